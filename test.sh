@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and UBSan in
+# build-asan/, and runs every test through ctest, headless.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+echo "== test.sh: checking packages"
+./scripts/install-deps.sh
+
+BUILD=build-asan
+LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+  LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+JOBS=$(nproc)
+
+echo "== test.sh: configuring $BUILD"
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMMER_SANITIZE=ON \
+  -DGLIMMER_TESTS=ON "${LAUNCHER[@]}"
+
+echo "== test.sh: building with $JOBS jobs"
+cmake --build "$BUILD" -j "$JOBS"
+
+echo "== test.sh: preparing the data set"
+cmake --build "$BUILD" --target dataset -j "$JOBS"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export SDL_AUDIODRIVER=dummy
+
+status=0
+echo "== test.sh: unit and net tests (headless)"
+( cd "$BUILD" && SDL_VIDEODRIVER=offscreen ctest --output-on-failure -j "$JOBS" -LE gl --no-tests=error ) || status=1
+
+echo "== test.sh: tests that need a display (Xvfb with Mesa's OpenGL)"
+( cd "$BUILD" && LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" \
+    ctest --output-on-failure -j 2 -L gl --no-tests=ignore ) || status=1
+
+if [ "$status" -ne 0 ]; then
+  echo "== test.sh: FAILED" >&2
+  exit 1
+fi
+echo "== test.sh: all tests passed"
