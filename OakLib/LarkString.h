@@ -171,6 +171,9 @@ private:
     uint32_t WideAt(int pos) const;
     void SetWideAt(int pos, uint32_t ch);
     void SetBytes(const char* bytes, size_t count);
+    void SetByteCount(int count);
+    template<typename Code>
+    void AppendCodes(const Code* codes);
     void AppendBytesAsChars(const char* bytes, size_t count);
 
     // The stored bytes followed by one zero pad byte; together with the
