@@ -1,0 +1,92 @@
+#include "UTF8.h"
+
+#include "LarkString.h"
+
+namespace Lark
+{
+
+namespace
+{
+
+// Sequence length for a lead byte, 0 when it cannot start a sequence.
+int SequenceLength(uint8_t lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead < 0xC0)
+        return 0;  // a continuation byte
+    if (lead < 0xE0)
+        return 2;
+    if (lead < 0xF0)
+        return 3;
+    if (lead < 0xF8)
+        return 4;
+    if (lead < 0xFC)
+        return 5;
+    return 0;
+}
+
+bool IsOverlong(int length, uint8_t lead, uint8_t second)
+{
+    switch (length)
+    {
+    case 2: return lead < 0xC2;
+    case 3: return lead == 0xE0 && second < 0xA0;
+    case 4: return lead == 0xF0 && second < 0x90;
+    case 5: return lead == 0xF8 && second < 0x88;
+    default: return false;
+    }
+}
+
+}
+
+int DecodeUTF8Char(int available, const uint8_t*& cursor, uint32_t& out)
+{
+    if (available < 1)
+        return 0;
+    const uint8_t* p = cursor;
+    int length = SequenceLength(p[0]);
+    if (length == 0 || length > available)
+        return 0;
+    if (length == 1)
+    {
+        out = p[0];
+        cursor = p + 1;
+        return 1;
+    }
+    // The lead byte carries 7 - length payload bits.
+    uint32_t value = p[0] & (0x7Fu >> length);
+    for (int i = 1; i < length; ++i)
+    {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (p[i] & 0x3F);
+    }
+    if (IsOverlong(length, p[0], p[1]))
+        return 0;
+    if ((value >= 0xD800 && value <= 0xDFFF) || value == 0xFFFE || value == 0xFFFF)
+        return 0;
+    out = value;
+    cursor = p + length;
+    return length;
+}
+
+int AppendCodePoint(LarkString& text, uint32_t code)
+{
+    if (code <= 0xFFFF)
+    {
+        text.AppendChar(code);
+        return 1;
+    }
+    if (code > 0x10FFFF)
+    {
+        text.AppendChar(uint32_t(0xFFFD));
+        return 1;
+    }
+    code -= 0x10000;
+    text.AppendChar(0xD800 + (code >> 10));
+    text.AppendChar(0xDC00 + (code & 0x3FF));
+    return 2;
+}
+
+}
