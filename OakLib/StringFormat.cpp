@@ -2,6 +2,7 @@
 
 #include "LarkString.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <vector>
@@ -44,7 +45,8 @@ std::string FormatStringV(const char* format, va_list args)
     va_end(attempt);
     if (written < 0)
         return std::string();
-    return std::string(buffer.data(), static_cast<size_t>(written) < length ? static_cast<size_t>(written) : length);
+    // Both passes format the same arguments, so written equals length.
+    return std::string(buffer.data(), std::min(static_cast<size_t>(written), length));
 }
 
 std::string FormatString(const char* format, ...)
