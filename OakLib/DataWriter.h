@@ -57,6 +57,12 @@ public:
     void TakeData(DataWriter& other);
     // Stores the pending bit byte when at least one bit is pending.
     void AlignToByte();
+    // Forgets bits written but not yet stored (to start a stream over).
+    void DropPendingBits()
+    {
+        mPendingBitCount = 0;
+        mPendingBits = 0;
+    }
 
     void WriteByte(uint8_t v);
     void WriteShort(uint16_t v);
