@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class PFILE;
+
+namespace Lark
+{
+
+class LarkString;
+
+// Delivers the characters of a text file one at a time, under the XML and
+// description-language readers. The encoding comes from the byte-order mark:
+// none (each byte is one Latin-1 character), UTF-8, UTF-16 little- or
+// big-endian. Counts lines, and keeps a stack of characters pushed back by
+// its user, delivered before the rest of the file. Files open through the
+// file layer (pack first). One thread at a time.
+class FileReader
+{
+public:
+    FileReader();
+    virtual ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // Clears the decode error and sets the line number to 1.
+    virtual void Init();
+    // Empties the push-back stack and closes the file.
+    virtual void CloseFile();
+    // Closes any previous file, Init, and opens the path; false when it
+    // cannot be opened (the name is kept).
+    virtual bool OpenFile(const std::string& path);
+
+    // The next character, or -1 at the end of the input or after an invalid
+    // sequence (which also sets the decode error and ends the input).
+    int GetChar();
+    // The character is delivered next.
+    void PushBackChar(int ch);
+    // The string's characters are delivered next, in their own order, before
+    // anything pushed earlier.
+    void PushBackString(const LarkString& text);
+    // Makes the text the whole input (closing any file).
+    void SetSourceText(const LarkString& text);
+    // The same, each byte one character 0..255.
+    void SetSourceString(const std::string& text);
+    // Characters up to the next line feed (consumed, not kept) or the end;
+    // a carriage return is kept.
+    LarkString ReadLine();
+    bool IsEndOfData();
+    // Sets the decode error; returns -1.
+    int SetError();
+
+    int GetLineNumber() const { return mLineNumber; }
+    const std::string& GetFileName() const { return mFileName; }
+    bool HasDecodeError() const { return mDecodeError; }
+
+protected:
+    enum class Decoder
+    {
+        Bytes,
+        Utf8,
+        Utf16LE,
+        Utf16BE
+    };
+
+    int DecodeNext();
+    int DecodeUtf8();
+    int DecodeUtf16(bool bigEndian);
+
+    std::vector<uint16_t> mPushBack; // the last entry is delivered first
+    PFILE* mFile;                    // owned; null when no file is open
+    std::string mFileName;
+    bool mDecodeError;
+    int mLineNumber;
+    Decoder mDecoder;
+};
+
+}

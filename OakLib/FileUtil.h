@@ -1,0 +1,107 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Lark
+{
+
+class Buffer;
+class DataSync;
+
+// Whole files, folders, paths and names. Reading goes through the file layer
+// (PakFOpen), so it sees the pack file; writing, listing and file times go
+// to the disk. Nothing here throws: failures are reported by the results.
+
+// Reads the whole file into the buffer (cleared first). False when it cannot
+// be opened, is empty, or fewer bytes arrive than its size; the buffer is
+// then unchanged.
+bool ReadFileToBuffer(const std::string& path, Buffer& buffer);
+// Makes the DataSync read the whole file. An inflated pack entry hands its
+// block over without a copy. False when the file cannot be opened, is empty
+// or reads short.
+bool ReadFileToDataSync(const std::string& path, DataSync& sync);
+// Reads the whole file into bytes; false as ReadFileToBuffer, except that an
+// empty file gives true and no bytes.
+bool ReadFileToBytes(const std::string& path, std::vector<uint8_t>& bytes);
+
+// Writes the bytes as the whole file, creating its folders. The bytes go to
+// a temporary file in the same folder, which is flushed to the disk and then
+// renamed over the path; on any failure the old file stays as it was and the
+// result is false. A length of 0 writes an empty file.
+bool WriteBytesToFileMakeDirs(const std::string& path, const void* data, long length);
+bool WriteBufferToFile(const std::string& path, const Buffer& buffer);
+// Copies a file the same way (temporary file, then rename). Without
+// overwrite an existing destination is left alone and the result is false.
+bool CopyFile(const std::string& source, const std::string& destination, bool overwrite);
+
+// Creates the folder and every missing folder above it (mode 0777 less the
+// umask). True only when the last folder was made now: false when it already
+// existed.
+bool MakeDirectoryTree(const std::string& path);
+// Appends to names the folder's entries in readdir order: files by name,
+// sub-folders (when includeFolders is set) by name followed by "/"; "." and
+// ".." never. Nothing happens when the folder cannot be opened.
+void ListDirectory(const std::string& folder, std::vector<std::string>& names, bool includeFolders);
+// Removes every file below the folder; the folders themselves stay, emptied.
+// False when the folder cannot be opened.
+bool DeleteDirectoryTree(const std::string& folder);
+
+bool FileExists(const std::string& path);
+bool RemoveFile(const std::string& path);
+bool RenameFile(const std::string& from, const std::string& to);
+bool ChangeDirectory(const std::string& path);
+// The size in bytes (low 32 bits); 0 when the file is missing.
+uint32_t GetFileSize(const std::string& path);
+// Modification time in seconds since 1970: 0 when the file is missing, 1
+// for a file dated 0, so an existing file never reports 0.
+int64_t GetFileModTime(const std::string& path);
+// GetFileModTime of a data file, with the case-blind look-up of
+// FindDataPathNoCase when the path is missing as written.
+int64_t GetDataFileModTime(const std::string& path);
+// Sets the access and modification times; true on success.
+bool SetFileModTime(const std::string& path, int64_t time);
+
+// The path resolved against a base folder: with no ".." the base (with a
+// trailing '/') and the path; otherwise the path's leading "..", "." and
+// folder components are folded into the base. The separator of the result
+// is '\\' when the path, or else the base, holds one; otherwise '/'. A drive
+// prefix "X:" of the base is kept.
+std::string ResolveRelativePath(const std::string& path, const std::string& base);
+// The working folder, and a path resolved against it.
+std::string GetCurrentDir();
+std::string GetFullPath(const std::string& path);
+
+// Confines a relative path that comes from user data (a replay name, a
+// shared level) to a root folder: empty, absolute ("/x", "\\x", "C:x") and
+// NUL-holding paths are refused, "." and empty components are dropped, ".."
+// folds into the folder before it and is refused when it would leave the
+// root. On success out is root (with a trailing '/' when not empty) + the
+// cleaned path with '/' separators.
+bool ConfinePath(const std::string& root, const std::string& relative, std::string& out);
+
+// For a relative data path that does not exist as written (backslashes taken
+// as separators): the existing path whose components match it without regard
+// to ASCII case, searched from the working folder. False when the path is
+// absolute, climbs above the working folder with "..", or matches nothing.
+bool FindDataPathNoCase(const std::string& path, std::string& found);
+
+// Compares two 8-bit names byte by byte after ASCII lower-casing: the
+// difference of the first differing lowered bytes, 0 when equal.
+int StrCompareNoCase(const char* a, const char* b);
+
+// Ordering of case-blind name maps and sets.
+struct NoCaseLess
+{
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        return StrCompareNoCase(a.c_str(), b.c_str()) < 0;
+    }
+};
+
+// Hooks kept for hosts that need to know of new folders and files; they do
+// nothing here and return 0.
+int NotifyFolderCreated(const std::string& folder);
+int PrepareFileWrite(const std::string& path);
+
+}
