@@ -40,86 +40,6 @@ uint32_t HexDigitValue(char c)
     return 0;  // any other character counts as 0
 }
 
-void AppendUTF8(std::string& out, uint32_t code)
-{
-    if (code < 0x80)
-    {
-        out += char(code);
-    }
-    else if (code < 0x800)
-    {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    }
-    else if (code < 0x10000)
-    {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-    else
-    {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
-
-bool IsHighSurrogate(uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// The UTF-8 form of a 16-bit string in which the reader finds every
-// character again: surrogate pairs become one 4-byte sequence, and what UTF-8
-// cannot carry (lone surrogates, 0xFFFE, 0xFFFF) becomes U+FFFD.
-std::string ToStorableUTF8(const LarkString& text)
-{
-    std::string out;
-    int length = text.Length();
-    out.reserve(size_t(length));
-    for (int i = 0; i < length; ++i)
-    {
-        uint32_t c = text.CharAt(i);
-        if (IsHighSurrogate(c) && IsLowSurrogate(text.CharAt(i + 1)))
-        {
-            uint32_t low = text.CharAt(++i);
-            AppendUTF8(out, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
-            continue;
-        }
-        if (IsHighSurrogate(c) || IsLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
-            c = 0xFFFD;
-        AppendUTF8(out, c);
-    }
-    return out;
-}
-
-// Decodes at most maxChars 16-bit characters (a surrogate pair counts two)
-// from bytes into text. Returns the number of bytes consumed.
-size_t DecodeInto(LarkString& text, const uint8_t* bytes, size_t count, int maxChars, bool dropByteOrderMark)
-{
-    const uint8_t* cursor = bytes;
-    const uint8_t* end = bytes + count;
-    int chars = 0;
-    while (chars < maxChars)
-    {
-        int available = int(std::min<size_t>(size_t(end - cursor), 8));
-        const uint8_t* before = cursor;
-        uint32_t code = 0;
-        if (DecodeUTF8Char(available, cursor, code) == 0)
-            break;
-        if (dropByteOrderMark && before == bytes && code == 0xFEFF)
-            continue;
-        bool pair = code > 0xFFFF && code <= 0x10FFFF;
-        if (pair && chars + 2 > maxChars)
-        {
-            cursor = before;
-            break;
-        }
-        chars += AppendCodePoint(text, code);
-    }
-    return size_t(cursor - bytes);
-}
-
 }
 
 Buffer::Buffer()
@@ -344,7 +264,7 @@ LarkString Buffer::ReadUTF8String()
     if (start >= end)
         return text;
     text.Reserve(int(std::min<size_t>(size_t(count), end - start)));
-    size_t used = DecodeInto(text, mData.data() + start, end - start, count, false);
+    size_t used = DecodeUTF8Into(text, mData.data() + start, end - start, count, false);
     mReadBitPos += int32_t(used * 8);
     return text;
 }
@@ -430,7 +350,7 @@ LarkString Buffer::UTF8ToLarkString() const
     if (count == 0)
         return text;
     text.Reserve(int(count));
-    DecodeInto(text, mData.data(), count, int(kMaxBytes), true);
+    DecodeUTF8Into(text, mData.data(), count, int(kMaxBytes), true);
     return text;
 }
 

@@ -1,5 +1,8 @@
 #include "LarkString.h"
 
+#include "AsciiChar.h"
+#include "UTF8.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cctype>
@@ -13,16 +16,15 @@ namespace Lark
 namespace
 {
 
-// tolower only for values an unsigned char can hold: the C library's
-// behaviour is undefined for anything else, negative chars included.
+// Case folding touches ASCII letters only, whatever the process locale.
 uint32_t FoldCase(uint32_t ch)
 {
-    return ch < 256 ? static_cast<uint32_t>(std::tolower(static_cast<int>(ch))) : ch;
+    return AsciiToLower(ch);
 }
 
 uint32_t UnfoldCase(uint32_t ch)
 {
-    return ch < 256 ? static_cast<uint32_t>(std::toupper(static_cast<int>(ch))) : ch;
+    return AsciiToUpper(ch);
 }
 
 uint32_t ByteChar(char b)
@@ -119,25 +121,6 @@ bool IsUrlSafe(unsigned char b)
 {
     return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '-' ||
            b == '.' || b == '_' || b == '~';
-}
-
-void AppendUTF8(std::string& out, uint32_t ch)
-{
-    if (ch < 0x80)
-    {
-        out.push_back(static_cast<char>(ch));
-    }
-    else if (ch < 0x800)
-    {
-        out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
-        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    }
-    else
-    {
-        out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    }
 }
 
 }
@@ -718,12 +701,7 @@ const char* LarkString::GetUTF16Data()
 
 std::string LarkString::ToUTF8() const
 {
-    int length = Length();
-    std::string result;
-    result.reserve(static_cast<size_t>(length));
-    for (int i = 0; i < length; ++i)
-        AppendUTF8(result, CharAt(i));
-    return result;
+    return EncodeUTF8(*this, false);
 }
 
 LarkString LarkString::UrlEscape(int startByte) const

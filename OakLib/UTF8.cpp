@@ -2,6 +2,9 @@
 
 #include "LarkString.h"
 
+#include <algorithm>
+#include <string>
+
 namespace Lark
 {
 
@@ -87,6 +90,91 @@ int AppendCodePoint(LarkString& text, uint32_t code)
     text.AppendChar(0xD800 + (code >> 10));
     text.AppendChar(0xDC00 + (code & 0x3FF));
     return 2;
+}
+
+void AppendUTF8(std::string& out, uint32_t code)
+{
+    if (code < 0x80)
+    {
+        out += char(code);
+    }
+    else if (code < 0x800)
+    {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    }
+    else if (code < 0x10000)
+    {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+    else
+    {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+namespace
+{
+
+bool IsHighSurrogate(uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+}
+
+std::string EncodeUTF8(const LarkString& text, bool replaceUnstorable)
+{
+    std::string out;
+    int length = text.Length();
+    out.reserve(size_t(length));
+    for (int i = 0; i < length; ++i)
+    {
+        uint32_t c = text.CharAt(i);
+        if (IsHighSurrogate(c) && IsLowSurrogate(text.CharAt(i + 1)))
+        {
+            uint32_t low = text.CharAt(++i);
+            AppendUTF8(out, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+            continue;
+        }
+        if (replaceUnstorable && (IsHighSurrogate(c) || IsLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF))
+            c = 0xFFFD;
+        AppendUTF8(out, c);
+    }
+    return out;
+}
+
+std::string ToStorableUTF8(const LarkString& text)
+{
+    return EncodeUTF8(text, true);
+}
+
+size_t DecodeUTF8Into(LarkString& text, const uint8_t* bytes, size_t count, int maxChars, bool dropByteOrderMark)
+{
+    const uint8_t* cursor = bytes;
+    const uint8_t* end = bytes + count;
+    int chars = 0;
+    while (chars < maxChars)
+    {
+        int available = int(std::min<size_t>(size_t(end - cursor), 8));
+        const uint8_t* before = cursor;
+        uint32_t code = 0;
+        if (DecodeUTF8Char(available, cursor, code) == 0)
+            break;
+        if (dropByteOrderMark && before == bytes && code == 0xFEFF)
+            continue;
+        bool pair = code > 0xFFFF && code <= 0x10FFFF;
+        if (pair && chars + 2 > maxChars)
+        {
+            cursor = before;
+            break;
+        }
+        chars += AppendCodePoint(text, code);
+    }
+    return size_t(cursor - bytes);
 }
 
 }

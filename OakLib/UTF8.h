@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Lark
 {
@@ -22,5 +24,25 @@ int DecodeUTF8Char(int available, const uint8_t*& cursor, uint32_t& out);
 // pair up to 0x10FFFF, and U+FFFD (the replacement character) above that,
 // since a 16-bit string cannot hold it. Returns the characters appended.
 int AppendCodePoint(LarkString& text, uint32_t code);
+
+// Appends the UTF-8 form of one code value (up to 4 bytes).
+void AppendUTF8(std::string& out, uint32_t code);
+
+// The UTF-8 form of a 16-bit string: a surrogate pair becomes one 4-byte
+// sequence; every other character is encoded on its own, lone surrogates
+// and 0xFFFE/0xFFFF included, unless replaceUnstorable turns those into
+// U+FFFD.
+std::string EncodeUTF8(const LarkString& text, bool replaceUnstorable);
+
+// The UTF-8 form of a 16-bit string in which DecodeUTF8Char finds every
+// character again: surrogate pairs become one 4-byte sequence, and what
+// UTF-8 cannot carry (lone surrogates, 0xFFFE, 0xFFFF) becomes U+FFFD.
+std::string ToStorableUTF8(const LarkString& text);
+
+// Decodes UTF-8 bytes into text until an invalid sequence, the end of the
+// bytes or maxChars 16-bit characters (a surrogate pair counts two), dropping
+// a byte-order mark at the start when asked. Returns the bytes consumed.
+size_t DecodeUTF8Into(LarkString& text, const uint8_t* bytes, size_t count, int maxChars,
+                      bool dropByteOrderMark);
 
 }

@@ -322,8 +322,10 @@ TEST(LarkString, ToUTF8)
         {U"\u0800", "\xE0\xA0\x80"},
         {U"\u20AC", "\xE2\x82\xAC"},
         {U"\uFFFF", "\xEF\xBF\xBF"},
-        // Surrogate halves are encoded each on its own.
-        {std::u32string{0xD83D, 0xDE00}, "\xED\xA0\xBD\xED\xB8\x80"},
+        // A surrogate pair is one 4-byte sequence, so the strict decoder
+        // reads it back; a lone half is encoded on its own.
+        {std::u32string{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
+        {std::u32string{0xD83D, 'x'}, "\xED\xA0\xBDx"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Chars(c.codes).ToUTF8(), c.utf8) << c.utf8;

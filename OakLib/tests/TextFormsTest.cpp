@@ -33,7 +33,7 @@ TEST(TextForms, UTF8Decoding)
         {"x\xE2\x82y", {'x'}},                       // continuation missing
         {"x\xF0\x80\x80\x80", {'x'}},                // overlong 4-byte
         {"x\xFC\x84\x80\x80\x80\x80", {'x'}},        // 6-byte lead
-        {"\xF0\x9F\x98\x80!", {0xFFFD, '!'}},        // beyond 16 bits
+        {"\xF0\x9F\x98\x80!", {0xD83D, 0xDE00, '!'}}, // surrogate pair
         {"\xF8\x88\x80\x80\x80!", {0xFFFD, '!'}},    // old 5-byte form
         {"\xEF\xBF\xBD", {0xFFFD}},
     };
