@@ -108,7 +108,7 @@ std::string HomeFolder()
 
 std::string WithoutTrailingSlashes(std::string path)
 {
-    while (path.size() > 1 && path.back() == '/')
+    while (!path.empty() && path.back() == '/')
         path.pop_back();
     return path;
 }
@@ -140,21 +140,19 @@ void SleepMs(uint32_t milliseconds)
 
 std::string ComputeUserDataFolder(const std::string& company, const std::string& product)
 {
+    // Bases are kept without a trailing '/', so the root folder is "".
     std::string base;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && xdg[0] == '/')
-        base = xdg;
+        base = WithoutTrailingSlashes(xdg);
     else
     {
         std::string home = HomeFolder();
         if (!home.empty())
             base = WithoutTrailingSlashes(home) + "/.local/share";
+        else
+            base = WithoutTrailingSlashes(GetCurrentDir());
     }
-    if (base.empty())
-        base = GetCurrentDir();
-    base = WithoutTrailingSlashes(base);
-    if (base == "/")
-        base.clear();
     return base + "/" + company + "/" + product + "/";
 }
 

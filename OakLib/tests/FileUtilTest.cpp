@@ -1,0 +1,326 @@
+#include "Buffer.h"
+#include "DataSync.h"
+#include "FileUtil.h"
+#include "PFILE.h"
+#include "PakInterface.h"
+#include "StdioFilePiece.h"
+
+#include "FileTestFolder.h"
+
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace Lark;
+
+namespace
+{
+
+std::vector<std::string> Sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs body in the given working folder and returns to the old one.
+template<class Body>
+void InFolder(const std::string& folder, Body body)
+{
+    std::string old = GetCurrentDir();
+    ASSERT_TRUE(ChangeDirectory(folder));
+    body();
+    ASSERT_TRUE(ChangeDirectory(old));
+}
+
+// A file layer whose every file claims more bytes than it holds, as a file
+// cut short after its size was taken.
+class ShortFilePak : public PakInterface
+{
+public:
+    PFILE* FOpen(const std::string& path, const char*, bool) override
+    {
+        return OpenFilePiece(path, 0, 1000, "rb");
+    }
+    int64_t GetFileTime(const std::string&) override { return 1; }
+    int64_t QueryInt64(int) override { return 0; }
+    bool GetFileLocation(const std::string&, std::string&, int64_t&, int64_t&) override { return false; }
+};
+
+}
+
+TEST(FileUtil, ResolveRelativePath)
+{
+    struct Case
+    {
+        const char* path;
+        const char* base;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"../x.png", "images/sub/", "images/x.png"},
+        {"../../a/b", "c", "../a/b"},
+        {"./a/../b", "x/", "x/a/../b"},
+        {"..\\x", "C:\\data\\sub", "C:\\data\\x"},
+        {"a.txt", "dir", "dir/a.txt"},
+        {"a.txt", "", "a.txt"},
+        {"a.txt", "dir\\", "dir/a.txt"},
+        {"../../../x", "a/b/", "../x"},
+        {"../x", "/", "/x"},
+        {"..//x", "a/b/", "/x"},
+        {"../x", "../up/", "../x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveRelativePath(c.path, c.base), c.expected) << c.path << " against " << c.base;
+}
+
+TEST(FileUtil, StrCompareNoCase)
+{
+    EXPECT_LT(StrCompareNoCase("ABC", "abd"), 0);
+    EXPECT_EQ(StrCompareNoCase("abc", "ABC"), 0);
+    EXPECT_LT(StrCompareNoCase("ab", "abc"), 0);
+    EXPECT_GT(StrCompareNoCase("b", "A"), 0);
+    // Bytes above 127 compare as unsigned values and are not case-mapped.
+    EXPECT_GT(StrCompareNoCase("\xC9", "a"), 0);
+    EXPECT_NE(StrCompareNoCase("\xC9", "\xE9"), 0);
+}
+
+TEST(FileUtil, MakeDirectoryTree)
+{
+    FileTestFolder folder;
+    EXPECT_TRUE(MakeDirectoryTree(folder / "a/b/c"));
+    EXPECT_TRUE(FileExists(folder / "a/b/c"));
+    EXPECT_FALSE(MakeDirectoryTree(folder / "a/b/c/")); // already there
+    EXPECT_TRUE(MakeDirectoryTree(folder / "a/b/d/"));
+}
+
+TEST(FileUtil, ListDirectory)
+{
+    FileTestFolder folder;
+    ASSERT_TRUE(MakeDirectoryTree(folder / "sub"));
+    FileTestFolder::WriteFile(folder / "one.txt", "1");
+    FileTestFolder::WriteFile(folder / "two.bin", "2");
+
+    std::vector<std::string> names;
+    ListDirectory(folder.Path(), names, true);
+    EXPECT_EQ(Sorted(names), (std::vector<std::string>{"one.txt", "sub/", "two.bin"}));
+    names.clear();
+    ListDirectory(folder.Path() + "/", names, false);
+    EXPECT_EQ(Sorted(names), (std::vector<std::string>{"one.txt", "two.bin"}));
+    names.clear();
+    ListDirectory(folder / "missing", names, true);
+    EXPECT_TRUE(names.empty());
+}
+
+TEST(FileUtil, DeleteDirectoryTreeEmptiesButKeepsFolders)
+{
+    FileTestFolder folder;
+    ASSERT_TRUE(MakeDirectoryTree(folder / "tree/sub"));
+    ASSERT_TRUE(MakeDirectoryTree(folder / "outside"));
+    FileTestFolder::WriteFile(folder / "tree/a", "a");
+    FileTestFolder::WriteFile(folder / "tree/sub/b", "b");
+    FileTestFolder::WriteFile(folder / "outside/keep", "k");
+    ASSERT_EQ(::symlink((folder / "outside").c_str(), (folder / "tree/link").c_str()), 0);
+
+    EXPECT_TRUE(DeleteDirectoryTree(folder / "tree"));
+    EXPECT_FALSE(FileExists(folder / "tree/a"));
+    EXPECT_FALSE(FileExists(folder / "tree/sub/b"));
+    EXPECT_TRUE(FileExists(folder / "tree/sub"));
+    // A link is removed as a link; what it points at stays.
+    EXPECT_TRUE(FileExists(folder / "outside/keep"));
+    EXPECT_FALSE(DeleteDirectoryTree(folder / "missing"));
+}
+
+TEST(FileUtil, FileTimesAndSizes)
+{
+    FileTestFolder folder;
+    std::string path = folder / "f.txt";
+    EXPECT_EQ(GetFileModTime(path), 0);
+    EXPECT_EQ(GetFileSize(path), 0u);
+    FileTestFolder::WriteFile(path, "12345");
+    EXPECT_EQ(GetFileSize(path), 5u);
+    ASSERT_TRUE(SetFileModTime(path, 1000000000));
+    EXPECT_EQ(GetFileModTime(path), 1000000000);
+    ASSERT_TRUE(SetFileModTime(path, 0));
+    EXPECT_EQ(GetFileModTime(path), 1); // an existing file never reports 0
+    EXPECT_FALSE(SetFileModTime(folder / "missing", 5));
+}
+
+TEST(FileUtil, RenameRemoveExists)
+{
+    FileTestFolder folder;
+    FileTestFolder::WriteFile(folder / "a", "x");
+    EXPECT_TRUE(RenameFile(folder / "a", folder / "b"));
+    EXPECT_FALSE(FileExists(folder / "a"));
+    EXPECT_TRUE(FileExists(folder / "b"));
+    EXPECT_TRUE(RemoveFile(folder / "b"));
+    EXPECT_FALSE(RemoveFile(folder / "b"));
+    EXPECT_FALSE(RenameFile(folder / "b", folder / "c"));
+}
+
+TEST(FileUtil, WriteBytesMakesFoldersAndReplacesWhole)
+{
+    FileTestFolder folder;
+    std::string path = folder / "new/deeper/save.dat";
+    EXPECT_TRUE(WriteBytesToFileMakeDirs(path, "first version", 13));
+    EXPECT_EQ(FileTestFolder::ReadFile(path), "first version");
+    EXPECT_TRUE(WriteBytesToFileMakeDirs(path, "v2", 2));
+    EXPECT_EQ(FileTestFolder::ReadFile(path), "v2");
+    // A zero-length write is a success and leaves an empty file.
+    EXPECT_TRUE(WriteBytesToFileMakeDirs(path, nullptr, 0));
+    EXPECT_EQ(FileTestFolder::ReadFile(path), "");
+    // No temporary file stays behind.
+    std::vector<std::string> names;
+    ListDirectory(folder / "new/deeper", names, true);
+    EXPECT_EQ(names, std::vector<std::string>{"save.dat"});
+}
+
+TEST(FileUtil, FailedWriteKeepsTheOldFile)
+{
+    FileTestFolder folder;
+    std::string path = folder / "profile.dat";
+    ASSERT_TRUE(WriteBytesToFileMakeDirs(path, "precious", 8));
+
+    // A write the file system refuses halfway: a file size limit below the
+    // data's length (SIGXFSZ ignored, so write reports EFBIG).
+    std::string big(4096, 'x');
+    rlimit old;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool written = WriteBytesToFileMakeDirs(path, big.data(), static_cast<long>(big.size()));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(FileTestFolder::ReadFile(path), "precious");
+    std::vector<std::string> names;
+    ListDirectory(folder.Path(), names, true);
+    EXPECT_EQ(names, std::vector<std::string>{"profile.dat"});
+
+    // A folder where the file should be is a failure too, and stays a folder.
+    ASSERT_TRUE(MakeDirectoryTree(folder / "dir"));
+    EXPECT_FALSE(WriteBytesToFileMakeDirs(folder / "dir", "x", 1));
+    EXPECT_FALSE(WriteBytesToFileMakeDirs("", "x", 1));
+}
+
+TEST(FileUtil, CopyFile)
+{
+    FileTestFolder folder;
+    std::string big(200000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7);
+    FileTestFolder::WriteFile(folder / "level.bin", big);
+    FileTestFolder::WriteFile(folder / "backup.bin", "old backup");
+
+    EXPECT_FALSE(CopyFile(folder / "level.bin", folder / "backup.bin", false));
+    EXPECT_EQ(FileTestFolder::ReadFile(folder / "backup.bin"), "old backup");
+    EXPECT_TRUE(CopyFile(folder / "level.bin", folder / "backup.bin", true));
+    EXPECT_EQ(FileTestFolder::ReadFile(folder / "backup.bin"), big);
+    EXPECT_TRUE(CopyFile(folder / "level.bin", folder / "fresh.bin", false));
+    EXPECT_EQ(FileTestFolder::ReadFile(folder / "fresh.bin"), big);
+    EXPECT_FALSE(CopyFile(folder / "missing.bin", folder / "other.bin", true));
+    EXPECT_FALSE(FileExists(folder / "other.bin"));
+}
+
+TEST(FileUtil, WholeFileReaders)
+{
+    FileTestFolder folder;
+    FileTestFolder::WriteFile(folder / "data.bin", std::string("\x01\x02\x03\x04", 4));
+    FileTestFolder::WriteFile(folder / "empty.bin", "");
+
+    Buffer buffer;
+    ASSERT_TRUE(ReadFileToBuffer(folder / "data.bin", buffer));
+    ASSERT_EQ(buffer.GetDataLen(), 4);
+    EXPECT_EQ(buffer.GetDataPtr()[3], 4);
+    // An empty or missing file leaves the buffer as it was.
+    EXPECT_FALSE(ReadFileToBuffer(folder / "empty.bin", buffer));
+    EXPECT_FALSE(ReadFileToBuffer(folder / "missing.bin", buffer));
+    EXPECT_EQ(buffer.GetDataLen(), 4);
+
+    DataSync sync;
+    ASSERT_TRUE(ReadFileToDataSync(folder / "data.bin", sync));
+    int value = 0;
+    sync.SyncLong(value);
+    EXPECT_EQ(value, 0x04030201);
+    EXPECT_FALSE(ReadFileToDataSync(folder / "empty.bin", sync));
+    EXPECT_FALSE(ReadFileToDataSync(folder / "missing.bin", sync));
+}
+
+TEST(FileUtil, ShortReadsFail)
+{
+    FileTestFolder folder;
+    FileTestFolder::WriteFile(folder / "cut.bin", "only ten!!");
+    ShortFilePak pak;
+    gPakInterface = &pak;
+    Buffer buffer;
+    DataSync sync;
+    std::vector<uint8_t> bytes;
+    bool toBuffer = ReadFileToBuffer(folder / "cut.bin", buffer);
+    bool toSync = ReadFileToDataSync(folder / "cut.bin", sync);
+    bool toBytes = ReadFileToBytes(folder / "cut.bin", bytes);
+    gPakInterface = nullptr;
+    EXPECT_FALSE(toBuffer);
+    EXPECT_EQ(buffer.GetDataLen(), 0);
+    EXPECT_FALSE(toSync);
+    EXPECT_FALSE(toBytes);
+}
+
+TEST(FileUtil, ConfinePath)
+{
+    struct Case
+    {
+        const char* relative;
+        bool ok;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"replay1.replay", true, "root/replay1.replay"},
+        {"autosave/a.replay", true, "root/autosave/a.replay"},
+        {"./a//b\\c", true, "root/a/b/c"},
+        {"a/../b", true, "root/b"},
+        {"../b", false, ""},
+        {"a/../../b", false, ""},
+        {"/etc/passwd", false, ""},
+        {"\\server\\x", false, ""},
+        {"C:evil", false, ""},
+        {"", false, ""},
+        {".", false, ""},
+        {"a/..", false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string out = "unchanged";
+        EXPECT_EQ(ConfinePath("root", c.relative, out), c.ok) << c.relative;
+        EXPECT_EQ(out, c.ok ? c.expected : "unchanged") << c.relative;
+    }
+    std::string out;
+    EXPECT_FALSE(ConfinePath("root", std::string("a\0b", 3), out));
+    EXPECT_TRUE(ConfinePath("", "x", out));
+    EXPECT_EQ(out, "x");
+}
+
+TEST(FileUtil, DataFilesFoundWithoutRegardToCase)
+{
+    FileTestFolder folder;
+    ASSERT_TRUE(MakeDirectoryTree(folder / "Images/UI"));
+    FileTestFolder::WriteFile(folder / "Images/UI/Title.PNG", "png");
+    InFolder(folder.Path(), [] {
+        std::string found;
+        ASSERT_TRUE(FindDataPathNoCase("images/ui/title.png", found));
+        EXPECT_EQ(found, "Images/UI/Title.PNG");
+        ASSERT_TRUE(FindDataPathNoCase("images\\UI\\..\\UI\\TITLE.png", found));
+        EXPECT_EQ(found, "Images/UI/Title.PNG");
+        EXPECT_FALSE(FindDataPathNoCase("images/ui/other.png", found));
+        EXPECT_FALSE(FindDataPathNoCase("../images/ui/title.png", found));
+
+        // The file layer falls back for reads only.
+        PFILE* file = PakFOpen("IMAGES/ui/title.png", "rb");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->GetC(), 'p');
+        PakFClose(file);
+        EXPECT_GT(GetDataFileModTime("images/UI/title.png"), 0);
+        EXPECT_EQ(GetFileModTime("images/UI/title.png"), 0);
+    });
+}
