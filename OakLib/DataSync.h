@@ -153,6 +153,12 @@ public:
     template<class T, class Factory>
     void SyncRefCount(RefPtr<T>& p, Factory factory);
 
+    // A reference to an object that only this place holds, as in a tree:
+    // the same form, but reading accepts only -2 or -1 and refuses the id of
+    // an earlier object, so a stream cannot make a node its own ancestor.
+    template<class T>
+    void SyncRefCountUnshared(RefPtr<T>& p);
+
     // The tables behind SyncRefCount, for families that write their own
     // reference form. Ids are 0, 1, 2... in order of first appearance.
     void AddRefCountForRead(RefCount* object);
@@ -174,7 +180,7 @@ private:
     // least minBits bits each can follow.
     uint32_t ReadVectorCount(int64_t minBits);
     void WriteVectorCount(size_t count);
-    template<bool kTyped, class T, class Make>
+    template<bool kTyped, bool kShared, class T, class Make>
     void SyncRefCountWith(RefPtr<T>& p, Make make);
     void EnterNested();
     void LeaveNested() { --mReadNesting; }
@@ -269,7 +275,7 @@ T* DataSync::GetRefCountForReadAs(int id)
     return typed;
 }
 
-template<bool kTyped, class T, class Make>
+template<bool kTyped, bool kShared, class T, class Make>
 void DataSync::SyncRefCountWith(RefPtr<T>& p, Make make)
 {
     if (mWriter != nullptr)
@@ -280,6 +286,7 @@ void DataSync::SyncRefCountWith(RefPtr<T>& p, Make make)
             return;
         }
         int id = GetRefCountIdForWrite(p.Get());
+        assert((kShared || id == -1) && "DataSync: an unshared object written twice");
         mWriter->WriteLong(static_cast<uint32_t>(id));
         if (id != -1)
             return;
@@ -297,6 +304,8 @@ void DataSync::SyncRefCountWith(RefPtr<T>& p, Make make)
     }
     if (id != -1)
     {
+        if (!kShared)
+            ThrowOakException("DataSync: shared object id %d where none may be shared", id);
         p = GetRefCountForReadAs<T>(id);
         return;
     }
@@ -318,13 +327,19 @@ void DataSync::SyncRefCountWith(RefPtr<T>& p, Make make)
 template<class T>
 void DataSync::SyncRefCount(RefPtr<T>& p)
 {
-    SyncRefCountWith<false>(p, [] { return RefPtr<T>(new T()); });
+    SyncRefCountWith<false, true>(p, [] { return RefPtr<T>(new T()); });
+}
+
+template<class T>
+void DataSync::SyncRefCountUnshared(RefPtr<T>& p)
+{
+    SyncRefCountWith<false, false>(p, [] { return RefPtr<T>(new T()); });
 }
 
 template<class T, class Factory>
 void DataSync::SyncRefCount(RefPtr<T>& p, Factory factory)
 {
-    SyncRefCountWith<true>(p, [this, &factory] {
+    SyncRefCountWith<true, true>(p, [this, &factory] {
         int code = mReader->ReadByte();
         // Held counted at once, so an object of the wrong class is freed.
         RefPtr<RefCount> made(factory(code));
