@@ -31,10 +31,10 @@ struct DecodedImage;
 class MemoryImage : public Image
 {
 public:
-    static const uint32_t kGuardWord = 0x4BEEFADE;
+    static constexpr uint32_t kGuardWord = 0x4BEEFADE;
     // Sizes beyond these are refused: a picture this large is bad data.
-    static const int32_t kMaxDimension = 16384;
-    static const int64_t kMaxPixelCount = int64_t(1) << 26;
+    static constexpr int32_t kMaxDimension = 16384;
+    static constexpr int64_t kMaxPixelCount = int64_t(1) << 26;
 
     std::unique_ptr<uint32_t[]> mBits;       // pixel count + 1 words, or null
     int32_t mChangeCount = 0;

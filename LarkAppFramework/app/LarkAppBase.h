@@ -1,0 +1,517 @@
+#pragma once
+
+#include "widgets/ButtonListener.h"
+#include "widgets/DialogListener.h"
+
+#include "LarkString.h"
+#include "Mutex.h"
+#include "Ratio.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace Lark
+{
+
+class AppGraphicsHost;
+class AppMessage;
+class Graphics;
+class MemoryImage;
+class MusicInterface;
+class NativeDisplay;
+class Platform;
+class SoundManager;
+class Widget;
+class WidgetManager;
+
+// The application object. Exactly one exists per process: the game derives
+// its application class from it, builds it on the stack of main and calls
+// Init, Start, Shutdown and the destructor, in that order. Every other part
+// reaches it through gLarkApp.
+//
+// It owns the platform, the widget manager, the sound manager and the music
+// interface; it holds the window geometry, the volumes, the timing state of
+// the main loop, the event queue and the property tables. Its virtual
+// operations are the hooks the game overrides.
+//
+// Threads: everything runs on the main thread, except LoadingThreadProc (on
+// the loading thread) and Shutdown, which another thread may call; it then
+// only raises mShutdownFromThread, and the main loop completes it.
+class LarkAppBase : public ButtonListener, public DialogListener
+{
+public:
+    // Makes the application's platform. The application owns the result.
+    using PlatformFactory = std::function<Platform*(LarkAppBase* app)>;
+
+    // One queued application event; see QueueAppEvent for the kinds.
+    struct QueuedEvent
+    {
+        int32_t mKind = 0;
+        int32_t mX = 0;      // window pixels, where the kind has a mouse position
+        int32_t mY = 0;
+        float mExtra1 = 0;   // second raw mouse position; 0 in every event posted here
+        float mExtra2 = 0;
+        int32_t mKey = 0;    // key, character, button state or detail of the kind
+    };
+
+    // Event kinds. The numbers are the contract with the platform's event
+    // pump; keys are desktop virtual-key codes (16 Shift, 17 Control,
+    // 18 Alt, 13 Return, 115 F4).
+    enum EventKind
+    {
+        EVENT_MINIMIZE = 0,      // key 0 minimized, 1 restored
+        EVENT_TICK = 2,          // at most every 100 ms
+        EVENT_LBUTTON_DOWN = 3,
+        EVENT_RBUTTON_DOWN = 4,
+        EVENT_MBUTTON_DOWN = 5,
+        EVENT_LBUTTON_DOUBLE = 6,
+        EVENT_RBUTTON_DOUBLE = 7,
+        EVENT_LBUTTON_UP = 8,
+        EVENT_RBUTTON_UP = 9,
+        EVENT_MBUTTON_UP = 10,
+        EVENT_MOUSE_MOVE = 11,
+        EVENT_KEY_DOWN = 12,
+        EVENT_ALT_KEY_DOWN = 13,
+        EVENT_KEY_UP = 14,
+        EVENT_ALT_KEY_UP = 15,
+        EVENT_CHAR = 16,         // key is a UTF-16 code unit
+        EVENT_QUIT = 17,
+        EVENT_WHEEL = 18,        // key is wheel steps x 120
+        EVENT_FOCUS = 21,        // key 1 gained, 0 lost
+        EVENT_LAST = 22
+    };
+
+    // ---- Services and ownership ----
+    Mutex mCritSect;                 // guards mImageSet and the memory totals
+    int32_t mMemoryInUse = 0;
+    int32_t mPlatformMemoryInUse = 0;
+    Platform* mPlatform = nullptr;   // owned
+    WidgetManager* mWidgetManager = nullptr; // owned
+    SoundManager* mSoundManager = nullptr;   // owned; null until Init
+    MusicInterface* mMusicInterface = nullptr; // owned; null until Init
+    NativeDisplay* mDisplay = nullptr; // the platform's; null while there is none
+
+    // ---- Identity and folders ----
+    uint32_t mRandomSeed = 0;        // seconds since 1970 at Init
+    std::string mDisplayName;
+    std::string mCompanyName;
+    std::string mDataSubFolder1;
+    std::string mDataSubFolder2;
+    std::string mProductName = "Product";
+    LarkString mTitle = "LarkApp";
+    std::string mRegistryKey;
+    std::string mStartDir;           // the program's folder, or "-changedir"
+    bool mChangedDir = false;
+    std::string mProductVersion;
+
+    // ---- Window geometry (pixels) ----
+    int32_t mPreferredX = -1;
+    int32_t mPreferredY = -1;
+    int32_t mPreferredWidth = 0;     // 0: not stored
+    int32_t mPreferredHeight = 0;
+    int32_t mWidth = 640;            // logical (design) size
+    int32_t mHeight = 480;
+    int32_t mWindowedWidth = 0;      // 0: the real size
+    int32_t mWindowedHeight = 0;
+    int32_t mRenderWidth = 0;        // drawing surface; 0: the logical size
+    int32_t mRenderHeight = 0;
+    float mWindowScaleFactor = 0;
+    int32_t mColorDepth = 32;
+    Ratio mAspectRatio;              // 4:3
+
+    // ---- Flags ----
+    bool mNoSound = false;
+    bool mNoMusic = false;
+    bool mCommandLineParsed = false;
+    bool mBlockingMainLoop = true;   // false: a host drives UpdateApp; the loop never sleeps
+    bool mExitOnFatalStop = true;
+    bool mFinished = false;          // Deactivate ran
+    bool mRunning = false;           // between Start and FinishMainLoop
+    bool mShuttingDown = false;
+    bool mExitLoopStep = false;
+    bool mWindowed = true;
+    bool mWindowedAtCreation = true; // mWindowed when the display was made
+    bool mFullRedraw = false;
+    bool mWindowedFailed = false;
+    bool mFullScreenFailed = false;
+    bool mInitialized = false;
+    bool mScreenSaverMode = false;
+    bool mPopupActive = false;
+    bool mSettingsRead = false;
+    bool mUrlOpenPending = false;
+    bool mShutdownAfterUrl = false;
+    bool mRememberMute = false;
+    bool mMutedForDemo = false;
+    bool mAutoMuteOnMinimize = true;
+    bool mPauseMusicOnMute = false;
+    bool mSharedImagesReleased = false;
+    bool mInDraw = false;
+    bool mDrawSkipped = false;
+    bool mUpdatedSinceDraw = true;
+    bool mDemoHold = false;
+    bool mPaused = false;
+    bool mSuspended = false;
+    bool mMouseInWindow = false;
+    bool mIdleTimerOn = false;
+    bool mHasFocus = false;
+    bool mMinimized = false;
+    bool mStateFlag = false;
+    bool mActive = false;
+    bool mShowFPS = false;
+    int32_t mFpsMode = 0;
+    bool mFpsFlag = false;
+    bool mCustomCursors = false;
+    bool mForceDraw = false;
+    bool mQuitRequested = false;
+    bool mDebugKeys = false;
+    bool mResizable = false;
+    bool mKeepAspect = false;
+    bool mSetLogicalFromWindow = false;
+    bool mAllowMaximizeFullScreen = true;
+    bool mCtrlDown = false;
+    bool mAltDown = false;
+    bool mShiftDown = false;
+    bool mVsyncUpdates = false;      // pace updates by drawn frames
+    bool mVsyncBroken = false;       // vsync pacing proved unreliable; never cleared
+    bool mWaitForVSync = false;
+    bool mSoftVSync = true;
+    bool mDisplay3DChanged = false;
+    bool mDefault3D = false;
+    bool mUsePreferredSize = true;
+    bool mWidescreenStretch = false;
+    // Raised by Shutdown on another thread; the main loop completes it.
+    std::atomic<bool> mShutdownFromThread{false};
+
+    // ---- Counters and timers ----
+    int32_t mUpdateCount = 0;        // logical updates since start
+    int32_t mUpdateDepth = 0;        // nesting of UpdateAppStep
+    int32_t mMuteCount = 0;
+    int32_t mAutoMuteCount = 0;
+    int32_t mCursor = 0;             // 0-12
+    uint64_t mMainThreadId = 0;
+    uint32_t mStartTicks = 0;
+    int32_t mRefreshRate = 100;      // Hz
+    int32_t mUpdatePeriod = 10;      // ms per logical update
+    double mSpeed = 1.0;             // always positive
+
+    // ---- Frame timing (main loop) ----
+    int32_t mLoopState = 0;          // 0 events, 1 timing due, 2 update ran, 3 frame ended
+    int32_t mUpdatesThisFrame = 0;
+    double mTimeAccum = 0;           // ms owed to updates; never above kMaxTimeOwedMs
+    double mFracAccum = 0;           // fractional update carry of vsync pacing
+    uint32_t mLastTimerTick = 0;     // 0: none yet
+    int32_t mCatchUpSuppressMs = 0;  // while above 0, leftover time is dropped
+    uint32_t mLagCheckCounter = 0;
+    uint32_t mLastLagCheck = 0;
+    int32_t mLagCount = 0;
+    uint32_t mLastDrawTime = 0;
+    uint32_t mNextDrawTime = 0;      // while loading: earliest next frame
+    uint32_t mLastSecondTick = 0;
+    uint32_t mLastFastDrawTime = 0;  // playback catch-up: last progress draw
+    bool mFastDrawTimeSet = false;
+    bool mDisplayLost = false;       // the last present failed
+
+    // ---- Idle tick and link watch ----
+    uint32_t mIdleLastTick = 0;
+    uint32_t mIdleStart = 0;
+    std::string mUrlString;
+    uint32_t mUrlOpenTime = 0;
+
+    // ---- Volumes (0..1) ----
+    double mMusicVolume = 0.85;
+    double mSfxVolume = 0.85;
+    double mSavedMusicVolume = 0;
+    double mSavedSfxVolume = 0;
+
+    // ---- Loading thread ----
+    bool mStartLoadingThreadAtStart = true;
+    bool mLoadingThreadStarted = false;
+    // Set on the loading thread when LoadingThreadProc has returned; polled
+    // by the update gate on the main thread.
+    std::atomic<bool> mLoadingThreadDone{false};
+    bool mLoadingThreadCompleted = false; // the update gate saw it done
+    bool mYieldToLoadingThread = false;
+    // Progress, set by the game on the loading thread.
+    std::atomic<int32_t> mLoadingTotal{0};
+    std::atomic<int32_t> mLoadingDone{0};
+    void* mLoadingThreadHandle = nullptr; // the platform's thread handle
+
+    // ---- Demo recording and playback ----
+    bool mRecording = false;
+    bool mPlayback = false;          // never both
+    int32_t mRecordNumber = -1;
+    int32_t mPlayNumber = -1;
+    std::string mDemoBaseName = "larkapp";
+    std::string mDemoFileName;       // base name + ".dmo"
+    int32_t mDemoTargetUpdate = 0;   // playback runs unpaced until mUpdateCount reaches it
+    bool mDemoFastForward = false;
+    bool mDemoStepDraw = false;
+    bool mDemoLoadingCompleted = false;
+    int32_t mDemoNextUpdate = 0;     // update number of the next demo command
+
+    // ---- Tables ----
+    uint8_t mKeyMap[256];            // identity
+    uint8_t mKeyMapReverse[256];     // all 255
+    std::map<std::string, LarkString> mStrings; // framework message texts by id
+    std::map<std::string, bool> mBoolProps;
+    std::map<std::string, int32_t> mIntProps;
+    std::map<std::string, double> mDoubleProps;
+    std::set<MemoryImage*> mImageSet; // every live MemoryImage; under mCritSect
+    std::list<std::pair<Widget*, int32_t>> mDeferredDeletions; // (widget, update depth)
+    std::deque<QueuedEvent> mEventQueue;
+    LarkString mThreadErrorText;     // under mCritSect
+
+    // The platform comes from the default factory (see SetDefaultPlatformFactory).
+    LarkAppBase();
+    // The platform comes from makePlatform (a test platform, for example).
+    explicit LarkAppBase(const PlatformFactory& makePlatform);
+    ~LarkAppBase() override;
+    LarkAppBase(const LarkAppBase&) = delete;
+    LarkAppBase& operator=(const LarkAppBase&) = delete;
+
+    // The factory the default constructor uses; an empty one gives the
+    // neutral Platform.
+    static void SetDefaultPlatformFactory(PlatformFactory factory);
+
+    // ---- Virtual operations (the game's hooks) ----
+    virtual bool UpdateWhenMinimized();
+    virtual bool ProcessFrame();
+    virtual void UpdateFrames();
+    virtual bool DoUpdateFrames();
+    virtual void DoUpdateFramesF(float fraction);
+    virtual int32_t MakeDisplay(bool recreate);
+    virtual void MakeWindow();
+    virtual void UpdateCursor();
+    virtual void ReInitImages();
+    virtual void DeleteExtraImageData();
+    virtual void DeleteNativeImageData();
+    // Once, when the update gate sees the loading thread done.
+    virtual void RebuildUIResources();
+    virtual void InitSoundManager();
+    virtual MusicInterface* CreateMusicInterface();
+    // End of Init: the game's start-up.
+    virtual void InitHook();
+    virtual void ShutdownHook();
+    virtual void AfterMainLoop();
+    // Runs on the loading thread.
+    virtual void LoadingThreadProc();
+    virtual void SuspendHook();
+    virtual void EnterSuspend();
+    virtual void LeaveSuspend();
+    virtual void PreShutdownSave();
+    virtual void WriteToRegistry();
+    virtual void ReadFromRegistry();
+    virtual void PreWindowHook();
+    virtual void AfterSettingsHook();
+    virtual void SpareHookA();
+    virtual bool ReturnsTrueHook();
+    virtual void WriteImageMemoryReport();
+    virtual void RehupWidgets();
+    virtual void HandleAppMessage(int type, AppMessage* message);
+    virtual void BeginPopup();
+    virtual void EndPopup();
+    virtual int MsgBox(const LarkString& text, const LarkString& title, int buttonSet);
+    // Shows text in a fatal-error box; exitAfter ends the process (status 1).
+    virtual void PopupError(const LarkString& text, bool exitAfter);
+    // Deletes the widget at the next safe point of the main loop.
+    virtual void SafeDeleteWidget(Widget* widget);
+    // Receives the texts that screen-saver mode does not show.
+    virtual void SuppressedMessage(const LarkString& text);
+    virtual void URLOpenFailed(const std::string& url);
+    virtual void URLOpenSucceeded(const std::string& url);
+    virtual void Deactivate();
+    virtual std::string GetProductVersion();
+    virtual void SpareHookB();
+    virtual void Shutdown();
+    virtual void ParseCommandLine();
+    virtual void ParseCommandLineString(const std::string& text);
+    virtual void HandleCmdLineParam(const std::string& name, const std::string& value);
+    virtual void ActivityChanged(bool active);
+    virtual void FatalStop();
+    virtual void Start();
+    virtual void Init();
+    virtual void BeforeDisplayInit();
+    virtual void AfterDisplayInit();
+    // True when the hook changed the working folder itself.
+    virtual bool ChangeDirHook(const std::string& path);
+    virtual void PlaySample(int32_t soundId);
+    virtual void PlaySamplePan(int32_t soundId, int32_t pan);
+    virtual double GetMusicVolume();
+    virtual double GetSfxVolume();
+    virtual bool IsMuted();
+    virtual void SetMusicVolume(double volume);
+    virtual void SetSfxVolume(double volume);
+    // Counted muting; automatic mutes come from minimizing.
+    virtual void Mute(bool automatic);
+    virtual void Unmute(bool automatic);
+    // 0..1.
+    virtual double GetLoadingThreadProgress();
+    virtual int32_t GetWindowWidth();
+    virtual int32_t GetWindowHeight();
+    virtual void GetCurrentWindowSize(int32_t& width, int32_t& height);
+    virtual void GetMaxWindowSize(int32_t& width, int32_t& height);
+    virtual void FitWindowToScreen();
+    virtual bool AllowPauseMessage();
+    virtual void SwitchScreenMode(bool windowed);
+    virtual void SwitchScreenModeEx(bool windowed, bool is3D, bool force);
+    virtual void ModalOpen();
+    virtual void ModalClose();
+    void DialogButtonPress(int dialogId, int buttonId) override;
+    void DialogButtonDepress(int dialogId, int buttonId) override;
+    virtual void RequestExit(bool exit);
+    virtual void GotFocus();
+    virtual void LostFocus();
+    virtual bool IsConfirmKey(int key);
+    // True consumes the key (developer keys).
+    virtual bool DebugKeyDown(int key);
+    // True consumes the key before it is queued.
+    virtual bool DebugKeyFilter(int key, bool control, bool alt);
+    // Offered every key-down (key, 0, true), key-up (key, 0, false) and
+    // typed character (0, character, true) before the focus widget; true
+    // consumes it.
+    virtual bool ControllerInput(int key, int character, bool down);
+    virtual bool TouchEventHook(int type, int index, int x, int y);
+    virtual void QuitEventQueued();
+    virtual void SpareHookC();
+    virtual LarkString GetEmptyText();
+    virtual void WindowResized();
+    virtual bool DrawFrame(bool force);
+    virtual void RedrawScreen(int argument);
+    virtual void PushScreenTransform(Graphics* g);
+    virtual void PopScreenTransform(Graphics* g);
+    // Start of Init, after the working folder is set: the game adds its
+    // pack file here.
+    virtual void PreInitHook();
+    virtual void InitSettingsHook();
+    virtual void MainLoop();
+    virtual bool UpdateAppStep(bool* updated);
+    virtual bool UpdateApp();
+    virtual bool IsStateFlagClear();
+
+    // ---- Lifecycle ----
+    void FinishMainLoop();
+    void StartLoadingThread();
+    // Status 0 for a normal quit, 1 for every failure.
+    [[noreturn]] void DoExit(int status);
+    void SaveOnShutdown(bool runHook);
+    void InitPaths();
+    void EmptyInitStep();
+
+    // ---- Main loop and timing ----
+    void UpdateFrameTimer();
+    // Forgets the time owed to updates (after long operations); with
+    // suppressCatchUp the next second's updates drop their leftover time.
+    void ClearUpdateBacklog(bool suppressCatchUp);
+    void ProcessDeferredDeletions();
+    int32_t GetRealWidth() const;
+    int32_t GetRealHeight() const;
+    void SetWindowTitle(const LarkString& title);
+    void SetCursor(int32_t cursor);
+
+    // ---- Events and activity ----
+    // Called by the platform for every event; true means consumed: the
+    // platform must not pass it on (handled, when given, receives 0).
+    bool QueueAppEvent(int32_t kind, int32_t key, int32_t x, int32_t y, int32_t* handled);
+    // Dispatches the first queued event (all when oneEvent is false);
+    // answers whether events remain.
+    bool ProcessEventQueue(bool oneEvent);
+    void SetMinimized(bool minimized);
+    void SetPaused(bool paused);
+    void UpdateActiveState();
+    void SetMousePosition(int32_t x, int32_t y, bool onlyWhenActive);
+    void SetTextInputActive(bool active, Widget* edit);
+
+    // ---- Property tables ----
+    void SetString(const std::string& id, const LarkString& value);
+    void SetBoolean(const std::string& id, bool value);
+    void SetInteger(const std::string& id, int32_t value);
+    void SetDouble(const std::string& id, double value);
+    LarkString GetString(const std::string& id) const;
+    LarkString GetStringWithDefault(const std::string& id, const LarkString& defaultValue) const;
+    std::string GetNarrowString(const std::string& id, const std::string& defaultValue) const;
+    std::string GetNarrowStringOrEmpty(const std::string& id) const;
+    bool GetBoolean(const std::string& id) const;
+    int32_t GetInteger(const std::string& id) const;
+    double GetDouble(const std::string& id) const;
+    bool GetBooleanWithDefault(const std::string& id, bool defaultValue) const;
+    int32_t GetIntegerWithDefault(const std::string& id, int32_t defaultValue) const;
+    double GetDoubleWithDefault(const std::string& id, double defaultValue) const;
+
+    // ---- Images ----
+    // Every MemoryImage registers here for its whole life.
+    void AddMemoryImage(MemoryImage* image);
+    void RemoveMemoryImage(MemoryImage* image);
+    int32_t ComputeMemoryUsage();
+    void ReleaseQueuedImages();
+
+    // ---- Demo recording and playback ----
+    // The demo layer's entry points, called where recorded input enters the
+    // program. Without recording or playback they do nothing.
+    void SelectRecordDemoFile(int32_t number);
+    void SelectPlaybackDemoFile(int32_t number);
+    // False with a message when the demo file cannot be used.
+    bool ReadDemoFile(std::string& error);
+    void WriteDemoFile();
+    // Reads the display header that playback recorded after MakeWindow.
+    void ReadDemoDisplayHeader();
+    void ProcessDemoInput();
+    // Answers whether the next demo command is due at this update.
+    bool DemoReadCommandHeader();
+    void DemoRecordEvent(const QueuedEvent& event);
+    // A command without payload (7 mouse entered, 8 left, 9 loading done).
+    void DemoRecordCommand(int32_t command);
+    void DemoPlaybackKey(int32_t character);
+
+    // The longest stretch of time the loop catches up after a stall.
+    static constexpr double kMaxTimeOwedMs = 200.0;
+
+protected:
+    // Clock through the platform, so that tests can drive it.
+    uint32_t GetClockMs();
+    uint32_t GetTicksMs();
+
+private:
+    void Construct(const PlatformFactory& makePlatform);
+    void SetConstructorStrings();
+    void ChangeToStartDir();
+    void SetUpDemo();
+    void JoinLoadingThread();
+    static void LoadingThreadWrapper(void* app);
+
+    // Main-loop steps.
+    bool RunPlaybackCatchUp(float fraction);
+    bool RunTimingStep(double frameMs, float fraction, bool vsyncPaced);
+    void RunFractionalUpdates(float fraction);
+    void CheckLag(uint32_t now);
+    bool YieldToLoadingThread(uint32_t now, int32_t slept);
+    void UpdateNextDrawTime(uint32_t before);
+
+    // Event steps.
+    bool AppendEvent(const QueuedEvent& event);
+    void DispatchEvent(const QueuedEvent& event);
+    void DispatchMouse(const QueuedEvent& event);
+    void DispatchKeyDown(const QueuedEvent& event);
+    void DispatchFocus();
+    void DispatchIdleTick();
+    void ClearHeldKeys();
+
+    std::unique_ptr<AppGraphicsHost> mGraphicsHost;
+};
+
+// The one application; null before it is constructed and after it is
+// destroyed.
+extern LarkAppBase* gLarkApp;
+
+// Passes an application message to gLarkApp's HandleAppMessage, when there
+// is an application.
+void SendAppMessage(int type, AppMessage* message);
+
+}

@@ -1,0 +1,123 @@
+#include "platform/Platform.h"
+
+#include "LarkString.h"
+#include "SystemUtil.h"
+
+namespace Lark
+{
+
+Platform::Platform(LarkAppBase* app) : mApp(app) {}
+
+Platform::~Platform() = default;
+
+const char* Platform::DisplayResultName(int code)
+{
+    switch (code)
+    {
+    case RESULT_OK: return "RESULT_OK";
+    case RESULT_FAIL: return "RESULT_FAIL";
+    case RESULT_DD_CREATE_FAIL: return "RESULT_DD_CREATE_FAIL";
+    case RESULT_SURFACE_FAIL: return "RESULT_SURFACE_FAIL";
+    case RESULT_EXCLUSIVE_FAIL: return "RESULT_EXCLUSIVE_FAIL";
+    case RESULT_DISPCHANGE_FAIL: return "RESULT_DISPCHANGE_FAIL";
+    case RESULT_INVALID_COLORDEPTH: return "RESULT_INVALID_COLORDEPTH";
+    case RESULT_DISPLAY_SCALE_FAIL: return "RESULT_DISPLAY_SCALE_FAIL";
+    default: return "RESULT_UNKNOWN";
+    }
+}
+
+void Platform::Init() {}
+void Platform::AppDestroying() {}
+bool Platform::CheckFatalStop() { return false; }
+void Platform::BeforeFatalExit() {}
+bool Platform::UsesTextInputPanel() { return false; }
+void Platform::InitPaths() {}
+void Platform::AfterShutdownSave() {}
+void Platform::MemoryBudgetExceeded() {}
+void Platform::SetFloatHint(float) {}
+int Platform::GetMemoryInUse() { return 0; }
+bool Platform::DeferShutdown() { return false; }
+int Platform::MakeDisplay(bool) { return RESULT_DD_CREATE_FAIL; }
+void Platform::DeleteDisplay() {}
+void Platform::ShutdownStarting() {}
+void Platform::Quit() {}
+bool Platform::Query3DOnExit() { return false; }
+bool Platform::PrefersScreenModeReset() { return false; }
+bool Platform::Redraw(int) { return true; }
+void Platform::SecondTick(uint32_t) {}
+void Platform::SetCursor(int) {}
+void Platform::SetCursorVisible(bool) {}
+bool Platform::SetCustomCursor(Image*) { return false; }
+void Platform::WarpMouse(int, int) {}
+void Platform::SetTextInputActive(bool, Widget*) {}
+void Platform::ReservedA() {}
+
+bool Platform::CheckDisplayState()
+{
+    // Windowed, or without a display, there is no full-screen window to wait
+    // for. The window-flag test itself belongs to the display, which answers
+    // it once displays exist.
+    return false;
+}
+
+bool Platform::IsHighDPIDisplay() { return false; }
+void Platform::SetActivityState(int) {}
+int Platform::MsgBox(const LarkString&, const LarkString&, int, int) { return 0; }
+bool Platform::ReservedB() { return false; }
+void Platform::BeginPopup() {}
+void Platform::EndPopup() {}
+bool Platform::IsSystemBusy() { return false; }
+void Platform::MouseButtonDown() {}
+void Platform::ResetInputState() {}
+void Platform::ScreenModeChanged() {}
+void Platform::HandleWindowedEvent() {}
+bool Platform::IsMouseInWindow(bool) { return true; }
+
+void Platform::GetScreenSize(bool, int& width, int& height)
+{
+    width = 10000;
+    height = 10000;
+}
+
+Point Platform::GetMousePosition() { return Point(0, 0); }
+Point Platform::GetMouseDisplayPosition() { return GetMousePosition(); }
+void Platform::PrepareOverlayDraw() {}
+void Platform::SetWindowTitle(const LarkString&) {}
+void Platform::WindowCreated() {}
+void Platform::ScreenModeSwitched() {}
+void Platform::PumpEvents() {}
+void Platform::ProcessPendingResize() {}
+MusicInterface* Platform::CreateMusicInterface() { return nullptr; }
+SoundManager* Platform::CreateSoundManager() { return nullptr; }
+void Platform::SetClipboard(const LarkString&) {}
+LarkString Platform::GetClipboard() { return LarkString(); }
+Image* Platform::CreateImage() { return nullptr; }
+Font* Platform::CreateSysFont(const std::string&, int, bool, bool, bool) { return nullptr; }
+void Platform::DebugActionA() {}
+void Platform::DebugActionB() {}
+void Platform::DebugActionC() {}
+void Platform::DebugStep(int) {}
+const std::string& Platform::GetAppFolder() { return mAppFolder; }
+std::string Platform::GetProductVersion(const std::string&) { return std::string(); }
+std::string Platform::GetCommandLine() { return std::string(); }
+uint64_t Platform::GetCurrentThreadId() { return 0; }
+Platform::ThreadHandle Platform::CreateThread(ThreadProc, void*) { return nullptr; }
+void Platform::WaitThread(ThreadHandle) {}
+void Platform::SetThreadPriority(ThreadHandle, int) {}
+void Platform::ReservedC() {}
+bool Platform::ReservedD() { return true; }
+bool Platform::HasSocialLogin() { return false; }
+void Platform::SocialLogin() {}
+void Platform::SocialLogout() {}
+void Platform::SocialRequest(const std::string&) {}
+bool Platform::ReservedE() { return true; }
+bool Platform::ReservedF() { return false; }
+bool Platform::ReservedG() { return false; }
+bool Platform::ReservedH() { return false; }
+void Platform::ReservedI() {}
+
+uint32_t Platform::GetClockMs() { return Lark::GetClockMs(); }
+void Platform::SleepMs(uint32_t milliseconds) { Lark::SleepMs(milliseconds); }
+int64_t Platform::GetTimeSeconds() { return Lark::GetTimeSeconds(); }
+
+}
