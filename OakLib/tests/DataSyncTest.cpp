@@ -539,9 +539,14 @@ TEST(DataSync, DamagedStreamsThrow)
         for (int i = 0; i < 4; ++i)
             s.SyncRefCount(l);
     };
+    auto unsharedTwice = [](DataSync& s) {
+        RefPtr<Label> a, b;
+        s.SyncRefCountUnshared(a);
+        s.SyncRefCountUnshared(b);
+    };
     const Bytes label = Cat({Le32(-1), {0, 0}});
     const Case cases[] = {
-        {"truncated int", {1, 2}, [](DataSync& s) { int v; s.SyncLong(v); }, pastEnd},
+        {"truncated int", {1, 2}, [](DataSync& s) { int v = 0; s.SyncLong(v); }, pastEnd},
         {"truncated string", {5, 0, 'a'}, [](DataSync& s) { std::string v; s.SyncString(v); }, pastEnd},
         {"count 51 without tag", Cat({Le32(51), {1, 2, 3, 4}}), ints, "DataSync: Invalid stl vector"},
         {"negative count without tag", Cat({Le32(-1), {1, 2, 3, 4}}), ints, "DataSync: Invalid stl vector"},
@@ -563,6 +568,8 @@ TEST(DataSync, DamagedStreamsThrow)
         {"unknown factory type", Cat({Le32(-1), {9}}), node, "DataSync: Unknown factory type"},
         {"object cut short", Cat({Le32(-1), {1}, {1, 0}}), node, pastEnd},
         {"missing type byte", Le32(-1), node, pastEnd},
+        {"id where nothing is shared", Cat({label, Le32(0)}), unsharedTwice,
+         "DataSync: shared object id 0 where none may be shared"},
     };
     for (const Case& c : cases)
     {
