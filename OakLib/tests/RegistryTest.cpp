@@ -133,8 +133,9 @@ TEST_F(Registry, GoldenSmallRegistryBothWays)
 TEST_F(Registry, VersionOneLoadsAndSavesAsVersionTwo)
 {
     // Both files come from an independent encoder (data/make_registry_fixtures.py).
-    const Bytes v1 = ReadFile("data/registry_v1.bin");
-    const Bytes v2 = ReadFile("data/registry_v2.bin");
+    const std::string data = std::string(GLIMMER_TEST_DATA_DIR) + "/data/";
+    const Bytes v1 = ReadFile(data + "registry_v1.bin");
+    const Bytes v2 = ReadFile(data + "registry_v2.bin");
     ASSERT_FALSE(v1.empty());
     ASSERT_FALSE(v2.empty());
     for (const Bytes* source : {&v1, &v2})
