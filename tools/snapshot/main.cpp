@@ -1,0 +1,188 @@
+// Draws a reference scene through Graphics into a MemoryImage and writes it
+// as a PNG file: fills at several opacities, outlines, one-pixel and
+// anti-aliased lines in every direction, additive drawing, polygons and
+// sprite blits (plain, coloured, additive).
+//
+//   snapshot [output.png]     (default: snapshot.png)
+
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+using namespace Lark;
+
+namespace
+{
+
+const int kWidth = 480;
+const int kHeight = 320;
+
+// A round sprite with a soft edge: opaque in the middle, translucent rim.
+void MakeOrb(MemoryImage& orb, int size, uint32_t rgb)
+{
+    std::vector<uint32_t> pixels(size_t(size) * size);
+    const double radius = size / 2.0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            double d = std::hypot(x + 0.5 - radius, y + 0.5 - radius) / radius;
+            double alpha = d >= 1.0 ? 0.0 : (d < 0.7 ? 1.0 : (1.0 - d) / 0.3);
+            double shade = 1.0 - 0.5 * d;
+            uint32_t r = uint32_t(((rgb >> 16) & 0xFF) * shade), g = uint32_t(((rgb >> 8) & 0xFF) * shade),
+                     b = uint32_t((rgb & 0xFF) * shade);
+            pixels[size_t(y) * size + x] = uint32_t(alpha * 255.0 + 0.5) << 24 | r << 16 | g << 8 | b;
+        }
+    orb.CopyBits(pixels.data(), size, size, true);
+}
+
+void DrawBackground(Graphics& g)
+{
+    for (int y = 0; y < kHeight; y += 4)
+    {
+        g.SetColor(Color(20 + y / 4, 24 + y / 5, 48 + y / 3));
+        g.FillRect(0, y, kWidth, 4);
+    }
+    g.SetColor(Color(255, 255, 255, 40));
+    for (int x = 0; x < kWidth; x += 40)
+        g.DrawLine(x, 0, x, kHeight - 1);
+}
+
+void DrawFills(Graphics& g)
+{
+    const int alphas[4] = {255, 192, 128, 64};
+    for (int i = 0; i < 4; ++i)
+    {
+        g.SetColor(Color(230, 80, 40, alphas[i]));
+        g.FillRect(20 + i * 30, 20, 40, 60);
+    }
+    g.SetColor(Color(255, 255, 0));
+    g.DrawRect(16, 16, 137, 67);
+    g.SetColor(Color(0, 0, 0, 0));
+    g.PushState();
+    g.SetOpacity(0.5f);
+    g.SetColor(Color(40, 200, 255));
+    g.FillRect(60, 50, 60, 50);
+    g.PopState();
+    g.ClearRect(130, 90, 20, 10); // a hole of transparent black
+}
+
+void DrawLineStar(Graphics& g, int cx, int cy, bool antiAliased)
+{
+    for (int i = 0; i < 24; ++i)
+    {
+        double angle = i * 3.14159265358979 / 12.0;
+        int x = cx + int(std::lround(std::cos(angle) * 55.0));
+        int y = cy + int(std::lround(std::sin(angle) * 55.0));
+        g.SetColor(Color(120 + i * 5, 255 - i * 6, 140 + i * 4));
+        if (antiAliased)
+            g.DrawLineAA(cx, cy, x, y);
+        else
+            g.DrawLine(cx, cy, x, y);
+    }
+}
+
+void DrawAdditive(Graphics& g)
+{
+    g.SetDrawMode(1);
+    g.SetColor(Color(200, 40, 40));
+    g.FillRect(330, 20, 60, 60);
+    g.SetColor(Color(40, 200, 40));
+    g.FillRect(360, 40, 60, 60);
+    g.SetColor(Color(40, 40, 200));
+    g.FillRect(345, 60, 60, 60);
+    g.SetColor(Color(255, 255, 255, 160));
+    g.DrawLine(330, 140, 460, 125);
+    g.SetDrawMode(0);
+}
+
+void DrawPolygons(Graphics& g)
+{
+    const Point star[10] = {Point(260, 170), Point(272, 200), Point(305, 200), Point(278, 218), Point(290, 250),
+                            Point(260, 230), Point(230, 250), Point(242, 218), Point(215, 200), Point(248, 200)};
+    g.SetColor(Color(255, 210, 60, 220));
+    g.PolyFill(star, 10, false);
+}
+
+void DrawSprites(Graphics& g, MemoryImage& screen)
+{
+    MemoryImage orb(nullptr), glow(nullptr);
+    MakeOrb(orb, 40, 0x40A0FF);
+    MakeOrb(glow, 40, 0xFF8020);
+    const Rect whole(0, 0, 40, 40);
+    for (int i = 0; i < 5; ++i)
+        screen.Blt(&orb, 20 + i * 28, 200 + (i % 2) * 20, whole, Color::White, 0);
+    screen.Blt(&orb, 180, 150, whole, Color(255, 120, 120, 200), 0);
+    screen.Blt(&orb, 180, 250, whole, Color(160, 160, 160, 255), 0);
+    for (int i = 0; i < 3; ++i)
+        screen.Blt(&glow, 340 + i * 18, 190 + i * 10, whole, Color::White, 1);
+    screen.Blt(&glow, 410, 240, whole, Color(120, 255, 120, 255), 1);
+    (void)g;
+}
+
+bool WritePng(const char* path, MemoryImage& image)
+{
+    FILE* file = std::fopen(path, "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    const int width = image.GetPixelWidth(), height = image.GetPixelHeight();
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const uint32_t* bits = image.GetBits();
+    std::vector<png_byte> row(size_t(width) * 4);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            uint32_t p = bits[size_t(y) * width + x];
+            row[size_t(x) * 4 + 0] = png_byte(p >> 16);
+            row[size_t(x) * 4 + 1] = png_byte(p >> 8);
+            row[size_t(x) * 4 + 2] = png_byte(p);
+            row[size_t(x) * 4 + 3] = png_byte(p >> 24);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    const char* output = argc > 1 ? argv[1] : "snapshot.png";
+    MemoryImage screen(nullptr);
+    screen.Create(kWidth, kHeight);
+    Graphics g(&screen);
+    DrawBackground(g);
+    DrawFills(g);
+    DrawLineStar(g, 90, 140, false);
+    DrawLineStar(g, 260, 80, true);
+    DrawAdditive(g);
+    DrawPolygons(g);
+    DrawSprites(g, screen);
+    g.SetColor(Color(255, 255, 255));
+    g.DrawRect(0, 0, kWidth - 1, kHeight - 1); // the outermost rows and columns
+    if (!WritePng(output, screen))
+    {
+        std::fprintf(stderr, "snapshot: cannot write %s\n", output);
+        return 1;
+    }
+    std::printf("snapshot: wrote %s (%d x %d)\n", output, kWidth, kHeight);
+    return 0;
+}
