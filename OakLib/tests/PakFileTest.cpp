@@ -1,0 +1,465 @@
+#include "DataSync.h"
+#include "FileUtil.h"
+#include "LarkFileTable.h"
+#include "LarkFileTablePak.h"
+#include "MemFile.h"
+#include "OakException.h"
+#include "PFILE.h"
+#include "PakBuilder.h"
+#include "PakFile.h"
+#include "PakInterface.h"
+#include "PathUtil.h"
+
+#include "FileTestFolder.h"
+
+#include <cctype>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <zlib.h>
+
+using namespace Lark;
+
+namespace
+{
+
+const uint32_t kGoldenTime = 1000000000;
+const std::string kHello = "hello hello hello hello";
+
+void PutLong(std::string& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void PutName(std::string& out, const std::string& name)
+{
+    out += static_cast<char>(name.size() & 0xFF);
+    out += static_cast<char>(name.size() >> 8);
+    out += name;
+}
+
+std::string Deflate(const std::string& text)
+{
+    uLongf length = ::compressBound(static_cast<uLong>(text.size()));
+    std::string out(length, '\0');
+    ::compress2(reinterpret_cast<Bytef*>(&out[0]), &length, reinterpret_cast<const Bytef*>(text.data()),
+                static_cast<uLong>(text.size()), 9);
+    out.resize(length);
+    return out;
+}
+
+// Fields of the golden pack that the damage table changes.
+struct GoldenFields
+{
+    std::string magic = "MVPK";
+    uint32_t headerSize = 61;
+    uint32_t version = 2;
+    uint32_t count = 2;
+    uint32_t bLength = 16;
+    uint32_t bUnpacked = 23;
+};
+
+// The 83-byte pack written field by field with zlib, independently of the
+// table code: "a.txt" stored ("hello\n"), "b.bin" compressed.
+std::string GoldenPack(const GoldenFields& f = GoldenFields())
+{
+    std::string packed = Deflate(kHello);
+    std::string out = f.magic;
+    PutLong(out, f.headerSize);
+    PutLong(out, f.version);
+    out += '\x01'; // has data
+    PutLong(out, f.count);
+    PutName(out, "a.txt");
+    out += '\x08'; // in pack
+    PutLong(out, kGoldenTime);
+    PutLong(out, 0);
+    PutLong(out, 6);
+    PutName(out, "b.bin");
+    out += '\x0C'; // unpacked size, in pack
+    PutLong(out, f.bUnpacked);
+    PutLong(out, kGoldenTime);
+    PutLong(out, 6);
+    PutLong(out, f.bLength);
+    return out + "hello\n" + packed;
+}
+
+std::string ReadAll(PFILE* file)
+{
+    std::string out;
+    for (int c = file->GetC(); c >= 0; c = file->GetC())
+        out += static_cast<char>(c);
+    return out;
+}
+
+std::string ReadThroughLayer(const std::string& path, const char* mode = "rb")
+{
+    PFILE* file = PakFOpen(path, mode);
+    if (file == nullptr)
+        return "<null>";
+    std::string out = ReadAll(file);
+    PakFClose(file);
+    return out;
+}
+
+// Every test starts and ends without a pack or an interface.
+class PakFileTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ClosePakFile();
+        ASSERT_EQ(gPakInterface, nullptr);
+        mOldDir = GetCurrentDir();
+    }
+    void TearDown() override
+    {
+        ClosePakFile();
+        delete gPakInterface;
+        gPakInterface = nullptr;
+        ChangeDirectory(mOldDir);
+    }
+    std::string WritePack(const std::string& name, const std::string& bytes)
+    {
+        std::string path = mFolder / name;
+        FileTestFolder::WriteFile(path, bytes);
+        return path;
+    }
+
+    FileTestFolder mFolder;
+    std::string mOldDir;
+};
+
+}
+
+TEST_F(PakFileTest, GoldenPackOpensAndReads)
+{
+    std::string golden = GoldenPack();
+    ASSERT_EQ(golden.size(), 83u);
+    std::string path = WritePack("golden.pak", golden);
+    ASSERT_TRUE(OpenPakFile(path, 0));
+    ASSERT_NE(gLarkFileTable, nullptr);
+    EXPECT_EQ(gLarkFileTable->GetHeaderSize(), 61);
+    ASSERT_NE(dynamic_cast<LarkFileTablePak*>(gPakInterface), nullptr);
+
+    EXPECT_EQ(ReadThroughLayer("a.txt"), "hello\n");
+    EXPECT_EQ(ReadThroughLayer("B.BIN"), kHello);
+    EXPECT_EQ(ReadThroughLayer("x/../A.Txt"), "hello\n");
+    EXPECT_EQ(gPakInterface->GetFileTime("A.TXT"), kGoldenTime);
+
+    // A stored entry is a window of the pack; a compressed one is inflated
+    // into memory.
+    PFILE* stored = gPakInterface->FOpen("a.txt", "rb", true);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetMemFile(), nullptr);
+    EXPECT_EQ(stored->GetSize(), 6);
+    PakFClose(stored);
+    PFILE* packed = gPakInterface->FOpen("b.bin", "rb", true);
+    ASSERT_NE(packed, nullptr);
+    ASSERT_NE(packed->GetMemFile(), nullptr);
+    EXPECT_TRUE(packed->GetMemFile()->OwnsData());
+    PakFClose(packed);
+
+    std::string where;
+    int64_t offset = 0, length = 0;
+    ASSERT_TRUE(gPakInterface->GetFileLocation("b.bin", where, offset, length));
+    EXPECT_EQ(where, path);
+    EXPECT_EQ(offset, 67);
+    EXPECT_EQ(length, 16);
+    EXPECT_FALSE(gPakInterface->GetFileLocation("c.bin", where, offset, length));
+    EXPECT_EQ(gPakInterface->QueryInt64(0), 0);
+}
+
+TEST_F(PakFileTest, TableWriterMatchesTheGoldenBytes)
+{
+    LarkFileTable table;
+    table.SetHasData(true);
+    LarkFileTableInfo a;
+    a.mInPack = 1;
+    a.mFileTime = kGoldenTime;
+    a.mLength = 6;
+    LarkFileTableInfo b = a;
+    b.mUnpackedSize = 23;
+    b.mLength = 16;
+    table.SetEntry("b.bin", b);
+    table.SetEntry("a.txt", a);
+    std::vector<uint8_t> bytes = table.WriteTable(true);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), GoldenPack().substr(0, 61));
+    EXPECT_EQ(table.GetEntry("b.bin").mOffset, 6u);
+
+    // SaveTable writes the same bytes; read back as an index, the table has
+    // the names and no data.
+    table.SetHasData(false);
+    std::string path = mFolder / "index/table.pak";
+    ASSERT_TRUE(table.SaveTable(path, true));
+    LarkFileTable loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(path, 0));
+    EXPECT_FALSE(loaded.HasData());
+    ASSERT_NE(loaded.FindEntry("B.bin"), nullptr);
+    EXPECT_EQ(loaded.FindEntry("B.bin")->mUnpackedSize, 23u);
+    EXPECT_EQ(loaded.FindEntry("B.bin")->mLength, 0u); // only packs with data carry lengths
+}
+
+TEST_F(PakFileTest, IndexOnlyPackInstallsNothing)
+{
+    LarkFileTable table;
+    table.GetEntry("images/title.png").mWidth = 640;
+    std::string path = mFolder / "index.pak";
+    ASSERT_TRUE(table.SaveTable(path, true));
+    EXPECT_FALSE(OpenPakFile(path, 0));
+    ASSERT_NE(gLarkFileTable, nullptr);
+    ASSERT_NE(gLarkFileTable->FindEntry("Images/Title.PNG"), nullptr);
+    EXPECT_EQ(gLarkFileTable->FindEntry("Images/Title.PNG")->mWidth, 640u);
+    EXPECT_EQ(gPakInterface, nullptr);
+}
+
+TEST_F(PakFileTest, SecondPackIsRefused)
+{
+    std::string first = WritePack("first.pak", GoldenPack());
+    ASSERT_TRUE(OpenPakFile(first, 0));
+    PakInterface* installed = gPakInterface;
+    LarkFileTable* table = gLarkFileTable;
+    std::string second = WritePack("second.pak", GoldenPack());
+    EXPECT_FALSE(OpenPakFile(second, 0));
+    EXPECT_EQ(gPakInterface, installed);
+    EXPECT_EQ(gLarkFileTable, table);
+}
+
+TEST_F(PakFileTest, PackAtABaseOffset)
+{
+    std::string path = WritePack("inside.bin", "prefix bytes" + GoldenPack());
+    ASSERT_TRUE(OpenPakFile(path, 12));
+    EXPECT_EQ(ReadThroughLayer("a.txt"), "hello\n");
+    EXPECT_EQ(ReadThroughLayer("b.bin"), kHello);
+}
+
+TEST_F(PakFileTest, DamagedPacks)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::string()> bytes;
+        const char* message; // null: the load returns false without an error
+    };
+    const Case cases[] = {
+        {"bad magic", [] { GoldenFields f; f.magic = "MVPX"; return GoldenPack(f); }, "Missing MVPK Magic."},
+        {"version 3", [] { GoldenFields f; f.version = 3; return GoldenPack(f); }, "Invalid FileTable version."},
+        {"table cut mid-entry", [] { GoldenFields f; f.headerSize = 50; return GoldenPack(f); },
+         "DataReader: attempt to read past end."},
+        {"huge entry count", [] { GoldenFields f; f.count = 0x7FFFFFFF; return GoldenPack(f); },
+         "DataReader: attempt to read past end."},
+        {"length past the end", [] { GoldenFields f; f.bLength = 17; return GoldenPack(f); },
+         "Pack file %s: entry b.bin lies past the end of the file."},
+        {"absurd unpacked size", [] { GoldenFields f; f.bUnpacked = 0x7FFFFFFF; return GoldenPack(f); },
+         "Pack file %s: entry b.bin has an impossible unpacked size of 2147483647 bytes."},
+        {"impossible ratio", [] { GoldenFields f; f.bUnpacked = 100000; return GoldenPack(f); },
+         "Pack file %s: entry b.bin has an impossible unpacked size of 100000 bytes."},
+        {"table size too small", [] { GoldenFields f; f.headerSize = 8; return GoldenPack(f); },
+         "Pack file %s: invalid table size 8."},
+        {"table longer than the file", [] { GoldenFields f; f.headerSize = 500; return GoldenPack(f); }, nullptr},
+        {"shorter than a header", [] { return std::string("MVPK\x3d"); }, nullptr},
+    };
+    std::string good = WritePack("good.pak", GoldenPack());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string path = WritePack("damaged.pak", c.bytes());
+        if (c.message == nullptr)
+            EXPECT_FALSE(OpenPakFile(path, 0));
+        else
+        {
+            char expected[512];
+            std::snprintf(expected, sizeof(expected), c.message, path.c_str());
+            try
+            {
+                OpenPakFile(path, 0);
+                ADD_FAILURE() << "no error";
+            }
+            catch (const OakException& e)
+            {
+                EXPECT_EQ(e.mMessage.ToStdString(), expected);
+            }
+        }
+        // Nothing half-loaded stays, and a sound pack still opens afterwards.
+        EXPECT_EQ(gLarkFileTable, nullptr);
+        EXPECT_EQ(gPakInterface, nullptr);
+        ASSERT_TRUE(OpenPakFile(good, 0));
+        EXPECT_EQ(ReadThroughLayer("b.bin"), kHello);
+        ClosePakFile();
+    }
+    EXPECT_FALSE(OpenPakFile(mFolder / "missing.pak", 0));
+}
+
+TEST_F(PakFileTest, EntryThatInflatesWrongOpensAsMissing)
+{
+    for (uint32_t size : {22u, 24u})
+    {
+        GoldenFields f;
+        f.bUnpacked = size;
+        std::string path = WritePack("wrong.pak", GoldenPack(f));
+        ASSERT_TRUE(OpenPakFile(path, 0));
+        EXPECT_EQ(gPakInterface->FOpen("b.bin", "rb", true), nullptr);
+        EXPECT_EQ(ReadThroughLayer("a.txt"), "hello\n");
+        ClosePakFile();
+    }
+}
+
+TEST_F(PakFileTest, DiskAndPackDivideTheWork)
+{
+    // A table with one entry in the pack and one listed but left on disk.
+    LarkFileTable table;
+    table.SetHasData(true);
+    LarkFileTableInfo in;
+    in.mInPack = 1;
+    in.mLength = 4;
+    table.SetEntry("data/in.txt", in);
+    table.GetEntry("data/loose.txt").mWidth = 3;
+    std::vector<uint8_t> bytes = table.WriteTable(true);
+    std::string pack(bytes.begin(), bytes.end());
+    WritePack("mixed.pak", pack + "PACK");
+    ASSERT_TRUE(ChangeDirectory(mFolder.Path()));
+    ASSERT_TRUE(MakeDirectoryTree("data"));
+    FileTestFolder::WriteFile("data/loose.txt", "DISK");
+    FileTestFolder::WriteFile("data/in.txt", "disk copy");
+    FileTestFolder::WriteFile("data/other.txt", "other");
+    ASSERT_TRUE(SetFileModTime("data/other.txt", 1234));
+    ASSERT_TRUE(OpenPakFile("mixed.pak", 0));
+
+    EXPECT_EQ(ReadThroughLayer("data/in.txt"), "PACK");
+    EXPECT_EQ(ReadThroughLayer("data/loose.txt"), "DISK");
+    EXPECT_EQ(ReadThroughLayer("DATA/Other.TXT"), "other"); // the disk's case-blind look-up
+    EXPECT_EQ(gPakInterface->FOpen("data/loose.txt", "rb", true), nullptr);
+    EXPECT_EQ(gPakInterface->FOpen("data/other.txt", "rb", true), nullptr);
+    EXPECT_EQ(gPakInterface->GetFileTime("Data/Other.txt"), 1234);
+    EXPECT_EQ(gPakInterface->GetFileTime("data/in.txt"), 1); // an entry dated 0
+    EXPECT_EQ(gPakInterface->GetFileTime("data/none.txt"), 0);
+
+    // Writes never touch the pack.
+    EXPECT_EQ(gPakInterface->FOpen("data/in.txt", "wb", true), nullptr);
+    PFILE* written = gPakInterface->FOpen("data/in.txt", "wb", false);
+    ASSERT_NE(written, nullptr);
+    PakFClose(written);
+    EXPECT_EQ(FileTestFolder::ReadFile("data/in.txt"), "");
+    EXPECT_EQ(ReadThroughLayer("data/in.txt"), "PACK");
+}
+
+TEST_F(PakFileTest, FindEntryFoldsDirectories)
+{
+    LarkFileTable table;
+    table.GetEntry("images/title.png");
+    table.GetEntry("title.png");
+    struct Case
+    {
+        const char* path;
+        const char* found; // null: no entry
+    };
+    const Case cases[] = {
+        {"Images/Title.PNG", "images/title.png"},
+        {"images/ui/../title.png", "images/title.png"},
+        {"images/a/b/../../title.png", "images/title.png"},
+        {"images/../title.png", "title.png"},
+        {"../title.png", nullptr},
+        {"images\\title.png", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const LarkFileTableInfo* entry = table.FindEntry(c.path);
+        if (c.found == nullptr)
+            EXPECT_EQ(entry, nullptr) << c.path;
+        else
+            EXPECT_EQ(entry, table.FindEntry(c.found)) << c.path;
+    }
+    EXPECT_EQ(LarkFileTable::NormalizePath("a/../../c"), "../c");
+    EXPECT_EQ(LarkFileTable::NormalizePath("../../x"), "../../x");
+    EXPECT_TRUE(table.HasPrefix("IMAGES/"));
+    EXPECT_FALSE(table.HasPrefix("sounds/"));
+}
+
+TEST_F(PakFileTest, RoundTripOfSixtyMixedCaseEntries)
+{
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 60; ++i)
+    {
+        std::string name = (i % 3 == 0 ? "Images/" : i % 3 == 1 ? "sounds/Sfx/" : "") + std::string("File_") +
+                           std::to_string(i) + (i % 2 ? ".TXT" : ".bin");
+        std::string bytes;
+        if (i % 4 == 0)
+            bytes.assign(static_cast<size_t>(i * 40), static_cast<char>('a' + i % 26)); // compresses
+        else
+            for (int k = 0; k < i * 13; ++k)
+                bytes += static_cast<char>((k * 2654435761u + i) >> 13); // does not
+        files[name] = bytes;
+        MakeDirectoryTree(GetPathDir(mFolder / ("src/" + name)));
+        FileTestFolder::WriteFile(mFolder / ("src/" + name), bytes);
+    }
+    PakBuilder builder;
+    std::string error;
+    ASSERT_TRUE(builder.AddFolder(mFolder / "src", error)) << error;
+    EXPECT_EQ(builder.GetCount(), 60u);
+    std::string path = mFolder / "out/round.pak";
+    ASSERT_TRUE(builder.Write(path, error)) << error;
+    ASSERT_TRUE(OpenPakFile(path, 0));
+
+    int compressed = 0;
+    for (const auto& file : files)
+    {
+        std::string upper = file.first;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(ReadThroughLayer(upper), file.second) << file.first;
+        const LarkFileTableInfo* entry = gLarkFileTable->FindEntry(file.first);
+        ASSERT_NE(entry, nullptr);
+        compressed += entry->IsCompressed() ? 1 : 0;
+        EXPECT_EQ(entry->mFileTime, static_cast<uint32_t>(GetFileModTime(mFolder / ("src/" + file.first))));
+    }
+    EXPECT_GT(compressed, 5);
+    EXPECT_LT(compressed, 60);
+
+    // A compressed entry's block moves to the DataSync.
+    DataSync sync;
+    ASSERT_TRUE(ReadFileToDataSync("images/file_12.bin", sync));
+    std::string head(4, '\0');
+    sync.SyncBytes(&head[0], 4);
+    EXPECT_EQ(head, std::string(4, 'm'));
+}
+
+TEST_F(PakFileTest, BuilderRefusesNamesThatDifferOnlyInCase)
+{
+    PakBuilder builder;
+    std::string error;
+    ASSERT_TRUE(builder.AddFile("Data/A.txt", {'1'}, 0, error));
+    EXPECT_FALSE(builder.AddFile("data/a.TXT", {'2'}, 0, error));
+    EXPECT_NE(error.find("differ only in case"), std::string::npos);
+    EXPECT_FALSE(builder.AddFile("", {'3'}, 0, error));
+}
+
+TEST(PakBuilder, ImageSizes)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool known;
+        uint32_t width, height;
+    };
+    const Case cases[] = {
+        {"png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 2, 0x80, 0, 0, 1, 0xE0},
+         true, 640, 480},
+        {"gif", {'G', 'I', 'F', '8', '9', 'a', 0x20, 0x00, 0x10, 0x00}, true, 32, 16},
+        {"bmp", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0, 7, 0, 0, 0, 0xFD, 0xFF, 0xFF, 0xFF}, true, 7, 3},
+        {"jpeg", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x30, 0x00, 0x40},
+         true, 64, 48},
+        {"jpeg cut", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04}, false, 0, 0},
+        {"text", {'h', 'i'}, false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        uint32_t width = 0, height = 0;
+        EXPECT_EQ(ReadImageSize(c.bytes, width, height), c.known) << c.name;
+        if (c.known)
+        {
+            EXPECT_EQ(width, c.width) << c.name;
+            EXPECT_EQ(height, c.height) << c.name;
+        }
+    }
+}
