@@ -35,19 +35,22 @@ void AnimationInfo::Compute(int frameCount, int beginDelay, int endDelay)
     if (endDelay > 0)
         SetPerFrameDelay(mNumFrames - 1, endDelay);
 
+    // Delays come from data files: the cycle length is summed in 64 bits
+    // and capped rather than wrapping.
+    int64_t total = 0;
     if (mPerFrameDelay.empty())
+        total = int64_t(mNumFrames) * mFrameDelay;
+    else
     {
-        mTotalAnimTime = mNumFrames * mFrameDelay;
-        return;
+        mPerFrameDelay.resize(size_t(mNumFrames), 0);
+        for (int32_t& delay : mPerFrameDelay)
+        {
+            if (delay < 1)
+                delay = mFrameDelay;
+            total += delay;
+        }
     }
-    mPerFrameDelay.resize(size_t(mNumFrames), 0);
-    mTotalAnimTime = 0;
-    for (int32_t& delay : mPerFrameDelay)
-    {
-        if (delay < 1)
-            delay = mFrameDelay;
-        mTotalAnimTime += delay;
-    }
+    mTotalAnimTime = int32_t(std::min<int64_t>(total, INT32_MAX));
 }
 
 // Frame index within one cycle for a time already inside 0 .. total - 1.

@@ -670,6 +670,19 @@ bool MemoryImage::ReloadBits()
     return true;
 }
 
+bool MemoryImage::IsPurgeCandidate() const
+{
+    return mLastUseStamp < gDrawUpdateCount && HasPixelData();
+}
+
+int32_t MemoryImage::PurgeCallback(MemoryImage* image)
+{
+    const int32_t before = image->GetMemSize();
+    image->ReleaseBuffers();
+    const int32_t after = image->GetMemSize();
+    return after < before ? before - after : 0;
+}
+
 bool MemoryImage::GetPurgeBits() const
 {
     if (mPurgeBitsMode == -1)

@@ -149,6 +149,12 @@ public:
     // Picks up a picture whose file changed; the pixels follow on demand.
     bool ReloadBits();
 
+    // The memory purge's work on one image: true when it may be offered to
+    // the purge (not drawn in the current frame, and holding a picture).
+    bool IsPurgeCandidate() const;
+    // Frees what ReleaseBuffers may free; answers the bytes freed.
+    static int32_t PurgeCallback(MemoryImage* image);
+
 protected:
     // The 32-bit pixels of source rectangle pixel i as the blits read them.
     uint32_t SourcePixel(int64_t index) const;

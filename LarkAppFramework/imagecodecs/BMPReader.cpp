@@ -119,7 +119,7 @@ Image* ReadBMPImage(const std::string& path, const Lark::ImageLoadParams& /*para
     const long remaining = file.GetRemaining();
     if (remaining >= 0 && remaining < stride * height)
         return nullptr;
-    std::vector<uint8_t> row(size_t(stride));
+    std::vector<uint8_t> row(static_cast<size_t>(stride));
     for (int64_t i = 0; i < height; ++i)
     {
         if (!file.ReadBytes(row.data(), long(stride)))

@@ -156,6 +156,11 @@ TEST(AnimationInfo, EmptyAnimationsAreSafe)
     zero.mTotalAnimTime = 5;
     EXPECT_EQ(zero.GetFrameAt(3), 0);
     EXPECT_EQ(zero.GetPerFrameIndex(3), 0);
+    AnimationInfo huge; // delays from a damaged file: the cycle is capped, not wrapped
+    huge.mFrameDelay = 2000000000;
+    huge.Compute(5, 0, 0);
+    EXPECT_EQ(huge.mTotalAnimTime, INT32_MAX);
+    EXPECT_EQ(huge.GetFrameAt(2100000000), 1);
     AnimationInfo shortMap; // a map shorter than the frames it is asked for
     shortMap.mFrameMap = {4};
     shortMap.mNumFrames = 3;

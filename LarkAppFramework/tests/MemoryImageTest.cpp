@@ -436,3 +436,17 @@ TEST(MemoryImage, MemorySizeAndRegistration)
     EXPECT_TRUE(host.mImages.empty());
     gGraphicsHost = nullptr;
 }
+
+TEST(MemoryImage, PurgeOffersOnlyImagesNotDrawnThisFrame)
+{
+    TestReloadRequest request;
+    gDrawUpdateCount = 10;
+    std::unique_ptr<MemoryImage> image = Loaded(request); // stamped 10 when its picture was set
+    EXPECT_FALSE(image->IsPurgeCandidate());
+    gDrawUpdateCount = 11;
+    EXPECT_TRUE(image->IsPurgeCandidate());
+    EXPECT_EQ(MemoryImage::PurgeCallback(image.get()), 32); // the 4 x 2 bits
+    EXPECT_FALSE(image->IsPurgeCandidate());                // nothing left to purge
+    EXPECT_EQ(MemoryImage::PurgeCallback(image.get()), 0);
+    gDrawUpdateCount = 0;
+}
