@@ -1,3 +1,4 @@
+#include "AutoMemPak.h"
 #include "MemFileAscii.h"
 #include "PakInterface.h"
 #include "StdioFilePieceAscii.h"
@@ -217,4 +218,31 @@ TEST(PFILE, DiskFilesOpenWithoutAnInterface)
     EXPECT_EQ(PakFClose(file), 0);
     EXPECT_EQ(PakFOpen(folder / "none.txt", "rb"), nullptr);
     EXPECT_EQ(PakFClose(nullptr), -1);
+}
+
+TEST(PFILE, AutoMemPakServesOneNameFromMemory)
+{
+    ASSERT_EQ(gPakInterface, nullptr);
+    FileTestFolder folder;
+    FileTestFolder::WriteFile(folder / "disk.txt", "disk");
+    const uint8_t data[] = {'m', 'e', 'm'};
+    {
+        AutoMemPak pak("levels/one.bin", data, 3);
+        EXPECT_EQ(gPakInterface, &pak);
+        PFILE* file = PakFOpen("levels/one.bin", "rb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_NE(file->GetMemFile(), nullptr);
+        EXPECT_FALSE(file->GetMemFile()->OwnsData());
+        EXPECT_EQ(file->GetC(), 'm');
+        PakFClose(file);
+        // The name is matched exactly, and nothing else is reachable.
+        EXPECT_EQ(PakFOpen("Levels/One.bin", "rb"), nullptr);
+        EXPECT_EQ(PakFOpen(folder / "disk.txt", "rb"), nullptr);
+        EXPECT_EQ(pak.GetFileTime("anything"), 1);
+        std::string where;
+        int64_t offset = 0, length = 0;
+        EXPECT_FALSE(pak.GetFileLocation("levels/one.bin", where, offset, length));
+    }
+    EXPECT_EQ(gPakInterface, nullptr);
+    EXPECT_EQ(data[0], 'm'); // the data is never freed by the pak
 }
