@@ -1,0 +1,8 @@
+#include "DataElement.h"
+
+namespace Lark
+{
+
+DataElement::~DataElement() = default;
+
+}
