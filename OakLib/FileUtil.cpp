@@ -350,17 +350,17 @@ int64_t GetFileModTime(const std::string& path)
 {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
-        return 0;
+    {
+        std::string found;
+        if (errno != ENOENT || !FindDataPathNoCase(path, found) || ::stat(found.c_str(), &info) != 0)
+            return 0;
+    }
     return info.st_mtime == 0 ? 1 : static_cast<int64_t>(info.st_mtime);
 }
 
 int64_t GetDataFileModTime(const std::string& path)
 {
-    int64_t time = GetFileModTime(path);
-    std::string found;
-    if (time == 0 && FindDataPathNoCase(path, found))
-        time = GetFileModTime(found);
-    return time;
+    return GetFileModTime(path);
 }
 
 bool SetFileModTime(const std::string& path, int64_t time)

@@ -54,10 +54,11 @@ bool ChangeDirectory(const std::string& path);
 // The size in bytes (low 32 bits); 0 when the file is missing.
 uint32_t GetFileSize(const std::string& path);
 // Modification time in seconds since 1970: 0 when the file is missing, 1
-// for a file dated 0, so an existing file never reports 0.
+// for a file dated 0, so an existing file never reports 0. This is the
+// existence test of data files, so a relative path missing as written is
+// looked up again without regard to case (FindDataPathNoCase).
 int64_t GetFileModTime(const std::string& path);
-// GetFileModTime of a data file, with the case-blind look-up of
-// FindDataPathNoCase when the path is missing as written.
+// The same, under the name callers of data files use.
 int64_t GetDataFileModTime(const std::string& path);
 // Sets the access and modification times; true on success.
 bool SetFileModTime(const std::string& path, int64_t time);

@@ -68,7 +68,7 @@ int64_t LarkFileTablePak::GetFileTime(const std::string& path)
 {
     if (const LarkFileTableInfo* entry = FindInPack(path))
         return entry->mFileTime == 0 ? 1 : static_cast<int64_t>(entry->mFileTime);
-    return GetDataFileModTime(path);
+    return GetFileModTime(path);
 }
 
 int64_t LarkFileTablePak::QueryInt64(int)

@@ -320,7 +320,9 @@ TEST(FileUtil, DataFilesFoundWithoutRegardToCase)
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(file->GetC(), 'p');
         PakFClose(file);
-        EXPECT_GT(GetDataFileModTime("images/UI/title.png"), 0);
-        EXPECT_EQ(GetFileModTime("images/UI/title.png"), 0);
+        EXPECT_GT(GetFileModTime("images/UI/title.png"), 0);
+        EXPECT_EQ(GetFileModTime("images/UI/none.png"), 0);
+        // Other disk look-ups take the path as written.
+        EXPECT_FALSE(FileExists("images/UI/title.png"));
     });
 }
