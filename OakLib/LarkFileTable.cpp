@@ -82,7 +82,7 @@ void LarkFileTable::CheckEntries(const std::string& path, int64_t dataBytes) con
         if (absurd)
             ThrowOakException("Pack file %s: entry %s has an impossible unpacked size of %u bytes.",
                               path.c_str(), entry.first.c_str(), info.mUnpackedSize);
-        if (static_cast<int32_t>(info.mLength) < 0 || info.mLength > kMaxUnpackedSize)
+        if (info.mLength > kMaxUnpackedSize)
             ThrowOakException("Pack file %s: entry %s has an impossible length of %u bytes.", path.c_str(),
                               entry.first.c_str(), info.mLength);
     }
