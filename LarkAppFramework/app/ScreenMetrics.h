@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Lark
+{
+
+// The real drawing size and the scale factors between logical and real
+// coordinates, published by the application whenever it makes the display.
+// Main thread only.
+extern int32_t gRealScreenWidth;
+extern int32_t gRealScreenHeight;
+extern float gScaleX;    // real / logical
+extern float gScaleY;
+extern float gInvScaleX; // logical / real
+extern float gInvScaleY;
+
+}
