@@ -100,19 +100,30 @@ void OakParser::ExpandSub()
     if (body == mDefSubs.end())
         ThrowOakException("DefSub not found: %s", id.c_str());
     XMLParser* reader = mCurrentReader;
+    // The macros whose text this DoSub came from, innermost last: a DoSub
+    // inside the text of its own macro, directly or through others, would
+    // insert texts for ever.
     const int startDepth = reader->GetElementStartDepth();
-    // A DoSub that began inside the body of a macro still being read, with
-    // that macro's own id, would insert the same text for ever.
-    for (const Expansion& open : mExpansions)
+    std::vector<std::string> chain;
+    for (auto it = mExpansions.rbegin(); it != mExpansions.rend(); ++it)
     {
-        if (open.reader == reader && open.id == id && startDepth > open.depth)
+        if (it->reader == reader && startDepth > it->depth)
+        {
+            chain = it->chain;
+            break;
+        }
+    }
+    for (const std::string& outer : chain)
+    {
+        if (outer == id)
             ThrowOakException("DoSub expands itself: %s", id.c_str());
     }
+    chain.push_back(id);
     if (++mExpansionCount > kMaxExpansionsPerParse)
         ThrowOakException("Too many DoSub expansions (more than %d)", kMaxExpansionsPerParse);
     ExpectElement(ParserElement::kEnd, false);
     DropFinishedExpansions();
-    mExpansions.push_back({id, reader, reader->GetPushBackDepth()});
+    mExpansions.push_back({reader, reader->GetPushBackDepth(), std::move(chain)});
     reader->PushBackString(body->second);
 }
 

@@ -103,9 +103,9 @@ private:
     // A macro body pushed back into a reader and not yet read to its end.
     struct Expansion
     {
-        std::string id;
         const XMLParser* reader;
-        int depth; // the reader's push-back depth below the body
+        int depth;                      // the reader's push-back depth below the body
+        std::vector<std::string> chain; // the macro's id, after those it came from
     };
 
     void DefineSub();

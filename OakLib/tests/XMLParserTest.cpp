@@ -1,0 +1,285 @@
+#include "XMLParser.h"
+
+#include "LarkString.h"
+#include "PakInterface.h"
+#include "ParserElement.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace Lark;
+
+namespace
+{
+
+// One line per element: "<Name a=1>", "</Name>", "[text]", "?body".
+std::string Render(const ParserElement& e)
+{
+    std::string name = e.mName.ToUTF8();
+    switch (e.mKind)
+    {
+    case ParserElement::kStart:
+    {
+        std::string s = "<" + name;
+        for (const auto& a : e.mAttributes)
+            s += " " + a.first + "=" + a.second;
+        return s + ">";
+    }
+    case ParserElement::kEnd:
+        return "</" + name + ">";
+    case ParserElement::kText:
+        return "[" + name + "]";
+    case ParserElement::kInstruction:
+        return "?" + name;
+    default:
+        return "#" + std::to_string(e.mKind) + name;
+    }
+}
+
+struct Result
+{
+    std::vector<std::string> elements;
+    std::string error;
+};
+
+Result ReadAll(XMLParser& reader)
+{
+    Result result;
+    ParserElement element(true);
+    while (reader.NextElement(element))
+        result.elements.push_back(Render(element));
+    if (reader.HasFailed())
+        result.error = reader.GetErrorText().ToUTF8();
+    return result;
+}
+
+Result ReadText(const std::string& text, bool keepSpaceRuns = false)
+{
+    XMLParser reader;
+    reader.mKeepSpaceRuns = keepSpaceRuns;
+    reader.SetSourceString(text);
+    return ReadAll(reader);
+}
+
+using Lines = std::vector<std::string>;
+
+struct DialectCase
+{
+    const char* input;
+    Lines expected;
+};
+
+// A file layer holding a few files in memory as a pack would, over the disk.
+class MemoryPack : public PakInterface
+{
+public:
+    MemoryPack() : mPrevious(gPakInterface) { gPakInterface = this; }
+    ~MemoryPack() override { gPakInterface = mPrevious; }
+
+    PFILE* FOpen(const std::string& path, const char* mode, bool packOnly) override
+    {
+        auto it = mFiles.find(path);
+        if (it != mFiles.end())
+            return CreateMemFile(reinterpret_cast<const uint8_t*>(it->second.data()),
+                                 static_cast<int>(it->second.size()), mode, false);
+        return packOnly ? nullptr : OpenDiskDataFile(path, mode);
+    }
+    int64_t GetFileTime(const std::string& path) override { return mFiles.count(path) != 0 ? 1 : 0; }
+    int64_t QueryInt64(int) override { return 0; }
+    bool GetFileLocation(const std::string&, std::string&, int64_t&, int64_t&) override { return false; }
+
+    std::map<std::string, std::string> mFiles;
+
+private:
+    PakInterface* mPrevious;
+};
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}
+
+TEST(XMLParser, Dialect)
+{
+    const DialectCase cases[] = {
+        {"<A b=\"1\" c=2 d></A>", {"<A b=1 c=2 d=>", "</A>"}},
+        {"<A/>", {"<A>", "</A>"}},
+        {"<A />", {"<A>", "</A>"}},
+        {"<A b=\"1\"/>", {"<A b=1>", "</A>"}},
+        {"<A b=\"1\" />", {"<A b=1>", "</A>"}},
+        {"<A b=x/>", {"<A b=x>", "</A>"}},
+        {"<A b />", {"<A b=>", "</A>"}},
+        {"<A B=\"1\" b=\"2\"/>", {"<A B=2>", "</A>"}},
+        {"<A  b = \"1\"  c= 2 >x</A>", {"<A b=1 c=2>", "[x]", "</A>"}},
+        {"<A b=\"x > y / z\"/>", {"<A b=x > y / z>", "</A>"}},
+        {"<A b=\"&lt;&quot;&amp;\"/>", {"<A b=<\"&>", "</A>"}},
+        {"<A><B>t</B></A>", {"<A>", "<B>", "[t]", "</B>", "</A>"}},
+        {"<A>one &amp; two</A>", {"<A>", "[one & two]", "</A>"}},
+        {"<A>line1&cr;\n    line2</A>", {"<A>", "[line1\n line2]", "</A>"}},
+        {"<A>line1&cr;\r\n  line2</A>", {"<A>", "[line1\n line2]", "</A>"}},
+        {"<A>  a \t  b\n\n c  </A>", {"<A>", "[a b c]", "</A>"}},
+        {"<A>x&foo;y&ndash;z</A>", {"<A>", "[x&y\001z]", "</A>"}},
+        {"<A>tom & jerry</A>", {"<A>", "[tom & jerry]", "</A>"}},
+        {"<A>say \"hi\"</A>", {"<A>", "[say \"hi\"]", "</A>"}},
+        {"<!-- a comment --><A><!--tight--></A>", {"<A>", "</A>"}},
+        {"<?xml version=\"1.0\"?>\n<A/>", {"?xml version=\"1.0\"", "<A>", "</A>"}},
+        {"  \n\t<A/>  \n ", {"<A>", "</A>"}},
+        {"", {}},
+    };
+    for (const DialectCase& c : cases)
+    {
+        Result r = ReadText(c.input);
+        EXPECT_EQ(r.error, "") << c.input;
+        EXPECT_EQ(r.elements, c.expected) << c.input;
+    }
+}
+
+TEST(XMLParser, KeepSpaceRuns)
+{
+    EXPECT_EQ(ReadText("<A>a   b \t c</A>", true).elements, (Lines{"<A>", "[a   b c]", "</A>"}));
+    EXPECT_EQ(ReadText("<A>a   b</A>", false).elements, (Lines{"<A>", "[a b]", "</A>"}));
+}
+
+TEST(XMLParser, Errors)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"<A></B>", "End 'B' Doesn't Match Start 'A'"},
+        {"<A><B></A>", "End 'A' Doesn't Match Start 'B'"},
+        {"</A>", "Unexpected End"},
+        {"<A/></A>", "Unexpected End"},
+        {"<A <B>", "Unexpected '<'"},
+        {"</A <B>", "Unexpected '<'"},
+        {"A>", "Unexpected '>'"},
+        {"<A>x > y</A>", "Unexpected '>'"},
+        {"<A>text", "Unexpected End of File"},
+        {"<A/>trailing", "Unexpected End of File"},
+        {"<A", "Unexpected End of File"},
+        {"<A b=\"open", "Unexpected End of File"},
+        {"<!-- open", "Unexpected End of File"},
+        {"<A>a\001b</A>", "Illegal Character"},
+        {"<A\002/>", "Illegal Character"},
+    };
+    for (const auto& c : cases)
+    {
+        Result r = ReadText(c.first);
+        EXPECT_EQ(r.error, c.second) << c.first;
+    }
+}
+
+TEST(XMLParser, StopsAtFirstFailure)
+{
+    XMLParser reader;
+    reader.SetSourceString("<A></B><C/>");
+    ParserElement element(true);
+    EXPECT_TRUE(reader.NextElement(element));
+    EXPECT_FALSE(reader.NextElement(element));
+    EXPECT_FALSE(reader.NextElement(element));
+    EXPECT_EQ(reader.GetErrorText().ToUTF8(), "End 'B' Doesn't Match Start 'A'");
+}
+
+TEST(XMLParser, TextFileLinesAndEncoding)
+{
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "XMLParser_TextFileLinesAndEncoding";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string good = (dir / "good.xml").string();
+    const std::string bad = (dir / "bad.xml").string();
+    std::ofstream(good, std::ios::binary) << "\xEF\xBB\xBF<A>caf\xC3\xA9</A>\n";
+    std::ofstream(bad, std::ios::binary) << "\xEF\xBB\xBF<A/>\n\n\xFF";
+
+    XMLParser reader;
+    ASSERT_TRUE(reader.OpenFile(good, false));
+    Result r = ReadAll(reader);
+    EXPECT_EQ(r.elements, (Lines{"<A>", "[caf\xC3\xA9]", "</A>"}));
+    EXPECT_EQ(reader.GetLineNumber(), 2);
+
+    ASSERT_TRUE(reader.OpenFile(bad, false));
+    r = ReadAll(reader);
+    EXPECT_EQ(r.error, "Illegal Character");
+    EXPECT_EQ(reader.GetLineNumber(), 3);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(XMLParser, BinaryFormFromFixture)
+{
+    // Made by data/make_binxml_fixtures.py; there is no good.xml beside it.
+    XMLParser reader;
+    ASSERT_TRUE(reader.OpenFile("data/binxml/good.xml", true)) << reader.GetErrorText();
+    EXPECT_TRUE(reader.IsBinary());
+    EXPECT_EQ(reader.GetFileName(), "data/binxml/good.xml.bin");
+    Result r = ReadAll(reader);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.elements, (Lines{"<Root a=1 Path=x/y>", "[hi]", "<Item>", "</Item>", "?proc body",
+                                 "[caf\xC3\xA9 \xE2\x82\xAC]", "</Root>"}));
+}
+
+TEST(XMLParser, BinaryFormFailures)
+{
+    const std::pair<const char*, const char*> openCases[] = {
+        {"data/binxml/version2.xml", "Invalid bin xml file data/binxml/version2.xml.bin"},
+        {"data/binxml/short.xml", "Invalid bin xml file data/binxml/short.xml.bin"},
+        {"data/binxml/none.xml", "Unable to open file data/binxml/none.xml"},
+    };
+    for (const auto& c : openCases)
+    {
+        XMLParser reader;
+        EXPECT_FALSE(reader.OpenFile(c.first, true));
+        EXPECT_EQ(reader.GetErrorText().ToUTF8(), c.second);
+    }
+    XMLParser textOnly;
+    EXPECT_FALSE(textOnly.OpenFile("data/binxml/good.xml", false));
+    EXPECT_EQ(textOnly.GetErrorText().ToUTF8(), "Unable to open file data/binxml/good.xml");
+
+    for (const char* path : {"data/binxml/truncated.xml", "data/binxml/badkind.xml"})
+    {
+        XMLParser reader;
+        ASSERT_TRUE(reader.OpenFile(path, true));
+        Result r = ReadAll(reader);
+        EXPECT_TRUE(r.elements.empty());
+        EXPECT_EQ(r.error.rfind("BinXML error: ", 0), 0u) << r.error;
+    }
+}
+
+TEST(XMLParser, BinaryPreferredWhenThePackHoldsIt)
+{
+    MemoryPack pack;
+    pack.mFiles["p.xml"] = "<Text/>";
+    pack.mFiles["p.xml.bin"] = ReadBytes("data/binxml/good.xml.bin");
+    ASSERT_FALSE(pack.mFiles["p.xml.bin"].empty());
+
+    XMLParser reader;
+    ASSERT_TRUE(reader.OpenFile("p.xml", true));
+    EXPECT_EQ(reader.GetFileName(), "p.xml.bin");
+    EXPECT_EQ(ReadAll(reader).elements.front(), "<Root a=1 Path=x/y>");
+
+    XMLParser textReader;
+    ASSERT_TRUE(textReader.OpenFile("p.xml", false));
+    EXPECT_EQ(ReadAll(textReader).elements, (Lines{"<Text>", "</Text>"}));
+}
+
+TEST(XMLParser, ReopenResetsState)
+{
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "XMLParser_ReopenResetsState";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string bad = (dir / "bad.xml").string();
+    const std::string good = (dir / "good.xml").string();
+    std::ofstream(bad) << "<A><B>";
+    std::ofstream(good) << "<C/>";
+    XMLParser reader;
+    ASSERT_TRUE(reader.OpenFile(bad, false));
+    ReadAll(reader);
+    ASSERT_TRUE(reader.OpenFile(good, false));
+    Result r = ReadAll(reader);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.elements, (Lines{"<C>", "</C>"}));
+    std::filesystem::remove_all(dir);
+}
