@@ -25,6 +25,8 @@ int TypeOfElement(const LarkString& name)
 
 }
 
+DebugVars gDebugVars;
+
 DebugVars::DebugVars() : mAllowRedefine(false)
 {
 }

@@ -97,4 +97,8 @@ private:
     std::map<std::string, RefPtr<VarInfoBase>, NoCaseLess> mVars;
 };
 
+// The game's one store of tuning values, filled at start-up and read-only
+// afterwards.
+extern DebugVars gDebugVars;
+
 }

@@ -45,6 +45,8 @@ bool IsConditionalId(const std::string& id)
 
 }
 
+Localizer gLocalizer;
+
 Localizer::Localizer() : mGroupOpen(false)
 {
 }

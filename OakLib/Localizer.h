@@ -93,4 +93,7 @@ private:
     bool mGroupOpen;
 };
 
+// The game's one string table, filled at start-up and read-only afterwards.
+extern Localizer gLocalizer;
+
 }

@@ -6,6 +6,7 @@
 #include "StringFormat.h"
 #include "XMLParser.h"
 
+#include <cassert>
 #include <cstdio>
 
 namespace Lark
@@ -42,6 +43,7 @@ void OakParser::HandleDocument()
 
 bool OakParser::ReadElement()
 {
+    assert(mCurrentReader != nullptr && "OakParser: elements are read only inside a parse");
     for (;;)
     {
         if (!mPending.empty())
