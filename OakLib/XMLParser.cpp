@@ -3,8 +3,9 @@
 #include "DataReader.h"
 #include "DataSync.h"
 #include "FileUtil.h"
+#include "LarkFileTable.h"
 #include "OakException.h"
-#include "PFILE.h"
+#include "PakFile.h"
 #include "PakInterface.h"
 #include "ParserElement.h"
 #include "XmlEntities.h"
@@ -32,17 +33,10 @@ bool EndsWith(const LarkString& text, const char* tail)
     return start >= 0 && text.CompareCStringN(start, n, tail) == 0;
 }
 
-// Whether the installed file layer holds the file itself (the pack file),
-// as opposed to finding it on the disk.
+// Whether the pack file's table lists the file.
 bool PackHoldsFile(const std::string& path)
 {
-    if (gPakInterface == nullptr)
-        return false;
-    PFILE* file = gPakInterface->FOpen(path, "rb", true);
-    if (file == nullptr)
-        return false;
-    PakFClose(file);
-    return true;
+    return gLarkFileTable != nullptr && gLarkFileTable->FindEntry(path) != nullptr;
 }
 
 LarkString Decoded(const LarkString& text)

@@ -1,6 +1,8 @@
 #include "XMLParser.h"
 
+#include "LarkFileTable.h"
 #include "LarkString.h"
+#include "PakFile.h"
 #include "PakInterface.h"
 #include "ParserElement.h"
 
@@ -74,12 +76,26 @@ struct DialectCase
     Lines expected;
 };
 
-// A file layer holding a few files in memory as a pack would, over the disk.
+// A file layer holding a few files in memory as a pack would, over the disk,
+// with the pack table that lists them.
 class MemoryPack : public PakInterface
 {
 public:
-    MemoryPack() : mPrevious(gPakInterface) { gPakInterface = this; }
-    ~MemoryPack() override { gPakInterface = mPrevious; }
+    MemoryPack() : mPrevious(gPakInterface), mPreviousTable(gLarkFileTable)
+    {
+        gPakInterface = this;
+        gLarkFileTable = &mTable;
+    }
+    ~MemoryPack() override
+    {
+        gPakInterface = mPrevious;
+        gLarkFileTable = mPreviousTable;
+    }
+    void Add(const std::string& path, const std::string& bytes)
+    {
+        mFiles[path] = bytes;
+        mTable.GetEntry(path);
+    }
 
     PFILE* FOpen(const std::string& path, const char* mode, bool packOnly) override
     {
@@ -97,6 +113,8 @@ public:
 
 private:
     PakInterface* mPrevious;
+    LarkFileTable* mPreviousTable;
+    LarkFileTable mTable;
 };
 
 std::string ReadBytes(const std::string& path)
@@ -251,8 +269,8 @@ TEST(XMLParser, BinaryFormFailures)
 TEST(XMLParser, BinaryPreferredWhenThePackHoldsIt)
 {
     MemoryPack pack;
-    pack.mFiles["p.xml"] = "<Text/>";
-    pack.mFiles["p.xml.bin"] = ReadBytes("data/binxml/good.xml.bin");
+    pack.Add("p.xml", "<Text/>");
+    pack.Add("p.xml.bin", ReadBytes("data/binxml/good.xml.bin"));
     ASSERT_FALSE(pack.mFiles["p.xml.bin"].empty());
 
     XMLParser reader;
