@@ -276,6 +276,11 @@ TEST(OakParser, ConditionalSections)
     parser.mSeen.clear();
     ASSERT_TRUE(parser.Parse(main, false));
     EXPECT_EQ(parser.mSeen.front(), "<A>");
+
+    const std::string open = dir.Write("open.xml", "<IfDef val=\"hd\">\n<A/>\n");
+    EXPECT_FALSE(parser.Parse(open, false));
+    EXPECT_EQ(parser.GetErrorText().ToStdString(),
+              "Mismatched IfDef from " + open + ":1 (" + open + ":3)");
 }
 
 TEST(OakParser, RetryBoxParsesAgainAfterTheFix)
