@@ -28,8 +28,8 @@ class Image
 public:
     // Bits of mFlags, set by the size-only answers of the readers and read
     // by WritePNGImage.
-    static const int32_t kFlagPalettized = 0x1;
-    static const int32_t kFlagGrey = 0x2;
+    static constexpr int32_t kFlagPalettized = 0x1;
+    static constexpr int32_t kFlagGrey = 0x2;
 
     uint32_t* mBits = nullptr;         // width x height + 1 words, or null
     uint32_t* mPalette = nullptr;      // 256 words, or null

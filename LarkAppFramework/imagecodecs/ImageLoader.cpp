@@ -8,8 +8,11 @@
 #include "imagecodecs/PNGCodec.h"
 #include "imagecodecs/TGACodec.h"
 
+#include "LarkFileTable.h"
+#include "LarkFileTableInfo.h"
 #include "Mutex.h"
 #include "MutexLock.h"
+#include "PakFile.h"
 #include "PathUtil.h"
 #include "StringUtil.h"
 
@@ -103,12 +106,23 @@ const ReaderChoice kReaderOrder[] = {
 
 std::atomic<ImageReader> gReaders[kSlotCount] = {};
 
-bool NoPackTable(const std::string&, bool&, int32_t&, int32_t&)
+// The pack table's answer for a path: false when no table is loaded;
+// otherwise true, with listed set when the table has the path and then the
+// width and height it records for it.
+bool LookUpPackTable(const std::string& path, bool& listed, int64_t& width, int64_t& height)
 {
-    return false;
+    const Lark::LarkFileTable* table = Lark::gLarkFileTable;
+    if (table == nullptr)
+        return false;
+    const Lark::LarkFileTableInfo* entry = table->FindEntry(path);
+    listed = entry != nullptr;
+    if (entry != nullptr)
+    {
+        width = entry->mWidth;
+        height = entry->mHeight;
+    }
+    return true;
 }
-
-std::atomic<PackImageLookup> gPackLookup{&NoPackTable};
 
 Image* ReadNothing(const std::string&, const ImageLoadParams&)
 {
@@ -187,17 +201,17 @@ void TryImageReader(ReaderSlot slot, const std::string& extension, const SplitNa
         return;
     const std::string path = name.mBase + extension;
     bool listed = false;
-    int32_t width = 0;
-    int32_t height = 0;
-    if (gPackLookup.load()(path, listed, width, height))
+    int64_t width = 0;
+    int64_t height = 0;
+    if (LookUpPackTable(path, listed, width, height))
     {
         if (!listed && Lark::gImageOnlyListedFiles)
             return;
         if (listed && params.mSizeOnly && IsSaneImageSize(width, height))
         {
             found.reset(new Image());
-            found->mWidth = width;
-            found->mHeight = height;
+            found->mWidth = int32_t(width);
+            found->mHeight = int32_t(height);
             found->mPath = path;
             return;
         }
@@ -283,11 +297,6 @@ Image* LoadWithFolderPrefix(ImageLoadParams& params, const std::string& prefix, 
     return image.release();
 }
 
-}
-
-void SetPackImageLookup(PackImageLookup lookup)
-{
-    gPackLookup = lookup != nullptr ? lookup : &NoPackTable;
 }
 
 Image* GetImage(ImageLoadParams& params)

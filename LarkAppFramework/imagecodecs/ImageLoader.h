@@ -39,17 +39,13 @@ class Image;
 // A file reader of the loader's table: a new image, or null.
 typedef Image* (*ImageReader)(const std::string& path, const Lark::ImageLoadParams& params);
 
-// The pack table as the loader sees it. Answers false when no table is
-// loaded; otherwise true, with listed set when the table has the path and
-// then the width and height it records for it.
-typedef bool (*PackImageLookup)(const std::string& path, bool& listed, int32_t& width, int32_t& height);
-// Replaces the look-up (null restores the one over the loaded pack table).
-void SetPackImageLookup(PackImageLookup lookup);
-
 // Finds and reads a picture. Without an extension the names ".jpg", ".png",
 // ".gif", ".jp2", ".tga" and ".bmp" are tried in this order with the
 // installed readers; the art-resolution folder is preferred (the picture
-// then carries the base picture's size as its logical size). The alpha
+// then carries the base picture's size as its logical size). While a pack
+// table is loaded, only the files it lists are tried (unless
+// gImageOnlyListedFiles is off), and a size-only request for a listed file
+// is answered from the table without opening the file. The alpha
 // channel comes from params.mAlphaName, or from "<name>_" (then "_<name>")
 // when a separate alpha is asked for, optionally as one cell of a grid; an
 // alpha picture alone becomes a mask of params.mAlphaColor. Alpha problems

@@ -87,7 +87,7 @@ void SetTrueColorTransforms(png_structp png, png_infop info, int bitDepth, int c
 {
     png_set_expand(png);
     if (bitDepth == 16)
-        png_set_scale_16(png);
+        png_set_strip_16(png);
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(png);
     png_set_bgr(png);
@@ -146,7 +146,7 @@ bool RunPngRead(PngReadJob* job)
         if (bitDepth < 8)
             png_set_expand_gray_1_2_4_to_8(png);
         else if (bitDepth == 16)
-            png_set_scale_16(png);
+            png_set_strip_16(png);
     }
     else
     {
