@@ -142,6 +142,30 @@ TEST_F(ImageLoaderTest, ExtensionsAreTriedInOrder)
     ASSERT_TRUE(image);
     EXPECT_TRUE(EndsWith(image->mPath, "sprite.png"));
     EXPECT_FALSE(Load(mFolder.Path("nothing")));
+
+    // PNG before GIF; a GIF alone is found too.
+    Copy("gif_4bit.gif", "anim.gif");
+    Copy("png_grey.png", "both.png");
+    Copy("gif_4bit.gif", "both.gif");
+    EXPECT_TRUE(EndsWith(Load(mFolder.Path("anim"))->mPath, "anim.gif"));
+    EXPECT_TRUE(EndsWith(Load(mFolder.Path("both"))->mPath, "both.png"));
+}
+
+TEST_F(ImageLoaderTest, AlternativeFolderComesFirst)
+{
+    WritePng("alt/pic.png", 2, 2, &Red);
+    WritePng("pic.png", 7, 5, &Red);
+    WorkingFolder here(mFolder.Root());
+    Lark::SetImageAltFolder("alt/");
+    ImageLoadParams params("pic", false);
+    std::unique_ptr<Image> image = Load(params);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(2, image->mWidth);
+    EXPECT_EQ("alt/pic", params.mFoundPath);
+    // A request may skip it.
+    ImageLoadParams direct("pic", false);
+    direct.mUseAltFolder = false;
+    EXPECT_EQ(7, Load(direct)->mWidth);
 }
 
 TEST_F(ImageLoaderTest, SeparateAlphaNames)
