@@ -65,13 +65,15 @@ int32_t WidgetManager::ButtonBit(int32_t clickCode)
 void WidgetManager::MouseDown(int32_t x, int32_t y, int32_t clickCode)
 {
     mDownButtons |= ButtonBit(clickCode);
-    MouseMove(x, y);
+    mLastMouseX = x;
+    mLastMouseY = y;
 }
 
 void WidgetManager::MouseUp(int32_t x, int32_t y, int32_t clickCode)
 {
     mDownButtons &= ~ButtonBit(clickCode);
-    MouseMove(x, y);
+    mLastMouseX = x;
+    mLastMouseY = y;
 }
 
 void WidgetManager::MouseWheel(int32_t) {}

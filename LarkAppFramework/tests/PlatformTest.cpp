@@ -1,0 +1,91 @@
+#include "platform/Platform.h"
+
+#include "app/LarkAppBase.h"
+
+#include "LarkString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace Lark;
+
+TEST(Platform, NeutralDefaults)
+{
+    Platform platform(nullptr);
+    EXPECT_EQ(platform.MakeDisplay(true), Platform::RESULT_DD_CREATE_FAIL);
+    for (bool windowed : {true, false})
+    {
+        int width = 0;
+        int height = 0;
+        platform.GetScreenSize(windowed, width, height);
+        EXPECT_EQ(width, 10000);
+        EXPECT_EQ(height, 10000);
+    }
+    EXPECT_TRUE(platform.Redraw(0));
+    EXPECT_TRUE(platform.IsMouseInWindow(true));
+    EXPECT_FALSE(platform.CheckFatalStop());
+    EXPECT_FALSE(platform.DeferShutdown());
+    EXPECT_FALSE(platform.SetCustomCursor(nullptr));
+    EXPECT_FALSE(platform.CheckDisplayState());
+    EXPECT_EQ(platform.MsgBox("text", "title", Platform::MSGBOX_OK, 1), 0);
+    EXPECT_EQ(platform.CreateSoundManager(), nullptr);
+    EXPECT_EQ(platform.CreateMusicInterface(), nullptr);
+    EXPECT_EQ(platform.CreateImage(), nullptr);
+    EXPECT_EQ(platform.CreateSysFont("Tahoma", 8, false, false, false), nullptr);
+    EXPECT_EQ(platform.CreateThread(nullptr, nullptr), nullptr);
+    EXPECT_EQ(platform.GetCurrentThreadId(), 0u);
+    EXPECT_TRUE(platform.GetClipboard().IsEmpty());
+    EXPECT_EQ(platform.GetAppFolder(), "");
+    EXPECT_EQ(platform.GetProductVersion("/any"), "");
+    EXPECT_EQ(platform.GetCommandLine(), "");
+    EXPECT_EQ(platform.GetMemoryInUse(), 0);
+    EXPECT_TRUE(platform.ReservedD());
+    EXPECT_TRUE(platform.ReservedE());
+    EXPECT_FALSE(platform.ReservedF());
+    EXPECT_FALSE(platform.HasSocialLogin());
+    EXPECT_EQ(platform.GetMousePosition(), Point(0, 0));
+}
+
+TEST(Platform, MouseDisplayPositionFollowsMousePosition)
+{
+    struct MovedPlatform : Platform
+    {
+        MovedPlatform() : Platform(nullptr) {}
+        Point GetMousePosition() override { return Point(12, -4); }
+    };
+    MovedPlatform platform;
+    EXPECT_EQ(platform.GetMouseDisplayPosition(), Point(12, -4));
+}
+
+TEST(Platform, DisplayResultNames)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0, "RESULT_OK"},
+        {1, "RESULT_FAIL"},
+        {2, "RESULT_DD_CREATE_FAIL"},
+        {3, "RESULT_SURFACE_FAIL"},
+        {4, "RESULT_EXCLUSIVE_FAIL"},
+        {5, "RESULT_DISPCHANGE_FAIL"},
+        {6, "RESULT_INVALID_COLORDEPTH"},
+        {7, "RESULT_UNKNOWN"},
+        {8, "RESULT_DISPLAY_SCALE_FAIL"},
+        {9, "RESULT_UNKNOWN"},
+        {-1, "RESULT_UNKNOWN"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(Platform::DisplayResultName(c.first), c.second) << c.first;
+}
+
+TEST(Platform, ApplicationOnANeutralPlatformStopsAtMakeDisplay)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The default platform answers every call until it is asked for a
+    // display, which it cannot make: a fatal error, status 1.
+    EXPECT_EXIT(
+        {
+            LarkAppBase app([](LarkAppBase* a) { return new Platform(a); });
+            app.Init();
+        },
+        testing::ExitedWithCode(1), "");
+}
