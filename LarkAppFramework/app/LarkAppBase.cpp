@@ -166,7 +166,10 @@ void LarkAppBase::Init()
     ChangeToStartDir();
     PreInitHook();
     if (mPlatform->CheckFatalStop())
+    {
         FatalStop();
+        return; // reached only when a host keeps the process alive
+    }
 
     mRandomSeed = uint32_t(mPlatform->GetTimeSeconds());
     SeedRandom(mRandomSeed);

@@ -197,6 +197,20 @@ TEST(LarkAppBase, FatalStopExitsWithStatusOne)
         testing::ExitedWithCode(1), "");
 }
 
+TEST(LarkAppBase, FatalStopWithoutExitStopsTheApplication)
+{
+    // A host that keeps the process alive gets a stopped application, not
+    // one that runs on past the error.
+    TraceApp app;
+    app.mExitOnFatalStop = false;
+    app.GetTestPlatform().mFatalStop = true;
+    app.Init();
+    EXPECT_TRUE(app.mShuttingDown);
+    EXPECT_FALSE(app.mInitialized);
+    app.Start();
+    EXPECT_FALSE(app.mRunning);
+}
+
 TEST(LarkAppBase, FatalErrorsExitWithStatusOneInEveryMode)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
