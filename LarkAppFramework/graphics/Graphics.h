@@ -100,6 +100,50 @@ public:
     // A font must be set.
     int StringWidth(const LarkString& text);
 
+    // Text with colour codes, justification and word wrap (GraphicsText.cpp).
+    // While mColorCodesEnabled is set, "^name{" and "^0xRRGGBB{" switch to a
+    // colour (alpha kept from mColor), "}" switches back to the start colour,
+    // and "}}" and "^^" stand for "}" and "^". Justification: 1 right, 0
+    // centred, anything else left. A line spacing of -1 is the font's; a
+    // start colour of -1 is the current drawing colour (0xAARRGGBB). A font
+    // must be set for every one of these.
+    static void SetColorName(const LarkString& name, int value);
+    static void ClearColorNames();
+    // The 0xRRGGBB value of a colour name (any case), or defaultValue.
+    static int GetNamedColor(const LarkString& name, int defaultValue);
+    // text[pos] is '^' or '}': true when a code was consumed (pos then on its
+    // last character) and colour set.
+    bool ParseColorCode(const LarkString& text, int& pos, int end, int startColor, int& color);
+    // The width of text[start .. start + length) without its codes (length
+    // < 0: to the end); draws it, baseline at y, when draw is set. Leaves the
+    // colour of the last code in force.
+    int WriteString(const LarkString& text, int x, int y, int width = -1, int justification = -1,
+                     bool draw = true, int start = 0, int length = -1, int startColor = -1);
+    // One line with codes; the colour is restored afterwards.
+    int DrawStringColored(const LarkString& text, int x, int y, int startColor = -1);
+    static int GetColoredStringWidth(Graphics* g, const LarkString& text);
+    // Draws text wrapped at blanks, line feeds and after '-' into r's width,
+    // from its top; returns the height used. maxWidth receives the widest
+    // line; lastWidth continues a previous line and receives the last one.
+    int WriteWordWrapped(const Rect& r, const LarkString& text, int lineSpacing = -1, int justification = -1,
+                         int* maxWidth = nullptr, int maxChars = -1, int* lastWidth = nullptr);
+    // Wrapped text whose first baseline is y; x is the left, centre or right
+    // edge as justified.
+    int DrawStringWordWrapped(const LarkString& text, int x, int y, int width, int lineSpacing = -1,
+                              int justification = -1, int* maxWidth = nullptr);
+    static int GetWordWrappedHeight(Graphics* g, int width, const LarkString& text, int lineSpacing = -1,
+                                    int* maxWidth = nullptr);
+
+    // Image drawing used by the fonts (GraphicsImageDraw.cpp): translated,
+    // clipped, mapped through the transform when one is set, modulated by the
+    // drawing colour only while colorizing.
+    // src must lie inside the image.
+    void DrawImageSrc(Image* image, int x, int y, const Rect& src);
+    void DrawImageFSrc(Image* image, float x, float y, const Rect& src);
+    void DrawImageStretch(Image* image, const Rect& dest, const Rect& src);
+    // m places the source rectangle's centre at (x, y).
+    void DrawImageMatrixSrc(Image* image, const Matrix3& m, const Rect& src, float x, float y);
+
     // Fills the polygon with the drawing colour. The destination may fill a
     // polygon marked convex itself; otherwise it is scan-converted here.
     void PolyFill(const Point* vertices, int count, bool convex);

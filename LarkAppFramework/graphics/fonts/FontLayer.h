@@ -1,0 +1,87 @@
+#pragma once
+
+#include "graphics/Color.h"
+#include "graphics/fonts/CharData.h"
+#include "graphics/fonts/FontHost.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Lark
+{
+
+class DataSync;
+class FontData;
+
+// One layer of a bitmap font: a set of glyphs in one image, drawn with one
+// colour, offset and order. Layers of a font are drawn on top of each other
+// (a shadow, an outline, the face).
+//
+// Characters: entry 0 of mCharData is the default record (code 0, all
+// zero), which every look-up of a missing character yields. While dense,
+// the record of code c is entry c - mDenseBase; once a code above 255 is
+// added the store becomes sparse: sorted by code, found by binary search.
+class FontLayer
+{
+public:
+    std::vector<CharData> mCharData;
+    FontData* mFontData;                  // the owner
+    std::string mName;                    // upper case
+    std::string mImageFileName;           // relative to the descriptor's folder
+    std::vector<std::string> mRequiredTags; // upper case
+    std::vector<std::string> mExcludedTags;
+    Color mColorMult = Color(255, 255, 255, 255);
+    Color mColorAdd = Color(0, 0, 0, 0);
+    FontImageRef mImage;
+    int32_t mDrawMode = -1;               // -1: the context's; 0 normal; 1 additive
+    int32_t mOffsetX = 0;                 // added to every glyph's position
+    int32_t mOffsetY = 0;
+    int32_t mSpacing = 0;                 // extra advance before every character after the first
+    int32_t mAscent = 0;
+    int32_t mAscentPadding = 0;
+    int32_t mHeight = 0;                  // as set by the descriptor; 0 when not set
+    int32_t mComputedHeight = 0;          // from the image map
+    int32_t mLineSpacingOffset = 0;
+    int32_t mBaseOrder = 0;               // drawing order of the layer's glyphs
+    bool mDense = true;
+    uint16_t mDenseBase = 0;
+    uint16_t mFirstCode = 0;              // range of the sparse store
+    uint16_t mLastCode = 0;
+    bool mHasSubPixelBounds = false;
+
+    explicit FontLayer(FontData* owner);
+    // Every field but the image file name, which stays empty; the image is
+    // shared. The copy belongs to owner.
+    FontLayer(const FontLayer& other, FontData* owner);
+    FontLayer& operator=(const FontLayer&) = delete;
+
+    const CharData& FindCharData(uint32_t code) const;
+    // The index of the record found, 0 for the default record.
+    int FindCharDataIndex(uint32_t code) const;
+    // The record of code, created (zeroed) when missing.
+    CharData& GetOrCreateCharData(uint32_t code);
+    // In the record of second, the kerning after first becomes offset. Codes
+    // above 255 are ignored.
+    void SetKerning(uint32_t first, uint32_t second, int offset);
+
+    // The layer's part of the cache stream (sync.GetVersion() is the
+    // stream's version); runs the conversions of older versions.
+    void Sync(DataSync& sync);
+    // Loads the layer image from the folder through the font data's host;
+    // false (reported) when there is no image file name or it fails.
+    bool LoadImage(const std::string& folder);
+
+    // The opaque area of one glyph, to a fraction of a pixel.
+    void ComputeSubPixelBounds(CharData& record);
+    // Computes the bounds of every record unless already done; true when it
+    // had to.
+    bool EnsureSubPixelBounds();
+
+private:
+    void MakeSparse();
+    void ConvertOldKerning();
+    void SyncSubPixelInsets(DataSync& sync);
+};
+
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "graphics/Color.h"
+
+#include <string>
+
+namespace Lark
+{
+
+class FontData;
+class ImageFont;
+struct RenderedFont;
+
+// The look of a font rendered from an installed face: its family (found
+// through fontconfig), pixel size, styles, and the optional outline and
+// drop shadow layers with their colours.
+struct FreeTypeFontStyle
+{
+    std::string mFamily;
+    int mPixelSize = 16;
+    bool mBold = false;
+    bool mItalic = false;
+    int mOutline = 0;                     // pixels; 0 for none
+    Color mOutlineColor = Color(0, 0, 0, 255);
+    bool mShadow = false;
+    int mShadowX = 1;
+    int mShadowY = 1;
+    Color mShadowColor = Color(0, 0, 0, 255);
+};
+
+// A bitmap font over the rendered glyphs: layers "SHADOW" (base order -2,
+// the face's glyphs moved by the shadow offset), "OUTLINE" (-1) and "MAIN"
+// (0), each an image of white glyphs whose colour comes from the text
+// colour (main) or from the layer's colour with the text's alpha. The
+// caller owns the result.
+FontData* MakeRenderedFontData(const RenderedFont& rendered, const FreeTypeFontStyle& style);
+// Finds, renders (rendered glyphs are kept for later fonts of the same look)
+// and builds the font; null when no face file is found or rendering fails.
+ImageFont* MakeFreeTypeFont(const FreeTypeFontStyle& style);
+
+}

@@ -1,0 +1,104 @@
+#include "graphics/fonts/SysFont.h"
+
+#include "FileUtil.h"
+#include "graphics/fonts/FontHost.h"
+#include "graphics/fonts/FreeTypeFont.h"
+#include "graphics/fonts/ImageFont.h"
+
+#include <cstdlib>
+
+namespace Lark
+{
+
+SysFont::SysFont(const std::string& faceName, int pointSize, bool bold, bool italic, bool underline)
+    : SysFont(gFontHost, faceName, pointSize, 0, bold, italic, underline)
+{
+}
+
+SysFont::SysFont(FontHost* app, const std::string& faceName, int pointSize, int, bool bold, bool italic,
+                 bool underline)
+    : mApp(app), mFaceName(faceName), mPointSize(pointSize), mBold(bold), mItalic(italic), mUnderline(underline)
+{
+    mAscent = 10;
+    mHeight = 20;
+}
+
+SysFont::SysFont(const SysFont& other)
+    : Font(other),
+      mOutline(other.mOutline),
+      mOutlineColor(other.mOutlineColor),
+      mShadowOffsetX(other.mShadowOffsetX),
+      mShadowOffsetY(other.mShadowOffsetY),
+      mShadowColor(other.mShadowColor),
+      mApp(other.mApp),
+      mShadowOn(other.mShadowOn),
+      mFaceName(other.mFaceName),
+      mPointSize(other.mPointSize),
+      mBold(other.mBold),
+      mItalic(other.mItalic),
+      mUnderline(other.mUnderline)
+{
+    mAscent = 10;
+    mHeight = 20;
+}
+
+int SysFont::GetAscent()
+{
+    return 10;
+}
+
+int SysFont::GetDescent()
+{
+    return GetHeight() - GetAscent();
+}
+
+int SysFont::GetHeight()
+{
+    return 20 + (mShadowOn ? std::abs(mShadowOffsetY) : 0);
+}
+
+int SysFont::StringWidth(const LarkString&)
+{
+    return 0;
+}
+
+void SysFont::DrawString(Graphics*, int, int, const LarkString&, const Color&, const Rect&) {}
+
+void SysFont::SetLayerColor(const std::string& layerName, const Color& color)
+{
+    if (StrCompareNoCase(layerName.c_str(), "Outline") == 0)
+        mOutlineColor = color;
+    else if (StrCompareNoCase(layerName.c_str(), "Shadow") == 0)
+        mShadowColor = color;
+}
+
+Font* SysFont::Duplicate()
+{
+    return new SysFont(*this);
+}
+
+int SysFont::PointsToPixels(int pointSize)
+{
+    int pixels = (pointSize * 96 + 36) / 72;
+    return pixels < 1 ? 1 : pixels;
+}
+
+Font* SysFont::MakeReplacementFont(SysFont* font)
+{
+    if (font == nullptr)
+        return nullptr;
+    FreeTypeFontStyle style;
+    style.mFamily = font->mFaceName;
+    style.mPixelSize = PointsToPixels(font->mPointSize);
+    style.mBold = font->mBold;
+    style.mItalic = font->mItalic;
+    style.mOutline = font->mOutline;
+    style.mOutlineColor = font->mOutlineColor;
+    style.mShadow = font->mShadowOn;
+    style.mShadowX = font->mShadowOffsetX;
+    style.mShadowY = font->mShadowOffsetY;
+    style.mShadowColor = font->mShadowColor;
+    return MakeFreeTypeFont(style);
+}
+
+}
