@@ -2,8 +2,10 @@
 
 #include "imagecodecs/ImageLibImage.h"
 #include "imagecodecs/ImageLoader.h"
+#include "imagecodecs/PNGCodec.h"
 
 #include "graphics/ImageReloadRequest.h"
+#include "graphics/MemoryImage.h"
 
 #include <cstring>
 #include <memory>
@@ -61,6 +63,16 @@ bool LoadDecodedImage(Lark::ImageLoadParams& params, Lark::DecodedImage& out)
 {
     std::unique_ptr<Image> image(GetImage(params));
     return image && MoveToDecodedImage(*image, out);
+}
+
+bool WriteMemoryImagePNG(Lark::MemoryImage& image, const std::string& path)
+{
+    uint32_t* bits = image.GetBits();
+    if (bits == nullptr)
+        return false;
+    // The image keeps its pixels: the codec image only borrows them.
+    std::unique_ptr<Image> view(Image::ImageFromBits(bits, image.GetPixelWidth(), image.GetPixelHeight(), false));
+    return view != nullptr && WritePNGImage(path, view.get());
 }
 
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <string>
+
 namespace Lark
 {
 class ImageLoadParams;
+class MemoryImage;
 struct DecodedImage;
 }
 
@@ -20,5 +23,9 @@ bool MoveToDecodedImage(Image& image, Lark::DecodedImage& out);
 // Loads through GetImage and hands the picture over; false when nothing
 // was loaded (params.mError may say why an alpha picture was not used).
 bool LoadDecodedImage(Lark::ImageLoadParams& params, Lark::DecodedImage& out);
+
+// Writes the image's 32-bit pixels (at their real pixel size) as an RGBA
+// PNG; false when it has no pixels or the file cannot be written.
+bool WriteMemoryImagePNG(Lark::MemoryImage& image, const std::string& path);
 
 }

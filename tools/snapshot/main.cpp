@@ -7,8 +7,7 @@
 
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-
-#include <png.h>
+#include "imagecodecs/DecodedImageTransfer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -124,43 +123,6 @@ void DrawSprites(Graphics& g, MemoryImage& screen)
     (void)g;
 }
 
-bool WritePng(const char* path, MemoryImage& image)
-{
-    FILE* file = std::fopen(path, "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    const int width = image.GetPixelWidth(), height = image.GetPixelHeight();
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const uint32_t* bits = image.GetBits();
-    std::vector<png_byte> row(size_t(width) * 4);
-    for (int y = 0; y < height; ++y)
-    {
-        for (int x = 0; x < width; ++x)
-        {
-            uint32_t p = bits[size_t(y) * width + x];
-            row[size_t(x) * 4 + 0] = png_byte(p >> 16);
-            row[size_t(x) * 4 + 1] = png_byte(p >> 8);
-            row[size_t(x) * 4 + 2] = png_byte(p);
-            row[size_t(x) * 4 + 3] = png_byte(p >> 24);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
 }
 
 int main(int argc, char** argv)
@@ -178,7 +140,7 @@ int main(int argc, char** argv)
     DrawSprites(g, screen);
     g.SetColor(Color(255, 255, 255));
     g.DrawRect(0, 0, kWidth - 1, kHeight - 1); // the outermost rows and columns
-    if (!WritePng(output, screen))
+    if (!ImageLib::WriteMemoryImagePNG(screen, output))
     {
         std::fprintf(stderr, "snapshot: cannot write %s\n", output);
         return 1;
