@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <cstdio>
 #include <map>
 
@@ -32,6 +33,11 @@ std::map<LarkString, int, NoCaseLarkLess>& ColorNames()
 bool ScanHexColor(const LarkString& name, int& value)
 {
     std::string text = name.ToStdString();
+    for (size_t i = 2; i < text.size(); ++i)
+    {
+        if (!std::isxdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    }
     unsigned int scanned = 0;
     if (std::sscanf(text.c_str(), "%x", &scanned) != 1)
         return false;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace Lark
@@ -233,7 +234,15 @@ bool FreeTypeRenderer::FindFontFile(const std::string& family, bool bold, bool i
         return gFontFileFinder(family, bold, italic, file, index);
     {
         MutexLock lock(gFontConfigMutex);
-        if (FcInit())
+        static bool started = false;
+        if (!started && FcInit())
+        {
+            started = true;
+            // fontconfig's tables live until the process ends; freeing them
+            // then keeps leak checkers quiet.
+            std::atexit([] { FcFini(); });
+        }
+        if (started)
         {
             FcPattern* pattern = FcPatternCreate();
             FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

@@ -431,9 +431,12 @@ int ImageFont::StringWidth(const LarkString& text)
 
 bool ImageFont::IsGlyphPresent(uint32_t code)
 {
+    // A dense store holds an empty record for every code up to 255; only a
+    // record with a glyph or an advance counts as present.
     for (const ActiveFontLayer& active : mActiveLayers)
     {
-        if (active.mBaseFontLayer->FindCharData(code).mCode != 0)
+        const CharData& record = active.mBaseFontLayer->FindCharData(code);
+        if (record.mCode != 0 && (record.mWidth != 0 || record.mImageRect.mWidth > 0))
             return true;
     }
     return false;

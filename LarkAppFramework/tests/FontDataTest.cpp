@@ -1,0 +1,241 @@
+#include "graphics/fonts/FontData.h"
+
+#include "DescParser.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/fonts/FontLayer.h"
+#include "support/FontTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Lark;
+using FontTest::RecordingFontHost;
+using FontTest::TempFontFolder;
+
+namespace
+{
+
+// Loads a descriptor into new font data; the caller deletes it.
+FontData* LoadDescriptor(const std::string& path, FontHost* host)
+{
+    FontData* data = new FontData();
+    EXPECT_TRUE(data->Load(host, path));
+    return data;
+}
+
+}
+
+TEST(FontData, DescriptorFixtureBuildsLayers)
+{
+    RecordingFontHost host;
+    std::unique_ptr<FontData> data(LoadDescriptor(FontTest::FixturePath("blocks.txt"), &host));
+    ASSERT_TRUE(data->mInitialized) << host.AllErrors();
+    EXPECT_TRUE(host.mErrors.empty()) << host.AllErrors();
+    EXPECT_EQ(data->mDefaultPointSize, 10);
+    ASSERT_EQ(data->mLayers.size(), 2u);
+
+    FontLayer* main = data->FindLayer("MAIN");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->mAscent, 8);
+    EXPECT_EQ(main->mAscentPadding, 1);
+    EXPECT_EQ(main->mHeight, 10);
+    EXPECT_EQ(main->mComputedHeight, 8); // C: 6 high, 2 down
+    EXPECT_EQ(main->mLineSpacingOffset, 2);
+    EXPECT_EQ(main->FindCharData('A').mImageRect, Rect(0, 0, 4, 8));
+    EXPECT_EQ(main->FindCharData('B').mImageRect, Rect(4, 0, 3, 8)); // from the span list
+    EXPECT_EQ(main->FindCharData('V').mImageRect, Rect(7, 0, 4, 8));
+    EXPECT_EQ(main->FindCharData('C').mImageRect, Rect(12, 0, 5, 6));
+    EXPECT_EQ(main->FindCharData('C').mOffsetY, 2);
+    EXPECT_EQ(main->FindCharData('V').mWidth, 5);
+    EXPECT_EQ(main->FindCharData(' ').mWidth, 3);
+    // A character without a record yields the default record.
+    EXPECT_EQ(main->FindCharData('Q').mWidth, 0);
+    EXPECT_EQ(main->FindCharData('Q').mImageRect.mWidth, 0);
+    EXPECT_EQ(main->FindCharData(0x2014).mCode, 0);
+    // Kerning lives in the second character's record, indexed by the first.
+    EXPECT_EQ(main->FindCharData('V').GetKerning('A'), -1);
+    EXPECT_EQ(main->FindCharData('V').GetKerning('B'), 0);
+    EXPECT_EQ(main->FindCharData('A').GetKerning('V'), -2);
+    ASSERT_TRUE(main->mImage);
+    EXPECT_EQ(main->mImage->Get()->GetWidth(), 20);
+
+    FontLayer* shadow = data->FindLayer("SHADOW");
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->FindCharData('A').mImageRect, Rect(0, 0, 4, 8)); // copied from MAIN
+    EXPECT_EQ(shadow->mOffsetX, 1);
+    EXPECT_EQ(shadow->mBaseOrder, -1);
+    EXPECT_EQ(shadow->mColorMult, Color(0, 0, 0, 255));
+    EXPECT_EQ(shadow->mColorAdd, Color(0, 0, 255, 0));
+    EXPECT_EQ(shadow->mRequiredTags, std::vector<std::string>{"SHADOW"});
+    EXPECT_EQ(shadow->mExcludedTags, std::vector<std::string>{"PLAIN"});
+    EXPECT_EQ(shadow->mImageFileName, "blocks.png");
+    EXPECT_EQ(shadow->mImage.Get(), main->mImage.Get()); // one shared picture
+
+    EXPECT_EQ(data->MapChar('a'), uint32_t('A'));
+    EXPECT_EQ(data->MapChar('v'), uint32_t('V'));
+    EXPECT_EQ(data->MapChar(0xA0), 0x20u);
+    EXPECT_EQ(data->MapChar(0x01), uint32_t('-'));
+    EXPECT_EQ(data->MapChar(0x2013), 0x2013u);
+    EXPECT_EQ(DescParser::DataElementToString(data->GetDefine("letters")), "(A, B, V)");
+}
+
+TEST(FontData, WithoutHostOnlyNamesTheImage)
+{
+    std::unique_ptr<FontData> data(LoadDescriptor(FontTest::FixturePath("blocks.txt"), nullptr));
+    ASSERT_TRUE(data->mInitialized);
+    FontLayer* main = data->FindLayer("MAIN");
+    EXPECT_EQ(main->mImageFileName, "blocks.png");
+    EXPECT_FALSE(main->mImage);
+    EXPECT_EQ(main->FindCharData('A').mImageRect, Rect()); // the image map is ignored
+    EXPECT_EQ(main->FindCharData('A').mWidth, 5);
+}
+
+TEST(FontData, DescriptorErrorTable)
+{
+    struct Case
+    {
+        const char* text;
+        const char* message; // "" for none
+        bool initialized;
+    };
+    const Case cases[] = {
+        {"Bogus 1;", "Unknown Command", false},
+        {"CreateLayer;", "Invalid Number of Parameters", false},
+        {"CreateLayer Main; LayerSetDrawMode Main 2;", "Invalid Paramater Type", false},
+        {"LayerSetAscent Nope 3;", "Undefined Layer", false},
+        {"Define 5 (1 2);", "Invalid Paramater Type", false},
+        {"Define X Y;", "", true},
+        {"CreateLayer Main; LayerSetCharWidths Main ('A' 'B') (1);", "List Size Mismatch", false},
+        {"CreateLayer Main; LayerSetColorMult Main (1 0 0);", "Invalid Paramater Type", false},
+        {"CreateLayer Main; LayerSetOffset Main (1 2 3);", "Invalid Paramater Type", false},
+        {"CreateLayer Main; LayerSetImageMap Main ('A') ((0 0 4 8));", "Layer image not set", false},
+        {"CreateLayer Main; LayerSetImage Main 'missing.png';", "Failed to Load Image", false},
+        {"CreateLayer Main; LayerSetImage Main 'blocks.png'; LayerSetImageMap Main ('A') ((0 0 -4 8));",
+         "Image rectangle out of bounds", false},
+        {"CreateLayer Main; LayerSetImage Main 'blocks.png'; LayerSetImageMap Main ('A') ((2147483647 0 2 8));",
+         "Image rectangle out of bounds", false},
+        {"CreateLayer Main; LayerSetImage Main 'blocks.png'; LayerSetImageMap Main ('A') ((0 0 2147483647 8));",
+         "Image rectangle out of bounds", false},
+        {"CreateLayer Main; LayerSetKerningPairs2 Main ('AVx');", "InvalidKern: AVx", false},
+        {"CreateLayer Main; LayerSetKerningPairs2 Main ('AV  3' 'B');", "Invalid Paramater Type", false},
+        {"CreateLayer Main; LayerPointRange Main 8 12; LayerSetPointSize Main 10;", "", true},
+        {"(CreateLayer) Main;", "Missing Command", false},
+    };
+    for (const Case& c : cases)
+    {
+        TempFontFolder folder;
+        RecordingFontHost host;
+        std::unique_ptr<FontData> data(LoadDescriptor(folder.Write("font.txt", c.text), &host));
+        EXPECT_EQ(data->mInitialized, c.initialized) << c.text << "\n" << host.AllErrors();
+        if (c.message[0] == 0)
+        {
+            EXPECT_TRUE(host.mErrors.empty()) << c.text << "\n" << host.AllErrors();
+        }
+        else
+        {
+            EXPECT_NE(host.AllErrors().find(c.message), std::string::npos) << c.text << "\n" << host.AllErrors();
+        }
+    }
+}
+
+TEST(FontData, ErrorReportNamesFileLineAndStatement)
+{
+    TempFontFolder folder;
+    RecordingFontHost host;
+    std::string path = folder.Write("font.txt", "# comment\nCreateLayer Main;\n\nLayerSetAscent Main x;\n");
+    std::unique_ptr<FontData> data(LoadDescriptor(path, &host));
+    ASSERT_EQ(host.mErrors.size(), 1u);
+    EXPECT_EQ(host.mErrors[0], "Font Descriptor Error in " + path +
+                                   "\r\nInvalid Paramater Type on Line 4:\r\n\r\nLayerSetAscent Main x");
+}
+
+TEST(FontData, LaterEntriesStopAtABadRectangleButEarlierOnesStay)
+{
+    TempFontFolder folder;
+    RecordingFontHost host;
+    std::unique_ptr<FontData> data(LoadDescriptor(
+        folder.Write("font.txt", "CreateLayer Main; LayerSetImage Main 'blocks.png';"
+                                 "LayerSetImageMap Main ('A' 'B') ((0 0 4 8) (18 0 4 8));"),
+        &host));
+    EXPECT_FALSE(data->mInitialized);
+    EXPECT_EQ(data->FindLayer("MAIN")->FindCharData('A').mImageRect, Rect(0, 0, 4, 8));
+    EXPECT_EQ(data->FindLayer("MAIN")->FindCharData('B').mImageRect, Rect());
+}
+
+TEST(FontData, WrongEntriesAreSkippedAndTheOthersApplied)
+{
+    TempFontFolder folder;
+    RecordingFontHost host;
+    std::unique_ptr<FontData> data(
+        LoadDescriptor(folder.Write("font.txt", "CreateLayer Main; LayerSetCharWidths Main ('AB' 'C') (1 2);"), &host));
+    EXPECT_FALSE(data->mInitialized);
+    EXPECT_EQ(data->FindLayer("MAIN")->FindCharData('C').mWidth, 2);
+}
+
+TEST(FontData, DuplicateLayerNameKeepsTheOlderInTheIndex)
+{
+    TempFontFolder folder;
+    RecordingFontHost host;
+    std::unique_ptr<FontData> data(LoadDescriptor(
+        folder.Write("font.txt", "CreateLayer Main; CreateLayer main; LayerSetAscent Main 4;"), &host));
+    EXPECT_TRUE(data->mInitialized);
+    ASSERT_EQ(host.mErrors.size(), 1u);
+    EXPECT_NE(host.mErrors[0].find("Layer Already Exists"), std::string::npos);
+    ASSERT_EQ(data->mLayers.size(), 2u);
+    EXPECT_EQ(data->mLayers[0]->mAscent, 4);
+    EXPECT_EQ(data->mLayers[1]->mAscent, 0);
+}
+
+TEST(FontData, ColoursAndDefines)
+{
+    TempFontFolder folder;
+    RecordingFontHost host;
+    std::unique_ptr<FontData> data(LoadDescriptor(
+        folder.Write("font.txt", "define Red 0x00FF0000; CreateLayer Main; LayerSetColorMult Main 0x00FF0000;"
+                                 "LayerSetColorAdd Main 0x00FF0000; CreateLayer Two;"
+                                 "LayerSetColorMult Two (1 0.5 0 1); LayerSetColorAdd Two 0x80102030;"
+                                 "Define Copy RED;"),
+        &host));
+    ASSERT_TRUE(data->mInitialized) << host.AllErrors();
+    EXPECT_EQ(data->FindLayer("MAIN")->mColorMult, Color(255, 0, 0, 255));
+    EXPECT_EQ(data->FindLayer("MAIN")->mColorAdd, Color(255, 0, 0, 0));
+    EXPECT_EQ(data->FindLayer("TWO")->mColorMult, Color(255, 127, 0, 255));
+    EXPECT_EQ(data->FindLayer("TWO")->mColorAdd, Color(0x10, 0x20, 0x30, 0x80));
+    EXPECT_EQ(DescParser::DataElementToString(data->GetDefine("copy")), "0x00FF0000");
+}
+
+TEST(FontData, CodesAbove255)
+{
+    TempFontFolder folder;
+    RecordingFontHost host;
+    // UTF-8 with its byte-order mark: U+0100 and U+2013.
+    std::unique_ptr<FontData> data(LoadDescriptor(
+        folder.Write("font.txt", "\xEF\xBB\xBF" "CreateLayer Main; LayerSetCharWidths Main ('A' '\xC4\x80' '\xE2\x80\x93')"
+                                 " (5 7 9); SetCharMap ('\xC4\x80' 'x') ('y' 'z'); LayerSetKerningPairs Main"
+                                 " ('\xC4\x80" "A') (3);"),
+        &host));
+    ASSERT_TRUE(data->mInitialized) << host.AllErrors();
+    FontLayer* main = data->FindLayer("MAIN");
+    EXPECT_FALSE(main->mDense);
+    EXPECT_EQ(main->FindCharData(0x100).mWidth, 7);
+    EXPECT_EQ(main->FindCharData(0x2013).mWidth, 9);
+    EXPECT_EQ(main->FindCharData('A').mWidth, 5);
+    EXPECT_EQ(main->FindCharData(0x2014).mCode, 0);
+    EXPECT_EQ(data->MapChar('x'), uint32_t('z'));     // the pair with a wide code is ignored
+    EXPECT_EQ(main->FindCharData('A').GetKerning(0x100), 0);
+}
+
+TEST(FontData, SubPixelBoundsOfAnOpaqueBlock)
+{
+    RecordingFontHost host;
+    std::unique_ptr<FontData> data(LoadDescriptor(FontTest::FixturePath("blocks.txt"), &host));
+    ASSERT_TRUE(data->mInitialized);
+    EXPECT_TRUE(data->EnsureSubPixelBounds());
+    EXPECT_FALSE(data->EnsureSubPixelBounds());
+    const CharData& a = data->FindLayer("MAIN")->FindCharData('A');
+    for (uint8_t inset : a.mSubPixelInsets)
+        EXPECT_EQ(inset, 0); // opaque to the edges
+    float l, t, r, b;
+    a.GetSubPixelUV(l, t, r, b);
+    EXPECT_FLOAT_EQ(l, 0.0f);
+    EXPECT_FLOAT_EQ(r, 1.0f);
+}

@@ -1,0 +1,416 @@
+#include "graphics/fonts/ImageFont.h"
+
+#include "FileUtil.h"
+#include "LarkString.h"
+#include "Matrix3.h"
+#include "PathUtil.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/fonts/FontData.h"
+#include "graphics/fonts/FontLayer.h"
+#include "support/FontTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace Lark;
+using FontTest::RecordingFontHost;
+using FontTest::TempFontFolder;
+
+namespace
+{
+
+// A destination that keeps every glyph blit instead of drawing it.
+class RecordingImage : public Image
+{
+public:
+    struct Blit
+    {
+        float mX;
+        float mY;
+        Rect mSrc;
+        Color mColor;
+        bool mMatrix;
+    };
+    std::vector<Blit> mBlits;
+
+    RecordingImage()
+    {
+        mWidth = 100000;
+        mHeight = 200;
+    }
+    void Blt(Image*, int x, int y, const Rect& src, const Color& color, int) override
+    {
+        mBlits.push_back({float(x), float(y), src, color, false});
+    }
+    void BltF(Image*, float x, float y, const Rect& src, const Rect&, const Color& color, int) override
+    {
+        mBlits.push_back({x, y, src, color, false});
+    }
+    void BltMatrix(Image*, float x, float y, const Matrix3&, const Rect&, const Color& color, int,
+                   const Rect& src, bool) override
+    {
+        mBlits.push_back({x, y, src, color, true});
+    }
+};
+
+class ImageFontTest : public testing::Test
+{
+protected:
+    void SetUp() override { gImageFontPreScaledImages = false; }
+    void TearDown() override { gImageFontPreScaledImages = true; }
+
+    std::unique_ptr<ImageFont> LoadBlocks()
+    {
+        auto font = std::make_unique<ImageFont>(&host, FontTest::FixturePath("blocks.txt"), false);
+        EXPECT_TRUE(font->IsLoaded()) << host.AllErrors();
+        return font;
+    }
+
+    RecordingFontHost host;
+};
+
+// A black picture to draw into.
+std::unique_ptr<MemoryImage> BlackImage(int width, int height)
+{
+    auto image = std::make_unique<MemoryImage>();
+    std::vector<uint32_t> pixels(size_t(width) * height, 0xFF000000u);
+    image->CopyBits(pixels.data(), width, height, true);
+    return image;
+}
+
+uint32_t Pixel(MemoryImage& image, int x, int y)
+{
+    return image.GetBits()[size_t(y) * image.GetWidth() + x];
+}
+
+// The pixel is opaque and each channel within 3 of the colour's (the
+// software blit's modulation rounds down slightly).
+::testing::AssertionResult PixelNear(MemoryImage& image, int x, int y, uint32_t expected)
+{
+    uint32_t got = Pixel(image, x, y);
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        int a = int((got >> shift) & 0xFF);
+        int b = int((expected >> shift) & 0xFF);
+        if (a - b > 3 || b - a > 3)
+            return ::testing::AssertionFailure() << std::hex << "pixel (" << std::dec << x << ", " << y
+                                                 << ") is 0x" << std::hex << got << ", not near 0x" << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}
+
+TEST_F(ImageFontTest, MetricsAndMeasurement)
+{
+    auto font = LoadBlocks();
+    EXPECT_EQ(font->GetAscent(), 8);
+    EXPECT_EQ(font->GetAscentPadding(), 1);
+    EXPECT_EQ(font->GetHeight(), 10);
+    EXPECT_EQ(font->GetDescent(), 2);
+    EXPECT_EQ(font->GetLineSpacing(), 12);
+    ASSERT_EQ(font->mActiveLayers.size(), 1u); // the shadow needs its tag
+    EXPECT_EQ(font->CharWidth('V'), 5);
+    EXPECT_EQ(font->CharWidthKern('V', 'A'), 4);   // kerning of the pair
+    EXPECT_EQ(font->StringWidth("AVA"), 5 + 4 + 3);
+    EXPECT_EQ(font->StringWidth("ava"), 12);        // through the character map
+    EXPECT_EQ(font->CharWidth('Q'), 0);
+    EXPECT_EQ(font->SubstringWidth("AVA", 1, 1, true), 4);
+
+    font->SetSpacing(2);
+    EXPECT_EQ(font->GetSpacing(), 2);
+    EXPECT_EQ(font->CharWidthKern('B', 'A'), 6);
+    EXPECT_EQ(font->CharWidth('B'), 4);
+}
+
+TEST_F(ImageFontTest, ScaleRoundsMetricsAndAdvances)
+{
+    auto font = LoadBlocks();
+    font->SetScale(2.0f);
+    font->Prepare();
+    EXPECT_EQ(font->GetAscent(), 16);
+    EXPECT_EQ(font->GetHeight(), 20);
+    EXPECT_EQ(font->GetLineSpacingOffset(), 4);
+    EXPECT_EQ(font->CharWidth('A'), 10);  // trunc(2 x 5 + 0.5)
+    EXPECT_EQ(font->CharWidth('C'), 12);
+}
+
+TEST_F(ImageFontTest, TagsAndSwitchesChooseLayers)
+{
+    auto font = LoadBlocks();
+    struct Step
+    {
+        const char* add;
+        const char* remove;
+        int switchState; // -1 leave, 0 off, 1 on
+        size_t layers;
+    };
+    const Step steps[] = {
+        {"shadow", nullptr, -1, 2},
+        {"plain", nullptr, -1, 1},   // an excluded tag wins
+        {nullptr, "PLAIN", -1, 2},
+        {nullptr, nullptr, 0, 1},    // switched off despite its tag
+        {nullptr, "shadow", 1, 2},   // switched on without its tag
+    };
+    for (const Step& s : steps)
+    {
+        if (s.add)
+        {
+            EXPECT_TRUE(font->AddTag(s.add));
+        }
+        if (s.remove)
+        {
+            EXPECT_TRUE(font->RemoveTag(s.remove));
+        }
+        if (s.switchState >= 0)
+            font->SetLayerEnabled("SHADOW", s.switchState == 1);
+        font->Prepare();
+        EXPECT_EQ(font->mActiveLayers.size(), s.layers);
+    }
+    EXPECT_FALSE(font->AddTag("Plain") && font->AddTag("PLAIN"));
+    EXPECT_TRUE(font->HasTag("PLAIN"));
+    EXPECT_FALSE(font->HasTag("plain")); // callers pass upper case
+}
+
+TEST_F(ImageFontTest, GlyphPresence)
+{
+    auto font = LoadBlocks();
+    EXPECT_TRUE(font->HasGlyphsFor("ABVC "));
+    EXPECT_FALSE(font->HasGlyphsFor("AQ"));
+    EXPECT_FALSE(font->HasGlyphsFor("A\xA0")); // the map is not applied here
+    LarkString text("AQB\xA0");
+    font->ReplaceMissingChars(text, '?');
+    EXPECT_EQ(text, "A?B?");
+    EXPECT_EQ(font->GetWithMissingCharsReplaced("xA", '-'), "-A");
+    EXPECT_EQ(font->GetDefine("LETTERS"), "(A, B, V)");
+    EXPECT_EQ(font->GetDefine("nothing"), "");
+}
+
+TEST_F(ImageFontTest, CopiesShareTheirData)
+{
+    auto font = LoadBlocks();
+    std::unique_ptr<Font> copy(font->Duplicate());
+    EXPECT_TRUE(font->IsSameFont(copy.get()));
+    EXPECT_EQ(font->mFontData->mRefCount.load(), 2);
+    std::unique_ptr<ImageFont> own(font->DuplicateWithOwnData());
+    EXPECT_FALSE(font->IsSameFont(own.get()));
+    EXPECT_EQ(own->CharWidthKern('V', 'A'), 4);
+    copy.reset();
+    EXPECT_EQ(font->mFontData->mRefCount.load(), 1);
+}
+
+TEST_F(ImageFontTest, DrawsGlyphsAtTheirPlaces)
+{
+    auto font = LoadBlocks();
+    auto image = BlackImage(64, 32);
+    Graphics g(image.get());
+    g.SetFont(font.get());
+    g.SetColor(Color::White);
+    g.DrawString("AB", 10, 20);
+    g.DrawString("C", 30, 20);
+    // A: 4 x 8 with its top at baseline - ascent; B at the pen after A's 5.
+    EXPECT_EQ(Pixel(*image, 10, 12), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(*image, 13, 19), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(*image, 10, 11), 0xFF000000u);
+    EXPECT_EQ(Pixel(*image, 10, 20), 0xFF000000u);
+    EXPECT_EQ(Pixel(*image, 14, 15), 0xFF000000u);
+    EXPECT_EQ(Pixel(*image, 15, 12), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(*image, 17, 19), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(*image, 18, 15), 0xFF000000u);
+    // C sits 2 pixels lower.
+    EXPECT_EQ(Pixel(*image, 30, 13), 0xFF000000u);
+    EXPECT_EQ(Pixel(*image, 30, 14), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(*image, 34, 19), 0xFFFFFFFFu);
+    EXPECT_EQ(g.GetColor(), Color::White);
+}
+
+TEST_F(ImageFontTest, LayerColoursAndOffsets)
+{
+    auto font = LoadBlocks();
+    font->AddTag("SHADOW");
+    auto image = BlackImage(32, 32);
+    Graphics g(image.get());
+    g.SetFont(font.get());
+    g.SetColor(Color(255, 0, 0, 255));
+    g.DrawString("A", 10, 20);
+    EXPECT_TRUE(PixelNear(*image, 10, 12, 0xFFFF0000u)); // the face over the shadow
+    EXPECT_TRUE(PixelNear(*image, 13, 19, 0xFFFF0000u));
+    EXPECT_TRUE(PixelNear(*image, 14, 20, 0xFF0000FFu)); // the shadow, one pixel right and down, blue
+    EXPECT_TRUE(PixelNear(*image, 11, 20, 0xFF0000FFu));
+
+    font->SetLayerColor("shadow", Color(0, 255, 0, 255));
+    font->SetLayerColorMult("Main", Color(0, 0, 0, 255));
+    font->SetLayerColor("nowhere", Color(1, 2, 3, 4));
+    g.DrawString("A", 10, 20);
+    EXPECT_TRUE(PixelNear(*image, 14, 20, 0xFF00FF00u));
+    EXPECT_TRUE(PixelNear(*image, 10, 12, 0xFF000000u));
+}
+
+TEST_F(ImageFontTest, TransparentColourDrawsNothingButAdvances)
+{
+    auto font = LoadBlocks();
+    RecordingImage target;
+    Graphics g(&target);
+    g.SetFont(font.get());
+    g.SetColor(Color(255, 255, 255, 0));
+    g.DrawString("AB", 0, 20);
+    EXPECT_TRUE(target.mBlits.empty());
+    g.SetColor(Color::White);
+    g.DrawString("AB", 0, 20);
+    ASSERT_EQ(target.mBlits.size(), 2u);
+    EXPECT_EQ(target.mBlits[1].mX, 5.0f);
+}
+
+TEST_F(ImageFontTest, LowerOrdersDrawFirstAcrossTheText)
+{
+    auto font = LoadBlocks();
+    font->AddTag("SHADOW");
+    RecordingImage target;
+    Graphics g(&target);
+    g.SetFont(font.get());
+    g.SetColor(Color::White);
+    g.DrawString("AB", 0, 20);
+    ASSERT_EQ(target.mBlits.size(), 4u);
+    // The shadow (order -1) of both letters, then the face of both.
+    EXPECT_EQ(target.mBlits[0].mColor, Color(0, 0, 255, 255));
+    EXPECT_EQ(target.mBlits[1].mColor, Color(0, 0, 255, 255));
+    EXPECT_EQ(target.mBlits[1].mX, 6.0f);
+    EXPECT_EQ(target.mBlits[2].mColor, Color::White);
+    EXPECT_EQ(target.mBlits[2].mX, 0.0f);
+    EXPECT_EQ(target.mBlits[3].mX, 5.0f);
+}
+
+TEST_F(ImageFontTest, AtMost4096GlyphsPerString)
+{
+    auto font = LoadBlocks();
+    RecordingImage target;
+    Graphics g(&target);
+    g.SetFont(font.get());
+    g.SetColor(Color::White);
+    g.DrawString(LarkString::LarkStringRepeat(5000, 'B'), 0, 20);
+    EXPECT_EQ(target.mBlits.size(), 4096u);
+}
+
+TEST_F(ImageFontTest, ScaledGlyphsGoThroughTheMatrix)
+{
+    auto font = LoadBlocks();
+    font->SetScale(2.0f);
+    RecordingImage target;
+    Graphics g(&target);
+    g.SetFont(font.get());
+    g.SetColor(Color::White);
+    g.DrawString("AA", 10, 40);
+    ASSERT_EQ(target.mBlits.size(), 2u);
+    EXPECT_TRUE(target.mBlits[0].mMatrix);
+    // Centres: the first glyph 8 wide from x 10; the pen then at 10 + 10.
+    EXPECT_FLOAT_EQ(target.mBlits[0].mX, 14.0f);
+    EXPECT_FLOAT_EQ(target.mBlits[1].mX, 24.0f);
+    EXPECT_FLOAT_EQ(target.mBlits[0].mY, 40.0f - 16.0f + 8.0f);
+}
+
+TEST_F(ImageFontTest, SubPixelPlacementAddsTheFractions)
+{
+    auto font = LoadBlocks();
+    font->SetSubPixelPlacement(3.25f, 0.5f);
+    RecordingImage target;
+    Graphics g(&target);
+    g.SetFont(font.get());
+    g.SetColor(Color::White);
+    g.DrawString("A", 3, 20);
+    ASSERT_EQ(target.mBlits.size(), 1u);
+    EXPECT_FLOAT_EQ(target.mBlits[0].mX, 3.25f);
+    EXPECT_FLOAT_EQ(target.mBlits[0].mY, 12.5f);
+}
+
+TEST_F(ImageFontTest, FallbackFontsSupplyMissingGlyphs)
+{
+    auto font = LoadBlocks();
+    TempFontFolder folder;
+    std::string other = folder.Write("other.txt", "SetDefaultPointSize 5; CreateLayer Extra;"
+                                                  "LayerSetImage Extra 'blocks.png'; LayerSetAscent Extra 8;"
+                                                  "LayerSetImageMap Extra ('Q' 'A') ((0 0 4 8) (0 0 4 8));"
+                                                  "LayerSetCharWidths Extra ('Q' 'A') (7 9);");
+    ImageFont extra(&host, other, false);
+    ASSERT_TRUE(extra.IsLoaded()) << host.AllErrors();
+    EXPECT_EQ(font->CharWidth('Q'), 0);
+    font->MergeFont(&extra, 0, 2, true); // drops from extra what font has: A
+    EXPECT_EQ(font->CharWidth('Q'), 14);  // at 10 / 5 points
+    EXPECT_EQ(font->CharWidth('A'), 5);
+    EXPECT_EQ(extra.CharWidth('A'), 0);
+    EXPECT_EQ(font->mFallbackFonts.size(), 1u);
+}
+
+TEST_F(ImageFontTest, AlternateGlyphsWithoutExtentAreSkipped)
+{
+    auto font = LoadBlocks();
+    TempFontFolder folder;
+    // The alternate 'A' lies on transparent pixels: its opaque area is empty.
+    std::string alt = folder.Write("alt.txt", "CreateLayer Main; LayerSetImage Main 'blocks.png';"
+                                              "LayerSetImageMap Main ('A' 'B') ((17 0 3 8) (4 0 3 8));"
+                                              "LayerSetCharWidths Main ('A' 'B') (5 4);");
+    ImageFont altFont(&host, alt, false);
+    ASSERT_TRUE(altFont.IsLoaded()) << host.AllErrors();
+    ImageFont::SetAltFontData(font.get(), &altFont);
+    RecordingImage target;
+    Graphics g(&target);
+    g.SetFont(font.get());
+    g.SetColor(Color::White);
+    g.DrawString("AB", 0, 20);
+    ASSERT_EQ(target.mBlits.size(), 1u); // only B can be fitted
+    EXPECT_TRUE(target.mBlits[0].mMatrix);
+    EXPECT_TRUE(std::isfinite(target.mBlits[0].mX));
+    EXPECT_EQ(target.mBlits[0].mSrc, Rect(4, 0, 3, 8));
+    ImageFont::SetAltFontData(font.get(), nullptr);
+    EXPECT_EQ(font->mAltFontData, nullptr);
+}
+
+TEST_F(ImageFontTest, CacheFollowsTheDescriptorTime)
+{
+    TempFontFolder folder;
+    const std::string cacheDir = folder.Path() + "cache/";
+    SetCacheDir(cacheDir);
+    std::string descriptor = folder.Write("blocks.txt", "CreateLayer Main; LayerSetImage Main 'blocks.png';"
+                                                        "LayerSetImageMap Main ('A') ((0 0 4 8));"
+                                                        "LayerSetCharWidths Main ('A') (5);");
+    std::string cachePath;
+    {
+        ImageFont first(&host, descriptor, true);
+        ASSERT_TRUE(first.IsLoaded()) << host.AllErrors();
+        EXPECT_EQ(first.mFontData->mSourceFile, descriptor);
+    }
+    const std::string cache = cacheDir + descriptor.substr(1, descriptor.size() - 5) + ".bin";
+    ASSERT_TRUE(FileExists(cache)) << cache;
+    EXPECT_EQ(GetFileModTime(cache), GetFileModTime(descriptor));
+    {
+        ImageFont second(&host, descriptor, true);
+        EXPECT_EQ(second.mFontData->mSourceFile, cache);
+        EXPECT_EQ(second.CharWidth('A'), 5);
+    }
+    SetFileModTime(descriptor, GetFileModTime(descriptor) + 10);
+    {
+        ImageFont third(&host, descriptor, true);
+        EXPECT_EQ(third.mFontData->mSourceFile, descriptor);
+    }
+    EXPECT_EQ(GetFileModTime(cache), GetFileModTime(descriptor));
+    // Without an extension the cache beside the descriptor is preferred.
+    ASSERT_TRUE(CopyFile(cache, folder.Path() + "blocks.bin", true));
+    ImageFont plain(&host, folder.Path() + "blocks", false);
+    EXPECT_EQ(plain.mFontData->mSourceFile, folder.Path() + "blocks.bin");
+    EXPECT_EQ(plain.CharWidth('A'), 5);
+    SetCacheDir("");
+}
+
+TEST_F(ImageFontTest, MissingFileGivesAFontThatDrawsNothing)
+{
+    ImageFont font(&host, "/nonexistent/folder/font.txt", false);
+    EXPECT_FALSE(font.IsLoaded());
+    EXPECT_EQ(font.StringWidth("AB"), 0);
+    RecordingImage target;
+    Graphics g(&target);
+    g.SetFont(&font);
+    g.DrawString("AB", 0, 0);
+    EXPECT_TRUE(target.mBlits.empty());
+}

@@ -1,0 +1,214 @@
+#include "graphics/fonts/SysFont.h"
+
+#include "LarkString.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/fonts/FreeTypeRenderer.h"
+#include "graphics/fonts/ImageFont.h"
+#include "imagecodecs/ImageLibImage.h"
+#include "imagecodecs/PNGCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+using namespace Lark;
+
+namespace
+{
+
+bool NoFontFiles(const std::string&, bool, bool, std::string&, int&)
+{
+    return false;
+}
+
+std::unique_ptr<MemoryImage> FilledImage(int width, int height, uint32_t color)
+{
+    auto image = std::make_unique<MemoryImage>();
+    std::vector<uint32_t> pixels(size_t(width) * height, color);
+    image->CopyBits(pixels.data(), width, height, true);
+    return image;
+}
+
+int CountPixelsNot(MemoryImage& image, uint32_t color)
+{
+    int count = 0;
+    const uint32_t* bits = image.GetBits();
+    for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i)
+        count += bits[i] != color ? 1 : 0;
+    return count;
+}
+
+}
+
+TEST(SysFont, FixedMetricsAndNoWidth)
+{
+    SysFont font("Tahoma", 8);
+    EXPECT_EQ(font.GetHeight(), 20);
+    EXPECT_EQ(font.GetAscent(), 10);
+    EXPECT_EQ(font.GetDescent(), 10);
+    EXPECT_EQ(font.GetLineSpacing(), 20);
+    EXPECT_EQ(font.GetAscentPadding(), 0);
+    EXPECT_EQ(font.StringWidth("Hello"), 0);
+    EXPECT_EQ(font.CharWidth('H'), 0);
+    EXPECT_EQ(font.SubstringWidth("Hello", 1, 3, true), 0);
+    EXPECT_TRUE(font.HasGlyphsFor("anything"));
+}
+
+TEST(SysFont, ShadowTable)
+{
+    struct Case
+    {
+        int dx;
+        int dy;
+        bool on;
+        int height;
+        int descent;
+    };
+    const Case cases[] = {{2, -3, true, 23, 13}, {0, 0, false, 20, 10}, {0, 4, true, 24, 14}};
+    for (const Case& c : cases)
+    {
+        SysFont font("Arial Unicode MS", 14);
+        font.mShadowOffsetX = c.dx;
+        font.mShadowOffsetY = c.dy;
+        font.mShadowOn = c.dx != 0 || c.dy != 0; // as the resource loader sets it
+        EXPECT_EQ(font.mShadowOn, c.on);
+        EXPECT_EQ(font.GetHeight(), c.height);
+        EXPECT_EQ(font.GetDescent(), c.descent);
+        EXPECT_EQ(font.GetLineSpacing(), 20);
+    }
+}
+
+TEST(SysFont, LayerColoursAndDuplicates)
+{
+    SysFont font("Tahoma", 8);
+    font.mOutline = 2;
+    font.SetLayerColor("SHADOW", Color(1, 2, 3, 4));
+    font.SetLayerColor("outline", Color(5, 6, 7, 8));
+    font.SetLayerColor("Main", Color(9, 9, 9, 9));
+    EXPECT_EQ(font.mShadowColor, Color(1, 2, 3, 4));
+    EXPECT_EQ(font.mOutlineColor, Color(5, 6, 7, 8));
+    std::unique_ptr<Font> copy(font.Duplicate());
+    SysFont* sys = dynamic_cast<SysFont*>(copy.get());
+    ASSERT_NE(sys, nullptr);
+    EXPECT_NE(sys, &font);
+    EXPECT_EQ(sys->mOutline, 2);
+    EXPECT_EQ(sys->mShadowColor, Color(1, 2, 3, 4));
+    EXPECT_EQ(sys->mOutlineColor, Color(5, 6, 7, 8));
+    EXPECT_EQ(sys->GetHeight(), 20);
+    EXPECT_FALSE(font.IsSameFont(sys));
+}
+
+TEST(SysFont, DrawsNothingByItself)
+{
+    SysFont font("Tahoma", 8);
+    auto image = FilledImage(40, 30, 0xFF102030u);
+    Graphics g(image.get());
+    g.SetFont(&font);
+    g.SetColor(Color::White);
+    g.DrawString("Hello", 2, 20);
+    EXPECT_EQ(CountPixelsNot(*image, 0xFF102030u), 0);
+}
+
+TEST(SysFont, WithoutFontFilesThereIsNoReplacement)
+{
+    FreeTypeRenderer::SetFontFileFinder(NoFontFiles);
+    SysFont font("Tahoma", 8);
+    std::unique_ptr<Font> replacement(SysFont::MakeReplacementFont(&font));
+    FreeTypeRenderer::SetFontFileFinder(nullptr);
+    EXPECT_EQ(replacement, nullptr);
+    EXPECT_EQ(font.GetHeight(), 20);
+}
+
+TEST(SysFont, ReplacementDrawsHello)
+{
+    SysFont font("Tahoma", 8);
+    std::unique_ptr<Font> replacement(SysFont::MakeReplacementFont(&font));
+    ASSERT_NE(replacement, nullptr) << "no face file found (fonts-dejavu-core is a build dependency)";
+    EXPECT_GT(replacement->StringWidth("Hello"), 20);
+    EXPECT_GT(replacement->GetHeight(), 8);
+    EXPECT_GT(replacement->GetAscent(), 5);
+    EXPECT_TRUE(replacement->HasGlyphsFor("Hello"));
+
+    auto image = FilledImage(80, 30, 0xFF000000u);
+    Graphics g(image.get());
+    g.SetFont(replacement.get());
+    g.SetColor(Color::White);
+    g.DrawString("Hello", 2, 20);
+    const int lit = CountPixelsNot(*image, 0xFF000000u);
+    EXPECT_GT(lit, 40);
+    // Nothing above the line's top or right of the text's width.
+    const uint32_t* bits = image->GetBits();
+    const int right = 2 + replacement->StringWidth("Hello") + 2;
+    for (int y = 0; y < 30; ++y)
+        for (int x = right; x < 80; ++x)
+            EXPECT_EQ(bits[y * 80 + x], 0xFF000000u) << x << "," << y;
+}
+
+TEST(SysFont, ReplacementWithOutlineAndShadowLayers)
+{
+    SysFont font("DejaVu Sans", 14, true);
+    font.mOutline = 1;
+    font.mOutlineColor = Color(255, 0, 0, 255);
+    font.mShadowOn = true;
+    font.mShadowOffsetX = 2;
+    font.mShadowOffsetY = 2;
+    std::unique_ptr<Font> replacement(SysFont::MakeReplacementFont(&font));
+    ASSERT_NE(replacement, nullptr);
+    ImageFont* image = dynamic_cast<ImageFont*>(replacement.get());
+    ASSERT_NE(image, nullptr);
+    image->Prepare();
+    ASSERT_EQ(image->mActiveLayers.size(), 3u);
+
+    auto target = FilledImage(120, 40, 0xFF000000u);
+    Graphics g(target.get());
+    g.SetFont(replacement.get());
+    g.SetColor(Color::White);
+    g.DrawString("OK", 4, 28);
+    bool red = false;
+    const uint32_t* bits = target->GetBits();
+    for (int i = 0; i < 120 * 40; ++i)
+        red = red || (((bits[i] >> 16) & 0xFF) > 200 && (bits[i] & 0xFF) < 60);
+    EXPECT_TRUE(red) << "the outline layer shows in its colour";
+}
+
+// Draws a dialog-sized text with the replacement font into a picture and
+// writes it as a PNG file, so that a person can look at it.
+TEST(SysFont, DialogSnapshot)
+{
+    SysFont header("Arial Unicode MS", 14, true);
+    SysFont line("Arial Unicode MS", 12);
+    std::unique_ptr<Font> headerFont(SysFont::MakeReplacementFont(&header));
+    std::unique_ptr<Font> lineFont(SysFont::MakeReplacementFont(&line));
+    ASSERT_NE(headerFont, nullptr);
+    ASSERT_NE(lineFont, nullptr);
+
+    auto image = FilledImage(320, 140, 0xFF203050u);
+    Graphics g(image.get());
+    g.SetColor(Color(60, 80, 120, 255));
+    g.FillRect(0, 0, 320, 30);
+    g.SetFont(headerFont.get());
+    g.SetColor(Color::White);
+    g.WriteString("Quit the game?", 0, 21, 320, 0);
+    g.SetFont(lineFont.get());
+    g.SetColor(Color(230, 230, 230, 255));
+    Graphics::SetColorName("gold", 0xffd700);
+    int height = g.WriteWordWrapped(Rect(12, 40, 296, 100),
+                                    "Your progress is saved. Do you really want to leave ^gold{Glimmerfall} now? "
+                                    "Caf\xE9 and a hyphenated-word-that-wraps.");
+    Graphics::ClearColorNames();
+    EXPECT_GT(height, 30);
+    EXPECT_GT(CountPixelsNot(*image, 0xFF203050u), 2000);
+
+    const std::string folder = testing::TempDir() + "glimmer_SysFont_DialogSnapshot/";
+    std::filesystem::create_directories(folder);
+    ImageLib::Image* png = ImageLib::Image::ImageFromBits(image->GetBits(), 320, 140, false);
+    EXPECT_TRUE(ImageLib::WritePNGImage(folder + "dialog.png", png));
+    delete png;
+    EXPECT_GT(std::filesystem::file_size(folder + "dialog.png"), 500u);
+    if (std::getenv("GLIMMER_KEEP_SNAPSHOTS") == nullptr)
+        std::filesystem::remove_all(folder);
+}
