@@ -1,10 +1,9 @@
 #include "PointPath.h"
 
-#include "AppFileHooks.h"
-#include "Buffer.h"
 #include "DataSync.h"
 #include "OakException.h"
 #include "Spline2.h"
+#include "SyncFile.h"
 
 #include <cassert>
 #include <cmath>
@@ -181,31 +180,16 @@ void PointPath::Sync(DataSync& sync)
 
 bool PointPath::SaveToFile(const std::string& path)
 {
-    DataSync sync;
-    sync.SetWriterMemory(1024);
-    Sync(sync);
-    const DataWriter* writer = sync.GetWriter();
-    return AppWriteBytesToFile(path, writer->GetData(), writer->GetLength());
+    return WriteSyncToFile(path, [this](DataSync& sync) { Sync(sync); });
 }
 
 bool PointPath::LoadFromFile(const std::string& path)
 {
     Clear();
-    Buffer buffer;
-    if (!AppReadBufferFromFile(path, buffer))
-        return false;
-    DataSync sync;
-    sync.SetReaderBuffer(buffer);
-    try
-    {
-        Sync(sync);
-    }
-    catch (const OakException&)
-    {
-        Clear();
-        return false;
-    }
-    return true;
+    if (ReadSyncFromFile(path, [this](DataSync& sync) { Sync(sync); }))
+        return true;
+    Clear();
+    return false;
 }
 
 }

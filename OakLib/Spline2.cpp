@@ -1,9 +1,8 @@
 #include "Spline2.h"
 
-#include "AppFileHooks.h"
-#include "Buffer.h"
 #include "DataSync.h"
 #include "OakException.h"
+#include "SyncFile.h"
 
 #include <cmath>
 #include <utility>
@@ -230,31 +229,16 @@ void Spline2::Sync(DataSync& sync)
 
 bool Spline2::SaveToFile(const std::string& path)
 {
-    DataSync sync;
-    sync.SetWriterMemory(1024);
-    Sync(sync);
-    const DataWriter* writer = sync.GetWriter();
-    return AppWriteBytesToFile(path, writer->GetData(), writer->GetLength());
+    return WriteSyncToFile(path, [this](DataSync& sync) { Sync(sync); });
 }
 
 bool Spline2::LoadFromFile(const std::string& path)
 {
     Clear();
-    Buffer buffer;
-    if (!AppReadBufferFromFile(path, buffer))
-        return false;
-    DataSync sync;
-    sync.SetReaderBuffer(buffer);
-    try
-    {
-        Sync(sync);
-    }
-    catch (const OakException&)
-    {
-        Clear();
-        return false;
-    }
-    return true;
+    if (ReadSyncFromFile(path, [this](DataSync& sync) { Sync(sync); }))
+        return true;
+    Clear();
+    return false;
 }
 
 }
