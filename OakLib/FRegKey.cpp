@@ -39,6 +39,36 @@ int32_t ReadEntryCount(DataSync& sync)
     return count;
 }
 
+// The subkeys or the values of a key: an int32 count, then each name with
+// its record in the shared-object form.
+template<class Map>
+void SyncNamedRecords(DataSync& sync, Map& records)
+{
+    if (sync.IsWriting())
+    {
+        int32_t count = static_cast<int32_t>(records.size());
+        sync.SyncLong(count);
+        for (auto& entry : records)
+        {
+            std::string name = entry.first;
+            sync.SyncString(name);
+            sync.SyncRefCountUnshared(entry.second);
+        }
+        return;
+    }
+    int32_t count = ReadEntryCount(sync);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        std::string name;
+        typename Map::mapped_type record;
+        sync.SyncString(name);
+        sync.SyncRefCountUnshared(record);
+        // A null entry would only stand in the way of look-ups.
+        if (record)
+            records[name] = record;
+    }
+}
+
 }
 
 FRegKey* FRegKey::FindKey(const std::string& path, bool create)
@@ -107,63 +137,8 @@ void FRegKey::Sync(DataSync& sync)
     sync.SyncBool(hasSubKeys);
     sync.SyncBool(hasValues);
     sync.AlignToByte();
-    SyncSubKeys(sync, hasSubKeys);
-    SyncValues(sync, hasValues);
-}
-
-void FRegKey::SyncSubKeys(DataSync& sync, bool present)
-{
-    if (!present)
-        return;
-    if (sync.IsWriting())
-    {
-        int32_t count = static_cast<int32_t>(mSubKeys.size());
-        sync.SyncLong(count);
-        for (auto& entry : mSubKeys)
-        {
-            std::string name = entry.first;
-            sync.SyncString(name);
-            sync.SyncRefCountUnshared(entry.second);
-        }
-        return;
-    }
-    int32_t count = ReadEntryCount(sync);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        std::string name;
-        RefPtr<FRegKey> key;
-        sync.SyncString(name);
-        sync.SyncRefCountUnshared(key);
-        // A null entry would only stand in the way of look-ups.
-        if (key)
-            mSubKeys[name] = key;
-    }
-}
-
-void FRegKey::SyncValues(DataSync& sync, bool present)
-{
-    if (!present)
-        return;
-    if (sync.IsWriting())
-    {
-        int32_t count = static_cast<int32_t>(mValues.size());
-        sync.SyncLong(count);
-        for (auto& entry : mValues)
-        {
-            std::string name = entry.first;
-            sync.SyncString(name);
-            sync.SyncRefCountUnshared(entry.second);
-        }
-        return;
-    }
-    int32_t count = ReadEntryCount(sync);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        std::string name;
-        RefPtr<FRegVal> value;
-        sync.SyncString(name);
-        sync.SyncRefCountUnshared(value);
-        if (value)
-            mValues[name] = value;
-    }
+    if (hasSubKeys)
+        SyncNamedRecords(sync, mSubKeys);
+    if (hasValues)
+        SyncNamedRecords(sync, mValues);
 }

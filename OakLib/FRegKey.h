@@ -49,9 +49,6 @@ public:
     const ValueMap& GetValues() const { return mValues; }
 
 private:
-    void SyncSubKeys(Lark::DataSync& sync, bool present);
-    void SyncValues(Lark::DataSync& sync, bool present);
-
     KeyMap mSubKeys;
     ValueMap mValues;
 };
