@@ -22,31 +22,29 @@ TransformMatrix& TransformMatrix::CopyFrom(const Matrix3& matrix)
     return *this;
 }
 
-void TransformMatrix::PreMultiply(const Matrix3& x)
+void TransformMatrix::PreMultiply(float a, float b, float c, float d, float tx, float ty)
 {
+    Matrix3 x;
+    x.LoadIdentity();
+    x.m00 = a;
+    x.m01 = b;
+    x.m02 = tx;
+    x.m10 = c;
+    x.m11 = d;
+    x.m12 = ty;
     Matrix3::operator=(x.Multiply(*this));
 }
 
 void TransformMatrix::Translate(float x, float y)
 {
-    Matrix3 t;
-    t.LoadIdentity();
-    t.m02 = x;
-    t.m12 = y;
-    PreMultiply(t);
+    PreMultiply(1.0f, 0.0f, 0.0f, 1.0f, x, y);
 }
 
 void TransformMatrix::RotateRad(float angle)
 {
     float c = std::cos(angle);
     float s = std::sin(angle);
-    Matrix3 r;
-    r.LoadIdentity();
-    r.m00 = c;
-    r.m01 = s;
-    r.m10 = -s;
-    r.m11 = c;
-    PreMultiply(r);
+    PreMultiply(c, s, -s, c, 0.0f, 0.0f);
 }
 
 void TransformMatrix::RotateDeg(float degrees)
@@ -57,11 +55,7 @@ void TransformMatrix::RotateDeg(float degrees)
 
 void TransformMatrix::Scale(float sx, float sy)
 {
-    Matrix3 s;
-    s.LoadIdentity();
-    s.m00 = sx;
-    s.m11 = sy;
-    PreMultiply(s);
+    PreMultiply(sx, 0.0f, 0.0f, sy, 0.0f, 0.0f);
 }
 
 void TransformMatrix::ScaleUniform(float s)

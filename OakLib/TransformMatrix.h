@@ -27,7 +27,8 @@ public:
     void ScaleUniform(float s);
 
 private:
-    void PreMultiply(const Matrix3& x);
+    // Pre-multiplies by the affine matrix [a, b, tx; c, d, ty; 0, 0, 1].
+    void PreMultiply(float a, float b, float c, float d, float tx, float ty);
 };
 
 }
