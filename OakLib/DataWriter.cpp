@@ -51,8 +51,7 @@ void DataWriter::Clear()
     mOwnsData = false;
     mCapacity = 0;
     mLength = 0;
-    mPendingBitCount = 0;
-    mPendingBits = 0;
+    DropPendingBits();
 }
 
 void DataWriter::Regrow(int64_t newCapacity)
@@ -102,8 +101,7 @@ void DataWriter::StorePendingBits()
         return;
     EnsureCapacity(mLength + 1);
     mData[mLength++] = static_cast<uint8_t>(mPendingBits);
-    mPendingBitCount = 0;
-    mPendingBits = 0;
+    DropPendingBits();
 }
 
 uint8_t* DataWriter::GetWritePtr(int n)
@@ -288,8 +286,7 @@ void DataWriter::WriteBool(bool bit)
         // state, so a full block leaves the pending bits as they were.
         EnsureCapacity(mLength + 1);
         mData[mLength++] = static_cast<uint8_t>(mPendingBits | (bit ? 0x80u : 0u));
-        mPendingBitCount = 0;
-        mPendingBits = 0;
+        DropPendingBits();
         return;
     }
     if (bit)
