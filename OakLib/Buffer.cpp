@@ -1,5 +1,6 @@
 #include "Buffer.h"
 
+#include "AsciiChar.h"
 #include "CRC32.h"
 #include "LarkString.h"
 #include "MD5.h"
@@ -31,13 +32,8 @@ uint32_t WebCharValue(char c)
 
 uint32_t HexDigitValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return uint32_t(c - '0');
-    if (c >= 'A' && c <= 'F')
-        return uint32_t(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f')
-        return uint32_t(c - 'a' + 10);
-    return 0;  // any other character counts as 0
+    const int value = AsciiHexValue(AsciiCode(c));
+    return value < 0 ? 0 : uint32_t(value);  // any other character counts as 0
 }
 
 }

@@ -1,9 +1,9 @@
 #include "ParserElement.h"
 
+#include "AsciiChar.h"
 #include "DataSync.h"
 #include "OakException.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -21,15 +21,11 @@ const std::string& EmptyString()
     return empty;
 }
 
+// A digit's value, or 99 (above every base) for any other character.
 int DigitValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 99;
+    const int value = AsciiHexValue(AsciiCode(c));
+    return value < 0 ? 99 : value;
 }
 
 // The forms "%d" and "%x" of scanf accept, without their undefined
@@ -39,7 +35,7 @@ bool ScanInt(const std::string& text, int& out)
     const bool hex = text.size() >= 2 && text[0] == '0' && text[1] == 'x';
     const int base = hex ? 16 : 10;
     const char* p = text.c_str();
-    while (std::isspace(static_cast<unsigned char>(*p)))
+    while (IsAsciiSpace(*p))
         ++p;
     bool negative = false;
     if (*p == '+' || *p == '-')

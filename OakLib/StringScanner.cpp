@@ -1,23 +1,13 @@
 #include "StringScanner.h"
 
+#include "AsciiChar.h"
 #include "LarkString.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 namespace Lark
 {
-
-namespace
-{
-
-bool IsSpace(char c)
-{
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-}
 
 StringScanner::StringScanner(const std::string& text, char separator)
     : mPosition(0), mText(text.c_str()), mBase(10), mSeparator(separator)
@@ -42,13 +32,13 @@ void StringScanner::Reset()
 
 void StringScanner::SkipWhitespace()
 {
-    while (Peek() != 0 && IsSpace(Peek()))
+    while (Peek() != 0 && IsAsciiSpace(Peek()))
         ++mPosition;
 }
 
 void StringScanner::SkipNonWhitespace()
 {
-    while (Peek() != 0 && !IsSpace(Peek()))
+    while (Peek() != 0 && !IsAsciiSpace(Peek()))
         ++mPosition;
 }
 
@@ -87,7 +77,7 @@ bool StringScanner::SkipToWord(const std::string& word)
         if (std::strncmp(mText + mPosition, word.c_str(), n) == 0)
         {
             mPosition += static_cast<int>(n);
-            if (Peek() != 0 && IsSpace(Peek()))
+            if (Peek() != 0 && IsAsciiSpace(Peek()))
                 return true;
         }
         SkipNonWhitespace();
@@ -98,20 +88,14 @@ bool StringScanner::SkipToWord(const std::string& word)
 
 int StringScanner::HexDigitValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
+    const int value = AsciiHexValue(AsciiCode(c));
+    return value < 0 ? 0 : value;
 }
 
 bool StringScanner::IsDigitInBase(char c, int base)
 {
-    if (c >= '0' && c <= '9')
-        return true;
-    return base == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
+    const int value = AsciiHexValue(AsciiCode(c));
+    return value >= 0 && (value < 10 || base == 16);
 }
 
 // Shared by ReadInt and ReadInt64: accumulates in unsigned 64-bit

@@ -10,8 +10,8 @@ class LarkString;
 // A cursor over zero-terminated 8-bit text that reads white-space separated
 // numbers and tokens, for the comma lists of the data files. The scanner
 // does not own the text: the string it was made from must outlive it and
-// stay unchanged. White space is what isspace accepts. No operation moves
-// past the end of the text.
+// stay unchanged. White space is ASCII white space (space, TAB, LF, VT, FF,
+// CR), whatever the locale. No operation moves past the end of the text.
 class StringScanner
 {
 public:
