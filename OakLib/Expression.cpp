@@ -1,9 +1,9 @@
 #include "Expression.h"
 
+#include "AsciiChar.h"
 #include "LarkString.h"
 #include "OakException.h"
 
-#include <cctype>
 #include <charconv>
 #include <limits>
 #include <system_error>
@@ -17,16 +17,6 @@ namespace
 // Formulas come from data files and from what the player types; deeper
 // nesting than this is refused rather than allowed to exhaust the stack.
 constexpr int kMaxDepth = 200;
-
-bool IsLetter(char c)
-{
-    return std::isalpha(static_cast<unsigned char>(c)) != 0;
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // An optional sign, then digits with at most one '.', read the way C's "%f"
 // reads it (0 when nothing converts; past the float range, infinity or a
@@ -57,7 +47,7 @@ float ReadDecimal(const std::string& token)
     }
     // Beyond even a double: hundreds of digits.
     bool negative = *first == '-';
-    bool huge = IsDigit(first[negative ? 1 : 0]) && first[negative ? 1 : 0] != '0';
+    bool huge = IsAsciiDigit(first[negative ? 1 : 0]) && first[negative ? 1 : 0] != '0';
     float magnitude = huge ? std::numeric_limits<float>::infinity() : 0.0f;
     return negative ? -magnitude : magnitude;
 }
@@ -69,8 +59,8 @@ bool Expression::NoCaseLess::operator()(const std::string& a, const std::string&
     size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i)
     {
-        int ca = std::tolower(static_cast<unsigned char>(a[i]));
-        int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        uint32_t ca = AsciiToLower(AsciiCode(a[i]));
+        uint32_t cb = AsciiToLower(AsciiCode(b[i]));
         if (ca != cb)
             return ca < cb;
     }
@@ -187,7 +177,7 @@ float Expression::ParseFactor()
         --mDepth;
         return value;
     }
-    if (IsLetter(mCurrent))
+    if (IsAsciiAlpha(AsciiCode(mCurrent)))
         return ParseVariable();
     if (mCurrent == '_')
         Fail("Expected number or variable");
@@ -197,7 +187,7 @@ float Expression::ParseFactor()
 float Expression::ParseVariable()
 {
     std::string name;
-    while (IsLetter(mCurrent) || IsDigit(mCurrent) || mCurrent == '_')
+    while (IsAsciiAlpha(AsciiCode(mCurrent)) || IsAsciiDigit(mCurrent) || mCurrent == '_')
     {
         name += mCurrent;
         Advance();
@@ -217,7 +207,7 @@ float Expression::ParseNumber()
     if (mCurrent != 0)
         token += mCurrent;
     Advance();
-    while (IsDigit(mCurrent) || (mCurrent == '.' && !seenDot))
+    while (IsAsciiDigit(mCurrent) || (mCurrent == '.' && !seenDot))
     {
         seenDot = seenDot || mCurrent == '.';
         token += mCurrent;

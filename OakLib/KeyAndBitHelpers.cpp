@@ -1,6 +1,5 @@
 #include "KeyAndBitHelpers.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace Lark
@@ -8,10 +7,11 @@ namespace Lark
 
 int GetNumberKeyIndex(int character, int highestIndex)
 {
-    // tolower is defined only for unsigned char values (and EOF).
+    // strchr would match only the low byte of a larger value, and 0 would
+    // find the table's terminator. Case plays no part: no letter is listed.
     if (character < 0 || character > 255 || character == 0)
         return 0;
-    int c = std::tolower(character);
+    const int c = character;
     int index = 0;
     if (c >= '1' && c <= '9')
     {

@@ -630,7 +630,7 @@ int LarkString::CompareNoCaseCString(const char* text) const
         text = "";
     if (!mWide)
     {
-        // Byte by byte after tolower, as a comparison of two texts that
+        // Byte by byte after case folding, as a comparison of two texts that
         // end at their first zero byte.
         const char* bytes = Bytes();
         for (int i = 0;; ++i)

@@ -90,7 +90,7 @@ public:
     // Converts wide to narrow in place; characters above 255 become '?'.
     void MakeNarrow();
     void Reverse();
-    // C library tolower/toupper on characters 0..255; others are unchanged.
+    // ASCII letters change case; every other character is unchanged.
     void ToLowerInPlace();
     void ToUpperInPlace();
     // At most count characters from pos (-1 = to the end); "" at or past the
@@ -117,7 +117,7 @@ public:
     int Compare(const LarkString& other) const;
     int CompareStdString(const std::string& text) const;
     int CompareCString(const char* text) const;
-    // Case-blind through tolower on characters 0..255.
+    // Case-blind for ASCII letters (as ToLowerInPlace folds them).
     int CompareNoCase(const LarkString& other) const;
     int CompareNoCaseStdString(const std::string& text) const;
     int CompareNoCaseCString(const char* text) const;

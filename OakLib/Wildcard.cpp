@@ -1,6 +1,7 @@
 #include "Wildcard.h"
 
-#include <cctype>
+#include "AsciiChar.h"
+
 #include <cstring>
 
 namespace Lark
@@ -9,14 +10,9 @@ namespace Lark
 namespace
 {
 
-int Lower(char c)
-{
-    return std::tolower(static_cast<unsigned char>(c));
-}
-
 bool CharsEqual(char a, char b, bool caseSensitive)
 {
-    return caseSensitive ? a == b : Lower(a) == Lower(b);
+    return caseSensitive ? a == b : AsciiToLower(a) == AsciiToLower(b);
 }
 
 // Compares n characters (fewer when both strings end together).

@@ -8,7 +8,7 @@ namespace Lark
 
 // Matches text against a pattern in which '*' stands for any run of
 // characters, also an empty one; there is no other wildcard and no escape.
-// When not case-sensitive, characters compare after tolower. With a capture
+// When not case-sensitive, ASCII letters match either case. With a capture
 // list, the list is cleared and, on success, entry n holds the text the n-th
 // '*' of the pattern took (counted from 0); where several splits fit, each
 // '*' takes as little as it can, from the first one on.

@@ -1,5 +1,6 @@
 #include "XMLParser.h"
 
+#include "AsciiChar.h"
 #include "DataReader.h"
 #include "DataSync.h"
 #include "FileUtil.h"
@@ -10,7 +11,6 @@
 #include "ParserElement.h"
 #include "XmlEntities.h"
 
-#include <cctype>
 #include <cstdint>
 
 namespace Lark
@@ -18,11 +18,6 @@ namespace Lark
 
 namespace
 {
-
-bool IsWhiteSpace(int c)
-{
-    return c >= 0 && c < 256 && std::isspace(c) != 0;
-}
 
 bool EndsWith(const LarkString& text, const char* tail)
 {
@@ -323,7 +318,8 @@ bool XMLParser::HandleChar(TextState& state, ParserElement& element, int c)
             return CompleteEndTag(element);
         return Fail("Unexpected '>'");
     }
-    if (IsWhiteSpace(c))
+    // The end of the text (-1) is no white space.
+    if (IsAsciiSpace(static_cast<uint32_t>(c)))
     {
         HandleWhiteSpace(state, element, c);
         return false;
