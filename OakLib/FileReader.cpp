@@ -3,6 +3,7 @@
 #include "LarkString.h"
 #include "PFILE.h"
 #include "PakInterface.h"
+#include "UTF8.h"
 
 namespace Lark
 {
@@ -116,38 +117,24 @@ int FileReader::DecodeUtf8()
     int lead = mFile->GetC();
     if (lead < 0x80)
         return lead; // a plain character, or -1 at the end
-    int more;
-    if (lead < 0xC0)
+    const int length = UTF8SequenceLength(static_cast<uint8_t>(lead));
+    if (length == 0)
         return SetError();
-    else if (lead < 0xE0)
-        more = 1;
-    else if (lead < 0xF0)
-        more = 2;
-    else if (lead < 0xF8)
-        more = 3;
-    else if (lead < 0xFC)
-        more = 4;
-    else
-        return SetError();
-    int value = lead & (0x3F >> more);
-    int first = -1;
-    for (int i = 0; i < more; ++i)
+    // Bytes are taken up to the first one that cannot continue the sequence;
+    // the shared decoder then refuses overlong forms and non-characters.
+    uint8_t bytes[5] = {static_cast<uint8_t>(lead)};
+    for (int i = 1; i < length; ++i)
     {
         int c = mFile->GetC();
         if (c < 0x80 || c > 0xBF)
             return SetError();
-        if (i == 0)
-            first = c;
-        value = (value << 6) | (c & 0x3F);
+        bytes[i] = static_cast<uint8_t>(c);
     }
-    // Overlong forms: a shorter sequence would have held the value.
-    bool overlong = (more == 1 && (lead & 0x1E) == 0) ||
-                    (more == 2 && (lead & 0x1F) == 0 && (first & 0x20) == 0) ||
-                    (more == 3 && (lead & 0x0F) == 0 && (first & 0x30) == 0) ||
-                    (more == 4 && (lead & 0x07) == 0 && (first & 0x38) == 0);
-    if (overlong || (value >= 0xD800 && value <= 0xDFFF) || value == 0xFFFE || value == 0xFFFF)
+    const uint8_t* cursor = bytes;
+    uint32_t value = 0;
+    if (DecodeUTF8Char(length, cursor, value) == 0)
         return SetError();
-    return value;
+    return static_cast<int>(value);
 }
 
 void FileReader::PushBackChar(int ch)

@@ -11,8 +11,21 @@ namespace Lark
 namespace
 {
 
-// Sequence length for a lead byte, 0 when it cannot start a sequence.
-int SequenceLength(uint8_t lead)
+bool IsOverlong(int length, uint8_t lead, uint8_t second)
+{
+    switch (length)
+    {
+    case 2: return lead < 0xC2;
+    case 3: return lead == 0xE0 && second < 0xA0;
+    case 4: return lead == 0xF0 && second < 0x90;
+    case 5: return lead == 0xF8 && second < 0x88;
+    default: return false;
+    }
+}
+
+}
+
+int UTF8SequenceLength(uint8_t lead)
 {
     if (lead < 0x80)
         return 1;
@@ -29,26 +42,12 @@ int SequenceLength(uint8_t lead)
     return 0;
 }
 
-bool IsOverlong(int length, uint8_t lead, uint8_t second)
-{
-    switch (length)
-    {
-    case 2: return lead < 0xC2;
-    case 3: return lead == 0xE0 && second < 0xA0;
-    case 4: return lead == 0xF0 && second < 0x90;
-    case 5: return lead == 0xF8 && second < 0x88;
-    default: return false;
-    }
-}
-
-}
-
 int DecodeUTF8Char(int available, const uint8_t*& cursor, uint32_t& out)
 {
     if (available < 1)
         return 0;
     const uint8_t* p = cursor;
-    int length = SequenceLength(p[0]);
+    int length = UTF8SequenceLength(p[0]);
     if (length == 0 || length > available)
         return 0;
     if (length == 1)

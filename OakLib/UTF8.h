@@ -20,6 +20,11 @@ class LarkString;
 // a LarkString with AppendCodePoint.
 int DecodeUTF8Char(int available, const uint8_t*& cursor, uint32_t& out);
 
+// The length of the sequence a lead byte starts (1 to 5), for readers that
+// take bytes one at a time; 0 when it cannot start one (a continuation byte
+// or 0xFC-0xFF).
+int UTF8SequenceLength(uint8_t lead);
+
 // Appends a code value as UTF-16: one character up to 0xFFFF, a surrogate
 // pair up to 0x10FFFF, and U+FFFD (the replacement character) above that,
 // since a 16-bit string cannot hold it. Returns the characters appended.
