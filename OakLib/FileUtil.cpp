@@ -25,8 +25,6 @@ namespace Lark
 namespace
 {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
 bool WriteAll(int fd, const uint8_t* data, size_t length)
 {
     while (length > 0)
@@ -78,7 +76,7 @@ void SplitComponents(const std::string& path, std::vector<std::string>& parts)
     std::string part;
     for (char c : path)
     {
-        if (IsSeparator(c))
+        if (IsPathSeparator(c))
         {
             parts.push_back(part);
             part.clear();
@@ -257,13 +255,12 @@ bool CopyFile(const std::string& source, const std::string& destination, bool ov
 bool MakeDirectoryTree(const std::string& path)
 {
     std::string dir = path;
-    if (!dir.empty() && IsSeparator(dir.back()))
-        dir.pop_back();
+    RemoveTrailingSlash(dir);
     if (dir.empty())
         return false;
     for (size_t i = 1; i < dir.size(); ++i)
     {
-        if (IsSeparator(dir[i]))
+        if (IsPathSeparator(dir[i]))
             ::mkdir(dir.substr(0, i).c_str(), 0777);
     }
     return ::mkdir(dir.c_str(), 0777) == 0;
@@ -391,7 +388,7 @@ std::string ResolveRelativePath(const std::string& path, const std::string& base
         drive = folder.substr(0, 2);
         folder.erase(0, 2);
     }
-    if (!folder.empty() && !IsSeparator(folder.back()))
+    if (!folder.empty() && !IsPathSeparator(folder.back()))
         folder += sep;
     std::string rest = path;
     while (!folder.empty())
@@ -406,12 +403,10 @@ std::string ResolveRelativePath(const std::string& path, const std::string& base
             std::string trimmed = folder.substr(0, folder.size() - 1);
             if (trimmed.empty())
                 continue; // the parent of the root is the root
-            size_t last = trimmed.find_last_of("/\\");
-            std::string lastPart = last == std::string::npos ? trimmed : trimmed.substr(last + 1);
-            if (lastPart == "..")
+            if (GetPathFileName(trimmed) == "..")
                 folder += std::string("..") + sep;
             else
-                folder = last == std::string::npos ? std::string() : trimmed.substr(0, last + 1);
+                folder = GetPathDir(trimmed, true);
         }
         else if (part == ".")
             continue;
@@ -454,7 +449,7 @@ bool ConfinePath(const std::string& root, const std::string& relative, std::stri
 {
     if (relative.empty() || relative.find('\0') != std::string::npos)
         return false;
-    if (IsSeparator(relative[0]) || (relative.size() > 1 && relative[1] == ':'))
+    if (IsPathSeparator(relative[0]) || (relative.size() > 1 && relative[1] == ':'))
         return false;
     std::vector<std::string> parts;
     if (!FoldComponents(relative, parts) || parts.empty())
@@ -468,7 +463,7 @@ bool ConfinePath(const std::string& root, const std::string& relative, std::stri
 
 bool FindDataPathNoCase(const std::string& path, std::string& found)
 {
-    if (path.empty() || IsSeparator(path[0]) || path.find('\0') != std::string::npos)
+    if (path.empty() || IsPathSeparator(path[0]) || path.find('\0') != std::string::npos)
         return false;
     std::vector<std::string> parts;
     if (!FoldComponents(path, parts) || parts.empty())

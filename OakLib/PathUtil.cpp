@@ -26,9 +26,7 @@ Folders& GetFolders()
     return folders;
 }
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-bool EndsWithSeparator(const std::string& path) { return !path.empty() && IsSeparator(path.back()); }
+bool EndsWithSeparator(const std::string& path) { return !path.empty() && IsPathSeparator(path.back()); }
 
 // Index of the last '/' or '\\', or npos.
 size_t LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
@@ -106,7 +104,7 @@ void SetTrailingSeparator(std::string& path, bool backslash)
     if (path.empty())
         return;
     char sep = backslash ? '\\' : '/';
-    if (IsSeparator(path.back()))
+    if (IsPathSeparator(path.back()))
         path.back() = sep;
     else
         path += sep;

@@ -28,6 +28,8 @@ void SetTempDir(const std::string& path);
 // of the last '/' and the last '\\'. Paths are 8-bit text (UTF-8 on this
 // platform) and are never touched byte by byte beyond the separators.
 
+inline bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+
 // A copy ending in a separator: unchanged when it already ends in '/' or
 // '\\', else with '/' ('\\' when backslash is set) appended. "" stays "".
 std::string AppendPathSeparator(const std::string& path, bool backslash = false);
