@@ -4,6 +4,9 @@
 #include "LarkString.h"
 #include "OakException.h"
 
+#include "ByteTestHelpers.h"
+#include "ThrownMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,21 +18,6 @@ using namespace Lark;
 
 namespace
 {
-
-using Bytes = std::vector<uint8_t>;
-
-std::string MessageOf(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const OakException& e)
-    {
-        return e.mMessage.ToStdString();
-    }
-    return "(no exception)";
-}
 
 const char* const kPastEnd = "DataReader: attempt to read past end.";
 

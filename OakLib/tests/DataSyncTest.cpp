@@ -3,6 +3,9 @@
 #include "LarkString.h"
 #include "OakException.h"
 
+#include "ByteTestHelpers.h"
+#include "ThrownMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,14 +18,6 @@ using namespace Lark;
 namespace
 {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Written(const DataSync& s)
-{
-    const DataWriter* w = s.GetWriter();
-    return Bytes(w->GetData(), w->GetData() + w->GetLength());
-}
-
 Bytes Write(const std::function<void(DataSync&)>& fill)
 {
     DataSync s;
@@ -30,19 +25,6 @@ Bytes Write(const std::function<void(DataSync&)>& fill)
     fill(s);
     s.AlignToByte();
     return Written(s);
-}
-
-std::string MessageOf(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const OakException& e)
-    {
-        return e.mMessage.ToStdString();
-    }
-    return "(no exception)";
 }
 
 // Little-endian int32 bytes, for building streams by hand.

@@ -4,6 +4,9 @@
 #include "LarkString.h"
 #include "OakException.h"
 
+#include "ByteTestHelpers.h"
+#include "ThrownMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,13 +18,6 @@ using namespace Lark;
 namespace
 {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Written(const DataWriter& w)
-{
-    return Bytes(w.GetData(), w.GetData() + w.GetLength());
-}
-
 Bytes Write(const std::function<void(DataWriter&)>& fill)
 {
     DataWriter w;
@@ -29,19 +25,6 @@ Bytes Write(const std::function<void(DataWriter&)>& fill)
     fill(w);
     w.AlignToByte();
     return Written(w);
-}
-
-std::string MessageOf(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const OakException& e)
-    {
-        return e.mMessage.ToStdString();
-    }
-    return "(no exception)";
 }
 
 struct EncodingCase

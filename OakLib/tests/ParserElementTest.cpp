@@ -3,6 +3,8 @@
 #include "DataSync.h"
 #include "OakException.h"
 
+#include "ThrownMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -13,19 +15,6 @@ using namespace Lark;
 
 namespace
 {
-
-std::string MessageOf(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const OakException& e)
-    {
-        return e.what();
-    }
-    return "(no exception)";
-}
 
 ParserElement Element(std::initializer_list<std::pair<const char*, const char*>> attributes, bool strict)
 {
