@@ -3,10 +3,11 @@
 #include "LarkString.h"
 #include "OakException.h"
 
+#include "FileTestFolder.h"
+#include "ThrownMessage.h"
+
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,20 +20,10 @@ namespace
 class DebugVarsFixture : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        mDir = std::filesystem::path(testing::TempDir()) /
-               (std::string(info->test_suite_name()) + "_" + info->name());
-        std::filesystem::remove_all(mDir);
-        std::filesystem::create_directories(mDir);
-    }
-    void TearDown() override { std::filesystem::remove_all(mDir); }
-
     std::string Write(const std::string& name, const std::string& text)
     {
-        const std::string path = (mDir / name).string();
-        std::ofstream(path, std::ios::binary) << text;
+        const std::string path = mDir / name;
+        FileTestFolder::WriteFile(path, text);
         return path;
     }
 
@@ -42,25 +33,12 @@ protected:
         if (mVars.Parse(Write("vars.xml", text), false))
             return "";
         std::string error = mVars.GetErrorText().ToStdString();
-        return error.substr(0, error.find(" (" + mDir.string()));
+        return error.substr(0, error.find(" (" + mDir.Path()));
     }
 
-    std::filesystem::path mDir;
+    FileTestFolder mDir;
     DebugVars mVars;
 };
-
-std::string MessageOf(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const OakException& e)
-    {
-        return e.what();
-    }
-    return "(no exception)";
-}
 
 }
 

@@ -2,22 +2,35 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
-// A fresh folder named after the running test, under the test temp folder;
-// removed with everything in it when the object goes.
+// A fresh folder named after the running test and the process, under the
+// test temp folder; removed with everything in it when the object goes.
 class FileTestFolder
 {
 public:
-    FileTestFolder()
+    // A death test in the "threadsafe" style runs its whole body again in a
+    // child process that never removes its folder: such a test names its
+    // folder without the process, so that the child uses the parent's.
+    enum class Owner
+    {
+        kThisProcess,
+        kSharedWithDeathTestChild
+    };
+
+    explicit FileTestFolder(Owner owner = Owner::kThisProcess)
     {
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        mPath = testing::TempDir() + "oak_" + info->test_suite_name() + "_" + info->name() + "_" +
-                std::to_string(::getpid());
+        mPath = testing::TempDir() + "oak_" + info->test_suite_name() + "_" + info->name();
+        if (owner == Owner::kThisProcess)
+            mPath += "_" + std::to_string(::getpid());
         Remove();
-        ::mkdir(mPath.c_str(), 0777);
+        std::error_code error;
+        if (!std::filesystem::create_directories(mPath, error))
+            ADD_FAILURE() << "could not create " << mPath << ": " << error.message();
     }
     ~FileTestFolder() { Remove(); }
     FileTestFolder(const FileTestFolder&) = delete;
@@ -26,6 +39,17 @@ public:
     const std::string& Path() const { return mPath; }
     // The folder's path joined with a relative name.
     std::string operator/(const std::string& name) const { return mPath + "/" + name; }
+
+    // Writes bytes as the file name inside the folder, making the folders on
+    // the way; returns its path.
+    std::string Write(const std::string& name, const std::string& bytes) const
+    {
+        const std::string path = *this / name;
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+        WriteFile(path, bytes);
+        return path;
+    }
 
     // Writes bytes as a whole file (the folders above must exist).
     static void WriteFile(const std::string& path, const std::string& bytes)
@@ -53,9 +77,10 @@ public:
 private:
     void Remove()
     {
-        std::string command = "rm -rf '" + mPath + "'";
-        if (std::system(command.c_str()) != 0)
-            ADD_FAILURE() << "could not remove " << mPath;
+        std::error_code error;
+        std::filesystem::remove_all(mPath, error);
+        if (error)
+            ADD_FAILURE() << "could not remove " << mPath << ": " << error.message();
     }
 
     std::string mPath;

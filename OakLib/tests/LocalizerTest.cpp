@@ -2,10 +2,10 @@
 
 #include "LarkString.h"
 
+#include "FileTestFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,28 +17,18 @@ namespace
 class LocalizerFixture : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        mDir = std::filesystem::path(testing::TempDir()) /
-               (std::string(info->test_suite_name()) + "_" + info->name());
-        std::filesystem::remove_all(mDir);
-        std::filesystem::create_directories(mDir);
-    }
-    void TearDown() override { std::filesystem::remove_all(mDir); }
-
     // Parses the text as a strings file; the error text when it fails.
     std::string Parse(const std::string& text, const std::vector<std::string>& defines = {})
     {
-        const std::string path = (mDir / "strings.xml").string();
-        std::ofstream(path, std::ios::binary) << text;
+        const std::string path = mDir / "strings.xml";
+        FileTestFolder::WriteFile(path, text);
         mTable.ClearDefines();
         for (const std::string& define : defines)
             mTable.AddDefine(define);
         if (mTable.Parse(path, false))
             return "";
         std::string error = mTable.GetErrorText().ToStdString();
-        return error.substr(0, error.find(" (" + mDir.string()));
+        return error.substr(0, error.find(" (" + mDir.Path()));
     }
 
     std::vector<std::string> AllTexts() const
@@ -49,7 +39,7 @@ protected:
         return texts;
     }
 
-    std::filesystem::path mDir;
+    FileTestFolder mDir;
     Localizer mTable;
 };
 

@@ -1,10 +1,11 @@
 #include "MD5.h"
 
+#include "FileTestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -174,10 +175,8 @@ TEST(MD5, PiecewiseUpdatesEqualOneCall)
 
 TEST(MD5, FileDigest)
 {
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "MD5_FileDigest";
-    std::filesystem::remove_all(dir);
-    ASSERT_TRUE(std::filesystem::create_directories(dir));
-    const std::string path = (dir / "data.bin").string();
+    FileTestFolder dir;
+    const std::string path = dir / "data.bin";
 
     // Bigger than one 1024-byte read piece, and not a multiple of it.
     Bytes data(2500);
@@ -194,10 +193,8 @@ TEST(MD5, FileDigest)
 
     uint8_t untouched[16];
     std::fill(untouched, untouched + 16, 0xEE);
-    EXPECT_EQ(Md5File((dir / "missing.bin").string().c_str(), untouched), 1);
+    EXPECT_EQ(Md5File((dir / "missing.bin").c_str(), untouched), 1);
     EXPECT_EQ(Hex(untouched, 16), std::string(32, 'e'));
-
-    std::filesystem::remove_all(dir);
 }
 
 TEST(MD5, FileKeyIsASettingWithBuiltInDefault)

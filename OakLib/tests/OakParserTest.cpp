@@ -5,11 +5,11 @@
 #include "ParseErrorBox.h"
 #include "ParserElement.h"
 
+#include "FileTestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -73,36 +73,13 @@ public:
     }
 };
 
-class TempFolder
-{
-public:
-    explicit TempFolder(const std::string& name) : mPath(std::filesystem::path(testing::TempDir()) / name)
-    {
-        std::filesystem::remove_all(mPath);
-        std::filesystem::create_directories(mPath);
-    }
-    ~TempFolder() { std::filesystem::remove_all(mPath); }
-
-    std::string Write(const std::string& name, const std::string& text) const
-    {
-        std::filesystem::path path = mPath / name;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
-    }
-    std::string Path(const std::string& name) const { return (mPath / name).string(); }
-
-private:
-    std::filesystem::path mPath;
-};
-
 }
 
 TEST(OakParser, ErrorTableWithLocations)
 {
-    TempFolder dir("OakParser_ErrorTableWithLocations");
-    const std::string main = dir.Path("main.xml");
-    const std::string inc = dir.Path("inc.xml");
+    FileTestFolder dir;
+    const std::string main = dir / "main.xml";
+    const std::string inc = dir / "inc.xml";
     dir.Write("inc.xml", "<A/>\n<Fail/>\n");
     struct Case
     {
@@ -117,7 +94,7 @@ TEST(OakParser, ErrorTableWithLocations)
         {"<IncludeFile/>", "path parameter required (" + main + ":1)"},
         {"<R>\n<IncludeFile path=\"inc.xml\"/>\n</R>", "Failing here (" + inc + ":2) (" + main + ":2)"},
         {"\n<IncludeFile path=\"missing.xml\"/>",
-         "Unable to open file " + dir.Path("missing.xml") + " (" + dir.Path("missing.xml") + ":1) (" + main + ":2)"},
+         "Unable to open file " + (dir / "missing.xml") + " (" + (dir / "missing.xml") + ":1) (" + main + ":2)"},
         {"<A>\n\n</A>\n<Fail/>", "Failing here (" + main + ":4)"},
     };
     for (const Case& c : cases)
@@ -145,7 +122,7 @@ TEST(OakParser, ErrorTableWithLocations)
 
 TEST(OakParser, Macros)
 {
-    TempFolder dir("OakParser_Macros");
+    FileTestFolder dir;
     const std::string main = dir.Write(
         "main.xml",
         "<DefSub id=\"A\">&lt;X a=&quot;1&quot;/&gt;</DefSub>\n"
@@ -164,7 +141,7 @@ TEST(OakParser, Macros)
 
 TEST(OakParser, MacrosThatExpandThemselvesAreRefused)
 {
-    TempFolder dir("OakParser_MacrosThatExpandThemselvesAreRefused");
+    FileTestFolder dir;
     const std::pair<const char*, const char*> cases[] = {
         {"<DefSub id=\"A\">x&lt;DoSub id=&quot;A&quot;/&gt;y</DefSub><R><DoSub id=\"A\"/></R>",
          "DoSub expands itself: A"},
@@ -193,7 +170,7 @@ TEST(OakParser, MacrosThatExpandThemselvesAreRefused)
 
 TEST(OakParser, IncludeFiles)
 {
-    TempFolder dir("OakParser_IncludeFiles");
+    FileTestFolder dir;
     dir.Write("leaf.xml", "<Leaf/>");
     dir.Write("sub/inc.xml", "<Inc/><IncludeFile path=\"../leaf.xml\"/>");
     const std::string main = dir.Write("main.xml",
@@ -208,7 +185,7 @@ TEST(OakParser, IncludeFiles)
 
 TEST(OakParser, IncludeCyclesAndDepthAreRefused)
 {
-    TempFolder dir("OakParser_IncludeCyclesAndDepthAreRefused");
+    FileTestFolder dir;
     const std::string self = dir.Write("self.xml", "<IncludeFile path=\"self.xml\"/>");
     Recorder parser;
     EXPECT_FALSE(parser.Parse(self, false));
@@ -222,8 +199,8 @@ TEST(OakParser, IncludeCyclesAndDepthAreRefused)
 
     for (int i = 0; i < 40; ++i)
         dir.Write("d" + std::to_string(i) + ".xml", "<IncludeFile path=\"d" + std::to_string(i + 1) + ".xml\"/>");
-    EXPECT_FALSE(parser.Parse(dir.Path("d0.xml"), false));
-    EXPECT_EQ(parser.GetErrorText().ToStdString().rfind("Includes nested deeper than 32: " + dir.Path("d32.xml"), 0),
+    EXPECT_FALSE(parser.Parse(dir / "d0.xml", false));
+    EXPECT_EQ(parser.GetErrorText().ToStdString().rfind("Includes nested deeper than 32: " + (dir / "d32.xml"), 0),
               0u)
         << parser.GetErrorText();
 }
@@ -253,7 +230,7 @@ TEST(OakParser, PushBackIsLastInFirstOut)
         }
         std::string mOrder;
     };
-    TempFolder dir("OakParser_PushBackIsLastInFirstOut");
+    FileTestFolder dir;
     Reader reader;
     ASSERT_TRUE(reader.Parse(dir.Write("main.xml", "<A/><B/>"), false)) << reader.GetErrorText();
     EXPECT_EQ(reader.mOrder, "pushed,B,B");
@@ -261,7 +238,7 @@ TEST(OakParser, PushBackIsLastInFirstOut)
 
 TEST(OakParser, ConditionalSections)
 {
-    TempFolder dir("OakParser_ConditionalSections");
+    FileTestFolder dir;
     const std::string main = dir.Write("main.xml",
                                        "<IfDef val=\"hd\"><A/></IfDef>"
                                        "<IfDef val=\"x\"><B/></IfDef><IfDef else=\"true\"><C/></IfDef>"
@@ -285,7 +262,7 @@ TEST(OakParser, ConditionalSections)
 
 TEST(OakParser, RetryBoxParsesAgainAfterTheFix)
 {
-    TempFolder dir("OakParser_RetryBoxParsesAgainAfterTheFix");
+    FileTestFolder dir;
     const std::string main = dir.Write("main.xml", "<Fail/>");
     std::vector<std::string> shown;
     SetParseErrorBoxHook([&](const LarkString& text, const LarkString& title, int buttons) {
@@ -303,7 +280,7 @@ TEST(OakParser, RetryBoxParsesAgainAfterTheFix)
 TEST(OakParserDeathTest, CancelEndsWithStatusOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TempFolder dir("OakParserDeathTest_CancelEndsWithStatusOne");
+    FileTestFolder dir(FileTestFolder::Owner::kSharedWithDeathTestChild);
     const std::string main = dir.Write("main.xml", "<Fail/>");
     EXPECT_EXIT(
         {
@@ -316,7 +293,7 @@ TEST(OakParserDeathTest, CancelEndsWithStatusOne)
 
 TEST(OakParser, ErrorOnAnotherThreadIsShownOnTheMainThread)
 {
-    TempFolder dir("OakParser_ErrorOnAnotherThreadIsShownOnTheMainThread");
+    FileTestFolder dir;
     const std::string main = dir.Write("main.xml", "<Fail/>");
     SetParseMainThread();
     const std::thread::id mainId = std::this_thread::get_id();

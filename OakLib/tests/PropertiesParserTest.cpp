@@ -4,10 +4,10 @@
 #include "LarkString.h"
 #include "PropertyTarget.h"
 
+#include "FileTestFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -85,15 +85,11 @@ TEST(PropertiesParser, ErrorTable)
 
 TEST(PropertiesParser, FilesAndFreshStartForEachParse)
 {
-    const std::filesystem::path dir =
-        std::filesystem::path(testing::TempDir()) / "PropertiesParser_FilesAndFreshStartForEachParse";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string bad = (dir / "bad.xml").string();
-    const std::string good = (dir / "good.xml").string();
-    const std::string missing = (dir / "missing.xml").string();
-    std::ofstream(bad) << "<Properties>\n<Integer id=\"a\">1</Integer>\n<Integer id=\"b\">x</Integer>\n";
-    std::ofstream(good) << "<Properties><Integer id=\"c\">3</Integer></Properties>";
+    FileTestFolder dir;
+    const std::string bad =
+        dir.Write("bad.xml", "<Properties>\n<Integer id=\"a\">1</Integer>\n<Integer id=\"b\">x</Integer>\n");
+    const std::string good = dir.Write("good.xml", "<Properties><Integer id=\"c\">3</Integer></Properties>");
+    const std::string missing = dir / "missing.xml";
 
     Recorder target;
     PropertiesParser parser(&target);
@@ -109,5 +105,4 @@ TEST(PropertiesParser, FilesAndFreshStartForEachParse)
     EXPECT_TRUE(parser.ParsePropertiesFile(good));
     EXPECT_EQ(parser.GetErrorText().ToUTF8(), "");
     EXPECT_EQ(target.mValues["c"], "I:3");
-    std::filesystem::remove_all(dir);
 }

@@ -2,6 +2,8 @@
 
 #include "FRegVal.h"
 
+#include "FileTestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,7 +13,6 @@
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 using namespace Lark;
@@ -74,11 +75,7 @@ class Registry : public testing::Test
 protected:
     void SetUp() override
     {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        mFolder = testing::TempDir() + "Registry_" + info->name() + "_" + std::to_string(::getpid());
-        std::filesystem::remove_all(mFolder);
-        std::filesystem::create_directories(mFolder);
-        mPath = mFolder + "/registry.bin";
+        mPath = mFolder / "registry.bin";
         RegistryRelease();
         SetRegistryReportHook([this](const std::string& line) { mReports.push_back(line); });
     }
@@ -87,7 +84,6 @@ protected:
     {
         RegistryRelease();
         SetRegistryReportHook(nullptr);
-        std::filesystem::remove_all(mFolder);
     }
 
     // Saves, forgets the tree and loads the file again.
@@ -98,7 +94,7 @@ protected:
         RegistryLoad(mPath);
     }
 
-    std::string mFolder;
+    FileTestFolder mFolder;
     std::string mPath;
     std::vector<std::string> mReports;
 };
@@ -122,7 +118,7 @@ TEST_F(Registry, GoldenSmallRegistryBothWays)
 
     // The save went through a temporary file that is gone again.
     int entries = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(mFolder))
+    for (const auto& entry : std::filesystem::directory_iterator(mFolder.Path()))
     {
         (void)entry;
         ++entries;
@@ -261,7 +257,7 @@ TEST_F(Registry, EmptyOrMissingFileGivesAnEmptyRegistry)
 
     // The save makes the folders of the path.
     RegistryRelease();
-    mPath = mFolder + "/new/deeper/registry.bin";
+    mPath = mFolder / "new/deeper/registry.bin";
     RegistryLoad(mPath);
     EXPECT_TRUE(RegistrySave());
     EXPECT_EQ(ReadFile(mPath), kEmptyRegistry);
@@ -404,7 +400,7 @@ TEST_F(Registry, NothingBeforeTheFirstLoadAndOnlyTheFirstLoadCounts)
 
     WriteFile(mPath, kSmallRegistry);
     RegistryLoad(mPath);
-    const std::string other = mFolder + "/other.bin";
+    const std::string other = mFolder / "other.bin";
     RegistryLoad(other);  // changes nothing, not even the path of the save
     EXPECT_EQ(ReadNumber("A", "V"), 7);
     ASSERT_TRUE(WriteNumber("A", "V", 8));
@@ -453,7 +449,7 @@ TEST_F(Registry, AccessFromTwoThreads)
 TEST_F(Registry, FailedSaveReportsAndKeepsTheOldFile)
 {
     // The registry's folder is a plain file, so nothing can be written there.
-    const std::string blocked = mFolder + "/blocked";
+    const std::string blocked = mFolder / "blocked";
     WriteFile(blocked, {1});
     mPath = blocked + "/registry.bin";
     RegistryLoad(mPath);

@@ -6,9 +6,10 @@
 #include "PakInterface.h"
 #include "ParserElement.h"
 
+#include "FileTestFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -205,13 +206,9 @@ TEST(XMLParser, StopsAtFirstFailure)
 
 TEST(XMLParser, TextFileLinesAndEncoding)
 {
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "XMLParser_TextFileLinesAndEncoding";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string good = (dir / "good.xml").string();
-    const std::string bad = (dir / "bad.xml").string();
-    std::ofstream(good, std::ios::binary) << "\xEF\xBB\xBF<A>caf\xC3\xA9</A>\n";
-    std::ofstream(bad, std::ios::binary) << "\xEF\xBB\xBF<A/>\n\n\xFF";
+    FileTestFolder dir;
+    const std::string good = dir.Write("good.xml", "\xEF\xBB\xBF<A>caf\xC3\xA9</A>\n");
+    const std::string bad = dir.Write("bad.xml", "\xEF\xBB\xBF<A/>\n\n\xFF");
 
     XMLParser reader;
     ASSERT_TRUE(reader.OpenFile(good, false));
@@ -223,7 +220,6 @@ TEST(XMLParser, TextFileLinesAndEncoding)
     r = ReadAll(reader);
     EXPECT_EQ(r.error, "Illegal Character");
     EXPECT_EQ(reader.GetLineNumber(), 3);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(XMLParser, BinaryFormFromFixture)
@@ -285,13 +281,9 @@ TEST(XMLParser, BinaryPreferredWhenThePackHoldsIt)
 
 TEST(XMLParser, ReopenResetsState)
 {
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "XMLParser_ReopenResetsState";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string bad = (dir / "bad.xml").string();
-    const std::string good = (dir / "good.xml").string();
-    std::ofstream(bad) << "<A><B>";
-    std::ofstream(good) << "<C/>";
+    FileTestFolder dir;
+    const std::string bad = dir.Write("bad.xml", "<A><B>");
+    const std::string good = dir.Write("good.xml", "<C/>");
     XMLParser reader;
     ASSERT_TRUE(reader.OpenFile(bad, false));
     ReadAll(reader);
@@ -299,5 +291,4 @@ TEST(XMLParser, ReopenResetsState)
     Result r = ReadAll(reader);
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.elements, (Lines{"<C>", "</C>"}));
-    std::filesystem::remove_all(dir);
 }
