@@ -21,6 +21,25 @@ struct ImmediateCase
     bool secondWait; // Wait(0) once more
 };
 
+// Starts count threads that each wait for the event without a time-out and
+// add one to released when the wait succeeds.
+std::vector<std::thread> StartWaiters(Event& event, int count, std::atomic<int>& released)
+{
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < count; ++i)
+        waiters.emplace_back([&event, &released] {
+            if (event.Wait(Event::kInfinite))
+                released++;
+        });
+    return waiters;
+}
+
+void JoinAll(std::vector<std::thread>& threads)
+{
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 // Waits until `count` reaches `target`, giving the waker time to run.
 void AwaitCount(const std::atomic<int>& count, int target)
 {
@@ -103,19 +122,13 @@ TEST(Event, AutomaticResetReleasesOneWaiterPerSignal)
     const int kWaiters = 4;
     Event event(false, false);
     std::atomic<int> released{0};
-    std::vector<std::thread> waiters;
-    for (int i = 0; i < kWaiters; ++i)
-        waiters.emplace_back([&] {
-            if (event.Wait(Event::kInfinite))
-                released++;
-        });
+    std::vector<std::thread> waiters = StartWaiters(event, kWaiters, released);
     for (int i = 1; i <= kWaiters; ++i)
     {
         event.Signal();
         AwaitCount(released, i);
     }
-    for (std::thread& waiter : waiters)
-        waiter.join();
+    JoinAll(waiters);
     EXPECT_EQ(released.load(), kWaiters);
     EXPECT_FALSE(event.Wait(0));
 }
@@ -140,15 +153,9 @@ TEST(Event, ManualResetReleasesEveryWaiter)
     const int kWaiters = 4;
     Event event(true, false);
     std::atomic<int> released{0};
-    std::vector<std::thread> waiters;
-    for (int i = 0; i < kWaiters; ++i)
-        waiters.emplace_back([&] {
-            if (event.Wait(Event::kInfinite))
-                released++;
-        });
+    std::vector<std::thread> waiters = StartWaiters(event, kWaiters, released);
     event.Signal();
-    for (std::thread& waiter : waiters)
-        waiter.join();
+    JoinAll(waiters);
     EXPECT_EQ(released.load(), kWaiters);
     EXPECT_TRUE(event.Wait(0));
 }
