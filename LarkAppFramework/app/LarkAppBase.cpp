@@ -4,6 +4,7 @@
 #include "app/AppMessage.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/MemoryImage.h"
+#include "imagecodecs/ImageLoader.h"
 #include "platform/Platform.h"
 #include "raster/SoftwareTriangleTable.h"
 #include "sound/MusicInterface.h"
@@ -68,6 +69,7 @@ void LarkAppBase::Construct(const PlatformFactory& makePlatform)
     mGraphicsHost.reset(new AppGraphicsHost(this));
     gGraphicsHost = mGraphicsHost.get();
     InitSoftwareTriangleTable();
+    ImageLib::InstallDefaultReaders();
 
     mLoadingThreadHandle = nullptr;
     mExitOnFatalStop = true;
@@ -113,6 +115,8 @@ LarkAppBase::~LarkAppBase()
 
     delete mWidgetManager;
     mWidgetManager = nullptr;
+    SetDebugFont(nullptr);
+    ReleaseSharedImages(true);
 
     delete mMusicInterface;
     mMusicInterface = nullptr;
@@ -504,7 +508,6 @@ void LarkAppBase::PreWindowHook() {}
 void LarkAppBase::AfterSettingsHook() {}
 void LarkAppBase::SpareHookA() {}
 bool LarkAppBase::ReturnsTrueHook() { return true; }
-void LarkAppBase::WriteImageMemoryReport() {}
 void LarkAppBase::SuppressedMessage(const LarkString&) {}
 std::string LarkAppBase::GetProductVersion() { return std::string(); }
 void LarkAppBase::SpareHookB() {}
@@ -515,7 +518,6 @@ bool LarkAppBase::AllowPauseMessage() { return false; }
 void LarkAppBase::ModalOpen() {}
 void LarkAppBase::ModalClose() {}
 void LarkAppBase::LostFocus() {}
-bool LarkAppBase::DebugKeyDown(int) { return false; }
 bool LarkAppBase::DebugKeyFilter(int, bool, bool) { return false; }
 bool LarkAppBase::ControllerInput(int, int, bool) { return false; }
 bool LarkAppBase::TouchEventHook(int, int, int, int) { return false; }

@@ -2,6 +2,7 @@
 
 #include "widgets/ButtonListener.h"
 #include "widgets/DialogListener.h"
+#include "graphics/SharedImageRef.h"
 
 #include "LarkString.h"
 #include "Mutex.h"
@@ -23,6 +24,10 @@ namespace Lark
 
 class AppGraphicsHost;
 class AppMessage;
+class Buffer;
+class Font;
+class Image;
+class ImageLoadParams;
 class Graphics;
 class MemoryImage;
 class MusicInterface;
@@ -152,7 +157,8 @@ public:
     bool mMutedForDemo = false;
     bool mAutoMuteOnMinimize = true;
     bool mPauseMusicOnMute = false;
-    bool mSharedImagesReleased = false;
+    // Raised by the last release of a shared image, on any thread.
+    std::atomic<bool> mSharedImagesReleased{false};
     bool mInDraw = false;
     bool mDrawSkipped = false;
     bool mUpdatedSinceDraw = true;
@@ -265,6 +271,8 @@ public:
     std::map<std::string, int32_t> mIntProps;
     std::map<std::string, double> mDoubleProps;
     std::set<MemoryImage*> mImageSet; // every live MemoryImage; under mCritSect
+    SharedImageMap mSharedImages;    // under mCritSect; the table owns the entries' images
+    int32_t mMemoryBudget = 0;       // bytes; 0: every growth is reported to the platform
     std::list<std::pair<Widget*, int32_t>> mDeferredDeletions; // (widget, update depth)
     std::deque<QueuedEvent> mEventQueue;
     LarkString mThreadErrorText;     // under mCritSect
@@ -451,6 +459,51 @@ public:
     void RemoveMemoryImage(MemoryImage* image);
     int32_t ComputeMemoryUsage();
     void ReleaseQueuedImages();
+    // Loads a picture through the image codecs into a new image of the
+    // platform (owned by the caller; null when nothing loads). A request
+    // that defers its pixels gets an image of the right size whose pixels
+    // load on first use. The third flag has no effect.
+    virtual MemoryImage* GetImageFromFile(ImageLoadParams& request, bool updateAlpha = false, bool unused = false);
+    // The shared image of the request's file and the variant, compared
+    // without regard to case; loads it on first use (a failed load gives a
+    // null entry). A name starting with '!' gives an empty image for the
+    // caller to fill. isNew tells whether this call made the entry. Any
+    // thread; lookups of an entry another thread is loading wait for it.
+    virtual SharedImageRef GetSharedImage(ImageLoadParams& request, const std::string& variant = std::string(),
+                                          bool* isNew = nullptr, bool unused = false);
+    // Deletes the entries of the shared table that nobody holds any more
+    // and their images; at shutdown with all set, every entry.
+    void ReleaseSharedImages(bool all);
+    // Bytes of the sounds and images last used in updates [from, to).
+    int32_t GetMemoryUsedSince(int32_t from, int32_t to);
+    // The memory purge's accounting (bytes, negative when memory was freed).
+    void AddMemoryUsage(int32_t bytes);
+    // A new empty image of the platform (a software image when the platform
+    // makes none); owned by the caller.
+    Image* CreateImage();
+    Font* CreateSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline,
+                        bool extra);
+    // Hue, saturation and lightness 0-255 (clamped) to opaque 0xFFRRGGBB.
+    static uint32_t HSLToRGB(int hue, int saturation, int lightness);
+
+    // ---- Properties files ----
+    // Reads a properties file into the property tables; a file that fails
+    // its signature check or does not parse changes nothing. False, after a
+    // message, when a required file is missing or the file is refused.
+    bool LoadProperties(const std::string& fileName, bool required, bool checkSignature, bool noRecord = false);
+    bool LoadDefaultProperties();
+    // True when fileName + ".sig" holds exactly the keyed digest of buffer.
+    virtual bool CheckSignature(const Buffer& buffer, const std::string& fileName);
+
+    // ---- Links ----
+    // Opens a link in the desktop's browser; whether it worked is decided
+    // later by the focus (URLOpenSucceeded or URLOpenFailed). Opening the
+    // link already pending answers true and opens nothing.
+    virtual bool OpenURL(const std::string& url, bool shutdownAfter = false);
+
+    // ---- Developer aids ----
+    // Keeps a copy of font for the overlays (the caller keeps its own).
+    void SetDebugFont(Font* font);
 
     // ---- Demo recording and playback ----
     // The demo layer's entry points, called where recorded input enters the

@@ -1,7 +1,20 @@
 // The application's property tables: texts, booleans, integers and doubles
 // by id. Every framework message is looked up here with a built-in default,
 // so a properties file can change the wording.
+//
+// Properties files are XML ("Properties" root) read through the properties
+// parser; a ".sig" file beside one can hold the keyed digest of its bytes.
 #include "app/LarkAppBase.h"
+
+#include "AppFileHooks.h"
+#include "Buffer.h"
+#include "FileUtil.h"
+#include "PropertiesParser.h"
+#include "PropertyTarget.h"
+
+#include <cstring>
+#include <functional>
+#include <vector>
 
 namespace Lark
 {
@@ -14,6 +27,90 @@ Value LookUp(const Map& map, const std::string& id, const Value& defaultValue)
     auto it = map.find(id);
     return it == map.end() ? defaultValue : it->second;
 }
+
+// Holds the values of one file until it has parsed to its end, so that a
+// file with an error changes no property at all.
+class StagedProperties : public PropertyTarget
+{
+public:
+    void SetString(const std::string& id, const LarkString& value) override
+    {
+        mSets.push_back([id, value](LarkAppBase& app) { app.SetString(id, value); });
+    }
+    void SetBoolean(const std::string& id, bool value) override
+    {
+        mSets.push_back([id, value](LarkAppBase& app) { app.SetBoolean(id, value); });
+    }
+    void SetInteger(const std::string& id, int value) override
+    {
+        mSets.push_back([id, value](LarkAppBase& app) { app.SetInteger(id, value); });
+    }
+    void SetDouble(const std::string& id, double value) override
+    {
+        mSets.push_back([id, value](LarkAppBase& app) { app.SetDouble(id, value); });
+    }
+
+    // In file order, so the last value of an id wins.
+    void ApplyTo(LarkAppBase& app) const
+    {
+        for (const auto& set : mSets)
+            set(app);
+    }
+
+private:
+    std::vector<std::function<void(LarkAppBase&)>> mSets;
+};
+
+// The whole file through the application's file operations (which a demo
+// records) unless noRecord, else straight from the file layer; both see the
+// pack file first.
+bool ReadWholeFile(const std::string& path, Buffer& buffer, bool noRecord)
+{
+    return noRecord ? ReadFileToBuffer(path, buffer) : AppReadBufferFromFile(path, buffer);
+}
+}
+
+bool LarkAppBase::LoadProperties(const std::string& fileName, bool required, bool checkSignature, bool noRecord)
+{
+    Buffer buffer;
+    if (!ReadWholeFile(fileName, buffer, noRecord))
+    {
+        if (!required)
+            return true;
+        PopupError(GetStringWithDefault("UNABLE_OPEN_PROPERTIES", "Unable to open properties file ") + fileName,
+                   false);
+        return false;
+    }
+    if (checkSignature && !CheckSignature(buffer, fileName))
+    {
+        PopupError(GetStringWithDefault("PROPERTIES_SIG_FAILED", "Signature check failed on ") + fileName + "'",
+                   false);
+        return false;
+    }
+    StagedProperties staged;
+    PropertiesParser parser(&staged);
+    if (!parser.ParsePropertiesBuffer(buffer))
+    {
+        PopupError(parser.GetErrorText(), false);
+        return false;
+    }
+    staged.ApplyTo(*this);
+    return true;
+}
+
+bool LarkAppBase::LoadDefaultProperties()
+{
+    return LoadProperties("properties/default.xml", true, false, false);
+}
+
+bool LarkAppBase::CheckSignature(const Buffer& buffer, const std::string& fileName)
+{
+    Buffer signature;
+    if (!ReadWholeFile(fileName + ".sig", signature, false))
+        return false;
+    const Buffer digest = buffer.GetKeyedDigest();
+    return signature.GetDataLen() == digest.GetDataLen() && digest.GetDataLen() > 0 &&
+           std::memcmp(signature.GetDataPtr(), digest.GetDataPtr(), size_t(digest.GetDataLen())) == 0;
 }
 
 void LarkAppBase::SetString(const std::string& id, const LarkString& value)

@@ -1,16 +1,13 @@
 // Services the application offers the game: sound and volumes with counted
-// muting, the register of software images, link-open results, and the
-// platform's message boxes with the popup handling around them.
+// muting, opening links with the watch for their result, and the platform's
+// message boxes with the popup handling around them.
 #include "app/LarkAppBase.h"
 
-#include "graphics/MemoryImage.h"
 #include "platform/Platform.h"
 #include "sound/MusicInterface.h"
 #include "sound/SoundInstance.h"
 #include "sound/SoundManager.h"
 #include "widgets/WidgetManager.h"
-
-#include "MutexLock.h"
 
 #include <cstring>
 
@@ -90,36 +87,20 @@ void LarkAppBase::Unmute(bool automatic)
         mMusicInterface->ResumeAllMusic();
 }
 
-void LarkAppBase::AddMemoryImage(MemoryImage* image)
+bool LarkAppBase::OpenURL(const std::string& url, bool shutdownAfter)
 {
-    MutexLock lock(mCritSect);
-    mImageSet.insert(image);
-}
-
-void LarkAppBase::RemoveMemoryImage(MemoryImage* image)
-{
-    MutexLock lock(mCritSect);
-    mImageSet.erase(image);
-}
-
-int32_t LarkAppBase::ComputeMemoryUsage()
-{
-    MutexLock lock(mCritSect);
-    int64_t total = mSoundManager != nullptr ? mSoundManager->GetTotalDataSize() : 0;
-    for (MemoryImage* image : mImageSet)
-        total += image->GetMemSize();
-    mMemoryInUse = total > INT32_MAX ? INT32_MAX : int32_t(total);
-    mPlatformMemoryInUse = mPlatform->GetMemoryInUse();
-    int64_t sum = int64_t(mMemoryInUse) + mPlatformMemoryInUse;
-    return sum > INT32_MAX ? INT32_MAX : int32_t(sum);
-}
-
-void LarkAppBase::ReleaseQueuedImages()
-{
-    // Shared images released by their last holder go here once the shared
-    // image table exists; until then there is nothing to release.
-    MutexLock lock(mCritSect);
-    mSharedImagesReleased = false;
+    // The focus decides later whether the pending link opened; asking again
+    // meanwhile does not open a second browser window.
+    if (mUrlOpenPending && mUrlString == url)
+        return true;
+    mShutdownAfterUrl = shutdownAfter;
+    mUrlOpenPending = true;
+    mUrlString = url;
+    mUrlOpenTime = GetTicksMs();
+    if (mPlatform->OpenURL(url))
+        return true;
+    URLOpenFailed(url);
+    return false;
 }
 
 void LarkAppBase::URLOpenFailed(const std::string&)

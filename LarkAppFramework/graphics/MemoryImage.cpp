@@ -3,6 +3,7 @@
 #include "OakException.h"
 #include "PaletteBuilder.h"
 #include "PathUtil.h"
+#include "PurgeEntry.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/ImageReloadRequest.h"
 
@@ -681,6 +682,14 @@ int32_t MemoryImage::PurgeCallback(MemoryImage* image)
     image->ReleaseBuffers();
     const int32_t after = image->GetMemSize();
     return after < before ? before - after : 0;
+}
+
+void MemoryImage::AddPurgeEntry(std::vector<PurgeEntry>& entries)
+{
+    if (!IsPurgeCandidate())
+        return;
+    entries.emplace_back(mLastUseStamp, this,
+                         [](void* image) { return PurgeCallback(static_cast<MemoryImage*>(image)); });
 }
 
 bool MemoryImage::GetPurgeBits() const

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Lark
 {
@@ -13,6 +14,7 @@ class GraphicsHost;
 class ImageReloadRequest;
 class X3DTextureData;
 struct DecodedImage;
+struct PurgeEntry;
 
 // The image that keeps its picture in main memory as 32-bit 0xAARRGGBB
 // pixels, and may hold the same picture in other forms beside them or
@@ -66,6 +68,7 @@ public:
     GraphicsHost* mHost = nullptr;           // the host the image is registered with
     std::unique_ptr<ImageReloadRequest> mReloadRequest;
     bool mAlive = true;
+    bool mMemoryMeasuring = false;           // an ImageMemoryGuard measures the image
 
     // An empty image registered with gGraphicsHost (or with host).
     MemoryImage();
@@ -154,6 +157,9 @@ public:
     bool IsPurgeCandidate() const;
     // Frees what ReleaseBuffers may free; answers the bytes freed.
     static int32_t PurgeCallback(MemoryImage* image);
+    // Offers the image to a purge when it is a candidate, with its last-use
+    // stamp as the priority (the image used longest ago goes first).
+    void AddPurgeEntry(std::vector<PurgeEntry>& entries);
 
 protected:
     // The 32-bit pixels of source rectangle pixel i as the blits read them.

@@ -2,6 +2,9 @@
 
 #include "LarkString.h"
 #include "SystemUtil.h"
+#include "UTF8.h"
+
+#include <cstdint>
 
 namespace Lark
 {
@@ -91,6 +94,15 @@ MusicInterface* Platform::CreateMusicInterface() { return nullptr; }
 SoundManager* Platform::CreateSoundManager() { return nullptr; }
 void Platform::SetClipboard(const LarkString&) {}
 LarkString Platform::GetClipboard() { return LarkString(); }
+bool Platform::OpenURL(const std::string& url)
+{
+    // A link that is not whole UTF-8 is refused rather than cut short.
+    LarkString link;
+    if (DecodeUTF8Into(link, reinterpret_cast<const uint8_t*>(url.data()), url.size(), INT32_MAX, false) !=
+        url.size())
+        return false;
+    return Lark::OpenURL(link);
+}
 Image* Platform::CreateImage() { return nullptr; }
 Font* Platform::CreateSysFont(const std::string&, int, bool, bool, bool) { return nullptr; }
 void Platform::DebugActionA() {}

@@ -169,6 +169,10 @@ public:
     virtual SoundManager* CreateSoundManager();
     virtual void SetClipboard(const LarkString& text);
     virtual LarkString GetClipboard();
+    // Hands a link (UTF-8) to the desktop's browser or mail program; true
+    // when it was handed over. The base uses the system opener, where the
+    // platform may install its desktop service.
+    virtual bool OpenURL(const std::string& url);
     // A new empty image of the display, owned by the caller, or null.
     virtual Image* CreateImage();
     virtual Font* CreateSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline);

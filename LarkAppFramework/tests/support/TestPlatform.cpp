@@ -257,4 +257,48 @@ int64_t TestPlatform::GetTimeSeconds()
     return mTimeSeconds;
 }
 
+void TestPlatform::SetClipboard(const LarkString& text)
+{
+    Log("SetClipboard");
+    mClipboard = text;
+}
+
+LarkString TestPlatform::GetClipboard()
+{
+    Log("GetClipboard");
+    return mClipboard;
+}
+
+bool TestPlatform::OpenURL(const std::string& url)
+{
+    Log("OpenURL(" + url + ")");
+    mOpenedUrls.push_back(url);
+    return mOpenUrlResult;
+}
+
+void TestPlatform::MemoryBudgetExceeded()
+{
+    ++mMemoryBudgetCalls;
+}
+
+void TestPlatform::DebugActionA()
+{
+    Log("DebugActionA");
+}
+
+void TestPlatform::DebugActionB()
+{
+    Log("DebugActionB");
+}
+
+void TestPlatform::DebugActionC()
+{
+    Log("DebugActionC");
+}
+
+void TestPlatform::DebugStep(int direction)
+{
+    Log("DebugStep(" + std::to_string(direction) + ")");
+}
+
 }

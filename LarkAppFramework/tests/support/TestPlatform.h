@@ -79,6 +79,12 @@ public:
     std::function<void()> mOnPump;
     // When set, CreateThread fails (answers null).
     bool mFailThreads = false;
+    // The clipboard's text; SetClipboard and GetClipboard use it.
+    LarkString mClipboard;
+    // Every link handed to OpenURL, and the answer it gives.
+    std::vector<std::string> mOpenedUrls;
+    bool mOpenUrlResult = true;
+    int mMemoryBudgetCalls = 0;
 
     // Calls are logged to trace (a new one when null).
     explicit TestPlatform(LarkAppBase* app, std::shared_ptr<CallTrace> trace = nullptr);
@@ -131,6 +137,14 @@ public:
     uint32_t GetClockMs() override;
     void SleepMs(uint32_t milliseconds) override;
     int64_t GetTimeSeconds() override;
+    void SetClipboard(const LarkString& text) override;
+    LarkString GetClipboard() override;
+    bool OpenURL(const std::string& url) override;
+    void MemoryBudgetExceeded() override;
+    void DebugActionA() override;
+    void DebugActionB() override;
+    void DebugActionC() override;
+    void DebugStep(int direction) override;
 
 private:
     std::shared_ptr<CallTrace> mTrace;

@@ -1,0 +1,219 @@
+// Developer aids: the debug keys (acting only while the developer switch
+// mDebugKeys is on; the event dispatch checks it), the frames-per-second
+// overlay state and the image memory report.
+#include "app/LarkAppBase.h"
+
+#include "graphics/Font.h"
+#include "graphics/GraphicsHost.h"
+#include "graphics/MemoryImage.h"
+#include "platform/Platform.h"
+#include "widgets/WidgetManager.h"
+
+#include "FileUtil.h"
+#include "MutexLock.h"
+#include "PathUtil.h"
+#include "Profiler.h"
+#include "StringFormat.h"
+#include "SystemUtil.h"
+#include "Trace.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace Lark
+{
+
+namespace
+{
+// Desktop virtual-key codes of the debug keys and modifiers.
+constexpr int kKeyShift = 16;
+constexpr int kKeyControl = 17;
+constexpr int kKeyAlt = 18;
+constexpr int kKeyF2 = 113;
+constexpr int kKeyF3 = 114;
+constexpr int kKeyF8 = 119;
+constexpr int kKeyF9 = 120;
+constexpr int kKeyF11 = 122;
+
+// The overlay's font (a copy, owned here) and its frame counter; main
+// thread only.
+Font* gDebugFont = nullptr;
+int32_t gFpsFrames = 0;
+uint32_t gFpsStart = 0;
+int32_t gFpsLast = 0;
+
+// Developer switches of the accelerated layer, flipped by F8 with Alt. They
+// are only kept here: the application does not reach the display's
+// accelerated interface yet.
+bool gDebugNonPow2 = false;
+bool gDebugPreventLag = true;
+bool gDebugPrimAccum = true;
+bool gDebugSharedTextures = true;
+
+const char* OnOff(bool on)
+{
+    return on ? "on" : "off";
+}
+
+struct ReportLine
+{
+    std::string mName;
+    int64_t mBytes;
+    int32_t mWidth;
+    int32_t mHeight;
+};
+
+void AppendReportLines(std::string& out, std::vector<ReportLine>& lines)
+{
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const ReportLine& a, const ReportLine& b) { return a.mBytes > b.mBytes; });
+    for (const ReportLine& line : lines)
+        out += FormatString("%s\t%s\t\tdim=(%d %d)\n", line.mName.c_str(), FormatGroupedIntStd(line.mBytes).c_str(),
+                            line.mWidth, line.mHeight);
+}
+}
+
+void LarkAppBase::SetDebugFont(Font* font)
+{
+    delete gDebugFont;
+    gDebugFont = font != nullptr ? font->Duplicate() : nullptr;
+}
+
+bool LarkAppBase::DebugKeyDown(int key)
+{
+    const bool shift = mWidgetManager->mKeyDown[kKeyShift] != 0;
+    const bool control = mWidgetManager->mKeyDown[kKeyControl] != 0;
+    const bool alt = mWidgetManager->mKeyDown[kKeyAlt] != 0;
+    switch (key)
+    {
+    case kKeyF2:
+        if (ProfilerIsEnabled())
+        {
+            ProfilerCollect();
+            MsgBox(LarkString(ProfilerDumpText()), "Perf Results", Platform::MSGBOX_OK);
+        }
+        else
+        {
+            ProfilerReset(false);
+        }
+        ClearUpdateBacklog(false);
+        return false;
+    case kKeyF3:
+    {
+        CloseTraceFile();
+        const bool wasShown = mShowFPS;
+        mShowFPS = !mShowFPS || shift || control;
+        if (shift)
+            mFpsMode = (mFpsMode + 1) % 4;
+        if (control)
+            mFpsFlag = !mFpsFlag;
+        mWidgetManager->MarkAllDirty();
+        if (mShowFPS && !wasShown)
+        {
+            gFpsFrames = 0;
+            gFpsStart = GetClockMs();
+            gFpsLast = 0;
+        }
+        return false;
+    }
+    case kKeyF8:
+        if (alt && control && shift)
+        {
+            gDebugNonPow2 = !gDebugNonPow2;
+            MsgBox(FormatLarkString("NonPow2: %s", OnOff(gDebugNonPow2)), "Message", Platform::MSGBOX_OK);
+            DeleteNativeImageData();
+        }
+        else if (alt && control)
+        {
+            gDebugPreventLag = !gDebugPreventLag;
+            MsgBox(FormatLarkString("Prevent Lag: %s", OnOff(gDebugPreventLag)), "Prevent Lag", Platform::MSGBOX_OK);
+        }
+        else if (alt && shift)
+        {
+            gDebugPrimAccum = !gDebugPrimAccum;
+            MsgBox(FormatLarkString("DrawPrimAccum: %s", OnOff(gDebugPrimAccum)), "DrawPrimAccum",
+                   Platform::MSGBOX_OK);
+        }
+        else if (alt)
+        {
+            gDebugSharedTextures = !gDebugSharedTextures;
+            MsgBox(FormatLarkString("SharedTextures: %s", OnOff(gDebugSharedTextures)), "SharedTextures",
+                   Platform::MSGBOX_OK);
+        }
+        else if (control)
+        {
+            mPlatform->DebugStep(shift ? -1 : 1);
+        }
+        else if (shift)
+        {
+            const bool is3D = gGraphicsHost != nullptr && gGraphicsHost->Is3DAccelerated();
+            SwitchScreenModeEx(mWindowed, !is3D, true);
+            MsgBox(FormatLarkString("3D-Mode: %s", is3D ? "OFF" : "ON"), "Mode Switch", Platform::MSGBOX_OK);
+        }
+        else
+        {
+            mPlatform->DebugActionC();
+        }
+        return true;
+    case kKeyF9:
+        return true;
+    case kKeyF11:
+        if (control && shift)
+            WriteImageMemoryReport();
+        else if (shift)
+            mPlatform->DebugActionB();
+        else
+            mPlatform->DebugActionA();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void LarkAppBase::WriteImageMemoryReport()
+{
+    std::vector<ReportLine> palettized;
+    std::vector<ReportLine> plain;
+    int64_t palettizedBytes = 0;
+    int64_t plainBytes = 0;
+    {
+        MutexLock lock(mCritSect);
+        for (MemoryImage* image : mImageSet)
+        {
+            const int64_t pixels = int64_t(image->mWidth) * image->mHeight;
+            const std::string& name = image->mFilePath.empty() ? image->mFileName : image->mFilePath;
+            if (image->mPalette)
+            {
+                palettizedBytes += pixels;
+                palettized.push_back({name, pixels, image->mWidth, image->mHeight});
+            }
+            else
+            {
+                plainBytes += pixels * 4;
+                plain.push_back({name, pixels * 3, image->mWidth, image->mHeight});
+            }
+        }
+    }
+    const std::string rule(58, '-');
+    std::string text = FormatString("Pal Mem: %s\n", FormatGroupedIntStd(palettizedBytes).c_str());
+    text += FormatString("Not Pal Mem: %s\n", FormatGroupedIntStd(plainBytes).c_str());
+    text += FormatString("Total Mem: %s\n\n", FormatGroupedIntStd(palettizedBytes + plainBytes).c_str());
+    text += rule + "\n\n";
+    AppendReportLines(text, plain);
+    text += rule + "\n";
+    text += "--------------------Already palletted---------------------\n";
+    text += rule + "\n\n";
+    AppendReportLines(text, palettized);
+
+    // A developer's file: it goes with the other user files, never into the
+    // working folder (which may be the installation).
+    std::string folder = GetAppDataDir();
+    if (folder.empty())
+        folder = ComputeUserDataFolder(mCompanyName, mProductName);
+    const std::string path = AppendPathSeparator(folder) + "_pal.txt";
+    if (!WriteBytesToFileMakeDirs(path, text.data(), long(text.size())))
+        TracePrintf("Cannot write the image memory report %s\n", path.c_str());
+}
+
+}

@@ -1,0 +1,308 @@
+#include "app/LarkAppBase.h"
+#include "graphics/MemoryImage.h"
+#include "sound/MusicInterface.h"
+#include "sound/SoundManager.h"
+#include "tests/support/CodecTestFiles.h"
+#include "tests/support/TraceApp.h"
+#include "widgets/WidgetManager.h"
+
+#include "PathUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace Lark;
+
+namespace
+{
+class RecordingMusic : public MusicInterface
+{
+public:
+    void SetVolume(double volume) override { mVolume = volume; }
+    void PauseAllMusic() override { ++mPauses; }
+    void ResumeAllMusic() override { ++mResumes; }
+    double mVolume = -1;
+    int mPauses = 0;
+    int mResumes = 0;
+};
+
+class RecordingSounds : public SoundManager
+{
+public:
+    void SetVolume(double volume) override { mVolume = volume; }
+    double mVolume = -1;
+};
+
+// An application with recording sound back ends, owned by it.
+struct SoundApp
+{
+    TraceApp mApp;
+    RecordingMusic* mMusic = new RecordingMusic();
+    RecordingSounds* mSounds = new RecordingSounds();
+    SoundApp()
+    {
+        mApp.mMusicInterface = mMusic;
+        mApp.mSoundManager = mSounds;
+        mApp.mPauseMusicOnMute = true;
+    }
+};
+
+// The colour formula once more, written from its description: a value and
+// a minimum, a ramp between them across each sixth of the hue circle.
+uint32_t ReferenceHSL(int h, int s, int l)
+{
+    int value = (l <= 127) ? (l * (s + 255)) / 255 : l + s - (s * l) / 255;
+    int minimum = 2 * l - value;
+    int sixth = h * 6 / 256;
+    double ramp = double((h - sixth * 256 / 6) * 6) * double(value - minimum) / 255.0;
+    int rising = std::min(int(minimum + ramp), 255);
+    int falling = std::max(int(value - ramp), 0);
+    const int table[6][3] = {{value, rising, minimum},   {falling, value, minimum}, {minimum, value, rising},
+                             {minimum, falling, value},  {rising, minimum, value},  {value, minimum, falling}};
+    return 0xFF000000u | uint32_t(table[sixth][0]) << 16 | uint32_t(table[sixth][1]) << 8 | uint32_t(table[sixth][2]);
+}
+
+void SendKeyDown(LarkAppBase& app, int key)
+{
+    app.QueueAppEvent(LarkAppBase::EVENT_KEY_DOWN, key, 0, 0, nullptr);
+    app.ProcessEventQueue(false);
+}
+
+void SendKeyUp(LarkAppBase& app, int key)
+{
+    app.QueueAppEvent(LarkAppBase::EVENT_KEY_UP, key, 0, 0, nullptr);
+    app.ProcessEventQueue(false);
+}
+
+bool HasEntry(TraceApp& app, const std::string& entry)
+{
+    std::vector<std::string> entries = app.mTrace->Entries();
+    return std::find(entries.begin(), entries.end(), entry) != entries.end();
+}
+}
+
+TEST(LarkAppBaseServices, MutingIsCounted)
+{
+    enum Op
+    {
+        MUTE,
+        MUTE_AUTO,
+        UNMUTE,
+        UNMUTE_AUTO,
+        SET_MUSIC_07
+    };
+    struct Step
+    {
+        Op mOp;
+        int mMuteCount;
+        int mAutoCount;
+        double mMusicApplied;
+        double mSfxApplied;
+        int mPauses;
+        int mResumes;
+    };
+    const Step steps[] = {
+        {MUTE, 1, 0, 0.0, 0.0, 1, 0},         // the first mute pauses the music
+        {MUTE_AUTO, 2, 1, 0.0, 0.0, 1, 0},    // a second one does not again
+        {UNMUTE, 1, 1, 0.0, 0.0, 1, 0},       // still silent
+        {SET_MUSIC_07, 1, 1, 0.0, 0.0, 1, 0}, // stored, not heard
+        {UNMUTE_AUTO, 0, 0, 0.7, 0.85, 1, 1}, // the last unmute applies and resumes
+        {UNMUTE, 0, 0, 0.7, 0.85, 1, 1},      // nothing to unmute
+    };
+    SoundApp sound;
+    for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i)
+    {
+        const Step& step = steps[i];
+        SCOPED_TRACE(i);
+        switch (step.mOp)
+        {
+        case MUTE: sound.mApp.Mute(false); break;
+        case MUTE_AUTO: sound.mApp.Mute(true); break;
+        case UNMUTE: sound.mApp.Unmute(false); break;
+        case UNMUTE_AUTO: sound.mApp.Unmute(true); break;
+        case SET_MUSIC_07: sound.mApp.SetMusicVolume(0.7); break;
+        }
+        EXPECT_EQ(sound.mApp.mMuteCount, step.mMuteCount);
+        EXPECT_EQ(sound.mApp.mAutoMuteCount, step.mAutoCount);
+        EXPECT_EQ(sound.mApp.IsMuted(), step.mMuteCount > 0);
+        EXPECT_NEAR(sound.mMusic->mVolume, step.mMusicApplied, 1e-9);
+        EXPECT_NEAR(sound.mSounds->mVolume, step.mSfxApplied, 1e-9);
+        EXPECT_EQ(sound.mMusic->mPauses, step.mPauses);
+        EXPECT_EQ(sound.mMusic->mResumes, step.mResumes);
+    }
+    EXPECT_NEAR(sound.mApp.GetMusicVolume(), 0.7, 1e-9);
+}
+
+TEST(LarkAppBaseServices, HSLToRGBFollowsTheIntegerFormula)
+{
+    struct Case
+    {
+        int mH, mS, mL;
+        uint32_t mRGB;
+    };
+    const Case cases[] = {
+        {0, 255, 128, 0xFFFF0101},  // v 255, m 1: red
+        {0, 255, 127, 0xFFFE0000},  // v = 127 x 510 / 255
+        {85, 255, 128, 0xFF00FF01}, // second sixth: red falls to 0
+        {170, 255, 128, 0xFF0103FF}, // fourth sixth: green falls
+        {40, 200, 100, 0xFFB2A816},
+        {255, 255, 255, 0xFFFFFFFF},
+        {0, 0, 0, 0xFF000000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LarkAppBase::HSLToRGB(c.mH, c.mS, c.mL), c.mRGB) << c.mH << " " << c.mS << " " << c.mL;
+    for (int h = 0; h < 256; h += 3)
+    {
+        for (int s = 0; s < 256; s += 17)
+        {
+            for (int l = 0; l < 256; l += 5)
+                ASSERT_EQ(LarkAppBase::HSLToRGB(h, s, l), ReferenceHSL(h, s, l)) << h << " " << s << " " << l;
+        }
+        // No saturation: grey of the lightness, whatever the hue.
+        for (int l = 0; l < 256; ++l)
+            ASSERT_EQ(LarkAppBase::HSLToRGB(h, 0, l), 0xFF000000u | uint32_t(l) * 0x010101u) << h << " " << l;
+    }
+    // Values outside 0-255 are taken at the nearest end.
+    EXPECT_EQ(LarkAppBase::HSLToRGB(300, 255, 128), LarkAppBase::HSLToRGB(255, 255, 128));
+    EXPECT_EQ(LarkAppBase::HSLToRGB(-4, -1, 999), LarkAppBase::HSLToRGB(0, 0, 255));
+}
+
+TEST(LarkAppBaseServices, OpeningAPendingLinkAgainOpensItOnce)
+{
+    TraceApp app;
+    TestPlatform& platform = app.GetTestPlatform();
+    EXPECT_TRUE(app.OpenURL("https://glimmerfall.example/news", false));
+    EXPECT_TRUE(app.OpenURL("https://glimmerfall.example/news", false));
+    EXPECT_EQ(platform.mOpenedUrls.size(), 1u);
+    EXPECT_TRUE(app.mUrlOpenPending);
+    EXPECT_TRUE(app.OpenURL("https://glimmerfall.example/help", false));
+    EXPECT_EQ(platform.mOpenedUrls.size(), 2u);
+
+    platform.mOpenUrlResult = false;
+    EXPECT_FALSE(app.OpenURL("https://glimmerfall.example/gone", false));
+    EXPECT_FALSE(app.mUrlOpenPending);
+}
+
+TEST(LarkAppBaseServices, LosingTheFocusMeansTheLinkOpened)
+{
+    TraceApp app;
+    app.QueueAppEvent(LarkAppBase::EVENT_FOCUS, 1, 0, 0, nullptr);
+    app.ProcessEventQueue(false);
+    ASSERT_TRUE(app.OpenURL("https://glimmerfall.example/", true));
+    app.QueueAppEvent(LarkAppBase::EVENT_FOCUS, 0, 0, 0, nullptr);
+    app.ProcessEventQueue(false);
+    EXPECT_FALSE(app.mUrlOpenPending);
+    EXPECT_TRUE(app.mShuttingDown); // asked to quit once the link opened
+}
+
+TEST(LarkAppBaseServices, KeepingTheFocusMeansTheLinkFailed)
+{
+    TraceApp app;
+    TestPlatform& platform = app.GetTestPlatform();
+    app.mIdleTimerOn = true;
+    app.QueueAppEvent(LarkAppBase::EVENT_FOCUS, 1, 0, 0, nullptr);
+    app.ProcessEventQueue(false);
+    ASSERT_TRUE(app.OpenURL("https://glimmerfall.example/", true));
+    int ticks = 0;
+    // Idle ticks every 100 ms with the focus kept: still pending at 12 s,
+    // failed after it.
+    while (app.mUrlOpenPending && ticks < 200)
+    {
+        platform.Advance(100);
+        app.QueueAppEvent(LarkAppBase::EVENT_TICK, 0, 0, 0, nullptr);
+        app.ProcessEventQueue(false);
+        ++ticks;
+    }
+    EXPECT_FALSE(app.mUrlOpenPending);
+    EXPECT_GT(ticks, 120);
+    EXPECT_LE(ticks, 121);
+    EXPECT_FALSE(app.mShuttingDown); // a failed link does not quit
+}
+
+TEST(LarkAppBaseServices, DebugKeysActOnlyWhenSwitchedOn)
+{
+    constexpr int kF3 = 114, kF8 = 119, kF11 = 122, kAlt = 18, kShift = 16, kControl = 17;
+    TraceApp app;
+    SendKeyDown(app, kF8);
+    SendKeyDown(app, kF11);
+    SendKeyDown(app, kF3);
+    EXPECT_FALSE(HasEntry(app, "DebugActionC"));
+    EXPECT_FALSE(HasEntry(app, "DebugActionA"));
+    EXPECT_FALSE(app.mShowFPS);
+
+    app.mDebugKeys = true;
+    SendKeyUp(app, kF8);
+    SendKeyDown(app, kF8);
+    EXPECT_TRUE(HasEntry(app, "DebugActionC"));
+    SendKeyUp(app, kF11);
+    SendKeyDown(app, kF11);
+    EXPECT_TRUE(HasEntry(app, "DebugActionA"));
+    SendKeyUp(app, kF3);
+    SendKeyDown(app, kF3);
+    EXPECT_TRUE(app.mShowFPS);
+
+    // Modifiers pick the action.
+    SendKeyDown(app, kControl);
+    SendKeyUp(app, kF8);
+    SendKeyDown(app, kF8);
+    EXPECT_TRUE(HasEntry(app, "DebugStep(1)"));
+    SendKeyUp(app, kControl);
+    SendKeyDown(app, kShift);
+    SendKeyUp(app, kF11);
+    SendKeyDown(app, kF11);
+    EXPECT_TRUE(HasEntry(app, "DebugActionB"));
+    SendKeyUp(app, kF3);
+    SendKeyDown(app, kF3); // stays on with Shift held, and moves to the next overlay
+    EXPECT_TRUE(app.mShowFPS);
+    EXPECT_EQ(app.mFpsMode, 1);
+    SendKeyUp(app, kShift);
+    SendKeyDown(app, kAlt);
+    SendKeyUp(app, kF8);
+    SendKeyDown(app, kF8);
+    ASSERT_EQ(app.GetTestPlatform().mBoxes.size(), 1u);
+    EXPECT_EQ(app.GetTestPlatform().mBoxes[0].mTitle.ToStdString(), "SharedTextures");
+    SendKeyDown(app, kAlt); // the box let go of every held key
+    SendKeyUp(app, kF8);
+    SendKeyDown(app, kF8); // back as it was
+    EXPECT_EQ(app.GetTestPlatform().mBoxes.size(), 2u);
+}
+
+TEST(LarkAppBaseServices, ImageMemoryReportGoesToTheUserDataFolder)
+{
+    CodecTest::TempFolder folder;
+    const std::string userData = folder.Path("user");
+    SetBaseFolder(userData);
+    {
+        TraceApp app;
+        MemoryImage big;
+        big.mFilePath = "images/big";
+        big.Create(20, 10);
+        big.GetBits();
+        MemoryImage small;
+        small.mFilePath = "images/small";
+        small.Create(2, 3);
+        small.GetBits();
+        MemoryImage indexed;
+        indexed.mFilePath = "images/indexed";
+        indexed.Create(4, 4);
+        indexed.GetBits();
+        ASSERT_TRUE(indexed.Palettize());
+        app.WriteImageMemoryReport();
+    }
+    SetBaseFolder("");
+    std::ifstream in(userData + "/_pal.txt");
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string rule(58, '-');
+    const std::string expected = "Pal Mem: 16\nNot Pal Mem: 824\nTotal Mem: 840\n\n" + rule + "\n\n" +
+                                 "images/big\t600\t\tdim=(20 10)\n" + "images/small\t18\t\tdim=(2 3)\n" + rule +
+                                 "\n--------------------Already palletted---------------------\n" + rule + "\n\n" +
+                                 "images/indexed\t16\t\tdim=(4 4)\n";
+    EXPECT_EQ(text.str(), expected);
+    EXPECT_FALSE(std::filesystem::exists("_pal.txt"));
+}
