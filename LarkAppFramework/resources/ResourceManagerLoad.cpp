@@ -1,7 +1,6 @@
 // Loading the manifest's records, group by group, and the getters.
 #include "resources/ResourceManager.h"
 
-#include "app/ImageFileReloadRequest.h"
 #include "app/LarkAppBase.h"
 #include "graphics/Color.h"
 #include "graphics/MemoryImage.h"
@@ -30,21 +29,6 @@ bool IsRefPath(const std::string& path)
 std::string RefTarget(const std::string& path)
 {
     return path.substr(std::strlen(kRefPrefix));
-}
-
-// Why the image's own alpha file could not be used, from the request the
-// image keeps for reloading; "" when nothing went wrong.
-std::string AlphaFailureReason(const Image* image)
-{
-    const MemoryImage* memoryImage = dynamic_cast<const MemoryImage*>(image);
-    if (memoryImage == nullptr || !memoryImage->mReloadRequest)
-        return std::string();
-    const ImageFileReloadRequest* request =
-        dynamic_cast<const ImageFileReloadRequest*>(memoryImage->mReloadRequest.get());
-    if (request == nullptr)
-        return std::string();
-    const ImageLoadParams& params = request->GetParams();
-    return params.mAlphaName.empty() ? std::string() : params.mError;
 }
 }
 
@@ -151,12 +135,19 @@ bool ResourceManager::DoLoadImage(ImageRes& record)
             SetResourceError(FormatString("Failed to load image: %s", record.mPath.c_str()));
             return false;
         }
-        const std::string reason = AlphaFailureReason(loaded.GetImage());
-        if (!reason.empty())
+        // The codec says in the request why an alpha file it was given
+        // could not be used (only the call that loaded the entry hears it).
+        const std::string& reason = request.mError;
+        if (!request.mAlphaName.empty() && !reason.empty())
         {
             ++record.mLoadAttempts;
             SetResourceError(
                 FormatString("Failed to load image: %s\r\n\r\nReason: %s", record.mPath.c_str(), reason.c_str()));
+            // The entry goes from the shared table again, so a later attempt
+            // loads the file anew and meets the same failure rather than
+            // taking the picture without its alpha.
+            loaded.Release();
+            mApp->ReleaseQueuedImages();
             return false;
         }
         MemoryImage* memoryImage = loaded.GetMemoryImage();
