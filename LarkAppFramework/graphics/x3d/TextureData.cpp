@@ -1,0 +1,8 @@
+#include "graphics/x3d/TextureData.h"
+
+namespace Lark
+{
+
+TextureData::~TextureData() = default;
+
+}

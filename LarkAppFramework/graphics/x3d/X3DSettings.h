@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Lark
+{
+
+// Process-wide values of the accelerated drawing layer. Main thread only.
+
+// A description of the last device failure, for the display's message.
+// Cleared by X3DInterfaceImpl::Init and at the end of every scene.
+extern std::string gX3DLastErrorText;
+
+// Set by the application when it pushes its screen transform in 3D mode,
+// never cleared. With a back end that supports device transforms, the
+// transform stacks then work on the device stack.
+extern bool gX3DScreenTransform;
+
+// Subtracted from destination x and y by the drawing operations: 0.5 by
+// default, 0 on the OpenGL back end (pixel centres at half pixels).
+extern float gX3DPixelOffset;
+
+// While true every filter request becomes linear filtering and the request
+// itself is remembered (set while the screen transform is pushed).
+extern bool gX3DForceLinearFilter;
+
+// While true, images without X3DTEX_SMOOTH_SCALED keep the remembered filter
+// request on the scaled and stretch paths instead of the forced filter.
+extern bool gX3DPerImageFilterException;
+
+// The application's choice whether images of a shared texture group may use
+// shared texture pages.
+extern bool gX3DSharedTexturesWanted;
+
+// Texture size limits and formats, set by the device when it starts.
+extern int32_t gTextureMinWidth;
+extern int32_t gTextureMinHeight;
+extern int32_t gTextureMaxWidth;
+extern int32_t gTextureMaxHeight;
+extern int32_t gTextureMaxAspect;       // longest side / shortest side of a piece
+extern bool gTexturesPowerOfTwo;        // the device needs power-of-two sizes
+extern bool gTextureNonPow2Allowed;     // developer switch: use other sizes where allowed
+extern uint32_t gTextureSupportedFormats; // X3DTextureFormat bits
+
+// The limits before any device has started (64 x 64 pieces, aspect 1,
+// powers of two, no formats); tests use it to start from a known state.
+void ResetX3DTextureSettings();
+
+// Caps both maxima at 1024 and raises the minima to at least 1; the device
+// calls it after setting the limits.
+void ClampTextureSizeLimits();
+
+}
