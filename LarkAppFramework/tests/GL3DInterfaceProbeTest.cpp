@@ -35,7 +35,8 @@ TEST(GL3DInterface, ExtensionsAreWholeWords)
         {nullptr, "GL_EXT_bgra", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GL3DInterface::HasExtension(c.mList, c.mName), c.mPresent) << (c.mList ? c.mList : "(null)");
+        EXPECT_EQ(GL3DInterface::HasExtension(c.mList, c.mName), c.mPresent)
+            << (c.mList ? c.mList : "(null)");
 }
 
 TEST(GL3DInterface, FormatsFollowTheBgraExtensions)

@@ -1,8 +1,8 @@
 // The OpenGL device on a real context (Mesa under Xvfb): textures drawn
 // through the accelerated layer, read back from the window and from
 // textures, and compared with the software drawing of the same picture.
-#include "graphics/MemoryImage.h"
 #include "graphics/x3d/GL3DInterface.h"
+#include "graphics/MemoryImage.h"
 #include "graphics/x3d/GL3DTextureDataPiece.h"
 #include "graphics/x3d/GLWindow.h"
 #include "graphics/x3d/X3DGraphicsHost.h"
@@ -44,8 +44,8 @@ namespace
 int KeepDriverLoaded(struct dl_phdr_info* info, size_t, void*)
 {
     const char* name = info->dlpi_name;
-    if (name && (std::strstr(name, "/dri/") || std::strstr(name, "libGLX_mesa") || std::strstr(name, "libLLVM") ||
-                 std::strstr(name, "libgallium")))
+    if (name && (std::strstr(name, "/dri/") || std::strstr(name, "libGLX_mesa") ||
+                 std::strstr(name, "libLLVM") || std::strstr(name, "libgallium")))
         dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     return 0;
 }
@@ -154,7 +154,8 @@ protected:
         glReadPixels(0, 0, kSize, kSize, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
         std::vector<uint32_t> pixels;
         for (int y = kSize - 1; y >= 0; --y)
-            pixels.insert(pixels.end(), bottomUp.begin() + size_t(y) * kSize, bottomUp.begin() + size_t(y + 1) * kSize);
+            pixels.insert(pixels.end(), bottomUp.begin() + size_t(y) * kSize,
+                          bottomUp.begin() + size_t(y + 1) * kSize);
         return pixels;
     }
 
@@ -220,7 +221,8 @@ TEST_F(GL3DInterfaceTest, TexturedQuadReadsBackExactly)
 {
     std::vector<uint32_t> pixels;
     for (int i = 0; i < 64; ++i)
-        pixels.push_back(0xFF000000u | uint32_t(i * 4) << 16 | uint32_t(255 - i * 3) << 8 | uint32_t(i * 7 % 256));
+        pixels.push_back(0xFF000000u | uint32_t(i * 4) << 16 | uint32_t(255 - i * 3) << 8 |
+                         uint32_t(i * 7 % 256));
     std::unique_ptr<MemoryImage> image = ImageOf(8, 8, pixels);
     ClearWindow(0x000000);
     DrawImage(image.get(), 10, 20, 0);
@@ -228,7 +230,8 @@ TEST_F(GL3DInterfaceTest, TexturedQuadReadsBackExactly)
     const std::vector<uint32_t> window = ReadWindow();
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(Hex(window[size_t(20 + y) * kSize + 10 + x] | 0xFF000000u), Hex(pixels[size_t(y * 8 + x)]))
+            EXPECT_EQ(Hex(window[size_t(20 + y) * kSize + 10 + x] | 0xFF000000u),
+                      Hex(pixels[size_t(y * 8 + x)]))
                 << x << "," << y;
     EXPECT_EQ(window[size_t(19) * kSize + 10] & 0xFFFFFF, 0u);
     EXPECT_EQ(window[size_t(20) * kSize + 18] & 0xFFFFFF, 0u);
@@ -269,8 +272,8 @@ TEST_F(GL3DInterfaceTest, BlendModesMatchTheSoftwarePath)
             for (int x = 0; x < 16; ++x)
             {
                 const int d = ColourDistance(window[size_t(y) * kSize + x], expected[y * 16 + x]);
-                EXPECT_LE(d, 2) << x << "," << y << " gl " << Hex(window[size_t(y) * kSize + x]) << " software "
-                                << Hex(expected[y * 16 + x]);
+                EXPECT_LE(d, 2) << x << "," << y << " gl " << Hex(window[size_t(y) * kSize + x])
+                                << " software " << Hex(expected[y * 16 + x]);
                 worst = std::max(worst, d);
             }
         RecordProperty(std::string("worst_") + std::to_string(c.mDrawMode), worst);
@@ -282,8 +285,8 @@ TEST_F(GL3DInterfaceTest, PerVertexColoursLeaveTheCallersVerticesAlone)
     ClearWindow(0x000000);
     ASSERT_TRUE(mDevice->BeginScene());
     const uint32_t red = 0xFFFF0000, blue = 0xFF0000FF;
-    X3DVertex quad[4] = {{0, 0, 0, red, 0, 0}, {0, 32, 0, red, 0, 0}, {32, 0, 0, blue, 0, 0},
-                         {32, 32, 0, blue, 0, 0}};
+    X3DVertex quad[4] = {
+        {0, 0, 0, red, 0, 0}, {0, 32, 0, red, 0, 0}, {32, 0, 0, blue, 0, 0}, {32, 32, 0, blue, 0, 0}};
     const std::vector<X3DVertex> before(quad, quad + 4);
     mDevice->DrawBatch(X3DPRIM_TRIANGLESTRIP, nullptr, quad, 4, true);
     mDevice->FlushBatch();
@@ -297,7 +300,8 @@ TEST_F(GL3DInterfaceTest, PerVertexColoursLeaveTheCallersVerticesAlone)
     const std::vector<uint32_t> window = ReadWindow();
     // Shaded from red on the left to blue on the right.
     EXPECT_LE(ColourDistance(window[size_t(16) * kSize + 0], 0xFF0000), 8) << Rgb(window[size_t(16) * kSize]);
-    EXPECT_LE(ColourDistance(window[size_t(16) * kSize + 31], 0x0000FF), 8) << Rgb(window[size_t(16) * kSize + 31]);
+    EXPECT_LE(ColourDistance(window[size_t(16) * kSize + 31], 0x0000FF), 8)
+        << Rgb(window[size_t(16) * kSize + 31]);
 }
 
 TEST_F(GL3DInterfaceTest, UploadsAndReadBackInEitherChannelOrder)
@@ -319,7 +323,8 @@ TEST_F(GL3DInterfaceTest, UploadsAndReadBackInEitherChannelOrder)
             std::unique_ptr<uint32_t[]> palette = std::move(picture->mPalette);
             ASSERT_TRUE(mDevice->ReadBackImageBits(picture));
             for (int i = 0; i < 64; ++i)
-                EXPECT_EQ(Hex(picture->mBits[size_t(i)]), Hex(UnpremultiplyWord(PremultiplyWord(pattern[size_t(i)]))))
+                EXPECT_EQ(Hex(picture->mBits[size_t(i)]),
+                          Hex(UnpremultiplyWord(PremultiplyWord(pattern[size_t(i)]))))
                     << i;
             mDevice->RemoveImageTexture(picture);
         }
@@ -398,7 +403,8 @@ TEST_F(GL3DInterfaceTest, RenderToImageOverSeveralPieces)
         for (int x = 0; x < 40; ++x)
         {
             const bool inside = x >= 2 && x < 38 && y >= 1 && y < 7;
-            EXPECT_EQ(Hex(target.mBits[size_t(y * 40 + x)]), inside ? "FF00FF00" : "00000000") << x << "," << y;
+            EXPECT_EQ(Hex(target.mBits[size_t(y * 40 + x)]), inside ? "FF00FF00" : "00000000")
+                << x << "," << y;
         }
     mDevice->RemoveImageTexture(&target);
 }

@@ -1,7 +1,7 @@
 #include "X3DTestDevice.h"
 
-#include "graphics/MemoryImage.h"
 #include "graphics/ImageReloadRequest.h"
+#include "graphics/MemoryImage.h"
 #include "graphics/x3d/X3DGraphicsHost.h"
 #include "graphics/x3d/X3DSettings.h"
 #include "graphics/x3d/X3DTextureData.h"
@@ -88,18 +88,28 @@ struct BatchCase
 TEST_F(X3DInterfaceImplTest, BatchTable)
 {
     const BatchCase cases[] = {
-        {"two quads of one texture are one list of 12", true, {{5, 1, 4}, {5, 1, 4}},
+        {"two quads of one texture are one list of 12",
+         true,
+         {{5, 1, 4}, {5, 1, 4}},
          {"texture", "draw 4 n12", "texture", "end"}},
-        {"a quad of another texture flushes first", true, {{5, 1, 4}, {5, 2, 4}},
+        {"a quad of another texture flushes first",
+         true,
+         {{5, 1, 4}, {5, 2, 4}},
          {"texture", "draw 5 n4", "texture", "draw 5 n4", "texture", "end"}},
-        {"a line strip after a triangle list flushes", true, {{4, 0, 3}, {3, 0, 3}},
+        {"a line strip after a triangle list flushes",
+         true,
+         {{4, 0, 3}, {3, 0, 3}},
          {"draw 4 n3", "draw 3 n3", "end"}},
         {"a line list joins a line strip", true, {{3, 0, 3}, {2, 0, 2}}, {"draw 2 n6", "end"}},
         {"fans become one list", true, {{6, 0, 5}, {6, 0, 4}}, {"draw 4 n15", "end"}},
         {"a strip joins a list", true, {{4, 0, 3}, {5, 0, 4}}, {"draw 4 n9", "end"}},
-        {"points join up to 1001, then flush", true, {{1, 0, 1000}, {1, 0, 1}, {1, 0, 1}},
+        {"points join up to 1001, then flush",
+         true,
+         {{1, 0, 1000}, {1, 0, 1}, {1, 0, 1}},
          {"draw 1 n1001", "draw 1 n1", "end"}},
-        {"without batching every submission draws", false, {{5, 1, 4}, {5, 1, 4}},
+        {"without batching every submission draws",
+         false,
+         {{5, 1, 4}, {5, 1, 4}},
          {"texture", "draw 5 n4", "draw 5 n4", "texture", "end"}},
     };
     for (const BatchCase& c : cases)
@@ -293,9 +303,9 @@ struct TransformCase
     bool mScreenTransform;
     bool mDeviceSupport;
     std::vector<TransformStep> mSteps;
-    bool mOnDevice;      // the steps worked on the device stack
+    bool mOnDevice; // the steps worked on the device stack
     size_t mDepth;
-    int mExpectedTop;    // -1 none, 0 / 1 a matrix, 2 translation x scale, 3 scale x translation
+    int mExpectedTop; // -1 none, 0 / 1 a matrix, 2 translation x scale, 3 scale x translation
     int mApplies;
 };
 
@@ -305,18 +315,55 @@ TEST_F(X3DInterfaceImplTest, TransformStackTable)
     const TransformMatrix b = Scaling(2, 3);
     const Matrix3 tops[4] = {a, b, a.Multiply(b), b.Multiply(a)};
     const TransformCase cases[] = {
-        {"a push without concatenation pushes m", false, true, {{true, 0, false, false}, {true, 1, false, false}},
-         false, 2, 1, 0},
-        {"inner concatenation gives top x m", false, true, {{true, 0, false, false}, {true, 1, true, true}}, false,
-         2, 2, 0},
-        {"outer concatenation gives m x top", false, true, {{true, 0, false, false}, {true, 1, true, false}}, false,
-         2, 3, 0},
+        {"a push without concatenation pushes m",
+         false,
+         true,
+         {{true, 0, false, false}, {true, 1, false, false}},
+         false,
+         2,
+         1,
+         0},
+        {"inner concatenation gives top x m",
+         false,
+         true,
+         {{true, 0, false, false}, {true, 1, true, true}},
+         false,
+         2,
+         2,
+         0},
+        {"outer concatenation gives m x top",
+         false,
+         true,
+         {{true, 0, false, false}, {true, 1, true, false}},
+         false,
+         2,
+         3,
+         0},
         {"concatenation onto an empty stack pushes m", false, true, {{true, 1, true, true}}, false, 1, 1, 0},
         {"a pop on an empty stack leaves it empty", false, true, {{false, 0, false, false}}, false, 0, -1, 0},
-        {"the screen transform selects the device stack", true, true,
-         {{true, 0, false, false}, {true, 1, true, true}, {false, 0, false, false}}, true, 1, 0, 3},
-        {"a device pop on an empty stack still applies", true, true, {{false, 0, false, false}}, true, 0, -1, 1},
-        {"without device support the software stack serves", true, false, {{true, 0, false, false}}, false, 1, 0,
+        {"the screen transform selects the device stack",
+         true,
+         true,
+         {{true, 0, false, false}, {true, 1, true, true}, {false, 0, false, false}},
+         true,
+         1,
+         0,
+         3},
+        {"a device pop on an empty stack still applies",
+         true,
+         true,
+         {{false, 0, false, false}},
+         true,
+         0,
+         -1,
+         1},
+        {"without device support the software stack serves",
+         true,
+         false,
+         {{true, 0, false, false}},
+         false,
+         1,
+         0,
          0},
     };
     for (const TransformCase& c : cases)
@@ -333,8 +380,10 @@ TEST_F(X3DInterfaceImplTest, TransformStackTable)
             else
                 device.PopTransform();
         }
-        const std::vector<TransformMatrix>& used = c.mOnDevice ? device.mDeviceTransformStack : device.mTransformStack;
-        const std::vector<TransformMatrix>& other = c.mOnDevice ? device.mTransformStack : device.mDeviceTransformStack;
+        const std::vector<TransformMatrix>& used =
+            c.mOnDevice ? device.mDeviceTransformStack : device.mTransformStack;
+        const std::vector<TransformMatrix>& other =
+            c.mOnDevice ? device.mTransformStack : device.mDeviceTransformStack;
         EXPECT_EQ(used.size(), c.mDepth);
         EXPECT_TRUE(other.empty());
         if (c.mExpectedTop >= 0 && !used.empty())

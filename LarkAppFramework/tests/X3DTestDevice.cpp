@@ -103,9 +103,9 @@ std::vector<std::string> X3DRecordingDevice::Texts() const
 {
     std::vector<std::string> texts;
     for (const X3DDeviceCall& call : mCalls)
-        texts.push_back(call.mText == "draw"
-                            ? "draw " + std::to_string(call.mType) + " n" + std::to_string(call.mVertices.size())
-                            : call.mText);
+        texts.push_back(call.mText == "draw" ? "draw " + std::to_string(call.mType) + " n" +
+                                                   std::to_string(call.mVertices.size())
+                                             : call.mText);
     return texts;
 }
 

@@ -97,7 +97,10 @@ public:
     void EndFrame() override { mCalls.push_back({"end"}); }
     void DrawPrimitives(int type, const X3DVertex* vertices, int count) override;
     void SetBlendMode(int mode) override { mCalls.push_back({"blend " + std::to_string(mode)}); }
-    void ApplyLinearFilter(bool linear) override { mCalls.push_back({std::string("filter ") + (linear ? "1" : "0")}); }
+    void ApplyLinearFilter(bool linear) override
+    {
+        mCalls.push_back({std::string("filter ") + (linear ? "1" : "0")});
+    }
     void SetTexture(X3DTextureDataPiece* piece) override;
     void ReservedDeviceHook(int, int) override {}
 

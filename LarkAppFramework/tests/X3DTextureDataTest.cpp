@@ -80,17 +80,18 @@ uint32_t Divided(uint32_t c, uint32_t a)
 uint32_t ReadBackOf(uint32_t premultiplied)
 {
     const uint32_t a = premultiplied >> 24;
-    return a << 24 | Divided((premultiplied >> 16) & 255, a) << 16 | Divided((premultiplied >> 8) & 255, a) << 8 |
-           Divided(premultiplied & 255, a);
+    return a << 24 | Divided((premultiplied >> 16) & 255, a) << 16 |
+           Divided((premultiplied >> 8) & 255, a) << 8 | Divided(premultiplied & 255, a);
 }
 
 TEST(X3DTextureSize, PowersOfTwo)
 {
-    const std::pair<int, int> next[] = {{-5, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 4}, {64, 64}, {65, 128}, {1025, 2048}};
+    const std::pair<int, int> next[] = {{-5, 1}, {0, 1},   {1, 1},    {2, 2},
+                                        {3, 4},  {64, 64}, {65, 128}, {1025, 2048}};
     for (const auto& c : next)
         EXPECT_EQ(NextPowerOfTwo(c.first), c.second) << c.first;
-    const std::pair<int, int> fit[] = {{300, 256}, {1000, 1024}, {129, 128}, {40, 64}, {64, 64}, {100, 128},
-                                       {200, 256}, {257, 256}, {700, 128}, {1, 1}};
+    const std::pair<int, int> fit[] = {{300, 256}, {1000, 1024}, {129, 128}, {40, 64},   {64, 64},
+                                       {100, 128}, {200, 256},   {257, 256}, {700, 128}, {1, 1}};
     for (const auto& c : fit)
         EXPECT_EQ(FitPowerOfTwo(c.first), c.second) << c.first;
 }
@@ -113,23 +114,86 @@ struct GridCase
 TEST_F(X3DTextureDataTest, PieceGridTable)
 {
     const GridCase cases[] = {
-        {"300 x 40 fits 256 + 64", 300, 40, 65536, 0, false, 256, 64, {{256, 64}, {64, 64}}, 300 / 256.0f,
+        {"300 x 40 fits 256 + 64",
+         300,
+         40,
+         65536,
+         0,
+         false,
+         256,
+         64,
+         {{256, 64}, {64, 64}},
+         300 / 256.0f,
          40 / 64.0f},
         {"as large as the maximum: one piece", 1024, 1024, 65536, 0, false, 1024, 1024, {{1024, 1024}}, 1, 1},
-        {"one pixel more: a column one pixel wide", 1025, 1024, 65536, 0, false, 1024, 1024,
-         {{1024, 1024}, {1, 1024}}, 1025 / 1024.0f, 1},
-        {"64 x 64 pieces everywhere", 150, 40, 65536, X3DTEX_PIECES_64, false, 64, 64,
-         {{64, 64}, {64, 64}, {64, 64}}, 150 / 64.0f, 40 / 64.0f},
-        {"aspect 1 squares a wide image", 2048, 16, 1, 0, false, 1024, 1024, {{1024, 1024}, {1024, 1024}}, 2,
+        {"one pixel more: a column one pixel wide",
+         1025,
+         1024,
+         65536,
+         0,
+         false,
+         1024,
+         1024,
+         {{1024, 1024}, {1, 1024}},
+         1025 / 1024.0f,
+         1},
+        {"64 x 64 pieces everywhere",
+         150,
+         40,
+         65536,
+         X3DTEX_PIECES_64,
+         false,
+         64,
+         64,
+         {{64, 64}, {64, 64}, {64, 64}},
+         150 / 64.0f,
+         40 / 64.0f},
+        {"aspect 1 squares a wide image",
+         2048,
+         16,
+         1,
+         0,
+         false,
+         1024,
+         1024,
+         {{1024, 1024}, {1024, 1024}},
+         2,
          16 / 1024.0f},
         {"aspect 65536 keeps it flat", 2048, 16, 65536, 0, false, 1024, 16, {{1024, 16}, {1024, 16}}, 2, 1},
-        {"remainders are plain powers of two", 129, 129, 65536, 0, false, 128, 128,
-         {{128, 128}, {1, 128}, {128, 1}, {1, 1}}, 129 / 128.0f, 129 / 128.0f},
-        {"plain power of two flag", 300, 40, 65536, X3DTEX_PLAIN_POW2, false, 512, 64, {{512, 64}}, 300 / 512.0f,
+        {"remainders are plain powers of two",
+         129,
+         129,
+         65536,
+         0,
+         false,
+         128,
+         128,
+         {{128, 128}, {1, 128}, {128, 1}, {1, 1}},
+         129 / 128.0f,
+         129 / 128.0f},
+        {"plain power of two flag",
+         300,
+         40,
+         65536,
+         X3DTEX_PLAIN_POW2,
+         false,
+         512,
+         64,
+         {{512, 64}},
+         300 / 512.0f,
          40 / 64.0f},
         {"other sizes where allowed", 300, 40, 65536, 0, true, 300, 40, {{300, 40}}, 1, 1},
-        {"powers of two forced where others are allowed", 300, 40, 65536, X3DTEX_FORCE_POW2, true, 256, 64,
-         {{256, 64}, {64, 64}}, 300 / 256.0f, 40 / 64.0f},
+        {"powers of two forced where others are allowed",
+         300,
+         40,
+         65536,
+         X3DTEX_FORCE_POW2,
+         true,
+         256,
+         64,
+         {{256, 64}, {64, 64}},
+         300 / 256.0f,
+         40 / 64.0f},
     };
     for (const GridCase& c : cases)
     {
@@ -200,7 +264,8 @@ TEST_F(X3DTextureDataTest, UploadConversionTable)
     const UploadCase cases[] = {
         {"opaque 32-bit is stored unchanged", false, kOpaque, 1, 0, false, 1, Unchanged},
         {"alpha stores everything premultiplied", false, kWithAlpha, 1, 0, false, 1, Premultiplied},
-        {"4444 when asked and supported", false, kWithAlpha, 3, X3DTEX_PREFER_4444, false, 2, Premultiplied4444},
+        {"4444 when asked and supported", false, kWithAlpha, 3, X3DTEX_PREFER_4444, false, 2,
+         Premultiplied4444},
         {"4444 when 32-bit is not supported", false, kWithAlpha, 2, 0, false, 2, Premultiplied4444},
         {"565 for opaque images", false, kOpaque, 5, 0, false, 4, As565},
         {"never 565 with its flag", false, kOpaque, 5, X3DTEX_NO_565, false, 1, Unchanged},
@@ -274,7 +339,8 @@ TEST_F(X3DTextureDataTest, EdgesAreRepeatedOnceInsideThePiece)
             const uint32_t texel = piece->Texel32(x, y);
             if (x <= 10 && y <= 10)
             {
-                const uint32_t expected = 0xFF000000u | uint32_t(std::min(y, 9)) << 8 | uint32_t(std::min(x, 9));
+                const uint32_t expected =
+                    0xFF000000u | uint32_t(std::min(y, 9)) << 8 | uint32_t(std::min(x, 9));
                 EXPECT_EQ(Hex(texel), Hex(expected)) << x << "," << y;
                 ++written;
             }
@@ -340,8 +406,10 @@ uint32_t ReadBack565(uint32_t p)
 
 TEST_F(X3DTextureDataTest, ReadBackTable)
 {
-    const std::vector<uint32_t> pixels = {0xFF102030, 0x00FFFFFF, 0x80FF8040, 0x40FFFFFF, 0x01FFFFFF, 0xC0123456};
-    const std::vector<uint32_t> opaque = {0xFF102030, 0xFF405060, 0xFFFFFFFF, 0xFF000000, 0xFF0A0B0C, 0xFFF0E0D0};
+    const std::vector<uint32_t> pixels = {0xFF102030, 0x00FFFFFF, 0x80FF8040,
+                                          0x40FFFFFF, 0x01FFFFFF, 0xC0123456};
+    const std::vector<uint32_t> opaque = {0xFF102030, 0xFF405060, 0xFFFFFFFF,
+                                          0xFF000000, 0xFF0A0B0C, 0xFFF0E0D0};
     const ReadBackCase cases[] = {
         {"32-bit divides by alpha", 1, 0, false, pixels, ReadBack8888},
         {"opaque 32-bit comes back as it was", 1, 0, false, opaque, Unchanged},
@@ -446,7 +514,7 @@ TEST_F(X3DTextureDataTest, PiecesAndTextureCoordinates)
     X3DVertex v[2] = {{0, 0, 0, 0, 1.25f, 0.5f}, {0, 0, 0, 0, 1.0f, 0.0f}};
     float minU, minV, maxU, maxV;
     EXPECT_EQ(data->MapVerticesToPiece(1, 0, v, 2, &minU, &minV, &maxU, &maxV), data->mPieces[1].Get());
-    EXPECT_FLOAT_EQ(v[0].u, 1.0f);  // 0.25 x 256 / 64
+    EXPECT_FLOAT_EQ(v[0].u, 1.0f); // 0.25 x 256 / 64
     EXPECT_FLOAT_EQ(v[0].v, 0.5f);
     EXPECT_FLOAT_EQ(v[1].u, 0.0f);
     EXPECT_FLOAT_EQ(maxU, 1.0f);

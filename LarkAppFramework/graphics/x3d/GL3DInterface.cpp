@@ -26,10 +26,11 @@ static_assert(sizeof(GLuint) == sizeof(uint32_t) && sizeof(GLenum) == sizeof(uin
 void GLFramebufferApi::Load()
 {
     mGen = reinterpret_cast<PFNGLGENFRAMEBUFFERSEXTPROC>(SDL_GL_GetProcAddress("glGenFramebuffersEXT"));
-    mDelete = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSEXTPROC>(SDL_GL_GetProcAddress("glDeleteFramebuffersEXT"));
+    mDelete =
+        reinterpret_cast<PFNGLDELETEFRAMEBUFFERSEXTPROC>(SDL_GL_GetProcAddress("glDeleteFramebuffersEXT"));
     mBind = reinterpret_cast<PFNGLBINDFRAMEBUFFEREXTPROC>(SDL_GL_GetProcAddress("glBindFramebufferEXT"));
-    mAttach =
-        reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DEXTPROC>(SDL_GL_GetProcAddress("glFramebufferTexture2DEXT"));
+    mAttach = reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DEXTPROC>(
+        SDL_GL_GetProcAddress("glFramebufferTexture2DEXT"));
     mCheck = reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC>(
         SDL_GL_GetProcAddress("glCheckFramebufferStatusEXT"));
 }
@@ -279,7 +280,8 @@ bool GL3DInterface::BeginFrame()
     mSavedScreenFramebuffer = saved;
     mFbo->mBind(GL_FRAMEBUFFER_EXT, mScreenFramebuffer);
     glGetFloatv(GL_VIEWPORT, mSavedViewport);
-    mFbo->mAttach(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, mScreenTexture->mTextureName, 0);
+    mFbo->mAttach(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, mScreenTexture->mTextureName,
+                  0);
     if (FramebufferComplete("frame"))
     {
         glViewport(0, 0, mScreenTexture->mWidth, mScreenTexture->mHeight);
@@ -346,8 +348,8 @@ void GL3DInterface::DrawPrimitives(int type, const X3DVertex* vertices, int coun
     if (piece && piece->mLinearFilter != mLinearFilter)
         piece->ApplyFilter(mLinearFilter);
 
-    static const GLenum kModes[7] = {GL_TRIANGLES,      GL_POINTS,         GL_LINES,       GL_LINE_STRIP,
-                                     GL_TRIANGLES,      GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
+    static const GLenum kModes[7] = {GL_TRIANGLES, GL_POINTS,         GL_LINES,       GL_LINE_STRIP,
+                                     GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
     const GLenum mode = type >= 1 && type <= 6 ? kModes[type] : GL_TRIANGLES;
 
     const X3DVertex* source = vertices;

@@ -29,16 +29,16 @@ public:
     uint32_t mReadFormat;         // pixel formats of read-back, storage and upload
     uint32_t mInternalFormat;
     uint32_t mUploadFormat;
-    uint32_t mTargetFramebuffer = 0;  // for rendering into images
+    uint32_t mTargetFramebuffer = 0; // for rendering into images
     int32_t mTargetNesting = 0;
-    int32_t mSavedFramebuffer = 0;    // bound before the outermost use
+    int32_t mSavedFramebuffer = 0; // bound before the outermost use
     uint32_t mAttachedTexture = 0;
     bool mEdgeClampSupported = false;
     bool mFramebufferSupported = false;
-    int32_t mTargetPieceIndex = -1;   // next piece of the render target; -1 none
-    std::unique_ptr<Image> mRenderTargetImage; // made once, reused
-    MemoryImage* mRenderTargetSource = nullptr; // the image being rendered into; not owned
-    bool mClearTargetPieces = false;  // the target's pieces are new: clear each before drawing
+    int32_t mTargetPieceIndex = -1;              // next piece of the render target; -1 none
+    std::unique_ptr<Image> mRenderTargetImage;   // made once, reused
+    MemoryImage* mRenderTargetSource = nullptr;  // the image being rendered into; not owned
+    bool mClearTargetPieces = false;             // the target's pieces are new: clear each before drawing
     RefPtr<GL3DTextureDataPiece> mScreenTexture; // the off-screen frame, when the display is scaled
     uint32_t mScreenFramebuffer = 0;
     int32_t mSavedScreenFramebuffer = 0;

@@ -111,7 +111,8 @@ bool GL3DInterface::NextRenderTargetPiece()
     if (!data || data->mPixelFormat == X3DFORMAT_NONE || size_t(mTargetPieceIndex) >= data->mPieces.size())
         return false;
     FlushBatch(); // what is pending belongs to the previous piece
-    GL3DTextureDataPiece* piece = dynamic_cast<GL3DTextureDataPiece*>(data->mPieces[size_t(mTargetPieceIndex)].Get());
+    GL3DTextureDataPiece* piece =
+        dynamic_cast<GL3DTextureDataPiece*>(data->mPieces[size_t(mTargetPieceIndex)].Get());
     ++mTargetPieceIndex;
     if (!piece || !AttachTargetTexture(piece->mTextureName))
         return false;
@@ -150,8 +151,8 @@ void GL3DInterface::EndRenderToImage(Image* target)
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
-    glViewport(GLint(mSavedTargetViewport[0]), GLint(mSavedTargetViewport[1]), GLsizei(mSavedTargetViewport[2]),
-               GLsizei(mSavedTargetViewport[3]));
+    glViewport(GLint(mSavedTargetViewport[0]), GLint(mSavedTargetViewport[1]),
+               GLsizei(mSavedTargetViewport[2]), GLsizei(mSavedTargetViewport[3]));
     LeaveTargetFramebuffer();
 }
 

@@ -26,7 +26,8 @@ void GL3DTextureDataPiece::ApplyFilter(bool linear)
     mLinearFilter = linear;
 }
 
-bool GL3DTextureDataPiece::CreateTexture(X3DInterfaceImpl* device, int width, int height, int, RefCount*, bool)
+bool GL3DTextureDataPiece::CreateTexture(X3DInterfaceImpl* device, int width, int height, int, RefCount*,
+                                         bool)
 {
     GL3DInterface* gl = dynamic_cast<GL3DInterface*>(device);
     if (!gl || width < 1 || height < 1)

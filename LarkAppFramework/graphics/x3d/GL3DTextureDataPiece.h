@@ -16,8 +16,8 @@ class GL3DInterface;
 class GL3DTextureDataPiece : public X3DTextureDataPiece
 {
 public:
-    uint32_t mTextureName = 0;  // the OpenGL texture object; 0 before CreateTexture
-    bool mLinearFilter = false; // filter last set on the texture
+    uint32_t mTextureName = 0;                  // the OpenGL texture object; 0 before CreateTexture
+    bool mLinearFilter = false;                 // filter last set on the texture
     std::unique_ptr<uint32_t[]> mStagingPixels; // upload or read-back buffer
 
     ~GL3DTextureDataPiece() override;

@@ -13,7 +13,8 @@ GLWindow::~GLWindow()
 bool GLWindow::Create(const char* title, int width, int height, uint32_t extraFlags, std::string* error)
 {
     Destroy();
-    auto fail = [this, error](const char* step) {
+    auto fail = [this, error](const char* step)
+    {
         const std::string text = std::string(step) + " failed: " + SDL_GetError();
         Destroy();
         if (error)

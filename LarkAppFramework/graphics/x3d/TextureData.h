@@ -10,11 +10,11 @@ namespace Lark
 class TextureData
 {
 public:
-    int32_t mWidth = 0;  // pixel size of the image at the last upload
+    int32_t mWidth = 0; // pixel size of the image at the last upload
     int32_t mHeight = 0;
     int32_t mColumns = 0;
     int32_t mRows = 0;
-    int32_t mPieceWidth = 64;  // nominal piece size: all but the last column and row
+    int32_t mPieceWidth = 64; // nominal piece size: all but the last column and row
     int32_t mPieceHeight = 64;
     int32_t mChangeCount = 0;   // the image's change count at the last upload
     int32_t mTextureMemory = 0; // bytes held by the device textures

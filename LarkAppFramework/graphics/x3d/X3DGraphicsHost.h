@@ -39,7 +39,7 @@ public:
     void EndRenderToImage(Image* target) override;
 
 private:
-    GraphicsHost* mNext;      // not owned
+    GraphicsHost* mNext;                 // not owned
     X3DInterfaceImpl* mDevice = nullptr; // not owned
 };
 

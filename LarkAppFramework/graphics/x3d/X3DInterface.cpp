@@ -91,15 +91,18 @@ void X3DInterface::BltClipF(MemoryImage*, float, float, const Rect&, const Rect*
 
 void X3DInterface::BltMirror(MemoryImage*, float, float, const Rect&, const Color&, int, bool) {}
 
-void X3DInterface::StretchBlt(MemoryImage*, const Rect&, const Rect&, const Rect*, const Color&, int, bool, bool) {}
-
-void X3DInterface::BltRotated(MemoryImage*, float, float, const Rect*, const Color&, int, double, float, float,
-                              const Rect&)
+void X3DInterface::StretchBlt(MemoryImage*, const Rect&, const Rect&, const Rect*, const Color&, int, bool,
+                              bool)
 {
 }
 
-void X3DInterface::BltTransformed(MemoryImage*, const Rect*, const Color&, int, const Rect&, const Matrix3&, bool,
-                                  float, float, bool)
+void X3DInterface::BltRotated(MemoryImage*, float, float, const Rect*, const Color&, int, double, float,
+                              float, const Rect&)
+{
+}
+
+void X3DInterface::BltTransformed(MemoryImage*, const Rect*, const Color&, int, const Rect&, const Matrix3&,
+                                  bool, float, float, bool)
 {
 }
 
@@ -114,13 +117,13 @@ void X3DInterface::FillRect(const Rect&, const Color&, int) {}
 
 void X3DInterface::FillTriangle(const TriVertex&, const TriVertex&, const TriVertex&, const Color&, int) {}
 
-void X3DInterface::DrawTriangleTex(const TriVertex&, const TriVertex&, const TriVertex&, const Rect*, const Color&,
-                                   int, MemoryImage*, bool)
+void X3DInterface::DrawTriangleTex(const TriVertex&, const TriVertex&, const TriVertex&, const Rect*,
+                                   const Color&, int, MemoryImage*, bool)
 {
 }
 
-void X3DInterface::DrawTrianglesTex(const TriVertex*, int, const Rect*, const Color&, int, MemoryImage*, float,
-                                    float, bool)
+void X3DInterface::DrawTrianglesTex(const TriVertex*, int, const Rect*, const Color&, int, MemoryImage*,
+                                    float, float, bool)
 {
 }
 

@@ -44,9 +44,9 @@ public:
     bool mPreventLag = true;     // wait for the device to finish at the end of every frame
     bool mLinearFilter = false;  // the filtering applied to the device
     bool mDeviceTransformSupport = false;
-    int32_t mDrawMode = 0;       // the blend mode applied to the device
-    int32_t mDrawCount = 0;      // batches handed to the device in this scene
-    int32_t mErrorCode = 0;      // set when the device fails; the display reports it
+    int32_t mDrawMode = 0;  // the blend mode applied to the device
+    int32_t mDrawCount = 0; // batches handed to the device in this scene
+    int32_t mErrorCode = 0; // set when the device fails; the display reports it
 
     // host may be null: a window of size 0 that is never minimized.
     explicit X3DInterface(X3DHost* host);
@@ -75,16 +75,17 @@ public:
                      bool linear);
     virtual void BltClipF(MemoryImage* image, float x, float y, const Rect& src, const Rect* clip,
                           const Color& color, int drawMode);
-    virtual void BltMirror(MemoryImage* image, float x, float y, const Rect& src, const Color& color, int drawMode,
-                           bool linear);
+    virtual void BltMirror(MemoryImage* image, float x, float y, const Rect& src, const Color& color,
+                           int drawMode, bool linear);
     virtual void StretchBlt(MemoryImage* image, const Rect& dest, const Rect& src, const Rect* clip,
                             const Color& color, int drawMode, bool fastStretch, bool mirror);
-    virtual void BltRotated(MemoryImage* image, float x, float y, const Rect* clip, const Color& color, int drawMode,
-                            double angle, float centerX, float centerY, const Rect& src);
+    virtual void BltRotated(MemoryImage* image, float x, float y, const Rect* clip, const Color& color,
+                            int drawMode, double angle, float centerX, float centerY, const Rect& src);
     // m maps the source rectangle (origin at its top-left, or its centre)
     // to destination pixels; x and y are added after m.
     virtual void BltTransformed(MemoryImage* image, const Rect* clip, const Color& color, int drawMode,
-                                const Rect& src, const Matrix3& m, bool linear, float x, float y, bool center);
+                                const Rect& src, const Matrix3& m, bool linear, float x, float y,
+                                bool center);
     virtual void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode);
     // Draws what DrawLine draws unless a back end has a better line.
     virtual void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode);
@@ -98,10 +99,11 @@ public:
     virtual void DrawTrianglesTex(const TriVertex* triangles, int count, const Rect* clip, const Color& color,
                                   int drawMode, MemoryImage* texture, float x, float y, bool linear);
     // Triangle k of the strip uses vertices k, k + 1 and k + 2.
-    virtual void DrawTrianglesTexStrip(const TriVertex* strip, int count, const Rect* clip, const Color& color,
-                                       int drawMode, MemoryImage* texture, float x, float y, bool linear);
-    virtual void FillPoly(const Point* points, int count, const Rect* clip, const Color& color, int drawMode, int x,
-                          int y);
+    virtual void DrawTrianglesTexStrip(const TriVertex* strip, int count, const Rect* clip,
+                                       const Color& color, int drawMode, MemoryImage* texture, float x,
+                                       float y, bool linear);
+    virtual void FillPoly(const Point* points, int count, const Rect* clip, const Color& color, int drawMode,
+                          int x, int y);
 
     // A render target over the image's texture (null when none can be
     // made), then NextRenderTargetPiece until it answers false, then

@@ -219,11 +219,12 @@ void X3DInterfaceImpl::RewriteBatchAsList()
     mScratchBatch.clear();
 }
 
-void X3DInterfaceImpl::AddPrimitives(int type, X3DTextureDataPiece* piece, const X3DVertex* vertices, int count,
-                                     bool perVertexColours)
+void X3DInterfaceImpl::AddPrimitives(int type, X3DTextureDataPiece* piece, const X3DVertex* vertices,
+                                     int count, bool perVertexColours)
 {
-    if (!mBatch.empty() && (piece != mCurrentTexture.Get() || (type != mBatchType && !Compatible(type, mBatchType)) ||
-                            mBatch.size() >= kBatchFlushVertices))
+    if (!mBatch.empty() &&
+        (piece != mCurrentTexture.Get() || (type != mBatchType && !Compatible(type, mBatchType)) ||
+         mBatch.size() >= kBatchFlushVertices))
         FlushBatch();
     SetTextureState(piece);
     ScanVertexColours(vertices, count, perVertexColours);

@@ -35,15 +35,15 @@ public:
     int32_t mRealHeight = 0;
     bool mSceneActive = false;
     RefPtr<X3DTextureDataPiece> mCurrentTexture; // bound on the device; null draws untextured
-    bool mVertexColoursVary = false;  // the vertices handed to the device next differ in colour
-    bool mCheckVertexColours = false; // scan submissions to set mVertexColoursVary
-    bool mBatching = true;            // false: every submission goes to the device at once
+    bool mVertexColoursVary = false;             // the vertices handed to the device next differ in colour
+    bool mCheckVertexColours = false;            // scan submissions to set mVertexColoursVary
+    bool mBatching = true;                       // false: every submission goes to the device at once
     std::vector<X3DVertex> mBatch;
     std::vector<X3DVertex> mScratchBatch; // the batch while it is rewritten as a list
     int32_t mBatchType = X3DPRIM_POINTLIST;
-    bool mSharedTextures = false;        // images of a shared texture group go to shared pages
-    bool mRequestedLinearFilter = false; // the last request while linear filtering is forced
-    std::set<MemoryImage*> mTexturedImages; // every image this interface made texture data for
+    bool mSharedTextures = false;              // images of a shared texture group go to shared pages
+    bool mRequestedLinearFilter = false;       // the last request while linear filtering is forced
+    std::set<MemoryImage*> mTexturedImages;    // every image this interface made texture data for
     std::unique_ptr<MemoryImage> mLineTexture; // the line texture of anti-aliased lines; not registered
 
     explicit X3DInterfaceImpl(X3DHost* host);

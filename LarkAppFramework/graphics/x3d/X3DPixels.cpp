@@ -17,8 +17,8 @@ uint32_t PremultiplyWord(uint32_t word)
 uint32_t PremultiplyColor(const Color& color)
 {
     auto channel = [](int32_t c) { return uint32_t(std::clamp(c, 0, 255)); };
-    return PremultiplyWord(channel(color.mAlpha) << 24 | channel(color.mRed) << 16 | channel(color.mGreen) << 8 |
-                           channel(color.mBlue));
+    return PremultiplyWord(channel(color.mAlpha) << 24 | channel(color.mRed) << 16 |
+                           channel(color.mGreen) << 8 | channel(color.mBlue));
 }
 
 uint32_t SwapRedBlue(uint32_t word)
@@ -56,8 +56,8 @@ uint32_t Divide(uint32_t c, uint32_t a)
 uint32_t UnpremultiplyWord(uint32_t premultiplied)
 {
     const uint32_t a = premultiplied >> 24;
-    return a << 24 | Divide((premultiplied >> 16) & 0xFF, a) << 16 | Divide((premultiplied >> 8) & 0xFF, a) << 8 |
-           Divide(premultiplied & 0xFF, a);
+    return a << 24 | Divide((premultiplied >> 16) & 0xFF, a) << 16 |
+           Divide((premultiplied >> 8) & 0xFF, a) << 8 | Divide(premultiplied & 0xFF, a);
 }
 
 uint32_t From4444(uint16_t texel)

@@ -38,9 +38,9 @@ extern int32_t gTextureMinWidth;
 extern int32_t gTextureMinHeight;
 extern int32_t gTextureMaxWidth;
 extern int32_t gTextureMaxHeight;
-extern int32_t gTextureMaxAspect;       // longest side / shortest side of a piece
-extern bool gTexturesPowerOfTwo;        // the device needs power-of-two sizes
-extern bool gTextureNonPow2Allowed;     // developer switch: use other sizes where allowed
+extern int32_t gTextureMaxAspect;         // longest side / shortest side of a piece
+extern bool gTexturesPowerOfTwo;          // the device needs power-of-two sizes
+extern bool gTextureNonPow2Allowed;       // developer switch: use other sizes where allowed
 extern uint32_t gTextureSupportedFormats; // X3DTextureFormat bits
 
 // The limits before any device has started (64 x 64 pieces, aspect 1,

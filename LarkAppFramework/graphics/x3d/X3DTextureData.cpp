@@ -184,8 +184,8 @@ bool X3DTextureData::UploadPieces(MemoryImage* image, X3DInterfaceImpl* device, 
 
 void X3DTextureData::UploadIfChanged(MemoryImage* image, X3DInterfaceImpl* device)
 {
-    if (mPixelFormat != X3DFORMAT_NONE && image->GetPixelWidth() == mWidth && image->GetPixelHeight() == mHeight &&
-        image->mChangeCount == mChangeCount)
+    if (mPixelFormat != X3DFORMAT_NONE && image->GetPixelWidth() == mWidth &&
+        image->GetPixelHeight() == mHeight && image->mChangeCount == mChangeCount)
     {
         if (image->mTextureFlags == mTextureFlags)
             return;

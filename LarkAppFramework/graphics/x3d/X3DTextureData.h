@@ -44,8 +44,8 @@ public:
     // Rebases texture coordinates given in piece units of the whole image
     // onto the piece at (col, row), and gives that piece's valid range. Null
     // for a cell outside the grid.
-    virtual X3DTextureDataPiece* MapVerticesToPiece(int col, int row, X3DVertex* vertices, int count, float* minU,
-                                                    float* minV, float* maxU, float* maxV);
+    virtual X3DTextureDataPiece* MapVerticesToPiece(int col, int row, X3DVertex* vertices, int count,
+                                                    float* minU, float* minV, float* maxU, float* maxV);
 
     // Converts the image's pixels and sends them to the device, rebuilding
     // the grid when size, format or the low 16 flag bits changed.
@@ -65,8 +65,8 @@ public:
 private:
     bool UploadPieces(MemoryImage* image, X3DInterfaceImpl* device, bool newPieces);
     int ChooseFormat(MemoryImage* image, X3DInterfaceImpl* device, RefPtr<RefCount>& palette);
-    bool ReadPieceBack(X3DInterfaceImpl* device, X3DTextureDataPiece* piece, int x, int y, const uint32_t* palette,
-                       uint32_t* bits, int32_t rowLength, int32_t height);
+    bool ReadPieceBack(X3DInterfaceImpl* device, X3DTextureDataPiece* piece, int x, int y,
+                       const uint32_t* palette, uint32_t* bits, int32_t rowLength, int32_t height);
 };
 
 }

@@ -105,8 +105,8 @@ void CopyRow(const PixelSource& source, int64_t first, int count, int width, int
 
 }
 
-void CopyImageAreaToTexels(MemoryImage* image, int x, int y, int width, int height, int format, uint8_t* buffer,
-                           int pitch)
+void CopyImageAreaToTexels(MemoryImage* image, int x, int y, int width, int height, int format,
+                           uint8_t* buffer, int pitch)
 {
     const int n = std::min(width, image->GetPixelWidth() - x);
     const int m = std::min(height, image->GetPixelHeight() - y);
@@ -116,7 +116,8 @@ void CopyImageAreaToTexels(MemoryImage* image, int x, int y, int width, int heig
     if (!MakeSource(image, source))
         return;
     for (int row = 0; row < m; ++row)
-        CopyRow(source, int64_t(y + row) * source.mRowLength + x, n, width, format, buffer + size_t(row) * pitch);
+        CopyRow(source, int64_t(y + row) * source.mRowLength + x, n, width, format,
+                buffer + size_t(row) * pitch);
     if (m < height)
     {
         const size_t written = size_t(std::min(n + 1, width)) * BytesPerTexel(format);
@@ -124,8 +125,8 @@ void CopyImageAreaToTexels(MemoryImage* image, int x, int y, int width, int heig
     }
 }
 
-void X3DTextureDataPiece::Upload(X3DInterfaceImpl* device, MemoryImage* image, int x, int y, int width, int height,
-                                 int format)
+void X3DTextureDataPiece::Upload(X3DInterfaceImpl* device, MemoryImage* image, int x, int y, int width,
+                                 int height, int format)
 {
     int pitch = 0;
     const Rect area(0, 0, width, height);

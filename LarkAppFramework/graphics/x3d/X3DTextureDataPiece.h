@@ -19,9 +19,9 @@ class X3DInterfaceImpl;
 class X3DTextureDataPiece : public RefCount
 {
 public:
-    int32_t mX = 0;      // the piece's top-left pixel in the image's pixels
+    int32_t mX = 0; // the piece's top-left pixel in the image's pixels
     int32_t mY = 0;
-    int32_t mWidth = 0;  // size of the device texture, texels
+    int32_t mWidth = 0; // size of the device texture, texels
     int32_t mHeight = 0;
 
     ~X3DTextureDataPiece() override;
@@ -55,7 +55,7 @@ int BytesPerTexel(int format);
 // The conversion behind X3DTextureDataPiece::Upload, on a buffer of
 // width x height texels of the format with pitch bytes per row. Exposed for
 // back ends that fill their own buffers.
-void CopyImageAreaToTexels(MemoryImage* image, int x, int y, int width, int height, int format, uint8_t* buffer,
-                           int pitch);
+void CopyImageAreaToTexels(MemoryImage* image, int x, int y, int width, int height, int format,
+                           uint8_t* buffer, int pitch);
 
 }
