@@ -1,11 +1,22 @@
-// Glimmerfall's process entry. The game application is built on top of the
-// framework as its layers land; until then the entry starts and exits cleanly.
-#include <cstdio>
+// Glimmerfall's process entry: the game application on the SDL platform,
+// run from start-up to its quit. A normal quit exits 0; failures end the
+// process earlier with status 1.
+#include "MyApp.h"
+
+#include "platform/PlatformSDL.h"
 
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    std::printf("Glimmerfall: the framework is being built; nothing to show yet.\n");
+    // The demo options ("-record", "-play", ...) come from the real
+    // arguments.
+    Lark::PlatformSDL::SetCommandLineArgs(argc, argv);
+    Lark::LarkAppBase::SetDefaultPlatformFactory(
+        [](Lark::LarkAppBase* app) -> Lark::Platform* { return new Lark::PlatformSDL(app); });
+    {
+        Lark::MyApp app;
+        app.Init();
+        app.Start();
+        app.Shutdown();
+    }
     return 0;
 }

@@ -1,0 +1,191 @@
+// The window of the SDL platform: making it at the application's size,
+// switching it between windowed and desktop full screen, and the desktop's
+// limits on it.
+#include "platform/PlatformSDL.h"
+
+#include "app/LarkAppBase.h"
+#include "widgets/WidgetManager.h"
+
+#include "LarkString.h"
+#include "UTF8.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace Lark
+{
+
+namespace
+{
+bool PointOnAnyScreen(int x, int y)
+{
+    int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i)
+    {
+        SDL_Rect bounds;
+        SDL_Point point = {x, y};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&point, &bounds))
+            return true;
+    }
+    return false;
+}
+}
+
+int PlatformSDL::MakeDisplay(bool)
+{
+    SetWindowTitle(mApp->mTitle);
+    mLastCursor = nullptr;
+    mApp->mFullRedraw = false;
+    mApp->mWindowedAtCreation = mApp->mWindowed;
+
+    mApp->BeforeDisplayInit();
+    mApp->DeleteExtraImageData();
+    int result = mWindow == nullptr ? CreateWindow() : ApplyScreenMode();
+    if (result != RESULT_OK)
+        return result;
+
+    mDisplayMadeOnce = true;
+    mApp->ReInitImages();
+    mApp->mWidgetManager->MarkAllDirty();
+    mApp->AfterDisplayInit();
+    ApplyDesktopWindowSettings();
+    if (mApp->mWindowed)
+        MeasureFrameInsets();
+    return RESULT_OK;
+}
+
+void PlatformSDL::GetWindowedSize(int& width, int& height) const
+{
+    width = mApp->mWindowedWidth > 0 ? mApp->mWindowedWidth : mApp->GetRealWidth();
+    height = mApp->mWindowedHeight > 0 ? mApp->mWindowedHeight : mApp->GetRealHeight();
+}
+
+int PlatformSDL::CreateWindow()
+{
+    if (!mVideoStarted)
+        return RESULT_DD_CREATE_FAIL;
+    int width = 0;
+    int height = 0;
+    GetWindowedSize(width, height);
+    if (width <= 0 || height <= 0)
+        return RESULT_DD_CREATE_FAIL;
+
+    // A stored position on a screen that is gone would hide the window.
+    int x = int(SDL_WINDOWPOS_CENTERED);
+    int y = int(SDL_WINDOWPOS_CENTERED);
+    if (mApp->mPreferredX != -1 && PointOnAnyScreen(mApp->mPreferredX, mApp->mPreferredY))
+    {
+        x = mApp->mPreferredX;
+        y = mApp->mPreferredY;
+    }
+    uint32_t flags = SDL_WINDOW_SHOWN;
+    if (mApp->mResizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if (!mApp->mWindowed)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+    mWindow = SDL_CreateWindow(ToStorableUTF8(mApp->mTitle).c_str(), x, y, width, height, flags);
+    if (mWindow == nullptr)
+    {
+        std::fprintf(stderr, "Glimmerfall: the window could not be made: %s\n", SDL_GetError());
+        return RESULT_DD_CREATE_FAIL;
+    }
+    SDL_GetWindowSize(mWindow, &mWindowWidth, &mWindowHeight);
+    return RESULT_OK;
+}
+
+int PlatformSDL::ApplyScreenMode()
+{
+    if (!mApp->mWindowed)
+    {
+        if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        {
+            std::fprintf(stderr, "Glimmerfall: full screen failed: %s\n", SDL_GetError());
+            return RESULT_EXCLUSIVE_FAIL;
+        }
+        SDL_GetWindowSize(mWindow, &mWindowWidth, &mWindowHeight);
+        return RESULT_OK;
+    }
+    if (SDL_SetWindowFullscreen(mWindow, 0) != 0)
+    {
+        std::fprintf(stderr, "Glimmerfall: leaving full screen failed: %s\n", SDL_GetError());
+        return RESULT_DISPCHANGE_FAIL;
+    }
+    SDL_SetWindowResizable(mWindow, mApp->mResizable ? SDL_TRUE : SDL_FALSE);
+    int width = 0;
+    int height = 0;
+    GetWindowedSize(width, height);
+    if (width <= 0 || height <= 0)
+        return RESULT_DD_CREATE_FAIL;
+    int currentWidth = 0;
+    int currentHeight = 0;
+    SDL_GetWindowSize(mWindow, &currentWidth, &currentHeight);
+    if (currentWidth != width || currentHeight != height)
+        SDL_SetWindowSize(mWindow, width, height);
+    mWindowWidth = width;
+    mWindowHeight = height;
+    return RESULT_OK;
+}
+
+void PlatformSDL::ApplyDesktopWindowSettings()
+{
+    // A fixed-size window needs no limits. SDL has no aspect-ratio lock; the
+    // display keeps the aspect by letterboxing instead.
+    if (mWindow == nullptr || !mApp->mResizable)
+        return;
+    int32_t width = 0;
+    int32_t height = 0;
+    mApp->GetCurrentWindowSize(width, height);
+    if (width > 0 && height > 0)
+        SDL_SetWindowMinimumSize(mWindow, width, height);
+}
+
+void PlatformSDL::DeleteDisplay()
+{
+    if (mWindow != nullptr)
+        SDL_DestroyWindow(mWindow);
+    mWindow = nullptr;
+    mWindowWidth = 0;
+    mWindowHeight = 0;
+    mLastCursor = nullptr;
+    mApp->mDisplay = nullptr;
+}
+
+void PlatformSDL::MeasureFrameInsets()
+{
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    // Before the window exists, or on a desktop without a window manager,
+    // there is no frame to measure.
+    bool known = mWindow != nullptr && SDL_GetWindowBordersSize(mWindow, &top, &left, &bottom, &right) == 0;
+    FrameInsetsFromBorders(known, top, left, bottom, right, mFrameInsetWidth, mFrameInsetHeight);
+}
+
+void PlatformSDL::GetFrameInsets(int& width, int& height) const
+{
+    width = mFrameInsetWidth;
+    height = mFrameInsetHeight;
+}
+
+void PlatformSDL::FrameInsetsFromBorders(bool known, int top, int left, int bottom, int right, int& width,
+                                         int& height)
+{
+    if (!known)
+    {
+        width = 0;
+        height = 0;
+        return;
+    }
+    width = left + right;
+    height = top + bottom;
+    if (width < 0 || height < 0)
+    {
+        width = 100;
+        height = 100;
+    }
+}
+
+}

@@ -1,0 +1,243 @@
+// The SDL platform with a real window: these run under Xvfb (label gl).
+#include "platform/PlatformSDL.h"
+
+#include "app/LarkAppBase.h"
+
+#include "FileUtil.h"
+#include "LarkString.h"
+#include "PathUtil.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+using namespace Lark;
+
+// SDL's X11 video opens a D-Bus connection whose buffers libdbus keeps until
+// the process ends; LeakSanitizer would blame them on this test.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
+namespace
+{
+// An application of the game's shape: 1024 x 768, its own company and
+// product, quitting through a real SDL quit event after a number of updates.
+class WindowTestApp : public LarkAppBase
+{
+public:
+    WindowTestApp() : LarkAppBase([](LarkAppBase* app) { return new PlatformSDL(app); })
+    {
+        mCompanyName = "Glimmer Test Team";
+        mProductName = "WindowTest";
+        mTitle = "Glimmer Window Test";
+        mWidth = 1024;
+        mHeight = 768;
+    }
+
+    PlatformSDL& Platform() { return *static_cast<PlatformSDL*>(mPlatform); }
+    bool ChangeDirHook(const std::string&) override { return true; }
+
+    void UpdateFrames() override
+    {
+        LarkAppBase::UpdateFrames();
+        ++mUpdates;
+        if (mUpdates == mQuitAtUpdate)
+        {
+            SDL_Event quit = {};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    }
+
+    int mUpdates = 0;
+    int mQuitAtUpdate = -1;
+};
+
+class PlatformSDLWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        // A real window, but no box may wait for a click.
+        setenv("GLIMMER_HEADLESS", "1", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        unsetenv("SDL_VIDEODRIVER");
+        mHome = std::filesystem::path(testing::TempDir()) /
+                (std::string("PlatformSDLWindow_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(mHome);
+        std::filesystem::create_directories(mHome);
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        mHadXdg = xdg != nullptr;
+        if (mHadXdg)
+            mOldXdg = xdg;
+        setenv("XDG_DATA_HOME", mHome.c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        if (mHome.empty())
+            return;
+        if (mHadXdg)
+            setenv("XDG_DATA_HOME", mOldXdg.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        SetBaseFolder("");
+        std::filesystem::remove_all(mHome);
+    }
+
+    std::filesystem::path SettingsFile() const
+    {
+        return mHome / "Glimmer Test Team" / "WindowTest" / "registry.bin";
+    }
+
+    std::filesystem::path mHome;
+    bool mHadXdg = false;
+    std::string mOldXdg;
+};
+
+void PushAltReturn()
+{
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = SDLK_RETURN;
+    event.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&event);
+}
+
+bool IsFullScreen(SDL_Window* window)
+{
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+}
+
+TEST_F(PlatformSDLWindow, OpensTheWindowRunsUpdatesAndQuits)
+{
+    {
+        WindowTestApp app;
+        app.mQuitAtUpdate = 50;
+        app.Init();
+        SDL_Window* window = app.Platform().GetWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_STREQ(SDL_GetWindowTitle(window), "Glimmer Window Test");
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        EXPECT_EQ(width, 1024);
+        EXPECT_EQ(height, 768);
+        EXPECT_FALSE(IsFullScreen(window));
+
+        // Updates are paced by the clock: 50 updates of 10 ms cannot end
+        // sooner than about half a second.
+        auto start = std::chrono::steady_clock::now();
+        app.Start();
+        auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_TRUE(app.mShuttingDown);
+        EXPECT_TRUE(app.mQuitRequested);
+        EXPECT_GE(app.mUpdates, 50);
+        EXPECT_GE(elapsed.count(), 450);
+    }
+    // The settings file is written when the application is gone.
+    EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
+}
+
+TEST_F(PlatformSDLWindow, AltReturnTogglesDesktopFullScreen)
+{
+    WindowTestApp app;
+    app.Init();
+    SDL_Window* window = app.Platform().GetWindow();
+    ASSERT_NE(window, nullptr);
+
+    PushAltReturn();
+    app.Platform().PumpEvents();
+    app.ProcessEventQueue(false);
+    EXPECT_FALSE(app.mWindowed);
+    EXPECT_EQ(app.Platform().GetWindow(), window);
+    EXPECT_TRUE(IsFullScreen(window));
+
+    PushAltReturn();
+    app.Platform().PumpEvents();
+    app.ProcessEventQueue(false);
+    EXPECT_TRUE(app.mWindowed);
+    EXPECT_FALSE(IsFullScreen(window));
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+
+    // Quitting from full screen leaves it first, then ends the loop; the
+    // settings still say full screen.
+    PushAltReturn();
+    app.Platform().PumpEvents();
+    app.ProcessEventQueue(false);
+    ASSERT_TRUE(IsFullScreen(window));
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    app.Start();
+    EXPECT_TRUE(app.mShuttingDown);
+    EXPECT_FALSE(IsFullScreen(window));
+    EXPECT_FALSE(app.mWindowed);
+}
+
+TEST_F(PlatformSDLWindow, CursorsAndVisibility)
+{
+    WindowTestApp app;
+    app.Init();
+    PlatformSDL& platform = app.Platform();
+    for (int index = 0; index <= 11; ++index)
+        EXPECT_NE(platform.GetCursorHandle(index), nullptr) << index;
+    EXPECT_EQ(platform.GetCursorHandle(12), nullptr);
+
+    platform.SetCursor(13);
+    EXPECT_EQ(SDL_GetCursor(), platform.GetCursorHandle(0));
+    platform.SetCursor(12);
+    EXPECT_EQ(SDL_GetCursor(), platform.GetCursorHandle(PlatformSDL::kBlankCursor));
+    platform.SetCursor(-1);
+    EXPECT_EQ(SDL_GetCursor(), platform.GetCursorHandle(PlatformSDL::kBlankCursor));
+    EXPECT_TRUE(platform.IsPointerShown());
+
+    platform.SetCursorVisible(false);
+    platform.SetCursor(1);
+    EXPECT_EQ(SDL_GetCursor(), platform.GetCursorHandle(1));
+    EXPECT_FALSE(platform.IsPointerShown());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    platform.SetCursorVisible(true);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST_F(PlatformSDLWindow, ScreenSizes)
+{
+    WindowTestApp app;
+    app.Init();
+    PlatformSDL& platform = app.Platform();
+    SDL_Rect bounds;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &bounds), 0);
+    Rect area = platform.GetScreenWorkArea();
+    EXPECT_EQ(area, Rect(bounds.x, bounds.y, bounds.w, bounds.h));
+
+    int insetWidth = 0;
+    int insetHeight = 0;
+    platform.GetFrameInsets(insetWidth, insetHeight);
+    int width = 0;
+    int height = 0;
+    platform.GetScreenSize(true, width, height);
+    EXPECT_EQ(width, bounds.w - insetWidth);
+    EXPECT_EQ(height, bounds.h - insetHeight);
+
+    SDL_DisplayMode mode;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
+    platform.GetScreenSize(false, width, height);
+    EXPECT_GE(width, mode.w);
+    EXPECT_GE(height, mode.h);
+}
