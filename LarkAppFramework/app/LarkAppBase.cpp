@@ -7,6 +7,7 @@
 #include "imagecodecs/ImageLoader.h"
 #include "platform/Platform.h"
 #include "raster/SoftwareTriangleTable.h"
+#include "resources/ResourceManager.h"
 #include "sound/MusicInterface.h"
 #include "sound/SoundManager.h"
 #include "widgets/WidgetManager.h"
@@ -92,6 +93,7 @@ void LarkAppBase::Construct(const PlatformFactory& makePlatform)
     mDemoFileName = mDemoBaseName + ".dmo";
 
     mWidgetManager = new WidgetManager(this);
+    mResourceManager = new ResourceManager(this);
     mMainThreadId = 0;
 }
 
@@ -115,6 +117,10 @@ LarkAppBase::~LarkAppBase()
 
     delete mWidgetManager;
     mWidgetManager = nullptr;
+    // The loading thread owns the resource manager until it has finished.
+    JoinLoadingThread();
+    delete mResourceManager;
+    mResourceManager = nullptr;
     SetDebugFont(nullptr);
     ReleaseSharedImages(true);
 

@@ -33,6 +33,7 @@ class MemoryImage;
 class MusicInterface;
 class NativeDisplay;
 class Platform;
+class ResourceManager;
 class SoundManager;
 class Widget;
 class WidgetManager;
@@ -100,6 +101,7 @@ public:
     int32_t mPlatformMemoryInUse = 0;
     Platform* mPlatform = nullptr;   // owned
     WidgetManager* mWidgetManager = nullptr; // owned
+    ResourceManager* mResourceManager = nullptr; // owned; the resource manifest and its groups
     SoundManager* mSoundManager = nullptr;   // owned; null until Init
     MusicInterface* mMusicInterface = nullptr; // owned; null until Init
     NativeDisplay* mDisplay = nullptr; // the platform's; null while there is none
