@@ -217,6 +217,20 @@ TEST_F(GL3DInterfaceTest, ProbeOfMesa)
     EXPECT_TRUE(mDevice->IsValid());
 }
 
+TEST_F(GL3DInterfaceTest, ATextureOpenGLRefusesIsReportedAsFailure)
+{
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    RefPtr<GL3DTextureDataPiece> piece(new GL3DTextureDataPiece());
+    EXPECT_FALSE(piece->CreateTexture(mDevice.get(), maxSize * 2, 4, X3DFORMAT_ARGB8888, nullptr, false));
+    EXPECT_FALSE(piece->CreateTexture(mDevice.get(), 0, 4, X3DFORMAT_ARGB8888, nullptr, false));
+    mDevice->SetTextureState(nullptr);
+    // The device goes on working.
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    std::unique_ptr<MemoryImage> image = ImageOf(1, 1, {0xFFFFFFFF});
+    EXPECT_TRUE(mDevice->EnsureImageTexture(image.get()));
+}
+
 TEST_F(GL3DInterfaceTest, TexturedQuadReadsBackExactly)
 {
     std::vector<uint32_t> pixels;
