@@ -4,6 +4,7 @@
 #include "widgets/DialogListener.h"
 #include "graphics/SharedImageRef.h"
 
+#include "Buffer.h"
 #include "LarkString.h"
 #include "Mutex.h"
 #include "Ratio.h"
@@ -18,6 +19,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Lark
 {
@@ -264,6 +266,17 @@ public:
     bool mDemoStepDraw = false;
     bool mDemoLoadingCompleted = false;
     int32_t mDemoNextUpdate = 0;     // update number of the next demo command
+    int32_t mDemoEndUpdate = 0;      // playback: the update count at which the recording ended
+    int32_t mDemoMouseX = 0;         // the last mouse position written or replayed (logical)
+    int32_t mDemoMouseY = 0;
+    bool mDemoHeaderConsumed = true; // the next command header must be read
+    bool mDemoShortForm = false;     // the current command is of the short form
+    int32_t mDemoCommand = 0;        // id of the current command
+    int32_t mDemoCommandCount = 0;   // headers written or read
+    int32_t mDemoCommandBitPos = 0;  // read position of the current header
+    bool mDemoFileLoaded = false;    // playback: the stream came from a demo file
+    Buffer mDemoBuffer;              // the command stream; main thread only
+    std::list<std::pair<std::string, int32_t>> mDemoMarks; // (name, update)
 
     // ---- Tables ----
     uint8_t mKeyMap[256];            // identity
@@ -508,22 +521,92 @@ public:
     void SetDebugFont(Font* font);
 
     // ---- Demo recording and playback ----
+    // Commands of the demo stream (long form; the short form has 0 mouse
+    // moved a little and 1 mouse button).
+    enum DemoCommandId
+    {
+        DEMO_MOUSE_POS = 0,
+        DEMO_FOCUS = 1,
+        DEMO_MINIMIZE = 2,
+        DEMO_KEY_DOWN = 3,
+        DEMO_KEY_UP = 4,
+        DEMO_CHAR = 5,
+        DEMO_QUIT = 6,
+        DEMO_MOUSE_ENTER = 7,
+        DEMO_MOUSE_LEAVE = 8,
+        DEMO_LOADING_DONE = 9,
+        DEMO_VALUE_NAMES = 10,
+        DEMO_SETTING_READ = 11,
+        DEMO_SETTING_WRITE = 12,
+        DEMO_KEY_ERASE = 13,
+        DEMO_FILE_EXISTS = 14,
+        DEMO_FILE_READ = 15,
+        DEMO_FILE_WRITE = 16,
+        DEMO_BUFFER = 18,
+        DEMO_WHEEL = 21,
+        DEMO_DISPLAY = 23,
+        DEMO_EMPTY = 31
+    };
     // The demo layer's entry points, called where recorded input enters the
     // program. Without recording or playback they do nothing.
     void SelectRecordDemoFile(int32_t number);
     void SelectPlaybackDemoFile(int32_t number);
-    // False with a message when the demo file cannot be used.
+    // False with a message naming the file when it cannot be used.
     bool ReadDemoFile(std::string& error);
+    // Recording only; the stream is written once, at exit.
     void WriteDemoFile();
-    // Reads the display header that playback recorded after MakeWindow.
+    // Reads the display command that playback recorded after MakeWindow.
     void ReadDemoDisplayHeader();
+    // Replays the input commands due at the current update.
     void ProcessDemoInput();
-    // Answers whether the next demo command is due at this update.
+    // Reads the next header when the last was consumed; answers whether the
+    // command is due at this update.
     bool DemoReadCommandHeader();
+    // Writes the update delta of a new command, with empty commands for
+    // gaps of more than 15 updates; the caller writes form and id.
+    void DemoWriteUpdateDelta();
     void DemoRecordEvent(const QueuedEvent& event);
     // A command without payload (7 mouse entered, 8 left, 9 loading done).
     void DemoRecordCommand(int32_t command);
     void DemoPlaybackKey(int32_t character);
+    void ToggleDemoSound();
+    // The platform calls it each time it has made the display, with the
+    // display's refresh rate (Hz).
+    void DemoNoteDisplay(int32_t refreshRate);
+
+    // Outside reads and writes through the demo. Recording: live runs the
+    // access and its result is written to the stream. Playback: the result
+    // comes from the stream and live does not run; once the demo has ended
+    // (quit asked, stream used up) the answer is whenEnded, or not found.
+    // Otherwise, and on any thread but the main one, live runs alone.
+    // A stream that does not hold the expected command is out of step: the
+    // program stops with a message and status 1.
+    // A one-bit result: 12 settings write, 13 key erase, 14 file test,
+    // 16 file write.
+    bool DemoSyncResult(int32_t command, const std::function<bool()>& live, bool whenEnded);
+    // 11: a settings value (type, bytes); false when not found.
+    bool DemoSyncSettingRead(uint32_t& type, std::vector<uint8_t>& data,
+                             const std::function<bool(uint32_t&, std::vector<uint8_t>&)>& live);
+    // 10: the value names of a settings key.
+    bool DemoSyncValueNames(std::vector<std::string>& names,
+                            const std::function<bool(std::vector<std::string>&)>& live, bool whenEnded);
+    // 15: a whole file; false when not found.
+    bool DemoSyncFileRead(Buffer& data, const std::function<bool(Buffer&)>& live);
+    // 18: in recording the value is written, in playback it is replaced by
+    // the recorded one, otherwise it is left.
+    void DemoSyncBuffer(Buffer& buffer);
+    void DemoSyncLarkString(LarkString& text);
+
+    // Services whose answers a demo records.
+    // Whether the file exists (the pack file first); through the demo when
+    // throughDemo is set.
+    bool FileExists(const std::string& path, bool throughDemo);
+    // During playback the file is left alone and the answer is true.
+    bool RemoveFile(const std::string& path);
+    // Nothing during playback.
+    void CopyToClipboard(const LarkString& text);
+    // The recorded text during playback.
+    LarkString GetClipboard();
 
     // The longest stretch of time the loop catches up after a stall.
     static constexpr double kMaxTimeOwedMs = 200.0;
@@ -538,6 +621,9 @@ private:
     void SetConstructorStrings();
     void ChangeToStartDir();
     void SetUpDemo();
+    // Demo playback of the input command just read.
+    void ReplayDemoInput();
+    void ReplayDemoMouse();
     void JoinLoadingThread();
     static void LoadingThreadWrapper(void* app);
 

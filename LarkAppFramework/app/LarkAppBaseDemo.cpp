@@ -1,13 +1,87 @@
-// The command line and the demo layer's entry points. Demo files record
-// everything that enters the program so that a run can be replayed exactly;
-// the calls below sit where recorded input enters. Without recording or
-// playback support they do nothing, and a requested playback fails cleanly.
+// The command line, the choice of the demo file, reading and writing it, and
+// the keys that steer a playback. The command stream itself is recorded and
+// replayed in LarkAppBaseDemoStream.cpp.
 #include "app/LarkAppBase.h"
 
+#include "app/DemoFile.h"
 #include "platform/Platform.h"
+
+#include "FileUtil.h"
+#include "MersenneTwister.h"
+#include "PathUtil.h"
+#include "Trace.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <climits>
+#include <sys/stat.h>
 
 namespace Lark
 {
+
+namespace
+{
+// The longest identity a refusal message repeats from a file.
+const size_t kMaxShownIdentity = 255;
+
+// The user-data folder in front of a relative name; an absolute path (or a
+// drive-letter path) is used as given.
+std::string InDataFolder(const std::string& name)
+{
+    bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\');
+    bool driveLetter = name.size() >= 2 && (name[1] == ':' || (name.size() >= 3 && name[2] == '\\'));
+    if (absolute || driveLetter)
+        return name;
+    return GetAppDataDir() + name;
+}
+
+// The option's number, clamped to the int32 range; 0 for text that is not
+// a number.
+int32_t OptionNumber(const std::string& value)
+{
+    long long n = std::strtoll(value.c_str(), nullptr, 10);
+    return int32_t(std::clamp<long long>(n, INT32_MIN, INT32_MAX));
+}
+
+// The numbered demo selection: the number as given less one, 0 below 1.
+int32_t DemoIndex(const std::string& value)
+{
+    int32_t n = OptionNumber(value);
+    return n < 1 ? 0 : n - 1;
+}
+
+enum class ReadResult
+{
+    Read,
+    Missing,
+    Unreadable,
+    TooLarge
+};
+
+// The whole file, when it is a regular file of at most maxBytes.
+ReadResult ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
+    struct stat info;
+    ReadResult result = ReadResult::Read;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
+        result = ReadResult::Unreadable;
+    else if (uint64_t(info.st_size) > maxBytes)
+        result = ReadResult::TooLarge;
+    if (result == ReadResult::Read)
+    {
+        bytes.resize(size_t(info.st_size));
+        if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+            result = ReadResult::Unreadable;
+    }
+    std::fclose(file);
+    return result;
+}
+}
 
 void LarkAppBase::ParseCommandLine()
 {
@@ -35,35 +109,223 @@ void LarkAppBase::ParseCommandLine()
     ParseCommandLineString(line.substr(start + 1));
 }
 
-void LarkAppBase::ParseCommandLineString(const std::string&) {}
+void LarkAppBase::ParseCommandLineString(const std::string& text)
+{
+    std::string name;
+    std::string value;
+    bool inValue = false;
+    bool quoted = false;
+    auto endPair = [&]() {
+        if (!name.empty())
+            HandleCmdLineParam(name, value);
+        name.clear();
+        value.clear();
+        inValue = false;
+    };
+    for (char c : text)
+    {
+        if ((c == ' ' || c == '\t') && !quoted)
+        {
+            endPair();
+        }
+        else if (c == '"')
+        {
+            quoted = !quoted;
+            if (!quoted)
+                endPair();
+        }
+        else if (c == '=' && !inValue)
+        {
+            inValue = true;
+        }
+        else
+        {
+            // An '=' after the first one belongs to the value (a path may
+            // hold one).
+            (inValue ? value : name) += c;
+        }
+    }
+    endPair();
+}
 
-void LarkAppBase::HandleCmdLineParam(const std::string&, const std::string&) {}
+void LarkAppBase::HandleCmdLineParam(const std::string& name, const std::string& value)
+{
+    if (name == "-play" || name == "-playnum")
+    {
+        mPlayback = true;
+        mRecording = false;
+        if (name == "-playnum")
+            mPlayNumber = DemoIndex(value);
+    }
+    else if (name == "-record" || name == "-recnum")
+    {
+        mRecording = true;
+        mPlayback = false;
+        if (name == "-recnum")
+            mRecordNumber = DemoIndex(value);
+    }
+    else if (name == "-demofile")
+    {
+        mDemoFileName = InDataFolder(value);
+    }
+    else if (name == "-screensaver")
+    {
+        mScreenSaverMode = true;
+    }
+    else if (name == "-changedir")
+    {
+        mStartDir = value;
+    }
+    else if (name == "-crash")
+    {
+        // Accepted for the launchers that pass it; it changes nothing here.
+    }
+    else
+    {
+        LarkString text = GetStringWithDefault("INVALID_COMMANDLINE_PARAM", "Invalid command line parameter: ");
+        text.AppendStdString(name);
+        PopupError(text, false);
+        DoExit(1);
+    }
+}
 
-void LarkAppBase::SelectRecordDemoFile(int32_t) {}
+void LarkAppBase::SelectRecordDemoFile(int32_t)
+{
+    // The newest existing demo's number; this system keeps no numbered
+    // series, so the count always starts at 0.
+    int32_t last = 0;
+    mDemoFileName = InDataFolder(mDemoBaseName + std::to_string(last + 1) + ".dmo");
+}
 
-void LarkAppBase::SelectPlaybackDemoFile(int32_t) {}
+void LarkAppBase::SelectPlaybackDemoFile(int32_t number)
+{
+    int32_t last = 0;
+    int64_t index = int64_t(last) - std::max(number, 0);
+    mDemoFileName = InDataFolder(mDemoBaseName + std::to_string(index) + ".dmo");
+}
 
 bool LarkAppBase::ReadDemoFile(std::string& error)
 {
-    error = "Demo playback is not available: " + mDemoFileName;
-    return false;
+    std::vector<uint8_t> bytes;
+    switch (ReadWholeFile(mDemoFileName, DemoFile::kMaxFileBytes, bytes))
+    {
+    case ReadResult::Read: break;
+    case ReadResult::Missing: error = "Demo file not found: " + mDemoFileName; return false;
+    case ReadResult::Unreadable: error = "Demo file cannot be read: " + mDemoFileName; return false;
+    case ReadResult::TooLarge: error = "Invalid demo file. " + mDemoFileName + ": the file is too large"; return false;
+    }
+
+    DemoFile file;
+    std::string reason;
+    if (!file.Parse(bytes.data(), bytes.size(), reason))
+    {
+        error = "Invalid demo file. " + mDemoFileName + ": " + reason;
+        return false;
+    }
+    if (file.mIdentity != mProductVersion)
+    {
+        error = "This demo file appears to be for '" + file.mIdentity.substr(0, kMaxShownIdentity) + "' (" +
+                mDemoFileName + ")";
+        return false;
+    }
+
+    mRandomSeed = file.mSeed;
+    SeedRandom(mRandomSeed);
+    mDemoMarks = file.mMarks;
+    mDemoEndUpdate = file.mEndUpdate;
+    mDemoBuffer.Clear();
+    if (!file.mStream.empty())
+        mDemoBuffer.SetDataBytes(file.mStream.data(), file.mStream.size());
+    mDemoBuffer.SeekFront();
+    mDemoNextUpdate = 0;
+    mDemoHeaderConsumed = true;
+    mDemoCommandCount = 0;
+    mDemoFileLoaded = true;
+    return true;
 }
 
-void LarkAppBase::WriteDemoFile() {}
-
-void LarkAppBase::ReadDemoDisplayHeader() {}
-
-void LarkAppBase::ProcessDemoInput() {}
-
-bool LarkAppBase::DemoReadCommandHeader()
+void LarkAppBase::WriteDemoFile()
 {
-    return false;
+    // A recording whose stream outgrew the buffer stopped recording but
+    // still writes what it holds.
+    bool stopped = !mRecording && !mPlayback && mDemoBuffer.GetDataLenBits() != 0;
+    if (!mRecording && !stopped)
+        return;
+    DemoFile file;
+    file.mSeed = mRandomSeed;
+    file.mIdentity = mProductVersion;
+    file.mMarks = mDemoMarks;
+    file.mEndUpdate = mUpdateCount;
+    const uint8_t* data = mDemoBuffer.GetDataPtr();
+    if (data != nullptr)
+        file.mStream.assign(data, data + mDemoBuffer.GetDataLen());
+    std::vector<uint8_t> bytes = file.Serialise();
+    // Written to a temporary file and renamed, so an earlier demo of the
+    // same name survives a failed write.
+    if (!WriteBytesToFileMakeDirs(mDemoFileName, bytes.data(), long(bytes.size())))
+    {
+        TracePrintf("Demo file could not be written: %s\n", mDemoFileName.c_str());
+        std::fprintf(stderr, "Demo file could not be written: %s\n", mDemoFileName.c_str());
+    }
 }
 
-void LarkAppBase::DemoRecordEvent(const QueuedEvent&) {}
+void LarkAppBase::DemoPlaybackKey(int32_t character)
+{
+    // Seconds before the end that the digit keys run to.
+    static const int32_t kSecondsBeforeEnd[] = {120, 90, 60, 30, 10, 5};
+    switch (character)
+    {
+    case '+': mSpeed *= 1.5; break;
+    case '-': mSpeed /= 1.5; break;
+    case '=': mSpeed = 1.0; break;
+    case '0': mDemoTargetUpdate = mDemoEndUpdate; break;
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+        mDemoTargetUpdate = mDemoEndUpdate - kSecondsBeforeEnd[character - '4'] * 1000 / mUpdatePeriod;
+        break;
+    case 'M':
+    case 'm': mDemoFastForward = true; break;
+    case 'N':
+    case 'n':
+        mDemoTargetUpdate = mUpdateCount + 1;
+        mDemoStepDraw = true;
+        break;
+    case 'P':
+    case 'p':
+        mDemoHold = !mDemoHold;
+        mLastTimerTick = GetClockMs();
+        mTimeAccum = 0;
+        break;
+    case 'S':
+    case 's': ToggleDemoSound(); break;
+    default: break;
+    }
+}
 
-void LarkAppBase::DemoRecordCommand(int32_t) {}
-
-void LarkAppBase::DemoPlaybackKey(int32_t) {}
+void LarkAppBase::ToggleDemoSound()
+{
+    if (GetMusicVolume() != 0)
+    {
+        mSavedMusicVolume = mMusicVolume;
+        SetMusicVolume(0);
+    }
+    else
+    {
+        SetMusicVolume(mSavedMusicVolume);
+    }
+    if (GetSfxVolume() != 0)
+    {
+        mSavedSfxVolume = mSfxVolume;
+        SetSfxVolume(0);
+    }
+    else
+    {
+        SetSfxVolume(mSavedSfxVolume);
+    }
+}
 
 }
