@@ -507,6 +507,9 @@ public:
     // message, when a required file is missing or the file is refused.
     bool LoadProperties(const std::string& fileName, bool required, bool checkSignature, bool noRecord = false);
     bool LoadDefaultProperties();
+    // Reads "properties/resources.xml" into the resource manager; a manifest
+    // that cannot be read shows its error and ends the program.
+    void LoadResourceManifest();
     // True when fileName + ".sig" holds exactly the keyed digest of buffer.
     virtual bool CheckSignature(const Buffer& buffer, const std::string& fileName);
 
@@ -519,6 +522,14 @@ public:
     // ---- Developer aids ----
     // Keeps a copy of font for the overlays (the caller keeps its own).
     void SetDebugFont(Font* font);
+    // While mShowFPS is on, counts the frame and draws the developer overlay
+    // (by mFpsMode: frames per second, mouse position, memory in MB) at the
+    // lower right of the real drawing area. DrawFrame calls it after the
+    // widgets are drawn.
+    void DrawDebugOverlay(Graphics* g);
+    // The overlay's texts as last computed: line 0 the lower box, line 1 the
+    // box above it ("" when not shown).
+    LarkString GetDebugOverlayText(int line) const;
 
     // ---- Demo recording and playback ----
     // Commands of the demo stream (long form; the short form has 0 mouse

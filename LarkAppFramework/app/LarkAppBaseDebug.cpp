@@ -3,9 +3,12 @@
 // overlay state and the image memory report.
 #include "app/LarkAppBase.h"
 
+#include "graphics/Color.h"
 #include "graphics/Font.h"
+#include "graphics/Graphics.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/x3d/X3DSettings.h"
 #include "platform/Platform.h"
 #include "widgets/WidgetManager.h"
 
@@ -18,6 +21,7 @@
 #include "Trace.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -36,20 +40,35 @@ constexpr int kKeyF8 = 119;
 constexpr int kKeyF9 = 120;
 constexpr int kKeyF11 = 122;
 
-// The overlay's font (a copy, owned here) and its frame counter; main
-// thread only.
+// The overlay's font (owned here; a copy of the game's, else the
+// platform's system font), its frame counter and its texts. Main thread
+// only.
 Font* gDebugFont = nullptr;
+bool gDebugFontTried = false;
 int32_t gFpsFrames = 0;
-uint32_t gFpsStart = 0;
+uint32_t gFpsStart = 0;     // clock (ms) of the current counting second
 int32_t gFpsLast = 0;
+bool gFpsCounting = false;
+uint32_t gMemoryStamp = 0;  // clock (ms) of the last memory texts
+bool gMemoryShown = false;
+LarkString gOverlayText[2];
 
-// Developer switches of the accelerated layer, flipped by F8 with Alt. They
-// are only kept here: the application does not reach the display's
-// accelerated interface yet.
-bool gDebugNonPow2 = false;
+constexpr int kOverlayWidth = 50;  // pixels
+constexpr int kOverlayMargin = 10; // from the lower right corner
+
+// Bytes as "<MB> . <two decimals>".
+LarkString MegaBytes(int64_t bytes)
+{
+    const int64_t whole = bytes >> 20;
+    const int64_t hundredths = ((bytes & 0xFFFFF) * 100) >> 20;
+    return FormatLarkString("%d . %02d", int(whole), int(hundredths));
+}
+
+// Developer switches of the accelerated interface that it has no process-
+// wide setting for. They are only kept here: the application does not reach
+// the display's accelerated interface yet.
 bool gDebugPreventLag = true;
 bool gDebugPrimAccum = true;
-bool gDebugSharedTextures = true;
 
 const char* OnOff(bool on)
 {
@@ -78,6 +97,89 @@ void LarkAppBase::SetDebugFont(Font* font)
 {
     delete gDebugFont;
     gDebugFont = font != nullptr ? font->Duplicate() : nullptr;
+    gDebugFontTried = gDebugFont != nullptr;
+}
+
+LarkString LarkAppBase::GetDebugOverlayText(int line) const
+{
+    return line == 0 || line == 1 ? gOverlayText[line] : LarkString();
+}
+
+void LarkAppBase::DrawDebugOverlay(Graphics* g)
+{
+    if (!mShowFPS)
+        return;
+    const uint32_t now = GetClockMs();
+    if (!gFpsCounting)
+    {
+        gFpsCounting = true;
+        gFpsFrames = 0;
+        gFpsStart = now;
+        gFpsLast = 0;
+        gMemoryShown = false;
+    }
+    ++gFpsFrames;
+    const uint32_t elapsed = now - gFpsStart;
+    if (elapsed >= 1000)
+    {
+        gFpsLast = int32_t(gFpsFrames * 1000.0 / elapsed + 0.5);
+        gFpsFrames = 0;
+        gFpsStart = now;
+    }
+
+    gOverlayText[1] = LarkString();
+    switch (mFpsMode)
+    {
+    case 0:
+        gOverlayText[0] = FormatLarkString("FPS: %d", int(gFpsLast));
+        break;
+    case 1:
+    {
+        const Point mouse = mPlatform->GetMousePosition();
+        gOverlayText[0] = FormatLarkString("%d,%d", int(mouse.mX), int(mouse.mY));
+        break;
+    }
+    case 2:
+        if (!gMemoryShown || now - gMemoryStamp >= 1000)
+        {
+            gMemoryShown = true;
+            gMemoryStamp = now;
+            const int64_t first =
+                mFpsFlag ? GetMemoryUsedSince(gDrawUpdateCount, INT32_MAX) : mPlatform->GetMemoryInUse();
+            gOverlayText[0] = MegaBytes(first);
+        }
+        gOverlayText[1] = MegaBytes(mMemoryInUse);
+        break;
+    default:
+        // The accelerated interface's batch count, once the application
+        // reaches the interface.
+        gOverlayText[0] = "P: 0";
+        break;
+    }
+    if (g == nullptr)
+        return;
+
+    if (!gDebugFontTried)
+    {
+        gDebugFontTried = true;
+        gDebugFont = CreateSysFont("Tahoma", 8, false, false, false, false);
+    }
+    if (gDebugFont == nullptr)
+        return;
+    const int height = gDebugFont->GetHeight() + 4;
+    const int x = GetRealWidth() - kOverlayMargin - kOverlayWidth;
+    int y = GetRealHeight() - kOverlayMargin - height;
+    g->SetFont(gDebugFont);
+    for (const LarkString& text : gOverlayText)
+    {
+        if (text.IsEmpty())
+            break;
+        g->SetColor(Color::Black);
+        g->FillRect(x, y, kOverlayWidth, height);
+        g->SetColor(Color::White);
+        g->DrawString(text, x + 2, y + 2 + gDebugFont->GetAscent());
+        y -= height;
+    }
 }
 
 bool LarkAppBase::DebugKeyDown(int key)
@@ -110,18 +212,14 @@ bool LarkAppBase::DebugKeyDown(int key)
             mFpsFlag = !mFpsFlag;
         mWidgetManager->MarkAllDirty();
         if (mShowFPS && !wasShown)
-        {
-            gFpsFrames = 0;
-            gFpsStart = GetClockMs();
-            gFpsLast = 0;
-        }
+            gFpsCounting = false; // the next overlay starts a new count
         return false;
     }
     case kKeyF8:
         if (alt && control && shift)
         {
-            gDebugNonPow2 = !gDebugNonPow2;
-            MsgBox(FormatLarkString("NonPow2: %s", OnOff(gDebugNonPow2)), "Message", Platform::MSGBOX_OK);
+            gTextureNonPow2Allowed = !gTextureNonPow2Allowed;
+            MsgBox(FormatLarkString("NonPow2: %s", OnOff(gTextureNonPow2Allowed)), "Message", Platform::MSGBOX_OK);
             DeleteNativeImageData();
         }
         else if (alt && control)
@@ -137,8 +235,8 @@ bool LarkAppBase::DebugKeyDown(int key)
         }
         else if (alt)
         {
-            gDebugSharedTextures = !gDebugSharedTextures;
-            MsgBox(FormatLarkString("SharedTextures: %s", OnOff(gDebugSharedTextures)), "SharedTextures",
+            gX3DSharedTexturesWanted = !gX3DSharedTexturesWanted;
+            MsgBox(FormatLarkString("SharedTextures: %s", OnOff(gX3DSharedTexturesWanted)), "SharedTextures",
                    Platform::MSGBOX_OK);
         }
         else if (control)

@@ -6,6 +6,8 @@
 // parser; a ".sig" file beside one can hold the keyed digest of its bytes.
 #include "app/LarkAppBase.h"
 
+#include "resources/ResourceManager.h"
+
 #include "AppFileHooks.h"
 #include "Buffer.h"
 #include "FileUtil.h"
@@ -101,6 +103,13 @@ bool LarkAppBase::LoadProperties(const std::string& fileName, bool required, boo
 bool LarkAppBase::LoadDefaultProperties()
 {
     return LoadProperties("properties/default.xml", true, false, false);
+}
+
+void LarkAppBase::LoadResourceManifest()
+{
+    // Called on the main thread at start-up: the error box, then the exit.
+    if (!mResourceManager->ParseResourcesFile("properties/resources.xml"))
+        PopupError(mResourceManager->GetErrorText(), true);
 }
 
 bool LarkAppBase::CheckSignature(const Buffer& buffer, const std::string& fileName)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -137,4 +138,33 @@ TEST(LarkAppBaseProperties, TheGamesDefaultFileLoads)
     EXPECT_TRUE(app.GetTestPlatform().mBoxes.empty());
     EXPECT_NE(app.GetString("UNABLE_OPEN_PROPERTIES").ToStdString(), "");
     EXPECT_EQ(app.GetStringWithDefault("FATAL_ERROR", "FATAL ERROR").ToStdString(), "Glimmerfall has to stop");
+}
+
+TEST(LarkAppBaseProperties, TheResourceManifestIsReadOrTheProgramEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CodecTest::TempFolder folder;
+    // No manifest: the error is shown and the program ends with status 1.
+    EXPECT_EXIT(
+        {
+            std::filesystem::current_path(folder.Root());
+            TraceApp app;
+            app.GetTestPlatform().mEchoBoxes = true;
+            app.LoadResourceManifest();
+        },
+        testing::ExitedWithCode(1), "resources\\.xml");
+
+    folder.Write("properties/resources.xml",
+                 Bytes("<ResourceManifest>\n  <Resources id=\"Init\">\n"
+                       "    <Image id=\"IMAGE_BALL\" path=\"images/ball\"/>\n"
+                       "  </Resources>\n</ResourceManifest>\n"));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Root());
+    {
+        TraceApp app;
+        app.LoadResourceManifest();
+        EXPECT_TRUE(app.GetTestPlatform().mBoxes.empty());
+        EXPECT_FALSE(app.mShuttingDown);
+    }
+    std::filesystem::current_path(before);
 }

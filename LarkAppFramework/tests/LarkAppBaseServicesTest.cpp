@@ -1,8 +1,10 @@
 #include "app/LarkAppBase.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "sound/MusicInterface.h"
 #include "sound/SoundManager.h"
 #include "tests/support/CodecTestFiles.h"
+#include "tests/support/FixedFont.h"
 #include "tests/support/TraceApp.h"
 #include "widgets/WidgetManager.h"
 
@@ -305,4 +307,57 @@ TEST(LarkAppBaseServices, ImageMemoryReportGoesToTheUserDataFolder)
                                  "images/indexed\t16\t\tdim=(4 4)\n";
     EXPECT_EQ(text.str(), expected);
     EXPECT_FALSE(std::filesystem::exists("_pal.txt"));
+}
+
+TEST(LarkAppBaseServices, DebugOverlayTextsFollowTheMode)
+{
+    TraceApp app;
+    TestPlatform& platform = app.GetTestPlatform();
+    app.DrawDebugOverlay(nullptr);
+    EXPECT_TRUE(app.GetDebugOverlayText(0).IsEmpty()); // off until F3
+
+    app.mShowFPS = true;
+    app.DrawDebugOverlay(nullptr);
+    EXPECT_EQ(app.GetDebugOverlayText(0).ToStdString(), "FPS: 0"); // nothing measured yet
+    // Frames every 40 ms: the rate is taken once a second has passed.
+    for (int frame = 0; frame < 25; ++frame)
+    {
+        platform.Advance(40);
+        app.DrawDebugOverlay(nullptr);
+    }
+    EXPECT_EQ(app.GetDebugOverlayText(0).ToStdString(), "FPS: 26");
+    EXPECT_TRUE(app.GetDebugOverlayText(1).IsEmpty());
+
+    app.mFpsMode = 1;
+    platform.mMousePosition = Point(12, 34);
+    app.DrawDebugOverlay(nullptr);
+    EXPECT_EQ(app.GetDebugOverlayText(0).ToStdString(), "12,34");
+
+    app.mFpsMode = 2;
+    app.mMemoryInUse = 3 * (1 << 20) + (1 << 19) + (1 << 15); // 3.53 MB
+    app.DrawDebugOverlay(nullptr);
+    EXPECT_EQ(app.GetDebugOverlayText(0).ToStdString(), "0 . 00");
+    EXPECT_EQ(app.GetDebugOverlayText(1).ToStdString(), "3 . 53");
+}
+
+TEST(LarkAppBaseServices, DebugOverlayIsDrawnAtTheLowerRight)
+{
+    TraceApp app;
+    FixedFont font; // height 14: boxes of 50 x 18
+    app.SetDebugFont(&font);
+    app.mShowFPS = true;
+    app.mFpsMode = 2;
+    MemoryImage screen;
+    screen.Create(app.GetRealWidth(), app.GetRealHeight());
+    Graphics g(&screen);
+    app.DrawDebugOverlay(&g);
+    const uint32_t* bits = screen.GetBits();
+    auto at = [&](int x, int y) { return bits[size_t(y) * size_t(screen.mWidth) + size_t(x)]; };
+    const int right = app.GetRealWidth() - 10;
+    const int bottom = app.GetRealHeight() - 10;
+    EXPECT_EQ(at(right - 1, bottom - 1), 0xFF000000u);      // the lower box
+    EXPECT_EQ(at(right - 50, bottom - 36), 0xFF000000u);    // the box above it
+    EXPECT_EQ(at(right, bottom), 0u);                       // the margin stays
+    EXPECT_EQ(at(right - 51, bottom - 1), 0u);
+    EXPECT_EQ(at(right - 1, bottom - 37), 0u);
 }
