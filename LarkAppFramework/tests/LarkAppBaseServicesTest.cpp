@@ -361,3 +361,14 @@ TEST(LarkAppBaseServices, DebugOverlayIsDrawnAtTheLowerRight)
     EXPECT_EQ(at(right - 51, bottom - 1), 0u);
     EXPECT_EQ(at(right - 1, bottom - 37), 0u);
 }
+
+TEST(LarkAppBaseServices, TheClipboardGoesThroughThePlatform)
+{
+    TraceApp app;
+    TestPlatform& platform = app.GetTestPlatform();
+    const LarkString text = LarkString::LarkStringFromWideCString(U"Glimmer \u2603");
+    app.CopyToClipboard(text);
+    EXPECT_TRUE(platform.mClipboard == text);
+    platform.mClipboard = "from the desktop";
+    EXPECT_EQ(app.GetClipboard().ToStdString(), "from the desktop");
+}
