@@ -114,6 +114,10 @@ LarkAppBase::~LarkAppBase()
 {
     LarkAppBase::Shutdown();
     mPlatform->AppDestroying();
+    if (!StoreAccelerationSetting() && Is3DAccelerated())
+        mPlatform->Query3DOnExit();
+    DeleteAllDialogs();
+    RemoveMessageBoxHooks();
 
     delete mWidgetManager;
     mWidgetManager = nullptr;
@@ -168,6 +172,7 @@ void LarkAppBase::Init()
     mMainThreadId = mPlatform->GetCurrentThreadId();
     if (mShuttingDown)
         return;
+    InstallMessageBoxHooks();
     mPlatform->Init();
     if (!mCommandLineParsed)
         ParseCommandLine();

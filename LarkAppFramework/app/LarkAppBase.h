@@ -26,6 +26,7 @@ namespace Lark
 
 class AppGraphicsHost;
 class AppMessage;
+class Dialog;
 class Buffer;
 class Font;
 class Image;
@@ -197,6 +198,7 @@ public:
     bool mDefault3D = false;
     bool mUsePreferredSize = true;
     bool mWidescreenStretch = false;
+    bool mCleanExit = true;          // false: the previous run ended without its shutdown save
     // Raised by Shutdown on another thread; the main loop completes it.
     std::atomic<bool> mShutdownFromThread{false};
 
@@ -228,6 +230,7 @@ public:
     uint32_t mLastFastDrawTime = 0;  // playback catch-up: last progress draw
     bool mFastDrawTimeSet = false;
     bool mDisplayLost = false;       // the last present failed
+    uint32_t mLastDisplayRemake = 0; // clock ms of the last re-make of a lost display; 0: none
 
     // ---- Idle tick and link watch ----
     uint32_t mIdleLastTick = 0;
@@ -289,6 +292,8 @@ public:
     SharedImageMap mSharedImages;    // under mCritSect; the table owns the entries' images
     int32_t mMemoryBudget = 0;       // bytes; 0: every growth is reported to the platform
     std::list<std::pair<Widget*, int32_t>> mDeferredDeletions; // (widget, update depth)
+    std::map<int32_t, Dialog*> mDialogs; // open dialogs by id; owned
+    std::list<Dialog*> mDialogList;  // the same dialogs, in the order they were added
     std::deque<QueuedEvent> mEventQueue;
     LarkString mThreadErrorText;     // under mCritSect
 
@@ -438,6 +443,74 @@ public:
     int32_t GetRealHeight() const;
     void SetWindowTitle(const LarkString& title);
     void SetCursor(int32_t cursor);
+
+    // ---- Display and window modes (LarkAppBaseDisplay.cpp) ----
+    // Re-applies the current screen mode and 3D setting.
+    virtual void ResetScreenMode();
+    // Switches accelerated drawing; with remake the display is made again
+    // (a failure falls back to software drawing, or is fatal without 3D).
+    void Set3DAcceleration(bool is3D, bool remake);
+    // Enlarges a resizable window to the scale factor of the screen.
+    virtual void AdjustWindowScale();
+    // The user resized the window to (width, height) client pixels.
+    void ApplyWindowSize(int32_t width, int32_t height, bool force);
+    virtual void WindowMaximized();
+    bool Is3DAccelerated();
+    bool Is3DRecommended();
+
+    // ---- Dialogs by id (LarkAppBaseDialogs.cpp) ----
+    // A new dialog of the framework; the game makes its own skinned ones.
+    virtual Dialog* NewDialog(int id, bool modal, const LarkString& title, const LarkString& header,
+                              const LarkString& footer, int buttonMode);
+    // Replaces any dialog of this id with a new one and shows it.
+    virtual Dialog* DoDialog(int id, bool modal, const LarkString& title, const LarkString& header,
+                             const LarkString& footer, int buttonMode);
+    // Shows the dialog under id and takes ownership; a dialog already shown
+    // under id is removed and deleted at the next safe point. A dialog of
+    // width 0 is laid out first.
+    virtual void AddDialog(int id, Dialog* dialog);
+    virtual void AddDialogObject(Dialog* dialog);
+    virtual Dialog* GetDialog(int id);
+    virtual int GetDialogCount();
+    // False when no dialog has this id.
+    virtual bool KillDialogEx(int id, bool removeWidget, bool deleteIt);
+    virtual bool KillDialog(int id);
+    virtual bool KillDialogObject(Dialog* dialog);
+    // Shows a resource error: at once on the main thread; from another
+    // thread the text waits for the main thread, which shows it when it
+    // completes the shutdown that exitAfter then requests.
+    void ShowResourceError(const LarkString& text, bool exitAfter);
+    // The same with the resource manager's error text.
+    void ShowResourceError(bool exitAfter);
+
+    // ---- Settings store (LarkAppBaseSettings.cpp) ----
+    // Values under "SOFTWARE\" + mRegistryKey; a name "A\B" is the value B
+    // of the subkey A. Types: 1 string, 3 binary, 4 32-bit integer. Every
+    // access takes part in demo recording and playback. All answer false
+    // with an empty mRegistryKey.
+    bool RegistryWrite(const std::string& name, uint32_t type, const uint8_t* data, uint32_t length);
+    // length: the buffer's capacity in, the value's length out.
+    bool RegistryRead(const std::string& name, uint32_t* type, uint8_t* buffer, uint32_t* length);
+    bool RegistryWriteString(const std::string& name, const std::string& value);
+    bool RegistryWriteLarkString(const std::string& name, const LarkString& value);
+    bool RegistryWriteInteger(const std::string& name, int value);
+    bool RegistryWriteBoolean(const std::string& name, bool value);
+    bool RegistryWriteData(const std::string& name, const uint8_t* data, uint32_t length);
+    bool RegistryReadString(const std::string& name, std::string& value);
+    bool RegistryReadLarkString(const std::string& name, LarkString& value);
+    bool RegistryReadInteger(const std::string& name, int& value);
+    bool RegistryReadBoolean(const std::string& name, bool& value);
+    bool RegistryReadData(const std::string& name, uint8_t* buffer, uint32_t* length);
+    bool RegistryGetValueNames(const std::string& subKey, std::vector<std::string>& names);
+    bool RegistryEraseKey(const LarkString& name);
+    void RegistryEraseValue(const LarkString& name);
+    void SetCustomCursors(bool on);
+    // Whole files, through the demo unless skipDemo. A write creates the
+    // folders and answers whether all length bytes were written (0 bytes
+    // answer false); a read answers false for a missing or empty file.
+    bool WriteBytesToFile(const std::string& path, const void* data, uint32_t length, bool skipDemo);
+    bool WriteBufferToFile(const std::string& path, const Buffer& buffer);
+    bool ReadBufferFromFile(const std::string& path, Buffer& buffer, bool skipDemo);
 
     // ---- Events and activity ----
     // Called by the platform for every event; true means consumed: the
@@ -654,6 +727,27 @@ private:
     void DispatchFocus();
     void DispatchIdleTick();
     void ClearHeldKeys();
+
+    // Display steps.
+    void UseRealSizeForWindow();
+    // What MakeWindow does about a failed result; true: try again.
+    bool RecoverWindow(int32_t result, bool& modeChanged);
+    // A scale failure: the stored window size is dropped and the mode
+    // re-applied once; false when that was already done.
+    bool DropPreferredSize();
+    [[noreturn]] void DisplayFailed(int32_t result);
+    void ReportScreenModeSwitch();
+
+    // Settings and dialog steps of the destructor. StoreAccelerationSetting
+    // answers whether it asked the player.
+    bool StoreAccelerationSetting();
+    void DeleteAllDialogs();
+    // The data-file parsers ask the player through the application's boxes
+    // (on the thread that runs Init) from Init until the destructor.
+    void InstallMessageBoxHooks();
+    void RemoveMessageBoxHooks();
+    // The registry key path of a value name; valueName receives its last part.
+    std::string SettingsKeyPath(const std::string& name, std::string& valueName) const;
 
     std::unique_ptr<AppGraphicsHost> mGraphicsHost;
 };

@@ -433,15 +433,6 @@ void LarkAppBase::UpdateNextDrawTime(uint32_t before)
     mNextDrawTime = int32_t(next - h) > 0 ? next : h;
 }
 
-void LarkAppBase::RedrawScreen(int argument)
-{
-    if (mInDraw || mShuttingDown)
-        return;
-    // A failed present marks the display lost; DrawFrame then retries the
-    // present instead of drawing until it succeeds again.
-    mDisplayLost = !mPlatform->Redraw(argument);
-}
-
 void LarkAppBase::ProcessDeferredDeletions()
 {
     UpdateDepthScope depth;

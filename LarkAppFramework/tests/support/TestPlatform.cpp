@@ -1,5 +1,7 @@
 #include "tests/support/TestPlatform.h"
 
+#include "app/LarkAppBase.h"
+#include "graphics/NativeDisplay.h"
 #include "sound/MusicInterface.h"
 #include "sound/SoundManager.h"
 
@@ -12,6 +14,16 @@ namespace Lark
 namespace
 {
 std::atomic<uint64_t> sNextThreadId{1};
+
+class TestDisplay : public NativeDisplay
+{
+public:
+    explicit TestDisplay(const TestPlatform* platform) : mPlatform(platform) {}
+    bool Is3DRecommended() override { return mPlatform->mRecommend3D; }
+
+private:
+    const TestPlatform* mPlatform;
+};
 
 bool IsLoopEntry(const std::string& entry)
 {
@@ -109,14 +121,58 @@ bool TestPlatform::DeferShutdown()
 int TestPlatform::MakeDisplay(bool recreate)
 {
     Log(std::string("MakeDisplay(") + (recreate ? "true" : "false") + ")");
-    if (mDisplayResults.empty())
-        return RESULT_OK;
-    int result = mDisplayResults.front();
-    mDisplayResults.pop_front();
+    int result = RESULT_OK;
+    if (!mDisplayResults.empty())
+    {
+        result = mDisplayResults.front();
+        mDisplayResults.pop_front();
+    }
+    if (mApp == nullptr)
+        return result;
+    mApp->mWindowedAtCreation = mApp->mWindowed;
+    if (mApp->mDisplay == nullptr)
+    {
+        mApp->mDisplay = new TestDisplay(this);
+        bool is3D = mApp->mDefault3D;
+        mApp->RegistryReadBoolean("Is3D", is3D);
+        mApp->mDisplay->mIs3D = is3D;
+    }
+    mApp->mDisplay->mInitialized = result == RESULT_OK;
+    mApp->mDisplay->mErrorText = result == RESULT_OK ? std::string() : mDisplayError;
     return result;
 }
 
-void TestPlatform::DeleteDisplay() { Log("DeleteDisplay"); }
+void TestPlatform::DeleteDisplay()
+{
+    Log("DeleteDisplay");
+    if (mApp == nullptr)
+        return;
+    delete mApp->mDisplay;
+    mApp->mDisplay = nullptr;
+}
+
+bool TestPlatform::Query3DOnExit()
+{
+    Log("Query3DOnExit");
+    return false;
+}
+
+bool TestPlatform::PrefersScreenModeReset()
+{
+    return mPrefersScreenModeReset;
+}
+
+bool TestPlatform::IsSystemBusy()
+{
+    return mSystemBusy;
+}
+
+void TestPlatform::GetScreenSize(bool, int& width, int& height)
+{
+    width = mScreenWidth;
+    height = mScreenHeight;
+}
+
 void TestPlatform::ShutdownStarting() { Log("ShutdownStarting"); }
 void TestPlatform::Quit() { Log("Quit"); }
 

@@ -64,6 +64,17 @@ public:
     int mPumpCount = 0;
     // MakeDisplay answers these in turn; RESULT_OK once they run out.
     std::deque<int> mDisplayResults;
+    // MakeDisplay makes the application's display on its first call, with
+    // 3D from the setting "Is3D", else the application's mDefault3D. A failed
+    // make leaves mDisplayError as the display's error text. The display
+    // recommends 3D as mRecommend3D says.
+    std::string mDisplayError;
+    bool mRecommend3D = true;
+    // GetScreenSize answers this in both modes.
+    int mScreenWidth = 10000;
+    int mScreenHeight = 10000;
+    bool mPrefersScreenModeReset = false;
+    bool mSystemBusy = false;
     // MsgBox answers these in turn; ANSWER_OK once they run out.
     std::deque<int> mBoxAnswers;
     std::vector<ShownBox> mBoxes;
@@ -109,6 +120,10 @@ public:
     void ShutdownStarting() override;
     void Quit() override;
     bool Redraw(int argument) override;
+    bool Query3DOnExit() override;
+    bool PrefersScreenModeReset() override;
+    bool IsSystemBusy() override;
+    void GetScreenSize(bool windowed, int& width, int& height) override;
     void SecondTick(uint32_t time) override;
     void SetActivityState(int state) override;
     int MsgBox(const LarkString& text, const LarkString& title, int buttons, int flag) override;
