@@ -556,7 +556,9 @@ public:
     // without regard to case; loads it on first use (a failed load gives a
     // null entry). A name starting with '!' gives an empty image for the
     // caller to fill. isNew tells whether this call made the entry. Any
-    // thread; lookups of an entry another thread is loading wait for it.
+    // thread; lookups of an entry another thread is loading wait for it, so
+    // never call it while holding mCritSect (the loader needs it to
+    // register its image).
     virtual SharedImageRef GetSharedImage(ImageLoadParams& request, const std::string& variant = std::string(),
                                           bool* isNew = nullptr, bool unused = false);
     // Deletes the entries of the shared table that nobody holds any more

@@ -98,6 +98,10 @@ void LarkAppBase::SetDebugFont(Font* font)
     delete gDebugFont;
     gDebugFont = font != nullptr ? font->Duplicate() : nullptr;
     gDebugFontTried = gDebugFont != nullptr;
+    // A new font starts the overlay afresh (the destructor passes none).
+    gFpsCounting = false;
+    gOverlayText[0] = LarkString();
+    gOverlayText[1] = LarkString();
 }
 
 LarkString LarkAppBase::GetDebugOverlayText(int line) const
@@ -108,7 +112,10 @@ LarkString LarkAppBase::GetDebugOverlayText(int line) const
 void LarkAppBase::DrawDebugOverlay(Graphics* g)
 {
     if (!mShowFPS)
+    {
+        gFpsCounting = false;
         return;
+    }
     const uint32_t now = GetClockMs();
     if (!gFpsCounting)
     {

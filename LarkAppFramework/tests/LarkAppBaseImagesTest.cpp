@@ -262,7 +262,9 @@ TEST_F(AppImages, LoadingThreadAndReleasePassDoNotRace)
         ImageLoadParams request(mBall);
         SharedImageRef ref = mApp.GetSharedImage(request, variants[i % 4]);
         MemoryImage* image = ref.GetMemoryImage();
-        if (image == nullptr || image->mWidth != 7 || image->GetBits() == nullptr)
+        // Read-only checks: an image is used by one thread at a time, and
+        // both threads hold these.
+        if (image == nullptr || image->mWidth != 7 || !image->HasPixelData())
             ++nullImages;
     };
     std::thread loader([&] {
