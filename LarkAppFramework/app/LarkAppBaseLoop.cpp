@@ -324,11 +324,13 @@ bool LarkAppBase::DoUpdateFrames()
     {
         mPlatform->SetThreadPriority(nullptr, 2);
         mLoadingThreadCompleted = true;
+        // Recorded before anything below can read a file or a setting, so
+        // playback meets the commands in the same order.
+        if (mRecording)
+            DemoRecordCommand(DEMO_LOADING_DONE);
         mYieldToLoadingThread = false;
         ComputeMemoryUsage();
         RebuildUIResources();
-        if (mRecording)
-            DemoRecordCommand(9);
     }
     // Playback replays the commands of an update before it runs.
     if (mPlayback && (mLoadingThreadCompleted != mDemoLoadingCompleted || DemoReadCommandHeader()))
