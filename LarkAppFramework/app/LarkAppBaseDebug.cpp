@@ -252,9 +252,9 @@ bool LarkAppBase::DebugKeyDown(int key)
         }
         else if (shift)
         {
-            const bool is3D = gGraphicsHost != nullptr && gGraphicsHost->Is3DAccelerated();
-            SwitchScreenModeEx(mWindowed, !is3D, true);
-            MsgBox(FormatLarkString("3D-Mode: %s", is3D ? "OFF" : "ON"), "Mode Switch", Platform::MSGBOX_OK);
+            Set3DAcceleration(!Is3DAccelerated(), true);
+            MsgBox(FormatLarkString("3D-Mode: %s", Is3DAccelerated() ? "ON" : "OFF"), "Mode Switch",
+                   Platform::MSGBOX_OK);
         }
         else
         {

@@ -8,9 +8,7 @@
 
 #include "resources/ResourceManager.h"
 
-#include "AppFileHooks.h"
 #include "Buffer.h"
-#include "FileUtil.h"
 #include "PropertiesParser.h"
 #include "PropertyTarget.h"
 
@@ -62,20 +60,12 @@ public:
 private:
     std::vector<std::function<void(LarkAppBase&)>> mSets;
 };
-
-// The whole file through the application's file operations (which a demo
-// records) unless noRecord, else straight from the file layer; both see the
-// pack file first.
-bool ReadWholeFile(const std::string& path, Buffer& buffer, bool noRecord)
-{
-    return noRecord ? ReadFileToBuffer(path, buffer) : AppReadBufferFromFile(path, buffer);
-}
 }
 
 bool LarkAppBase::LoadProperties(const std::string& fileName, bool required, bool checkSignature, bool noRecord)
 {
     Buffer buffer;
-    if (!ReadWholeFile(fileName, buffer, noRecord))
+    if (!ReadBufferFromFile(fileName, buffer, noRecord))
     {
         if (!required)
             return true;
@@ -107,15 +97,14 @@ bool LarkAppBase::LoadDefaultProperties()
 
 void LarkAppBase::LoadResourceManifest()
 {
-    // Called on the main thread at start-up: the error box, then the exit.
     if (!mResourceManager->ParseResourcesFile("properties/resources.xml"))
-        PopupError(mResourceManager->GetErrorText(), true);
+        ShowResourceError(mResourceManager->GetErrorText(), true);
 }
 
 bool LarkAppBase::CheckSignature(const Buffer& buffer, const std::string& fileName)
 {
     Buffer signature;
-    if (!ReadWholeFile(fileName + ".sig", signature, false))
+    if (!ReadBufferFromFile(fileName + ".sig", signature, false))
         return false;
     const Buffer digest = buffer.GetKeyedDigest();
     return signature.GetDataLen() == digest.GetDataLen() && digest.GetDataLen() > 0 &&
