@@ -19,6 +19,7 @@ using ResourceTest::FixturePath;
 using ResourceTest::ResourceApp;
 using ResourceTest::TempFolder;
 using ResourceTest::WorkingFolder;
+using Lark::TestPlatform;
 
 namespace
 {
@@ -150,6 +151,35 @@ TEST(ResourceManagerLoad, GroupsLoadOnTheLoadingThreadWithProgress)
         EXPECT_NEAR(progress[i], double(i + 1) / 8.0, 1e-9);
     EXPECT_TRUE(app.mResourceManager->IsGroupLoaded("Init"));
     EXPECT_TRUE(app.mResourceManager->IsGroupLoaded("LoadingThread"));
+    ExpectDataSetLoaded(*app.mResourceManager, app);
+}
+
+TEST(ResourceManagerLoad, GroupsLoadWhileTheMainLoopRuns)
+{
+    WorkingFolder data(FixturePath("dataset"));
+    LoaderApp app;
+    ASSERT_TRUE(app.mResourceManager->ParseResourcesFile("properties/resources.xml"));
+    TestPlatform& platform = app.GetTestPlatform();
+    std::vector<int32_t> seen;
+    // Each pump of the loop lets the loader take one more step; the loop
+    // quits once its update gate has seen the loader finish.
+    platform.mOnPump = [&]() {
+        const int32_t done = app.mLoadingDone.load();
+        if (seen.empty() || seen.back() != done)
+            seen.push_back(done);
+        app.mSeen.store(done);
+        if (app.mLoadingThreadCompleted && !app.mQuitRequested)
+            app.QueueAppEvent(LarkAppBase::EVENT_QUIT, 0, 0, 0, nullptr);
+    };
+    app.Start();
+    ASSERT_TRUE(app.mLoadingThreadCompleted);
+    ASSERT_TRUE(app.mLoaded) << app.mResourceManager->GetErrorText().ToStdString();
+    EXPECT_GT(app.mUpdateCount, 0);
+    // The loop saw the progress grow a record at a time.
+    std::vector<int32_t> expected{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    if (!seen.empty() && seen.front() == 1)
+        expected.erase(expected.begin()); // the first record was in before the first pump
+    EXPECT_EQ(seen, expected);
     ExpectDataSetLoaded(*app.mResourceManager, app);
 }
 
