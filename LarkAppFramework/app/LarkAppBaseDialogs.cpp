@@ -131,8 +131,8 @@ void LarkAppBase::DeleteAllDialogs()
 void LarkAppBase::InstallMessageBoxHooks()
 {
     SetParseMainThread();
-    SetParseErrorBoxHook(
-        [this](const LarkString& text, const LarkString& title, int buttons) { return MsgBox(text, title, buttons); });
+    SetParseErrorBoxHook([this](const LarkString& text, const LarkString& title, int buttons)
+                         { return MsgBox(text, title, buttons); });
 }
 
 void LarkAppBase::RemoveMessageBoxHooks()

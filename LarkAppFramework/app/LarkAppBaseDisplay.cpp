@@ -93,7 +93,8 @@ int32_t LarkAppBase::MakeDisplay(bool recreate)
     // display that does not say fills the window at the logical size.
     Rect logical(0, 0, mWidth, mHeight);
     Rect present = logical;
-    if (mDisplay != nullptr && mDisplay->GetPresentRect().mWidth > 0 && mDisplay->GetPresentRect().mHeight > 0)
+    if (mDisplay != nullptr && mDisplay->GetPresentRect().mWidth > 0 &&
+        mDisplay->GetPresentRect().mHeight > 0)
         present = mDisplay->GetPresentRect();
     mWidgetManager->SetMouseRects(logical, present);
     return Platform::RESULT_OK;
@@ -158,7 +159,8 @@ bool LarkAppBase::RecoverWindow(int32_t result, bool& modeChanged)
     {
         if (mFullScreenFailed)
         {
-            PopupError(GetStringWithDefault("PLEASE_SET_COLOR_DEPTH", "Please set your desktop color depth to 16 bit."),
+            PopupError(GetStringWithDefault("PLEASE_SET_COLOR_DEPTH",
+                                            "Please set your desktop color depth to 16 bit."),
                        true);
             DoExit(1);
         }
@@ -168,7 +170,8 @@ bool LarkAppBase::RecoverWindow(int32_t result, bool& modeChanged)
         modeChanged = true;
         return true;
     }
-    if ((result == Platform::RESULT_EXCLUSIVE_FAIL || result == Platform::RESULT_DISPCHANGE_FAIL) && !mWindowed)
+    if ((result == Platform::RESULT_EXCLUSIVE_FAIL || result == Platform::RESULT_DISPCHANGE_FAIL) &&
+        !mWindowed)
     {
         mFullScreenFailed = true;
         mWindowed = true;

@@ -91,17 +91,20 @@ bool LarkAppBase::RegistryRead(const std::string& name, uint32_t* type, uint8_t*
     uint32_t capacity = *length;
     uint32_t foundType = 0;
     std::vector<uint8_t> bytes;
-    bool found = DemoSyncSettingRead(foundType, bytes, [&](uint32_t& outType, std::vector<uint8_t>& outBytes) {
-        std::vector<uint8_t> read(capacity);
-        int readType = 0;
-        int readLength = int(capacity);
-        if (!RegistryReadValue(key, valueName, &readType, read.data(), &readLength))
-            return false;
-        read.resize(std::min<size_t>(size_t(std::max(readLength, 0)), read.size()));
-        outType = uint32_t(readType);
-        outBytes.swap(read);
-        return true;
-    });
+    bool found =
+        DemoSyncSettingRead(foundType, bytes,
+                            [&](uint32_t& outType, std::vector<uint8_t>& outBytes)
+                            {
+                                std::vector<uint8_t> read(capacity);
+                                int readType = 0;
+                                int readLength = int(capacity);
+                                if (!RegistryReadValue(key, valueName, &readType, read.data(), &readLength))
+                                    return false;
+                                read.resize(std::min<size_t>(size_t(std::max(readLength, 0)), read.size()));
+                                outType = uint32_t(readType);
+                                outBytes.swap(read);
+                                return true;
+                            });
     if (!found)
         return false;
     uint32_t count = std::min<uint32_t>(capacity, uint32_t(bytes.size()));
@@ -115,7 +118,8 @@ bool LarkAppBase::RegistryRead(const std::string& name, uint32_t* type, uint8_t*
 
 bool LarkAppBase::RegistryWriteString(const std::string& name, const std::string& value)
 {
-    return RegistryWrite(name, kTypeString, reinterpret_cast<const uint8_t*>(value.data()), uint32_t(value.size()));
+    return RegistryWrite(name, kTypeString, reinterpret_cast<const uint8_t*>(value.data()),
+                         uint32_t(value.size()));
 }
 
 bool LarkAppBase::RegistryWriteLarkString(const std::string& name, const LarkString& value)
@@ -208,7 +212,8 @@ bool LarkAppBase::RegistryGetValueNames(const std::string& subKey, std::vector<s
 {
     if (mRegistryKey.empty())
         return false;
-    std::string key = RemoveTrailingSeparator(RemoveTrailingSeparator("SOFTWARE\\" + mRegistryKey) + "\\" + subKey);
+    std::string key =
+        RemoveTrailingSeparator(RemoveTrailingSeparator("SOFTWARE\\" + mRegistryKey) + "\\" + subKey);
     return DemoSyncValueNames(
         names, [&](std::vector<std::string>& out) { return Lark::RegistryGetValueNames(key, out); }, true);
 }
@@ -218,7 +223,8 @@ bool LarkAppBase::RegistryEraseKey(const LarkString& name)
     if (mRegistryKey.empty())
         return false;
     std::string key = RemoveTrailingSeparator("SOFTWARE\\" + mRegistryKey) + "\\" + name.ToStdString();
-    return DemoSyncResult(DEMO_KEY_ERASE, [&]() { return RegistryDeleteKey(key); }, true);
+    return DemoSyncResult(
+        DEMO_KEY_ERASE, [&]() { return RegistryDeleteKey(key); }, true);
 }
 
 void LarkAppBase::RegistryEraseValue(const LarkString& name)
@@ -302,10 +308,9 @@ bool LarkAppBase::StoreAccelerationSetting()
     title.AppendCString(" ");
     title.Append(GetStringWithDefault("HARDWARE_ACCEL_CONFIRMATION", "Hardware Acceleration Confirmation"));
     LarkString text = GetStringWithDefault(
-        "HARDWARE_ACCEL_SWITCHED_ON",
-        "Hardware Acceleration was switched on during this session.\r\n"
-        "If this resulted in slower performance, it should be switched off.\r\n"
-        "Would you like to keep Hardware Acceleration switched on?");
+        "HARDWARE_ACCEL_SWITCHED_ON", "Hardware Acceleration was switched on during this session.\r\n"
+                                      "If this resulted in slower performance, it should be switched off.\r\n"
+                                      "Would you like to keep Hardware Acceleration switched on?");
     int answer = mPlatform->MsgBox(text, title, 0x20 | Platform::MSGBOX_YESNO, 1);
     mDisplay->mIs3D = answer == Platform::ANSWER_YES;
     if (mDisplay->mIs3D)
@@ -321,7 +326,8 @@ void LarkAppBase::SetCustomCursors(bool on)
 
 bool LarkAppBase::WriteBytesToFile(const std::string& path, const void* data, uint32_t length, bool skipDemo)
 {
-    auto live = [&]() {
+    auto live = [&]()
+    {
         // Through a temporary file renamed over the old one: a failed write
         // leaves the old file. Writing nothing still makes the file, but
         // counts as not written.

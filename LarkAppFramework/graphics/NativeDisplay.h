@@ -21,12 +21,12 @@ class Image;
 class NativeDisplay
 {
 public:
-    bool mIs3D = false;              // accelerated drawing on; the application switches it
-    bool mInitialized = false;       // the last initialisation succeeded
-    std::string mErrorText;          // why the last initialisation failed; shown after the result name
-    int32_t mRefreshRate = 60;       // Hz
-    int32_t mFrameIntervalMs = 0;    // the soft vsync wait; 0: none
-    Rect mPresentRect;               // where the logical screen lies in the window, window pixels
+    bool mIs3D = false;           // accelerated drawing on; the application switches it
+    bool mInitialized = false;    // the last initialisation succeeded
+    std::string mErrorText;       // why the last initialisation failed; shown after the result name
+    int32_t mRefreshRate = 60;    // Hz
+    int32_t mFrameIntervalMs = 0; // the soft vsync wait; 0: none
+    Rect mPresentRect;            // where the logical screen lies in the window, window pixels
 
     NativeDisplay() = default;
     virtual ~NativeDisplay();

@@ -273,7 +273,8 @@ TEST(LarkAppBaseDialogs, InputDuringABoxIsDroppedAndNothingStaysHeld)
     app.mEventQueue.clear();
     ASSERT_TRUE(app.mShiftDown);
     bool activeWhileUp = false;
-    app.Platform().mWhileBoxIsUp = [&app, &activeWhileUp]() {
+    app.Platform().mWhileBoxIsUp = [&app, &activeWhileUp]()
+    {
         activeWhileUp = app.mPopupActive;
         app.QueueAppEvent(LarkAppBase::EVENT_KEY_DOWN, 'B', 0, 0, nullptr);
         app.QueueAppEvent(LarkAppBase::EVENT_CHAR, 'b', 0, 0, nullptr);

@@ -43,8 +43,8 @@ struct WindowCase
     bool mWindowed;
     bool m3D;
     bool mFullScreenFailedBefore;
-    std::vector<int> mResults;    // what the platform's MakeDisplay answers, in turn
-    int mMakes;                   // MakeDisplay calls expected
+    std::vector<int> mResults; // what the platform's MakeDisplay answers, in turn
+    int mMakes;                // MakeDisplay calls expected
     bool mWindowedAfter;
     bool mWindowedFailed;
     bool mFullScreenFailed;
@@ -54,6 +54,7 @@ struct WindowCase
 
 TEST(LarkAppBaseDisplay, MakeWindowFallsBackAsTheResultCodeSays)
 {
+    // clang-format off
     const WindowCase cases[] = {
         {"made at once", true, false, false, {0}, 1, true, false, false, false},
         {"colour depth in a window goes full screen", true, false, false, {6, 0}, 2, false, true, false, false},
@@ -64,6 +65,7 @@ TEST(LarkAppBaseDisplay, MakeWindowFallsBackAsTheResultCodeSays)
         {"colour depth, then full screen refused", true, false, false, {6, 4, 0}, 3, true, true, true, false},
         {"full screen refused in 3D, then the 3D device", false, true, false, {5, 7, 0}, 3, true, false, true, false},
     };
+    // clang-format on
     for (const WindowCase& c : cases)
     {
         DisplayApp app;
@@ -135,6 +137,7 @@ struct FatalCase
 TEST(LarkAppBaseDisplay, FailuresWithoutAFallbackExitWithStatusOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // clang-format off
     const FatalCase cases[] = {
         {"colour depth after full screen failed", true, false, true, {6},
          "FATAL ERROR: Please set your desktop color depth to 16 bit\\."},
@@ -148,6 +151,7 @@ TEST(LarkAppBaseDisplay, FailuresWithoutAFallbackExitWithStatusOne)
         {"3D device failure, then software fails too", true, true, false, {7, 1}, "DirectDraw: RESULT_FAIL"},
         {"full screen refused twice", false, false, false, {4, 6}, "color depth"},
     };
+    // clang-format on
     for (const FatalCase& c : cases)
         EXPECT_EXIT(RunFatalCase(c), testing::ExitedWithCode(1), c.mMessage) << c.mName;
 }

@@ -96,7 +96,8 @@ bool StoredInteger(const std::string& key, const std::string& name, int& value)
     int length = 4;
     if (!RegistryReadValue(key, name, &type, bytes, &length) || type != 4)
         return false;
-    value = int(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+    value = int(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                uint32_t(bytes[3]) << 24);
     return true;
 }
 
@@ -238,9 +239,10 @@ TEST(LarkAppBaseSettings, FrameworkKeysWriteAsStored)
         const char* mName;
         int mExpected;
     };
-    const Case cases[] = {{"MusicVolume", 85}, {"SfxVolume", 57},   {"Muted", 1},          {"ScreenMode", 0},
-                          {"WSStretch", 0},    {"PreferredX", -1},  {"PreferredWidth", 0}, {"CustomCursors", 0},
-                          {"InProgress", 0},   {"WaitForVSync", 0}};
+    const Case cases[] = {{"MusicVolume", 85},   {"SfxVolume", 57},    {"Muted", 1},
+                          {"ScreenMode", 0},     {"WSStretch", 0},     {"PreferredX", -1},
+                          {"PreferredWidth", 0}, {"CustomCursors", 0}, {"InProgress", 0},
+                          {"WaitForVSync", 0}};
     for (const Case& c : cases)
     {
         int value = -99;
@@ -364,13 +366,13 @@ TEST(LarkAppBaseSettings, AccelerationSwitchedOnIsKeptOrAskedAtExit)
     struct Case
     {
         const char* mName;
-        int mStored;        // -1: no "Is3D" stored
+        int mStored; // -1: no "Is3D" stored
         bool mRecommend;
-        bool mSwitchOn;     // true: on during the run, false: switched off
+        bool mSwitchOn; // true: on during the run, false: switched off
         int mAnswer;
         bool mAsked;
-        int mStoredAfter;   // -1: none
-        bool mQueried;      // the platform's Query3DOnExit
+        int mStoredAfter; // -1: none
+        bool mQueried;    // the platform's Query3DOnExit
     };
     const Case cases[] = {
         {"switched on, player keeps it", -1, false, true, Platform::ANSWER_YES, true, 1, false},
@@ -478,7 +480,8 @@ TEST(LarkAppBaseSettings, PlaybackReplaysRecordedAnswers)
     EXPECT_TRUE(app.RegistryWriteInteger("Stars", 1));
     Buffer file;
     EXPECT_TRUE(app.ReadBufferFromFile(path, file, false));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.GetDataPtr()), size_t(file.GetDataLen())), "first");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.GetDataPtr()), size_t(file.GetDataLen())),
+              "first");
     Buffer empty;
     EXPECT_FALSE(app.ReadBufferFromFile(folder.Path("missing.txt"), empty, false));
     int stars = 0;

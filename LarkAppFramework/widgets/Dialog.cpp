@@ -20,10 +20,12 @@ const int32_t kTextGap = 8;
 }
 
 Dialog::Dialog(Image* componentImage, Image* buttonComponentImage, int32_t dialogId, bool isModal,
-               const LarkString& header, const LarkString& lines, const LarkString& footer, int32_t buttonMode)
+               const LarkString& header, const LarkString& lines, const LarkString& footer,
+               int32_t buttonMode)
     : mDialogListener(gLarkApp), mComponentImage(componentImage), mHeader(header), mLines(lines),
       mFooter(footer), mButtonMode(buttonMode),
-      mButtonHeight(buttonComponentImage != nullptr ? buttonComponentImage->GetHeight() : kDefaultButtonHeight),
+      mButtonHeight(buttonComponentImage != nullptr ? buttonComponentImage->GetHeight()
+                                                    : kDefaultButtonHeight),
       mId(dialogId), mIsModal(isModal)
 {
 }

@@ -33,7 +33,7 @@ public:
         BUTTONS_NONE = 0,
         BUTTONS_YES_NO = 1,
         BUTTONS_OK_CANCEL = 2,
-        BUTTONS_FOOTER = 3  // one button 1000 captioned with the footer
+        BUTTONS_FOOTER = 3 // one button 1000 captioned with the footer
     };
     static const int32_t kFirstButtonId = 1000;
     static const int32_t kSecondButtonId = 1001;
@@ -45,19 +45,19 @@ public:
     LarkString mLines;
     LarkString mFooter;
     int32_t mButtonMode;
-    Font* mHeaderFont = nullptr;     // owned; made on first need
-    Font* mLinesFont = nullptr;      // owned; made on first need
-    int32_t mLineSpacingOffset = 0;  // added to the body font's line spacing
-    int32_t mButtonHeight;           // the button image's height, else 24
+    Font* mHeaderFont = nullptr;    // owned; made on first need
+    Font* mLinesFont = nullptr;     // owned; made on first need
+    int32_t mLineSpacingOffset = 0; // added to the body font's line spacing
+    int32_t mButtonHeight;          // the button image's height, else 24
     BoxMargins mBackgroundInsets;
     BoxMargins mContentInsets{24, 24, 24, 24};
-    int32_t mSpacing = 10;           // below the header
-    int32_t mExtraButtonSpace = 0;   // above the buttons, in the preferred height
+    int32_t mSpacing = 10;         // below the header
+    int32_t mExtraButtonSpace = 0; // above the buttons, in the preferred height
     int32_t mId;
     bool mIsModal;
-    int32_t mResult = kNoResult;     // the id of the button that closed it
+    int32_t mResult = kNoResult;           // the id of the button that closed it
     Widget* mDefaultFocusWidget = nullptr; // gets the focus when the dialog is shown; not owned
-    bool mPassAllButtons = false;    // report buttons other than 1000-1002 too
+    bool mPassAllButtons = false;          // report buttons other than 1000-1002 too
 
     // Both images may be null; neither is owned.
     Dialog(Image* componentImage, Image* buttonComponentImage, int32_t dialogId, bool isModal,
