@@ -35,9 +35,9 @@ public:
         BUTTONS_OK_CANCEL = 2,
         BUTTONS_FOOTER = 3 // one button 1000 captioned with the footer
     };
-    static const int32_t kFirstButtonId = 1000;
-    static const int32_t kSecondButtonId = 1001;
-    static const int32_t kNoResult = 0x7FFFFFFF;
+    static constexpr int32_t kFirstButtonId = 1000;
+    static constexpr int32_t kSecondButtonId = 1001;
+    static constexpr int32_t kNoResult = 0x7FFFFFFF;
 
     DialogListener* mDialogListener; // the application by default; not owned
     Image* mComponentImage;          // background; null for the default frame; not owned
