@@ -14,6 +14,8 @@ namespace Lark
 {
 
 class X3DTextureData;
+class X3DVertexList;
+struct FRect;
 
 // The accelerated drawing layer over any device: drawing becomes primitives
 // of X3DVertex, collected in one batch while the texture, the primitive
@@ -54,6 +56,42 @@ public:
     void EndScene() override;
     void RemoveImageTexture(MemoryImage* image) override;
     bool ReadBackImageBits(MemoryImage* image) override;
+
+    // The drawing operations, as batched triangles over the device.
+    void Blt(MemoryImage* image, float x, float y, const Rect& src, const Color& color, int drawMode,
+             bool linear) override;
+    void BltClipF(MemoryImage* image, float x, float y, const Rect& src, const Rect* clip, const Color& color,
+                  int drawMode) override;
+    void BltMirror(MemoryImage* image, float x, float y, const Rect& src, const Color& color, int drawMode,
+                   bool linear) override;
+    void StretchBlt(MemoryImage* image, const Rect& dest, const Rect& src, const Rect* clip, const Color& color,
+                    int drawMode, bool fastStretch, bool mirror) override;
+    void BltRotated(MemoryImage* image, float x, float y, const Rect* clip, const Color& color, int drawMode,
+                    double angle, float centerX, float centerY, const Rect& src) override;
+    void BltTransformed(MemoryImage* image, const Rect* clip, const Color& color, int drawMode, const Rect& src,
+                        const Matrix3& m, bool linear, float x, float y, bool center) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+    // A textured strip over the line texture; falls back to DrawLine while
+    // that texture cannot be used.
+    void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+    void FillRect(const Rect& r, const Color& color, int drawMode) override;
+    void FillTriangle(const TriVertex& a, const TriVertex& b, const TriVertex& c, const Color& color,
+                      int drawMode) override;
+    void DrawTriangleTex(const TriVertex& a, const TriVertex& b, const TriVertex& c, const Rect* clip,
+                         const Color& color, int drawMode, MemoryImage* texture, bool linear) override;
+    void DrawTrianglesTex(const TriVertex* triangles, int count, const Rect* clip, const Color& color,
+                          int drawMode, MemoryImage* texture, float x, float y, bool linear) override;
+    void DrawTrianglesTexStrip(const TriVertex* strip, int count, const Rect* clip, const Color& color,
+                               int drawMode, MemoryImage* texture, float x, float y, bool linear) override;
+    void FillPoly(const Point* points, int count, const Rect* clip, const Color& color, int drawMode, int x,
+                  int y) override;
+    // Stretches a source rectangle given in the image's pixels (not its
+    // logical units) into a destination of doubles.
+    virtual void StretchBltF(MemoryImage* image, const FRect& dest, const Rect& src, const Color& color,
+                             int drawMode, bool linear);
+    // Untextured triangles; x and y are added to every position.
+    virtual void FillTriangles(const TriVertex* triangles, int count, const Rect* clip, const Color& color,
+                               int drawMode, float x, float y);
 
     // The device operations.
     // Releases what the back end made for itself; the last step of Cleanup.
@@ -114,7 +152,32 @@ public:
     // Bytes of device texture that the image's texture data holds.
     int32_t GetTextureMemSize(const MemoryImage& image) const;
 
+    // The 128 x 128 alpha image of anti-aliased lines, built on first use.
+    void BuildLineTexture();
+
 private:
+    // Begins the scene, makes the image's texture and sets the draw mode
+    // and filter; false when nothing can be drawn.
+    bool BeginImageDraw(MemoryImage* image, int drawMode, bool linear);
+    // A clip that covers the whole real window counts as none.
+    const Rect* EffectiveClip(const Rect* clip) const;
+    // The clip rectangle mapped through the top of the software stack, as
+    // the whole-pixel box of its corners.
+    Rect TransformClip(const Rect& clip) const;
+    void DrawPieces(X3DTextureData* data, float x, float y, const Rect& src, uint32_t colour);
+    void DrawScaledPieces(X3DTextureData* data, float x, float y, float fx, float fy, int x0, int y0, int x1,
+                          int y1, uint32_t colour);
+    void DrawTransformedPieces(X3DTextureData* data, const Rect* clip, const Rect& src, const Matrix3& m,
+                               float x, float y, bool center, uint32_t colour);
+    // A quad (strip order) drawn whole when it lies inside the clip, else
+    // clipped as the polygon of its corners.
+    void DrawQuadClipped(const X3DVertex quad[4], const Rect* clip, X3DTextureDataPiece* piece);
+    // Clips the polygon to the rectangle and draws what is left as a fan.
+    void DrawClippedPolygon(X3DVertexList& poly, const Rect& clip, X3DTextureDataPiece* piece);
+    void DrawTexturedTriangles(X3DTextureData* data, const TriVertex* triangles, int count, const Rect* clip,
+                               const Color& color, float x, float y);
+    bool LineTextureUsable();
+
     void AddPrimitives(int type, X3DTextureDataPiece* piece, const X3DVertex* vertices, int count,
                        bool perVertexColours);
     void ScanVertexColours(const X3DVertex* vertices, int count, bool perVertexColours);

@@ -9,6 +9,10 @@ float gX3DPixelOffset = 0.5f;
 bool gX3DForceLinearFilter = false;
 bool gX3DPerImageFilterException = true;
 bool gX3DSharedTexturesWanted = true;
+float gX3DScreenScaleX = 1.0f;
+float gX3DScreenInvScaleX = 1.0f;
+float gX3DScreenScaleY = 1.0f;
+float gX3DScreenInvScaleY = 1.0f;
 
 int32_t gTextureMinWidth = 64;
 int32_t gTextureMinHeight = 64;

@@ -33,6 +33,14 @@ extern bool gX3DPerImageFilterException;
 // shared texture pages.
 extern bool gX3DSharedTexturesWanted;
 
+// Scale between the logical screen and the real drawing size, written by the
+// display whenever it is made; 1.0 before that. Images aligned to screen
+// pixels snap their position with them.
+extern float gX3DScreenScaleX;    // real width / logical width
+extern float gX3DScreenInvScaleX; // logical width / real width
+extern float gX3DScreenScaleY;    // real height / logical height
+extern float gX3DScreenInvScaleY; // logical height / real height
+
 // Texture size limits and formats, set by the device when it starts.
 extern int32_t gTextureMinWidth;
 extern int32_t gTextureMinHeight;
