@@ -1,6 +1,7 @@
 #include "platform/PlatformSDL.h"
 
 #include "app/LarkAppBase.h"
+#include "graphics/NativeDisplay.h"
 #include "widgets/WidgetManager.h"
 
 #include "LarkString.h"
@@ -89,6 +90,12 @@ PlatformSDL::~PlatformSDL()
     if (mWindow != nullptr)
         SDL_DestroyWindow(mWindow);
     mWindow = nullptr;
+    // The application let go of the display before; only a platform used
+    // without one still holds it.
+    if (mApp != nullptr && mApp->mDisplay == mDisplay)
+        mApp->mDisplay = nullptr;
+    delete mDisplay;
+    mDisplay = nullptr;
     FreeCursors();
     SDL_Quit();
     // The settings the application wrote into the registry reach their file
@@ -202,7 +209,7 @@ bool PlatformSDL::Redraw(int)
 
 void PlatformSDL::BeginPopup()
 {
-    if (mApp->mWindowedAtCreation || mWindow == nullptr || !IsMainThread())
+    if (mApp->mWindowedAtCreation || mDisplay == nullptr || !mDisplay->mInitialized || !IsMainThread())
         return;
     mApp->SwitchScreenMode(true);
     mApp->mPopupActive = false;

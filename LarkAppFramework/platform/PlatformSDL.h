@@ -15,6 +15,8 @@ union SDL_Event;
 namespace Lark
 {
 
+class NativeDisplay;
+
 // The desktop platform: SDL2 for the window, events, cursors, display modes,
 // clipboard, links and threads, syslog for the system log, and the XDG user
 // data folder. The application's constructor creates it (through the
@@ -22,7 +24,8 @@ namespace Lark
 // when it is deleted, last of all.
 //
 // Until the accelerated display exists, MakeDisplay makes a plain SDL window
-// of the application's size and Redraw presents nothing.
+// of the application's size, described to the application by a plain
+// NativeDisplay, and Redraw presents nothing.
 //
 // Everything runs on the main thread except CreateThread, WaitThread,
 // GetCurrentThreadId, the clock and MsgBox (which shows nothing off the main
@@ -98,6 +101,7 @@ public:
     // is none), else of the first screen. Desktop pixels.
     Rect GetScreenWorkArea();
     SDL_Window* GetWindow() const { return mWindow; }
+    NativeDisplay* GetDisplay() const { return mDisplay; }
     SDL_Cursor* GetCursorHandle(int index) const;
     // Whether the pointer shows: a cursor is chosen and it was not hidden on
     // request.
@@ -145,6 +149,9 @@ public:
     // the program, else beside its folder, else one folder further up;
     // empty when none is a folder.
     static std::string FindResourceFolder(const std::string& programFolder);
+    // Where a logical screen of the real size shows in a window: as large as
+    // it fits with its aspect kept, centred.
+    static Rect FitPresentRect(int windowWidth, int windowHeight, int realWidth, int realHeight);
     // The 32 x 32 bitmaps of a built-in cursor for SDL_CreateCursor (rows of
     // 4 bytes, leftmost pixel in the top bit) and its hot spot; false for an
     // index without a cursor (12 and out of range).
@@ -166,6 +173,7 @@ private:
     // Display and window.
     int CreateWindow();
     int ApplyScreenMode();
+    void NoteWindowMode();
     void GetWindowedSize(int& width, int& height) const;
     void ApplyDesktopWindowSettings();
 
@@ -175,12 +183,14 @@ private:
     void HandleWindowEvent(uint8_t kind, int32_t data1, int32_t data2);
     void HandleWindowMoved(int32_t x, int32_t y);
     void HandleWindowResized(int32_t width, int32_t height);
+    void UpdatePresentRect(int32_t width, int32_t height);
     void TranslateKey(bool down, int32_t sdlKey, uint16_t modifiers);
     void TranslateText(const char* utf8);
     void TranslateButtonDown(int button, int32_t x, int32_t y);
     void TranslateButtonUp(int button, int32_t x, int32_t y);
 
-    SDL_Window* mWindow = nullptr; // owned; null while there is no display
+    NativeDisplay* mDisplay = nullptr; // owned; the application holds the same pointer
+    SDL_Window* mWindow = nullptr;     // owned; null while there is no window
     int mWindowWidth = 0;          // the window size last seen, in pixels
     int mWindowHeight = 0;
     bool mVideoStarted = false;

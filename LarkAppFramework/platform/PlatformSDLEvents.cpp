@@ -5,6 +5,7 @@
 #include "platform/PlatformSDL.h"
 
 #include "app/LarkAppBase.h"
+#include "graphics/NativeDisplay.h"
 #include "platform/SDLKeyMap.h"
 #include "widgets/WidgetManager.h"
 
@@ -124,6 +125,7 @@ void PlatformSDL::HandleWindowEvent(uint8_t kind, int32_t data1, int32_t data2)
         break;
     case SDL_WINDOWEVENT_MOVED: HandleWindowMoved(data1, data2); break;
     case SDL_WINDOWEVENT_RESIZED: HandleWindowResized(data1, data2); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: UpdatePresentRect(data1, data2); break;
     case SDL_WINDOWEVENT_MINIMIZED: Post(LarkAppBase::EVENT_MINIMIZE, 0, 0, 0); break;
     case SDL_WINDOWEVENT_RESTORED: Post(LarkAppBase::EVENT_MINIMIZE, 1, 0, 0); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: Post(LarkAppBase::EVENT_FOCUS, 1, 0, 0); break;
@@ -155,13 +157,32 @@ void PlatformSDL::HandleWindowResized(int32_t width, int32_t height)
     mApp->DrawFrame(true);
 }
 
+void PlatformSDL::UpdatePresentRect(int32_t width, int32_t height)
+{
+    // Entering or leaving full screen changes the size after the mode
+    // switch; the mouse follows the logical screen where it now lies.
+    if (mDisplay == nullptr)
+        return;
+    mDisplay->mPresentRect = FitPresentRect(width, height, mApp->GetRealWidth(), mApp->GetRealHeight());
+    Rect logical(0, 0, mApp->mWidth, mApp->mHeight);
+    mApp->mWidgetManager->SetMouseRects(logical, mDisplay->mPresentRect);
+}
+
 void PlatformSDL::ProcessPendingResize()
 {
     if (mPendingResize == 0 || mPendingResize == GetClockMs())
         return;
     mPendingResize = 0;
-    // The new size is kept; the application re-fits its window to it once it
-    // handles user resizing.
+    int width = 100;
+    int height = 100;
+    if (mWindow != nullptr)
+        SDL_GetWindowSize(mWindow, &width, &height);
+    int32_t minWidth = 0;
+    int32_t minHeight = 0;
+    mApp->GetCurrentWindowSize(minWidth, minHeight);
+    // A window dragged smaller than the application allows is put back.
+    bool force = width < minWidth || height < minHeight;
+    mApp->ApplyWindowSize(width, height, force);
 }
 
 void PlatformSDL::TranslateKey(bool down, int32_t sdlKey, uint16_t modifiers)

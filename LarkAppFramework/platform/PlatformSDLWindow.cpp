@@ -4,6 +4,7 @@
 #include "platform/PlatformSDL.h"
 
 #include "app/LarkAppBase.h"
+#include "graphics/NativeDisplay.h"
 #include "widgets/WidgetManager.h"
 
 #include "LarkString.h"
@@ -11,6 +12,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Lark
@@ -38,12 +40,23 @@ int PlatformSDL::MakeDisplay(bool)
     mLastCursor = nullptr;
     mApp->mFullRedraw = false;
     mApp->mWindowedAtCreation = mApp->mWindowed;
+    if (mApp->mDisplay == nullptr)
+    {
+        mDisplay = new NativeDisplay();
+        mApp->mDisplay = mDisplay;
+        bool is3D = mApp->mDefault3D;
+        mApp->RegistryReadBoolean("Is3D", is3D);
+        mDisplay->mIs3D = is3D;
+    }
 
     mApp->BeforeDisplayInit();
     mApp->DeleteExtraImageData();
     int result = mWindow == nullptr ? CreateWindow() : ApplyScreenMode();
+    mDisplay->mInitialized = result == RESULT_OK;
+    mDisplay->mErrorText = result == RESULT_OK ? std::string() : std::string(SDL_GetError());
     if (result != RESULT_OK)
         return result;
+    NoteWindowMode();
 
     mDisplayMadeOnce = true;
     mApp->ReInitImages();
@@ -53,6 +66,35 @@ int PlatformSDL::MakeDisplay(bool)
     if (mApp->mWindowed)
         MeasureFrameInsets();
     return RESULT_OK;
+}
+
+void PlatformSDL::NoteWindowMode()
+{
+    SDL_GetWindowSize(mWindow, &mWindowWidth, &mWindowHeight);
+    mDisplay->mPresentRect =
+        FitPresentRect(mWindowWidth, mWindowHeight, mApp->GetRealWidth(), mApp->GetRealHeight());
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(mWindow, &mode) == 0 && mode.refresh_rate > 0)
+        mDisplay->mRefreshRate = std::min(mode.refresh_rate, 255);
+    // A demo being recorded keeps the mode, so that playback paces alike.
+    mApp->DemoNoteDisplay(mDisplay->mRefreshRate);
+}
+
+Rect PlatformSDL::FitPresentRect(int windowWidth, int windowHeight, int realWidth, int realHeight)
+{
+    if (windowWidth <= 0 || windowHeight <= 0 || realWidth <= 0 || realHeight <= 0)
+        return Rect();
+    // Compare the aspects in integers: windowWidth / windowHeight against
+    // realWidth / realHeight.
+    int64_t wide = int64_t(windowWidth) * realHeight;
+    int64_t tall = int64_t(windowHeight) * realWidth;
+    int width = windowWidth;
+    int height = windowHeight;
+    if (wide > tall)
+        width = int(tall / realHeight);
+    else if (tall > wide)
+        height = int(wide / realWidth);
+    return Rect((windowWidth - width) / 2, (windowHeight - height) / 2, width, height);
 }
 
 void PlatformSDL::GetWindowedSize(int& width, int& height) const
@@ -91,7 +133,6 @@ int PlatformSDL::CreateWindow()
         std::fprintf(stderr, "Glimmerfall: the window could not be made: %s\n", SDL_GetError());
         return RESULT_DD_CREATE_FAIL;
     }
-    SDL_GetWindowSize(mWindow, &mWindowWidth, &mWindowHeight);
     return RESULT_OK;
 }
 
@@ -104,7 +145,6 @@ int PlatformSDL::ApplyScreenMode()
             std::fprintf(stderr, "Glimmerfall: full screen failed: %s\n", SDL_GetError());
             return RESULT_EXCLUSIVE_FAIL;
         }
-        SDL_GetWindowSize(mWindow, &mWindowWidth, &mWindowHeight);
         return RESULT_OK;
     }
     if (SDL_SetWindowFullscreen(mWindow, 0) != 0)
@@ -123,8 +163,6 @@ int PlatformSDL::ApplyScreenMode()
     SDL_GetWindowSize(mWindow, &currentWidth, &currentHeight);
     if (currentWidth != width || currentHeight != height)
         SDL_SetWindowSize(mWindow, width, height);
-    mWindowWidth = width;
-    mWindowHeight = height;
     return RESULT_OK;
 }
 
@@ -149,6 +187,8 @@ void PlatformSDL::DeleteDisplay()
     mWindowWidth = 0;
     mWindowHeight = 0;
     mLastCursor = nullptr;
+    delete mDisplay;
+    mDisplay = nullptr;
     mApp->mDisplay = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/PlatformSDL.h"
 
 #include "app/LarkAppBase.h"
+#include "graphics/NativeDisplay.h"
 #include "platform/SDLKeyMap.h"
 
 #include "FileUtil.h"
@@ -392,6 +393,57 @@ TEST_F(PlatformSDLEvents, FullScreenShutdownLeavesFullScreenFirst)
     EXPECT_FALSE(Platform().DeferShutdown());
 }
 
+TEST_F(PlatformSDLEvents, UserResizingReachesTheApplicationOnceTheClockMoves)
+{
+    mApp->mResizable = true;
+    mApp->MakeWindow();
+    SDL_Window* window = Platform().GetWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(mApp->mDisplay, Platform().GetDisplay());
+    EXPECT_TRUE(mApp->mDisplay->mInitialized);
+    EXPECT_EQ(mApp->mDisplay->GetPresentRect(), Rect(0, 0, mApp->GetRealWidth(), mApp->GetRealHeight()));
+    EXPECT_EQ(mApp->mRefreshRate, mApp->mDisplay->mRefreshRate);
+    // What the desktop does when the player drags the window's edge.
+    auto userResize = [window](int width, int height) {
+        SDL_SetWindowSize(window, width, height);
+        SDL_Event event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_RESIZED;
+        event.window.data1 = width;
+        event.window.data2 = height;
+        SDL_PushEvent(&event);
+    };
+
+    userResize(1100, 800);
+    Pump();
+    Platform().ProcessPendingResize();
+    EXPECT_EQ(mApp->mWindowedWidth, 0);
+    Platform().mNow += 1;
+    Platform().ProcessPendingResize();
+    EXPECT_EQ(mApp->mWindowedWidth, 1100);
+    EXPECT_EQ(mApp->mWindowedHeight, 800);
+    EXPECT_EQ(mApp->mPreferredWidth, 1100);
+
+    // Smaller than the application's size: the window is put back to it.
+    userResize(300, 200);
+    Pump();
+    Platform().mNow += 1;
+    Platform().ProcessPendingResize();
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_EQ(width, mApp->GetRealWidth());
+    EXPECT_EQ(height, mApp->GetRealHeight());
+
+    // A window of fixed size ignores resize events.
+    mApp->mResizable = false;
+    userResize(900, 900);
+    Pump();
+    Platform().mNow += 1;
+    Platform().ProcessPendingResize();
+    EXPECT_EQ(mApp->mWindowedWidth, mApp->GetRealWidth());
+}
+
 TEST(PlatformSDL, CursorBitmapsHaveTheirFiguresAtTheHotSpot)
 {
     struct Case
@@ -552,6 +604,26 @@ TEST(PlatformSDL, LinksForTheOpener)
         EXPECT_EQ(PlatformSDL::EscapeLinkForOpener(c.mLink), c.mUrl) << c.mLink;
 }
 
+TEST(PlatformSDL, LogicalScreenFitsTheWindow)
+{
+    struct Case
+    {
+        int mWindowWidth;
+        int mWindowHeight;
+        Rect mPresent;
+    };
+    const Case cases[] = {
+        {1024, 768, Rect(0, 0, 1024, 768)},
+        {1920, 1080, Rect(240, 0, 1440, 1080)},
+        {1024, 1000, Rect(0, 116, 1024, 768)},
+        {2048, 1536, Rect(0, 0, 2048, 1536)},
+        {0, 768, Rect()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlatformSDL::FitPresentRect(c.mWindowWidth, c.mWindowHeight, 1024, 768), c.mPresent)
+            << c.mWindowWidth << " x " << c.mWindowHeight;
+}
+
 TEST(PlatformSDL, ScreenRules)
 {
     std::vector<PlatformSDL::ScreenRects> screens = {
@@ -603,6 +675,20 @@ TEST(PlatformSDL, CommandLineJoinsTheArguments)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlatformSDL::JoinCommandLine(c.mArgs), c.mLine);
+}
+
+TEST(PlatformSDL, CommandLineReachesTheParser)
+{
+    UseHeadlessVideo();
+    const char* argv[] = {"/opt/My Games/glimmerfall", "-record", "-demofile=/tmp/my demo.dmo", "-changedir=/x"};
+    PlatformSDL::SetCommandLineArgs(4, argv);
+    {
+        SDLTestApp app;
+        app.ParseCommandLine();
+        EXPECT_EQ(app.mParams,
+                  (std::vector<std::string>{"-record|", "-demofile|/tmp/my demo.dmo", "-changedir|/x"}));
+    }
+    PlatformSDL::SetCommandLineArgs(0, nullptr);
 }
 
 TEST(PlatformSDL, ResourceFolderBesideTheProgramOrInTheBuildTree)
