@@ -4,7 +4,7 @@ namespace Lark
 {
 
 GraphicsHost* gGraphicsHost = nullptr;
-int32_t gDrawUpdateCount = 0;
+std::atomic<int32_t> gDrawUpdateCount{0};
 
 GraphicsHost::~GraphicsHost() = default;
 

@@ -2,6 +2,7 @@
 
 #include "graphics/PixelFormat.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Lark
@@ -57,7 +58,8 @@ extern GraphicsHost* gGraphicsHost;
 
 // The frame stamp: the update number at the start of the current draw. The
 // application sets it just before it draws; images copy it into their
-// last-use stamp when they are drawn, changed or reloaded.
-extern int32_t gDrawUpdateCount;
+// last-use stamp when they are drawn, changed or reloaded. Atomic because
+// the loading thread stamps the images it creates while the main thread draws.
+extern std::atomic<int32_t> gDrawUpdateCount;
 
 }
