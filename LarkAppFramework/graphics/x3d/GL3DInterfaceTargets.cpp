@@ -6,6 +6,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/x3d/GL3DTextureDataPiece.h"
 #include "graphics/x3d/GLFramebufferApi.h"
+#include "graphics/x3d/X3DImage.h"
 #include "graphics/x3d/X3DTextureData.h"
 
 #include <SDL_opengl.h>
@@ -62,10 +63,7 @@ bool GL3DInterface::AttachTargetTexture(uint32_t texture)
 
 Image* GL3DInterface::CreateRenderTargetImage(int width, int height)
 {
-    Image* target = new Image();
-    target->mWidth = width;
-    target->mHeight = height;
-    return target;
+    return new X3DImage(this, width, height);
 }
 
 Image* GL3DInterface::BeginRenderToImage(MemoryImage* image, bool flag)
