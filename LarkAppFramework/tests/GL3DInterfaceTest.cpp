@@ -15,9 +15,6 @@
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,28 +24,8 @@
 
 using namespace Lark;
 
-// SDL's desktop-bus connection keeps a read buffer to the end of the
-// process; LeakSanitizer reports it as lost. Nothing of ours is involved.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}
-
 namespace
 {
-
-// Mesa's driver keeps allocations in its globals for the life of the
-// process; unloaded with the last context, those globals vanish and the
-// allocations turn up as leaks in an unknown module. Keeping the driver's
-// libraries loaded until exit lets LeakSanitizer see them as reachable.
-int KeepDriverLoaded(struct dl_phdr_info* info, size_t, void*)
-{
-    const char* name = info->dlpi_name;
-    if (name && (std::strstr(name, "/dri/") || std::strstr(name, "libGLX_mesa") ||
-                 std::strstr(name, "libLLVM") || std::strstr(name, "libgallium")))
-        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    return 0;
-}
 
 constexpr int kSize = 64;
 
@@ -117,7 +94,6 @@ protected:
         std::string error;
         ASSERT_TRUE(mWindow.Create("GL3DInterfaceTest", kSize, kSize, SDL_WINDOW_SHOWN, &error)) << error;
         glViewport(0, 0, kSize, kSize);
-        dl_iterate_phdr(KeepDriverLoaded, nullptr);
         mDevice.reset(new GL3DInterface(&mHost));
         ASSERT_TRUE(mDevice->Init()) << gX3DLastErrorText;
         mImages.SetInterface(mDevice.get());

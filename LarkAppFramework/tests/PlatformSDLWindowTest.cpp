@@ -18,13 +18,6 @@
 
 using namespace Lark;
 
-// SDL's X11 video opens a D-Bus connection whose buffers libdbus keeps until
-// the process ends; LeakSanitizer would blame them on this test.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}
-
 namespace
 {
 // An application of the game's shape: 1024 x 768, its own company and
