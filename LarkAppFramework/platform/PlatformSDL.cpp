@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include <cassert>
 #include <cstdio>
 #include <new>
 #include <sys/stat.h>
@@ -64,6 +65,7 @@ bool IsFolder(const std::string& path)
 
 PlatformSDL::PlatformSDL(LarkAppBase* app) : Platform(app)
 {
+    assert(app != nullptr && "the SDL platform serves an application");
     mCreatorThreadId = SDL_ThreadID();
     // No press yet: far enough in the past that the first press is single.
     for (uint32_t& time : mLastPressTime)
