@@ -5,7 +5,7 @@
 namespace Lark
 {
 
-AppGraphicsHost::AppGraphicsHost(LarkAppBase* app) : mApp(app) {}
+AppGraphicsHost::AppGraphicsHost(LarkAppBase* app) : X3DGraphicsHost(nullptr), mApp(app) {}
 
 void AppGraphicsHost::AddMemoryImage(MemoryImage* image)
 {
@@ -14,6 +14,7 @@ void AppGraphicsHost::AddMemoryImage(MemoryImage* image)
 
 void AppGraphicsHost::RemoveMemoryImage(MemoryImage* image)
 {
+    X3DGraphicsHost::RemoveImageTexture(image);
     mApp->RemoveMemoryImage(image);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphics/GraphicsHost.h"
+#include "graphics/x3d/X3DGraphicsHost.h"
 
 namespace Lark
 {
@@ -10,9 +10,10 @@ class LarkAppBase;
 // The application's side of the graphics host: images register with the
 // application for their whole life, and long image operations clear the
 // main loop's backlog. The application installs one in gGraphicsHost for its
-// lifetime; display-related answers stay those of a program without a
-// display until displays exist.
-class AppGraphicsHost : public GraphicsHost
+// lifetime. Texture services go to the accelerated interface that the
+// display publishes while 3D is on (X3DGraphicsHost::SetInterface), so an
+// image that goes takes its texture with it.
+class AppGraphicsHost : public X3DGraphicsHost
 {
 public:
     explicit AppGraphicsHost(LarkAppBase* app);

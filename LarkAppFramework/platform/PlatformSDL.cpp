@@ -89,7 +89,7 @@ PlatformSDL::PlatformSDL(LarkAppBase* app) : Platform(app)
 PlatformSDL::~PlatformSDL()
 {
     SetSystemOpenerHook(nullptr);
-    if (mWindow != nullptr)
+    if (mWindow != nullptr && !DisplayOwnsWindow())
         SDL_DestroyWindow(mWindow);
     mWindow = nullptr;
     // The application let go of the display before; only a platform used
@@ -205,8 +205,8 @@ void PlatformSDL::Quit()
 
 bool PlatformSDL::Redraw(int)
 {
-    // Nothing is drawn into the plain window; presenting always succeeds.
-    return true;
+    // The plain window shows nothing, so presenting it always succeeds.
+    return mDisplay == nullptr || mDisplay->Present();
 }
 
 void PlatformSDL::BeginPopup()

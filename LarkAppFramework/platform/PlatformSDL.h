@@ -23,9 +23,9 @@ class NativeDisplay;
 // platform factory that main installs); it starts SDL's video and ends SDL
 // when it is deleted, last of all.
 //
-// Until the accelerated display exists, MakeDisplay makes a plain SDL window
-// of the application's size, described to the application by a plain
-// NativeDisplay, and Redraw presents nothing.
+// MakeDisplay makes the SDLDisplay: with 3D on, its window with an OpenGL
+// context and the accelerated interface, whose frames Redraw presents; with
+// 3D off, a plain SDL window of the application's size that shows nothing.
 //
 // Everything runs on the main thread except CreateThread, WaitThread,
 // GetCurrentThreadId, the clock and MsgBox (which shows nothing off the main
@@ -174,6 +174,13 @@ private:
     int CreateWindow();
     int ApplyScreenMode();
     void NoteWindowMode();
+    // The SDL display's window with its OpenGL context and accelerated
+    // interface; the display owns that window.
+    int MakeAcceleratedDisplay();
+    // Drawing in software: the display lets go of its context, and a window
+    // it made stays in use as the plain window.
+    void UseDisplayWindowPlain();
+    bool DisplayOwnsWindow() const;
     void GetWindowedSize(int& width, int& height) const;
     void ApplyDesktopWindowSettings();
 

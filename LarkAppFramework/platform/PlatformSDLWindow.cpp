@@ -5,6 +5,7 @@
 
 #include "app/LarkAppBase.h"
 #include "graphics/NativeDisplay.h"
+#include "platform/SDLDisplay.h"
 #include "widgets/WidgetManager.h"
 
 #include "LarkString.h"
@@ -42,7 +43,7 @@ int PlatformSDL::MakeDisplay(bool)
     mApp->mWindowedAtCreation = mApp->mWindowed;
     if (mApp->mDisplay == nullptr)
     {
-        mDisplay = new NativeDisplay();
+        mDisplay = new SDLDisplay(mApp);
         mApp->mDisplay = mDisplay;
         bool is3D = mApp->mDefault3D;
         mApp->RegistryReadBoolean("Is3D", is3D);
@@ -51,21 +52,67 @@ int PlatformSDL::MakeDisplay(bool)
 
     mApp->BeforeDisplayInit();
     mApp->DeleteExtraImageData();
-    int result = mWindow == nullptr ? CreateWindow() : ApplyScreenMode();
-    mDisplay->mInitialized = result == RESULT_OK;
-    mDisplay->mErrorText = result == RESULT_OK ? std::string() : std::string(SDL_GetError());
-    if (result != RESULT_OK)
-        return result;
-    NoteWindowMode();
+    if (mDisplay->mIs3D)
+    {
+        int result = MakeAcceleratedDisplay();
+        if (result != RESULT_OK)
+            return result;
+    }
+    else
+    {
+        UseDisplayWindowPlain();
+        int result = mWindow == nullptr ? CreateWindow() : ApplyScreenMode();
+        mDisplay->mInitialized = result == RESULT_OK;
+        mDisplay->mErrorText = result == RESULT_OK ? std::string() : std::string(SDL_GetError());
+        if (result != RESULT_OK)
+            return result;
+        NoteWindowMode();
+    }
 
     mDisplayMadeOnce = true;
     mApp->ReInitImages();
+    mApp->mWidgetManager->mImage = mDisplay->GetScreenImage();
     mApp->mWidgetManager->MarkAllDirty();
     mApp->AfterDisplayInit();
     ApplyDesktopWindowSettings();
     if (mApp->mWindowed)
         MeasureFrameInsets();
     return RESULT_OK;
+}
+
+int PlatformSDL::MakeAcceleratedDisplay()
+{
+    SDLDisplay* display = dynamic_cast<SDLDisplay*>(mDisplay);
+    if (display == nullptr)
+        return RESULT_3D_FAIL;
+    // A plain window made while drawing in software gives way to the
+    // display's own.
+    if (mWindow != nullptr && !DisplayOwnsWindow())
+        SDL_DestroyWindow(mWindow);
+    int result = display->Init();
+    mWindow = display->GetWindow();
+    if (result != RESULT_OK)
+        return result;
+    SDL_GetWindowSize(mWindow, &mWindowWidth, &mWindowHeight);
+    // A demo being recorded keeps the rate, so that playback paces alike.
+    mApp->DemoNoteDisplay(mDisplay->mRefreshRate);
+    return RESULT_OK;
+}
+
+void PlatformSDL::UseDisplayWindowPlain()
+{
+    SDLDisplay* display = dynamic_cast<SDLDisplay*>(mDisplay);
+    if (display == nullptr)
+        return;
+    display->ReleaseDevice();
+    if (display->GetWindow() != nullptr)
+        mWindow = display->GetWindow();
+}
+
+bool PlatformSDL::DisplayOwnsWindow() const
+{
+    SDLDisplay* display = dynamic_cast<SDLDisplay*>(mDisplay);
+    return display != nullptr && mWindow != nullptr && display->GetWindow() == mWindow;
 }
 
 void PlatformSDL::NoteWindowMode()
@@ -181,7 +228,8 @@ void PlatformSDL::ApplyDesktopWindowSettings()
 
 void PlatformSDL::DeleteDisplay()
 {
-    if (mWindow != nullptr)
+    // The display's own window goes with the display.
+    if (mWindow != nullptr && !DisplayOwnsWindow())
         SDL_DestroyWindow(mWindow);
     mWindow = nullptr;
     mWindowWidth = 0;

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "graphics/NativeDisplay.h"
+#include "graphics/Point.h"
+#include "graphics/Rect.h"
+
+#include <cstdint>
+#include <memory>
+
+struct SDL_Window;
+
+namespace Lark
+{
+
+class LarkAppBase;
+class X3DImage;
+
+// The desktop display: one SDL window, an OpenGL context on it and the
+// accelerated interface (SDL3DInterface) bound to both. Init makes or
+// re-makes window, context, screen image and device; the window survives a
+// re-make (switching between windowed and full screen keeps it). The screen
+// image has the application's logical size; when the window's size differs
+// from the application's real size the device draws each frame off-screen
+// and shows it in the present rectangle, pillar-boxed in desktop full
+// screen unless widescreen stretching is on. Main thread only.
+class SDLDisplay : public NativeDisplay
+{
+public:
+    // app: not owned; it outlives the display.
+    explicit SDLDisplay(LarkAppBase* app);
+    ~SDLDisplay() override;
+
+    // 0 on success, else a result code with mErrorText saying why.
+    int32_t Init();
+    // Releases the interface's textures and device objects, the screen image,
+    // the context and, unless mKeepWindow is set, the window.
+    void Cleanup();
+    // Cleanup that keeps the window, for drawing in software into it.
+    void ReleaseDevice();
+
+    bool Is3DSupported() override;
+    bool Is3DRecommended() override;
+    void Flush3D() override;
+    Image* GetScreenImage() override;
+    // False only in exclusive full screen.
+    bool CheckWindowFlags() override;
+    // The interface works; true when there is none.
+    bool Is3DDeviceReady() override;
+    // Ends the scene and swaps; true at once while 3D is off.
+    bool Present() override;
+
+    bool IsMinimized() override;
+    void RequestFullRedraw() override;
+
+    // The window's size from SDL; 100 x 100 without a window.
+    void GetWindowSize(int32_t& width, int32_t& height) const;
+    // SDL reports a size other than the stored one (which stays).
+    bool HasWindowSizeChanged() const;
+    void WindowMoved();
+    Point GetDefaultWindowPos() const;
+
+    SDL_Window* GetWindow() const { return mWindow; }
+    void* GetContext() const { return mGLContext; }
+    bool IsReady() const { return mReady; }
+    bool IsFullScreen() const { return mFullScreen; }
+    bool IsDesktopFullScreen() const { return mDesktopFullScreen; }
+
+    // The part of a display of that size that shows a real picture: all
+    // of it, or in desktop full screen without widescreen stretching the
+    // centred width of the real aspect at full height when that is
+    // narrower (single-precision arithmetic, truncated).
+    static Rect ComputePresentRect(int32_t displayWidth, int32_t displayHeight, int32_t realWidth,
+                                   int32_t realHeight, bool desktopFullScreen, bool widescreenStretch);
+    // A window position kept 4 pixels inside every edge of the work area,
+    // the left and top edges winning when the window is too large.
+    static Point KeepInside(const Point& position, int32_t width, int32_t height, const Rect& workArea);
+
+private:
+    int32_t InitWindow(bool oldFullScreen, int32_t oldWidth, int32_t oldHeight);
+    int32_t InitDevice();
+    void ApplyWindowMode(bool oldFullScreen, int32_t oldWidth, int32_t oldHeight, uint32_t fullScreenMode);
+    void KeepWindowOnScreen();
+    Rect GetWorkArea() const;
+    void PublishInterface(bool on);
+
+    LarkAppBase* mApp; // not owned
+    std::unique_ptr<X3DImage> mScreenImage;
+    bool mReady = false;
+    int32_t mWindowWidth = 0;
+    int32_t mWindowHeight = 0;
+    bool mFullScreen = false;
+    bool mDesktopFullScreen = false;
+    bool mKeepWindow = false;
+    bool mResizableAtInit = false; // the application's resizable flag as Init found it
+    SDL_Window* mWindow = nullptr; // owned
+    void* mGLContext = nullptr;    // SDL_GLContext, owned
+};
+
+}
