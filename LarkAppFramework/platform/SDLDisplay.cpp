@@ -347,6 +347,21 @@ int32_t SDLDisplay::InitWindow(bool oldFullScreen, int32_t oldWidth, int32_t old
 
 void SDLDisplay::ApplyWindowMode(bool oldFullScreen, int32_t oldWidth, int32_t oldHeight, uint32_t fullScreenMode)
 {
+    if (mDesktopFullScreen)
+    {
+        // Covers the desktop also where nothing honours the full-screen
+        // request (an X server without a window manager): the window is
+        // placed over the whole screen first, out of full screen.
+        SDL_SetWindowFullscreen(mWindow, 0);
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(mWindow), &bounds) == 0)
+        {
+            SDL_SetWindowPosition(mWindow, bounds.x, bounds.y);
+            SDL_SetWindowSize(mWindow, mDisplayWidth, mDisplayHeight);
+        }
+        SDL_SetWindowFullscreen(mWindow, fullScreenMode);
+        return;
+    }
     if (mFullScreen)
     {
         if (oldFullScreen && !mDesktopFullScreen && (oldWidth != mWindowWidth || oldHeight != mWindowHeight))
