@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 using namespace Lark;
@@ -19,12 +19,6 @@ using FontTest::TempFontFolder;
 
 namespace
 {
-
-void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 // Little-endian bytes of an older cache stream, written by hand.
 class OldStream
@@ -173,7 +167,7 @@ TEST(FontDataCache, WritesAndReadsBackTheSameFont)
     ASSERT_TRUE(original.mInitialized) << host.AllErrors();
     original.EnsureSubPixelBounds();
     original.FindLayer("MAIN")->GetOrCreateCharData(0x2013).mWidth = 8; // a sparse layer too
-    const std::string cache = folder.Path() + "sub/blocks.bin";
+    const std::string cache = folder.Path("sub/blocks.bin");
     ASSERT_TRUE(original.SaveCache(cache)); // makes its folder
 
     FontData copy;
@@ -194,8 +188,8 @@ TEST(FontDataCache, UninitializedDataIsNotSaved)
 {
     TempFontFolder folder;
     FontData empty;
-    EXPECT_FALSE(empty.SaveCache(folder.Path() + "x.bin"));
-    EXPECT_FALSE(FileExists(folder.Path() + "x.bin"));
+    EXPECT_FALSE(empty.SaveCache(folder.Path("x.bin")));
+    EXPECT_FALSE(FileExists(folder.Path("x.bin")));
 }
 
 TEST(FontDataCache, RecordSizes)
@@ -298,8 +292,7 @@ TEST(FontDataCache, DamagedCacheTable)
     cases.push_back({"half", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2)});
     for (const Case& c : cases)
     {
-        const std::string path = folder.Path() + "damaged.bin";
-        WriteAll(path, c.bytes);
+        const std::string path = folder.Write("damaged.bin", c.bytes);
         FontData data;
         EXPECT_FALSE(data.LoadCache(&host, path, folder.Path())) << c.name;
         EXPECT_FALSE(data.mInitialized) << c.name;

@@ -1,7 +1,6 @@
 #include "imagecodecs/GIFReader.h"
 
 #include "imagecodecs/ImageLibImage.h"
-#include "imagecodecs/ImageLoadParams.h"
 #include "support/CodecTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +12,13 @@
 
 using namespace CodecTest;
 using ImageLib::Image;
-using Lark::ImageLoadParams;
 
 namespace
 {
 
 std::unique_ptr<Image> ReadGif(const std::string& path, bool sizeOnly = false)
 {
-    ImageLoadParams params(path, false);
-    params.mSizeOnly = sizeOnly;
-    return std::unique_ptr<Image>(ImageLib::ReadGIFImage(path, params));
+    return ReadWith(&ImageLib::ReadGIFImage, path, sizeOnly);
 }
 
 std::vector<uint32_t> ExpectedPalette(const std::string& name)
@@ -107,7 +103,7 @@ TEST(GIFReader, TransparentIndexAndAlphaPlane)
     EXPECT_EQ(0u, plane->mPalette[3] & 0xFFFFFF);
 
     // A marker that is not at the very end changes nothing.
-    TempFolder folder;
+    TestFolder folder;
     std::vector<uint8_t> moved = file;
     moved.push_back(0);
     std::unique_ptr<Image> ignored = ReadGif(folder.Write("moved.gif", moved));
@@ -128,7 +124,7 @@ TEST(GIFReader, SizeOnlyAnswersTheScreenSize)
 
 TEST(GIFReader, DamagedDataStopsCleanly)
 {
-    TempFolder folder;
+    TestFolder folder;
     const std::vector<uint8_t> good = ReadFixture("gif_full_clear.gif");
     const std::vector<uint8_t> expected = ReadFixture("gif_full_clear.idx");
     // Cut in the middle of the picture data: the rows before the cut are
@@ -179,7 +175,7 @@ TEST(GIFReader, DamagedDataStopsCleanly)
 
 TEST(GIFReader, HostileHeadersGiveNull)
 {
-    TempFolder folder;
+    TestFolder folder;
     const std::vector<uint8_t> good = ReadFixture("gif_4bit.gif");
     std::vector<uint8_t> hugeScreen = good;
     hugeScreen[6] = hugeScreen[7] = hugeScreen[8] = hugeScreen[9] = 0xFF;

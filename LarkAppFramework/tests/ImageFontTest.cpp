@@ -370,7 +370,7 @@ TEST_F(ImageFontTest, AlternateGlyphsWithoutExtentAreSkipped)
 TEST_F(ImageFontTest, CacheFollowsTheDescriptorTime)
 {
     TempFontFolder folder;
-    const std::string cacheDir = folder.Path() + "cache/";
+    const std::string cacheDir = folder.Path("cache/");
     SetCacheDir(cacheDir);
     std::string descriptor = folder.Write("blocks.txt", "CreateLayer Main; LayerSetImage Main 'blocks.png';"
                                                         "LayerSetImageMap Main ('A') ((0 0 4 8));"
@@ -396,9 +396,9 @@ TEST_F(ImageFontTest, CacheFollowsTheDescriptorTime)
     }
     EXPECT_EQ(GetFileModTime(cache), GetFileModTime(descriptor));
     // Without an extension the cache beside the descriptor is preferred.
-    ASSERT_TRUE(CopyFile(cache, folder.Path() + "blocks.bin", true));
-    ImageFont plain(&host, folder.Path() + "blocks", false);
-    EXPECT_EQ(plain.mFontData->mSourceFile, folder.Path() + "blocks.bin");
+    ASSERT_TRUE(CopyFile(cache, folder.Path("blocks.bin"), true));
+    ImageFont plain(&host, folder.Path("blocks"), false);
+    EXPECT_EQ(plain.mFontData->mSourceFile, folder.Path("blocks.bin"));
     EXPECT_EQ(plain.CharWidth('A'), 5);
     SetCacheDir("");
 }

@@ -5,6 +5,7 @@
 #include "imagecodecs/ImageLoadParams.h"
 #include "imagecodecs/PNGCodec.h"
 #include "support/CodecTestFiles.h"
+#include "support/WorkingFolder.h"
 
 #include "graphics/ImageReloadRequest.h"
 #include "graphics/MemoryImage.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,7 +79,7 @@ protected:
         return Load(params);
     }
 
-    TempFolder mFolder;
+    TestFolder mFolder;
 };
 
 uint32_t Red(int)
@@ -90,21 +92,6 @@ uint32_t GreyRamp(int i)
 {
     return 0xFF000000u | uint32_t(i * 10 % 256) * 0x010101u;
 }
-
-// Changes the working folder for the life of the holder.
-class WorkingFolder
-{
-public:
-    explicit WorkingFolder(const std::string& folder)
-        : mPrevious(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingFolder() { std::filesystem::current_path(mPrevious); }
-
-private:
-    std::filesystem::path mPrevious;
-};
 
 bool EndsWith(const std::string& text, const std::string& tail)
 {
@@ -155,7 +142,7 @@ TEST_F(ImageLoaderTest, AlternativeFolderComesFirst)
 {
     WritePng("alt/pic.png", 2, 2, &Red);
     WritePng("pic.png", 7, 5, &Red);
-    WorkingFolder here(mFolder.Root());
+    WorkingFolder here(mFolder.Path());
     Lark::SetImageAltFolder("alt/");
     ImageLoadParams params("pic", false);
     std::unique_ptr<Image> image = Load(params);
@@ -288,7 +275,7 @@ TEST_F(ImageLoaderTest, ArtResolutionFolderGivesTheLogicalSize)
     WritePng("hi/orphan.png", 4, 4, &Red);
     WritePng("base.png", 3, 3, &Red);
     // Picture names are relative to the data folder: work from this one.
-    WorkingFolder here(mFolder.Root());
+    WorkingFolder here(mFolder.Path());
     Lark::SetImageFolderPrefix("hi");
     EXPECT_EQ("hi/", Lark::GetImageFolderPrefix());
 

@@ -23,9 +23,7 @@ const int kJpegTolerance = 2;
 
 std::unique_ptr<Image> ReadJpeg(const std::string& path, bool sizeOnly = false)
 {
-    ImageLoadParams params(path, false);
-    params.mSizeOnly = sizeOnly;
-    return std::unique_ptr<Image>(ImageLib::ReadJPEGImage(path, params));
+    return ReadWith(&ImageLib::ReadJPEGImage, path, sizeOnly);
 }
 
 std::vector<uint8_t> GreyLevels(const std::string& pngFixture)
@@ -173,7 +171,7 @@ TEST(JPEGCodec, TruncatedDataStillDecodes)
 
 TEST(JPEGCodec, HostileFilesGiveNull)
 {
-    TempFolder folder;
+    TestFolder folder;
     const std::vector<uint8_t> rgb = ReadFixture("jpeg_rgb.jpg");
     // The frame header (FF C0, length, precision, height, width) with other
     // sizes.
@@ -218,7 +216,7 @@ TEST(JPEGCodec, HostileFilesGiveNull)
 
 TEST(JPEGCodec, WriterRoundTrip)
 {
-    TempFolder folder;
+    TestFolder folder;
     Image image(16, 8, false);
     for (int i = 0; i < 128; ++i)
         image.mBits[i] = 0xFF000000u | 0x8040C0u;

@@ -1,6 +1,7 @@
 #include "app/LarkAppBase.h"
 
 #include "app/DemoFile.h"
+#include "tests/support/TestFolder.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/TraceApp.h"
 #include "widgets/WidgetManager.h"
@@ -15,40 +16,13 @@
 #include <array>
 #include <cstdio>
 #include <functional>
-#include <fstream>
 #include <map>
-#include <sys/stat.h>
 
 using namespace Lark;
 
 namespace
 {
 using Log = std::vector<std::string>;
-
-// A fresh folder under the test temp folder, removed again at the end.
-class TempFolder
-{
-public:
-    explicit TempFolder(const std::string& name) : mPath(testing::TempDir() + name + "/")
-    {
-        DeleteDirectoryTree(mPath);
-        MakeDirectoryTree(mPath);
-    }
-    ~TempFolder()
-    {
-        DeleteDirectoryTree(mPath);
-        ::rmdir(mPath.c_str());
-    }
-    std::string operator+(const std::string& name) const { return mPath + name; }
-
-    std::string mPath;
-};
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 // Notes each display it makes to the application, as the SDL platform does.
 class DemoPlatform : public TestPlatform
@@ -182,11 +156,11 @@ public:
 };
 
 // The scripted run: input posted at given updates, file reads and a file
-// test during updates and inside a key handler.
+// test during updates and inside a key handler, in folder (ending in '/').
 class ScriptedApp : public DemoApp
 {
 public:
-    ScriptedApp(const std::string& commandLine, const TempFolder& folder, bool postInput)
+    ScriptedApp(const std::string& commandLine, const std::string& folder, bool postInput)
         : DemoApp(commandLine), mFolder(folder)
     {
         mLogRoot->mOnKey = [this](int32_t key) {
@@ -248,7 +222,7 @@ public:
         Post(77, EVENT_QUIT, 0);
     }
 
-    const TempFolder& mFolder;
+    const std::string mFolder;
     std::map<int32_t, std::vector<QueuedEvent>> mScript;
     int mPumps = 0;
 };
@@ -260,7 +234,8 @@ struct RunResult
     int32_t mEndUpdate = 0;
 };
 
-RunResult RunScripted(const std::string& commandLine, const TempFolder& folder, bool postInput, int64_t timeSeconds)
+RunResult RunScripted(const std::string& commandLine, const std::string& folder, bool postInput,
+                      int64_t timeSeconds)
 {
     ScriptedApp app(commandLine, folder, postInput);
     app.GetPlatform().mTimeSeconds = timeSeconds;
@@ -304,26 +279,22 @@ std::vector<uint8_t> DemoBytes(const Buffer& stream, int32_t endUpdate)
         file.mStream.assign(stream.GetDataPtr(), stream.GetDataPtr() + stream.GetDataLen());
     return file.Serialise();
 }
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 }
 
 TEST(LarkAppBaseDemo, PlaybackRepeatsARecordedRun)
 {
-    TempFolder folder("LarkAppBaseDemo_PlaybackRepeatsARecordedRun dir");
-    WriteText(folder + "data.txt", "first contents");
-    WriteText(folder + "flag.txt", "x");
+    TestFolder root;
+    // A space in the folder's name: the demo file option is quoted.
+    const std::string folder = root.Path("recorded run/");
+    root.Write("recorded run/data.txt", "first contents");
+    root.Write("recorded run/flag.txt", "x");
     std::string demoOption = "\"-demofile=" + (folder + "run.dmo") + "\"";
 
     RunResult recorded = RunScripted("prog -record " + demoOption, folder, true, 1700000000);
     ASSERT_TRUE(FileExists(folder + "run.dmo"));
 
     // The world changes between the runs; the replay must not see it.
-    WriteText(folder + "data.txt", "changed");
+    root.Write("recorded run/data.txt", "changed");
     RemoveFile(folder + "flag.txt");
     RunResult played = RunScripted("\"/opt/my game/prog\" -play " + demoOption, folder, false, 1800000000);
 
@@ -461,7 +432,8 @@ TEST(LarkAppBaseDemo, NumberedDemoFilesLiveInTheDataFolder)
 TEST(LarkAppBaseDemo, BadDemoFilesEndWithStatusOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TempFolder folder("LarkAppBaseDemo_BadDemoFilesEndWithStatusOne");
+    // The death tests' children run this body again in the same folder.
+    TestFolder folder(FileTestFolder::Owner::kSharedWithDeathTestChild);
     std::vector<uint8_t> good = DemoBytes(Buffer(), 5);
     std::vector<uint8_t> badMagic = good;
     badMagic[0] ^= 0xFF;
@@ -490,9 +462,9 @@ TEST(LarkAppBaseDemo, BadDemoFilesEndWithStatusOne)
     };
     for (const Case& c : cases)
     {
-        std::string path = folder + c.name;
+        std::string path = folder.Path(c.name);
         if (c.bytes != nullptr)
-            WriteBytes(path, *c.bytes);
+            folder.Write(c.name, *c.bytes);
         EXPECT_EXIT(
             {
                 TraceApp app;
@@ -508,7 +480,7 @@ TEST(LarkAppBaseDemo, BadDemoFilesEndWithStatusOne)
         {
             TraceApp app;
             app.GetTestPlatform().mEchoBoxes = true;
-            app.GetTestPlatform().mCommandLine = "prog -play -demofile=" + folder.mPath;
+            app.GetTestPlatform().mCommandLine = "prog -play -demofile=" + folder.Path() + "/";
             app.Init();
         },
         testing::ExitedWithCode(1), "Demo file cannot be read: ");
@@ -516,7 +488,7 @@ TEST(LarkAppBaseDemo, BadDemoFilesEndWithStatusOne)
 
 TEST(LarkAppBaseDemo, ReadDemoFileTakesSeedMarksAndStream)
 {
-    TempFolder folder("LarkAppBaseDemo_ReadDemoFileTakesSeedMarksAndStream");
+    TestFolder folder;
     DemoFile file;
     file.mIdentity = "1.0-test";
     file.mSeed = 4242;
@@ -524,10 +496,10 @@ TEST(LarkAppBaseDemo, ReadDemoFileTakesSeedMarksAndStream)
     file.mMarks.emplace_back("boss", 100);
     file.mStream = {0x5A};
     std::vector<uint8_t> bytes = file.Serialise();
-    WriteBytes(folder + "a.dmo", bytes);
+    const std::string path = folder.Write("a.dmo", bytes);
 
     TraceApp app;
-    app.mDemoFileName = folder + "a.dmo";
+    app.mDemoFileName = path;
     std::string error;
     ASSERT_TRUE(app.ReadDemoFile(error)) << error;
     EXPECT_EQ(app.mRandomSeed, 4242u);
@@ -581,8 +553,8 @@ TEST(LarkAppBaseDemo, MouseMovesUpTo31PixelsUseTheShortForm)
 
 TEST(LarkAppBaseDemo, OutsideResultsReplayFromTheStream)
 {
-    TempFolder folder("LarkAppBaseDemo_OutsideResultsReplayFromTheStream");
-    WriteText(folder + "here.txt", "x");
+    TestFolder folder;
+    const std::string here = folder.Write("here.txt", "x");
     std::vector<uint8_t> stream;
     {
         RecordingApp app;
@@ -599,15 +571,15 @@ TEST(LarkAppBaseDemo, OutsideResultsReplayFromTheStream)
         EXPECT_TRUE(app.DemoSyncValueNames(
             names, [](std::vector<std::string>& n) { n = {"Alpha", "", "Beta"}; return true; }, true));
         app.mUpdateCount = 3;
-        EXPECT_EQ(ReadThroughDemo(app, folder + "here.txt"), "x");
-        EXPECT_TRUE(app.FileExists(folder + "here.txt", true));
+        EXPECT_EQ(ReadThroughDemo(app, here), "x");
+        EXPECT_TRUE(app.FileExists(here, true));
         LarkString narrow("caf\xe9");
         app.DemoSyncLarkString(narrow);
         LarkString wide = LarkString::LarkStringFromWideCString(U"\u263A ok");
         app.DemoSyncLarkString(wide);
         stream.assign(app.mDemoBuffer.GetDataPtr(), app.mDemoBuffer.GetDataPtr() + app.mDemoBuffer.GetDataLen());
     }
-    RemoveFile(folder + "here.txt");
+    RemoveFile(here);
 
     TraceApp app;
     app.mPlayback = true;
@@ -631,9 +603,9 @@ TEST(LarkAppBaseDemo, OutsideResultsReplayFromTheStream)
     EXPECT_TRUE(app.DemoSyncValueNames(names, [](std::vector<std::string>&) { return false; }, false));
     EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "", "Beta"}));
     app.mUpdateCount = 3;
-    EXPECT_EQ(ReadThroughDemo(app, folder + "here.txt"), "x");
-    EXPECT_TRUE(app.FileExists(folder + "here.txt", true));
-    EXPECT_FALSE(app.FileExists(folder + "here.txt", false)) << "outside the demo the disk answers";
+    EXPECT_EQ(ReadThroughDemo(app, here), "x");
+    EXPECT_TRUE(app.FileExists(here, true));
+    EXPECT_FALSE(app.FileExists(here, false)) << "outside the demo the disk answers";
     LarkString text;
     app.DemoSyncLarkString(text);
     EXPECT_EQ(text.ToStdString(), "caf\xe9");
@@ -770,7 +742,7 @@ TEST(LarkAppBaseDemo, PlaybackStopsAtTheRecordedEnd)
 {
     // A stream of one key press at update 3, recorded until update 9, with
     // no quit: the replay runs to update 9 and no further.
-    TempFolder folder("LarkAppBaseDemo_PlaybackStopsAtTheRecordedEnd");
+    TestFolder folder;
     Buffer stream;
     {
         RecordingApp app;
@@ -781,8 +753,7 @@ TEST(LarkAppBaseDemo, PlaybackStopsAtTheRecordedEnd)
         app.DemoRecordEvent(key);
         stream = app.mDemoBuffer;
     }
-    WriteBytes(folder + "end.dmo", DemoBytes(stream, 9));
-    DemoApp app("prog -play -demofile=" + (folder + "end.dmo"));
+    DemoApp app("prog -play -demofile=" + folder.Write("end.dmo", DemoBytes(stream, 9)));
     app.mStartLoadingThreadAtStart = false;
     int pumps = 0;
     app.GetPlatform().mOnPump = [&]() {

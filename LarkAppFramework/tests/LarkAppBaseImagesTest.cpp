@@ -52,7 +52,7 @@ protected:
         return image;
     }
 
-    CodecTest::TempFolder mFolder;
+    TestFolder mFolder;
     TraceApp mApp;
     std::string mBall;
 };

@@ -1,6 +1,7 @@
 #include "app/LarkAppBase.h"
 #include "tests/support/CodecTestFiles.h"
 #include "tests/support/TraceApp.h"
+#include "tests/support/WorkingFolder.h"
 
 #include "MD5.h"
 
@@ -79,7 +80,7 @@ TEST(LarkAppBaseProperties, LoadPropertiesFromFiles)
         {"unchecked-bad-sig", kGoodFile, Sig::BitOff, true, false, true, nullptr, true},
         {"parse-error", kBadFile, Sig::None, true, false, false, "Invalid Integer Value: 'many'", false},
     };
-    CodecTest::TempFolder folder;
+    TestFolder folder;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mName);
@@ -115,7 +116,7 @@ TEST(LarkAppBaseProperties, LoadPropertiesFromFiles)
 
 TEST(LarkAppBaseProperties, FileTextsReplaceTheBuiltInMessages)
 {
-    CodecTest::TempFolder folder;
+    TestFolder folder;
     const std::string path = folder.Write("texts.xml", Bytes(kGoodFile));
     TraceApp app;
     ASSERT_TRUE(app.LoadProperties(path, true, false));
@@ -143,11 +144,12 @@ TEST(LarkAppBaseProperties, TheGamesDefaultFileLoads)
 TEST(LarkAppBaseProperties, TheResourceManifestIsReadOrTheProgramEnds)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    CodecTest::TempFolder folder;
+    // The death test's child runs this body again in the same folder.
+    TestFolder folder(FileTestFolder::Owner::kSharedWithDeathTestChild);
     // No manifest: the error is shown and the program ends with status 1.
     EXPECT_EXIT(
         {
-            std::filesystem::current_path(folder.Root());
+            std::filesystem::current_path(folder.Path());
             TraceApp app;
             app.GetTestPlatform().mEchoBoxes = true;
             app.LoadResourceManifest();
@@ -158,13 +160,11 @@ TEST(LarkAppBaseProperties, TheResourceManifestIsReadOrTheProgramEnds)
                  Bytes("<ResourceManifest>\n  <Resources id=\"Init\">\n"
                        "    <Image id=\"IMAGE_BALL\" path=\"images/ball\"/>\n"
                        "  </Resources>\n</ResourceManifest>\n"));
-    const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Root());
     {
+        WorkingFolder here(folder.Path());
         TraceApp app;
         app.LoadResourceManifest();
         EXPECT_TRUE(app.GetTestPlatform().mBoxes.empty());
         EXPECT_FALSE(app.mShuttingDown);
     }
-    std::filesystem::current_path(before);
 }

@@ -275,7 +275,7 @@ TEST(LarkAppBaseServices, DebugKeysActOnlyWhenSwitchedOn)
 
 TEST(LarkAppBaseServices, ImageMemoryReportGoesToTheUserDataFolder)
 {
-    CodecTest::TempFolder folder;
+    TestFolder folder;
     const std::string userData = folder.Path("user");
     SetBaseFolder(userData);
     {

@@ -2,6 +2,7 @@
 
 #include "graphics/NativeDisplay.h"
 #include "platform/Platform.h"
+#include "tests/support/TestFolder.h"
 #include "tests/support/TestPlatform.h"
 
 #include "Buffer.h"
@@ -22,32 +23,24 @@ namespace
 {
 const char* const kKey = "SOFTWARE\\Morvi\\Glimmerfall";
 
-// A fresh folder named after the test holding the registry file, loaded as
-// the platform loads it at start-up. Restart saves the file and loads it
-// again, as the next run of the program would.
+// The test's own folder holding the registry file, loaded as the platform
+// loads it at start-up. Restart saves the file and loads it again, as the
+// next run of the program would.
 class RegistryFolder
 {
 public:
     RegistryFolder()
     {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        mPath = std::filesystem::path(testing::TempDir()) /
-                (std::string("settings_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(mPath);
-        std::filesystem::create_directories(mPath);
         RegistryRelease();
         RegistryLoad(RegistryFile());
     }
-    ~RegistryFolder()
-    {
-        RegistryRelease();
-        std::filesystem::remove_all(mPath);
-    }
+    // The registry lets go of its file before the folder is removed.
+    ~RegistryFolder() { RegistryRelease(); }
     RegistryFolder(const RegistryFolder&) = delete;
     RegistryFolder& operator=(const RegistryFolder&) = delete;
 
-    std::string RegistryFile() const { return (mPath / "registry.bin").string(); }
-    std::string Path(const std::string& name) const { return (mPath / name).string(); }
+    std::string RegistryFile() const { return mFolder.Path("registry.bin"); }
+    std::string Path(const std::string& name) const { return mFolder.Path(name); }
 
     void Restart()
     {
@@ -58,7 +51,7 @@ public:
     }
 
 private:
-    std::filesystem::path mPath;
+    TestFolder mFolder;
 };
 
 // Logs the title and button set of every box to the trace, which outlives

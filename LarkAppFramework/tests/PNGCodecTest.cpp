@@ -1,7 +1,6 @@
 #include "imagecodecs/PNGCodec.h"
 
 #include "imagecodecs/ImageLibImage.h"
-#include "imagecodecs/ImageLoadParams.h"
 #include "support/CodecTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +15,13 @@
 
 using namespace CodecTest;
 using ImageLib::Image;
-using Lark::ImageLoadParams;
 
 namespace
 {
 
 std::unique_ptr<Image> ReadPng(const std::string& path, bool sizeOnly = false)
 {
-    ImageLoadParams params(path, false);
-    params.mSizeOnly = sizeOnly;
-    return std::unique_ptr<Image>(ImageLib::ReadPNGFile(path, params));
+    return ReadWith(&ImageLib::ReadPNGFile, path, sizeOnly);
 }
 
 struct PngCase
@@ -190,7 +186,7 @@ TEST(PNGCodec, RgbWithoutAlphaIsOpaque)
 
 TEST(PNGCodec, WrittenFilesDecodeIdenticallyInTheReferenceDecoder)
 {
-    TempFolder folder;
+    TestFolder folder;
     // 32-bit with every kind of alpha.
     Image rgba(5, 3, false);
     for (int i = 0; i < 15; ++i)
@@ -223,13 +219,13 @@ TEST(PNGCodec, WrittenFilesDecodeIdenticallyInTheReferenceDecoder)
         SCOPED_TRACE(c.mName);
         const std::vector<uint8_t> expected = ToRGBA(*c.mImage);
         ASSERT_TRUE(ImageLib::WritePNGImage(folder.Path(std::string(c.mName) + ".png"), c.mImage));
-        WriteBytes(folder.Path(std::string(c.mName) + ".rgba"), expected);
+        folder.Write(std::string(c.mName) + ".rgba", expected);
         // Our own reader gives the same pixels back.
         std::unique_ptr<Image> back = ReadPng(folder.Path(std::string(c.mName) + ".png"));
         ASSERT_TRUE(back);
         EXPECT_EQ(expected, ToRGBA(*back));
     }
-    const int result = CheckWithReferenceDecoder(folder.Root());
+    const int result = CheckWithReferenceDecoder(folder.Path());
     if (result < 0)
         GTEST_SKIP() << "/usr/bin/python3 is not available";
     EXPECT_EQ(0, result);
@@ -237,7 +233,7 @@ TEST(PNGCodec, WrittenFilesDecodeIdenticallyInTheReferenceDecoder)
 
 TEST(PNGCodec, WrittenPaletteKeepsItsUsedEntries)
 {
-    TempFolder folder;
+    TestFolder folder;
     Image image(2, 2, true);
     image.mPalette[0] = 0xFF112233;
     image.mPalette[9] = 0xFF445566; // the last non-zero entry
@@ -260,7 +256,7 @@ TEST(PNGCodec, WrittenPaletteKeepsItsUsedEntries)
 
 TEST(PNGCodec, WriteFailsCleanly)
 {
-    TempFolder folder;
+    TestFolder folder;
     Image empty;
     EXPECT_FALSE(ImageLib::WritePNGImage(folder.Path("empty.png"), &empty));
     EXPECT_FALSE(ImageLib::WritePNGImage(folder.Path("null.png"), nullptr));
@@ -270,7 +266,7 @@ TEST(PNGCodec, WriteFailsCleanly)
 
 TEST(PNGCodec, HostileFilesGiveNull)
 {
-    TempFolder folder;
+    TestFolder folder;
     std::vector<uint8_t> rgb = ReadFixture("png_rgb.png");
     std::vector<uint8_t> badCrc = rgb;
     badCrc[30] ^= 0x55; // inside the IHDR data

@@ -6,6 +6,7 @@
 #include "graphics/fonts/ImageFont.h"
 #include "resources/ResourceGroupLoading.h"
 #include "tests/support/ResourceTestSupport.h"
+#include "tests/support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,9 @@
 
 using namespace Lark;
 using ResourceTest::FixturePath;
+using ResourceTest::LoadStepCount;
 using ResourceTest::ResourceApp;
 using ResourceTest::TempFolder;
-using ResourceTest::WorkingFolder;
 using Lark::TestPlatform;
 
 namespace
@@ -35,15 +36,6 @@ std::string ThrownText(const std::function<void()>& call)
         return e.mMessage.ToStdString();
     }
     return "(nothing thrown)";
-}
-
-int LoadStepCount(ResourceManager& manager, const std::string& group)
-{
-    manager.StartLoadResources(group);
-    int steps = 0;
-    while (manager.LoadNextResource())
-        ++steps;
-    return steps;
 }
 
 // Checks what the data set's groups hold once loaded.
@@ -289,7 +281,7 @@ TEST(ResourceManagerLoad, FailedLoadsGiveTheirErrorAndTheProgramGoesOn)
     TempFolder folder(true);
     folder.Write("images/broken.png", "this is not a picture");
     folder.Write("fonts/broken.txt", "NoSuchCommand 1 2 3;\n");
-    WorkingFolder data(folder.Root());
+    WorkingFolder data(folder.Path());
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -316,7 +308,7 @@ TEST(ResourceManagerLoad, FailedLoadsGiveTheirErrorAndTheProgramGoesOn)
 TEST(ResourceManagerLoad, NoFreeSoundIdLeft)
 {
     TempFolder folder(true);
-    WorkingFolder data(folder.Root());
+    WorkingFolder data(folder.Path());
     ResourceApp app;
     app.mSounds->mFreeIds = 0;
     ResourceManager& manager = *app.mResourceManager;

@@ -6,6 +6,7 @@
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/fonts/SysFont.h"
 #include "tests/support/ResourceTestSupport.h"
+#include "tests/support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +16,19 @@
 
 using namespace Lark;
 using ResourceTest::FixturePath;
+using ResourceTest::LoadStepCount;
 using ResourceTest::ResourceApp;
 using ResourceTest::TempFolder;
-using ResourceTest::WorkingFolder;
 
 namespace
 {
-
-int LoadStepCount(ResourceManager& manager, const std::string& group)
-{
-    manager.StartLoadResources(group);
-    int steps = 0;
-    while (manager.LoadNextResource())
-        ++steps;
-    return steps;
-}
 
 // A copy of the data set to change files in, with the application and its
 // manager working there and both groups loaded.
 class LoadedDataSet
 {
 public:
-    LoadedDataSet() : mFolder(true), mWorking(mFolder.Root()), mManager(*mApp.mResourceManager)
+    LoadedDataSet() : mFolder(true), mWorking(mFolder.Path()), mManager(*mApp.mResourceManager)
     {
         EXPECT_TRUE(mManager.ParseResourcesFile("properties/resources.xml"));
         EXPECT_TRUE(mManager.LoadResources("Init"));
@@ -105,7 +97,7 @@ TEST(ResourceManagerReload, UnloadingEverythingKeepsTheGroupNames)
 TEST(ResourceManagerReload, ReloadTakesTheMarkedRecordsOrEveryLoadedOneWhenForced)
 {
     TempFolder folder(true);
-    WorkingFolder working(folder.Root());
+    WorkingFolder working(folder.Path());
     folder.Write("properties/resources.xml",
                  "<ResourceManifest>\n"
                  "<Resources id=\"Init\">\n"
@@ -211,7 +203,7 @@ TEST(ResourceManagerReload, ReplacementsKeepTheIds)
 TEST(ResourceManagerReload, ReferencedSoundKeepsItsIdWhenTheReferenceIsUnloaded)
 {
     TempFolder folder(true);
-    WorkingFolder working(folder.Root());
+    WorkingFolder working(folder.Path());
     ResourceApp app;
     ResourceManager& manager = *app.mResourceManager;
     ASSERT_TRUE(manager.ParseResourcesFile(folder.Write("s.xml", "<ResourceManifest>\n"

@@ -7,6 +7,7 @@
 #include "graphics/fonts/ImageFont.h"
 #include "imagecodecs/ImageLibImage.h"
 #include "imagecodecs/PNGCodec.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -203,12 +204,17 @@ TEST(SysFont, DialogSnapshot)
     EXPECT_GT(height, 30);
     EXPECT_GT(CountPixelsNot(*image, 0xFF203050u), 2000);
 
-    const std::string folder = testing::TempDir() + "glimmer_SysFont_DialogSnapshot/";
-    std::filesystem::create_directories(folder);
+    TestFolder folder;
+    const std::string snapshot = folder.Path("dialog.png");
     ImageLib::Image* png = ImageLib::Image::ImageFromBits(image->GetBits(), 320, 140, false);
-    EXPECT_TRUE(ImageLib::WritePNGImage(folder + "dialog.png", png));
+    EXPECT_TRUE(ImageLib::WritePNGImage(snapshot, png));
     delete png;
-    EXPECT_GT(std::filesystem::file_size(folder + "dialog.png"), 500u);
-    if (std::getenv("GLIMMER_KEEP_SNAPSHOTS") == nullptr)
-        std::filesystem::remove_all(folder);
+    EXPECT_GT(std::filesystem::file_size(snapshot), 500u);
+    // Kept for a look at the rendering where the developer asks for it.
+    if (std::getenv("GLIMMER_KEEP_SNAPSHOTS") != nullptr)
+    {
+        const std::string kept = testing::TempDir() + "glimmer_SysFont_DialogSnapshot/";
+        std::filesystem::create_directories(kept);
+        std::filesystem::copy_file(snapshot, kept + "dialog.png", std::filesystem::copy_options::overwrite_existing);
+    }
 }

@@ -2,7 +2,6 @@
 #include "imagecodecs/TGACodec.h"
 
 #include "imagecodecs/ImageLibImage.h"
-#include "imagecodecs/ImageLoadParams.h"
 #include "support/CodecTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +12,9 @@
 
 using namespace CodecTest;
 using ImageLib::Image;
-using Lark::ImageLoadParams;
 
 namespace
 {
-
-typedef Image* (*Reader)(const std::string&, const ImageLoadParams&);
-
-std::unique_ptr<Image> Read(Reader reader, const std::string& path)
-{
-    ImageLoadParams params(path, false);
-    return std::unique_ptr<Image>(reader(path, params));
-}
 
 void PutLE(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int size)
 {
@@ -36,7 +26,7 @@ void PutLE(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int size)
 
 TEST(TGACodec, ReadsTopLeftThirtyTwoBitFiles)
 {
-    std::unique_ptr<Image> image = Read(&ImageLib::ReadTGAImage, FixturePath("tga_32.tga"));
+    std::unique_ptr<Image> image = ReadWith(&ImageLib::ReadTGAImage, FixturePath("tga_32.tga"));
     ASSERT_TRUE(image && image->mBits != nullptr);
     EXPECT_EQ(4, image->mWidth);
     EXPECT_EQ(3, image->mHeight);
@@ -45,7 +35,7 @@ TEST(TGACodec, ReadsTopLeftThirtyTwoBitFiles)
 
 TEST(TGACodec, WriterRoundTripAndLayout)
 {
-    TempFolder folder;
+    TestFolder folder;
     Image palettized(3, 2, true);
     for (int i = 0; i < 6; ++i)
         palettized.mColorIndices[i] = uint8_t(i);
@@ -58,14 +48,14 @@ TEST(TGACodec, WriterRoundTripAndLayout)
     EXPECT_EQ(2, bytes[2]);
     EXPECT_EQ(32, bytes[16]);
     EXPECT_EQ(0x28, bytes[17]);
-    std::unique_ptr<Image> back = Read(&ImageLib::ReadTGAImage, folder.Path("w.tga"));
+    std::unique_ptr<Image> back = ReadWith(&ImageLib::ReadTGAImage, folder.Path("w.tga"));
     ASSERT_TRUE(back);
     EXPECT_EQ(expected, ToRGBA(*back));
 }
 
 TEST(TGACodec, RefusesOtherKindsAndHostileHeaders)
 {
-    TempFolder folder;
+    TestFolder folder;
     const std::vector<uint8_t> good = ReadFixture("tga_32.tga");
     std::vector<uint8_t> huge = good;
     PutLE(huge, 12, 0xFFFF, 2);
@@ -92,7 +82,7 @@ TEST(TGACodec, RefusesOtherKindsAndHostileHeaders)
     for (const HostileCase& c : cases)
     {
         SCOPED_TRACE(c.mName);
-        EXPECT_FALSE(Read(&ImageLib::ReadTGAImage, folder.Write("h.tga", c.mBytes)));
+        EXPECT_FALSE(ReadWith(&ImageLib::ReadTGAImage, folder.Write("h.tga", c.mBytes)));
     }
 }
 
@@ -112,7 +102,7 @@ TEST(BMPReader, ReadsTheSupportedDepths)
     for (const BmpCase& c : cases)
     {
         SCOPED_TRACE(c.mName);
-        std::unique_ptr<Image> image = Read(&ImageLib::ReadBMPImage, FixturePath(std::string(c.mName) + ".bmp"));
+        std::unique_ptr<Image> image = ReadWith(&ImageLib::ReadBMPImage, FixturePath(std::string(c.mName) + ".bmp"));
         ASSERT_TRUE(image);
         EXPECT_EQ(c.mWidth, image->mWidth);
         EXPECT_EQ(c.mHeight, image->mHeight);
@@ -123,7 +113,7 @@ TEST(BMPReader, ReadsTheSupportedDepths)
 
 TEST(BMPReader, RefusesOtherKindsAndHostileHeaders)
 {
-    TempFolder folder;
+    TestFolder folder;
     const std::vector<uint8_t> good = ReadFixture("bmp_24.bmp");
     auto patched = [&](size_t at, uint32_t value, int size) {
         std::vector<uint8_t> bytes = good;
@@ -152,6 +142,6 @@ TEST(BMPReader, RefusesOtherKindsAndHostileHeaders)
     for (const HostileCase& c : cases)
     {
         SCOPED_TRACE(c.mName);
-        EXPECT_FALSE(Read(&ImageLib::ReadBMPImage, folder.Write("h.bmp", c.mBytes)));
+        EXPECT_FALSE(ReadWith(&ImageLib::ReadBMPImage, folder.Write("h.bmp", c.mBytes)));
     }
 }

@@ -1,16 +1,19 @@
 #pragma once
 
-// Helpers of the image codec tests: fixture files, fresh temporary
-// folders, and the pixels of a decoded picture as bytes R, G, B, A.
+// Helpers of the image codec tests: fixture files, reading through one
+// codec, and the pixels of a decoded picture as bytes R, G, B, A. Tests
+// write their files in a TestFolder.
 
 #include "imagecodecs/ImageLibImage.h"
+#include "imagecodecs/ImageLoadParams.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,40 +36,17 @@ inline std::vector<uint8_t> ReadFixture(const std::string& name)
     return ReadBytes(FixturePath(name));
 }
 
-inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+// A codec's read function.
+using Reader = ImageLib::Image* (*)(const std::string& path, const Lark::ImageLoadParams& params);
+
+// Reads path through reader with plain parameters; with sizeOnly only the
+// size is asked for.
+inline std::unique_ptr<ImageLib::Image> ReadWith(Reader reader, const std::string& path, bool sizeOnly = false)
 {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    Lark::ImageLoadParams params(path, false);
+    params.mSizeOnly = sizeOnly;
+    return std::unique_ptr<ImageLib::Image>(reader(path, params));
 }
-
-// A fresh folder named after the running test, removed again at the end.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        mPath = std::filesystem::path(testing::TempDir()) /
-                (std::string("codecs_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(mPath);
-        std::filesystem::create_directories(mPath);
-    }
-    ~TempFolder() { std::filesystem::remove_all(mPath); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string Path(const std::string& name) const { return (mPath / name).string(); }
-    std::string Root() const { return mPath.string(); }
-    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const
-    {
-        WriteBytes(Path(name), bytes);
-        return Path(name);
-    }
-
-private:
-    std::filesystem::path mPath;
-};
 
 // The picture as bytes R, G, B, A, row after row (a palettized image is
 // looked up through its palette without being changed).

@@ -1,17 +1,16 @@
 #pragma once
 
-// Helpers of the font tests: the fixture folder, a fresh temporary folder
-// per test with the glyph image copied in, descriptors written there, and a
-// font host that keeps the errors it is shown.
+// Helpers of the font tests: the fixture folder, the test's folder with the
+// glyph image copied in, and a font host that keeps the errors it is shown.
 
 #include "LarkString.h"
 #include "graphics/fonts/FontHost.h"
 #include "imagecodecs/ImageLoader.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,34 +39,11 @@ public:
     std::vector<std::string> mErrors;
 };
 
-// A fresh folder named after the running test, holding a copy of the glyph
-// image; removed again by the destructor.
-class TempFontFolder
+// The test's own folder (TestFolder) holding a copy of the glyph image.
+class TempFontFolder : public TestFolder
 {
 public:
-    TempFontFolder()
-    {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        mPath = testing::TempDir() + "glimmer_" + info->test_suite_name() + "_" + info->name() + "/";
-        std::filesystem::remove_all(mPath);
-        std::filesystem::create_directories(mPath);
-        std::filesystem::copy_file(FixturePath("blocks.png"), mPath + "blocks.png");
-    }
-    ~TempFontFolder() { std::filesystem::remove_all(mPath); }
-    TempFontFolder(const TempFontFolder&) = delete;
-    TempFontFolder& operator=(const TempFontFolder&) = delete;
-
-    // Writes text as the file name in the folder; returns its path.
-    std::string Write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream out(mPath + name, std::ios::binary | std::ios::trunc);
-        out << text;
-        return mPath + name;
-    }
-    const std::string& Path() const { return mPath; }
-
-private:
-    std::string mPath;
+    TempFontFolder() { std::filesystem::copy_file(FixturePath("blocks.png"), *this / "blocks.png"); }
 };
 
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-// Helpers of the resource manager tests: the fixture folder, a fresh
-// temporary folder per test (optionally holding a copy of the small data
-// set), a working-folder guard, a sound manager that keeps what it was
-// asked, and a text listing of a manager's records for comparisons.
+// Helpers of the resource manager tests: the fixture folder, the test's
+// folder (optionally holding a copy of the small data set), loading a
+// group step by step, a sound manager that keeps what it was asked, and a
+// text listing of a manager's records for comparisons.
 
 #include "resources/ResourceManager.h"
 #include "sound/SoundManager.h"
+#include "tests/support/TestFolder.h"
 #include "tests/support/TraceApp.h"
 
 #include "FileUtil.h"
@@ -15,7 +16,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -29,56 +29,27 @@ inline std::string FixturePath(const std::string& name)
     return std::string(GLIMMER_TEST_DATA_DIR) + "/fixtures/resources/" + name;
 }
 
-// A fresh folder named after the running test, removed again at the end.
-class TempFolder
+// The test's own folder (TestFolder), which may start as a copy of the
+// small data set.
+class TempFolder : public TestFolder
 {
 public:
-    // With copyDataSet the folder starts as a copy of the fixture data set.
     explicit TempFolder(bool copyDataSet = false)
     {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        mPath = std::filesystem::path(testing::TempDir()) /
-                (std::string("resources_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(mPath);
-        std::filesystem::create_directories(mPath);
         if (copyDataSet)
-            std::filesystem::copy(FixturePath("dataset"), mPath, std::filesystem::copy_options::recursive);
+            std::filesystem::copy(FixturePath("dataset"), Path(), std::filesystem::copy_options::recursive);
     }
-    ~TempFolder() { std::filesystem::remove_all(mPath); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string Path(const std::string& name) const { return (mPath / name).string(); }
-    std::string Root() const { return mPath.string(); }
-    // Writes text as the named file (folders made); returns its path.
-    std::string Write(const std::string& name, const std::string& text) const
-    {
-        std::filesystem::create_directories((mPath / name).parent_path());
-        std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
-        out << text;
-        return Path(name);
-    }
-
-private:
-    std::filesystem::path mPath;
 };
 
-// Works in another folder for the life of the guard. Resource paths are
-// relative to the data folder, as they are in the game.
-class WorkingFolder
+// Loads the group one step at a time; returns the number of steps.
+inline int LoadStepCount(Lark::ResourceManager& manager, const std::string& group)
 {
-public:
-    explicit WorkingFolder(const std::string& folder) : mOld(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingFolder() { std::filesystem::current_path(mOld); }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    std::filesystem::path mOld;
-};
+    manager.StartLoadResources(group);
+    int steps = 0;
+    while (manager.LoadNextResource())
+        ++steps;
+    return steps;
+}
 
 // Sounds by name: a file that exists gets the next id (from 0), a missing
 // file fails. mFreeIds limits how many ids remain. Any thread.
