@@ -1,7 +1,9 @@
 #include "app/LarkAppBase.h"
 
+#include "app/AppFontHost.h"
 #include "app/AppGraphicsHost.h"
 #include "app/AppMessage.h"
+#include "app/MainThreadJobQueue.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/MemoryImage.h"
 #include "imagecodecs/ImageLoader.h"
@@ -12,9 +14,13 @@
 #include "sound/SoundManager.h"
 #include "widgets/WidgetManager.h"
 
+#include "AppFileHooks.h"
+#include "Buffer.h"
 #include "MersenneTwister.h"
 #include "MutexLock.h"
+#include "PakFile.h"
 #include "PakInterface.h"
+#include "ParseErrorBox.h"
 #include "PathUtil.h"
 
 #include <cassert>
@@ -69,6 +75,11 @@ void LarkAppBase::Construct(const PlatformFactory& makePlatform)
     // Images register with the application from now on.
     mGraphicsHost.reset(new AppGraphicsHost(this));
     gGraphicsHost = mGraphicsHost.get();
+    mMainThreadJobs.reset(new MainThreadJobQueue());
+    // Bitmap fonts take their glyph images from the shared-image table.
+    mFontHost.reset(new AppFontHost(this));
+    gFontHost = mFontHost.get();
+    InstallFileHooks();
     InitSoftwareTriangleTable();
     ImageLib::InstallDefaultReaders();
 
@@ -135,6 +146,7 @@ LarkAppBase::~LarkAppBase()
 
     mPlatform->DeleteDisplay();
     JoinLoadingThread();
+    RemoveFileAndThreadHooks();
 
     gLarkApp = nullptr;
     WriteDemoFile();
@@ -149,7 +161,11 @@ LarkAppBase::~LarkAppBase()
     }
     if (gGraphicsHost == mGraphicsHost.get())
         gGraphicsHost = nullptr;
+    if (gFontHost == mFontHost.get())
+        gFontHost = nullptr;
 
+    // The pack file (its table and its opener), then any other opener.
+    ClosePakFile();
     delete gPakInterface;
     gPakInterface = nullptr;
 
@@ -173,6 +189,7 @@ void LarkAppBase::Init()
     if (mShuttingDown)
         return;
     InstallMessageBoxHooks();
+    InstallMainThreadCallHook();
     mPlatform->Init();
     if (!mCommandLineParsed)
         ParseCommandLine();
@@ -215,6 +232,29 @@ void LarkAppBase::Init()
     mInitialized = true;
 }
 
+void LarkAppBase::InstallFileHooks()
+{
+    SetAppFileHooks([this](const std::string& path, Buffer& out) { return ReadBufferFromFile(path, out, false); },
+                    [this](const std::string& path, const void* data, int length)
+                    { return length >= 0 && WriteBytesToFile(path, data, uint32_t(length), false); });
+}
+
+void LarkAppBase::InstallMainThreadCallHook()
+{
+    mMainThreadJobs->SetOwnerThread();
+    // Once the application closes nobody shows the box: the parse gives up.
+    SetMainThreadCallHook([this](const std::function<int()>& job)
+                          { return mMainThreadJobs->Call(job, kParseErrorBoxCancel); });
+}
+
+void LarkAppBase::RemoveFileAndThreadHooks()
+{
+    SetAppFileHooks(nullptr, nullptr);
+    SetMainThreadCallHook(nullptr);
+    // A thread that still hands in a job gets the closed answer.
+    mMainThreadJobs->Close();
+}
+
 void LarkAppBase::ChangeToStartDir()
 {
     if (mChangedDir)
@@ -231,6 +271,8 @@ void LarkAppBase::ChangeToStartDir()
 
 void LarkAppBase::SetUpDemo()
 {
+    if (mRecording || mPlayback)
+        PlaceDemoFileInDataFolder();
     if (mRecording)
     {
         mPlayback = false;
@@ -312,6 +354,11 @@ void LarkAppBase::JoinLoadingThread()
 {
     if (mLoadingThreadHandle == nullptr)
         return;
+    // The loader may be waiting for a job of the main thread (a retry box):
+    // those are worked off until it has finished, or the join would never
+    // end.
+    if (mMainThreadJobs->IsOwnerThread())
+        mMainThreadJobs->RunUntil([this] { return mLoadingThreadDone.load(std::memory_order_acquire); });
     mPlatform->WaitThread(mLoadingThreadHandle);
     mLoadingThreadHandle = nullptr;
 }
@@ -323,6 +370,8 @@ void LarkAppBase::LoadingThreadWrapper(void* argument)
     // Release: everything the loader built is visible to the main thread
     // once it sees the flag.
     app->mLoadingThreadDone.store(true, std::memory_order_release);
+    // A main thread waiting in JoinLoadingThread asks the flag again.
+    app->mMainThreadJobs->Wake();
 }
 
 void LarkAppBase::StartLoadingThread()
@@ -409,8 +458,18 @@ void LarkAppBase::FatalStop()
         DoExit(1);
     }
     // A host that keeps the process alive still gets no further than here:
-    // the application stops instead of running on after a fatal error.
+    // the application stops instead of running on after a fatal error, and
+    // the process ends as a failure.
+    SetExitStatus(1);
     Shutdown();
+}
+
+void LarkAppBase::SetExitStatus(int status)
+{
+    int current = mExitStatus.load();
+    while (status > current && !mExitStatus.compare_exchange_weak(current, status))
+    {
+    }
 }
 
 void LarkAppBase::DoExit(int status)

@@ -24,6 +24,7 @@
 namespace Lark
 {
 
+class AppFontHost;
 class AppGraphicsHost;
 class AppMessage;
 class Dialog;
@@ -32,6 +33,7 @@ class Font;
 class Image;
 class ImageLoadParams;
 class Graphics;
+class MainThreadJobQueue;
 class MemoryImage;
 class MusicInterface;
 class NativeDisplay;
@@ -145,7 +147,9 @@ public:
     bool mExitOnFatalStop = true;
     bool mFinished = false;          // Deactivate ran
     bool mRunning = false;           // between Start and FinishMainLoop
-    bool mShuttingDown = false;
+    // Set once by Shutdown on the main thread; the loading thread asks it
+    // to stop early.
+    std::atomic<bool> mShuttingDown{false};
     bool mExitLoopStep = false;
     bool mWindowed = true;
     bool mWindowedAtCreation = true; // mWindowed when the display was made
@@ -429,6 +433,16 @@ public:
     void StartLoadingThread();
     // Status 0 for a normal quit, 1 for every failure.
     [[noreturn]] void DoExit(int status);
+    // What the process should exit with once Start has returned: 0 after a
+    // normal quit, 1 when the run ended through a failure that shut the
+    // application down instead of ending the process (an error raised on
+    // another thread, a fatal stop that does not exit). main returns it.
+    int GetExitStatus() const { return mExitStatus.load(); }
+    // Any thread; a failure status is never lowered again.
+    void SetExitStatus(int status);
+    // Jobs that other threads hand to the main thread; the loop works them
+    // off every step (see MainThreadJobQueue).
+    MainThreadJobQueue& GetMainThreadJobs() { return *mMainThreadJobs; }
     void SaveOnShutdown(bool runHook);
     void InitPaths();
     void EmptyInitStep();
@@ -720,6 +734,8 @@ private:
     void CheckLag(uint32_t now);
     bool YieldToLoadingThread(uint32_t now, int32_t slept);
     void UpdateNextDrawTime(uint32_t before);
+    // The developer overlay over the drawn widget tree, when it is on.
+    void DrawOverlaysOnScreen();
 
     // Event steps.
     bool AppendEvent(const QueuedEvent& event);
@@ -751,7 +767,22 @@ private:
     // The registry key path of a value name; valueName receives its last part.
     std::string SettingsKeyPath(const std::string& name, std::string& valueName) const;
 
+    // Whole-file reads and writes of the lower layers (path and spline
+    // files, for one) go through this application's, so that demos record
+    // them; from construction until the destructor.
+    void InstallFileHooks();
+    // The data-file parsers hand their retry boxes from other threads to
+    // the main thread; from Init until the destructor.
+    void InstallMainThreadCallHook();
+    void RemoveFileAndThreadHooks();
+    // A relative demo file name is taken from the user data folder, not
+    // from the working folder (which is the resource folder).
+    void PlaceDemoFileInDataFolder();
+
     std::unique_ptr<AppGraphicsHost> mGraphicsHost;
+    std::unique_ptr<AppFontHost> mFontHost;          // installed in gFontHost
+    std::unique_ptr<MainThreadJobQueue> mMainThreadJobs;
+    std::atomic<int> mExitStatus{0};
 };
 
 // The one application; null before it is constructed and after it is

@@ -189,6 +189,15 @@ void LarkAppBase::HandleCmdLineParam(const std::string& name, const std::string&
     }
 }
 
+void LarkAppBase::PlaceDemoFileInDataFolder()
+{
+    // The working folder is the resource folder by now, and a demo written
+    // there would land among the game's data. "-demofile" already put the
+    // folder in front when it was known; the default name gets it here,
+    // after the settings hooks have settled the folder.
+    mDemoFileName = InDataFolder(mDemoFileName);
+}
+
 void LarkAppBase::SelectRecordDemoFile(int32_t)
 {
     // The newest existing demo's number; this system keeps no numbered

@@ -3,7 +3,10 @@
 // pacing, and the yield to the loading thread.
 #include "app/LarkAppBase.h"
 
+#include "app/MainThreadJobQueue.h"
+#include "graphics/Graphics.h"
 #include "graphics/GraphicsHost.h"
+#include "graphics/NativeDisplay.h"
 #include "platform/Platform.h"
 #include "sound/MusicInterface.h"
 #include "sound/SoundManager.h"
@@ -65,6 +68,9 @@ bool LarkAppBase::UpdateAppStep(bool* updated)
         *updated = false;
     if (mExitLoopStep)
         return false;
+    // What other threads need of the main thread (a retry box for the
+    // loading thread) runs between steps, where nothing is half done.
+    mMainThreadJobs->RunPending();
     if (mLoopState == 3)
         mLoopState = 0;
     ++mUpdateDepth;
@@ -96,8 +102,13 @@ bool LarkAppBase::ProcessFrame()
             MutexLock lock(mCritSect);
             std::swap(error, mThreadErrorText);
         }
+        // The error ended the run: the process exits as a failure once the
+        // shutdown is complete.
         if (!error.IsEmpty())
+        {
+            SetExitStatus(1);
             PopupError(error, false);
+        }
         Shutdown();
     }
 
@@ -400,12 +411,13 @@ bool LarkAppBase::DrawFrame(bool force)
         mWidgetManager->DrawScreen();
     }
     mDrawSkipped = false;
+    DrawOverlaysOnScreen();
     if (drawCursor)
         mForceDraw = false;
 
-    // Soft vsync waits out the display's frame interval itself; the display
-    // reports that interval once displays exist (0 until then).
-    const uint32_t frameIntervalMs = 0;
+    // Soft vsync waits out the display's frame interval itself (0: none).
+    const uint32_t frameIntervalMs =
+        mDisplay != nullptr && mDisplay->mFrameIntervalMs > 0 ? uint32_t(mDisplay->mFrameIntervalMs) : 0;
     if (mWaitForVSync && mWindowedAtCreation && mSoftVSync)
     {
         uint32_t sinceLast = GetClockMs() - mLastDrawTime;
@@ -419,6 +431,26 @@ bool LarkAppBase::DrawFrame(bool force)
     UpdateNextDrawTime(t);
     mUpdatedSinceDraw = false;
     return true;
+}
+
+void LarkAppBase::DrawOverlaysOnScreen()
+{
+    if (!mShowFPS)
+    {
+        DrawDebugOverlay(nullptr); // only notes that the overlay is off
+        return;
+    }
+    // Over the widget tree, on the image it was drawn into.
+    Image* screen = mWidgetManager->mImage;
+    if (screen == nullptr && mDisplay != nullptr)
+        screen = mDisplay->GetScreenImage();
+    if (screen == nullptr)
+    {
+        DrawDebugOverlay(nullptr); // the texts and the frame count go on
+        return;
+    }
+    Graphics g(screen);
+    DrawDebugOverlay(&g);
 }
 
 void LarkAppBase::UpdateNextDrawTime(uint32_t before)
