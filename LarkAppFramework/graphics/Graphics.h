@@ -159,6 +159,14 @@ private:
     bool HasTransform() const { return !mTransformStack.empty(); }
     const Matrix3& TopTransform() const { return mTransformStack.back(); }
     Rect TranslatedRect(int x, int y, int width, int height) const;
+    // Images are modulated by the drawing colour only while colorizing.
+    Color ImageColor() const { return mColorizeImages ? mDrawColor : Color::White; }
+    // Draws src through the top transform after placement, which takes the
+    // centre of src to where it goes in the context's space.
+    void BltThroughTransform(Image* image, const Matrix3& placement, const Rect& src);
+    // Draws src through the top transform with its top-left corner at (x, y)
+    // of the context's space.
+    void DrawSrcThroughTransform(Image* image, float x, float y, const Rect& src);
     void ApplyOpacity();
     void PolyFillScan(const Point* vertices, int count, bool convex);
     bool RenderToImagePossible() const;

@@ -51,24 +51,17 @@ inline uint32_t CombinedAlpha(uint32_t ad, uint32_t as)
     return ad + ((255 - ad) * as) / 255;
 }
 
-// Source over destination with effective alpha as, by the sum form.
-inline uint32_t BlendSum(uint32_t d, uint32_t s, uint32_t as)
-{
-    uint32_t a = CombinedAlpha(d >> 24, as);
-    if (a == 0)
-        return d;
-    uint32_t w = (as * 255) / a;
-    return a << 24 | SumForm(d, s, w, 0xFF0000) | SumForm(d, s, w, 0xFF00) | SumForm(d, s, w, 0xFF);
-}
+using ChannelForm = uint32_t (*)(uint32_t d, uint32_t s, uint32_t w, uint32_t mask);
 
-// Source over destination with effective alpha as, by the split form.
-inline uint32_t BlendSplit(uint32_t d, uint32_t s, uint32_t as)
+// Source over destination with effective alpha as, each colour channel by
+// Form (SumForm or SplitForm).
+template <ChannelForm Form> inline uint32_t Blend(uint32_t d, uint32_t s, uint32_t as)
 {
     uint32_t a = CombinedAlpha(d >> 24, as);
     if (a == 0)
         return d;
     uint32_t w = (as * 255) / a;
-    return a << 24 | SplitForm(d, s, w, 0xFF0000) | SplitForm(d, s, w, 0xFF00) | SplitForm(d, s, w, 0xFF);
+    return a << 24 | Form(d, s, w, 0xFF0000) | Form(d, s, w, 0xFF00) | Form(d, s, w, 0xFF);
 }
 
 // Adds (r, g, b) to the pixel's channels, saturating; the pixel becomes opaque.
@@ -102,7 +95,7 @@ void MemoryImage::BlendWithAlpha(uint32_t* bits, int64_t index, uint32_t color, 
                       (color & 0xFF) * alpha / 255);
         return;
     }
-    d = BlendSum(d, color, alpha);
+    d = Blend<SumForm>(d, color, alpha);
 }
 
 void MemoryImage::FillRect(const Rect& rect, const Color& color, int drawMode)
@@ -125,7 +118,7 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int drawMode)
             else if (as == 255)
                 row[x] = s;
             else if (as != 0)
-                row[x] = BlendSum(row[x], s, as);
+                row[x] = Blend<SumForm>(row[x], s, as);
         }
     }
     BitsChanged();
@@ -474,7 +467,7 @@ void MemoryImage::NormalBlt(MemoryImage* source, int x, int y, const Rect& srcRe
             if (white)
             {
                 if (as != 0)
-                    d = BlendSplit(d, s, as);
+                    d = Blend<SplitForm>(d, s, as);
                 continue;
             }
             if (as * ca < 255)

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -82,8 +84,44 @@ public:
                     std::to_string(spans[i].mWidth);
         mCalls.push_back(call);
     }
+    void Blt(Image*, int x, int y, const Rect& src, const Color& color, int drawMode) override
+    {
+        mCalls.push_back("Blt " + std::to_string(x) + "," + std::to_string(y) + " src " + Str(src) + " " +
+                         Str(color) + " m" + std::to_string(drawMode));
+    }
+    void BltF(Image*, float x, float y, const Rect& src, const Rect& clip, const Color& color,
+              int drawMode) override
+    {
+        mCalls.push_back(Floats("BltF", {x, y}) + " src " + Str(src) + " clip " + Str(clip) + " " +
+                         Str(color) + " m" + std::to_string(drawMode));
+    }
+    void StretchBlt(Image*, const Rect& dest, const Rect& src, const Rect& clip, const Color& color,
+                    int drawMode, bool fastStretch) override
+    {
+        mCalls.push_back("StretchBlt " + Str(dest) + " src " + Str(src) + " clip " + Str(clip) + " " +
+                         Str(color) + " m" + std::to_string(drawMode) + (fastStretch ? " fast" : ""));
+    }
+    void BltMatrix(Image*, float x, float y, const Matrix3& m, const Rect& clip, const Color& color,
+                   int drawMode, const Rect& src, bool blend) override
+    {
+        mCalls.push_back(Floats("BltMatrix", {x, y}) +
+                         Floats(" m", {m.m00, m.m01, m.m02, m.m10, m.m11, m.m12}) + " src " + Str(src) +
+                         " clip " + Str(clip) + " " + Str(color) + " m" + std::to_string(drawMode) +
+                         (blend ? " blend" : ""));
+    }
     bool IsDrawnIn3D() const override { return mIs3D; }
 
+    static std::string Floats(const char* name, std::initializer_list<float> values)
+    {
+        std::string text = name;
+        for (float v : values)
+        {
+            char number[32];
+            std::snprintf(number, sizeof(number), " %g", double(v));
+            text += number;
+        }
+        return text;
+    }
     static std::string Line(const char* name, double x1, double y1, double x2, double y2)
     {
         char text[128];
@@ -389,6 +427,71 @@ TEST(Graphics, FillRectUnderTransforms)
     EXPECT_EQ(image.mCalls[1].substr(0, 8), "PolyFill");
     EXPECT_NE(image.mCalls[1].find("convex"), std::string::npos);
     EXPECT_EQ(image.mCalls[2].substr(0, 13), "FillScanLines");
+}
+
+TEST(Graphics, ImagesReachTheImageTranslatedClippedOrTransformed)
+{
+    CallLogImage source(20, 10);
+    const Rect src(2, 1, 8, 6);
+    TransformMatrix turn;
+    turn.m00 = 0.0f;
+    turn.m01 = -1.0f;
+    turn.m10 = 1.0f;
+    turn.m11 = 0.0f;
+    struct Case
+    {
+        const char* name;
+        bool colorize;
+        bool transformed;
+        std::function<void(Graphics&)> draw;
+        const char* expected; // the colour stands as %s
+    };
+    const Case cases[] = {
+        {"whole piece", false, false, [&](Graphics& g) { g.DrawImageSrc(&source, 10, 20, src); },
+         "Blt 13,24 src 2,1,8,6 %s m0"},
+        {"piece cut by the clip", true, false, [&](Graphics& g) { g.DrawImageSrc(&source, 90, -6, src); },
+         "Blt 93,0 src 2,3,7,4 %s m0"},
+        {"piece off the clip", false, false, [&](Graphics& g) { g.DrawImageSrc(&source, 200, 0, src); }, ""},
+        {"source outside the image", false, false,
+         [&](Graphics& g) { g.DrawImageSrc(&source, 0, 0, Rect(15, 0, 8, 6)); }, ""},
+        {"fractional", true, false, [&](Graphics& g) { g.DrawImageFSrc(&source, 1.5f, 2.25f, src); },
+         "BltF 4.5 6.25 src 2,1,8,6 clip 0,0,100,50 %s m0"},
+        {"stretch", false, false, [&](Graphics& g) { g.DrawImageStretch(&source, Rect(5, 6, 16, 12), src); },
+         "StretchBlt 8,10,16,12 src 2,1,8,6 clip 0,0,100,50 %s m0"},
+        {"empty stretch", false, false,
+         [&](Graphics& g) { g.DrawImageStretch(&source, Rect(5, 6, 0, 12), src); }, ""},
+        {"matrix", true, false, [&](Graphics& g) { g.DrawImageMatrixSrc(&source, turn, src, 7.0f, 8.0f); },
+         "BltMatrix 10 12 m 0 -1 0 1 0 0 src 2,1,8,6 clip 0,0,100,50 %s m0"},
+        {"whole piece, transformed", false, true, [&](Graphics& g) { g.DrawImageSrc(&source, 10, 20, src); },
+         "BltMatrix 0 0 m 2 0 34 0 2 54 src 2,1,8,6 clip 0,0,100,50 %s m0"},
+        {"fractional, transformed", true, true,
+         [&](Graphics& g) { g.DrawImageFSrc(&source, 1.5f, 2.25f, src); },
+         "BltMatrix 0 0 m 2 0 17 0 2 18.5 src 2,1,8,6 clip 0,0,100,50 %s m0"},
+        {"stretch, transformed", false, true,
+         [&](Graphics& g) { g.DrawImageStretch(&source, Rect(5, 6, 16, 12), src); },
+         "BltMatrix 0 0 m 4 0 32 0 4 32 src 2,1,8,6 clip 0,0,100,50 %s m0"},
+        {"matrix, transformed", true, true,
+         [&](Graphics& g) { g.DrawImageMatrixSrc(&source, turn, src, 7.0f, 8.0f); },
+         "BltMatrix 0 0 m 0 -2 20 2 0 24 src 2,1,8,6 clip 0,0,100,50 %s m0"},
+    };
+    for (const Case& c : cases)
+    {
+        CallLogImage image(100, 50);
+        Graphics g(&image);
+        g.SetColor(Color(255, 0, 0));
+        g.SetColorizeImages(c.colorize);
+        g.Translate(3, 4);
+        TransformMatrix scale;
+        scale.Scale(2.0f, 2.0f);
+        if (c.transformed)
+            g.PushTransform(scale);
+        c.draw(g);
+        char expected[256];
+        std::snprintf(expected, sizeof(expected), c.expected, c.colorize ? kRed : "FFFFFFFF");
+        EXPECT_EQ(image.mCalls,
+                  (c.expected[0] == 0 ? std::vector<std::string>() : std::vector<std::string>{expected}))
+            << c.name;
+    }
 }
 
 TEST(Graphics, PolygonScanConversion)
