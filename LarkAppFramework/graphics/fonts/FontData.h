@@ -145,6 +145,10 @@ private:
     bool SetLayerTags(ListDataElement& params, std::vector<std::string> FontLayer::*tags);
     bool SetLayerOffset(ListDataElement& params, bool add);
     bool SetLayerColor(ListDataElement& params, bool add);
+    // Stores one entry of a "layer (texts) (numbers)" command; false when
+    // the text is not of the command's form.
+    using TextValueSetter = bool (*)(FontLayer& layer, const LarkString& text, int value);
+    bool SetLayerTextValues(ListDataElement& params, TextValueSetter set);
 };
 
 }

@@ -435,50 +435,45 @@ bool FontData::DoLayerAddOffset(ListDataElement& params)
     return SetLayerOffset(params, true);
 }
 
-bool FontData::DoLayerSetCharWidths(ListDataElement& params)
+// The lists must be as long as each other. An entry of the wrong form is
+// skipped and the command reported once the others are stored.
+bool FontData::SetLayerTextValues(ListDataElement& params, TextValueSetter set)
 {
     FontLayer* layer = nullptr;
-    std::vector<LarkString> chars;
-    std::vector<int> widths;
-    if (!GetLayerArg(params.At(1), layer) || !GetStringListArg(params.At(2), chars) ||
-        !GetIntListArg(params.At(3), widths))
+    std::vector<LarkString> texts;
+    std::vector<int> values;
+    if (!GetLayerArg(params.At(1), layer) || !GetStringListArg(params.At(2), texts) ||
+        !GetIntListArg(params.At(3), values))
         return WrongForm();
-    if (chars.size() != widths.size())
+    if (texts.size() != values.size())
         return Error("List Size Mismatch");
     bool wrong = false;
-    for (size_t i = 0; i < chars.size(); ++i)
+    for (size_t i = 0; i < texts.size(); ++i)
     {
-        if (!IsOneChar(chars[i]))
-        {
+        if (!set(*layer, texts[i], values[i]))
             wrong = true;
-            continue;
-        }
-        layer->GetOrCreateCharData(chars[i].CharAt(0)).mWidth = static_cast<int16_t>(widths[i]);
     }
     return wrong ? WrongForm() : true;
 }
 
+bool FontData::DoLayerSetCharWidths(ListDataElement& params)
+{
+    return SetLayerTextValues(params, [](FontLayer& layer, const LarkString& text, int width) {
+        if (!IsOneChar(text))
+            return false;
+        layer.GetOrCreateCharData(text.CharAt(0)).mWidth = static_cast<int16_t>(width);
+        return true;
+    });
+}
+
 bool FontData::DoLayerSetCharOrders(ListDataElement& params)
 {
-    FontLayer* layer = nullptr;
-    std::vector<LarkString> chars;
-    std::vector<int> orders;
-    if (!GetLayerArg(params.At(1), layer) || !GetStringListArg(params.At(2), chars) ||
-        !GetIntListArg(params.At(3), orders))
-        return WrongForm();
-    if (chars.size() != orders.size())
-        return Error("List Size Mismatch");
-    bool wrong = false;
-    for (size_t i = 0; i < chars.size(); ++i)
-    {
-        if (!IsOneChar(chars[i]))
-        {
-            wrong = true;
-            continue;
-        }
-        layer->GetOrCreateCharData(chars[i].CharAt(0)).mOrder = static_cast<int8_t>(orders[i]);
-    }
-    return wrong ? WrongForm() : true;
+    return SetLayerTextValues(params, [](FontLayer& layer, const LarkString& text, int order) {
+        if (!IsOneChar(text))
+            return false;
+        layer.GetOrCreateCharData(text.CharAt(0)).mOrder = static_cast<int8_t>(order);
+        return true;
+    });
 }
 
 bool FontData::DoLayerSetSpacingMult(ListDataElement& params)
@@ -574,25 +569,12 @@ bool FontData::DoLayerSetCharOffsets(ListDataElement& params)
 
 bool FontData::DoLayerSetKerningPairs(ListDataElement& params)
 {
-    FontLayer* layer = nullptr;
-    std::vector<LarkString> pairs;
-    std::vector<int> offsets;
-    if (!GetLayerArg(params.At(1), layer) || !GetStringListArg(params.At(2), pairs) ||
-        !GetIntListArg(params.At(3), offsets))
-        return WrongForm();
-    if (pairs.size() != offsets.size())
-        return Error("List Size Mismatch");
-    bool wrong = false;
-    for (size_t i = 0; i < pairs.size(); ++i)
-    {
-        if (pairs[i].Length() != 2)
-        {
-            wrong = true;
-            continue;
-        }
-        layer->SetKerning(pairs[i].CharAt(0), pairs[i].CharAt(1), static_cast<int8_t>(offsets[i]));
-    }
-    return wrong ? WrongForm() : true;
+    return SetLayerTextValues(params, [](FontLayer& layer, const LarkString& pair, int offset) {
+        if (pair.Length() != 2)
+            return false;
+        layer.SetKerning(pair.CharAt(0), pair.CharAt(1), static_cast<int8_t>(offset));
+        return true;
+    });
 }
 
 bool FontData::DoLayerSetKerningPairs2(ListDataElement& params)
