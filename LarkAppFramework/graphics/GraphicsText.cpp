@@ -2,12 +2,12 @@
 // word wrapping, on top of Font::DrawString.
 #include "graphics/Graphics.h"
 
+#include "AsciiChar.h"
 #include "LarkString.h"
 #include "graphics/Font.h"
 
 #include <algorithm>
 #include <cassert>
-#include <cctype>
 #include <cstdio>
 #include <map>
 
@@ -35,7 +35,7 @@ bool ScanHexColor(const LarkString& name, int& value)
     std::string text = name.ToStdString();
     for (size_t i = 2; i < text.size(); ++i)
     {
-        if (!std::isxdigit(static_cast<unsigned char>(text[i])))
+        if (AsciiHexValue(AsciiCode(text[i])) < 0)
             return false;
     }
     unsigned int scanned = 0;

@@ -156,19 +156,7 @@ struct SplitName
 
 SplitName SplitFileName(const std::string& name)
 {
-    SplitName split;
-    const size_t dot = name.rfind('.');
-    const size_t separator = name.find_last_of("/\\");
-    if (dot != std::string::npos && (separator == std::string::npos || dot > separator))
-    {
-        split.mBase = name.substr(0, dot);
-        split.mExtension = name.substr(dot);
-    }
-    else
-    {
-        split.mBase = name;
-    }
-    return split;
+    return SplitName{Lark::RemovePathExtension(name), Lark::GetPathExtension(name)};
 }
 
 ImageLoadParams FolderRequest(const ImageLoadParams& params, const std::string& folder, bool keepPrefixStep)

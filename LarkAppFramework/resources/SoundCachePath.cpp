@@ -15,7 +15,7 @@ std::vector<std::string> SplitComponents(const std::string& path)
     std::string current;
     for (char c : path)
     {
-        if (c == '/' || c == '\\')
+        if (IsPathSeparator(c))
         {
             components.push_back(current);
             current.clear();
@@ -32,9 +32,7 @@ std::vector<std::string> SplitComponents(const std::string& path)
 
 std::string MakeSoundCachePath(const std::string& cacheDir, const std::string& soundPath)
 {
-    std::string result = cacheDir;
-    if (!result.empty() && result.back() != '/' && result.back() != '\\')
-        result += '/';
+    const std::string result = AppendPathSeparator(cacheDir);
 
     std::string path = RemovePathExtension(soundPath);
     std::string confined;
@@ -43,7 +41,7 @@ std::string MakeSoundCachePath(const std::string& cacheDir, const std::string& s
         confined = "_drive_" + path.substr(0, 1) + "/";
         path = path.substr(2);
     }
-    if (!path.empty() && (path[0] == '/' || path[0] == '\\'))
+    if (!path.empty() && IsPathSeparator(path[0]))
         confined += "_root_/";
     for (const std::string& component : SplitComponents(path))
     {

@@ -9,11 +9,11 @@
 
 #include "MutexLock.h"
 #include "PurgeEntry.h"
+#include "StringUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cctype>
 #include <thread>
 #include <vector>
 
@@ -57,12 +57,6 @@ protected:
     std::string mBall;
 };
 
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 }
 
 TEST_F(AppImages, SharedImagesAreFoundByUpperCaseNameAndVariant)
@@ -77,9 +71,9 @@ TEST_F(AppImages, SharedImagesAreFoundByUpperCaseNameAndVariant)
     // Upper-cased names are never on the disk: found only through the table.
     const Lookup lookups[] = {
         {mBall, "", true, 1},
-        {Upper(mBall), "", false, 1},
+        {StringToUpper(mBall), "", false, 1},
         {mBall, "glow", true, 2},
-        {Upper(mBall), "GLOW", false, 2},
+        {StringToUpper(mBall), "GLOW", false, 2},
     };
     std::vector<SharedImageRef> refs;
     for (const Lookup& lookup : lookups)
