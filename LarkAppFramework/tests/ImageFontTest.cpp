@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace Lark;
 using FontTest::RecordingFontHost;
@@ -55,6 +56,17 @@ public:
         mBlits.push_back({x, y, src, color, true});
     }
 };
+
+// The blits of drawing text in white with its baseline at (x, y).
+std::vector<RecordingImage::Blit> WhiteBlits(Font* font, const LarkString& text, int x, int y)
+{
+    RecordingImage target;
+    Graphics g(&target);
+    g.SetFont(font);
+    g.SetColor(Color::White);
+    g.DrawString(text, x, y);
+    return target.mBlits;
+}
 
 class ImageFontTest : public testing::Test
 {
@@ -268,61 +280,46 @@ TEST_F(ImageFontTest, LowerOrdersDrawFirstAcrossTheText)
 {
     auto font = LoadBlocks();
     font->AddTag("SHADOW");
-    RecordingImage target;
-    Graphics g(&target);
-    g.SetFont(font.get());
-    g.SetColor(Color::White);
-    g.DrawString("AB", 0, 20);
-    ASSERT_EQ(target.mBlits.size(), 4u);
+    const std::vector<RecordingImage::Blit> blits = WhiteBlits(font.get(), "AB", 0, 20);
+    ASSERT_EQ(blits.size(), 4u);
     // The shadow (order -1) of both letters, then the face of both.
-    EXPECT_EQ(target.mBlits[0].mColor, Color(0, 0, 255, 255));
-    EXPECT_EQ(target.mBlits[1].mColor, Color(0, 0, 255, 255));
-    EXPECT_EQ(target.mBlits[1].mX, 6.0f);
-    EXPECT_EQ(target.mBlits[2].mColor, Color::White);
-    EXPECT_EQ(target.mBlits[2].mX, 0.0f);
-    EXPECT_EQ(target.mBlits[3].mX, 5.0f);
+    EXPECT_EQ(blits[0].mColor, Color(0, 0, 255, 255));
+    EXPECT_EQ(blits[1].mColor, Color(0, 0, 255, 255));
+    EXPECT_EQ(blits[1].mX, 6.0f);
+    EXPECT_EQ(blits[2].mColor, Color::White);
+    EXPECT_EQ(blits[2].mX, 0.0f);
+    EXPECT_EQ(blits[3].mX, 5.0f);
 }
 
 TEST_F(ImageFontTest, AtMost4096GlyphsPerString)
 {
     auto font = LoadBlocks();
-    RecordingImage target;
-    Graphics g(&target);
-    g.SetFont(font.get());
-    g.SetColor(Color::White);
-    g.DrawString(LarkString::LarkStringRepeat(5000, 'B'), 0, 20);
-    EXPECT_EQ(target.mBlits.size(), 4096u);
+    const std::vector<RecordingImage::Blit> blits =
+        WhiteBlits(font.get(), LarkString::LarkStringRepeat(5000, 'B'), 0, 20);
+    EXPECT_EQ(blits.size(), 4096u);
 }
 
 TEST_F(ImageFontTest, ScaledGlyphsGoThroughTheMatrix)
 {
     auto font = LoadBlocks();
     font->SetScale(2.0f);
-    RecordingImage target;
-    Graphics g(&target);
-    g.SetFont(font.get());
-    g.SetColor(Color::White);
-    g.DrawString("AA", 10, 40);
-    ASSERT_EQ(target.mBlits.size(), 2u);
-    EXPECT_TRUE(target.mBlits[0].mMatrix);
+    const std::vector<RecordingImage::Blit> blits = WhiteBlits(font.get(), "AA", 10, 40);
+    ASSERT_EQ(blits.size(), 2u);
+    EXPECT_TRUE(blits[0].mMatrix);
     // Centres: the first glyph 8 wide from x 10; the pen then at 10 + 10.
-    EXPECT_FLOAT_EQ(target.mBlits[0].mX, 14.0f);
-    EXPECT_FLOAT_EQ(target.mBlits[1].mX, 24.0f);
-    EXPECT_FLOAT_EQ(target.mBlits[0].mY, 40.0f - 16.0f + 8.0f);
+    EXPECT_FLOAT_EQ(blits[0].mX, 14.0f);
+    EXPECT_FLOAT_EQ(blits[1].mX, 24.0f);
+    EXPECT_FLOAT_EQ(blits[0].mY, 40.0f - 16.0f + 8.0f);
 }
 
 TEST_F(ImageFontTest, SubPixelPlacementAddsTheFractions)
 {
     auto font = LoadBlocks();
     font->SetSubPixelPlacement(3.25f, 0.5f);
-    RecordingImage target;
-    Graphics g(&target);
-    g.SetFont(font.get());
-    g.SetColor(Color::White);
-    g.DrawString("A", 3, 20);
-    ASSERT_EQ(target.mBlits.size(), 1u);
-    EXPECT_FLOAT_EQ(target.mBlits[0].mX, 3.25f);
-    EXPECT_FLOAT_EQ(target.mBlits[0].mY, 12.5f);
+    const std::vector<RecordingImage::Blit> blits = WhiteBlits(font.get(), "A", 3, 20);
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_FLOAT_EQ(blits[0].mX, 3.25f);
+    EXPECT_FLOAT_EQ(blits[0].mY, 12.5f);
 }
 
 TEST_F(ImageFontTest, FallbackFontsSupplyMissingGlyphs)
@@ -354,15 +351,11 @@ TEST_F(ImageFontTest, AlternateGlyphsWithoutExtentAreSkipped)
     ImageFont altFont(&host, alt, false);
     ASSERT_TRUE(altFont.IsLoaded()) << host.AllErrors();
     ImageFont::SetAltFontData(font.get(), &altFont);
-    RecordingImage target;
-    Graphics g(&target);
-    g.SetFont(font.get());
-    g.SetColor(Color::White);
-    g.DrawString("AB", 0, 20);
-    ASSERT_EQ(target.mBlits.size(), 1u); // only B can be fitted
-    EXPECT_TRUE(target.mBlits[0].mMatrix);
-    EXPECT_TRUE(std::isfinite(target.mBlits[0].mX));
-    EXPECT_EQ(target.mBlits[0].mSrc, Rect(4, 0, 3, 8));
+    const std::vector<RecordingImage::Blit> blits = WhiteBlits(font.get(), "AB", 0, 20);
+    ASSERT_EQ(blits.size(), 1u); // only B can be fitted
+    EXPECT_TRUE(blits[0].mMatrix);
+    EXPECT_TRUE(std::isfinite(blits[0].mX));
+    EXPECT_EQ(blits[0].mSrc, Rect(4, 0, 3, 8));
     ImageFont::SetAltFontData(font.get(), nullptr);
     EXPECT_EQ(font->mAltFontData, nullptr);
 }

@@ -61,6 +61,16 @@ std::vector<std::pair<std::pair<int, int>, uint32_t>> Changed(MemoryImage& image
     return changed;
 }
 
+// One colour drawn over a background of one word, and the word it gives.
+struct WordCase
+{
+    const char* name;
+    uint32_t background;
+    Color color;
+    int drawMode;
+    uint32_t expected;
+};
+
 // Sprite of four pixels: opaque, transparent, half-transparent red, opaque green.
 const std::vector<uint32_t> kSprite = {0xFF112233, 0x00445566, 0x80FF0000, 0xFF00FF00};
 
@@ -68,15 +78,7 @@ const std::vector<uint32_t> kSprite = {0xFF112233, 0x00445566, 0x80FF0000, 0xFF0
 
 TEST(MemoryImageDraw, FillRectWords)
 {
-    struct Case
-    {
-        const char* name;
-        uint32_t background;
-        Color color;
-        int drawMode;
-        uint32_t expected;
-    };
-    const Case cases[] = {
+    const WordCase cases[] = {
         {"opaque", 0xFF000000, Color(0x12, 0x34, 0x56, 255), 0, 0xFF123456},
         {"128 over opaque", 0xFF204060, Color(0xFF, 0x80, 0x00, 128), 0, 0xFF8F6030},
         {"128 over transparent", 0x00000000, Color(0xFF, 0x80, 0x00, 128), 0, 0x80FE7F00},
@@ -87,7 +89,7 @@ TEST(MemoryImageDraw, FillRectWords)
         {"draw mode 2", 0xFF102030, Color(0x20, 0xF0, 0x10, 255), 2, 0xFF102030},
         {"out of range components", 0xFF000000, Color(300, -5, 0x10, 255), 0, 0xFFFF0010},
     };
-    for (const Case& c : cases)
+    for (const WordCase& c : cases)
     {
         auto image = Filled(4, 3, c.background);
         image->FillRect(Rect(1, 1, 2, 2), c.color, c.drawMode);
@@ -132,20 +134,12 @@ TEST(MemoryImageDraw, LineFromOriginToTenThreeHasElevenPixels)
 
 TEST(MemoryImageDraw, LineWords)
 {
-    struct Case
-    {
-        const char* name;
-        uint32_t background;
-        Color color;
-        int drawMode;
-        uint32_t expected;
-    };
-    const Case cases[] = {
+    const WordCase cases[] = {
         {"opaque white rounds to 254", 0xFF000000, Color::White, 0, 0xFFFEFEFE},
         {"translucent red over blue", 0xFF0000FF, Color(255, 0, 0, 128), 0, 0xFF7F007F},
         {"additive saturates", 0xFFF00010, Color(0x40, 0x40, 0x40, 255), 1, 0xFFFF4050},
     };
-    for (const Case& c : cases)
+    for (const WordCase& c : cases)
     {
         auto image = Filled(12, 5, c.background);
         image->DrawLine(0, 0, 10, 3, c.color, c.drawMode);

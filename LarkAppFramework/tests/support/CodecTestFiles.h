@@ -41,7 +41,8 @@ using Reader = ImageLib::Image* (*)(const std::string& path, const Lark::ImageLo
 
 // Reads path through reader with plain parameters; with sizeOnly only the
 // size is asked for.
-inline std::unique_ptr<ImageLib::Image> ReadWith(Reader reader, const std::string& path, bool sizeOnly = false)
+inline std::unique_ptr<ImageLib::Image> ReadWith(Reader reader, const std::string& path,
+                                                 bool sizeOnly = false)
 {
     Lark::ImageLoadParams params(path, false);
     params.mSizeOnly = sizeOnly;
