@@ -113,4 +113,16 @@ Color ColorOpaqueCopy(const Color& color)
     return Color(color.mRed, color.mGreen, color.mBlue, 255);
 }
 
+Color LerpColor(const Color& a, const Color& b, float t)
+{
+    if (t <= 0.0f)
+        return a;
+    if (t >= 1.0f)
+        return b;
+    auto mix = [t](int32_t from, int32_t to) { return int32_t(float(from) * (1.0f - t) + float(to) * t); };
+    const bool blendAlpha = a.mAlpha != 255 || b.mAlpha != 255;
+    return Color(mix(a.mRed, b.mRed), mix(a.mGreen, b.mGreen), mix(a.mBlue, b.mBlue),
+                 blendAlpha ? mix(a.mAlpha, b.mAlpha) : 255);
+}
+
 }

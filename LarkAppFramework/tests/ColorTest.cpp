@@ -88,6 +88,28 @@ TEST(Color, SyncWritesFourBytesAndReadsThemBack)
     ExpectColor(back2, 300 & 0xFF, 0, 255, 0); // low bytes only
 }
 
+TEST(Color, LerpColor)
+{
+    struct Case
+    {
+        Color a, b;
+        float t;
+        Color expected;
+    };
+    const Case cases[] = {
+        {Color(255, 0, 0, 255), Color(0, 0, 255, 255), 0.5f, Color(127, 0, 127, 255)}, // truncated
+        {Color(255, 0, 0, 255), Color(0, 0, 255, 255), -1.0f, Color(255, 0, 0, 255)}, // before: a
+        {Color(255, 0, 0, 255), Color(0, 0, 255, 255), 2.0f, Color(0, 0, 255, 255)},  // after: b
+        {Color(10, 20, 30, 0), Color(10, 20, 30, 255), 0.5f, Color(10, 20, 30, 127)},  // alpha too
+        {Color(0, 100, 200, 255), Color(100, 0, 0, 255), 0.25f, Color(25, 75, 150, 255)},
+    };
+    for (const Case& c : cases)
+    {
+        Color got = LerpColor(c.a, c.b, c.t);
+        ExpectColor(got, c.expected.mRed, c.expected.mGreen, c.expected.mBlue, c.expected.mAlpha);
+    }
+}
+
 TEST(Rect, Intersection)
 {
     struct Case
