@@ -156,8 +156,12 @@ void LarkAppBase::ShowResourceError(const LarkString& text, bool exitAfter)
             MutexLock lock(mCritSect);
             mThreadErrorText = text;
         }
+        // The run ends as a failure, whoever completes the shutdown.
         if (exitAfter)
+        {
+            SetExitStatus(1);
             Shutdown();
+        }
         return;
     }
     PopupError(text, false);

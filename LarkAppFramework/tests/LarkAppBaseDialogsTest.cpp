@@ -337,6 +337,7 @@ TEST(LarkAppBaseDialogs, ResourceErrorOnAWorkerThreadWaitsForTheMainThread)
     worker.join();
     EXPECT_TRUE(app.Platform().mBoxes.empty());
     EXPECT_TRUE(app.mShutdownFromThread) << "the main loop completes the shutdown";
+    EXPECT_EQ(app.GetExitStatus(), 1) << "the run has failed, whatever else the error text goes through";
     Lark::MutexLock lock(app.mCritSect);
     EXPECT_TRUE(app.mThreadErrorText.EqualsCString("Failed to load sound SOUND_POP"));
 }
