@@ -1,17 +1,12 @@
 // Linked into every test program that opens windows or OpenGL contexts
 // (ctest label gl): keeps LeakSanitizer's report to our own allocations.
+// The desktop-bus suppression these programs also need comes with the
+// library (app/SanitizerDefaults.cpp), as it does for the game.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <link.h>
-
-// SDL's X11 video opens a D-Bus connection whose buffers libdbus keeps until
-// the process ends; LeakSanitizer would blame them on the tests.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}
 
 namespace
 {
