@@ -14,6 +14,7 @@
 
 #include <cassert>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,6 +156,15 @@ void PlatformSDL::Init()
     RegistryLoad(GetAppDataDir() + "registry.bin");
     mRegistryLoaded = true;
     MeasureFrameInsets();
+}
+
+bool PlatformSDL::CheckFatalStop()
+{
+    if (!IsUnaskedScreenlessDriver(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"),
+                                   std::getenv("GLIMMER_HEADLESS")))
+        return false;
+    std::fprintf(stderr, "Glimmerfall: %s\n", kNoDisplayMessage);
+    return true;
 }
 
 void PlatformSDL::InitPaths()

@@ -70,6 +70,11 @@ public:
     static std::string JoinCommandLine(const std::vector<std::string>& args);
 
     void Init() override;
+    // A game nobody could see is stopped before it opens its invisible
+    // window: on an unasked screenless driver (IsUnaskedScreenlessDriver)
+    // it prints kNoDisplayMessage and answers true, and the application's
+    // fatal stop ends the run with status 1.
+    bool CheckFatalStop() override;
     void InitPaths() override;
     bool DeferShutdown() override;
     int MakeDisplay(bool recreate) override;
@@ -113,6 +118,16 @@ public:
     // (to anything but "" or "0"), or SDL runs on its offscreen or dummy
     // video driver.
     static bool IsHeadless();
+    // True when SDL runs on a video driver that shows nothing ("offscreen"
+    // or "dummy", SDL's fallback without an X or Wayland display) although
+    // nobody asked for one: SDL_VIDEODRIVER is unset or empty and
+    // GLIMMER_HEADLESS is not set (as IsHeadless reads it). The arguments
+    // are the driver's name and the two variables' values (null when unset).
+    static bool IsUnaskedScreenlessDriver(const char* driver, const char* videoDriverVariable,
+                                          const char* headlessVariable);
+    // What a start-up without a display stops with.
+    static constexpr const char* kNoDisplayMessage =
+        "No display found: run Glimmerfall on a desktop, or under xvfb-run";
 
     // Desktop rules, without the desktop, so that they can be checked alone.
     // The work area: the usable rectangle of windowScreen when it is a valid

@@ -43,6 +43,18 @@ std::vector<PlatformSDL::ScreenRects> QueryScreens()
     return screens;
 }
 
+// GLIMMER_HEADLESS counts as set unless it is empty or "0".
+bool IsHeadlessVariableOn(const char* value)
+{
+    return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
+}
+
+// Video drivers that show nothing on any screen.
+bool IsScreenlessDriver(const char* driver)
+{
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 bool Contains(const Rect& rect, int x, int y)
 {
     return x >= rect.mX && y >= rect.mY && x < rect.mX + rect.mWidth && y < rect.mY + rect.mHeight;
@@ -163,13 +175,19 @@ bool PlatformSDL::IsHighDPIDisplay()
 
 bool PlatformSDL::IsHeadless()
 {
-    const char* headless = std::getenv("GLIMMER_HEADLESS");
-    if (headless != nullptr && headless[0] != '\0' && std::strcmp(headless, "0") != 0)
+    if (IsHeadlessVariableOn(std::getenv("GLIMMER_HEADLESS")))
         return true;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr)
         driver = std::getenv("SDL_VIDEODRIVER");
-    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    return IsScreenlessDriver(driver);
+}
+
+bool PlatformSDL::IsUnaskedScreenlessDriver(const char* driver, const char* videoDriverVariable,
+                                            const char* headlessVariable)
+{
+    const bool driverAsked = videoDriverVariable != nullptr && videoDriverVariable[0] != '\0';
+    return IsScreenlessDriver(driver) && !driverAsked && !IsHeadlessVariableOn(headlessVariable);
 }
 
 std::vector<PlatformSDL::MsgBoxButton> PlatformSDL::MsgBoxButtonsFor(int buttons)

@@ -154,6 +154,10 @@ void PlatformSDL::HandleWindowResized(int32_t width, int32_t height)
     mPendingResize = now != 0 ? now : 1;
     mWindowWidth = width;
     mWindowHeight = height;
+    // The accelerated interface draws into the whole new window until the
+    // pending resize re-makes the display; without 3D this does nothing.
+    if (mDisplay != nullptr)
+        mDisplay->Set3DParam(width, height);
     mApp->DrawFrame(true);
 }
 
@@ -163,7 +167,11 @@ void PlatformSDL::UpdatePresentRect(int32_t width, int32_t height)
     // switch; the mouse follows the logical screen where it now lies.
     if (mDisplay == nullptr)
         return;
-    mDisplay->mPresentRect = FitPresentRect(width, height, mApp->GetRealWidth(), mApp->GetRealHeight());
+    // With 3D on the display settles its own present rectangle whenever it
+    // is made (pillar-boxed or stretched in full screen, as the settings
+    // say); only the plain window is fitted here.
+    if (!mDisplay->mIs3D)
+        mDisplay->mPresentRect = FitPresentRect(width, height, mApp->GetRealWidth(), mApp->GetRealHeight());
     Rect logical(0, 0, mApp->mWidth, mApp->mHeight);
     mApp->mWidgetManager->SetMouseRects(logical, mDisplay->mPresentRect);
 }

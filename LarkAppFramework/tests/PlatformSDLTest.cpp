@@ -3,6 +3,8 @@
 #include "app/LarkAppBase.h"
 #include "graphics/NativeDisplay.h"
 #include "platform/SDLKeyMap.h"
+#include "widgets/WidgetManager.h"
+#include "tests/support/TestFolder.h"
 
 #include "FileUtil.h"
 #include "LarkString.h"
@@ -444,6 +446,31 @@ TEST_F(PlatformSDLEvents, UserResizingReachesTheApplicationOnceTheClockMoves)
     EXPECT_EQ(mApp->mWindowedWidth, mApp->GetRealWidth());
 }
 
+TEST_F(PlatformSDLEvents, PlainWindowFitsTheLogicalScreenToEachSizeChange)
+{
+    mApp->mResizable = true;
+    mApp->MakeWindow();
+    ASSERT_NE(Platform().GetWindow(), nullptr);
+    ASSERT_FALSE(mApp->mDisplay->mIs3D);
+    auto sizeChanged = [](int width, int height) {
+        SDL_Event event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        event.window.data1 = width;
+        event.window.data2 = height;
+        SDL_PushEvent(&event);
+    };
+    // Wider than 4:3: pillar-boxed; taller: letter-boxed.
+    sizeChanged(1100, 800);
+    Pump();
+    EXPECT_EQ(mApp->mDisplay->mPresentRect, Rect(17, 0, 1066, 800));
+    EXPECT_EQ(mApp->mWidgetManager->mWindowRect, Rect(17, 0, 1066, 800));
+    EXPECT_EQ(mApp->mWidgetManager->mLogicalRect, Rect(0, 0, mApp->mWidth, mApp->mHeight));
+    sizeChanged(1024, 1000);
+    Pump();
+    EXPECT_EQ(mApp->mDisplay->mPresentRect, Rect(0, 116, 1024, 768));
+}
+
 TEST(PlatformSDL, CursorBitmapsHaveTheirFiguresAtTheHotSpot)
 {
     struct Case
@@ -517,6 +544,122 @@ TEST_F(PlatformSDLEvents, MessageBoxesAnswerAtOnceWhenHeadless)
     std::thread worker([&] { answer = Platform().MsgBox("text", "title", 36, 1); });
     worker.join();
     EXPECT_EQ(answer, 2);
+}
+
+TEST(PlatformSDL, ScreenlessDriverStopsTheGameUnlessAskedFor)
+{
+    struct Case
+    {
+        const char* mDriver;
+        const char* mVideoDriverVariable;
+        const char* mHeadlessVariable;
+        bool mStops;
+    };
+    const Case cases[] = {
+        {"offscreen", nullptr, nullptr, true},
+        {"dummy", nullptr, nullptr, true},
+        {"offscreen", "", nullptr, true},
+        {"offscreen", nullptr, "", true},
+        {"offscreen", nullptr, "0", true},
+        {"offscreen", "offscreen", nullptr, false},
+        {"dummy", "dummy", nullptr, false},
+        {"offscreen", "x11", nullptr, false},
+        {"offscreen", nullptr, "1", false},
+        {"dummy", nullptr, "yes", false},
+        {"x11", nullptr, nullptr, false},
+        {"wayland", nullptr, nullptr, false},
+        {nullptr, nullptr, nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlatformSDL::IsUnaskedScreenlessDriver(c.mDriver, c.mVideoDriverVariable, c.mHeadlessVariable),
+                  c.mStops)
+            << (c.mDriver ? c.mDriver : "(none)") << " SDL_VIDEODRIVER="
+            << (c.mVideoDriverVariable ? c.mVideoDriverVariable : "(unset)")
+            << " GLIMMER_HEADLESS=" << (c.mHeadlessVariable ? c.mHeadlessVariable : "(unset)");
+}
+
+namespace
+{
+// Sets or unsets environment variables for the life of the guard.
+class EnvironmentScope
+{
+public:
+    ~EnvironmentScope()
+    {
+        for (auto it = mSaved.rbegin(); it != mSaved.rend(); ++it)
+        {
+            if (it->mWasSet)
+                setenv(it->mName.c_str(), it->mValue.c_str(), 1);
+            else
+                unsetenv(it->mName.c_str());
+        }
+    }
+
+    void Set(const std::string& name, const char* value)
+    {
+        const char* old = std::getenv(name.c_str());
+        mSaved.push_back({name, old != nullptr, old != nullptr ? old : ""});
+        if (value != nullptr)
+            setenv(name.c_str(), value, 1);
+        else
+            unsetenv(name.c_str());
+    }
+
+private:
+    struct Saved
+    {
+        std::string mName;
+        bool mWasSet;
+        std::string mValue;
+    };
+    std::vector<Saved> mSaved;
+};
+}
+
+TEST(PlatformSDL, StartUpWithoutADisplayStopsWithStatusOne)
+{
+    TestFolder home;
+    EnvironmentScope environment;
+    environment.Set("XDG_DATA_HOME", home.Path().c_str());
+    environment.Set("SDL_AUDIODRIVER", "dummy");
+    // Nothing asked for a screenless run and there is no desktop: SDL falls
+    // back to its offscreen driver by itself.
+    environment.Set("SDL_VIDEODRIVER", nullptr);
+    environment.Set("GLIMMER_HEADLESS", nullptr);
+    environment.Set("DISPLAY", nullptr);
+    environment.Set("WAYLAND_DISPLAY", nullptr);
+
+    SDLTestApp app;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        GTEST_SKIP() << "SDL found a screen without a desktop (" << (driver ? driver : "no video") << ")";
+    // The process stays, so the test sees what a fatal stop leaves.
+    app.mExitOnFatalStop = false;
+    testing::internal::CaptureStderr();
+    app.Init();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("No display found: run Glimmerfall on a desktop, or under xvfb-run"), std::string::npos)
+        << printed;
+    EXPECT_EQ(app.GetExitStatus(), 1);
+    EXPECT_TRUE(app.mShuttingDown);
+    EXPECT_EQ(app.Platform().GetWindow(), nullptr) << "no invisible window is made";
+}
+
+TEST(PlatformSDL, StartUpOnAScreenlessDriverThatWasAskedForGoesOn)
+{
+    TestFolder home;
+    EnvironmentScope environment;
+    environment.Set("XDG_DATA_HOME", home.Path().c_str());
+    environment.Set("SDL_AUDIODRIVER", "dummy");
+    environment.Set("SDL_VIDEODRIVER", "offscreen");
+    environment.Set("GLIMMER_HEADLESS", nullptr);
+
+    SDLTestApp app;
+    app.mExitOnFatalStop = false;
+    app.Init();
+    EXPECT_EQ(app.GetExitStatus(), 0);
+    EXPECT_FALSE(app.mShuttingDown);
+    EXPECT_NE(app.Platform().GetWindow(), nullptr);
 }
 
 TEST(PlatformSDL, MessageBoxButtonsAndAnswers)
@@ -694,8 +837,8 @@ TEST(PlatformSDL, CommandLineReachesTheParser)
 TEST(PlatformSDL, ResourceFolderBesideTheProgramOrInTheBuildTree)
 {
     namespace fs = std::filesystem;
-    fs::path root = fs::path(testing::TempDir()) / "PlatformSDL_ResourceFolder";
-    fs::remove_all(root);
+    TestFolder folder;
+    const fs::path root = folder.Path();
     fs::create_directories(root / "build" / "game");
     std::string program = (root / "build" / "game").string();
     EXPECT_EQ(PlatformSDL::FindResourceFolder(program), "");
@@ -706,7 +849,6 @@ TEST(PlatformSDL, ResourceFolderBesideTheProgramOrInTheBuildTree)
     fs::create_directories(root / "build" / "game" / "data");
     EXPECT_EQ(PlatformSDL::FindResourceFolder(program), (root / "build" / "game" / "data").string());
     EXPECT_EQ(PlatformSDL::FindResourceFolder(""), "");
-    fs::remove_all(root);
 }
 
 TEST(PlatformSDL, ThreadsRunAndAreJoined)
@@ -728,9 +870,8 @@ TEST(PlatformSDL, UserDataFolderAndSettingsFile)
 {
     namespace fs = std::filesystem;
     UseHeadlessVideo();
-    fs::path home = fs::path(testing::TempDir()) / "PlatformSDL_UserDataFolder";
-    fs::remove_all(home);
-    fs::create_directories(home);
+    TestFolder temp;
+    const fs::path home = temp.Path();
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
     std::string savedXdg = oldXdg != nullptr ? oldXdg : "";
     setenv("XDG_DATA_HOME", home.c_str(), 1);
@@ -766,5 +907,4 @@ TEST(PlatformSDL, UserDataFolderAndSettingsFile)
     else
         unsetenv("XDG_DATA_HOME");
     SetBaseFolder("");
-    fs::remove_all(home);
 }

@@ -2,18 +2,22 @@
 #include "platform/PlatformSDL.h"
 
 #include "app/LarkAppBase.h"
+#include "graphics/NativeDisplay.h"
+#include "tests/support/TestFolder.h"
 
 #include "FileUtil.h"
 #include "LarkString.h"
 #include "PathUtil.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 using namespace Lark;
@@ -64,35 +68,31 @@ protected:
         setenv("GLIMMER_HEADLESS", "1", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         unsetenv("SDL_VIDEODRIVER");
-        mHome = std::filesystem::path(testing::TempDir()) /
-                (std::string("PlatformSDLWindow_") + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(mHome);
-        std::filesystem::create_directories(mHome);
+        // The user data folder is the test's own, so that two runs at once
+        // never share a settings file.
+        mHome.reset(new TestFolder());
         const char* xdg = std::getenv("XDG_DATA_HOME");
         mHadXdg = xdg != nullptr;
         if (mHadXdg)
             mOldXdg = xdg;
-        setenv("XDG_DATA_HOME", mHome.c_str(), 1);
+        setenv("XDG_DATA_HOME", mHome->Path().c_str(), 1);
     }
 
     void TearDown() override
     {
-        if (mHome.empty())
+        if (mHome == nullptr)
             return;
         if (mHadXdg)
             setenv("XDG_DATA_HOME", mOldXdg.c_str(), 1);
         else
             unsetenv("XDG_DATA_HOME");
         SetBaseFolder("");
-        std::filesystem::remove_all(mHome);
+        mHome.reset();
     }
 
-    std::filesystem::path SettingsFile() const
-    {
-        return mHome / "Glimmer Test Team" / "WindowTest" / "registry.bin";
-    }
+    std::string SettingsFile() const { return mHome->Path("Glimmer Test Team/WindowTest/registry.bin"); }
 
-    std::filesystem::path mHome;
+    std::unique_ptr<TestFolder> mHome;
     bool mHadXdg = false;
     std::string mOldXdg;
 };
@@ -181,6 +181,54 @@ TEST_F(PlatformSDLWindow, AltReturnTogglesDesktopFullScreen)
     EXPECT_TRUE(app.mShuttingDown);
     EXPECT_FALSE(IsFullScreen(window));
     EXPECT_FALSE(app.mWindowed);
+}
+
+TEST_F(PlatformSDLWindow, ResizingAnAcceleratedWindowSetsTheViewportAndKeepsTheDisplaysPresentRect)
+{
+    WindowTestApp app;
+    app.mDefault3D = true;
+    app.mResizable = true;
+    app.Init();
+    NativeDisplay* display = app.mDisplay;
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(display->Is3DDeviceReady()) << display->mErrorText;
+    SDL_Window* window = app.Platform().GetWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(display->mPresentRect, Rect(0, 0, 1024, 768));
+
+    // The player drags the window's edge: the desktop resizes the window and
+    // says so.
+    SDL_SetWindowSize(window, 1100, 800);
+    for (uint8_t kind : {uint8_t(SDL_WINDOWEVENT_RESIZED), uint8_t(SDL_WINDOWEVENT_SIZE_CHANGED)})
+    {
+        SDL_Event event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = kind;
+        event.window.windowID = SDL_GetWindowID(window);
+        event.window.data1 = 1100;
+        event.window.data2 = 800;
+        SDL_PushEvent(&event);
+    }
+    app.Platform().PumpEvents();
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 1100);
+    EXPECT_EQ(viewport[3], 800);
+    // Not the plain window's fitted rectangle (17, 0, 1066, 800): the
+    // display keeps its own until it is made again.
+    EXPECT_EQ(display->mPresentRect, Rect(0, 0, 1024, 768));
+
+    // Once the clock has moved on the display is made again at the new size.
+    SDL_Delay(5);
+    app.Platform().ProcessPendingResize();
+    EXPECT_EQ(app.mWindowedWidth, 1100);
+    EXPECT_EQ(app.mWindowedHeight, 800);
+    ASSERT_EQ(app.mDisplay, display);
+    EXPECT_TRUE(display->Is3DDeviceReady());
+    EXPECT_EQ(display->mPresentRect, Rect(0, 0, 1100, 800));
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 1100);
+    EXPECT_EQ(viewport[3], 800);
 }
 
 TEST_F(PlatformSDLWindow, CursorsAndVisibility)

@@ -10,6 +10,7 @@
 #include "imagecodecs/DecodedImageTransfer.h"
 #include "platform/PlatformSDL.h"
 #include "widgets/WidgetManager.h"
+#include "tests/support/TestFolder.h"
 #include "tests/support/XScreenGrab.h"
 
 #include "TransformMatrix.h"
@@ -19,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,11 +129,9 @@ protected:
         setenv("GLIMMER_HEADLESS", "1", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         unsetenv("SDL_VIDEODRIVER");
-        mHome = std::filesystem::path(testing::TempDir()) /
-                (std::string("SDLDisplayWindow_") + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(mHome);
-        std::filesystem::create_directories(mHome);
-        setenv("XDG_DATA_HOME", mHome.c_str(), 1);
+        // The test's own user data folder: two runs at once never share one.
+        mHome.reset(new TestFolder());
+        setenv("XDG_DATA_HOME", mHome->Path().c_str(), 1);
         mApp.reset(new DisplayApp());
     }
 
@@ -141,8 +139,7 @@ protected:
     {
         mSprite.reset();
         mApp.reset();
-        if (!mHome.empty())
-            std::filesystem::remove_all(mHome);
+        mHome.reset();
     }
 
     SDLDisplay* MakeDisplay(bool windowed)
@@ -171,7 +168,7 @@ protected:
         return pixels;
     }
 
-    std::filesystem::path mHome;
+    std::unique_ptr<TestFolder> mHome;
     std::unique_ptr<DisplayApp> mApp;
     std::unique_ptr<MemoryImage> mSprite;
 };
