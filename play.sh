@@ -20,5 +20,9 @@ cmake --build "$BUILD" -j "$(nproc)"
 echo "== play.sh: preparing the data set"
 cmake --build "$BUILD" --target dataset -j "$(nproc)"
 
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "== play.sh: no display found: run Glimmerfall on a desktop, or under xvfb-run" >&2
+  echo "   (xvfb-run -a -s \"-screen 0 1280x1024x24 +extension GLX\" ./play.sh)" >&2
+fi
 echo "== play.sh: starting Glimmerfall"
 exec "$BUILD/game/Glimmerfall" "$@"

@@ -1,32 +1,90 @@
 #pragma once
 
 #include "app/LarkAppBase.h"
+#include "graphics/SharedImageRef.h"
 
-#include <memory>
+#include <string>
 
 namespace Lark
 {
 
+class Font;
 class Graphics;
-class MemoryImage;
 
 // Glimmerfall's application: its names, its settings key and its 1024 x 768
 // logical screen, drawn through OpenGL unless the player switched 3D off.
-// The game's screens and parts join it as they are built; until then each
-// frame shows a drawn title scene.
+//
+// Start-up: the settings hook reads "properties/default.xml" (the game's
+// wording of the framework's messages) and the string table
+// "properties/strings.xml"; the end of Init reads the resource manifest,
+// loads the group "Init" at once and shows the loading screen; the loading
+// thread loads "LoadingThread" behind it; once the main loop sees the thread
+// done the game fetches that group's objects and shows the title screen.
+// Any failure on the way shows its message and ends the run with status 1.
+//
+// The widget toolkit, the menus and the game itself join later; until then
+// every frame draws one of the two screens straight onto the screen image.
 class MyApp : public LarkAppBase
 {
 public:
+    enum class Screen
+    {
+        kNone,    // before Init's end
+        kLoading, // the group "Init" is in; the loading thread runs
+        kTitle    // everything is loaded
+    };
+
+    // The objects the screens draw, fetched from the resource manager by id.
+    // Images hold their shared entries; fonts belong to the manager's
+    // records, which outlive the application's screens.
+    struct Art
+    {
+        // Group "Init": the loading screen.
+        SharedImageRef mLoadingBackground;
+        SharedImageRef mOrb;
+        Font* mSmallFont = nullptr;
+        Font* mTitleFont = nullptr;
+        // Group "LoadingThread": the title screen.
+        SharedImageRef mPaddle;
+        SharedImageRef mBlocks;
+        Font* mBodyFont = nullptr;
+    };
+
     MyApp();
     ~MyApp() override;
 
     bool DrawFrame(bool force) override;
 
-private:
-    void DrawTitleScene(Graphics& g);
-    MemoryImage* GetOrbImage();
+    Screen GetScreen() const { return mScreen; }
+    const Art& GetArt() const { return mArt; }
 
-    std::unique_ptr<MemoryImage> mOrb; // made on first draw
+protected:
+    void InitSettingsHook() override;
+    void InitHook() override;
+    // On the loading thread.
+    void LoadingThreadProc() override;
+    // On the main thread, once the update gate has seen the loader done.
+    void RebuildUIResources() override;
+
+private:
+    // Fetches the objects of one group; false (with the manager's error
+    // text set) when one of them is missing.
+    bool FetchInitArt();
+    bool FetchLoadingThreadArt();
+    void ShowLoadingScreen();
+    void ShowTitleScreen();
+
+    void DrawLoadingScreen(Graphics& g);
+    void DrawTitleScreen(Graphics& g);
+    void DrawTitleScene(Graphics& g);
+    // Text centred on x with its baseline at y; nothing without a font.
+    void DrawCentred(Graphics& g, Font* font, const LarkString& text, int x, int y);
+    // The string table's text "Group_Id"; the id itself when it is missing,
+    // so a gap in the table shows instead of vanishing.
+    static LarkString GetText(const std::string& id);
+
+    Screen mScreen = Screen::kNone;
+    Art mArt;
 };
 
 }

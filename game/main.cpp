@@ -1,6 +1,8 @@
 // Glimmerfall's process entry: the game application on the SDL platform,
-// run from start-up to its quit. A normal quit exits 0; failures end the
-// process earlier with status 1.
+// run from start-up to its quit. The process exits with the application's
+// status: 0 after a normal quit, 1 after any failure (most failures end the
+// process at once with status 1; an error raised on the loading thread
+// shuts the application down first).
 #include "MyApp.h"
 
 #include "platform/PlatformSDL.h"
@@ -12,11 +14,13 @@ int main(int argc, char** argv)
     Lark::PlatformSDL::SetCommandLineArgs(argc, argv);
     Lark::LarkAppBase::SetDefaultPlatformFactory(
         [](Lark::LarkAppBase* app) -> Lark::Platform* { return new Lark::PlatformSDL(app); });
+    int status = 0;
     {
         Lark::MyApp app;
         app.Init();
         app.Start();
         app.Shutdown();
+        status = app.GetExitStatus();
     }
-    return 0;
+    return status;
 }

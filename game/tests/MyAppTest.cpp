@@ -1,0 +1,195 @@
+// Glimmerfall's start-up on the build's data set, in a real window (Xvfb):
+// the loading screen, the loading thread, the title screen and the quit,
+// as main runs them.
+#include "MyApp.h"
+
+#include "graphics/Font.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/Rect.h"
+#include "platform/PlatformSDL.h"
+#include "resources/ResourceManager.h"
+#include "tests/support/TestFolder.h"
+#include "tests/support/WorkingFolder.h"
+
+#include "Localizer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using namespace Lark;
+
+namespace
+{
+// Updates the title screen stays before the test quits; a run that never
+// gets there quits after kGiveUpUpdates (about half a minute), so a broken
+// start-up fails instead of hanging.
+constexpr int kTitleUpdates = 30;
+constexpr int kGiveUpUpdates = 3000;
+
+void PushQuit()
+{
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+// The game as main runs it, quitting through a real SDL quit event once
+// the title screen has been up for a while, and counting what it drew.
+class StartupApp : public MyApp
+{
+public:
+    void UpdateFrames() override
+    {
+        MyApp::UpdateFrames();
+        ++mUpdates;
+        if (GetScreen() == Screen::kTitle)
+            ++mTitleUpdates;
+        if (mTitleUpdates == kTitleUpdates || mUpdates == kGiveUpUpdates)
+            PushQuit();
+    }
+
+    bool DrawFrame(bool force) override
+    {
+        const Screen screen = GetScreen();
+        const bool shown = MyApp::DrawFrame(force);
+        if (shown && screen == Screen::kLoading)
+            ++mLoadingFrames;
+        if (shown && screen == Screen::kTitle)
+            ++mTitleFrames;
+        return shown;
+    }
+
+    int mUpdates = 0;
+    int mTitleUpdates = 0;
+    int mLoadingFrames = 0;
+    int mTitleFrames = 0;
+};
+
+class MyAppStartup : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        // A real window; no box may wait for a click.
+        setenv("GLIMMER_HEADLESS", "1", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        unsetenv("SDL_VIDEODRIVER");
+        mHome.reset(new TestFolder());
+        setenv("XDG_DATA_HOME", mHome->Path().c_str(), 1);
+        // The application works from its data folder; the test goes back.
+        mWorkingFolder.reset(new WorkingFolder(std::filesystem::current_path().string()));
+        LarkAppBase::SetDefaultPlatformFactory([](LarkAppBase* app) { return new PlatformSDL(app); });
+    }
+
+    void TearDown() override
+    {
+        LarkAppBase::SetDefaultPlatformFactory(nullptr);
+        PlatformSDL::SetCommandLineArgs(0, nullptr);
+        mWorkingFolder.reset();
+        mHome.reset();
+    }
+
+    // The command line of a game started on that data folder.
+    static void UseDataFolder(const std::string& folder)
+    {
+        const std::string changeDir = "-changedir=" + folder;
+        const char* argv[] = {"Glimmerfall", changeDir.c_str()};
+        PlatformSDL::SetCommandLineArgs(2, argv);
+    }
+
+    std::unique_ptr<TestFolder> mHome;
+    std::unique_ptr<WorkingFolder> mWorkingFolder;
+};
+
+// The object a record of the manager holds now, to compare with what the
+// game fetched.
+Image* ManagerImage(ResourceManager& manager, const std::string& id)
+{
+    return manager.GetImage(id).GetImage();
+}
+}
+
+TEST_F(MyAppStartup, LoadingScreenThenTitleScreenThenAQuitWithStatusZero)
+{
+    UseDataFolder(GLIMMER_DATA_SET_DIR);
+    StartupApp app;
+    app.Init();
+
+    // End of Init: the framework's wording, the string table, and the
+    // loading screen's own group, fetched by id.
+    EXPECT_EQ(app.GetString("FATAL_ERROR"), "Glimmerfall has to stop");
+    EXPECT_EQ(gLocalizer.GetString(gLocalizer.GetIndexById("Menu_Title")), "Glimmerfall");
+    ASSERT_EQ(app.GetScreen(), MyApp::Screen::kLoading);
+    ResourceManager& manager = *app.mResourceManager;
+    EXPECT_TRUE(manager.IsGroupLoaded("Init"));
+    const MyApp::Art& art = app.GetArt();
+    ASSERT_NE(art.mLoadingBackground.GetImage(), nullptr);
+    EXPECT_EQ(art.mLoadingBackground.GetImage(), ManagerImage(manager, "IMAGE_LOADING_BACKGROUND"));
+    ASSERT_NE(art.mOrb.GetImage(), nullptr);
+    EXPECT_EQ(art.mOrb.GetImage(), ManagerImage(manager, "IMAGE_ORB"));
+    EXPECT_EQ(art.mOrb->GetWidth(), 48);
+    ASSERT_NE(art.mSmallFont, nullptr);
+    EXPECT_EQ(art.mSmallFont, manager.GetFontNoLoad("FONT_SMALL"));
+    ASSERT_NE(art.mTitleFont, nullptr);
+    EXPECT_EQ(art.mTitleFont, manager.GetFontNoLoad("FONT_TITLE"));
+    EXPECT_GT(art.mTitleFont->StringWidth("Glimmerfall"), 0);
+    // The title screen's objects wait for the loading thread.
+    EXPECT_EQ(art.mPaddle.GetImage(), nullptr);
+    EXPECT_EQ(art.mBodyFont, nullptr);
+
+    app.Start();
+    app.Shutdown();
+
+    EXPECT_EQ(app.GetExitStatus(), 0);
+    EXPECT_LT(app.mUpdates, kGiveUpUpdates) << "the title screen never came";
+    EXPECT_TRUE(app.mLoadingThreadCompleted);
+    EXPECT_EQ(app.GetScreen(), MyApp::Screen::kTitle);
+    EXPECT_TRUE(manager.IsGroupLoaded("LoadingThread"));
+    EXPECT_EQ(app.mLoadingTotal.load(), manager.GetNumResources("LoadingThread"));
+    EXPECT_EQ(app.mLoadingDone.load(), app.mLoadingTotal.load());
+    EXPECT_DOUBLE_EQ(app.GetLoadingThreadProgress(), 1.0);
+    ASSERT_NE(art.mPaddle.GetImage(), nullptr);
+    EXPECT_EQ(art.mPaddle.GetImage(), ManagerImage(manager, "IMAGE_PADDLE"));
+    ASSERT_NE(art.mBlocks.GetImage(), nullptr);
+    EXPECT_EQ(art.mBlocks.GetImage(), ManagerImage(manager, "IMAGE_BLOCKS"));
+    EXPECT_EQ(art.mBlocks->GetCellRect(3), Rect(96, 0, 32, 16)) << "the sheet's grid comes from the manifest";
+    ASSERT_NE(art.mBodyFont, nullptr);
+    EXPECT_EQ(art.mBodyFont, manager.GetFontNoLoad("FONT_BODY"));
+    EXPECT_GT(app.mTitleFrames, 0);
+}
+
+TEST_F(MyAppStartup, ALoadingThreadErrorEndsTheRunWithStatusOne)
+{
+    // The build's data set without the paddle, which the loading thread
+    // loads.
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(mHome->Path()) / "data";
+    fs::copy(GLIMMER_DATA_SET_DIR, data, fs::copy_options::recursive);
+    ASSERT_TRUE(fs::remove(data / "images" / "paddle.png"));
+    UseDataFolder(data.string());
+
+    StartupApp app;
+    app.Init();
+    ASSERT_EQ(app.GetScreen(), MyApp::Screen::kLoading);
+    testing::internal::CaptureStderr();
+    app.Start();
+    app.Shutdown();
+    const std::string printed = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(app.GetExitStatus(), 1);
+    EXPECT_LT(app.mUpdates, kGiveUpUpdates) << "the error never ended the run";
+    EXPECT_EQ(app.GetScreen(), MyApp::Screen::kLoading) << "no title screen without its pictures";
+    EXPECT_FALSE(app.mResourceManager->IsGroupLoaded("LoadingThread"));
+    EXPECT_EQ(app.GetArt().mPaddle.GetImage(), nullptr);
+    // The error reached the player's box (answered at once, headless),
+    // naming what is missing.
+    EXPECT_NE(printed.find("Glimmerfall has to stop"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("paddle"), std::string::npos) << printed;
+}
