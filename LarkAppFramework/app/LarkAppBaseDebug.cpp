@@ -9,6 +9,7 @@
 #include "graphics/GraphicsHost.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/x3d/X3DSettings.h"
+#include "platform/KeyCodes.h"
 #include "platform/Platform.h"
 #include "widgets/WidgetManager.h"
 
@@ -30,16 +31,6 @@ namespace Lark
 
 namespace
 {
-// Desktop virtual-key codes of the debug keys and modifiers.
-constexpr int kKeyShift = 16;
-constexpr int kKeyControl = 17;
-constexpr int kKeyAlt = 18;
-constexpr int kKeyF2 = 113;
-constexpr int kKeyF3 = 114;
-constexpr int kKeyF8 = 119;
-constexpr int kKeyF9 = 120;
-constexpr int kKeyF11 = 122;
-
 // The overlay's font (owned here; a copy of the game's, else the
 // platform's system font), its frame counter and its texts. Main thread
 // only.

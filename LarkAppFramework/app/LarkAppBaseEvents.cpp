@@ -3,6 +3,7 @@
 #include "app/LarkAppBase.h"
 
 #include "app/AppMessage.h"
+#include "platform/KeyCodes.h"
 #include "platform/Platform.h"
 #include "sound/MusicInterface.h"
 #include "sound/SoundManager.h"
@@ -15,13 +16,6 @@ namespace Lark
 
 namespace
 {
-const int32_t kKeyReturn = 13;
-const int32_t kKeyShift = 16;
-const int32_t kKeyControl = 17;
-const int32_t kKeyAlt = 18;
-const int32_t kKeyD = 68;
-const int32_t kKeyF4 = 115;
-
 bool IsKeyEvent(int32_t kind)
 {
     return kind >= LarkAppBase::EVENT_KEY_DOWN && kind <= LarkAppBase::EVENT_ALT_KEY_UP;
@@ -219,7 +213,7 @@ void LarkAppBase::DispatchKeyDown(const QueuedEvent& event)
         ClearHeldKeys();
         return;
     }
-    if (key == kKeyD && mWidgetManager->mKeyDown[kKeyControl] && mWidgetManager->mKeyDown[kKeyAlt])
+    if (key == 'D' && mWidgetManager->mKeyDown[kKeyControl] && mWidgetManager->mKeyDown[kKeyAlt])
         mDebugKeys = !mDebugKeys;
     if (mDebugKeys && DebugKeyDown(key))
         return;

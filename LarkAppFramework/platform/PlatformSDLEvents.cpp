@@ -6,6 +6,7 @@
 
 #include "app/LarkAppBase.h"
 #include "graphics/NativeDisplay.h"
+#include "platform/KeyCodes.h"
 #include "platform/SDLKeyMap.h"
 #include "widgets/WidgetManager.h"
 
@@ -21,9 +22,6 @@ namespace Lark
 
 namespace
 {
-const int32_t kKeyF4 = 115;
-const int32_t kKeyA = 65;
-const int32_t kKeyZ = 90;
 const int32_t kWheelStep = 120;
 }
 
@@ -207,8 +205,8 @@ void PlatformSDL::TranslateKey(bool down, int32_t sdlKey, uint16_t modifiers)
         return;
     // The desktop types no character for Control+letter; text fields get
     // the control codes 1 to 26 they know.
-    if (!alt && (modifiers & (KMOD_CTRL | KMOD_GUI)) != 0 && key >= kKeyA && key <= kKeyZ)
-        Post(LarkAppBase::EVENT_CHAR, key - (kKeyA - 1), 0, 0);
+    if (!alt && (modifiers & (KMOD_CTRL | KMOD_GUI)) != 0 && key >= 'A' && key <= 'Z')
+        Post(LarkAppBase::EVENT_CHAR, key - ('A' - 1), 0, 0);
     if (alt && key == kKeyF4)
         Post(LarkAppBase::EVENT_QUIT, 0, 0, 0);
 }
