@@ -5,6 +5,7 @@
 #include "app/LarkAppBase.h"
 
 #include "app/ScreenMetrics.h"
+#include "graphics/DisplayResult.h"
 #include "graphics/NativeDisplay.h"
 #include "platform/Platform.h"
 #include "widgets/WidgetManager.h"
@@ -80,7 +81,7 @@ int32_t LarkAppBase::MakeDisplay(bool recreate)
     gRealScreenWidth = GetRealWidth();
     gRealScreenHeight = GetRealHeight();
     int32_t result = mPlatform->MakeDisplay(recreate);
-    if (result != Platform::RESULT_OK)
+    if (result != RESULT_OK)
         return result;
     if (mWidth > 0 && mHeight > 0 && gRealScreenWidth > 0 && gRealScreenHeight > 0)
     {
@@ -97,7 +98,7 @@ int32_t LarkAppBase::MakeDisplay(bool recreate)
         mDisplay->GetPresentRect().mHeight > 0)
         present = mDisplay->GetPresentRect();
     mWidgetManager->SetMouseRects(logical, present);
-    return Platform::RESULT_OK;
+    return RESULT_OK;
 }
 
 void LarkAppBase::UseRealSizeForWindow()
@@ -120,11 +121,11 @@ void LarkAppBase::MakeWindow()
     // mode switch, so a platform that keeps failing cannot recurse.
     bool modeChanged = false;
     bool preferredSizeDropped = false;
-    int32_t result = Platform::RESULT_FAIL;
+    int32_t result = RESULT_FAIL;
     for (int attempt = 0; attempt < kMaxWindowAttempts; ++attempt)
     {
         result = MakeDisplay(true);
-        if (result == Platform::RESULT_OK)
+        if (result == RESULT_OK)
         {
             if (preferredSizeDropped)
                 mUsePreferredSize = true;
@@ -135,7 +136,7 @@ void LarkAppBase::MakeWindow()
                 ReportScreenModeSwitch();
             return;
         }
-        if (result == Platform::RESULT_DISPLAY_SCALE_FAIL && mUsePreferredSize)
+        if (result == RESULT_DISPLAY_SCALE_FAIL && mUsePreferredSize)
         {
             // The stored size does not fit the screen: forget it and make
             // the window at the real size, once.
@@ -155,7 +156,7 @@ void LarkAppBase::MakeWindow()
 
 bool LarkAppBase::RecoverWindow(int32_t result, bool& modeChanged)
 {
-    if (result == Platform::RESULT_INVALID_COLORDEPTH && mWindowed)
+    if (result == RESULT_INVALID_COLORDEPTH && mWindowed)
     {
         if (mFullScreenFailed)
         {
@@ -170,7 +171,7 @@ bool LarkAppBase::RecoverWindow(int32_t result, bool& modeChanged)
         modeChanged = true;
         return true;
     }
-    if ((result == Platform::RESULT_EXCLUSIVE_FAIL || result == Platform::RESULT_DISPCHANGE_FAIL) &&
+    if ((result == RESULT_EXCLUSIVE_FAIL || result == RESULT_DISPCHANGE_FAIL) &&
         !mWindowed)
     {
         mFullScreenFailed = true;
@@ -192,7 +193,7 @@ bool LarkAppBase::RecoverWindow(int32_t result, bool& modeChanged)
 void LarkAppBase::DisplayFailed(int32_t result)
 {
     LarkString text = GetStringWithDefault("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ");
-    text.AppendCString(Platform::DisplayResultName(result));
+    text.AppendCString(DisplayResultName(result));
     if (mDisplay != nullptr && !mDisplay->mErrorText.empty())
     {
         text.AppendCString(" ");
@@ -277,9 +278,9 @@ void LarkAppBase::Set3DAcceleration(bool is3D, bool remake)
     for (;;)
     {
         int32_t result = MakeDisplay(false);
-        if (result == Platform::RESULT_OK)
+        if (result == RESULT_OK)
             return;
-        if (result == Platform::RESULT_DISPLAY_SCALE_FAIL && DropPreferredSize())
+        if (result == RESULT_DISPLAY_SCALE_FAIL && DropPreferredSize())
             return;
         if (mDisplay == nullptr || !mDisplay->mIs3D)
             DisplayFailed(result);
@@ -310,7 +311,7 @@ void LarkAppBase::RedrawScreen(int argument)
     mLastDisplayRemake = t;
     mWidgetManager->mImage = nullptr;
     int32_t result = MakeDisplay(false);
-    if (result == Platform::RESULT_INVALID_COLORDEPTH && mWindowed)
+    if (result == RESULT_INVALID_COLORDEPTH && mWindowed)
     {
         if (mHasFocus && !mFullScreenFailed)
         {
@@ -318,11 +319,11 @@ void LarkAppBase::RedrawScreen(int argument)
             mWindowedFailed = true;
         }
     }
-    else if (result == Platform::RESULT_DISPLAY_SCALE_FAIL)
+    else if (result == RESULT_DISPLAY_SCALE_FAIL)
     {
         DropPreferredSize();
     }
-    else if (result == Platform::RESULT_3D_FAIL)
+    else if (result == RESULT_3D_FAIL)
     {
         Set3DAcceleration(false, true);
     }
@@ -428,7 +429,7 @@ void LarkAppBase::ApplyWindowSize(int32_t width, int32_t height, bool force)
     mWindowedWidth = width;
     mWindowedHeight = height;
     int32_t result = MakeDisplay(false);
-    if (result == Platform::RESULT_OK)
+    if (result == RESULT_OK)
     {
         mPreferredWidth = width;
         mPreferredHeight = height;
@@ -437,7 +438,7 @@ void LarkAppBase::ApplyWindowSize(int32_t width, int32_t height, bool force)
         DrawFrame(false);
         return;
     }
-    if (result == Platform::RESULT_DISPLAY_SCALE_FAIL && DropPreferredSize())
+    if (result == RESULT_DISPLAY_SCALE_FAIL && DropPreferredSize())
         return;
     mWindowedWidth = 0;
     mWindowedHeight = 0;

@@ -121,29 +121,4 @@ void NativeDisplay::RemoveImageTexture(MemoryImage* image)
         m3DInterface->RemoveImageTexture(image);
 }
 
-std::string NativeDisplay::ResultToString(int32_t result)
-{
-    switch (result)
-    {
-    case RESULT_OK:
-        return "RESULT_OK";
-    case RESULT_FAIL:
-        return "RESULT_FAIL";
-    case RESULT_DD_CREATE_FAIL:
-        return "RESULT_DD_CREATE_FAIL";
-    case RESULT_SURFACE_FAIL:
-        return "RESULT_SURFACE_FAIL";
-    case RESULT_EXCLUSIVE_FAIL:
-        return "RESULT_EXCLUSIVE_FAIL";
-    case RESULT_DISPCHANGE_FAIL:
-        return "RESULT_DISPCHANGE_FAIL";
-    case RESULT_INVALID_COLORDEPTH:
-        return "RESULT_INVALID_COLORDEPTH";
-    case RESULT_DISPLAY_SCALE_FAIL:
-        return "RESULT_DISPLAY_SCALE_FAIL";
-    default:
-        return "RESULT_UNKNOWN";
-    }
-}
-
 }

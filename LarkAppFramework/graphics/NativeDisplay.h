@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/DisplayResult.h"
 #include "graphics/Rect.h"
 #include "graphics/x3d/X3DHost.h"
 
@@ -27,20 +28,6 @@ class X3DInterface;
 class NativeDisplay : public X3DHost
 {
 public:
-    // Display result codes (0 success); see ResultToString.
-    enum Result
-    {
-        RESULT_OK = 0,
-        RESULT_FAIL = 1,
-        RESULT_DD_CREATE_FAIL = 2,
-        RESULT_SURFACE_FAIL = 3,
-        RESULT_EXCLUSIVE_FAIL = 4,
-        RESULT_DISPCHANGE_FAIL = 5,
-        RESULT_INVALID_COLORDEPTH = 6,
-        RESULT_3D_FAIL = 7, // named "RESULT_UNKNOWN"
-        RESULT_DISPLAY_SCALE_FAIL = 8
-    };
-
     bool mIs3D = false;           // accelerated drawing on; the application switches it
     bool mInitialized = false;    // the last initialisation succeeded
     std::string mErrorText;       // why the last initialisation failed; shown after the result name
@@ -110,8 +97,6 @@ public:
     // The accelerated interface drops the image's texture, whether or not
     // 3D is on.
     void RemoveImageTexture(MemoryImage* image);
-    // The name of a result code.
-    static std::string ResultToString(int32_t result);
 
     // What the accelerated interface asks of the window.
     int32_t GetRealWidth() override { return mRealWidth; }

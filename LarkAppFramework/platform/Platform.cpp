@@ -13,22 +13,6 @@ Platform::Platform(LarkAppBase* app) : mApp(app) {}
 
 Platform::~Platform() = default;
 
-const char* Platform::DisplayResultName(int code)
-{
-    switch (code)
-    {
-    case RESULT_OK: return "RESULT_OK";
-    case RESULT_FAIL: return "RESULT_FAIL";
-    case RESULT_DD_CREATE_FAIL: return "RESULT_DD_CREATE_FAIL";
-    case RESULT_SURFACE_FAIL: return "RESULT_SURFACE_FAIL";
-    case RESULT_EXCLUSIVE_FAIL: return "RESULT_EXCLUSIVE_FAIL";
-    case RESULT_DISPCHANGE_FAIL: return "RESULT_DISPCHANGE_FAIL";
-    case RESULT_INVALID_COLORDEPTH: return "RESULT_INVALID_COLORDEPTH";
-    case RESULT_DISPLAY_SCALE_FAIL: return "RESULT_DISPLAY_SCALE_FAIL";
-    default: return "RESULT_UNKNOWN";
-    }
-}
-
 void Platform::Init() {}
 void Platform::AppDestroying() {}
 bool Platform::CheckFatalStop() { return false; }

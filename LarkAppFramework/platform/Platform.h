@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/DisplayResult.h"
 #include "graphics/Point.h"
 
 #include <cstdint>
@@ -33,20 +34,6 @@ public:
     using ThreadHandle = void*;
     using ThreadProc = void (*)(void* argument);
 
-    // MakeDisplay's result codes; 0 is success.
-    enum DisplayResult
-    {
-        RESULT_OK = 0,
-        RESULT_FAIL = 1,
-        RESULT_DD_CREATE_FAIL = 2,
-        RESULT_SURFACE_FAIL = 3,
-        RESULT_EXCLUSIVE_FAIL = 4,
-        RESULT_DISPCHANGE_FAIL = 5,
-        RESULT_INVALID_COLORDEPTH = 6,
-        RESULT_3D_FAIL = 7,
-        RESULT_DISPLAY_SCALE_FAIL = 8
-    };
-
     // MsgBox button sets (low four bits of the code) and answers; the
     // numbering of the usual desktop message-box constants.
     enum MsgBoxButtons
@@ -74,10 +61,6 @@ public:
     virtual ~Platform();
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
-
-    // The name a display reports for a MakeDisplay result code
-    // ("RESULT_UNKNOWN" for 7 and for codes outside the list).
-    static const char* DisplayResultName(int code);
 
     // First step of the application's Init, right after the main thread's id
     // is recorded.

@@ -159,7 +159,7 @@ TEST(LarkAppBaseDisplay, FailuresWithoutAFallbackExitWithStatusOne)
 TEST(LarkAppBaseDisplay, ScaleFactorsAndMouseMappingFollowTheRealSize)
 {
     DisplayApp app;
-    ASSERT_EQ(app.MakeDisplay(true), Platform::RESULT_OK);
+    ASSERT_EQ(app.MakeDisplay(true), RESULT_OK);
     EXPECT_EQ(gRealScreenWidth, 1024);
     EXPECT_EQ(gRealScreenHeight, 768);
     for (float scale : {gScaleX, gScaleY, gInvScaleX, gInvScaleY})
@@ -168,7 +168,7 @@ TEST(LarkAppBaseDisplay, ScaleFactorsAndMouseMappingFollowTheRealSize)
     app.mRenderWidth = 2048;
     app.mRenderHeight = 1152;
     app.mDisplay->mPresentRect = Rect(100, 0, 1280, 960);
-    ASSERT_EQ(app.MakeDisplay(false), Platform::RESULT_OK);
+    ASSERT_EQ(app.MakeDisplay(false), RESULT_OK);
     EXPECT_EQ(gRealScreenWidth, 2048);
     EXPECT_FLOAT_EQ(gScaleX, 2.0f);
     EXPECT_FLOAT_EQ(gScaleY, 1.5f);
@@ -186,7 +186,7 @@ TEST(LarkAppBaseDisplay, ScaleFactorsAndMouseMappingFollowTheRealSize)
     EXPECT_EQ(app.MakeDisplay(false), 1);
     EXPECT_FLOAT_EQ(gScaleX, 2.0f);
     app.mRenderHeight = 0;
-    ASSERT_EQ(app.MakeDisplay(false), Platform::RESULT_OK);
+    ASSERT_EQ(app.MakeDisplay(false), RESULT_OK);
 }
 
 TEST(LarkAppBaseDisplay, AdjustWindowScaleGrowsTheWindowToTheScreen)

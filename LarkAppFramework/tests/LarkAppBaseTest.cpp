@@ -229,7 +229,7 @@ TEST(LarkAppBase, FatalErrorsExitWithStatusOneInEveryMode)
             {
                 TraceApp app;
                 app.mScreenSaverMode = screenSaver;
-                app.GetTestPlatform().mDisplayResults.push_back(Platform::RESULT_FAIL);
+                app.GetTestPlatform().mDisplayResults.push_back(RESULT_FAIL);
                 app.Init();
             },
             testing::ExitedWithCode(1), "")
@@ -244,7 +244,7 @@ TEST(LarkAppBase, FailedDisplayIsFatalWithTheResultName)
         {
             TraceApp app;
             app.GetTestPlatform().mEchoBoxes = true;
-            app.GetTestPlatform().mDisplayResults.push_back(Platform::RESULT_SURFACE_FAIL);
+            app.GetTestPlatform().mDisplayResults.push_back(RESULT_SURFACE_FAIL);
             app.Init();
         },
         testing::ExitedWithCode(1), "FATAL ERROR: Failed to initialize DirectDraw: RESULT_SURFACE_FAIL");

@@ -1,5 +1,6 @@
 #include "graphics/NativeDisplay.h"
 
+#include "graphics/DisplayResult.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/x3d/X3DInterface.h"
 
@@ -19,7 +20,7 @@ struct NameCase
     const char* mName;
 };
 
-TEST(NativeDisplay, ResultToStringTable)
+TEST(DisplayResult, NamesOfTheCodes)
 {
     const NameCase cases[] = {
         {0, "RESULT_OK"},
@@ -35,7 +36,7 @@ TEST(NativeDisplay, ResultToStringTable)
         {-1, "RESULT_UNKNOWN"},
     };
     for (const NameCase& c : cases)
-        EXPECT_EQ(NativeDisplay::ResultToString(c.mCode), c.mName) << c.mCode;
+        EXPECT_STREQ(DisplayResultName(c.mCode), c.mName) << c.mCode;
 }
 
 TEST(NativeDisplay, DefaultFormatAndItsTables)

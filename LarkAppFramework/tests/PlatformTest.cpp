@@ -13,7 +13,7 @@ using namespace Lark;
 TEST(Platform, NeutralDefaults)
 {
     Platform platform(nullptr);
-    EXPECT_EQ(platform.MakeDisplay(true), Platform::RESULT_DD_CREATE_FAIL);
+    EXPECT_EQ(platform.MakeDisplay(true), RESULT_DD_CREATE_FAIL);
     for (bool windowed : {true, false})
     {
         int width = 0;
@@ -56,25 +56,6 @@ TEST(Platform, MouseDisplayPositionFollowsMousePosition)
     };
     MovedPlatform platform;
     EXPECT_EQ(platform.GetMouseDisplayPosition(), Point(12, -4));
-}
-
-TEST(Platform, DisplayResultNames)
-{
-    const std::pair<int, const char*> cases[] = {
-        {0, "RESULT_OK"},
-        {1, "RESULT_FAIL"},
-        {2, "RESULT_DD_CREATE_FAIL"},
-        {3, "RESULT_SURFACE_FAIL"},
-        {4, "RESULT_EXCLUSIVE_FAIL"},
-        {5, "RESULT_DISPCHANGE_FAIL"},
-        {6, "RESULT_INVALID_COLORDEPTH"},
-        {7, "RESULT_UNKNOWN"},
-        {8, "RESULT_DISPLAY_SCALE_FAIL"},
-        {9, "RESULT_UNKNOWN"},
-        {-1, "RESULT_UNKNOWN"},
-    };
-    for (const auto& c : cases)
-        EXPECT_STREQ(Platform::DisplayResultName(c.first), c.second) << c.first;
 }
 
 TEST(Platform, ApplicationOnANeutralPlatformStopsAtMakeDisplay)

@@ -4,6 +4,7 @@
 
 #include "app/LarkAppBase.h"
 #include "graphics/Color.h"
+#include "graphics/DisplayResult.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/x3d/X3DInterface.h"
@@ -146,7 +147,7 @@ protected:
     {
         mApp->mWindowed = windowed;
         const int32_t result = mApp->MakeDisplay(true);
-        EXPECT_EQ(result, 0) << NativeDisplay::ResultToString(result) << " " << (mApp->mDisplay ? mApp->mDisplay->mErrorText : "");
+        EXPECT_EQ(result, 0) << DisplayResultName(result) << " " << (mApp->mDisplay ? mApp->mDisplay->mErrorText : "");
         return dynamic_cast<SDLDisplay*>(mApp->mDisplay);
     }
 

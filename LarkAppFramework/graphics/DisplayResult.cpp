@@ -1,0 +1,22 @@
+#include "graphics/DisplayResult.h"
+
+namespace Lark
+{
+
+const char* DisplayResultName(int32_t code)
+{
+    switch (code)
+    {
+    case RESULT_OK: return "RESULT_OK";
+    case RESULT_FAIL: return "RESULT_FAIL";
+    case RESULT_DD_CREATE_FAIL: return "RESULT_DD_CREATE_FAIL";
+    case RESULT_SURFACE_FAIL: return "RESULT_SURFACE_FAIL";
+    case RESULT_EXCLUSIVE_FAIL: return "RESULT_EXCLUSIVE_FAIL";
+    case RESULT_DISPCHANGE_FAIL: return "RESULT_DISPCHANGE_FAIL";
+    case RESULT_INVALID_COLORDEPTH: return "RESULT_INVALID_COLORDEPTH";
+    case RESULT_DISPLAY_SCALE_FAIL: return "RESULT_DISPLAY_SCALE_FAIL";
+    default: return "RESULT_UNKNOWN";
+    }
+}
+
+}
