@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace Lark
 {
@@ -85,8 +86,8 @@ struct CursorPicture
     void DoubleArrow(int x0, int y0, int x1, int y1, int headLength)
     {
         Line(x0, y0, x1, y1);
-        int dx = x1 > x0 ? 1 : (x1 < x0 ? -1 : 0);
-        int dy = y1 > y0 ? 1 : (y1 < y0 ? -1 : 0);
+        int dx = Sign(x1 - x0);
+        int dy = Sign(y1 - y0);
         Head(x1, y1, dx, dy, headLength);
         Head(x0, y0, -dx, -dy, headLength);
     }
@@ -257,6 +258,25 @@ void DrawNotAllowed(CursorPicture& picture)
     picture.Rim();
 }
 
+// A double arrow of the resize cursors, from (x0, y0) to (x1, y1) with
+// heads mHead pixels deep.
+struct Arrow
+{
+    int mX0, mY0, mX1, mY1, mHead;
+};
+const Arrow kLeftRight = {1, 10, 19, 10, 3};
+const Arrow kUpDown = {10, 1, 10, 19, 3};
+const Arrow kRising = {4, 16, 16, 4, 4};  // lower left to upper right
+const Arrow kFalling = {4, 4, 16, 16, 4}; // upper left to lower right
+
+// The resize cursors: their double arrows with a white rim.
+void DrawArrows(CursorPicture& picture, std::initializer_list<Arrow> arrows)
+{
+    for (const Arrow& arrow : arrows)
+        picture.DoubleArrow(arrow.mX0, arrow.mY0, arrow.mX1, arrow.mY1, arrow.mHead);
+    picture.Rim();
+}
+
 // True when the index has a picture.
 bool DrawCursor(int index, CursorPicture& picture)
 {
@@ -267,27 +287,11 @@ bool DrawCursor(int index, CursorPicture& picture)
     case 2: Paste(picture, kGrabbingHand, 6, 8); return true;
     case 3: Paste(picture, kTextBeam, 6, 2); return true;
     case 4: DrawNotAllowed(picture); return true;
-    case 5:
-        picture.DoubleArrow(1, 10, 19, 10, 3);
-        picture.DoubleArrow(10, 1, 10, 19, 3);
-        picture.Rim();
-        return true;
-    case 6:
-        picture.DoubleArrow(4, 16, 16, 4, 4);
-        picture.Rim();
-        return true;
-    case 7:
-        picture.DoubleArrow(10, 1, 10, 19, 3);
-        picture.Rim();
-        return true;
-    case 8:
-        picture.DoubleArrow(4, 4, 16, 16, 4);
-        picture.Rim();
-        return true;
-    case 9:
-        picture.DoubleArrow(1, 10, 19, 10, 3);
-        picture.Rim();
-        return true;
+    case 5: DrawArrows(picture, {kLeftRight, kUpDown}); return true;
+    case 6: DrawArrows(picture, {kRising}); return true;
+    case 7: DrawArrows(picture, {kUpDown}); return true;
+    case 8: DrawArrows(picture, {kFalling}); return true;
+    case 9: DrawArrows(picture, {kLeftRight}); return true;
     case 10: Paste(picture, kHourglass, 4, 0); return true;
     case 11: return true;
     default: return false;
