@@ -380,6 +380,8 @@ void SDLDisplay::ApplyWindowMode(bool oldFullScreen, int32_t oldWidth, int32_t o
 int32_t SDLDisplay::InitDevice()
 {
     mGLContext = SDL_GL_CreateContext(mWindow);
+    if (mGLContext)
+        NoteGLContextMade();
     mScreenImage.reset(new X3DImage(m3DInterface, mApp->mWidth, mApp->mHeight));
     SetDefaultPixelFormat();
     if (mIs3D)

@@ -1,5 +1,7 @@
 #include "graphics/x3d/GLWindow.h"
 
+#include "graphics/x3d/X3DSettings.h"
+
 #include <SDL.h>
 
 namespace Lark
@@ -41,6 +43,7 @@ bool GLWindow::Create(const char* title, int width, int height, uint32_t extraFl
         return fail("SDL_GL_CreateContext");
     if (SDL_GL_MakeCurrent(mWindow, mContext) != 0)
         return fail("SDL_GL_MakeCurrent");
+    NoteGLContextMade();
     return true;
 }
 

@@ -23,6 +23,14 @@ bool gTexturesPowerOfTwo = true;
 bool gTextureNonPow2Allowed = false;
 uint32_t gTextureSupportedFormats = 0;
 
+void (*gGLContextMadeHook)() = nullptr;
+
+void NoteGLContextMade()
+{
+    if (gGLContextMadeHook)
+        gGLContextMadeHook();
+}
+
 void ResetX3DTextureSettings()
 {
     gTextureMinWidth = gTextureMinHeight = 64;

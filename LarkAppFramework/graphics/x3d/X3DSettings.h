@@ -51,6 +51,15 @@ extern bool gTexturesPowerOfTwo;          // the device needs power-of-two sizes
 extern bool gTextureNonPow2Allowed;       // developer switch: use other sizes where allowed
 extern uint32_t gTextureSupportedFormats; // X3DTextureFormat bits
 
+// Called right after each OpenGL context is made (the display's, a test
+// window's); null unless installed. Sanitizer builds install one at
+// start-up that keeps the driver's libraries loaded until exit, so that
+// LeakSanitizer still sees their globals when it looks.
+extern void (*gGLContextMadeHook)();
+
+// Calls gGLContextMadeHook when one is installed.
+void NoteGLContextMade();
+
 // The limits before any device has started (64 x 64 pieces, aspect 1,
 // powers of two, no formats); tests use it to start from a known state.
 void ResetX3DTextureSettings();
