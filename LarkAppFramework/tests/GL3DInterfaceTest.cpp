@@ -10,6 +10,7 @@
 #include "graphics/x3d/X3DPixels.h"
 #include "graphics/x3d/X3DSettings.h"
 #include "graphics/x3d/X3DTextureData.h"
+#include "tests/support/PixelCompare.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -56,20 +57,6 @@ std::string Rgb(uint32_t word)
     char text[16];
     std::snprintf(text, sizeof(text), "%06X", word & 0xFFFFFF);
     return text;
-}
-
-int Channel(uint32_t word, int shift)
-{
-    return int((word >> shift) & 0xFF);
-}
-
-// Largest difference of red, green and blue.
-int ColourDistance(uint32_t a, uint32_t b)
-{
-    int worst = 0;
-    for (int shift : {0, 8, 16})
-        worst = std::max(worst, std::abs(Channel(a, shift) - Channel(b, shift)));
-    return worst;
 }
 
 // 8 x 8 pixels of many colours and every kind of alpha.

@@ -3,21 +3,14 @@
 
 #include "app/LarkAppBase.h"
 #include "graphics/NativeDisplay.h"
-#include "tests/support/TestFolder.h"
-
-#include "FileUtil.h"
-#include "LarkString.h"
-#include "PathUtil.h"
+#include "tests/support/SDLWindowTest.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 using namespace Lark;
@@ -26,20 +19,10 @@ namespace
 {
 // An application of the game's shape: 1024 x 768, its own company and
 // product, quitting through a real SDL quit event after a number of updates.
-class WindowTestApp : public LarkAppBase
+class WindowTestApp : public SDLTestApp
 {
 public:
-    WindowTestApp() : LarkAppBase([](LarkAppBase* app) { return new PlatformSDL(app); })
-    {
-        mCompanyName = "Glimmer Test Team";
-        mProductName = "WindowTest";
-        mTitle = "Glimmer Window Test";
-        mWidth = 1024;
-        mHeight = 768;
-    }
-
-    PlatformSDL& Platform() { return *static_cast<PlatformSDL*>(mPlatform); }
-    bool ChangeDirHook(const std::string&) override { return true; }
+    WindowTestApp() : SDLTestApp("WindowTest", "Glimmer Window Test") {}
 
     void UpdateFrames() override
     {
@@ -57,44 +40,10 @@ public:
     int mQuitAtUpdate = -1;
 };
 
-class PlatformSDLWindow : public testing::Test
+class PlatformSDLWindow : public SDLWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        // A real window, but no box may wait for a click.
-        setenv("GLIMMER_HEADLESS", "1", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        unsetenv("SDL_VIDEODRIVER");
-        // The user data folder is the test's own, so that two runs at once
-        // never share a settings file.
-        mHome.reset(new TestFolder());
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        mHadXdg = xdg != nullptr;
-        if (mHadXdg)
-            mOldXdg = xdg;
-        setenv("XDG_DATA_HOME", mHome->Path().c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        if (mHome == nullptr)
-            return;
-        if (mHadXdg)
-            setenv("XDG_DATA_HOME", mOldXdg.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-        SetBaseFolder("");
-        mHome.reset();
-    }
-
     std::string SettingsFile() const { return mHome->Path("Glimmer Test Team/WindowTest/registry.bin"); }
-
-    std::unique_ptr<TestFolder> mHome;
-    bool mHadXdg = false;
-    std::string mOldXdg;
 };
 
 void PushAltReturn()

@@ -11,7 +11,8 @@
 #include "imagecodecs/DecodedImageTransfer.h"
 #include "platform/PlatformSDL.h"
 #include "widgets/WidgetManager.h"
-#include "tests/support/TestFolder.h"
+#include "tests/support/PixelCompare.h"
+#include "tests/support/SDLWindowTest.h"
 #include "tests/support/XScreenGrab.h"
 
 #include "TransformMatrix.h"
@@ -30,25 +31,12 @@ using namespace Lark;
 namespace
 {
 
-class DisplayApp : public LarkAppBase
+// The game's window with accelerated drawing on.
+class DisplayApp : public SDLTestApp
 {
 public:
-    DisplayApp() : LarkAppBase([](LarkAppBase* app) { return new PlatformSDL(app); })
-    {
-        mCompanyName = "Glimmer Test Team";
-        mProductName = "DisplayTest";
-        mTitle = "Glimmer Display Test";
-        mWidth = 1024;
-        mHeight = 768;
-        mDefault3D = true;
-    }
-    bool ChangeDirHook(const std::string&) override { return true; }
+    DisplayApp() : SDLTestApp("DisplayTest", "Glimmer Display Test") { mDefault3D = true; }
 };
-
-std::vector<uint32_t> GrabScreen(int x, int y, int width, int height)
-{
-    return GrabXScreen(x, y, width, height);
-}
 
 // Keeps a screenshot for a person to look at when GLIMMER_SCREENSHOT_DIR
 // names a folder.
@@ -60,19 +48,6 @@ void KeepScreenshot(const std::vector<uint32_t>& pixels, int width, int height, 
     MemoryImage image(static_cast<GraphicsHost*>(nullptr));
     image.CopyBits(pixels.data(), width, height, true);
     ImageLib::WriteMemoryImagePNG(image, std::string(folder) + "/" + name);
-}
-
-int Channel(uint32_t word, int shift)
-{
-    return int((word >> shift) & 0xFF);
-}
-
-int Difference(uint32_t a, uint32_t b)
-{
-    int worst = 0;
-    for (int shift : {0, 8, 16})
-        worst = std::max(worst, std::abs(Channel(a, shift) - Channel(b, shift)));
-    return worst;
 }
 
 // A 64 x 64 sprite: four opaque quadrants and a translucent band.
@@ -120,19 +95,14 @@ void DrawScene(Graphics& g, MemoryImage* sprite, bool transformed)
     g.DrawImageStretch(sprite, Rect(800, 320, 180, 220), Rect(0, 0, 64, 64));
 }
 
-class SDLDisplayWindow : public testing::Test
+class SDLDisplayWindow : public SDLWindowTest
 {
 protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        setenv("GLIMMER_HEADLESS", "1", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        unsetenv("SDL_VIDEODRIVER");
-        // The test's own user data folder: two runs at once never share one.
-        mHome.reset(new TestFolder());
-        setenv("XDG_DATA_HOME", mHome->Path().c_str(), 1);
+        SDLWindowTest::SetUp();
+        if (IsSkipped())
+            return;
         mApp.reset(new DisplayApp());
     }
 
@@ -140,7 +110,7 @@ protected:
     {
         mSprite.reset();
         mApp.reset();
-        mHome.reset();
+        SDLWindowTest::TearDown();
     }
 
     SDLDisplay* MakeDisplay(bool windowed)
@@ -161,15 +131,14 @@ protected:
         {
             display->Present();
             SDL_PumpEvents();
-            pixels = GrabScreen(x, y, width, height);
-            if (!pixels.empty() && Difference(pixels[size_t(probeY) * width + probeX], probe) <= 2)
+            pixels = GrabXScreen(x, y, width, height);
+            if (!pixels.empty() && ColourDistance(pixels[size_t(probeY) * width + probeX], probe) <= 2)
                 break;
             SDL_Delay(50);
         }
         return pixels;
     }
 
-    std::unique_ptr<TestFolder> mHome;
     std::unique_ptr<DisplayApp> mApp;
     std::unique_ptr<MemoryImage> mSprite;
 };
@@ -222,7 +191,7 @@ TEST_F(SDLDisplayWindow, WindowShowsTheSceneAsSoftwareDrawsIt)
                 row >= kTransformedArea.mY && row < kTransformedArea.mY + kTransformedArea.mHeight)
                 continue;
             ++compared;
-            if (Difference(shot[size_t(row) * 1024 + col], ref[size_t(row) * 1024 + col]) > 2)
+            if (ColourDistance(shot[size_t(row) * 1024 + col], ref[size_t(row) * 1024 + col]) > 2)
                 ++differing;
         }
     EXPECT_LT(differing, compared / 1000) << differing << " of " << compared << " pixels differ";
@@ -251,7 +220,7 @@ TEST_F(SDLDisplayWindow, WindowShowsTheSceneAsSoftwareDrawsIt)
             EXPECT_GT(Channel(got, 8), 120) << "at 650, 420";
             continue;
         }
-        EXPECT_LE(Difference(got, p.mColour), 2) << "at " << p.mX << ", " << p.mY << ": " << std::hex << got;
+        EXPECT_LE(ColourDistance(got, p.mColour), 2) << "at " << p.mX << ", " << p.mY << ": " << std::hex << got;
     }
 }
 
@@ -281,14 +250,14 @@ TEST_F(SDLDisplayWindow, DesktopFullScreenIsPillarBoxed)
     {
         EXPECT_EQ(at(100, y) & 0xFFFFFF, 0u) << "left bar at " << y;
         EXPECT_EQ(at(237, y) & 0xFFFFFF, 0u) << "left bar at " << y;
-        EXPECT_LE(Difference(at(243, y), 0xFF1E1EC8), 2) << "left of the picture at " << y;
-        EXPECT_LE(Difference(at(1676, y), 0xFFC81E1E), 2) << "right of the picture at " << y;
+        EXPECT_LE(ColourDistance(at(243, y), 0xFF1E1EC8), 2) << "left of the picture at " << y;
+        EXPECT_LE(ColourDistance(at(1676, y), 0xFFC81E1E), 2) << "right of the picture at " << y;
         EXPECT_EQ(at(1683, y) & 0xFFFFFF, 0u) << "right bar at " << y;
         EXPECT_EQ(at(1900, y) & 0xFFFFFF, 0u) << "right bar at " << y;
     }
     // The picture's middle (logical x 512) lands at the screen's middle.
-    EXPECT_LE(Difference(at(955, 540), 0xFF1E1EC8), 2);
-    EXPECT_LE(Difference(at(965, 540), 0xFFC81E1E), 2);
+    EXPECT_LE(ColourDistance(at(955, 540), 0xFF1E1EC8), 2);
+    EXPECT_LE(ColourDistance(at(965, 540), 0xFFC81E1E), 2);
 }
 
 TEST_F(SDLDisplayWindow, ReInitKeepsTheWindowAndAFailedDeviceShowsNothing)
@@ -310,7 +279,7 @@ TEST_F(SDLDisplayWindow, ReInitKeepsTheWindowAndAFailedDeviceShowsNothing)
     SDL_GetWindowPosition(window, &x, &y);
     std::vector<uint32_t> shot = PresentAndGrab(display, x, y, 1024, 768, 512, 384, 0xFF0AA00A);
     ASSERT_FALSE(shot.empty());
-    ASSERT_LE(Difference(shot[size_t(384) * 1024 + 512], 0xFF0AA00A), 2);
+    ASSERT_LE(ColourDistance(shot[size_t(384) * 1024 + 512], 0xFF0AA00A), 2);
 
     // A frame drawn after the device failed is never shown.
     glClearColor(1, 0, 1, 1);
@@ -318,9 +287,9 @@ TEST_F(SDLDisplayWindow, ReInitKeepsTheWindowAndAFailedDeviceShowsNothing)
     display->m3DInterface->mErrorCode = 8;
     EXPECT_FALSE(display->Present());
     EXPECT_FALSE(display->m3DInterface->Present());
-    shot = GrabScreen(x, y, 1024, 768);
+    shot = GrabXScreen(x, y, 1024, 768);
     ASSERT_FALSE(shot.empty());
-    EXPECT_LE(Difference(shot[size_t(384) * 1024 + 512], 0xFF0AA00A), 2);
+    EXPECT_LE(ColourDistance(shot[size_t(384) * 1024 + 512], 0xFF0AA00A), 2);
     display->m3DInterface->mErrorCode = 0;
 }
 

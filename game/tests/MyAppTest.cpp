@@ -8,7 +8,7 @@
 #include "graphics/Rect.h"
 #include "platform/PlatformSDL.h"
 #include "resources/ResourceManager.h"
-#include "tests/support/TestFolder.h"
+#include "tests/support/SDLWindowTest.h"
 #include "tests/support/WorkingFolder.h"
 
 #include "Localizer.h"
@@ -16,7 +16,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -70,19 +69,14 @@ public:
     int mTitleFrames = 0;
 };
 
-class MyAppStartup : public testing::Test
+class MyAppStartup : public SDLWindowTest
 {
 protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        // A real window; no box may wait for a click.
-        setenv("GLIMMER_HEADLESS", "1", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        unsetenv("SDL_VIDEODRIVER");
-        mHome.reset(new TestFolder());
-        setenv("XDG_DATA_HOME", mHome->Path().c_str(), 1);
+        SDLWindowTest::SetUp();
+        if (IsSkipped())
+            return;
         // The application works from its data folder; the test goes back.
         mWorkingFolder.reset(new WorkingFolder(std::filesystem::current_path().string()));
         LarkAppBase::SetDefaultPlatformFactory([](LarkAppBase* app) { return new PlatformSDL(app); });
@@ -93,7 +87,7 @@ protected:
         LarkAppBase::SetDefaultPlatformFactory(nullptr);
         PlatformSDL::SetCommandLineArgs(0, nullptr);
         mWorkingFolder.reset();
-        mHome.reset();
+        SDLWindowTest::TearDown();
     }
 
     // The command line of a game started on that data folder.
@@ -104,7 +98,6 @@ protected:
         PlatformSDL::SetCommandLineArgs(2, argv);
     }
 
-    std::unique_ptr<TestFolder> mHome;
     std::unique_ptr<WorkingFolder> mWorkingFolder;
 };
 

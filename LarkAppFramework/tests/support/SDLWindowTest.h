@@ -1,0 +1,85 @@
+#pragma once
+
+// What every test program that opens real SDL windows (ctest label gl,
+// under Xvfb) shares: the fixture that prepares the process for a window,
+// and an application of the game's shape on the SDL platform.
+
+#include "app/LarkAppBase.h"
+#include "platform/PlatformSDL.h"
+#include "tests/support/TestFolder.h"
+
+#include "PathUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace Lark
+{
+
+// Skips the test without an X display. Otherwise: no message box may wait
+// for a click, sound goes to SDL's dummy driver (unless one is chosen),
+// SDL takes the X display even where the headless tests' driver is set,
+// and the user data folder is the test's own fresh folder, so two runs at
+// once never share a settings file. TearDown puts the data folder back.
+// A fixture deriving from it returns from its own SetUp when IsSkipped().
+class SDLWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        setenv("GLIMMER_HEADLESS", "1", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        unsetenv("SDL_VIDEODRIVER");
+        mHome.reset(new TestFolder());
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        mHadXdg = xdg != nullptr;
+        if (mHadXdg)
+            mOldXdg = xdg;
+        setenv("XDG_DATA_HOME", mHome->Path().c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        if (mHome == nullptr)
+            return;
+        if (mHadXdg)
+            setenv("XDG_DATA_HOME", mOldXdg.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        SetBaseFolder("");
+        mHome.reset();
+    }
+
+    std::unique_ptr<TestFolder> mHome; // the user data folder while the test runs
+
+private:
+    bool mHadXdg = false;
+    std::string mOldXdg;
+};
+
+// An application on the SDL platform at the game's 1024 x 768, under the
+// test team's company name with its own product name and window title; it
+// keeps the working folder.
+class SDLTestApp : public LarkAppBase
+{
+public:
+    SDLTestApp(const char* product, const char* title)
+        : LarkAppBase([](LarkAppBase* app) { return new PlatformSDL(app); })
+    {
+        mCompanyName = "Glimmer Test Team";
+        mProductName = product;
+        mTitle = title;
+        mWidth = 1024;
+        mHeight = 768;
+    }
+
+    PlatformSDL& Platform() { return *static_cast<PlatformSDL*>(mPlatform); }
+    bool ChangeDirHook(const std::string&) override { return true; }
+};
+
+}
