@@ -4,6 +4,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/ImageFont.h"
 #include "imagecodecs/ImageLoadParams.h"
+#include "tests/support/RepeatUntil.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/TraceApp.h"
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,22 +25,6 @@ namespace
 std::string FontFixture(const std::string& name)
 {
     return std::string(GLIMMER_TEST_DATA_DIR) + "/fixtures/fonts/" + name;
-}
-
-// Runs main-loop steps until done holds; a generous deadline turns a hang
-// into a failure.
-template <typename Done>
-bool StepUntil(LarkAppBase& app, Done done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        app.UpdateAppStep(nullptr);
-        std::this_thread::yield();
-    }
-    return true;
 }
 
 size_t SharedEntries(LarkAppBase& app)

@@ -7,6 +7,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/NativeDisplay.h"
 #include "tests/support/FixedFont.h"
+#include "tests/support/RepeatUntil.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/TraceApp.h"
@@ -25,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -55,33 +55,10 @@ std::string BufferText(const Buffer& buffer)
     return data == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(data), buffer.GetDataLen());
 }
 
-// Runs main-loop steps until done holds. A generous deadline turns a
-// hang into a failure; nothing is measured.
-template <typename Done>
-bool StepUntil(LarkAppBase& app, Done done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        app.UpdateAppStep(nullptr);
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 // Waits (without running the loop) until a job waits for the main thread.
 bool WaitForPendingJob(LarkAppBase& app)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (app.GetMainThreadJobs().GetPendingCount() == 0)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
+    return RepeatUntil([] {}, [&app] { return app.GetMainThreadJobs().GetPendingCount() != 0; });
 }
 
 // An application that notes on which thread its boxes are shown.

@@ -1,9 +1,10 @@
 #include "app/MainThreadJobQueue.h"
 
+#include "tests/support/RepeatUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -12,21 +13,6 @@ using namespace Lark;
 
 namespace
 {
-// Calls until done holds; a generous deadline turns a hang into a failure.
-template <typename Step, typename Done>
-bool RepeatUntil(Step step, Done done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        step();
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 bool WaitForJobs(const MainThreadJobQueue& queue, size_t count)
 {
     return RepeatUntil([] {}, [&] { return queue.GetPendingCount() >= count; });
