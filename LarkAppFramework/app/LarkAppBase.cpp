@@ -15,6 +15,7 @@
 #include "widgets/WidgetManager.h"
 
 #include "AppFileHooks.h"
+#include "AsciiChar.h"
 #include "Buffer.h"
 #include "MersenneTwister.h"
 #include "MutexLock.h"
@@ -24,7 +25,6 @@
 #include "PathUtil.h"
 
 #include <cassert>
-#include <cctype>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -533,7 +533,7 @@ void LarkAppBase::DialogButtonDepress(int dialogId, int buttonId)
 
 bool LarkAppBase::IsConfirmKey(int key)
 {
-    int lower = (key >= 0 && key < 256) ? std::tolower(key) : key;
+    int lower = key >= 0 ? int(AsciiToLower(uint32_t(key))) : key;
     return lower == 13 || lower == 'r';
 }
 

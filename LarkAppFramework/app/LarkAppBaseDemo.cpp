@@ -30,7 +30,7 @@ const size_t kMaxShownIdentity = 255;
 // drive-letter path) is used as given.
 std::string InDataFolder(const std::string& name)
 {
-    bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\');
+    bool absolute = !name.empty() && IsPathSeparator(name[0]);
     bool driveLetter = name.size() >= 2 && (name[1] == ':' || (name.size() >= 3 && name[2] == '\\'));
     if (absolute || driveLetter)
         return name;

@@ -24,9 +24,9 @@
 
 #include "MutexLock.h"
 #include "PathUtil.h"
+#include "StringUtil.h"
 
 #include <algorithm>
-#include <cctype>
 #include <condition_variable>
 #include <mutex>
 
@@ -37,13 +37,6 @@ namespace
 {
 std::mutex gSharedLoadLock;
 std::condition_variable gSharedLoadDone;
-
-std::string ToUpper(std::string text)
-{
-    for (char& c : text)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 int32_t ClampToInt32(int64_t value)
 {
@@ -150,7 +143,7 @@ SharedImageRef LarkAppBase::GetSharedImage(ImageLoadParams& request, const std::
     bool inserted = false;
     {
         MutexLock lock(mCritSect);
-        auto result = mSharedImages.try_emplace(std::make_pair(ToUpper(request.mFileName), ToUpper(variant)));
+        auto result = mSharedImages.try_emplace(std::make_pair(StringToUpper(request.mFileName), StringToUpper(variant)));
         entry = &result.first->second;
         inserted = result.second;
         if (inserted)

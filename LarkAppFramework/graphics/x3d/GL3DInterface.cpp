@@ -1,5 +1,6 @@
 #include "graphics/x3d/GL3DInterface.h"
 
+#include "AsciiChar.h"
 #include "Trace.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
@@ -13,7 +14,6 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
-#include <cctype>
 #include <cstring>
 
 namespace Lark
@@ -124,8 +124,8 @@ bool GL3DInterface::HasExtension(const char* extensions, const char* name)
     const size_t length = std::strlen(name);
     for (const char* p = std::strstr(extensions, name); p; p = std::strstr(p + 1, name))
     {
-        const bool startsWord = p == extensions || std::isspace(static_cast<unsigned char>(p[-1]));
-        const bool endsWord = p[length] == '\0' || std::isspace(static_cast<unsigned char>(p[length]));
+        const bool startsWord = p == extensions || IsAsciiSpace(p[-1]);
+        const bool endsWord = p[length] == '\0' || IsAsciiSpace(p[length]);
         if (startsWord && endsWord)
             return true;
     }
