@@ -105,6 +105,10 @@ public:
     // of the screen holding the preferred position (the origin when there
     // is none), else of the first screen. Desktop pixels.
     Rect GetScreenWorkArea();
+    // Whether the application has a stored window position (mPreferredX is
+    // not -1) that a screen still shows: a position on a screen that is
+    // gone would hide the window.
+    static bool IsPreferredPositionOnScreen(const LarkAppBase& app);
     SDL_Window* GetWindow() const { return mWindow; }
     NativeDisplay* GetDisplay() const { return mDisplay; }
     SDL_Cursor* GetCursorHandle(int index) const;

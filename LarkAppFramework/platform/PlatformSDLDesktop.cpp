@@ -4,6 +4,7 @@
 
 #include "app/LarkAppBase.h"
 
+#include "AsciiChar.h"
 #include "LarkString.h"
 #include "UTF8.h"
 
@@ -82,9 +83,9 @@ bool HasUrlScheme(const std::string& link)
         return false;
     for (size_t i = 0; i < colon; ++i)
     {
-        unsigned char c = link[i];
-        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (i == 0 ? !letter : !(letter || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))
+        const uint32_t c = AsciiCode(link[i]);
+        const bool letter = IsAsciiAlpha(c);
+        if (i == 0 ? !letter : !(letter || IsAsciiDigit(c) || c == '+' || c == '-' || c == '.'))
             return false;
     }
     return true;
@@ -95,6 +96,21 @@ Rect PlatformSDL::GetScreenWorkArea()
 {
     int windowScreen = mWindow != nullptr ? SDL_GetWindowDisplayIndex(mWindow) : -1;
     return ChooseWorkArea(QueryScreens(), windowScreen, mApp->mPreferredX, mApp->mPreferredY);
+}
+
+bool PlatformSDL::IsPreferredPositionOnScreen(const LarkAppBase& app)
+{
+    if (app.mPreferredX == -1)
+        return false;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i)
+    {
+        SDL_Rect bounds;
+        SDL_Point point = {app.mPreferredX, app.mPreferredY};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&point, &bounds))
+            return true;
+    }
+    return false;
 }
 
 Rect PlatformSDL::ChooseWorkArea(const std::vector<ScreenRects>& screens, int windowScreen, int x, int y)

@@ -19,22 +19,6 @@
 namespace Lark
 {
 
-namespace
-{
-bool PointOnAnyScreen(int x, int y)
-{
-    int count = SDL_GetNumVideoDisplays();
-    for (int i = 0; i < count; ++i)
-    {
-        SDL_Rect bounds;
-        SDL_Point point = {x, y};
-        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&point, &bounds))
-            return true;
-    }
-    return false;
-}
-}
-
 int PlatformSDL::MakeDisplay(bool)
 {
     SetWindowTitle(mApp->mTitle);
@@ -163,7 +147,7 @@ int PlatformSDL::CreateWindow()
     // A stored position on a screen that is gone would hide the window.
     int x = int(SDL_WINDOWPOS_CENTERED);
     int y = int(SDL_WINDOWPOS_CENTERED);
-    if (mApp->mPreferredX != -1 && PointOnAnyScreen(mApp->mPreferredX, mApp->mPreferredY))
+    if (IsPreferredPositionOnScreen(*mApp))
     {
         x = mApp->mPreferredX;
         y = mApp->mPreferredY;

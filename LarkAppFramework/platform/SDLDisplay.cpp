@@ -48,19 +48,6 @@ void SetGLAttributes()
     SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 1);
 }
 
-bool PointOnAnyScreen(int x, int y)
-{
-    const int count = SDL_GetNumVideoDisplays();
-    for (int i = 0; i < count; ++i)
-    {
-        SDL_Rect bounds;
-        SDL_Point point = {x, y};
-        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&point, &bounds))
-            return true;
-    }
-    return false;
-}
-
 }
 
 SDLDisplay::SDLDisplay(LarkAppBase* app) : mApp(app)
@@ -301,7 +288,7 @@ int32_t SDLDisplay::InitWindow(bool oldFullScreen, int32_t oldWidth, int32_t old
             flags |= SDL_WINDOW_RESIZABLE;
         int x = int(SDL_WINDOWPOS_UNDEFINED), y = int(SDL_WINDOWPOS_UNDEFINED);
         // A stored position on a screen that is gone would hide the window.
-        if (!mFullScreen && mApp->mPreferredX != -1 && PointOnAnyScreen(mApp->mPreferredX, mApp->mPreferredY))
+        if (!mFullScreen && PlatformSDL::IsPreferredPositionOnScreen(*mApp))
         {
             x = mApp->mPreferredX;
             y = mApp->mPreferredY;
@@ -373,7 +360,7 @@ void SDLDisplay::ApplyWindowMode(bool oldFullScreen, int32_t oldWidth, int32_t o
     }
     SDL_SetWindowFullscreen(mWindow, 0);
     SDL_SetWindowSize(mWindow, mWindowWidth, mWindowHeight);
-    if (mApp->mPreferredX != -1 && PointOnAnyScreen(mApp->mPreferredX, mApp->mPreferredY))
+    if (PlatformSDL::IsPreferredPositionOnScreen(*mApp))
         SDL_SetWindowPosition(mWindow, mApp->mPreferredX, mApp->mPreferredY);
 }
 
