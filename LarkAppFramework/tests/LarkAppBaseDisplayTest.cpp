@@ -28,6 +28,13 @@ public:
 
     TestPlatform& Platform() { return *static_cast<TestPlatform*>(mPlatform); }
 
+    // The size of the screen the platform reports, pixels.
+    void SetScreenSize(int width, int height)
+    {
+        Platform().mScreenWidth = width;
+        Platform().mScreenHeight = height;
+    }
+
     int CountEntries(const std::string& entry)
     {
         std::vector<std::string> entries = Platform().GetTrace()->Entries();
@@ -212,8 +219,7 @@ TEST(LarkAppBaseDisplay, AdjustWindowScaleGrowsTheWindowToTheScreen)
     for (const Case& c : cases)
     {
         DisplayApp app;
-        app.Platform().mScreenWidth = c.mScreenW;
-        app.Platform().mScreenHeight = c.mScreenH;
+        app.SetScreenSize(c.mScreenW, c.mScreenH);
         app.mWindowScaleFactor = c.mFactor;
         app.mResizable = c.mResizable;
         app.mWindowedWidth = c.mWindowW;
@@ -248,8 +254,7 @@ TEST(LarkAppBaseDisplay, FitWindowToScreenKeepsThePreferredSizeInsideTheScreen)
     for (const Case& c : cases)
     {
         DisplayApp app;
-        app.Platform().mScreenWidth = c.mScreenW;
-        app.Platform().mScreenHeight = c.mScreenH;
+        app.SetScreenSize(c.mScreenW, c.mScreenH);
         app.mPreferredWidth = c.mPreferredW;
         app.mPreferredHeight = c.mPreferredH;
         app.mKeepAspect = c.mKeepAspect;
@@ -266,8 +271,7 @@ TEST(LarkAppBaseDisplay, FitWindowToScreenKeepsThePreferredSizeInsideTheScreen)
 TEST(LarkAppBaseDisplay, PreferredSizeBelowTheModeIsDiscardedAndTheWindowScaled)
 {
     DisplayApp app;
-    app.Platform().mScreenWidth = 2560;
-    app.Platform().mScreenHeight = 1440;
+    app.SetScreenSize(2560, 1440);
     app.mResizable = true;
     app.mWindowScaleFactor = 0.6f;
     app.mPreferredWidth = 800;
