@@ -4,6 +4,7 @@
 #include "graphics/NativeDisplay.h"
 #include "platform/SDLKeyMap.h"
 #include "widgets/WidgetManager.h"
+#include "tests/support/SDLTestEvents.h"
 #include "tests/support/TestFolder.h"
 
 #include "FileUtil.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -112,62 +112,6 @@ protected:
         }
         mApp->mEventQueue.clear();
         return events;
-    }
-
-    static void PushKey(bool down, SDL_Keycode key, uint16_t modifiers)
-    {
-        SDL_Event event = {};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = key;
-        event.key.keysym.mod = modifiers;
-        SDL_PushEvent(&event);
-    }
-
-    static void PushText(const char* utf8)
-    {
-        SDL_Event event = {};
-        event.type = SDL_TEXTINPUT;
-        std::strncpy(event.text.text, utf8, sizeof(event.text.text) - 1);
-        SDL_PushEvent(&event);
-    }
-
-    static void PushButton(bool down, int button, int x, int y)
-    {
-        SDL_Event event = {};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.button = uint8_t(button);
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = x;
-        event.button.y = y;
-        SDL_PushEvent(&event);
-    }
-
-    static void PushMotion(int x, int y)
-    {
-        SDL_Event event = {};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.x = x;
-        event.motion.y = y;
-        SDL_PushEvent(&event);
-    }
-
-    static void PushWheel(int x, int y, uint32_t direction)
-    {
-        SDL_Event event = {};
-        event.type = SDL_MOUSEWHEEL;
-        event.wheel.x = x;
-        event.wheel.y = y;
-        event.wheel.direction = direction;
-        SDL_PushEvent(&event);
-    }
-
-    static void PushWindowEvent(uint8_t kind)
-    {
-        SDL_Event event = {};
-        event.type = SDL_WINDOWEVENT;
-        event.window.event = kind;
-        SDL_PushEvent(&event);
     }
 
     std::unique_ptr<SDLTestApp> mApp;
@@ -364,9 +308,7 @@ TEST_F(PlatformSDLEvents, WindowEventsAndQuit)
     PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     PushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
     PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
-    SDL_Event quit = {};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    PushQuit();
     EXPECT_EQ(Pump(), (std::vector<Posted>{{21, 0, 0, 0}, {21, 1, 0, 0}, {0, 0, 0, 0}, {0, 1, 0, 0}, {17, 0, 0, 0}}));
 }
 
@@ -408,12 +350,7 @@ TEST_F(PlatformSDLEvents, UserResizingReachesTheApplicationOnceTheClockMoves)
     // What the desktop does when the player drags the window's edge.
     auto userResize = [window](int width, int height) {
         SDL_SetWindowSize(window, width, height);
-        SDL_Event event = {};
-        event.type = SDL_WINDOWEVENT;
-        event.window.event = SDL_WINDOWEVENT_RESIZED;
-        event.window.data1 = width;
-        event.window.data2 = height;
-        SDL_PushEvent(&event);
+        PushWindowEvent(SDL_WINDOWEVENT_RESIZED, width, height);
     };
 
     userResize(1100, 800);
@@ -452,21 +389,13 @@ TEST_F(PlatformSDLEvents, PlainWindowFitsTheLogicalScreenToEachSizeChange)
     mApp->MakeWindow();
     ASSERT_NE(Platform().GetWindow(), nullptr);
     ASSERT_FALSE(mApp->mDisplay->mIs3D);
-    auto sizeChanged = [](int width, int height) {
-        SDL_Event event = {};
-        event.type = SDL_WINDOWEVENT;
-        event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-        event.window.data1 = width;
-        event.window.data2 = height;
-        SDL_PushEvent(&event);
-    };
     // Wider than 4:3: pillar-boxed; taller: letter-boxed.
-    sizeChanged(1100, 800);
+    PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1100, 800);
     Pump();
     EXPECT_EQ(mApp->mDisplay->mPresentRect, Rect(17, 0, 1066, 800));
     EXPECT_EQ(mApp->mWidgetManager->mWindowRect, Rect(17, 0, 1066, 800));
     EXPECT_EQ(mApp->mWidgetManager->mLogicalRect, Rect(0, 0, mApp->mWidth, mApp->mHeight));
-    sizeChanged(1024, 1000);
+    PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 1000);
     Pump();
     EXPECT_EQ(mApp->mDisplay->mPresentRect, Rect(0, 116, 1024, 768));
 }

@@ -3,6 +3,7 @@
 
 #include "app/LarkAppBase.h"
 #include "graphics/NativeDisplay.h"
+#include "tests/support/SDLTestEvents.h"
 #include "tests/support/SDLWindowTest.h"
 
 #include <SDL.h>
@@ -19,21 +20,17 @@ namespace
 {
 // An application of the game's shape: 1024 x 768, its own company and
 // product, quitting through a real SDL quit event after a number of updates.
-class WindowTestApp : public SDLTestApp
+class WindowTestApp : public SDLWindowTestApp
 {
 public:
-    WindowTestApp() : SDLTestApp("WindowTest", "Glimmer Window Test") {}
+    WindowTestApp() : SDLWindowTestApp("WindowTest", "Glimmer Window Test") {}
 
     void UpdateFrames() override
     {
         LarkAppBase::UpdateFrames();
         ++mUpdates;
         if (mUpdates == mQuitAtUpdate)
-        {
-            SDL_Event quit = {};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-        }
+            PushQuit();
     }
 
     int mUpdates = 0;
@@ -48,12 +45,7 @@ protected:
 
 void PushAltReturn()
 {
-    SDL_Event event = {};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = SDLK_RETURN;
-    event.key.keysym.mod = KMOD_LALT;
-    SDL_PushEvent(&event);
+    PushKey(true, SDLK_RETURN, KMOD_LALT);
 }
 
 bool IsFullScreen(SDL_Window* window)
@@ -123,9 +115,7 @@ TEST_F(PlatformSDLWindow, AltReturnTogglesDesktopFullScreen)
     app.Platform().PumpEvents();
     app.ProcessEventQueue(false);
     ASSERT_TRUE(IsFullScreen(window));
-    SDL_Event quit = {};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    PushQuit();
     app.Start();
     EXPECT_TRUE(app.mShuttingDown);
     EXPECT_FALSE(IsFullScreen(window));
@@ -149,15 +139,7 @@ TEST_F(PlatformSDLWindow, ResizingAnAcceleratedWindowSetsTheViewportAndKeepsTheD
     // says so.
     SDL_SetWindowSize(window, 1100, 800);
     for (uint8_t kind : {uint8_t(SDL_WINDOWEVENT_RESIZED), uint8_t(SDL_WINDOWEVENT_SIZE_CHANGED)})
-    {
-        SDL_Event event = {};
-        event.type = SDL_WINDOWEVENT;
-        event.window.event = kind;
-        event.window.windowID = SDL_GetWindowID(window);
-        event.window.data1 = 1100;
-        event.window.data2 = 800;
-        SDL_PushEvent(&event);
-    }
+        PushWindowEvent(kind, 1100, 800, SDL_GetWindowID(window));
     app.Platform().PumpEvents();
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);

@@ -32,10 +32,10 @@ namespace
 {
 
 // The game's window with accelerated drawing on.
-class DisplayApp : public SDLTestApp
+class DisplayApp : public SDLWindowTestApp
 {
 public:
-    DisplayApp() : SDLTestApp("DisplayTest", "Glimmer Display Test") { mDefault3D = true; }
+    DisplayApp() : SDLWindowTestApp("DisplayTest", "Glimmer Display Test") { mDefault3D = true; }
 };
 
 // Keeps a screenshot for a person to look at when GLIMMER_SCREENSHOT_DIR

@@ -8,12 +8,12 @@
 #include "graphics/Rect.h"
 #include "platform/PlatformSDL.h"
 #include "resources/ResourceManager.h"
+#include "tests/support/SDLTestEvents.h"
 #include "tests/support/SDLWindowTest.h"
 #include "tests/support/WorkingFolder.h"
 
 #include "Localizer.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,13 +29,6 @@ namespace
 // start-up fails instead of hanging.
 constexpr int kTitleUpdates = 30;
 constexpr int kGiveUpUpdates = 3000;
-
-void PushQuit()
-{
-    SDL_Event quit = {};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-}
 
 // The game as main runs it, quitting through a real SDL quit event once
 // the title screen has been up for a while, and counting what it drew.

@@ -65,10 +65,10 @@ private:
 // An application on the SDL platform at the game's 1024 x 768, under the
 // test team's company name with its own product name and window title; it
 // keeps the working folder.
-class SDLTestApp : public LarkAppBase
+class SDLWindowTestApp : public LarkAppBase
 {
 public:
-    SDLTestApp(const char* product, const char* title)
+    SDLWindowTestApp(const char* product, const char* title)
         : LarkAppBase([](LarkAppBase* app) { return new PlatformSDL(app); })
     {
         mCompanyName = "Glimmer Test Team";
