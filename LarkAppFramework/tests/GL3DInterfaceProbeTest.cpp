@@ -3,12 +3,12 @@
 #include "graphics/x3d/GL3DInterface.h"
 #include "graphics/x3d/GLWindow.h"
 #include "graphics/x3d/X3DSettings.h"
+#include "tests/support/EnvironmentScope.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 using namespace Lark;
@@ -90,9 +90,8 @@ TEST(GLWindow, FailureGivesSDLsErrorText)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         GTEST_SKIP() << "video already started in this process";
-    const char* old = std::getenv("SDL_VIDEODRIVER");
-    const std::string saved = old ? old : "";
-    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    EnvironmentScope environment;
+    environment.Set("SDL_VIDEODRIVER", "no-such-driver");
     GLWindow window;
     std::string error;
     EXPECT_FALSE(window.Create("test", 16, 16, 0, &error));
@@ -101,10 +100,6 @@ TEST(GLWindow, FailureGivesSDLsErrorText)
     EXPECT_GT(error.size(), prefix.size()) << "SDL's own text follows";
     EXPECT_EQ(window.GetWindow(), nullptr);
     EXPECT_EQ(window.GetContext(), nullptr);
-    if (old)
-        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_VIDEODRIVER");
 }
 
 }

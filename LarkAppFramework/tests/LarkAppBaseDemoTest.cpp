@@ -1,6 +1,7 @@
 #include "app/LarkAppBase.h"
 
 #include "app/DemoFile.h"
+#include "tests/support/DataFolderScope.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/TraceApp.h"
@@ -312,8 +313,7 @@ TEST(LarkAppBaseDemo, PlaybackRepeatsARecordedRun)
 
 TEST(LarkAppBaseDemo, CommandLineOptions)
 {
-    std::string savedDataDir = GetAppDataDir();
-    SetBaseFolder("/home/player/.local/share/Morvi/Glimmerfall");
+    DataFolderScope dataFolder("/home/player/.local/share/Morvi/Glimmerfall");
     struct Case
     {
         const char* line;
@@ -360,7 +360,6 @@ TEST(LarkAppBaseDemo, CommandLineOptions)
         EXPECT_EQ(app.mScreenSaverMode, c.screenSaver) << c.line;
         app.mRecording = false; // no demo file at exit
     }
-    SetBaseFolder(savedDataDir);
 }
 
 TEST(LarkAppBaseDemo, CommandLineSplitsIntoPairs)
@@ -415,18 +414,14 @@ TEST(LarkAppBaseDemo, InvalidOptionEndsWithStatusOne)
 
 TEST(LarkAppBaseDemo, NumberedDemoFilesLiveInTheDataFolder)
 {
-    std::string savedDataDir = GetAppDataDir();
-    SetBaseFolder("/data/");
-    {
-        TraceApp app;
-        app.ParseCommandLineString("-playnum=3");
-        app.SelectPlaybackDemoFile(app.mPlayNumber);
-        EXPECT_EQ(app.mDemoFileName, "/data/larkapp-2.dmo");
-        app.ParseCommandLineString("-recnum=5");
-        app.SelectRecordDemoFile(app.mRecordNumber);
-        EXPECT_EQ(app.mDemoFileName, "/data/larkapp1.dmo");
-    }
-    SetBaseFolder(savedDataDir);
+    DataFolderScope dataFolder("/data/");
+    TraceApp app;
+    app.ParseCommandLineString("-playnum=3");
+    app.SelectPlaybackDemoFile(app.mPlayNumber);
+    EXPECT_EQ(app.mDemoFileName, "/data/larkapp-2.dmo");
+    app.ParseCommandLineString("-recnum=5");
+    app.SelectRecordDemoFile(app.mRecordNumber);
+    EXPECT_EQ(app.mDemoFileName, "/data/larkapp1.dmo");
 }
 
 TEST(LarkAppBaseDemo, BadDemoFilesEndWithStatusOne)

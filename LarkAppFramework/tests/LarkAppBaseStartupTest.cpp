@@ -6,6 +6,7 @@
 #include "app/MainThreadJobQueue.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/NativeDisplay.h"
+#include "tests/support/DataFolderScope.h"
 #include "tests/support/FixedFont.h"
 #include "tests/support/RepeatUntil.h"
 #include "tests/support/TestFolder.h"
@@ -38,17 +39,6 @@ using namespace Lark;
 
 namespace
 {
-// Restores the user data folder a test changes.
-class DataFolderScope
-{
-public:
-    explicit DataFolderScope(const std::string& folder) : mSaved(GetAppDataDir()) { SetBaseFolder(folder); }
-    ~DataFolderScope() { SetBaseFolder(mSaved); }
-
-private:
-    std::string mSaved;
-};
-
 std::string BufferText(const Buffer& buffer)
 {
     const uint8_t* data = buffer.GetDataPtr();

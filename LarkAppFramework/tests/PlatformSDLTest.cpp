@@ -4,6 +4,7 @@
 #include "graphics/NativeDisplay.h"
 #include "platform/SDLKeyMap.h"
 #include "widgets/WidgetManager.h"
+#include "tests/support/EnvironmentScope.h"
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/TestFolder.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -507,44 +509,6 @@ TEST(PlatformSDL, ScreenlessDriverStopsTheGameUnlessAskedFor)
             << " GLIMMER_HEADLESS=" << (c.mHeadlessVariable ? c.mHeadlessVariable : "(unset)");
 }
 
-namespace
-{
-// Sets or unsets environment variables for the life of the guard.
-class EnvironmentScope
-{
-public:
-    ~EnvironmentScope()
-    {
-        for (auto it = mSaved.rbegin(); it != mSaved.rend(); ++it)
-        {
-            if (it->mWasSet)
-                setenv(it->mName.c_str(), it->mValue.c_str(), 1);
-            else
-                unsetenv(it->mName.c_str());
-        }
-    }
-
-    void Set(const std::string& name, const char* value)
-    {
-        const char* old = std::getenv(name.c_str());
-        mSaved.push_back({name, old != nullptr, old != nullptr ? old : ""});
-        if (value != nullptr)
-            setenv(name.c_str(), value, 1);
-        else
-            unsetenv(name.c_str());
-    }
-
-private:
-    struct Saved
-    {
-        std::string mName;
-        bool mWasSet;
-        std::string mValue;
-    };
-    std::vector<Saved> mSaved;
-};
-}
-
 TEST(PlatformSDL, StartUpWithoutADisplayStopsWithStatusOne)
 {
     TestFolder home;
@@ -801,9 +765,8 @@ TEST(PlatformSDL, UserDataFolderAndSettingsFile)
     UseHeadlessVideo();
     TestFolder temp;
     const fs::path home = temp.Path();
-    const char* oldXdg = std::getenv("XDG_DATA_HOME");
-    std::string savedXdg = oldXdg != nullptr ? oldXdg : "";
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    EnvironmentScope environment;
+    environment.Set("XDG_DATA_HOME", home.c_str());
 
     std::string folder = (home / "Test Team" / "Prod" / "saves").string() + "/";
     {
@@ -831,9 +794,6 @@ TEST(PlatformSDL, UserDataFolderAndSettingsFile)
         EXPECT_EQ(value, 42u);
     }
 
-    if (oldXdg != nullptr)
-        setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
+    environment.Restore();
     SetBaseFolder("");
 }

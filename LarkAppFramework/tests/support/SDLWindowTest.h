@@ -6,6 +6,7 @@
 
 #include "app/LarkAppBase.h"
 #include "platform/PlatformSDL.h"
+#include "tests/support/EnvironmentScope.h"
 #include "tests/support/TestFolder.h"
 
 #include "PathUtil.h"
@@ -36,21 +37,14 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         unsetenv("SDL_VIDEODRIVER");
         mHome.reset(new TestFolder());
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        mHadXdg = xdg != nullptr;
-        if (mHadXdg)
-            mOldXdg = xdg;
-        setenv("XDG_DATA_HOME", mHome->Path().c_str(), 1);
+        mEnvironment.Set("XDG_DATA_HOME", mHome->Path().c_str());
     }
 
     void TearDown() override
     {
         if (mHome == nullptr)
             return;
-        if (mHadXdg)
-            setenv("XDG_DATA_HOME", mOldXdg.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
+        mEnvironment.Restore();
         SetBaseFolder("");
         mHome.reset();
     }
@@ -58,8 +52,7 @@ protected:
     std::unique_ptr<TestFolder> mHome; // the user data folder while the test runs
 
 private:
-    bool mHadXdg = false;
-    std::string mOldXdg;
+    EnvironmentScope mEnvironment;
 };
 
 // An application on the SDL platform at the game's 1024 x 768, under the
