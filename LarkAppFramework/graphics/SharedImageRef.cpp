@@ -58,8 +58,11 @@ void SharedImageRef::Release()
     mOwnsImage = false;
     if (mSharedImage != nullptr)
     {
-        if (mSharedImage->mRefCount.fetch_sub(1) == 1 && mSharedImage->mReleaseFlag != nullptr)
-            mSharedImage->mReleaseFlag->store(true);
+        // The flag is read before the count drops: once it reaches 0 the
+        // main thread's release pass may erase the entry at any moment.
+        std::atomic<bool>* releaseFlag = mSharedImage->mReleaseFlag;
+        if (mSharedImage->mRefCount.fetch_sub(1) == 1 && releaseFlag != nullptr)
+            releaseFlag->store(true);
         mSharedImage = nullptr;
     }
 }

@@ -369,10 +369,13 @@ TEST_F(X3DTextureDataTest, ChangedImageReusesItsPieces)
     EXPECT_EQ(piece->mUploads, 2);
     EXPECT_EQ(Hex(piece->Texel32(1, 1)), "FF123456");
 
-    // A low flag rebuilds the grid.
+    // A low flag rebuilds the grid: a new piece, uploaded once. (The old
+    // piece is freed, and the allocator may hand its address to the new one,
+    // so the count tells them apart, not the pointer.)
     image->mTextureFlags |= X3DTEX_MIPMAPS;
     ASSERT_TRUE(mDevice.EnsureImageTexture(image.get()));
-    EXPECT_NE(image->mTextureData->mPieces[0].Get(), piece);
+    auto* rebuilt = static_cast<MemoryTexturePiece*>(image->mTextureData->mPieces[0].Get());
+    EXPECT_EQ(rebuilt->mUploads, 1);
 }
 
 struct ReadBackCase
