@@ -243,6 +243,19 @@ bool GL3DInterface::CreateScreenTarget()
     mScreenFramebuffer = framebuffer;
     if (glGetError() != GL_NO_ERROR)
         return false;
+    // A new texture's pixels are undefined (some drivers hand out whatever
+    // memory they got): start the frame black, as a window starts.
+    GLint saved = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &saved);
+    mFbo->mBind(GL_FRAMEBUFFER_EXT, mScreenFramebuffer);
+    mFbo->mAttach(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, mScreenTexture->mTextureName, 0);
+    if (FramebufferComplete("screen"))
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    mFbo->mAttach(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, 0, 0);
+    mFbo->mBind(GL_FRAMEBUFFER_EXT, GLuint(saved));
     SetupProjection();
     return true;
 }
