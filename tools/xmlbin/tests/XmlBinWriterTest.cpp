@@ -1,5 +1,7 @@
 #include "XmlBinWriter.h"
 
+#include "FileTestFolder.h"
+
 #include "LarkString.h"
 #include "Localizer.h"
 #include "ParserElement.h"
@@ -8,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,24 +18,12 @@ using namespace Lark;
 namespace
 {
 
-class TempFolder
+// The test's own folder (per test and process) with an empty "bin" inside.
+class TempFolder : public FileTestFolder
 {
 public:
-    explicit TempFolder(const std::string& name) : mPath(std::filesystem::path(testing::TempDir()) / name)
-    {
-        std::filesystem::remove_all(mPath);
-        std::filesystem::create_directories(mPath / "bin");
-    }
-    ~TempFolder() { std::filesystem::remove_all(mPath); }
-    std::string Path(const std::string& name) const { return (mPath / name).string(); }
-    std::string Write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(Path(name), std::ios::binary) << text;
-        return Path(name);
-    }
-
-private:
-    std::filesystem::path mPath;
+    TempFolder() { std::filesystem::create_directories(*this / "bin"); }
+    std::string Path(const std::string& name) const { return *this / name; }
 };
 
 // Every element with its kind, name and attributes, and the error if any.
@@ -71,7 +60,7 @@ const char* const kCorpus[] = {
 
 TEST(XmlBinWriter, TextAndBinaryGiveTheSameElements)
 {
-    TempFolder dir("XmlBinWriter_TextAndBinaryGiveTheSameElements");
+    TempFolder dir;
     int index = 0;
     for (const char* document : kCorpus)
     {
@@ -101,7 +90,7 @@ TEST(XmlBinWriter, TextAndBinaryGiveTheSameElements)
 
 TEST(XmlBinWriter, StringTableReadsTheSameFromEitherForm)
 {
-    TempFolder dir("XmlBinWriter_StringTableReadsTheSameFromEitherForm");
+    TempFolder dir;
     const std::string source = "../../../data/properties/strings.xml";
     XmlBinWriter writer;
     writer.mKeepSpaceRuns = true;
@@ -123,7 +112,7 @@ TEST(XmlBinWriter, StringTableReadsTheSameFromEitherForm)
 
 TEST(XmlBinWriter, BrokenOrMissingFilesWriteNothing)
 {
-    TempFolder dir("XmlBinWriter_BrokenOrMissingFilesWriteNothing");
+    TempFolder dir;
     const std::string broken = dir.Write("broken.xml", "<A>\n</B>");
     XmlBinWriter writer;
     EXPECT_FALSE(writer.Convert(broken, broken + ".bin"));
