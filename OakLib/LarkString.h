@@ -151,8 +151,8 @@ public:
     // Makes this string wide in place and returns its bytes: UTF-16 in
     // little-endian order followed by two zero bytes (2 x Length() + 2 bytes).
     const char* GetUTF16Data();
-    // UTF-8, each character on its own (surrogate halves are encoded as
-    // 3-byte sequences each, not combined).
+    // UTF-8: a surrogate pair becomes one 4-byte sequence; every other
+    // character, a lone surrogate half included, is encoded on its own.
     std::string ToUTF8() const;
     // Percent-escapes the UTF-8 form from byte position startByte: every byte
     // but 0-9, A-Z, a-z, '-', '.', '_' and '~' becomes %XX (upper-case hex).

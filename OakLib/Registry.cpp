@@ -21,6 +21,8 @@ const int kOldestFileVersion = 1;
 const char* const kFileTag = "MVRF";
 // Names are stored with a 16-bit length.
 const size_t kMaxNameBytes = 0xFFFF;
+// Segments of a key path below the root.
+const int kMaxKeyDepth = DataSync::kMaxReadNesting - 1;
 
 // The registry's state. The mutex is made on first use and never destroyed,
 // so the registry stays usable from static destructors.
@@ -48,20 +50,26 @@ void Report(const std::string& line)
         TraceLine(line.c_str());
 }
 
+// A key path the file can hold and read back: every name fits its 16-bit
+// length, and the keys do not nest deeper than a reader follows shared
+// objects (each key is one level, its values one more), so a save never
+// writes a file that the next load would refuse as damaged.
 bool NamesFit(const std::string& keyPath, const std::string& valueName)
 {
     if (valueName.size() > kMaxNameBytes)
         return false;
     size_t start = 0;
+    int depth = 1;
     for (;;)
     {
         size_t cut = keyPath.find('\\', start);
         size_t end = cut == std::string::npos ? keyPath.size() : cut;
-        if (end - start > kMaxNameBytes)
+        if (end - start > kMaxNameBytes || depth > kMaxKeyDepth)
             return false;
         if (cut == std::string::npos)
             return true;
         start = cut + 1;
+        ++depth;
     }
 }
 

@@ -19,8 +19,8 @@ namespace Lark
 
 // Creates every missing key along the path, then sets the value. False when
 // the value is refused (a type other than 1, 3 or 4; a number whose length
-// is not 4; more than 65535 bytes; a name the file cannot hold): nothing is
-// created then.
+// is not 4; more than 65535 bytes; a name the file cannot hold; a path of
+// more than 999 keys, deeper than a load reads back): nothing is created then.
 bool RegistryWriteValue(const std::string& keyPath, const std::string& valueName, int type, const void* data,
                         int length);
 // Finds the value without creating anything; false when the key or the value

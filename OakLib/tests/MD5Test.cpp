@@ -119,8 +119,9 @@ TEST(MD5, KeyedReferenceCases)
 // around the padding boundaries and the 64-byte key size.
 TEST(MD5, MatchesIndependentVectors)
 {
-    std::ifstream in("data/digest_vectors.txt");
-    ASSERT_TRUE(in) << "data/digest_vectors.txt is missing";
+    const std::string path = std::string(GLIMMER_TEST_DATA_DIR) + "/data/digest_vectors.txt";
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path << " is missing";
     int checked = 0;
     std::string line;
     while (std::getline(in, line))

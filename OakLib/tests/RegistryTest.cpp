@@ -1,5 +1,6 @@
 #include "Registry.h"
 
+#include "DataSync.h"
 #include "FRegVal.h"
 
 #include "FileTestFolder.h"
@@ -66,6 +67,15 @@ int64_t ReadNumber(const std::string& key, const std::string& name)
     if (!RegistryReadValue(key, name, &type, &v, &length) || type != FRegVal::kNumber)
         return -1;
     return v;
+}
+
+// The path of `depth` keys below the root, each named "K".
+std::string KeyPathOfDepth(int depth)
+{
+    std::string path = "K";
+    for (int i = 1; i < depth; ++i)
+        path += "\\K";
+    return path;
 }
 
 // Each test gets a fresh folder named after it, a registry as before the
@@ -311,6 +321,7 @@ TEST_F(Registry, RefusedWritesCreateNothing)
     RegistryLoad(mPath);
     uint32_t number = 5;
     const std::string tooLong(70000, 'n');
+    const std::string tooDeep = KeyPathOfDepth(DataSync::kMaxReadNesting);
     struct Case
     {
         const char* name;
@@ -327,6 +338,7 @@ TEST_F(Registry, RefusedWritesCreateNothing)
         {"value name too long", "K5", tooLong, FRegVal::kNumber, &number, 4},
         {"key name too long", "K6\\" + tooLong, "V", FRegVal::kNumber, &number, 4},
         {"negative length", "K7", "V", FRegVal::kString, "x", -1},
+        {"path deeper than a load reads", tooDeep, "V", FRegVal::kNumber, &number, 4},
     };
     for (const Case& c : cases)
     {
@@ -339,6 +351,17 @@ TEST_F(Registry, RefusedWritesCreateNothing)
     EXPECT_FALSE(RegistryWriteValue("K", "V", FRegVal::kNumber, &number, 2));
     EXPECT_EQ(ReadNumber("K", "V"), 1);
     ASSERT_TRUE(RegistrySave());
+}
+
+TEST_F(Registry, DeepestWritablePathReadsBack)
+{
+    // A save must never write a tree that the next load refuses as damaged.
+    RegistryLoad(mPath);
+    const std::string deepest = KeyPathOfDepth(DataSync::kMaxReadNesting - 1);
+    ASSERT_TRUE(WriteNumber(deepest, "V", 9));
+    SaveAndReload();
+    EXPECT_TRUE(mReports.empty());
+    EXPECT_EQ(ReadNumber(deepest, "V"), 9);
 }
 
 TEST_F(Registry, NamesAreCaseBlind)
