@@ -9,11 +9,15 @@ namespace Lark
 namespace
 {
 
+// Products of a 33-bit value difference and a time, or a time squared, need
+// more than 64 bits; the result always fits an int again.
+using Wide = __int128;
+
 // (va (tb - ta) + (t - ta)(vb - va)) / (tb - ta); callers ensure ta <= t < tb.
 int LerpSegmentInt(int t, int va, int vb, int ta, int tb)
 {
-    int64_t span = int64_t(tb) - ta;
-    return int(((int64_t(vb) - va) * (int64_t(t) - ta) + int64_t(va) * span) / span);
+    Wide span = Wide(tb) - ta;
+    return int(((Wide(vb) - va) * (Wide(t) - ta) + Wide(va) * span) / span);
 }
 
 float LerpSegmentFloat(float t, float va, float vb, float ta, float tb)
@@ -46,9 +50,9 @@ int InterpolateIntEaseIn(int t, int start, int end, int duration)
         return start;
     if (t >= duration)
         return end;
-    int64_t t2 = int64_t(t) * t;
-    int64_t d2 = int64_t(duration) * duration;
-    return int(((int64_t(end) - start) * t2 + int64_t(start) * d2) / d2);
+    Wide t2 = Wide(t) * t;
+    Wide d2 = Wide(duration) * duration;
+    return int(((Wide(end) - start) * t2 + Wide(start) * d2) / d2);
 }
 
 float InterpolateFloat(int t, float start, float end, int duration)
@@ -77,7 +81,7 @@ int InterpolateInt2(int t, int y0, int y1, int y2, int d1, int d2)
         return LerpSegmentInt(t, y0, y1, 0, d1);
     int64_t end = int64_t(d1) + d2;
     if (t < end)
-        return int(((int64_t(t) - d1) * (int64_t(y2) - y1) + int64_t(y1) * d2) / d2);
+        return int(((Wide(t) - d1) * (Wide(y2) - y1) + Wide(y1) * d2) / d2);
     return y2;
 }
 

@@ -7,7 +7,7 @@ namespace Lark
 // every function gives its first value, from the end of its last segment on
 // its last value, and between it moves linearly. Times are in whatever unit
 // the caller counts (usually updates). The integer forms truncate toward zero;
-// they compute in 64 bits so that large values or durations cannot overflow.
+// they compute in 128 bits so that large values or durations cannot overflow.
 
 // start to end over [0, duration).
 int InterpolateInt(int t, int start, int end, int duration);

@@ -39,6 +39,11 @@ TEST(Interpolation, IntegerFormsTruncateAndHoldTheirEnds)
     EXPECT_EQ(InterpolateInt(50000, 0, 1000000, 100000), 500000);
     EXPECT_EQ(InterpolateIntEaseIn(50000, 0, 1000000, 100000), 250000);
     EXPECT_EQ(InterpolateInt(1, INT_MIN, INT_MAX, 2), 0); // -0.5 truncated
+    // Nor beyond 64: a squared time times a value range, a 32-bit span times
+    // a 32-bit range.
+    EXPECT_EQ(InterpolateIntEaseIn(1000000, 0, 100000000, 2000000), 25000000);
+    EXPECT_EQ(InterpolateIntEaseIn(INT_MAX - 1, INT_MIN, INT_MAX, INT_MAX), INT_MAX - 4);
+    EXPECT_EQ(InterpolateInt3(INT_MAX - 1, 0, 0, INT_MIN, INT_MAX, INT_MIN, INT_MIN, INT_MAX), INT_MAX - 1);
 }
 
 TEST(Interpolation, FloatForms)

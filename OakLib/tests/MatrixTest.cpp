@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
 #include <vector>
 
 using namespace Lark;
@@ -254,4 +256,78 @@ TEST(LazyTransform, ScaleTwiceMultipliesAndStartsAsIdentity)
     lazy.SwitchToMatrix();
     EXPECT_TRUE(lazy.IsFullMatrix());
     ExpectMatrixNear(lazy.GetMatrix(), Scaling(6, 1), "after switch");
+}
+
+// Random sequences of the operations the drawing code composes, with the
+// values that keep a transform in component form (mirrors, plain scales)
+// mixed in; the matrix is read at random points on the way, so a stale
+// build is caught too. Whatever mode each ends in, the matrix must equal the
+// explicit product of the same calls.
+TEST(LazyTransform, MatrixEqualsExplicitProductsOverRandomSequences)
+{
+    std::mt19937 random(20261212u);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    auto value = [&](float lo, float hi) { return lo + (hi - lo) * float(random() % 10001u) / 10000.0f; };
+    const float scales[][2] = {{-1, 1}, {1, 1}, {2, 2}, {0.5f, 3}, {-2, 1}, {1, -1}, {-1, -1}};
+    int componentEnds = 0;
+    for (int sequence = 0; sequence < 2000; ++sequence)
+    {
+        LazyTransform lazy;
+        TransformMatrix full;
+        std::string ops;
+        const int length = 1 + pick(6);
+        for (int i = 0; i < length; ++i)
+        {
+            switch (pick(4))
+            {
+            case 0:
+            {
+                float x = pick(4) == 0 ? 0.0f : value(-50, 50);
+                float y = value(-50, 50);
+                lazy.Translate(x, y);
+                full.Translate(x, y);
+                ops += 't';
+                break;
+            }
+            case 1:
+            {
+                float a = value(-7, 7);
+                lazy.RotateRad(a);
+                full.RotateRad(a);
+                ops += 'r';
+                break;
+            }
+            case 2:
+            {
+                const float* s = scales[pick(7)];
+                lazy.Scale(s[0], s[1]);
+                full.Scale(s[0], s[1]);
+                ops += 's';
+                break;
+            }
+            default:
+            {
+                float d = value(-360, 360);
+                lazy.RotateDeg(d);
+                full.RotateDeg(d);
+                ops += 'd';
+                break;
+            }
+            }
+            if (pick(3) == 0)
+                lazy.GetMatrix();
+        }
+        componentEnds += lazy.IsFullMatrix() ? 0 : 1;
+        const Matrix3& got = lazy.GetMatrix();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+            {
+                float expected = full.At(r, c);
+                ASSERT_NEAR(got.At(r, c), expected, 1e-3f * (1.0f + std::fabs(expected)))
+                    << "sequence " << sequence << " (" << ops << ") at (" << r << ", " << c << ")";
+            }
+    }
+    // Both modes were exercised.
+    EXPECT_GT(componentEnds, 200);
+    EXPECT_LT(componentEnds, 1800);
 }
