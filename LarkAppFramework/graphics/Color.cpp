@@ -115,7 +115,8 @@ Color ColorOpaqueCopy(const Color& color)
 
 Color LerpColor(const Color& a, const Color& b, float t)
 {
-    if (t <= 0.0f)
+    // A time that is not a number (0 / 0 in an animation) counts as the start.
+    if (!(t > 0.0f))
         return a;
     if (t >= 1.0f)
         return b;

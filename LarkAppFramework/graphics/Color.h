@@ -73,9 +73,9 @@ public:
 // The colour with alpha 255.
 Color ColorOpaqueCopy(const Color& color);
 
-// The colour t of the way from a to b (t clamped to 0..1): each of red,
-// green and blue truncated from a x (1 - t) + b x t; alpha the same way when
-// either alpha is not 255, else 255.
+// The colour t of the way from a to b (t clamped to 0..1, a NaN giving a):
+// each of red, green and blue truncated from a x (1 - t) + b x t; alpha the
+// same way when either alpha is not 255, else 255.
 Color LerpColor(const Color& a, const Color& b, float t);
 
 }

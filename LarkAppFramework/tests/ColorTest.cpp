@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Lark;
 
 namespace
@@ -102,6 +104,7 @@ TEST(Color, LerpColor)
         {Color(255, 0, 0, 255), Color(0, 0, 255, 255), 2.0f, Color(0, 0, 255, 255)},  // after: b
         {Color(10, 20, 30, 0), Color(10, 20, 30, 255), 0.5f, Color(10, 20, 30, 127)},  // alpha too
         {Color(0, 100, 200, 255), Color(100, 0, 0, 255), 0.25f, Color(25, 75, 150, 255)},
+        {Color(1, 2, 3, 4), Color(5, 6, 7, 8), std::nanf(""), Color(1, 2, 3, 4)}, // no number: a
     };
     for (const Case& c : cases)
     {
