@@ -69,7 +69,12 @@ int AskParseErrorBox(const LarkString& text, const LarkString& title)
 void EndAfterCancelledParse(const LarkString& text)
 {
     std::fprintf(stderr, "Giving up on a data file: %s\n", text.ToUTF8().c_str());
-    std::fflush(stderr);
+    std::fflush(nullptr);
+    // On another thread (the loading thread) exit's static destructors
+    // would run under the main thread, which is still drawing with the
+    // objects they destroy: that thread ends the process without them.
+    if (!IsParseMainThread())
+        std::_Exit(1);
     std::exit(1);
 }
 

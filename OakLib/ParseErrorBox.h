@@ -39,6 +39,8 @@ int AskParseErrorBox(const LarkString& text, const LarkString& title);
 
 // Ends the process after the player gave up on a broken data file: the text
 // goes to stderr and the exit status is 1, since the program could not run.
+// Called off the main thread, it ends the process without running static
+// destructors, which the main thread may still be using.
 [[noreturn]] void EndAfterCancelledParse(const LarkString& text);
 
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -289,6 +290,31 @@ TEST(OakParserDeathTest, CancelEndsWithStatusOne)
             parser.Parse(main, true);
         },
         testing::ExitedWithCode(1), "Failing here");
+}
+
+TEST(OakParserDeathTest, CancelOnAnotherThreadEndsWithStatusOneAndNoDestructors)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    FileTestFolder dir(FileTestFolder::Owner::kSharedWithDeathTestChild);
+    const std::string main = dir.Write("main.xml", "<Fail/>");
+    // Static destructors would run under a main thread that goes on using
+    // what they destroy; this one shows whether they ran.
+    struct Marker
+    {
+        ~Marker() { std::fputs("static destructors ran\n", stderr); }
+    };
+    EXPECT_EXIT(
+        {
+            static Marker marker;
+            SetParseMainThread();
+            SetParseErrorBoxHook([](const LarkString&, const LarkString&, int) { return kParseErrorBoxRetry; });
+            std::thread worker([&main] {
+                Recorder parser;
+                parser.Parse(main, true); // no main-thread hook: the answer is Cancel
+            });
+            worker.join();
+        },
+        testing::ExitedWithCode(1), "Giving up on a data file: Failing here[^\n]*\n$");
 }
 
 TEST(OakParser, ErrorOnAnotherThreadIsShownOnTheMainThread)
