@@ -88,7 +88,13 @@ bool PropertiesParser::DoParse()
                     break;
                 }
                 if (!ParseSection())
+                {
+                    // The input ended inside a root: a file cut short is
+                    // refused rather than taken as complete.
+                    if (!mFailed && !mReader->HasFailed())
+                        Fail(LarkString("Unexpected End of File"));
                     break;
+                }
             }
             else if (element.mKind == ParserElement::kText)
             {

@@ -13,7 +13,8 @@ class XMLParser;
 // Reads a properties file: roots "Properties" holding "String", "Boolean",
 // "Integer" and "Double" elements, each with an "id" and its value as text,
 // and hands every value to the target. The first error is reported with the
-// line and the file. Properties read before an error stay set.
+// line and the file; a file that ends inside a root is an error too. Properties
+// read before an error stay set.
 class PropertiesParser
 {
 public:

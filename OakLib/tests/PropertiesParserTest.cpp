@@ -73,6 +73,9 @@ TEST(PropertiesParser, ErrorTable)
         {"stray<Properties/>", "Element Not Expected 'stray' on Line 1"},
         {"<Properties>\n\n\n\n\n\n<Boolean id=\"b\">maybe</Boolean>", "Invalid Boolean Value: 'maybe' on Line 7"},
         {"<Properties></Wrong>", "End 'Wrong' Doesn't Match Start 'Properties' on Line 1"},
+        // Cut short inside the root or inside a property: an error, not a success.
+        {"<Properties>\n<String id=\"a\">x</String>\n", "Unexpected End of File on Line 3"},
+        {"<Properties><String id=\"a\">", "Unexpected End of File on Line 1"},
     };
     for (const auto& c : cases)
     {
