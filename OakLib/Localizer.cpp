@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 namespace Lark
 {
@@ -315,38 +316,41 @@ void Localizer::SetStringAttrInt(int number, const std::string& name, int value)
 void Localizer::FormatString(LarkString& out, const LarkString& format, const LarkString& a1,
                              const LarkString& a2, const LarkString& a3, const LarkString& a4)
 {
+    // Built aside and assigned at the end, so that out may be the format
+    // or one of the arguments.
+    LarkString result;
     const LarkString* args[4] = {&a1, &a2, &a3, &a4};
-    out.Clear();
     const int n = format.Length();
     for (int i = 0; i < n; ++i)
     {
         uint32_t c = format.CharAt(i);
         if (c != '%')
         {
-            out.AppendChar(c);
+            result.AppendChar(c);
             continue;
         }
         uint32_t next = format.CharAt(i + 1); // 0 past the end
         if (next != 's')
         {
-            out.AppendChar('%');
+            result.AppendChar('%');
             ++i; // the following character is dropped
             continue;
         }
         uint32_t which = format.CharAt(i + 2);
         if (which >= '1' && which <= '4')
         {
-            out.Append(*args[which - '1']);
+            result.Append(*args[which - '1']);
             i += 2;
         }
         else if ((which >= '5' && which <= '9') || which == ':')
             i += 2;
         else
         {
-            out.Append(a1);
+            result.Append(a1);
             i += 1;
         }
     }
+    out = std::move(result);
 }
 
 void Localizer::FormatStringVec(LarkString& out, const LarkString& format, const std::vector<LarkString>& args)

@@ -162,6 +162,14 @@ TEST(Localizer, FormatString)
     Localizer::FormatStringVec(out, "%s1-%s2-%s3", {red});
     EXPECT_EQ(out, "red--");
     EXPECT_EQ(Localizer::Format("%s2", red, blue), "blue");
+
+    // The output may be the format itself or one of the arguments.
+    LarkString text("<%s1|%s2>");
+    Localizer::FormatString(text, text, red, text);
+    EXPECT_EQ(text, "<red|<%s1|%s2>>");
+    LarkString name("Ann");
+    Localizer::FormatString(name, "Hi %s1, %s1!", name);
+    EXPECT_EQ(name, "Hi Ann, Ann!");
 }
 
 TEST(Localizer, ReadsTheGameStrings)
