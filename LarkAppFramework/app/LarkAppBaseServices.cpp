@@ -14,6 +14,15 @@
 namespace Lark
 {
 
+namespace
+{
+// Before Init has recorded the main thread, the caller counts as it.
+bool OnMainThread(LarkAppBase& app)
+{
+    return app.mMainThreadId == 0 || app.mPlatform->GetCurrentThreadId() == app.mMainThreadId;
+}
+}
+
 void LarkAppBase::PlaySample(int32_t soundId)
 {
     if (mSoundManager == nullptr)
@@ -148,6 +157,11 @@ int LarkAppBase::MsgBox(const LarkString& text, const LarkString& title, int but
         SuppressedMessage(text);
         return Platform::ANSWER_OK;
     }
+    // Boxes are the main thread's: a worker gets the platform's answer
+    // (Cancel, nothing shown) without the popup bracket, which resets the
+    // main loop's input and timing state.
+    if (!OnMainThread(*this))
+        return mPlatform->MsgBox(text, title, buttonSet, 1);
     BeginPopup();
     int answer = mPlatform->MsgBox(text, title, buttonSet, 1);
     EndPopup();
@@ -162,10 +176,13 @@ void LarkAppBase::PopupError(const LarkString& text, bool exitAfter)
     }
     else
     {
-        BeginPopup();
+        const bool mainThread = OnMainThread(*this);
+        if (mainThread)
+            BeginPopup();
         if (!mShuttingDown)
             mPlatform->MsgBox(text, GetStringWithDefault("FATAL_ERROR", "FATAL ERROR"), 16, 1);
-        EndPopup();
+        if (mainThread)
+            EndPopup();
     }
     // A fatal error ends the process in every mode.
     if (exitAfter)

@@ -342,6 +342,36 @@ TEST(LarkAppBaseDialogs, ResourceErrorOnAWorkerThreadWaitsForTheMainThread)
     EXPECT_TRUE(app.mThreadErrorText.EqualsCString("Failed to load sound SOUND_POP"));
 }
 
+TEST(LarkAppBaseDialogs, BoxesAskedOnAWorkerThreadLeaveTheMainLoopsStateAlone)
+{
+    DialogApp app;
+    app.mMainThreadId = app.Platform().GetCurrentThreadId();
+    app.mWindowedAtCreation = false; // full screen: a main-thread box would block input
+    app.mWidgetManager->KeyDown('A');
+    app.mTimeAccum = 50;
+    bool popupActiveWhileUp = false;
+    app.Platform().mWhileBoxIsUp = [&app, &popupActiveWhileUp]() { popupActiveWhileUp |= app.mPopupActive; };
+    app.Platform().mBoxAnswers = {Platform::ANSWER_CANCEL};
+    app.Platform().GetTrace()->Clear();
+    int answer = 0;
+    std::thread worker([&app, &answer]() {
+        answer = app.MsgBox("Retry?", "levels.xml", Platform::MSGBOX_RETRYCANCEL);
+        app.PopupError("Broken level", false);
+    });
+    worker.join();
+    // The platform answered (a real one: Cancel, nothing shown); the input,
+    // the held keys and the time owed of the main loop are as they were.
+    EXPECT_EQ(answer, Platform::ANSWER_CANCEL);
+    EXPECT_EQ(app.Platform().mBoxes.size(), 2u);
+    EXPECT_FALSE(popupActiveWhileUp);
+    EXPECT_FALSE(app.mPopupActive);
+    EXPECT_EQ(app.mWidgetManager->mKeyDown[int('A')], 1);
+    EXPECT_EQ(app.mTimeAccum, 50.0);
+    std::vector<std::string> entries = app.Platform().GetTrace()->Entries();
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "BeginPopup"), 0);
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "EndPopup"), 0);
+}
+
 TEST(LarkAppBaseDialogs, BrokenDataFilesAskThroughTheApplicationsBox)
 {
     {

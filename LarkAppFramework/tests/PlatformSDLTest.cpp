@@ -314,6 +314,31 @@ TEST_F(PlatformSDLEvents, WindowEventsAndQuit)
     EXPECT_EQ(Pump(), (std::vector<Posted>{{21, 0, 0, 0}, {21, 1, 0, 0}, {0, 0, 0, 0}, {0, 1, 0, 0}, {17, 0, 0, 0}}));
 }
 
+TEST_F(PlatformSDLEvents, WindowMovesAreRememberedOnlyInAWindow)
+{
+    mApp->MakeWindow();
+    SDL_Window* window = Platform().GetWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowPosition(window, 40, 30);
+    int x = -1;
+    int y = -1;
+    SDL_GetWindowPosition(window, &x, &y);
+    // The event's own position is replaced by where SDL says the window is.
+    PushWindowEvent(SDL_WINDOWEVENT_MOVED, 41, 31);
+    EXPECT_EQ(Pump(), std::vector<Posted>());
+    EXPECT_EQ(mApp->mPreferredX, x);
+    EXPECT_EQ(mApp->mPreferredY, y);
+
+    // In full screen the window's place is not the player's choice.
+    mApp->mPreferredX = 7;
+    mApp->mPreferredY = 8;
+    mApp->mWindowed = false;
+    PushWindowEvent(SDL_WINDOWEVENT_MOVED, 0, 0);
+    Pump();
+    EXPECT_EQ(mApp->mPreferredX, 7);
+    EXPECT_EQ(mApp->mPreferredY, 8);
+}
+
 TEST_F(PlatformSDLEvents, ShutdownStopsThePump)
 {
     mApp->mShuttingDown = true;
@@ -757,6 +782,22 @@ TEST(PlatformSDL, ThreadsRunAndAreJoined)
     app.mPlatform->WaitThread(nullptr);
     EXPECT_EQ(app.mPlatform->CreateThread(nullptr, &runs), nullptr);
     EXPECT_NE(app.mPlatform->GetCurrentThreadId(), 0u);
+
+    // A thread that cannot start (a stack larger than the address space)
+    // answers null and never runs; its record is freed, which LeakSanitizer
+    // checks at exit.
+    SDL_SetHint(SDL_HINT_THREAD_STACK_SIZE, "4611686018427387904");
+    testing::internal::CaptureStderr();
+    Platform::ThreadHandle failed = app.mPlatform->CreateThread(proc, &runs);
+    std::string printed = testing::internal::GetCapturedStderr();
+    SDL_SetHint(SDL_HINT_THREAD_STACK_SIZE, nullptr);
+    if (failed != nullptr)
+    {
+        app.mPlatform->WaitThread(failed);
+        GTEST_SKIP() << "this system started a thread with an impossible stack";
+    }
+    EXPECT_NE(printed.find("a thread could not be started"), std::string::npos) << printed;
+    EXPECT_EQ(runs.load(), 1);
 }
 
 TEST(PlatformSDL, UserDataFolderAndSettingsFile)

@@ -6,6 +6,8 @@
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/SDLWindowTest.h"
 
+#include "Registry.h"
+
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 using namespace Lark;
 
@@ -58,8 +61,10 @@ TEST_F(PlatformSDLWindow, OpensTheWindowRunsUpdatesAndQuits)
 {
     {
         WindowTestApp app;
+        app.mRegistryKey = "Glimmer Test Team\\WindowTest";
         app.mQuitAtUpdate = 50;
         app.Init();
+        app.mMusicVolume = 0.4;
         SDL_Window* window = app.Platform().GetWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_STREQ(SDL_GetWindowTitle(window), "Glimmer Window Test");
@@ -79,9 +84,22 @@ TEST_F(PlatformSDLWindow, OpensTheWindowRunsUpdatesAndQuits)
         EXPECT_TRUE(app.mQuitRequested);
         EXPECT_GE(app.mUpdates, 50);
         EXPECT_GE(elapsed.count(), 450);
+        EXPECT_EQ(app.GetExitStatus(), 0);
     }
-    // The settings file is written when the application is gone.
-    EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
+    // The settings file is written when the application is gone, with the
+    // settings under the company's and product's key and the run marked
+    // as ended cleanly.
+    ASSERT_TRUE(std::filesystem::exists(SettingsFile()));
+    RegistryLoad(SettingsFile());
+    const char* key = "SOFTWARE\\Glimmer Test Team\\WindowTest";
+    for (const auto& stored : {std::make_pair("MusicVolume", 40u), std::make_pair("InProgress", 0u)})
+    {
+        uint32_t value = 99;
+        int length = 4;
+        EXPECT_TRUE(RegistryReadValue(key, stored.first, nullptr, &value, &length)) << stored.first;
+        EXPECT_EQ(value, stored.second) << stored.first;
+    }
+    RegistryRelease();
 }
 
 TEST_F(PlatformSDLWindow, AltReturnTogglesDesktopFullScreen)
