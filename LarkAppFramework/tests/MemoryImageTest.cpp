@@ -1,8 +1,11 @@
 #include "graphics/MemoryImage.h"
 
 #include "OakException.h"
+#include "app/ImageFileReloadRequest.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/ImageReloadRequest.h"
+#include "imagecodecs/ImageLoader.h"
+#include "tests/support/CodecTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +188,43 @@ TEST(MemoryImage, FailedReloadGivesTransparentBlack)
     EXPECT_FALSE(image->EnsureBitsLoaded(false));
     EXPECT_EQ(Pixels(*image), std::vector<uint32_t>(8, 0u));
     EXPECT_TRUE(image->mBits != nullptr);
+}
+
+TEST(MemoryImage, PurgedPicturesReloadIdenticallyFromTheirFiles)
+{
+    ImageLib::InstallDefaultReaders();
+    TestFolder folder;
+    struct Case
+    {
+        const char* file;
+        const char* forms; // as loaded, and again after the reload
+    };
+    const Case cases[] = {
+        {"png_rgba.png", "bits reload "},
+        {"png_palette_trns.png", "palette reload "},
+        {"gif_transparent.gif", "palette reload "},
+        {"jpeg_rgb.jpg", "bits reload "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        folder.Write(c.file, CodecTest::ReadFixture(c.file));
+        ImageLoadParams params(folder.Path(c.file), false);
+        ImageFileReloadRequest request(params);
+        DecodedImage decoded;
+        ASSERT_TRUE(request.Load(decoded));
+        MemoryImage image(nullptr);
+        image.SetFromDecodedImage(decoded, &request);
+        EXPECT_EQ(Forms(image), c.forms);
+        MemoryImage loaded(image); // the copy keeps the picture to compare with
+        const std::vector<uint32_t> expected = Pixels(loaded);
+
+        image.ReleaseBuffers();
+        EXPECT_FALSE(image.HasPixelData());
+        ASSERT_TRUE(image.EnsureBitsLoaded(true));
+        EXPECT_EQ(Forms(image), c.forms);
+        EXPECT_EQ(Pixels(image), expected);
+    }
 }
 
 TEST(MemoryImage, PalettizeAt256And257Colours)

@@ -125,7 +125,8 @@ TEST(PNGCodec, DecodesLikeTheReferenceDecoder)
     const PngCase cases[] = {
         {"png_rgba", 7, 5, false},      {"png_rgb", 7, 5, false},       {"png_grey", 7, 5, true},
         {"png_palette_trns", 7, 5, true}, {"png_interlaced", 10, 9, false}, {"png_grey4", 7, 5, true},
-        {"png_palette2", 7, 5, true},   {"png_rgba16", 7, 5, false},
+        {"png_palette2", 7, 5, true},   {"png_rgba16", 7, 5, false},    {"png_grey16", 7, 5, true},
+        {"png_grey_alpha", 7, 5, false},
     };
     for (const PngCase& c : cases)
     {
