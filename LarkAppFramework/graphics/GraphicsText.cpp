@@ -200,10 +200,12 @@ int Graphics::WriteWordWrapped(const Rect& r, const LarkString& text, int lineSp
         bool atLineFeed = false;
         bool lineEnded = false;
         int i = lineStart;
+        int pairSkip = 0;
         while (i < length)
         {
             const uint32_t ch = text.CharAt(i);
             lastRead = ch;
+            pairSkip = 0;
             if (ch == '^' || ch == '}')
             {
                 int pos = i;
@@ -213,6 +215,9 @@ int Graphics::WriteWordWrapped(const Rect& r, const LarkString& text, int lineSp
                     i = pos + 1;
                     continue;
                 }
+                // A doubled "^" or "}" is one character of text, measured
+                // once and passed as a pair, as WriteString draws it.
+                pairSkip = pos - i;
             }
             if (ch == '\n')
             {
@@ -229,7 +234,7 @@ int Graphics::WriteWordWrapped(const Rect& r, const LarkString& text, int lineSp
                 lineEnded = true;
                 break;
             }
-            ++i;
+            i += 1 + pairSkip;
             previous = ch;
             if (ch == '-')
                 breakAt = i;
@@ -244,7 +249,7 @@ int Graphics::WriteWordWrapped(const Rect& r, const LarkString& text, int lineSp
         {
             // One word wider than the line: cut before the character that
             // overflowed, keeping at least one character so wrapping ends.
-            breakAt = std::max(i, lineStart + 1);
+            breakAt = i > lineStart ? i : lineStart + 1 + pairSkip;
             count = std::min(breakAt, maxChars) - lineStart;
             if (count <= 0)
                 break;

@@ -72,10 +72,12 @@ int TextBlock::Draw(Graphics* g, const LarkString& text)
         bool atLineFeed = false;
         bool lineEnded = false;
         uint32_t previous = 0;
+        int pairSkip = 0;
         while (i < length)
         {
             const uint32_t c = text.CharAt(i);
             lastRead = c;
+            pairSkip = 0;
             if (c == '\n')
             {
                 breakAt = i;
@@ -94,6 +96,9 @@ int TextBlock::Draw(Graphics* g, const LarkString& text)
                     i = pos + 1;
                     continue;
                 }
+                // A doubled "^" or "}" is one character of text: measured
+                // once, never split, as WriteString draws it.
+                pairSkip = pos - i;
             }
             const int m = font->CharWidthKern(c, previous);
             if (used + m > r.mWidth)
@@ -102,7 +107,7 @@ int TextBlock::Draw(Graphics* g, const LarkString& text)
                 break;
             }
             used += m;
-            ++i;
+            i += 1 + pairSkip;
             previous = c;
             if (c == '-')
                 breakAt = i;
@@ -116,7 +121,7 @@ int TextBlock::Draw(Graphics* g, const LarkString& text)
         if (breakAt == -1)
         {
             // Nothing to break at: as many characters as fit, at least one.
-            end = std::max(i, lineStart + 1);
+            end = i > lineStart ? i : lineStart + 1 + pairSkip;
             nextStart = end;
         }
         else

@@ -143,6 +143,8 @@ TEST_F(GraphicsTextTest, WordWrapTable)
         {"ab\ncd", 100, "ab|cd", 28, 20},
         {"ab\n", 100, "ab", 28, 20},             // a final line feed adds an empty line
         {"^red{aaa} bbb", 40, "aaa|bbb", 28, 30}, // codes take no width
+        {"a^^b ccc", 40, "a^b|ccc", 28, 30},     // a doubled caret is one character
+        {"^^^^", 15, "^|^", 28, 10},             // a pair is never split
         {"", 100, "", -4, 0},
     };
     for (const Case& c : cases)

@@ -32,6 +32,8 @@ TEST(TextBlock, LayoutTable)
         {"aa   bb", 25, -1, "aa |bb", 2, 30, 25}, // the blank that fits stays; the rest go
         {"a-b", 25, -1, "a-|b", 2, 30, 20},
         {"^red{aaa} bbb", 45, -1, "aaa|bbb", 2, 30, 30},
+        {"a^^b ccc", 40, -1, "a^b|ccc", 2, 30, 30}, // a doubled caret is one character
+        {"^^^^", 15, -1, "^|^", 2, 30, 10},         // a pair is never split
     };
     for (const Case& c : cases)
     {
