@@ -95,6 +95,9 @@ public:
     void ProcessPendingResize() override;
     void SetClipboard(const LarkString& text) override;
     LarkString GetClipboard() override;
+    // A system font drawn through FreeType from the installed face closest
+    // to the name; the metrics-only SysFont where no face file is found.
+    Font* CreateSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline) override;
     std::string GetProductVersion(const std::string& folder) override;
     std::string GetCommandLine() override;
     uint64_t GetCurrentThreadId() override;

@@ -3,6 +3,7 @@
 #include "platform/PlatformSDL.h"
 
 #include "app/LarkAppBase.h"
+#include "graphics/fonts/SysFont.h"
 
 #include "AsciiChar.h"
 #include "LarkString.h"
@@ -364,6 +365,16 @@ std::string PlatformSDL::GetProductVersion(const std::string&)
 {
     // An installation here carries no version resource.
     return std::string();
+}
+
+Font* PlatformSDL::CreateSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline)
+{
+    SysFont* font = new SysFont(face, pointSize, bold, italic, underline);
+    Font* replacement = SysFont::MakeReplacementFont(font);
+    if (replacement == nullptr)
+        return font;
+    delete font;
+    return replacement;
 }
 
 }

@@ -1,12 +1,14 @@
 #include "graphics/fonts/SysFont.h"
 
 #include "LarkString.h"
+#include "app/LarkAppBase.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/FreeTypeRenderer.h"
 #include "graphics/fonts/ImageFont.h"
 #include "imagecodecs/ImageLibImage.h"
 #include "imagecodecs/PNGCodec.h"
+#include "platform/PlatformSDL.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +149,26 @@ TEST(SysFont, ReplacementDrawsHello)
     for (int y = 0; y < 30; ++y)
         for (int x = right; x < 80; ++x)
             EXPECT_EQ(bits[y * 80 + x], 0xFF000000u) << x << "," << y;
+}
+
+// The application's system fonts (the debug font, the skin's fonts) come
+// from the SDL platform: drawn through FreeType, else the plain SysFont.
+TEST(SysFont, TheSDLPlatformHandsOutTheReplacement)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    LarkAppBase app([](LarkAppBase* owner) -> Platform* { return new PlatformSDL(owner); });
+    std::unique_ptr<Font> drawn(app.CreateSysFont("Tahoma", 8, false, false, false, false));
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NE(dynamic_cast<ImageFont*>(drawn.get()), nullptr);
+    EXPECT_GT(drawn->StringWidth("Hello"), 0);
+
+    FreeTypeRenderer::SetFontFileFinder(NoFontFiles);
+    std::unique_ptr<Font> plain(app.CreateSysFont("Tahoma", 8, true, false, false, false));
+    FreeTypeRenderer::SetFontFileFinder(nullptr);
+    SysFont* sys = dynamic_cast<SysFont*>(plain.get());
+    ASSERT_NE(sys, nullptr);
+    EXPECT_EQ(sys->GetHeight(), 20);
+    EXPECT_EQ(sys->StringWidth("Hello"), 0);
 }
 
 TEST(SysFont, ReplacementWithOutlineAndShadowLayers)
