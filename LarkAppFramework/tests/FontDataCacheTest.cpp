@@ -2,6 +2,8 @@
 
 #include "DataSync.h"
 #include "FileUtil.h"
+#include "LarkFileTable.h"
+#include "PakFile.h"
 #include "OakException.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/FontLayer.h"
@@ -182,6 +184,25 @@ TEST(FontDataCache, WritesAndReadsBackTheSameFont)
     FontData elsewhere;
     EXPECT_FALSE(elsewhere.LoadCache(&host, cache, ""));
     EXPECT_NE(host.AllErrors().find("Failed to Load Image: "), std::string::npos);
+}
+
+TEST(FontDataCache, AnEmptyCacheListedInThePackIsAFontWithoutLayers)
+{
+    TempFontFolder folder;
+    const std::string path = folder.Write("empty.bin", std::vector<uint8_t>());
+    FontData unlisted;
+    EXPECT_FALSE(unlisted.LoadCache(nullptr, path, ""));
+
+    LarkFileTable table;
+    table.GetEntry(path);
+    LarkFileTable* previous = gLarkFileTable;
+    gLarkFileTable = &table;
+    FontData listed;
+    const bool loaded = listed.LoadCache(nullptr, path, "");
+    gLarkFileTable = previous;
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(listed.mInitialized);
+    EXPECT_TRUE(listed.mLayers.empty());
 }
 
 TEST(FontDataCache, UninitializedDataIsNotSaved)

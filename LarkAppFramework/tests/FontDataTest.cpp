@@ -224,6 +224,20 @@ TEST(FontData, CodesAbove255)
     EXPECT_EQ(main->FindCharData('A').GetKerning(0x100), 0);
 }
 
+// Pairs holding a quote or a backslash, quoted as the font tool writes them.
+TEST(FontData, KerningPairsHoldingQuotes)
+{
+    TempFontFolder folder;
+    RecordingFontHost host;
+    const std::string text = "CreateLayer Main; LayerSetKerningPairs Main (\"'A\" 'V\\\\' \"'\"\"\") (-2 3 4);";
+    std::unique_ptr<FontData> data(LoadDescriptor(folder.Write("font.txt", text), &host));
+    ASSERT_TRUE(data->mInitialized) << host.AllErrors();
+    FontLayer* main = data->FindLayer("MAIN");
+    EXPECT_EQ(main->FindCharData('A').GetKerning('\''), -2);
+    EXPECT_EQ(main->FindCharData('\\').GetKerning('V'), 3);
+    EXPECT_EQ(main->FindCharData('"').GetKerning('\''), 4);
+}
+
 TEST(FontData, SubPixelBoundsOfAnOpaqueBlock)
 {
     RecordingFontHost host;

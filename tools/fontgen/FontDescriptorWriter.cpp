@@ -73,20 +73,22 @@ void WriteLayer(std::ostringstream& out, const RenderedFont& font, const Rendere
         std::ostringstream values;
         for (size_t i = 0; i < font.mKerning.size(); ++i)
         {
-            LarkString pair;
-            pair.AppendChar(font.mKerning[i].mFirst);
-            pair.AppendChar(font.mKerning[i].mSecond);
-            std::string quoted = "'";
-            for (int c = 0; c < 2; ++c)
+            // A pair holding a single quote goes in double quotes; the
+            // quote that delimits is doubled inside, a backslash escaped.
+            const uint32_t codes[2] = {font.mKerning[i].mFirst, font.mKerning[i].mSecond};
+            const char quote = codes[0] == '\'' || codes[1] == '\'' ? '"' : '\'';
+            std::string quoted(1, quote);
+            for (uint32_t code : codes)
             {
-                uint32_t code = pair.CharAt(c);
-                std::string q = FontDescriptorWriter::QuoteChar(code);
-                quoted += q.substr(1, q.size() - 2);
+                LarkString one;
+                one.AssignChar(code);
+                if (code == uint32_t(quote))
+                    quoted += quote;
+                else if (code == '\\')
+                    quoted += '\\';
+                quoted += one.ToUTF8();
             }
-            // A pair holding a quote is written in double quotes instead.
-            if (quoted.find('\'', 1) != std::string::npos)
-                continue;
-            pairs << (i ? " " : "") << quoted << "'";
+            pairs << (i ? " " : "") << quoted << quote;
             values << (i ? " " : "") << font.mKerning[i].mOffset;
         }
         out << "LayerSetKerningPairs " << layerName << " (" << pairs.str() << ") (" << values.str() << ");\n";

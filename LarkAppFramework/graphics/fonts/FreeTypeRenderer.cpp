@@ -183,7 +183,12 @@ bool RenderLayer(FT_Library library, FT_Face face, const FontRenderRequest& requ
         g.mGlyph.mOffsetY += ascent;
         glyphs.push_back(std::move(g));
     }
-    PackLayer(glyphs, layer, AtlasWidthFor(request.mPixelSize + 2 * outline));
+    // A glyph wider than the usual atlas (a wide face, a large outline)
+    // widens it, so that every row holds it whole.
+    int atlasWidth = AtlasWidthFor(request.mPixelSize + 2 * outline);
+    for (const GlyphBitmap& g : glyphs)
+        atlasWidth = std::max(atlasWidth, g.mGlyph.mWidth + 2);
+    PackLayer(glyphs, layer, atlasWidth);
     return layer.mHeight <= kMaxAtlasHeight;
 }
 
