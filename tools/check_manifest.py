@@ -14,7 +14,8 @@ Reported, one line each, and the exit status is 1 when any was found:
 - a path, "alphaimage", "alphagrid" or font "image" that names no file
   (an image may omit its extension; a sound may too);
 - "!ref:" to an id of the same kind that is not defined;
-- "rows" or "cols" below 1 or not a number; a system font without size.
+- "rows" or "cols" below 1 or not a number, or more cells than the largest
+  picture has pixels; a system font without size.
 """
 import argparse
 import os
@@ -27,6 +28,9 @@ SOUND_EXTENSIONS = (".ogg", ".wav")
 FONT_EXTENSIONS = (".txt", ".bin")
 KINDS = {"Image": IMAGE_EXTENSIONS, "Sound": SOUND_EXTENSIONS, "Font": FONT_EXTENSIONS}
 PLATFORM = "pc"
+# The largest picture the game reads: a side, and the pixels in all.
+MAX_IMAGE_SIDE = 16384
+MAX_IMAGE_PIXELS = 1 << 26
 
 
 def attr(element, name, default=None):
@@ -120,15 +124,21 @@ class Checker:
             self.check_file(f"Sound {rid!r}", join(self.default_path, path), SOUND_EXTENSIONS)
 
     def check_image(self, element, rid, path):
+        cells = {"rows": 1, "cols": 1}
         for name in ("rows", "cols"):
             value = attr(element, name)
             if value is None:
                 continue
             try:
-                if int(value, 0) < 1:
+                cells[name] = int(value, 0)
+                if cells[name] < 1:
                     self.error(f"Image {rid!r}: {name} must be at least 1, not {value}")
             except ValueError:
                 self.error(f"Image {rid!r}: {name} is no number: {value!r}")
+        # At one pixel per cell the grid must still be a picture the game reads.
+        if (cells["rows"] > MAX_IMAGE_SIDE or cells["cols"] > MAX_IMAGE_SIDE
+                or cells["rows"] * cells["cols"] > MAX_IMAGE_PIXELS):
+            self.error(f"Image {rid!r}: {cells['rows']} x {cells['cols']} cells are more than an image can hold")
         if not path.startswith("!"):
             self.check_file(f"Image {rid!r}", join(self.default_path, path), IMAGE_EXTENSIONS)
         for name in ("alphaimage", "alphagrid"):

@@ -7,6 +7,7 @@
 #include "graphics/Font.h"
 #include "graphics/Image.h"
 #include "graphics/fonts/FontHost.h"
+#include "imagecodecs/ImageLibImage.h"
 #include "sound/SoundManager.h"
 
 #include "OakException.h"
@@ -333,11 +334,20 @@ void ResourceManager::ParseImageResource()
     image.mPalettize = mDefaultPalettize;
     image.mPurgeBits = mDefaultPurgeBits;
 
-    image.mRows = element.GetAttributeInt("rows", image.mRows);
-    image.mCols = element.GetAttributeInt("cols", image.mCols);
+    // Checked before they are stored: the record stays defined after the
+    // error, and must never hold a grid that cells cannot be measured on.
+    const int32_t rows = element.GetAttributeInt("rows", image.mRows);
+    const int32_t cols = element.GetAttributeInt("cols", image.mCols);
     // A sheet of no cells would divide by zero wherever cells are measured.
-    if (image.mRows < 1 || image.mCols < 1)
+    if (rows < 1 || cols < 1)
         ThrowOakException("rows and cols must be at least 1");
+    // A cell is at least one pixel, so a grid that would be no sane image
+    // at one pixel per cell is no sheet; the animation tables and the
+    // reload placeholder are sized by these counts.
+    if (!ImageLib::IsSaneImageSize(cols, rows))
+        ThrowOakException("rows and cols give more cells than an image can hold");
+    image.mRows = rows;
+    image.mCols = cols;
     ParseImageFlags(image);
     image.mPalettize = element.GetAttributeBool("pal", image.mPalettize);
     image.mPurgeBits = element.GetAttributeBool("purgebits", image.mPurgeBits);

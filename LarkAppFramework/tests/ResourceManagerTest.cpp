@@ -148,6 +148,15 @@ TEST(ResourceManager, ParseErrorsGiveTheirTextWithFileAndLine)
         {"negative cols", "<ResourceManifest>\n<Resources id=\"a\">\n<Image id=\"x\" path=\"p\" cols=\"-2\"/>\n"
                           "</Resources>\n</ResourceManifest>\n",
          "rows and cols must be at least 1", 3, 1},
+        // Tables sized by the cell count would take gigabytes.
+        {"rows past any picture", "<ResourceManifest>\n<Resources id=\"a\">\n"
+                                  "<Image id=\"x\" path=\"p\" rows=\"2000000000\" anim=\"loop\" enddelay=\"5\"/>\n"
+                                  "</Resources>\n</ResourceManifest>\n",
+         "rows and cols give more cells than an image can hold", 3, 1},
+        {"grid past any picture", "<ResourceManifest>\n<Resources id=\"a\">\n"
+                                  "<Image id=\"x\" path=\"p\" rows=\"16384\" cols=\"16384\"/>\n"
+                                  "</Resources>\n</ResourceManifest>\n",
+         "rows and cols give more cells than an image can hold", 3, 1},
     };
     TempFolder folder;
     for (const Case& c : cases)
@@ -158,8 +167,15 @@ TEST(ResourceManager, ParseErrorsGiveTheirTextWithFileAndLine)
         EXPECT_TRUE(manager.HadError());
         EXPECT_EQ(manager.GetErrorText().ToStdString(),
                   std::string(c.message) + " (" + path + ":" + std::to_string(c.line) + ")");
-        // What was defined before the error stays.
+        // What was defined before the error stays, and no record that
+        // stays holds a grid the error refused.
         EXPECT_EQ(manager.mAllResources.size(), c.recordsLeft);
+        for (const auto& entry : manager.mImageMap)
+        {
+            const auto& image = static_cast<const ResourceManager::ImageRes&>(*entry.second);
+            EXPECT_EQ(image.mRows, 1) << entry.first;
+            EXPECT_EQ(image.mCols, 1) << entry.first;
+        }
     }
 }
 

@@ -51,14 +51,16 @@ class CheckManifestTest(unittest.TestCase):
             '<Image id="A" path="orb.png"/><Image id="A" path="orb.png"/>'
             '<Image id="B" path="missing.png"/><Image id="C" path="orb.png" rows="0"/>'
             '<Image id="D" path="orb.png" cols="two" alphaimage="none.png"/>'
+            '<Image id="H" path="orb.png" rows="8192" cols="8193"/>'
             '<Sound id="S" path="!ref:NONE"/><Font id="F" path="!sys:Sans"/>'
             '<Font id="G" path="!ref:A"/><Bogus/></Resources></ResourceManifest>')
         self.assertEqual(status, 1)
         for text in ["Image id 'A' defined twice", "Image 'B': no file 'images/missing.png'",
                      "Image 'C': rows must be at least 1, not 0", "Image 'D': cols is no number: 'two'",
+                     "Image 'H': 8192 x 8193 cells are more than an image can hold",
                      "Image 'D' alphaimage: no file 'images/none.png'", "Sound 'S': !ref:NONE names no sound",
                      "Font 'F': a system font needs a size of at least 1", "Font 'G': !ref:A names no font",
-                     "Invalid Section 'Bogus'", "check_manifest: 9 problem(s)"]:
+                     "Invalid Section 'Bogus'", "check_manifest: 10 problem(s)"]:
             self.assertIn(text, out)
 
     def test_no_manifest(self):
