@@ -284,8 +284,9 @@ public:
     void DeleteExtraImageBuffers(const std::string& group);
     void ReleaseGroupImageBuffers(const std::string& group);
     // Reads the manifest again and reloads the records marked "reload"
-    // (every loaded record with force). Failed records get placeholders
-    // and are listed in the error; the result is true either way.
+    // (every loaded record with force); "!program" records keep what the
+    // program stored. Failed records get placeholders and are listed in the
+    // error; the result is false when any failed.
     bool ReloadResources(bool force);
     void DumpCurrentResGroup(std::string& out) const;
 

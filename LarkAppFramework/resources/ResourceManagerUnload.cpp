@@ -133,6 +133,11 @@ bool ResourceManager::ReloadResources(bool force)
         BaseRes& record = *entry;
         if (!record.mReload && !force)
             continue;
+        // The program stored these objects itself and no file can make them
+        // again: unloading them would lose the program's image, font or
+        // sound id and report a failure for it.
+        if (record.mFromProgram)
+            continue;
         if (record.mType == RES_IMAGE)
         {
             ImageRes& image = static_cast<ImageRes&>(record);

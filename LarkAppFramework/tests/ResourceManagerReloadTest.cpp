@@ -105,6 +105,9 @@ TEST(ResourceManagerReload, ReloadTakesTheMarkedRecordsOrEveryLoadedOneWhenForce
                  "<Image id=\"PADDLE\" path=\"images/paddle.png\"/>\n"
                  "<Sound id=\"CLICK\" path=\"sounds/click.wav\" reload=\"true\"/>\n"
                  "<Font id=\"TINY\" path=\"fonts/tiny.txt\"/>\n"
+                 "<Image id=\"MADE\" path=\"!program\" reload=\"true\"/>\n"
+                 "<Sound id=\"TUNE\" path=\"!program\" reload=\"true\"/>\n"
+                 "<Font id=\"DRAWN\" path=\"!program\"/>\n"
                  "</Resources>\n"
                  "<Resources id=\"Later\">\n"
                  "<Image id=\"BLOCKS\" path=\"images/blocks.png\"/>\n"
@@ -115,6 +118,13 @@ TEST(ResourceManagerReload, ReloadTakesTheMarkedRecordsOrEveryLoadedOneWhenForce
     ASSERT_TRUE(manager.ParseResourcesFile("properties/resources.xml"));
     ASSERT_TRUE(manager.LoadResources("Init"));
     const int32_t click = manager.GetSoundThrow("CLICK");
+    // What the program stored itself no file can make again.
+    MemoryImage* made = new MemoryImage();
+    made->Create(3, 3);
+    ASSERT_TRUE(manager.ReplaceImage("MADE", made));
+    ASSERT_TRUE(manager.ReplaceSound("TUNE", 77));
+    Font* drawn = new SysFont("Serif", 9);
+    ASSERT_TRUE(manager.ReplaceFont("DRAWN", drawn));
     std::filesystem::copy_file(folder.Path("images/blocks.png"), folder.Path("images/orb.png"),
                                std::filesystem::copy_options::overwrite_existing);
     std::filesystem::copy_file(folder.Path("images/blocks.png"), folder.Path("images/paddle.png"),
@@ -133,6 +143,13 @@ TEST(ResourceManagerReload, ReloadTakesTheMarkedRecordsOrEveryLoadedOneWhenForce
     EXPECT_NE(dynamic_cast<ImageFont*>(manager.GetFontThrow("TINY")), nullptr);
     // A record that was never loaded stays unloaded.
     EXPECT_TRUE(manager.GetImage("BLOCKS").IsNull());
+    // The program's objects stay, their sound id is not released, and
+    // nothing failed.
+    EXPECT_FALSE(manager.HadError()) << manager.GetErrorText().ToStdString();
+    EXPECT_EQ(manager.GetImageThrow("MADE").GetImage(), made);
+    EXPECT_EQ(manager.GetSoundThrow("TUNE"), 77);
+    EXPECT_EQ(manager.GetFontThrow("DRAWN"), drawn);
+    EXPECT_EQ(std::count(app.mSounds->mReleased.begin(), app.mSounds->mReleased.end(), 77), 0);
 }
 
 TEST(ResourceManagerReload, FailedReloadsGetPlaceholdersAndAreReported)
