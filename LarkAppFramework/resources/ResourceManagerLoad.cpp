@@ -7,6 +7,7 @@
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/fonts/SysFont.h"
 #include "imagecodecs/ImageLoadParams.h"
+#include "platform/Platform.h"
 #include "sound/SoundManager.h"
 
 #include "StringFormat.h"
@@ -29,6 +30,12 @@ bool IsRefPath(const std::string& path)
 std::string RefTarget(const std::string& path)
 {
     return path.substr(std::strlen(kRefPrefix));
+}
+
+// Before Init has recorded the main thread, the caller counts as it.
+bool OnMainThread(LarkAppBase& app)
+{
+    return app.mMainThreadId == 0 || app.mPlatform->GetCurrentThreadId() == app.mMainThreadId;
 }
 }
 
@@ -145,9 +152,13 @@ bool ResourceManager::DoLoadImage(ImageRes& record)
                 FormatString("Failed to load image: %s\r\n\r\nReason: %s", record.mPath.c_str(), reason.c_str()));
             // The entry goes from the shared table again, so a later attempt
             // loads the file anew and meets the same failure rather than
-            // taking the picture without its alpha.
+            // taking the picture without its alpha. The release pass deletes
+            // every unheld image and its texture, which only the main thread
+            // may do: on the loading thread the entry is left to the main
+            // loop's next pass.
             loaded.Release();
-            mApp->ReleaseQueuedImages();
+            if (OnMainThread(*mApp))
+                mApp->ReleaseQueuedImages();
             return false;
         }
         MemoryImage* memoryImage = loaded.GetMemoryImage();

@@ -4,9 +4,13 @@
 
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/ImageFont.h"
+#include "imagecodecs/ImageLoadParams.h"
+#include "platform/Platform.h"
 #include "resources/ResourceGroupLoading.h"
 #include "tests/support/ResourceTestSupport.h"
 #include "tests/support/WorkingFolder.h"
+
+#include "MutexLock.h"
 
 #include <gtest/gtest.h>
 
@@ -317,4 +321,47 @@ TEST(ResourceManagerLoad, NoFreeSoundIdLeft)
                  "</ResourceManifest>")));
     EXPECT_FALSE(manager.LoadResources("g"));
     EXPECT_EQ(manager.GetErrorText().ToStdString(), "Out of free sound ids");
+}
+
+// The release pass deletes unheld images with their textures, which is the
+// main thread's work: an image that fails for its alpha file on the loading
+// thread leaves its entry, and every other unheld one, to the main loop.
+TEST(ResourceManagerLoad, AFailedAlphaOnTheLoadingThreadLeavesTheReleasePassToTheMainThread)
+{
+    TempFolder folder(true);
+    WorkingFolder data(folder.Path());
+    ResourceApp app;
+    app.mMainThreadId = app.mPlatform->GetCurrentThreadId();
+    ResourceManager& manager = *app.mResourceManager;
+    ASSERT_TRUE(manager.ParseResourcesFile(folder.Write(
+        "alpha.xml", "<ResourceManifest><Resources id=\"bad\">"
+                     "<Image id=\"I\" path=\"images/orb.png\" alphaimage=\"images/none_alpha.png\"/>"
+                     "</Resources></ResourceManifest>")));
+    auto tableSize = [&app]() {
+        MutexLock lock(app.mCritSect);
+        return app.mSharedImages.size();
+    };
+    // A picture the main thread let go of, waiting for the next pass.
+    ImageLoadParams request("images/paddle.png");
+    SharedImageRef ref = app.GetSharedImage(request);
+    MemoryImage* paddle = ref.GetMemoryImage();
+    ASSERT_NE(paddle, nullptr);
+    ref.Release();
+
+    bool loaded = true;
+    std::thread loader([&]() { loaded = manager.LoadResources("bad"); });
+    loader.join();
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(manager.GetErrorText().ToStdString().find("\r\n\r\nReason: "), std::string::npos);
+    EXPECT_EQ(tableSize(), 2u);
+    {
+        MutexLock lock(app.mCritSect);
+        EXPECT_EQ(app.mImageSet.count(paddle), 1u); // not deleted off the main thread
+    }
+
+    app.ReleaseQueuedImages();
+    EXPECT_EQ(tableSize(), 0u);
+    // On the main thread the failed entry goes at once.
+    EXPECT_FALSE(manager.LoadResources("bad"));
+    EXPECT_EQ(tableSize(), 0u);
 }
