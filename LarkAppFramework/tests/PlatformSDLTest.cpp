@@ -339,6 +339,30 @@ TEST_F(PlatformSDLEvents, WindowMovesAreRememberedOnlyInAWindow)
     EXPECT_EQ(mApp->mPreferredY, 8);
 }
 
+TEST_F(PlatformSDLEvents, ABoxInFullScreenLeavesItFirst)
+{
+    mApp->mWindowed = false;
+    mApp->MakeWindow();
+    ASSERT_NE(Platform().GetWindow(), nullptr);
+    ASSERT_FALSE(mApp->mWindowedAtCreation);
+    mApp->mMainThreadId = Platform().GetCurrentThreadId(); // as Init records it
+
+    // A worker's box changes nothing of the screen.
+    int answer = 0;
+    std::thread worker([this, &answer] { answer = mApp->MsgBox("text", "title", Platform::MSGBOX_OKCANCEL); });
+    worker.join();
+    EXPECT_EQ(answer, Platform::ANSWER_CANCEL);
+    EXPECT_FALSE(mApp->mWindowed);
+
+    // The main thread's box comes up over a window, and input reaches the
+    // game again once it is answered.
+    EXPECT_EQ(mApp->MsgBox("text", "title", Platform::MSGBOX_OKCANCEL), Platform::ANSWER_CANCEL);
+    EXPECT_TRUE(mApp->mWindowed);
+    EXPECT_TRUE(mApp->mWindowedAtCreation);
+    EXPECT_EQ(SDL_GetWindowFlags(Platform().GetWindow()) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_FALSE(mApp->mPopupActive);
+}
+
 TEST_F(PlatformSDLEvents, ShutdownStopsThePump)
 {
     mApp->mShuttingDown = true;
