@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 namespace Lark
 {
@@ -367,12 +368,20 @@ void SDLDisplay::ApplyWindowMode(bool oldFullScreen, int32_t oldWidth, int32_t o
 int32_t SDLDisplay::InitDevice()
 {
     mGLContext = SDL_GL_CreateContext(mWindow);
+    // Taken at once: later SDL calls would replace SDL's reason.
+    const std::string contextError = mGLContext ? std::string() : std::string(SDL_GetError());
     if (mGLContext)
         NoteGLContextMade();
     mScreenImage.reset(new X3DImage(m3DInterface, mApp->mWidth, mApp->mHeight));
     SetDefaultPixelFormat();
     if (mIs3D)
     {
+        if (!mGLContext)
+        {
+            // Without a context every OpenGL call does nothing: say why SDL made none.
+            mErrorText = "3D init error: SDL_GL_CreateContext failed: " + contextError;
+            return RESULT_3D_FAIL;
+        }
         if (mApp->mWidth > 0 && mApp->mHeight > 0 && mRealWidth > 0 && mRealHeight > 0)
         {
             gX3DScreenScaleX = float(mRealWidth) / float(mApp->mWidth);

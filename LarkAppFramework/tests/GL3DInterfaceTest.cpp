@@ -12,6 +12,8 @@
 #include "graphics/x3d/X3DTextureData.h"
 #include "tests/support/PixelCompare.h"
 
+#include "TransformMatrix.h"
+
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
@@ -279,6 +281,43 @@ TEST_F(GL3DInterfaceTest, PerVertexColoursLeaveTheCallersVerticesAlone)
     EXPECT_LE(ColourDistance(window[size_t(16) * kSize + 0], 0xFF0000), 8) << Rgb(window[size_t(16) * kSize]);
     EXPECT_LE(ColourDistance(window[size_t(16) * kSize + 31], 0x0000FF), 8)
         << Rgb(window[size_t(16) * kSize + 31]);
+}
+
+TEST_F(GL3DInterfaceTest, DeviceTransformsMoveWhatIsDrawn)
+{
+    // The screen transform selects the device stack, which OpenGL applies.
+    struct ScreenTransform
+    {
+        ScreenTransform() { gX3DScreenTransform = true; }
+        ~ScreenTransform() { gX3DScreenTransform = false; }
+    } screenTransform;
+    TransformMatrix move;
+    move.Translate(10, 20);
+    TransformMatrix twice;
+    twice.Scale(2, 2);
+    ClearWindow(0x000000);
+    ASSERT_TRUE(mDevice->BeginScene());
+    mDevice->PushTransform(move, false, false);
+    FillQuad(0, 0, 4, 4, 0xFFFF0000);
+    mDevice->PushTransform(twice, true, true); // scaled first, then moved
+    FillQuad(20, 0, 24, 4, 0xFF0000FF);
+    mDevice->PopTransform();
+    mDevice->PopTransform();
+    FillQuad(0, 0, 2, 2, 0xFF00FF00);
+    mDevice->EndScene();
+    EXPECT_TRUE(mDevice->mDeviceTransformStack.empty());
+    EXPECT_TRUE(mDevice->mTransformStack.empty());
+
+    const std::vector<uint32_t> window = ReadWindow();
+    auto at = [&window](int x, int y) { return Rgb(window[size_t(y) * kSize + x]); };
+    EXPECT_EQ(at(11, 21), "FF0000");
+    EXPECT_EQ(at(13, 23), "FF0000");
+    EXPECT_EQ(at(9, 21), "000000");
+    EXPECT_EQ(at(14, 24), "000000");
+    EXPECT_EQ(at(51, 21), "0000FF"); // (20, 0) x 2 + (10, 20)
+    EXPECT_EQ(at(57, 27), "0000FF");
+    EXPECT_EQ(at(58, 28), "000000");
+    EXPECT_EQ(at(1, 1), "00FF00"); // the identity again after the pops
 }
 
 TEST_F(GL3DInterfaceTest, UploadsAndReadBackInEitherChannelOrder)

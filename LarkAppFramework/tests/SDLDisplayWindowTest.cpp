@@ -260,6 +260,35 @@ TEST_F(SDLDisplayWindow, DesktopFullScreenIsPillarBoxed)
     EXPECT_LE(ColourDistance(at(965, 540), 0xFFC81E1E), 2);
 }
 
+TEST_F(SDLDisplayWindow, AContextSDLCannotMakeFailsWithSDLsText)
+{
+    SDLDisplay* display = MakeDisplay(true);
+    ASSERT_NE(display, nullptr);
+    // An OpenGL version no driver offers: the window stays, no context comes.
+    int major = 0;
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 9);
+    const int32_t result = display->Init();
+    SDL_GLContext direct = SDL_GL_CreateContext(display->GetWindow());
+    const std::string sdlText = SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
+    if (direct)
+    {
+        SDL_GL_DeleteContext(direct);
+        GTEST_SKIP() << "this driver makes an OpenGL 9 context";
+    }
+    EXPECT_EQ(result, RESULT_3D_FAIL);
+    EXPECT_EQ(display->GetContext(), nullptr);
+    EXPECT_FALSE(display->IsReady());
+    EXPECT_EQ(display->mErrorText, "3D init error: SDL_GL_CreateContext failed: " + sdlText);
+
+    // With the version back, the next Init makes a context on the same window.
+    SDL_Window* window = display->GetWindow();
+    EXPECT_EQ(display->Init(), 0);
+    EXPECT_EQ(display->GetWindow(), window);
+    EXPECT_NE(display->GetContext(), nullptr);
+}
+
 TEST_F(SDLDisplayWindow, ReInitKeepsTheWindowAndAFailedDeviceShowsNothing)
 {
     SDLDisplay* display = MakeDisplay(true);

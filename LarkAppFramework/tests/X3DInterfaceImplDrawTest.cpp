@@ -104,6 +104,62 @@ TEST_F(X3DInterfaceImplDrawTest, BlitOverTwoPiecesGivesTwoQuadsSharingAnEdge)
     EXPECT_NEAR(b[2].u, 36.0f / 64.0f, kTolerance);
 }
 
+// One quad as drawn: its destination edges and its u range.
+struct DrawnQuad
+{
+    float mLeft, mTop, mRight, mBottom;
+    float mUL, mUR;
+};
+
+struct OutsideSourceCase
+{
+    const char* mName;
+    Rect mSrc;
+    std::vector<DrawnQuad> mQuads; // the blit at (0, 0), one draw per piece
+};
+
+TEST_F(X3DInterfaceImplDrawTest, SourceReachingPastTheImageDrawsOnlyItsInside)
+{
+    // 100 x 10 in pieces 64 wide: the first holds columns 0 to 63, the
+    // second (64 texels wide) columns 64 to 99. The part of the source
+    // outside the image draws nothing; the rest stays where the whole
+    // source would put it.
+    const OutsideSourceCase cases[] = {
+        {"past the left edge", Rect(-10, 0, 30, 10), {{10, 0, 30, 10, 0, 20 / 64.0f}}},
+        {"past the right edge", Rect(90, 0, 20, 10), {{0, 0, 10, 10, 26 / 64.0f, 36 / 64.0f}}},
+        {"above the top, over both pieces",
+         Rect(60, -5, 10, 20),
+         {{0, 5, 4, 15, 60 / 64.0f, 1}, {4, 5, 10, 15, 0, 6 / 64.0f}}},
+        {"right of the image: nothing", Rect(100, 0, 10, 10), {}},
+        {"above and left of the image: nothing", Rect(-20, -20, 10, 10), {}},
+    };
+    std::unique_ptr<MemoryImage> image = Image(100, 10);
+    for (const char* route : {"plain", "transformed"})
+        for (const OutsideSourceCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(route) + ": " + c.mName);
+            mDevice.mCalls.clear();
+            if (std::string(route) == "plain")
+                mDevice.Blt(image.get(), 0, 0, c.mSrc, Color::White, 0, false);
+            else
+                mDevice.BltClipF(image.get(), 0, 0, c.mSrc, nullptr, Color::White, 0);
+            std::vector<const X3DDeviceCall*> draws = Draws();
+            ASSERT_EQ(draws.size(), c.mQuads.size());
+            for (size_t i = 0; i < draws.size(); ++i)
+            {
+                const std::vector<X3DVertex>& q = draws[i]->mVertices;
+                const DrawnQuad& e = c.mQuads[i];
+                ASSERT_EQ(q.size(), 4u);
+                ExpectAt(q[0], e.mLeft, e.mTop);
+                ExpectAt(q[3], e.mRight, e.mBottom);
+                EXPECT_NEAR(q[0].u, e.mUL, kTolerance);
+                EXPECT_NEAR(q[3].u, e.mUR, kTolerance);
+                EXPECT_NEAR(q[0].v, 0, kTolerance);
+                EXPECT_NEAR(q[3].v, 10.0f / float(draws[i]->mPiece->mHeight), kTolerance);
+            }
+        }
+}
+
 TEST_F(X3DInterfaceImplDrawTest, BlitSubtractsThePixelOffset)
 {
     std::unique_ptr<MemoryImage> image = Image(8, 8);

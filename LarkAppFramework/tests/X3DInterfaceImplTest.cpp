@@ -1,5 +1,8 @@
 #include "X3DTestDevice.h"
 
+#include "graphics/Color.h"
+#include "graphics/FRect.h"
+#include "graphics/Image.h"
 #include "graphics/ImageReloadRequest.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/x3d/X3DGraphicsHost.h"
@@ -551,9 +554,38 @@ TEST_F(X3DInterfaceImplTest, FailedTextureDrawsNothingAndRecovers)
     float uL, vT, uR, vB;
     EXPECT_EQ(image->mTextureData->GetTexture(0, 0, &w, &h, &uL, &vT, &uR, &vB), nullptr);
     EXPECT_FALSE(mDevice.ReadBackImageBits(image.get()));
+    // Every way of drawing it draws nothing.
+    const Rect src(0, 0, 8, 8);
+    const Rect clip(0, 0, 100, 100);
+    const TriVertex tri[3] = {{0, 0, 0, 0, 1, 0}, {8, 0, 1, 0, 1, 0}, {0, 8, 0, 1, 1, 0}};
+    mDevice.Blt(image.get(), 1, 1, src, Color::White, 0, true);
+    mDevice.BltClipF(image.get(), 1, 1, src, &clip, Color::White, 0);
+    mDevice.BltMirror(image.get(), 1, 1, src, Color::White, 0, false);
+    mDevice.StretchBlt(image.get(), Rect(0, 0, 16, 16), src, &clip, Color::White, 0, false, false);
+    mDevice.BltRotated(image.get(), 1, 1, &clip, Color::White, 0, 0.5, 4, 4, src);
+    mDevice.StretchBltF(image.get(), FRect(0, 0, 16, 16), src, Color::White, 0, true);
+    mDevice.DrawTrianglesTex(tri, 1, &clip, Color::White, 0, image.get(), 0, 0, false);
+    mDevice.EndScene();
+    EXPECT_TRUE(mDevice.Draws().empty());
 
     mDevice.mTexturesFail = false;
     EXPECT_TRUE(mDevice.EnsureImageTexture(image.get()));
+
+    // A wide picture made small whose new textures fail: its grid is new,
+    // and nothing indexes it by the old size.
+    std::unique_ptr<MemoryImage> wide = OpaqueImage(&mImages, 300, 40);
+    ASSERT_TRUE(mDevice.EnsureImageTexture(wide.get()));
+    const std::vector<uint32_t> small(64, 0xFF000000);
+    wide->CopyBits(small.data(), 8, 8, true);
+    mDevice.mTexturesFail = true;
+    EXPECT_FALSE(mDevice.EnsureImageTexture(wide.get()));
+    w = h = 8;
+    EXPECT_EQ(wide->mTextureData->GetTexture(260, 0, &w, &h, &uL, &vT, &uR, &vB), nullptr);
+    mDevice.mCalls.clear();
+    mDevice.Blt(wide.get(), 0, 0, Rect(0, 0, 300, 40), Color::White, 0, false);
+    mDevice.EndScene();
+    EXPECT_TRUE(mDevice.Draws().empty());
+    mDevice.mTexturesFail = false;
 
     // An image of no size has nothing to draw.
     std::unique_ptr<MemoryImage> empty(new MemoryImage(&mImages));

@@ -201,7 +201,9 @@ void X3DTextureData::UploadIfChanged(MemoryImage* image, X3DInterfaceImpl* devic
 X3DTextureDataPiece* X3DTextureData::GetTexture(int x, int y, int* w, int* h, float* uL, float* vT, float* uR,
                                                 float* vB)
 {
-    if (mPieces.empty() || x < 0 || y < 0 || x >= mWidth || y >= mHeight)
+    // After a failed upload the grid may be new while the size is the
+    // old one: a texture of no format is never indexed.
+    if (mPieces.empty() || mPixelFormat == X3DFORMAT_NONE || x < 0 || y < 0 || x >= mWidth || y >= mHeight)
     {
         *w = *h = 0;
         return nullptr;

@@ -38,7 +38,7 @@ public:
     // The piece that holds image pixel (x, y); w and h are cut to the part
     // of the wanted size inside that piece and inside the image, and the
     // texture coordinates of that part are given. Null (w = h = 0) when the
-    // pixel lies outside the image or there is no grid.
+    // pixel lies outside the image or there is no usable grid.
     virtual X3DTextureDataPiece* GetTexture(int x, int y, int* w, int* h, float* uL, float* vT, float* uR,
                                             float* vB);
     // Rebases texture coordinates given in piece units of the whole image
