@@ -311,6 +311,14 @@ TEST(FontDataCache, DamagedCacheTable)
     v[8 + 256 + 3] = 0xFF;
     cases.push_back({"negative layer count", v});
     cases.push_back({"half", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2)});
+    // Values beyond any font, which text layout would overflow on.
+    for (int32_t FontLayer::*field : {&FontLayer::mBaseOrder, &FontLayer::mOffsetY, &FontLayer::mSpacing})
+    {
+        FontData far;
+        ASSERT_TRUE(far.Load(&host, FontTest::FixturePath("blocks.txt")));
+        far.FindLayer("MAIN")->*field = 2147483647;
+        cases.push_back({"a layer value out of range", WriteStream(far)});
+    }
     for (const Case& c : cases)
     {
         const std::string path = folder.Write("damaged.bin", c.bytes);

@@ -119,6 +119,16 @@ TEST(FontData, DescriptorErrorTable)
         {"CreateLayer Main; LayerSetKerningPairs2 Main ('AV  3' 'B');", "Invalid Paramater Type", false},
         {"CreateLayer Main; LayerPointRange Main 8 12; LayerSetPointSize Main 10;", "", true},
         {"(CreateLayer) Main;", "Missing Command", false},
+        // Metrics, offsets and orders beyond any font are refused.
+        {"CreateLayer Main; LayerSetBaseOrder Main 2147483647;", "Invalid Paramater Type", false},
+        {"CreateLayer Main; LayerSetOffset Main (0 -100001);", "Invalid Paramater Type", false},
+        {"CreateLayer Main; LayerSetOffset Main (100000 0); LayerAddOffset Main (1 0);", "Invalid Paramater Type",
+         false},
+        {"CreateLayer Main; LayerSetCharOffsets Main ('A') ((0 2147483647));", "Invalid Paramater Type", false},
+        {"CreateLayer Main; LayerSetAscent Main -100000; LayerSetSpacing Main 100000;", "", true},
+        {"CreateLayer Main; LayerSetCharWidths Main ('A') (5); LayerSetSpacingMult Main 99999999999999;"
+         "LayerSetSpacingAdd Main -99999999999999;",
+         "", true},
     };
     for (const Case& c : cases)
     {
@@ -224,6 +234,39 @@ TEST(FontData, CodesAbove255)
     EXPECT_EQ(main->FindCharData('A').GetKerning(0x100), 0);
 }
 
+TEST(FontData, WidthsFilePlacesGlyphsSideBySide)
+{
+    TempFontFolder folder;
+    MemoryImage image;
+    image.Create(20, 8);
+    // Space advance and ascent, then characters with their widths; a
+    // negative width is damage and ends the list.
+    const std::string widths = folder.Write("font.dat", "3 7\nA 4\nB 3\nv 4\nC -5\nD 2\n");
+    FontData data;
+    ASSERT_TRUE(data.LoadFromWidthsFile(&image, widths));
+    EXPECT_TRUE(data.mInitialized);
+    EXPECT_FALSE(data.LoadFromWidthsFile(&image, widths)); // once only
+    FontLayer* layer = data.FindLayer("");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->mAscent, 7);
+    EXPECT_EQ(layer->mComputedHeight, 8);
+    EXPECT_EQ(layer->FindCharData(' ').mWidth, 3);
+    EXPECT_EQ(layer->FindCharData('A').mImageRect, Rect(0, 0, 4, 8));
+    EXPECT_EQ(layer->FindCharData('B').mImageRect, Rect(4, 0, 3, 8));
+    EXPECT_EQ(layer->FindCharData('v').mImageRect, Rect(7, 0, 4, 8));
+    EXPECT_EQ(layer->FindCharData('v').mWidth, 4);
+    EXPECT_EQ(layer->FindCharData('C').mWidth, 0);
+    EXPECT_EQ(layer->FindCharData('D').mWidth, 0);
+    // A letter without a glyph borrows its other case.
+    EXPECT_EQ(data.MapChar('V'), uint32_t('v'));
+    EXPECT_EQ(data.MapChar('a'), uint32_t('A'));
+    EXPECT_EQ(data.MapChar('A'), uint32_t('A'));
+
+    FontData missing;
+    EXPECT_FALSE(missing.LoadFromWidthsFile(&image, folder.Path("none.dat")));
+    EXPECT_FALSE(missing.mInitialized);
+}
+
 // Pairs holding a quote or a backslash, quoted as the font tool writes them.
 TEST(FontData, KerningPairsHoldingQuotes)
 {
@@ -252,4 +295,21 @@ TEST(FontData, SubPixelBoundsOfAnOpaqueBlock)
     a.GetSubPixelUV(l, t, r, b);
     EXPECT_FLOAT_EQ(l, 0.0f);
     EXPECT_FLOAT_EQ(r, 1.0f);
+}
+
+// A damaged cache may give a glyph rectangle of 65535 x 65535 pixels: only
+// the part inside the image is read.
+TEST(FontData, SubPixelBoundsReadOnlyTheImage)
+{
+    RecordingFontHost host;
+    std::unique_ptr<FontData> data(LoadDescriptor(FontTest::FixturePath("blocks.txt"), &host));
+    ASSERT_TRUE(data->mInitialized);
+    FontLayer* main = data->FindLayer("MAIN");
+    CharData huge = main->FindCharData('A');
+    huge.mImageRect = Rect(0, 0, 65535, 65535);
+    main->ComputeSubPixelBounds(huge);
+    EXPECT_EQ(huge.mSubPixelInsets[0], 0);   // opaque from the left edge
+    EXPECT_EQ(huge.mSubPixelInsets[1], 0);
+    EXPECT_EQ(huge.mSubPixelInsets[2], 255); // the rest lies far beyond
+    EXPECT_EQ(huge.mSubPixelInsets[3], 255);
 }

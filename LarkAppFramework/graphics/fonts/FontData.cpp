@@ -160,6 +160,10 @@ bool FontData::LoadFromWidthsFile(MemoryImage* image, const std::string& widthsF
     // Bytes above 127 are taken as Latin-1 codes 128..255.
     while ((width = 0, std::fscanf(file, "%1s%d", text, &width)) >= 1)
     {
+        // Glyphs lie side by side in the image: a width below 0 or past the
+        // image's reach is damage, and the rest of the file is not read.
+        if (width < 0 || int64_t(x) + width > 65535)
+            break;
         CharData& record = layer->GetOrCreateCharData(static_cast<unsigned char>(text[0]));
         record.mImageRect = Rect(x, 0, width, image->GetHeight());
         record.mWidth = static_cast<int16_t>(width);

@@ -21,6 +21,14 @@ namespace Lark
 namespace
 {
 
+// trunc (value) kept to 16 bits as advances are; a value beyond the range
+// of int is held at its end first, so that no conversion overflows.
+int16_t TruncToAdvance(double value)
+{
+    value = std::max(-2147483648.0, std::min(2147483647.0, value));
+    return static_cast<int16_t>(static_cast<int>(value));
+}
+
 const SingleDataElement* AsSingle(const DataElement* element)
 {
     return element != nullptr && !element->IsList() ? static_cast<const SingleDataElement*>(element) : nullptr;
@@ -328,7 +336,7 @@ bool FontData::SetLayerInt(ListDataElement& params, int32_t FontLayer::*field)
 {
     FontLayer* layer = nullptr;
     int value = 0;
-    if (!GetLayerArg(params.At(1), layer) || !GetLiteralInt(params.At(2), value))
+    if (!GetLayerArg(params.At(1), layer) || !GetLiteralInt(params.At(2), value) || !FontLayer::IsSaneMetric(value))
         return WrongForm();
     layer->*field = value;
     return true;
@@ -420,8 +428,12 @@ bool FontData::SetLayerOffset(ListDataElement& params, bool add)
     std::vector<int> offset;
     if (!GetLayerArg(params.At(1), layer) || !GetIntTuple(*this, params.At(2), offset, 2))
         return WrongForm();
-    layer->mOffsetX = (add ? layer->mOffsetX : 0) + offset[0];
-    layer->mOffsetY = (add ? layer->mOffsetY : 0) + offset[1];
+    const int64_t x = (add ? int64_t(layer->mOffsetX) : 0) + offset[0];
+    const int64_t y = (add ? int64_t(layer->mOffsetY) : 0) + offset[1];
+    if (!FontLayer::IsSaneMetric(x) || !FontLayer::IsSaneMetric(y))
+        return WrongForm();
+    layer->mOffsetX = int32_t(x);
+    layer->mOffsetY = int32_t(y);
     return true;
 }
 
@@ -483,7 +495,7 @@ bool FontData::DoLayerSetSpacingMult(ListDataElement& params)
     if (!GetLayerArg(params.At(1), layer) || !GetLiteralDouble(params.At(2), factor))
         return WrongForm();
     for (CharData& record : layer->mCharData)
-        record.mWidth = static_cast<int16_t>(static_cast<int>(record.mWidth * factor + 0.5));
+        record.mWidth = TruncToAdvance(record.mWidth * factor + 0.5);
     return true;
 }
 
@@ -496,7 +508,7 @@ bool FontData::DoLayerSetSpacingAdd(ListDataElement& params)
     for (CharData& record : layer->mCharData)
     {
         if (record.mWidth != 0 || record.mImageRect.mWidth != 0)
-            record.mWidth = static_cast<int16_t>(static_cast<int>(record.mWidth + amount));
+            record.mWidth = TruncToAdvance(record.mWidth + amount);
     }
     return true;
 }
@@ -555,7 +567,8 @@ bool FontData::DoLayerSetCharOffsets(ListDataElement& params)
     for (size_t i = 0; i < chars.size(); ++i)
     {
         std::vector<int> offset;
-        if (!IsOneChar(chars[i]) || !GetIntTuple(*this, offsets.At(static_cast<int>(i)), offset, 2))
+        if (!IsOneChar(chars[i]) || !GetIntTuple(*this, offsets.At(static_cast<int>(i)), offset, 2) ||
+            !FontLayer::IsSaneMetric(offset[0]) || !FontLayer::IsSaneMetric(offset[1]))
         {
             wrong = true;
             continue;

@@ -2,6 +2,7 @@
 
 #include "DataSync.h"
 #include "FileUtil.h"
+#include "OakException.h"
 #include "LarkString.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/FontData.h"
@@ -159,6 +160,8 @@ void FontLayer::Sync(DataSync& sync)
 
     if (mCharData.empty())
         mCharData.emplace_back(); // the default record every look-up may fall back on
+    if (sync.IsReading())
+        CheckReadValues();
     if (version <= 2)
     {
         for (size_t i = 0; i < mCharData.size(); ++i)
@@ -183,6 +186,24 @@ void FontLayer::Sync(DataSync& sync)
         SyncSubPixelInsets(sync);
     if (sync.IsReading() && !mDense)
         MakeSparse();
+}
+
+void FontLayer::CheckReadValues() const
+{
+    for (int32_t value : {mOffsetX, mOffsetY, mSpacing, mAscent, mAscentPadding, mHeight, mComputedHeight,
+                          mLineSpacingOffset, mBaseOrder})
+    {
+        if (!IsSaneMetric(value))
+            ThrowOakException("FontData: layer %s holds %d, out of range", mName.c_str(), value);
+    }
+    for (const CharData& record : mCharData)
+    {
+        const Rect& r = record.mImageRect;
+        const bool rectOk = r.mX >= 0 && r.mY >= 0 && r.mX <= 65535 && r.mY <= 65535 && r.mWidth >= 0 &&
+                            r.mHeight >= 0 && r.mWidth <= 65535 && r.mHeight <= 65535;
+        if (!rectOk || !IsSaneMetric(record.mOffsetX) || !IsSaneMetric(record.mOffsetY))
+            ThrowOakException("FontData: layer %s has a glyph out of range", mName.c_str());
+    }
 }
 
 void FontLayer::SyncSubPixelInsets(DataSync& sync)
@@ -266,12 +287,14 @@ void FontLayer::ComputeSubPixelBounds(CharData& record)
     const int height = std::min(image->GetHeight(), image->GetPixelHeight());
     float minX = float(r.mX + r.mWidth), minY = float(r.mY + r.mHeight);
     float maxX = float(r.mX), maxY = float(r.mY);
-    for (int64_t py = r.mY; py < int64_t(r.mY) + r.mHeight; ++py)
+    // Only the part of the rectangle inside the image is read (a damaged
+    // cache may name one of 65535 x 65535 pixels).
+    const int64_t top = std::max<int64_t>(r.mY, 0), bottomEnd = std::min<int64_t>(int64_t(r.mY) + r.mHeight, height);
+    const int64_t left = std::max<int64_t>(r.mX, 0), rightEnd = std::min<int64_t>(int64_t(r.mX) + r.mWidth, width);
+    for (int64_t py = top; py < bottomEnd; ++py)
     {
-        for (int64_t px = r.mX; px < int64_t(r.mX) + r.mWidth; ++px)
+        for (int64_t px = left; px < rightEnd; ++px)
         {
-            if (px < 0 || py < 0 || px >= width || py >= height)
-                continue;
             int64_t i = py * rowLength + px;
             uint32_t argb = indexed ? image->mPalette[image->mColorIndices[i]] : image->mBits[i];
             uint32_t alpha = argb >> 24;
@@ -285,9 +308,9 @@ void FontLayer::ComputeSubPixelBounds(CharData& record)
         }
     }
     const float w = float(r.mWidth), h = float(r.mHeight);
-    const float left = minX - r.mX, top = minY - r.mY, right = maxX - r.mX, bottom = maxY - r.mY;
-    record.mSubPixelInsets[0] = left > 2 ? 255 : uint8_t(int(left * 0.5f * 255));
-    record.mSubPixelInsets[1] = top > 2 ? 255 : uint8_t(int(top * 0.5f * 255));
+    const float l = minX - r.mX, t = minY - r.mY, right = maxX - r.mX, bottom = maxY - r.mY;
+    record.mSubPixelInsets[0] = l > 2 ? 255 : uint8_t(int(l * 0.5f * 255));
+    record.mSubPixelInsets[1] = t > 2 ? 255 : uint8_t(int(t * 0.5f * 255));
     record.mSubPixelInsets[2] = uint8_t(int((w - std::max(right, w - 2)) * 0.5f * 255));
     record.mSubPixelInsets[3] = uint8_t(int((h - std::max(bottom, h - 2)) * 0.5f * 255));
 }

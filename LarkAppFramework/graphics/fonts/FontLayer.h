@@ -25,6 +25,12 @@ class FontData;
 class FontLayer
 {
 public:
+    // The largest magnitude of a layer metric, offset, spacing or order (and
+    // of a glyph's offset) that a descriptor or a cache file may give: text
+    // widths and glyph positions summed from them stay inside 32 bits.
+    static constexpr int32_t kMaxMetric = 100000;
+    static bool IsSaneMetric(int64_t value) { return value >= -kMaxMetric && value <= kMaxMetric; }
+
     std::vector<CharData> mCharData;
     FontData* mFontData;                  // the owner
     std::string mName;                    // upper case
@@ -79,6 +85,8 @@ public:
     bool EnsureSubPixelBounds();
 
 private:
+    // Throws OakException when a value read from a cache is out of range.
+    void CheckReadValues() const;
     void MakeSparse();
     void ConvertOldKerning();
     void SyncSubPixelInsets(DataSync& sync);
