@@ -268,7 +268,9 @@ TEST_F(SDLDisplayWindow, AContextSDLCannotMakeFailsWithSDLsText)
     int major = 0;
     SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 9);
+    mApp->mResizable = true;
     const int32_t result = display->Init();
+    EXPECT_TRUE(mApp->mResizable); // put back on the way out of a failure too
     SDL_GLContext direct = SDL_GL_CreateContext(display->GetWindow());
     const std::string sdlText = SDL_GetError();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);

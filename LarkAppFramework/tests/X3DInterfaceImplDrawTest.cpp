@@ -218,6 +218,44 @@ TEST_F(X3DInterfaceImplDrawTest, TransformedBlitClipTable)
     }
 }
 
+struct CentredCase
+{
+    const char* mName;
+    bool mPushed; // a translation by (100, 0) on the software stack
+    float mLeft, mTop, mRight, mBottom;
+};
+
+TEST_F(X3DInterfaceImplDrawTest, CentredMatrixBlitWithAndWithoutATransform)
+{
+    // A 16 x 16 image about its centre, widened twice by the matrix, then
+    // moved to (50, 60); a transform on the stack applies after all that.
+    const CentredCase cases[] = {
+        {"no transform", false, 34, 52, 66, 68},
+        {"under a translation", true, 134, 52, 166, 68},
+    };
+    std::unique_ptr<MemoryImage> image = Image(16, 16);
+    TransformMatrix wide;
+    wide.Scale(2, 1);
+    for (const CentredCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        mDevice.mCalls.clear();
+        TransformMatrix shift;
+        shift.Translate(100, 0);
+        if (c.mPushed)
+            mDevice.PushTransform(shift, false, false);
+        mDevice.BltTransformed(image.get(), nullptr, Color::White, 0, Rect(0, 0, 16, 16), wide, false, 50, 60,
+                               true);
+        if (c.mPushed)
+            mDevice.PopTransform();
+        std::vector<const X3DDeviceCall*> draws = Draws();
+        ASSERT_EQ(draws.size(), 1u);
+        ASSERT_EQ(draws[0]->mVertices.size(), 4u);
+        ExpectAt(draws[0]->mVertices[0], c.mLeft, c.mTop);
+        ExpectAt(draws[0]->mVertices[3], c.mRight, c.mBottom);
+    }
+}
+
 TEST_F(X3DInterfaceImplDrawTest, ClippedEdgeInterpolatesTextureAndColour)
 {
     // A plain blit through BltClipF, clipped at x = 14 of a 16-wide image:
