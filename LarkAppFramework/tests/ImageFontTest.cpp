@@ -312,6 +312,26 @@ TEST_F(ImageFontTest, ScaledGlyphsGoThroughTheMatrix)
     EXPECT_FLOAT_EQ(blits[0].mY, 40.0f - 16.0f + 8.0f);
 }
 
+TEST_F(ImageFontTest, PreScaledGlyphsDrawUnscaledFromTheirOwnImage)
+{
+    auto font = LoadBlocks();
+    font->mPreScaledImages = true;
+    font->SetScale(2.0f);
+    const std::vector<RecordingImage::Blit> blits = WhiteBlits(font.get(), "AB", 10, 40);
+    ASSERT_EQ(blits.size(), 2u);
+    // The glyphs side by side in code order, each twice its size.
+    EXPECT_FALSE(blits[0].mMatrix);
+    EXPECT_EQ(blits[0].mSrc, Rect(0, 0, 8, 16));
+    EXPECT_EQ(blits[1].mSrc, Rect(8, 0, 6, 16));
+    EXPECT_FLOAT_EQ(blits[0].mX, 10.0f);
+    EXPECT_FLOAT_EQ(blits[0].mY, 40.0f - 16.0f);
+    EXPECT_FLOAT_EQ(blits[1].mX, 20.0f);
+    ASSERT_EQ(font->mActiveLayers.size(), 1u);
+    MemoryImage* scaled = font->mActiveLayers[0].mImage->Get();
+    EXPECT_EQ(scaled->GetWidth(), 8 + 6 + 8 + 10); // A, B, V and C
+    EXPECT_EQ(scaled->GetHeight(), 16);
+}
+
 TEST_F(ImageFontTest, SubPixelPlacementAddsTheFractions)
 {
     auto font = LoadBlocks();
@@ -406,4 +426,29 @@ TEST_F(ImageFontTest, MissingFileGivesAFontThatDrawsNothing)
     g.SetFont(&font);
     g.DrawString("AB", 0, 0);
     EXPECT_TRUE(target.mBlits.empty());
+}
+
+// A damaged cache may place glyphs outside the layer image (its rectangles
+// are only bounded by 65535): drawing them reads nothing outside it, plain,
+// scaled, pre-scaled or at sub-pixel places.
+TEST_F(ImageFontTest, GlyphsOutsideTheImageReadNothingOutsideIt)
+{
+    auto font = LoadBlocks();
+    FontLayer* main = font->mFontData->FindLayer("MAIN");
+    main->GetOrCreateCharData('A').mImageRect = Rect(60000, 60000, 5000, 5000);
+    main->GetOrCreateCharData('B').mImageRect = Rect(18, 4, 300, 300);
+    auto image = BlackImage(64, 32);
+    Graphics g(image.get());
+    g.SetFont(font.get());
+    g.SetColor(Color::White);
+    g.DrawString("AB", 2, 20);
+    font->SetSubPixelPlacement(0.5f, 0.25f);
+    g.DrawString("AB", 2, 20);
+    font->ClearSubPixelPlacement();
+    font->SetScale(1.5f);
+    g.DrawString("AB", 2, 20);
+    font->mPreScaledImages = true;
+    font->SetScale(2.0f);
+    g.DrawString("AB", 2, 20);
+    EXPECT_EQ(g.GetColor(), Color::White);
 }

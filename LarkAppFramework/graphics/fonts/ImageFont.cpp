@@ -346,24 +346,34 @@ void ImageFont::MakeAltPlacement(ActiveFontLayer& active, FontLayer* alt)
 void ImageFont::MakePreScaledImage(ActiveFontLayer& active)
 {
     const FontLayer& base = *active.mBaseFontLayer;
-    const float scale = active.mScale;
+    const double scale = active.mScale;
     active.mScaledCharImageRects.assign(base.mCharData.size(), Rect());
-    int x = 0;
-    int height = 0;
-    for (size_t i = 0; i < base.mCharData.size(); ++i)
+    int64_t x = 0;
+    int64_t height = 0;
+    // Glyphs too large for one image (a damaged font, an absurd scale) are
+    // drawn scaled from the layer image instead.
+    bool fits = scale > 0.0 && scale <= MemoryImage::kMaxDimension;
+    for (size_t i = 0; fits && i < base.mCharData.size(); ++i)
     {
         const Rect& r = base.mCharData[i].mImageRect;
-        int w = static_cast<int>(r.mWidth * scale);
-        int h = static_cast<int>(r.mHeight * scale);
-        active.mScaledCharImageRects[i] = Rect(x, 0, w, h);
+        const int w = std::max(0, static_cast<int>(r.mWidth * scale));
+        const int h = std::max(0, static_cast<int>(r.mHeight * scale));
+        active.mScaledCharImageRects[i] = Rect(int(x), 0, w, h);
         x += w;
-        height = std::max(height, h);
+        height = std::max<int64_t>(height, h);
+        fits = x <= MemoryImage::kMaxDimension && height <= MemoryImage::kMaxDimension;
+    }
+    if (!fits || x * height > MemoryImage::kMaxPixelCount)
+    {
+        active.mScaledCharImageRects.clear();
+        active.mImage = base.mImage;
+        return;
     }
     MemoryImage* image = new MemoryImage();
     AssignWrappedImage(active.mImage, image, true);
     if (x <= 0 || height <= 0)
         return;
-    image->Create(x, height);
+    image->Create(int(x), int(height));
     MemoryImage* source = base.mImage ? base.mImage->Get() : nullptr;
     if (source != nullptr)
     {

@@ -113,6 +113,10 @@ void ImageFont::DrawString(Graphics* g, int x, int y, const LarkString& text, co
             float gy;
             int32_t end;
             Rect src = r.mImageRect;
+            // A layer whose glyphs did not fit one pre-scaled image has no
+            // pre-scaled rectangles and draws through the matrix instead.
+            const bool preScaled = s != 1.0f && mPreScaledImages &&
+                                   static_cast<size_t>(index) < active.mScaledCharImageRects.size();
             if (s != 1.0f)
             {
                 if (previous == 0)
@@ -126,7 +130,7 @@ void ImageFont::DrawString(Graphics* g, int x, int y, const LarkString& text, co
                     gx = (layer.mOffsetX - r.mWidth + r.mOffsetX) * s + end;
                 }
                 gy = y - (layer.mAscent - layer.mOffsetY - r.mOffsetY) * s;
-                if (mPreScaledImages && static_cast<size_t>(index) < active.mScaledCharImageRects.size())
+                if (preScaled)
                     src = active.mScaledCharImageRects[index];
             }
             else
@@ -151,7 +155,7 @@ void ImageFont::DrawString(Graphics* g, int x, int y, const LarkString& text, co
             if (active.mAltFontLayer == nullptr)
             {
                 command.mSrcRect = src;
-                bool unscaled = s == 1.0f || mPreScaledImages;
+                bool unscaled = s == 1.0f || preScaled;
                 command.mDestWidth = unscaled ? kUnscaled : src.mWidth * s;
                 command.mDestHeight = unscaled ? kUnscaled : src.mHeight * s;
             }
