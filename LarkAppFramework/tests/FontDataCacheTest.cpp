@@ -205,6 +205,20 @@ TEST(FontDataCache, AnEmptyCacheListedInThePackIsAFontWithoutLayers)
     EXPECT_TRUE(listed.mLayers.empty());
 }
 
+TEST(FontDataCache, LayerImagesStayInTheImageFolder)
+{
+    TempFontFolder folder;
+    RecordingFontHost host;
+    FontData original;
+    ASSERT_TRUE(original.Load(&host, FontTest::FixturePath("blocks.txt")));
+    original.FindLayer("SHADOW")->mImageFileName = FontTest::FixturePath("blocks.png"); // absolute
+    const std::string cache = folder.Path("blocks.bin");
+    ASSERT_TRUE(original.SaveCache(cache));
+    FontData copy;
+    EXPECT_FALSE(copy.LoadCache(&host, cache, folder.Path()));
+    EXPECT_NE(host.AllErrors().find("Failed to Load Image: /"), std::string::npos) << host.AllErrors();
+}
+
 TEST(FontDataCache, UninitializedDataIsNotSaved)
 {
     TempFontFolder folder;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace Lark;
 using FontTest::RecordingFontHost;
 using FontTest::TempFontFolder;
@@ -144,6 +146,31 @@ TEST(FontData, DescriptorErrorTable)
         {
             EXPECT_NE(host.AllErrors().find(c.message), std::string::npos) << c.text << "\n" << host.AllErrors();
         }
+    }
+}
+
+TEST(FontData, LayerImagesStayInTheDescriptorsFolder)
+{
+    TempFontFolder folder;
+    const std::string leaf = std::filesystem::path(folder.Path()).filename().string();
+    struct Case
+    {
+        std::string image;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"blocks.png", true},
+        {"sub/../blocks.png", true},
+        {FontTest::FixturePath("blocks.png"), false}, // absolute
+        {"../" + leaf + "/blocks.png", false},        // climbs out, even to come back
+    };
+    for (const Case& c : cases)
+    {
+        RecordingFontHost host;
+        std::unique_ptr<FontData> data(
+            LoadDescriptor(folder.Write("font.txt", "CreateLayer Main; LayerSetImage Main '" + c.image + "';"), &host));
+        EXPECT_EQ(data->mInitialized, c.loads) << c.image << "\n" << host.AllErrors();
+        EXPECT_EQ(bool(data->FindLayer("MAIN")->mImage), c.loads) << c.image;
     }
 }
 

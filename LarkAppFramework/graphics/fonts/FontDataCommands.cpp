@@ -379,9 +379,13 @@ bool FontData::DoLayerSetImage(ListDataElement& params)
     if (!GetLayerArg(params.At(1), layer) || !GetStdStringArg(params.At(2), file))
         return WrongForm();
     layer->mImageFileName = file;
-    std::string path = ResolveRelativePath(file, GetPathDir(mSourceFile));
     if (mHost == nullptr)
         return true;
+    // The picture lies in the descriptor's folder or below it: an absolute
+    // name or one that climbs out with ".." is refused.
+    std::string path;
+    if (!ConfinePath(GetPathDir(mSourceFile), file, path))
+        return Error("Failed to Load Image");
     bool newlyLoaded = false;
     FontImageRef image = mHost->GetSharedImage(path, newlyLoaded);
     if (!image || image->Get() == nullptr)

@@ -247,10 +247,16 @@ bool FontLayer::LoadImage(const std::string& folder)
 {
     if (mImageFileName.empty())
         return false;
-    std::string path = ResolveRelativePath(mImageFileName, folder);
     FontHost* host = mFontData->mHost != nullptr ? mFontData->mHost : gFontHost;
     if (host == nullptr)
         return false;
+    // A name from a cache file stays inside the image folder.
+    std::string path;
+    if (!ConfinePath(folder, mImageFileName, path))
+    {
+        mFontData->Error(LarkString("Failed to Load Image: ") + mImageFileName.c_str());
+        return false;
+    }
     bool newlyLoaded = false;
     FontImageRef image = host->GetSharedImage(path, newlyLoaded);
     if (!image || image->Get() == nullptr)
