@@ -196,6 +196,7 @@ void LarkAppBase::Init()
     // Screen-saver mode silences message boxes only: a fatal error still
     // ends the process.
     ChangeToStartDir();
+    ApplyFileKeySetting();
     PreInitHook();
     if (mPlatform->CheckFatalStop())
     {

@@ -601,6 +601,13 @@ public:
     void LoadResourceManifest();
     // True when fileName + ".sig" holds exactly the keyed digest of buffer.
     virtual bool CheckSignature(const Buffer& buffer, const std::string& fileName);
+    // Takes the key of the keyed digests (".sig" files, profile digests) from
+    // the environment variable GLIMMER_FILE_KEY, 1 to 1024 bytes as hex
+    // digits; unset leaves the key as it is (the built-in one unless the
+    // program set its own). A malformed value is reported
+    // (never shown) and the built-in key used: false. Called by Init before
+    // any file is checked.
+    bool ApplyFileKeySetting();
 
     // ---- Links ----
     // Opens a link in the desktop's browser; whether it worked is decided

@@ -8,9 +8,14 @@
 
 #include "resources/ResourceManager.h"
 
+#include "AsciiChar.h"
 #include "Buffer.h"
+#include "MD5.h"
 #include "PropertiesParser.h"
 #include "PropertyTarget.h"
+#include "Trace.h"
+
+#include <cstdlib>
 
 #include <cstring>
 #include <functional>
@@ -99,6 +104,34 @@ void LarkAppBase::LoadResourceManifest()
 {
     if (!mResourceManager->ParseResourcesFile("properties/resources.xml"))
         ShowResourceError(mResourceManager->GetErrorText(), true);
+}
+
+bool LarkAppBase::ApplyFileKeySetting()
+{
+    // The key detects damage; it proves nothing about who wrote a file. It is
+    // a setting so that a build can use its own, and it is never written to
+    // any log or file, not even in an error.
+    const char* text = std::getenv("GLIMMER_FILE_KEY");
+    if (text == nullptr)
+        return true;
+    const size_t length = std::strlen(text);
+    std::vector<uint8_t> key;
+    bool valid = length > 0 && length % 2 == 0 && length <= 2 * 1024;
+    for (size_t i = 0; valid && i < length; i += 2)
+    {
+        const int high = AsciiHexValue(AsciiCode(text[i]));
+        const int low = AsciiHexValue(AsciiCode(text[i + 1]));
+        valid = high >= 0 && low >= 0;
+        key.push_back(uint8_t(high * 16 + low));
+    }
+    if (!valid)
+    {
+        TracePrintf("GLIMMER_FILE_KEY is not 1 to 1024 bytes written as hex digits; the built-in key is used\n");
+        ResetHmacMd5Key();
+        return false;
+    }
+    SetHmacMd5Key(key.data(), key.size());
+    return true;
 }
 
 bool LarkAppBase::CheckSignature(const Buffer& buffer, const std::string& fileName)

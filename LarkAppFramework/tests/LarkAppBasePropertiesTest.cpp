@@ -1,13 +1,19 @@
 #include "app/LarkAppBase.h"
 #include "tests/support/CodecTestFiles.h"
+#include "tests/support/DataFolderScope.h"
+#include "tests/support/EnvironmentScope.h"
 #include "tests/support/TraceApp.h"
 #include "tests/support/WorkingFolder.h"
 
 #include "MD5.h"
+#include "Trace.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -112,6 +118,61 @@ TEST(LarkAppBaseProperties, LoadPropertiesFromFiles)
         EXPECT_EQ(app.GetBoolean("FAST"), c.mApplied);
         EXPECT_NEAR(app.GetDouble("GRAVITY"), c.mApplied ? 9.5 : 0.0, 1e-12);
     }
+}
+
+TEST(LarkAppBaseProperties, TheFileKeyComesFromItsSetting)
+{
+    struct Case
+    {
+        const char* mName;
+        const char* mValue;  // null: unset
+        bool mResult;
+        std::vector<uint8_t> mKey;  // empty: the built-in key
+    };
+    const std::string tooLong(2 * 1024 + 2, 'a');
+    const Case cases[] = {
+        {"unset leaves the program's key", nullptr, true, {'s', 't', 'a', 'l', 'e'}},
+        {"twenty bytes", "000102030405060708090a0B0c0D0e0F10111213", true,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+        {"one byte", "ff", true, {0xFF}},
+        {"empty", "", false, {}},
+        {"odd length", "abc", false, {}},
+        {"not hex", "zz00", false, {}},
+        {"space", "00 1", false, {}},
+        {"over 1024 bytes", tooLong.c_str(), false, {}},
+    };
+    ResetHmacMd5Key();
+    const std::vector<uint8_t> builtIn = GetHmacMd5Key();
+    TestFolder folder;
+    folder.Write("keyed.xml", Bytes(kGoodFile));
+    // The trace file goes to the user data folder: this test's folder.
+    CloseTraceFile();
+    DataFolderScope dataFolder(folder.Path(""));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        EnvironmentScope environment;
+        environment.Set("GLIMMER_FILE_KEY", c.mValue);
+        SetHmacMd5Key("stale", 5);
+        TraceApp app;
+        EXPECT_EQ(app.ApplyFileKeySetting(), c.mResult);
+        const std::vector<uint8_t> key = c.mKey.empty() ? builtIn : c.mKey;
+        EXPECT_EQ(GetHmacMd5Key(), key);
+
+        // A ".sig" made with that key is the one accepted.
+        uint8_t digest[kMd5DigestSize];
+        HmacMd5(key.data(), key.size(), kGoodFile, std::strlen(kGoodFile), digest);
+        folder.Write("keyed.xml.sig", std::vector<uint8_t>(digest, digest + kMd5DigestSize));
+        EXPECT_TRUE(app.LoadProperties(folder.Path("keyed.xml"), true, true));
+    }
+    ResetHmacMd5Key();
+
+    // A refused value is reported, never written out.
+    CloseTraceFile();
+    std::ifstream traceFile(folder.Path("trace1.txt"));
+    const std::string trace((std::istreambuf_iterator<char>(traceFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(trace.find("GLIMMER_FILE_KEY is not"), std::string::npos);
+    EXPECT_EQ(trace.find("zz00"), std::string::npos);
 }
 
 TEST(LarkAppBaseProperties, FileTextsReplaceTheBuiltInMessages)
