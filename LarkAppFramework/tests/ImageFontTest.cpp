@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace Lark;
@@ -289,6 +292,40 @@ TEST_F(ImageFontTest, LowerOrdersDrawFirstAcrossTheText)
     EXPECT_EQ(blits[2].mColor, Color::White);
     EXPECT_EQ(blits[2].mX, 0.0f);
     EXPECT_EQ(blits[3].mX, 5.0f);
+}
+
+// All bitmap fonts share one pool of render commands: drawing holds their
+// lock, so two threads drawing with one font at once draw what each alone
+// would.
+TEST_F(ImageFontTest, ThreadsDrawingAtOnceGetTheirOwnText)
+{
+    auto font = LoadBlocks();
+    font->AddTag("SHADOW");
+    auto reference = [&](const Color& color) {
+        auto image = BlackImage(96, 24);
+        Graphics g(image.get());
+        g.SetFont(font.get());
+        g.SetColor(color);
+        g.DrawString("AVBC AVBC", 2, 16);
+        return image;
+    };
+    const Color colors[2] = {Color(255, 0, 0, 255), Color(0, 255, 0, 255)};
+    auto expected0 = reference(colors[0]);
+    auto expected1 = reference(colors[1]);
+    std::atomic<int> mismatches{0};
+    auto work = [&](int which, MemoryImage* expected) {
+        for (int round = 0; round < 200; ++round)
+        {
+            auto image = reference(colors[which]);
+            if (std::memcmp(image->GetBits(), expected->GetBits(), 96 * 24 * 4) != 0)
+                ++mismatches;
+        }
+    };
+    std::thread first(work, 0, expected0.get());
+    std::thread second(work, 1, expected1.get());
+    first.join();
+    second.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 TEST_F(ImageFontTest, AtMost4096GlyphsPerString)
