@@ -159,6 +159,47 @@ TEST_F(GraphicsTextTest, WordWrapTable)
     }
 }
 
+// maxChars draws only the first characters (a text typed out over time);
+// lastWidth continues a line that an earlier call began and reports where
+// the last line ends.
+TEST_F(GraphicsTextTest, WordWrapMaxCharsAndLastWidth)
+{
+    struct Case
+    {
+        int maxChars;
+        int lastWidthIn; // -1: not given
+        const char* lines;
+        int height;
+        int firstX;
+        int lastWidthOut;
+    };
+    const Case cases[] = {
+        {-1, -1, "aaa|bbb", 28, 0, -1},
+        {5, -1, "aaa|b", 28, 0, -1},
+        {2, -1, "aa", 12, 0, -1},
+        {0, -1, "", 12, 0, -1},
+        {-1, 20, "aa|a|bbb", 44, 20, 30}, // the first line starts 20 in
+        {-1, 0, "aaa|bbb", 28, 0, 30},
+    };
+    for (const Case& c : cases)
+    {
+        font.mCalls.clear();
+        int lastWidth = c.lastWidthIn;
+        int height = g.WriteWordWrapped(Rect(0, 0, 40, 1000), "aaa bbb", -1, -1, nullptr, c.maxChars,
+                                        c.lastWidthIn >= 0 ? &lastWidth : nullptr);
+        EXPECT_EQ(font.Texts(), c.lines) << c.maxChars << " " << c.lastWidthIn;
+        EXPECT_EQ(height, c.height) << c.maxChars << " " << c.lastWidthIn;
+        if (!font.mCalls.empty())
+        {
+            EXPECT_EQ(font.mCalls[0].mX, c.firstX) << c.maxChars << " " << c.lastWidthIn;
+        }
+        if (c.lastWidthIn >= 0)
+        {
+            EXPECT_EQ(lastWidth, c.lastWidthOut) << c.maxChars << " " << c.lastWidthIn;
+        }
+    }
+}
+
 TEST_F(GraphicsTextTest, WordWrapPlacesLinesByBaseline)
 {
     g.WriteWordWrapped(Rect(5, 100, 40, 0), "aaa bbb ccc", 20);
