@@ -198,6 +198,42 @@ TEST(SysFont, ReplacementWithOutlineAndShadowLayers)
     EXPECT_TRUE(red) << "the outline layer shows in its colour";
 }
 
+// A face whose glyph is wider than the atlas the renderer starts with at its
+// size (fixtures/fonts/make_wide_font.py): the atlas widens, and the glyph
+// lies whole inside its layer, in its own box.
+TEST(FreeTypeRenderer, AGlyphWiderThanTheAtlasWidensIt)
+{
+    FontRenderRequest request;
+    request.mFile = std::string(GLIMMER_TEST_DATA_DIR) + "/fixtures/fonts/wide.ttf";
+    request.mPixelSize = 20;
+    request.mCodes = {'W'};
+    RenderedFont rendered;
+    std::string error;
+    ASSERT_TRUE(FreeTypeRenderer::Render(request, rendered, error)) << error;
+    ASSERT_EQ(rendered.mLayers.size(), 1u);
+    const RenderedLayer& layer = rendered.mLayers[0];
+    ASSERT_EQ(layer.mGlyphs.size(), 1u);
+    const RenderedGlyph& glyph = layer.mGlyphs[0];
+    EXPECT_EQ(glyph.mWidth, 300); // 15 em at 20 pixels
+    EXPECT_EQ(glyph.mHeight, 14);
+    EXPECT_LE(glyph.mX + glyph.mWidth, layer.mWidth);
+    int covered = 0;
+    int outside = 0;
+    for (int y = 0; y < layer.mHeight; ++y)
+    {
+        for (int x = 0; x < layer.mWidth; ++x)
+        {
+            if (layer.mCoverage[size_t(y) * layer.mWidth + x] == 0)
+                continue;
+            const bool inside = x >= glyph.mX && x < glyph.mX + glyph.mWidth && y >= glyph.mY &&
+                                y < glyph.mY + glyph.mHeight;
+            ++(inside ? covered : outside);
+        }
+    }
+    EXPECT_EQ(covered, glyph.mWidth * glyph.mHeight);
+    EXPECT_EQ(outside, 0);
+}
+
 // Draws a dialog-sized text with the replacement font into a picture and
 // writes it as a PNG file, so that a person can look at it.
 TEST(SysFont, DialogSnapshot)
