@@ -71,7 +71,10 @@ TEST(SysFont, ShadowTable)
         int height;
         int descent;
     };
-    const Case cases[] = {{2, -3, true, 23, 13}, {0, 0, false, 20, 10}, {0, 4, true, 24, 14}};
+    const Case cases[] = {{2, -3, true, 23, 13},
+                          {0, 0, false, 20, 10},
+                          {0, 4, true, 24, 14},
+                          {0, -2147483647 - 1, true, 20 + SysFont::kMaxShadow, SysFont::kMaxShadow + 10}};
     for (const Case& c : cases)
     {
         SysFont font("Arial Unicode MS", 14);
@@ -124,6 +127,25 @@ TEST(SysFont, WithoutFontFilesThereIsNoReplacement)
     FreeTypeRenderer::SetFontFileFinder(nullptr);
     EXPECT_EQ(replacement, nullptr);
     EXPECT_EQ(font.GetHeight(), 20);
+}
+
+TEST(SysFont, PointSizesBecomePixelsAt96PerInch)
+{
+    struct Case
+    {
+        int points;
+        int pixels;
+    };
+    const Case cases[] = {{12, 16}, {8, 11}, {14, 19}, {0, 1}, {-5, 1}, {2147483647, 1 << 20}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SysFont::PointsToPixels(c.points), c.pixels) << c.points;
+    // A size no face is rendered at leaves the metrics-only font.
+    SysFont huge("Tahoma", 2147483647);
+    EXPECT_EQ(SysFont::MakeReplacementFont(&huge), nullptr);
+    SysFont farShadow("Tahoma", 8);
+    farShadow.mShadowOn = true;
+    farShadow.mShadowOffsetX = 2147483647;
+    EXPECT_EQ(SysFont::MakeReplacementFont(&farShadow), nullptr);
 }
 
 TEST(SysFont, ReplacementDrawsHello)

@@ -5,6 +5,8 @@
 #include "graphics/fonts/FreeTypeFont.h"
 #include "graphics/fonts/ImageFont.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace Lark
@@ -54,7 +56,9 @@ int SysFont::GetDescent()
 
 int SysFont::GetHeight()
 {
-    return 20 + (mShadowOn ? std::abs(mShadowOffsetY) : 0);
+    // 64-bit: the offset comes from a manifest and may be any int.
+    const int64_t shadow = mShadowOn ? std::min<int64_t>(std::llabs(int64_t(mShadowOffsetY)), kMaxShadow) : 0;
+    return 20 + int(shadow);
 }
 
 int SysFont::StringWidth(const LarkString&)
@@ -79,13 +83,16 @@ Font* SysFont::Duplicate()
 
 int SysFont::PointsToPixels(int pointSize)
 {
-    int pixels = (pointSize * 96 + 36) / 72;
-    return pixels < 1 ? 1 : pixels;
+    // 64-bit: a point size from a manifest may be any int.
+    const int64_t pixels = (int64_t(pointSize) * 96 + 36) / 72;
+    return int(std::max<int64_t>(1, std::min<int64_t>(pixels, 1 << 20)));
 }
 
 Font* SysFont::MakeReplacementFont(SysFont* font)
 {
-    if (font == nullptr)
+    // A shadow offset beyond any screen is left to the metrics-only font.
+    if (font == nullptr || std::llabs(int64_t(font->mShadowOffsetX)) > kMaxShadow ||
+        std::llabs(int64_t(font->mShadowOffsetY)) > kMaxShadow)
         return nullptr;
     FreeTypeFontStyle style;
     style.mFamily = font->mFaceName;

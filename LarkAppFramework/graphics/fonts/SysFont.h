@@ -25,6 +25,8 @@ public:
     Color mShadowColor = Color(0, 0, 0, 255);   // colour of the layer "Shadow"
     FontHost* mApp = nullptr;                   // not owned
     bool mShadowOn = false;                     // set when the resource gives a shadow offset
+    // Largest shadow offset the height and the replacement font take, pixels.
+    static constexpr int32_t kMaxShadow = 10000;
     // What was asked for; kept for the replacement font.
     std::string mFaceName;
     int32_t mPointSize = 0;
