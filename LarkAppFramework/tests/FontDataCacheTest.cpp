@@ -60,6 +60,8 @@ public:
         OldStream s;
         s.Int(version);
         s.Int(12);
+        if (version <= 3)
+            s.String("old.txt"); // the source file
         for (int i = 0; i < 256; ++i)
             s.Byte(uint8_t(i));
         s.Int(1);
@@ -88,8 +90,10 @@ public:
         // Dense: the record of code c at place c.
         s.Int('V' + 1);
         s.mBytes.insert(s.mBytes.end(), {'T', 'C', 'E', 'V'});
+        // Version 2 records carry no code of their own: it is their place.
         for (int c = 0; c <= 'V'; ++c)
-            s.Record(uint8_t(c), c == 'A' ? 6 : (c == 'V' ? 7 : 0), c == 'A' ? kerning : std::vector<int8_t>());
+            s.Record(version <= 2 ? 0 : uint8_t(c), c == 'A' ? 6 : (c == 'V' ? 7 : 0),
+                     c == 'A' ? kerning : std::vector<int8_t>());
         s.String("main.png");
         return s.mBytes;
     }
@@ -292,6 +296,17 @@ TEST(FontDataCache, OlderVersions)
     ReadStream(v4, OldStream::OneLayer(4));
     EXPECT_EQ(v4.FindLayer("MAIN")->mHeight, 11);
     EXPECT_EQ(v4.FindLayer("MAIN")->mComputedHeight, 13);
+
+    for (int version : {2, 3})
+    {
+        FontData old;
+        ReadStream(old, OldStream::OneLayer(version));
+        EXPECT_EQ(old.mSourceFile, "old.txt") << version;
+        const FontLayer* main = old.FindLayer("MAIN");
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->FindCharData('A').mCode, uint16_t('A')) << version;
+        EXPECT_EQ(main->FindCharData('V').GetKerning('A'), -2) << version;
+    }
 }
 
 TEST(FontDataCache, DamagedCacheTable)
