@@ -9,6 +9,7 @@
 #include "imagecodecs/ImageLibImage.h"
 #include "imagecodecs/PNGCodec.h"
 #include "platform/PlatformSDL.h"
+#include "widgets/Dialog.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,15 @@ TEST(SysFont, TheSDLPlatformHandsOutTheReplacement)
     ASSERT_NE(sys, nullptr);
     EXPECT_EQ(sys->GetHeight(), 20);
     EXPECT_EQ(sys->StringWidth("Hello"), 0);
+}
+
+TEST(SysFont, DialogsMeasureTheirTextWithThePlatformsFont)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    LarkAppBase app([](LarkAppBase* owner) -> Platform* { return new PlatformSDL(owner); });
+    // Real glyph widths: the narrow dialog wraps its lines and grows taller.
+    Dialog dialog(nullptr, nullptr, 1, true, "Header", "A few words that cannot fit on one narrow line", "", 0);
+    EXPECT_GT(dialog.GetPreferredHeight(120), dialog.GetPreferredHeight(4000));
 }
 
 TEST(SysFont, ReplacementWithOutlineAndShadowLayers)

@@ -17,6 +17,15 @@ const int kHeaderPointSize = 14;
 const int kLinesPointSize = 12;
 const int32_t kDefaultButtonHeight = 24;
 const int32_t kTextGap = 8;
+
+// The platform's system font (one that draws its text), else the metrics-only
+// one when there is no application or the platform makes none.
+Font* MakeDialogFont(int pointSize)
+{
+    Font* font = gLarkApp != nullptr ? gLarkApp->CreateSysFont(kDialogFace, pointSize, false, false, false, false)
+                                     : nullptr;
+    return font != nullptr ? font : new SysFont(kDialogFace, pointSize);
+}
 }
 
 Dialog::Dialog(Image* componentImage, Image* buttonComponentImage, int32_t dialogId, bool isModal,
@@ -39,9 +48,9 @@ Dialog::~Dialog()
 void Dialog::EnsureFonts()
 {
     if (mHeaderFont == nullptr)
-        mHeaderFont = new SysFont(kDialogFace, kHeaderPointSize);
+        mHeaderFont = MakeDialogFont(kHeaderPointSize);
     if (mLinesFont == nullptr)
-        mLinesFont = new SysFont(kDialogFace, kLinesPointSize);
+        mLinesFont = MakeDialogFont(kLinesPointSize);
 }
 
 int32_t Dialog::GetPreferredHeight(int32_t width)
