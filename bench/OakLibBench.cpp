@@ -1,5 +1,5 @@
 // Core-service throughput: the numbers that bound loading and saving speed.
-#include "CRC32.h"
+#include "core/CRC32.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,8 +11,8 @@
 #include "resources/ResourceManager.h"
 #include "widgets/WidgetManager.h"
 
-#include "Localizer.h"
-#include "TransformMatrix.h"
+#include "parse/Localizer.h"
+#include "math/TransformMatrix.h"
 
 #include <cmath>
 #include <string>

@@ -6,8 +6,8 @@
 #include "graphics/SharedImageRef.h"
 #include "imagecodecs/ImageLoadParams.h"
 
-#include "LarkString.h"
-#include "Trace.h"
+#include "text/LarkString.h"
+#include "debug/Trace.h"
 
 namespace Lark
 {

@@ -14,15 +14,15 @@
 #include "sound/SoundManager.h"
 #include "widgets/WidgetManager.h"
 
-#include "AppFileHooks.h"
-#include "AsciiChar.h"
-#include "Buffer.h"
-#include "MersenneTwister.h"
-#include "MutexLock.h"
-#include "PakFile.h"
-#include "PakInterface.h"
-#include "ParseErrorBox.h"
-#include "PathUtil.h"
+#include "core/AppFileHooks.h"
+#include "text/AsciiChar.h"
+#include "streams/Buffer.h"
+#include "math/MersenneTwister.h"
+#include "threads/MutexLock.h"
+#include "files/PakFile.h"
+#include "files/PakInterface.h"
+#include "parse/ParseErrorBox.h"
+#include "files/PathUtil.h"
 
 #include <cassert>
 #include <cstdlib>

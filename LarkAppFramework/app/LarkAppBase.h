@@ -4,10 +4,10 @@
 #include "widgets/DialogListener.h"
 #include "graphics/SharedImageRef.h"
 
-#include "Buffer.h"
-#include "LarkString.h"
-#include "Mutex.h"
-#include "Ratio.h"
+#include "streams/Buffer.h"
+#include "text/LarkString.h"
+#include "threads/Mutex.h"
+#include "math/Ratio.h"
 
 #include <atomic>
 #include <cstdint>

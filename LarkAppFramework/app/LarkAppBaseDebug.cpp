@@ -13,13 +13,13 @@
 #include "platform/Platform.h"
 #include "widgets/WidgetManager.h"
 
-#include "FileUtil.h"
-#include "MutexLock.h"
-#include "PathUtil.h"
-#include "Profiler.h"
-#include "StringFormat.h"
-#include "SystemUtil.h"
-#include "Trace.h"
+#include "files/FileUtil.h"
+#include "threads/MutexLock.h"
+#include "files/PathUtil.h"
+#include "debug/Profiler.h"
+#include "text/StringFormat.h"
+#include "files/SystemUtil.h"
+#include "debug/Trace.h"
 
 #include <algorithm>
 #include <climits>

@@ -6,10 +6,10 @@
 #include "app/DemoFile.h"
 #include "platform/Platform.h"
 
-#include "FileUtil.h"
-#include "MersenneTwister.h"
-#include "PathUtil.h"
-#include "Trace.h"
+#include "files/FileUtil.h"
+#include "math/MersenneTwister.h"
+#include "files/PathUtil.h"
+#include "debug/Trace.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -13,9 +13,9 @@
 #include "platform/Platform.h"
 #include "widgets/WidgetManager.h"
 
-#include "FileUtil.h"
-#include "PakInterface.h"
-#include "Trace.h"
+#include "files/FileUtil.h"
+#include "files/PakInterface.h"
+#include "debug/Trace.h"
 
 #include <algorithm>
 #include <climits>

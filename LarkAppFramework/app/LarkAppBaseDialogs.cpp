@@ -8,8 +8,8 @@
 #include "widgets/Dialog.h"
 #include "widgets/WidgetManager.h"
 
-#include "MutexLock.h"
-#include "ParseErrorBox.h"
+#include "threads/MutexLock.h"
+#include "parse/ParseErrorBox.h"
 
 #include <algorithm>
 #include <cassert>

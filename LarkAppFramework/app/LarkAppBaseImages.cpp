@@ -22,9 +22,9 @@
 #include "platform/Platform.h"
 #include "sound/SoundManager.h"
 
-#include "MutexLock.h"
-#include "PathUtil.h"
-#include "StringUtil.h"
+#include "threads/MutexLock.h"
+#include "files/PathUtil.h"
+#include "text/StringUtil.h"
 
 #include <algorithm>
 #include <condition_variable>

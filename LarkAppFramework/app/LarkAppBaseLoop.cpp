@@ -13,8 +13,8 @@
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
-#include "MutexLock.h"
-#include "SystemUtil.h"
+#include "threads/MutexLock.h"
+#include "files/SystemUtil.h"
 
 #include <algorithm>
 #include <cassert>

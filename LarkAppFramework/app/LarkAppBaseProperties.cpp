@@ -8,12 +8,12 @@
 
 #include "resources/ResourceManager.h"
 
-#include "AsciiChar.h"
-#include "Buffer.h"
-#include "MD5.h"
-#include "PropertiesParser.h"
-#include "PropertyTarget.h"
-#include "Trace.h"
+#include "text/AsciiChar.h"
+#include "streams/Buffer.h"
+#include "streams/MD5.h"
+#include "parse/PropertiesParser.h"
+#include "parse/PropertyTarget.h"
+#include "debug/Trace.h"
 
 #include <cstdlib>
 

@@ -8,10 +8,10 @@
 #include "graphics/NativeDisplay.h"
 #include "platform/Platform.h"
 
-#include "Buffer.h"
-#include "FileUtil.h"
-#include "PathUtil.h"
-#include "Registry.h"
+#include "streams/Buffer.h"
+#include "files/FileUtil.h"
+#include "files/PathUtil.h"
+#include "registry/Registry.h"
 
 #include <algorithm>
 #include <cstring>

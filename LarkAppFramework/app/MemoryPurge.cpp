@@ -4,8 +4,8 @@
 #include "graphics/MemoryImage.h"
 #include "sound/SoundManager.h"
 
-#include "MutexLock.h"
-#include "PurgeEntry.h"
+#include "threads/MutexLock.h"
+#include "core/PurgeEntry.h"
 
 namespace Lark
 {

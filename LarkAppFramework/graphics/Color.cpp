@@ -1,6 +1,6 @@
 #include "graphics/Color.h"
 
-#include "DataSync.h"
+#include "streams/DataSync.h"
 
 namespace Lark
 {

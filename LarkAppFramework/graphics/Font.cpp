@@ -1,6 +1,6 @@
 #include "graphics/Font.h"
 
-#include "LarkString.h"
+#include "text/LarkString.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The image operations of the drawing context that the fonts draw with.
 #include "graphics/Graphics.h"
 
-#include "TransformMatrix.h"
+#include "math/TransformMatrix.h"
 #include "graphics/Image.h"
 
 namespace Lark

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Matrix3.h"
+#include "math/Matrix3.h"
 #include "graphics/Color.h"
 #include "graphics/Rect.h"
 

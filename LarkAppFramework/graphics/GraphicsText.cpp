@@ -2,8 +2,8 @@
 // word wrapping, on top of Font::DrawString.
 #include "graphics/Graphics.h"
 
-#include "AsciiChar.h"
-#include "LarkString.h"
+#include "text/AsciiChar.h"
+#include "text/LarkString.h"
 #include "graphics/Font.h"
 
 #include <algorithm>

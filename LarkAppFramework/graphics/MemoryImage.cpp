@@ -1,9 +1,9 @@
 #include "graphics/MemoryImage.h"
 
-#include "OakException.h"
-#include "PaletteBuilder.h"
-#include "PathUtil.h"
-#include "PurgeEntry.h"
+#include "core/OakException.h"
+#include "math/PaletteBuilder.h"
+#include "files/PathUtil.h"
+#include "core/PurgeEntry.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/ImageReloadRequest.h"
 

@@ -1,6 +1,6 @@
 #include "graphics/TextBlock.h"
 
-#include "LarkString.h"
+#include "text/LarkString.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 

@@ -3,7 +3,7 @@
 #include "imagecodecs/CodecFile.h"
 #include "imagecodecs/ImageLibImage.h"
 
-#include "PFILE.h"
+#include "files/PFILE.h"
 
 #include <memory>
 #include <vector>

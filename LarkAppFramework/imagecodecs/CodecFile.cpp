@@ -1,7 +1,7 @@
 #include "imagecodecs/CodecFile.h"
 
-#include "PFILE.h"
-#include "PakInterface.h"
+#include "files/PFILE.h"
+#include "files/PakInterface.h"
 
 namespace ImageLib
 {

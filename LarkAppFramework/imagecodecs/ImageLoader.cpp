@@ -8,13 +8,13 @@
 #include "imagecodecs/PNGCodec.h"
 #include "imagecodecs/TGACodec.h"
 
-#include "LarkFileTable.h"
-#include "LarkFileTableInfo.h"
-#include "Mutex.h"
-#include "MutexLock.h"
-#include "PakFile.h"
-#include "PathUtil.h"
-#include "StringUtil.h"
+#include "files/LarkFileTable.h"
+#include "files/LarkFileTableInfo.h"
+#include "threads/Mutex.h"
+#include "threads/MutexLock.h"
+#include "files/PakFile.h"
+#include "files/PathUtil.h"
+#include "text/StringUtil.h"
 
 #include <exception>
 #include <memory>

@@ -6,9 +6,9 @@
 #include "imagecodecs/PNGCodec.h"
 #include "imagecodecs/PaletteImage.h"
 
-#include "DataReader.h"
-#include "OakException.h"
-#include "PFILE.h"
+#include "streams/DataReader.h"
+#include "core/OakException.h"
+#include "files/PFILE.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "imagecodecs/ImageLibImage.h"
 #include "imagecodecs/ImageLoadParams.h"
 
-#include "PFILE.h"
+#include "files/PFILE.h"
 
 #include <png.h>
 

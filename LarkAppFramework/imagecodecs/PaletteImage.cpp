@@ -2,7 +2,7 @@
 
 #include "imagecodecs/ImageLibImage.h"
 
-#include "DataReader.h"
+#include "streams/DataReader.h"
 
 #include <atomic>
 #include <memory>

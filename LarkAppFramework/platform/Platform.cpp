@@ -1,8 +1,8 @@
 #include "platform/Platform.h"
 
-#include "LarkString.h"
-#include "SystemUtil.h"
-#include "UTF8.h"
+#include "text/LarkString.h"
+#include "files/SystemUtil.h"
+#include "text/UTF8.h"
 
 #include <cstdint>
 

@@ -4,11 +4,11 @@
 #include "graphics/NativeDisplay.h"
 #include "widgets/WidgetManager.h"
 
-#include "LarkString.h"
-#include "PathUtil.h"
-#include "Registry.h"
-#include "SystemUtil.h"
-#include "UTF8.h"
+#include "text/LarkString.h"
+#include "files/PathUtil.h"
+#include "registry/Registry.h"
+#include "files/SystemUtil.h"
+#include "text/UTF8.h"
 
 #include <SDL.h>
 

@@ -5,9 +5,9 @@
 #include "app/LarkAppBase.h"
 #include "graphics/fonts/SysFont.h"
 
-#include "AsciiChar.h"
-#include "LarkString.h"
-#include "UTF8.h"
+#include "text/AsciiChar.h"
+#include "text/LarkString.h"
+#include "text/UTF8.h"
 
 #include <SDL.h>
 

@@ -10,8 +10,8 @@
 #include "platform/SDLKeyMap.h"
 #include "widgets/WidgetManager.h"
 
-#include "LarkString.h"
-#include "UTF8.h"
+#include "text/LarkString.h"
+#include "text/UTF8.h"
 
 #include <SDL.h>
 

@@ -8,8 +8,8 @@
 #include "platform/SDLDisplay.h"
 #include "widgets/WidgetManager.h"
 
-#include "LarkString.h"
-#include "UTF8.h"
+#include "text/LarkString.h"
+#include "text/UTF8.h"
 
 #include <SDL.h>
 

@@ -8,8 +8,8 @@
 #include "platform/PlatformSDL.h"
 #include "platform/SDL3DInterface.h"
 
-#include "MutexLock.h"
-#include "UTF8.h"
+#include "threads/MutexLock.h"
+#include "text/UTF8.h"
 
 #include <SDL.h>
 

@@ -10,9 +10,9 @@
 #include "imagecodecs/ImageLibImage.h"
 #include "sound/SoundManager.h"
 
-#include "OakException.h"
-#include "PathUtil.h"
-#include "StringUtil.h"
+#include "core/OakException.h"
+#include "files/PathUtil.h"
+#include "text/StringUtil.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,12 +4,12 @@
 #include "graphics/SharedImageRef.h"
 #include "resources/ResourceManagerException.h"
 
-#include "AttributeMap.h"
-#include "FileUtil.h"
-#include "LarkString.h"
-#include "OakParser.h"
-#include "RefCount.h"
-#include "RefPtr.h"
+#include "parse/AttributeMap.h"
+#include "files/FileUtil.h"
+#include "text/LarkString.h"
+#include "parse/OakParser.h"
+#include "core/RefCount.h"
+#include "core/RefPtr.h"
 
 #include <cstdint>
 #include <list>

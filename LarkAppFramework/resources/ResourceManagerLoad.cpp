@@ -10,7 +10,7 @@
 #include "platform/Platform.h"
 #include "sound/SoundManager.h"
 
-#include "StringFormat.h"
+#include "text/StringFormat.h"
 
 #include <cassert>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/SysFont.h"
 
-#include "StringFormat.h"
+#include "text/StringFormat.h"
 
 #include <iterator>
 #include <vector>

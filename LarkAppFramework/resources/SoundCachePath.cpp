@@ -1,6 +1,6 @@
 #include "resources/SoundCachePath.h"
 
-#include "PathUtil.h"
+#include "files/PathUtil.h"
 
 #include <vector>
 

@@ -9,7 +9,7 @@
 #include "tests/support/TestPlatform.h"
 #include "tests/support/TraceApp.h"
 
-#include "MutexLock.h"
+#include "threads/MutexLock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "graphics/Color.h"
 #include "graphics/Rect.h"
 
-#include "DataSync.h"
+#include "streams/DataSync.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "graphics/fonts/FontData.h"
 
-#include "DescParser.h"
+#include "parse/DescParser.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/FontLayer.h"
 #include "support/FontTestSupport.h"

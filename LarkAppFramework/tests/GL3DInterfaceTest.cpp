@@ -12,7 +12,7 @@
 #include "graphics/x3d/X3DTextureData.h"
 #include "tests/support/PixelCompare.h"
 
-#include "TransformMatrix.h"
+#include "math/TransformMatrix.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>

@@ -1,7 +1,7 @@
 #include "graphics/Graphics.h"
 
-#include "LarkString.h"
-#include "TransformMatrix.h"
+#include "text/LarkString.h"
+#include "math/TransformMatrix.h"
 #include "graphics/Font.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/Image.h"

@@ -1,6 +1,6 @@
 #include "graphics/Graphics.h"
 
-#include "LarkString.h"
+#include "text/LarkString.h"
 #include "support/FixedFont.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "graphics/fonts/ImageFont.h"
 
-#include "FileUtil.h"
-#include "LarkString.h"
-#include "Matrix3.h"
-#include "PathUtil.h"
+#include "files/FileUtil.h"
+#include "text/LarkString.h"
+#include "math/Matrix3.h"
+#include "files/PathUtil.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/FontData.h"

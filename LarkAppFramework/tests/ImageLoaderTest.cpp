@@ -10,9 +10,9 @@
 #include "graphics/ImageReloadRequest.h"
 #include "graphics/MemoryImage.h"
 
-#include "LarkFileTable.h"
-#include "LarkFileTableInfo.h"
-#include "PakFile.h"
+#include "files/LarkFileTable.h"
+#include "files/LarkFileTableInfo.h"
+#include "files/PakFile.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "tests/support/TraceApp.h"
 #include "widgets/WidgetManager.h"
 
-#include "FileUtil.h"
-#include "MersenneTwister.h"
-#include "PathUtil.h"
+#include "files/FileUtil.h"
+#include "math/MersenneTwister.h"
+#include "files/PathUtil.h"
 
 #include <gtest/gtest.h>
 

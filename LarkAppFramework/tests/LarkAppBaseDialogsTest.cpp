@@ -6,8 +6,8 @@
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
-#include "MutexLock.h"
-#include "ParseErrorBox.h"
+#include "threads/MutexLock.h"
+#include "parse/ParseErrorBox.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "tests/support/CodecTestFiles.h"
 #include "tests/support/TraceApp.h"
 
-#include "MutexLock.h"
-#include "PurgeEntry.h"
-#include "StringUtil.h"
+#include "threads/MutexLock.h"
+#include "core/PurgeEntry.h"
+#include "text/StringUtil.h"
 
 #include <gtest/gtest.h>
 

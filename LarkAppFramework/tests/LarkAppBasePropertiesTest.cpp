@@ -5,8 +5,8 @@
 #include "tests/support/TraceApp.h"
 #include "tests/support/WorkingFolder.h"
 
-#include "MD5.h"
-#include "Trace.h"
+#include "streams/MD5.h"
+#include "debug/Trace.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "tests/support/TraceApp.h"
 #include "widgets/WidgetManager.h"
 
-#include "PathUtil.h"
+#include "files/PathUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "tests/support/TestFolder.h"
 #include "tests/support/TestPlatform.h"
 
-#include "Buffer.h"
-#include "Registry.h"
+#include "streams/Buffer.h"
+#include "registry/Registry.h"
 
 #include <gtest/gtest.h>
 

@@ -14,15 +14,15 @@
 #include "tests/support/TraceApp.h"
 #include "widgets/WidgetManager.h"
 
-#include "AppFileHooks.h"
-#include "Buffer.h"
-#include "FileUtil.h"
-#include "LarkFileTable.h"
-#include "PakBuilder.h"
-#include "PakFile.h"
-#include "PakInterface.h"
-#include "ParseErrorBox.h"
-#include "PathUtil.h"
+#include "core/AppFileHooks.h"
+#include "streams/Buffer.h"
+#include "files/FileUtil.h"
+#include "files/LarkFileTable.h"
+#include "files/PakBuilder.h"
+#include "files/PakFile.h"
+#include "files/PakInterface.h"
+#include "parse/ParseErrorBox.h"
+#include "files/PathUtil.h"
 
 #include <gtest/gtest.h>
 

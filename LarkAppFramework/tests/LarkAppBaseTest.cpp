@@ -11,7 +11,7 @@
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
-#include "MutexLock.h"
+#include "threads/MutexLock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "graphics/MemoryImage.h"
 
-#include "OakException.h"
+#include "core/OakException.h"
 #include "app/ImageFileReloadRequest.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/ImageReloadRequest.h"

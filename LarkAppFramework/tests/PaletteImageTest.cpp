@@ -2,8 +2,8 @@
 
 #include "imagecodecs/ImageLibImage.h"
 
-#include "DataReader.h"
-#include "OakException.h"
+#include "streams/DataReader.h"
+#include "core/OakException.h"
 
 #include <gtest/gtest.h>
 

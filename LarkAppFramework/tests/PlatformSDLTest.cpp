@@ -8,10 +8,10 @@
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/TestFolder.h"
 
-#include "FileUtil.h"
-#include "LarkString.h"
-#include "PathUtil.h"
-#include "Registry.h"
+#include "files/FileUtil.h"
+#include "text/LarkString.h"
+#include "files/PathUtil.h"
+#include "registry/Registry.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/SDLWindowTest.h"
 
-#include "Registry.h"
+#include "registry/Registry.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>

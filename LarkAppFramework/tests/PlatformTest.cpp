@@ -2,7 +2,7 @@
 
 #include "app/LarkAppBase.h"
 
-#include "LarkString.h"
+#include "text/LarkString.h"
 
 #include <gtest/gtest.h>
 

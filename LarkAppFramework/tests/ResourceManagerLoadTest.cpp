@@ -10,7 +10,7 @@
 #include "tests/support/ResourceTestSupport.h"
 #include "tests/support/WorkingFolder.h"
 
-#include "MutexLock.h"
+#include "threads/MutexLock.h"
 
 #include <gtest/gtest.h>
 

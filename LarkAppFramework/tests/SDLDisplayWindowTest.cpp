@@ -15,7 +15,7 @@
 #include "tests/support/SDLWindowTest.h"
 #include "tests/support/XScreenGrab.h"
 
-#include "TransformMatrix.h"
+#include "math/TransformMatrix.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>

@@ -1,6 +1,6 @@
 #include "graphics/fonts/SysFont.h"
 
-#include "LarkString.h"
+#include "text/LarkString.h"
 #include "app/LarkAppBase.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"

@@ -1,7 +1,7 @@
 // Where X3DImage sends each drawing operation of Graphics.
 #include "X3DTestDevice.h"
 
-#include "TransformMatrix.h"
+#include "math/TransformMatrix.h"
 #include "graphics/Color.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/x3d/X3DImage.h"

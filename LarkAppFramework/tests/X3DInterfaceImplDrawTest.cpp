@@ -2,7 +2,7 @@
 // device, recorded without a window.
 #include "X3DTestDevice.h"
 
-#include "TransformMatrix.h"
+#include "math/TransformMatrix.h"
 #include "graphics/Color.h"
 #include "graphics/FRect.h"
 #include "graphics/MemoryImage.h"

@@ -4,7 +4,7 @@
 #include "widgets/ButtonListener.h"
 #include "widgets/Widget.h"
 
-#include "LarkString.h"
+#include "text/LarkString.h"
 
 #include <cstdint>
 

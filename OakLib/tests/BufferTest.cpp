@@ -1,10 +1,10 @@
-#include "Buffer.h"
+#include "streams/Buffer.h"
 
-#include "CRC32.h"
-#include "LarkString.h"
-#include "MD5.h"
-#include "OakException.h"
-#include "UTF8.h"
+#include "core/CRC32.h"
+#include "text/LarkString.h"
+#include "streams/MD5.h"
+#include "core/OakException.h"
+#include "text/UTF8.h"
 
 #include <gtest/gtest.h>
 

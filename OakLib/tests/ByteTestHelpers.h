@@ -1,6 +1,6 @@
 #pragma once
-#include "DataSync.h"
-#include "DataWriter.h"
+#include "streams/DataSync.h"
+#include "streams/DataWriter.h"
 
 #include <cstdint>
 #include <vector>

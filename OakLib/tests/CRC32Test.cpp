@@ -1,4 +1,4 @@
-#include "CRC32.h"
+#include "core/CRC32.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "DataElement.h"
-#include "ListDataElement.h"
-#include "SingleDataElement.h"
+#include "parse/DataElement.h"
+#include "parse/ListDataElement.h"
+#include "parse/SingleDataElement.h"
 
 #include <gtest/gtest.h>
 

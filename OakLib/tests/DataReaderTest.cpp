@@ -1,8 +1,8 @@
-#include "DataReader.h"
+#include "streams/DataReader.h"
 
-#include "DataWriter.h"
-#include "LarkString.h"
-#include "OakException.h"
+#include "streams/DataWriter.h"
+#include "text/LarkString.h"
+#include "core/OakException.h"
 
 #include "ByteTestHelpers.h"
 #include "ThrownMessage.h"

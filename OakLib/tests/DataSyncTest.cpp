@@ -1,7 +1,7 @@
-#include "DataSync.h"
+#include "streams/DataSync.h"
 
-#include "LarkString.h"
-#include "OakException.h"
+#include "text/LarkString.h"
+#include "core/OakException.h"
 
 #include "ByteTestHelpers.h"
 #include "ThrownMessage.h"

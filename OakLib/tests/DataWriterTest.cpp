@@ -1,8 +1,8 @@
-#include "DataWriter.h"
+#include "streams/DataWriter.h"
 
-#include "DataReader.h"
-#include "LarkString.h"
-#include "OakException.h"
+#include "streams/DataReader.h"
+#include "text/LarkString.h"
+#include "core/OakException.h"
 
 #include "ByteTestHelpers.h"
 #include "ThrownMessage.h"

@@ -1,7 +1,7 @@
-#include "DebugVars.h"
+#include "debug/DebugVars.h"
 
-#include "LarkString.h"
-#include "OakException.h"
+#include "text/LarkString.h"
+#include "core/OakException.h"
 
 #include "FileTestFolder.h"
 #include "ThrownMessage.h"

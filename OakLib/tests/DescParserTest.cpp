@@ -1,10 +1,10 @@
-#include "DescParser.h"
+#include "parse/DescParser.h"
 
-#include "DataElement.h"
-#include "LarkString.h"
-#include "ListDataElement.h"
-#include "SingleDataElement.h"
-#include "StringUtil.h"
+#include "parse/DataElement.h"
+#include "text/LarkString.h"
+#include "parse/ListDataElement.h"
+#include "parse/SingleDataElement.h"
+#include "text/StringUtil.h"
 
 #include "FileTestFolder.h"
 

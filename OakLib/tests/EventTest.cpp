@@ -1,4 +1,4 @@
-#include "Event.h"
+#include "threads/Event.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Expression.h"
+#include "parse/Expression.h"
 
-#include "LarkString.h"
+#include "text/LarkString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "FileReader.h"
-#include "LarkString.h"
+#include "files/FileReader.h"
+#include "text/LarkString.h"
 
 #include "FileTestFolder.h"
 

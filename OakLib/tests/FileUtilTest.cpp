@@ -1,9 +1,9 @@
-#include "Buffer.h"
-#include "DataSync.h"
-#include "FileUtil.h"
-#include "PFILE.h"
-#include "PakInterface.h"
-#include "StdioFilePiece.h"
+#include "streams/Buffer.h"
+#include "streams/DataSync.h"
+#include "files/FileUtil.h"
+#include "files/PFILE.h"
+#include "files/PakInterface.h"
+#include "files/StdioFilePiece.h"
 
 #include "FileTestFolder.h"
 

@@ -1,4 +1,4 @@
-#include "Interpolation.h"
+#include "math/Interpolation.h"
 
 #include <gtest/gtest.h>
 

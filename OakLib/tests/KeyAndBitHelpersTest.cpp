@@ -1,4 +1,4 @@
-#include "KeyAndBitHelpers.h"
+#include "core/KeyAndBitHelpers.h"
 
 #include <gtest/gtest.h>
 

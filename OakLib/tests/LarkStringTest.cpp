@@ -1,4 +1,4 @@
-#include "LarkString.h"
+#include "text/LarkString.h"
 
 #include <gtest/gtest.h>
 

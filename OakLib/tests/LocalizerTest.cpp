@@ -1,6 +1,6 @@
-#include "Localizer.h"
+#include "parse/Localizer.h"
 
-#include "LarkString.h"
+#include "text/LarkString.h"
 
 #include "FileTestFolder.h"
 

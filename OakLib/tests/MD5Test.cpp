@@ -1,4 +1,4 @@
-#include "MD5.h"
+#include "streams/MD5.h"
 
 #include "FileTestFolder.h"
 

@@ -1,6 +1,6 @@
-#include "LazyTransform.h"
-#include "Matrix3.h"
-#include "TransformMatrix.h"
+#include "math/LazyTransform.h"
+#include "math/Matrix3.h"
+#include "math/TransformMatrix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "MersenneTwister.h"
+#include "math/MersenneTwister.h"
 
 #include <gtest/gtest.h>
 

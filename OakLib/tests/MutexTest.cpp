@@ -1,5 +1,5 @@
-#include "Mutex.h"
-#include "MutexLock.h"
+#include "threads/Mutex.h"
+#include "threads/MutexLock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "NumberParse.h"
+#include "text/NumberParse.h"
 
-#include "LarkString.h"
+#include "text/LarkString.h"
 
 #include <gtest/gtest.h>
 

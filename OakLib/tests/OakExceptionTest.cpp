@@ -1,4 +1,4 @@
-#include "OakException.h"
+#include "core/OakException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "OakParser.h"
+#include "parse/OakParser.h"
 
-#include "LarkString.h"
-#include "OakException.h"
-#include "ParseErrorBox.h"
-#include "ParserElement.h"
+#include "text/LarkString.h"
+#include "core/OakException.h"
+#include "parse/ParseErrorBox.h"
+#include "parse/ParserElement.h"
 
 #include "FileTestFolder.h"
 

@@ -1,7 +1,7 @@
-#include "AutoMemPak.h"
-#include "MemFileAscii.h"
-#include "PakInterface.h"
-#include "StdioFilePieceAscii.h"
+#include "files/AutoMemPak.h"
+#include "files/MemFileAscii.h"
+#include "files/PakInterface.h"
+#include "files/StdioFilePieceAscii.h"
 
 #include "FileTestFolder.h"
 

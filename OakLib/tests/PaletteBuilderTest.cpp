@@ -1,5 +1,5 @@
-#include "PaletteBuilder.h"
-#include "Ratio.h"
+#include "math/PaletteBuilder.h"
+#include "math/Ratio.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ParserElement.h"
+#include "parse/ParserElement.h"
 
-#include "DataSync.h"
-#include "OakException.h"
+#include "streams/DataSync.h"
+#include "core/OakException.h"
 
 #include "ThrownMessage.h"
 

@@ -1,4 +1,4 @@
-#include "PathUtil.h"
+#include "files/PathUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "PointPath.h"
+#include "math/PointPath.h"
 
-#include "DataSync.h"
-#include "Spline2.h"
+#include "streams/DataSync.h"
+#include "math/Spline2.h"
 
 #include "FileTestFolder.h"
 

@@ -1,5 +1,5 @@
-#include "Profiler.h"
-#include "Stopwatch.h"
+#include "debug/Profiler.h"
+#include "debug/Stopwatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "PropertiesParser.h"
+#include "parse/PropertiesParser.h"
 
-#include "Buffer.h"
-#include "LarkString.h"
-#include "PropertyTarget.h"
+#include "streams/Buffer.h"
+#include "text/LarkString.h"
+#include "parse/PropertyTarget.h"
 
 #include "FileTestFolder.h"
 

@@ -1,4 +1,4 @@
-#include "PurgeEntry.h"
+#include "core/PurgeEntry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "RefCount.h"
-#include "RefCountWrap.h"
-#include "RefPtr.h"
+#include "core/RefCount.h"
+#include "core/RefCountWrap.h"
+#include "core/RefPtr.h"
 
 #include <gtest/gtest.h>
 

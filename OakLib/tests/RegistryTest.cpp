@@ -1,7 +1,7 @@
-#include "Registry.h"
+#include "registry/Registry.h"
 
-#include "DataSync.h"
-#include "FRegVal.h"
+#include "streams/DataSync.h"
+#include "registry/FRegVal.h"
 
 #include "FileTestFolder.h"
 

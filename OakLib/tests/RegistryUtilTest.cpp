@@ -1,5 +1,5 @@
-#include "Registry.h"
-#include "RegistryUtil.h"
+#include "registry/Registry.h"
+#include "registry/RegistryUtil.h"
 
 #include "FileTestFolder.h"
 

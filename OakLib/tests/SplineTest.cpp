@@ -1,7 +1,7 @@
-#include "Spline.h"
-#include "Spline2.h"
+#include "math/Spline.h"
+#include "math/Spline2.h"
 
-#include "DataSync.h"
+#include "streams/DataSync.h"
 
 #include "FileTestFolder.h"
 

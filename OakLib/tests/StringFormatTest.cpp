@@ -1,6 +1,6 @@
-#include "StringFormat.h"
+#include "text/StringFormat.h"
 
-#include "LarkString.h"
+#include "text/LarkString.h"
 
 #include <gtest/gtest.h>
 

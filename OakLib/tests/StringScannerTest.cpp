@@ -1,6 +1,6 @@
-#include "StringScanner.h"
+#include "parse/StringScanner.h"
 
-#include "LarkString.h"
+#include "text/LarkString.h"
 
 #include <gtest/gtest.h>
 

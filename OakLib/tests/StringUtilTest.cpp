@@ -1,6 +1,6 @@
-#include "StringUtil.h"
+#include "text/StringUtil.h"
 
-#include "LarkString.h"
+#include "text/LarkString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "SyncFile.h"
+#include "streams/SyncFile.h"
 
-#include "AppFileHooks.h"
-#include "Buffer.h"
-#include "DataSync.h"
-#include "OakException.h"
+#include "core/AppFileHooks.h"
+#include "streams/Buffer.h"
+#include "streams/DataSync.h"
+#include "core/OakException.h"
 
 #include "FileTestFolder.h"
 

@@ -1,6 +1,6 @@
-#include "FileUtil.h"
-#include "LarkString.h"
-#include "SystemUtil.h"
+#include "files/FileUtil.h"
+#include "text/LarkString.h"
+#include "files/SystemUtil.h"
 
 #include "FileTestFolder.h"
 

@@ -1,6 +1,6 @@
-#include "TextForms.h"
+#include "text/TextForms.h"
 
-#include "LarkString.h"
+#include "text/LarkString.h"
 
 #include <gtest/gtest.h>
 

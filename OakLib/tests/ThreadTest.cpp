@@ -1,4 +1,4 @@
-#include "Thread.h"
+#include "threads/Thread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "OakException.h"
+#include "core/OakException.h"
 
 #include <functional>
 #include <string>

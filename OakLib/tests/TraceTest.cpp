@@ -1,6 +1,6 @@
-#include "FileUtil.h"
-#include "PathUtil.h"
-#include "Trace.h"
+#include "files/FileUtil.h"
+#include "files/PathUtil.h"
+#include "debug/Trace.h"
 
 #include "FileTestFolder.h"
 

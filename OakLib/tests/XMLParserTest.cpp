@@ -1,10 +1,10 @@
-#include "XMLParser.h"
+#include "parse/XMLParser.h"
 
-#include "LarkFileTable.h"
-#include "LarkString.h"
-#include "PakFile.h"
-#include "PakInterface.h"
-#include "ParserElement.h"
+#include "files/LarkFileTable.h"
+#include "text/LarkString.h"
+#include "files/PakFile.h"
+#include "files/PakInterface.h"
+#include "parse/ParserElement.h"
 
 #include "FileTestFolder.h"
 

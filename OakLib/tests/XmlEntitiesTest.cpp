@@ -1,6 +1,6 @@
-#include "XmlEntities.h"
+#include "text/XmlEntities.h"
 
-#include "LarkString.h"
+#include "text/LarkString.h"
 
 #include <gtest/gtest.h>
 

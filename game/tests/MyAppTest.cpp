@@ -12,7 +12,7 @@
 #include "tests/support/SDLWindowTest.h"
 #include "tests/support/WorkingFolder.h"
 
-#include "Localizer.h"
+#include "parse/Localizer.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "graphics/MemoryImage.h"
 #include "imagecodecs/DecodedImageTransfer.h"
 
-#include "FileUtil.h"
+#include "files/FileUtil.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "FontDescriptorWriter.h"
 
-#include "LarkString.h"
-#include "StringUtil.h"
+#include "text/LarkString.h"
+#include "text/StringUtil.h"
 #include "graphics/fonts/FreeTypeRenderer.h"
 #include "imagecodecs/ImageLibImage.h"
 #include "imagecodecs/PNGCodec.h"

@@ -11,9 +11,9 @@
 
 #include "FontDescriptorWriter.h"
 
-#include "LarkString.h"
-#include "NumberParse.h"
-#include "TextForms.h"
+#include "text/LarkString.h"
+#include "text/NumberParse.h"
+#include "text/TextForms.h"
 #include "graphics/fonts/FontHost.h"
 #include "graphics/fonts/FreeTypeRenderer.h"
 #include "graphics/fonts/ImageFont.h"

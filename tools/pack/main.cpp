@@ -6,11 +6,11 @@
 // Every file below the folder becomes an entry named by its path relative
 // to the folder, stored plainly or as a zlib stream, whichever is smaller.
 
-#include "LarkFileTable.h"
-#include "LarkFileTablePak.h"
-#include "OakException.h"
-#include "PFILE.h"
-#include "PakBuilder.h"
+#include "files/LarkFileTable.h"
+#include "files/LarkFileTablePak.h"
+#include "core/OakException.h"
+#include "files/PFILE.h"
+#include "files/PakBuilder.h"
 
 #include <cstdio>
 #include <cstdlib>

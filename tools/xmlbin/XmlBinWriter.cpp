@@ -1,10 +1,10 @@
 #include "XmlBinWriter.h"
 
-#include "DataSync.h"
-#include "FileUtil.h"
-#include "OakException.h"
-#include "ParserElement.h"
-#include "XMLParser.h"
+#include "streams/DataSync.h"
+#include "files/FileUtil.h"
+#include "core/OakException.h"
+#include "parse/ParserElement.h"
+#include "parse/XMLParser.h"
 
 namespace Lark
 {

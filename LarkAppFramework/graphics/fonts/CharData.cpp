@@ -1,6 +1,6 @@
 #include "graphics/fonts/CharData.h"
 
-#include "DataSync.h"
+#include "streams/DataSync.h"
 
 namespace Lark
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DescParser.h"
+#include "parse/DescParser.h"
 
 #include <atomic>
 #include <cstdint>

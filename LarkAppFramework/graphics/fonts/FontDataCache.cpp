@@ -1,13 +1,13 @@
 // The cache file of a font: one serialised stream of the font data.
 #include "graphics/fonts/FontData.h"
 
-#include "Buffer.h"
-#include "DataSync.h"
-#include "FileUtil.h"
-#include "LarkFileTable.h"
-#include "OakException.h"
-#include "PakFile.h"
-#include "PathUtil.h"
+#include "streams/Buffer.h"
+#include "streams/DataSync.h"
+#include "files/FileUtil.h"
+#include "files/LarkFileTable.h"
+#include "core/OakException.h"
+#include "files/PakFile.h"
+#include "files/PathUtil.h"
 #include "graphics/fonts/FontLayer.h"
 
 namespace Lark

@@ -1,7 +1,7 @@
 #include "graphics/fonts/FontHost.h"
 
-#include "LarkString.h"
-#include "Trace.h"
+#include "text/LarkString.h"
+#include "debug/Trace.h"
 #include "graphics/ImageReloadRequest.h"
 #include "graphics/MemoryImage.h"
 #include "imagecodecs/DecodedImageTransfer.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RefCountWrap.h"
-#include "RefPtr.h"
+#include "core/RefCountWrap.h"
+#include "core/RefPtr.h"
 
 #include <map>
 #include <string>

@@ -1,9 +1,9 @@
 #include "graphics/fonts/FontLayer.h"
 
-#include "DataSync.h"
-#include "FileUtil.h"
-#include "OakException.h"
-#include "LarkString.h"
+#include "streams/DataSync.h"
+#include "files/FileUtil.h"
+#include "core/OakException.h"
+#include "text/LarkString.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/FontData.h"
 

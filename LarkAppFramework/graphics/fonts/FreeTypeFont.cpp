@@ -1,7 +1,7 @@
 #include "graphics/fonts/FreeTypeFont.h"
 
-#include "Mutex.h"
-#include "MutexLock.h"
+#include "threads/Mutex.h"
+#include "threads/MutexLock.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/FontData.h"
 #include "graphics/fonts/FontLayer.h"

@@ -1,8 +1,8 @@
 #include "graphics/fonts/FreeTypeRenderer.h"
 
-#include "FileUtil.h"
-#include "Mutex.h"
-#include "MutexLock.h"
+#include "files/FileUtil.h"
+#include "threads/Mutex.h"
+#include "threads/MutexLock.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

@@ -5,10 +5,10 @@
 // the whole text.
 #include "graphics/fonts/ImageFont.h"
 
-#include "LarkString.h"
-#include "Mutex.h"
-#include "MutexLock.h"
-#include "TransformMatrix.h"
+#include "text/LarkString.h"
+#include "threads/Mutex.h"
+#include "threads/MutexLock.h"
+#include "math/TransformMatrix.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/FontData.h"

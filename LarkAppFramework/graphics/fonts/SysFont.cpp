@@ -1,6 +1,6 @@
 #include "graphics/fonts/SysFont.h"
 
-#include "FileUtil.h"
+#include "files/FileUtil.h"
 #include "graphics/fonts/FontHost.h"
 #include "graphics/fonts/FreeTypeFont.h"
 #include "graphics/fonts/ImageFont.h"

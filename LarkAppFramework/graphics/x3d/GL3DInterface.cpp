@@ -1,7 +1,7 @@
 #include "graphics/x3d/GL3DInterface.h"
 
-#include "AsciiChar.h"
-#include "Trace.h"
+#include "text/AsciiChar.h"
+#include "debug/Trace.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/x3d/GL3DTextureDataPiece.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RefPtr.h"
+#include "core/RefPtr.h"
 #include "graphics/x3d/X3DInterfaceImpl.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // the image at a time.
 #include "graphics/x3d/GL3DInterface.h"
 
-#include "Trace.h"
+#include "debug/Trace.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/x3d/GL3DTextureDataPiece.h"
 #include "graphics/x3d/GLFramebufferApi.h"

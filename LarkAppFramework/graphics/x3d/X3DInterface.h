@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TransformMatrix.h"
+#include "math/TransformMatrix.h"
 
 #include <cstdint>
 #include <string>

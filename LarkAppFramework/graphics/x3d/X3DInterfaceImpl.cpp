@@ -1,7 +1,7 @@
 #include "graphics/x3d/X3DInterfaceImpl.h"
 
-#include "OakException.h"
-#include "Trace.h"
+#include "core/OakException.h"
+#include "debug/Trace.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/x3d/X3DHost.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RefPtr.h"
+#include "core/RefPtr.h"
 #include "graphics/x3d/X3DInterface.h"
 #include "graphics/x3d/X3DTextureDataPiece.h"
 #include "graphics/x3d/X3DTypes.h"

@@ -3,8 +3,8 @@
 // through a matrix with clipping on the processor.
 #include "graphics/x3d/X3DInterfaceImpl.h"
 
-#include "Matrix3.h"
-#include "TransformMatrix.h"
+#include "math/Matrix3.h"
+#include "math/TransformMatrix.h"
 #include "graphics/Color.h"
 #include "graphics/FRect.h"
 #include "graphics/MemoryImage.h"

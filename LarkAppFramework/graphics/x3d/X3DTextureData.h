@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RefPtr.h"
+#include "core/RefPtr.h"
 #include "graphics/Rect.h"
 #include "graphics/x3d/TextureData.h"
 #include "graphics/x3d/X3DTextureDataPiece.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RefCount.h"
+#include "core/RefCount.h"
 
 #include <cstdint>
 #include <memory>

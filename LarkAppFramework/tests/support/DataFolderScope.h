@@ -3,7 +3,7 @@
 // Points the user data folder at another folder for the life of the guard,
 // then back to the one before.
 
-#include "PathUtil.h"
+#include "files/PathUtil.h"
 
 #include <string>
 

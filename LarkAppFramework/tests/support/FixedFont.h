@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LarkString.h"
+#include "text/LarkString.h"
 #include "graphics/Color.h"
 #include "graphics/Font.h"
 

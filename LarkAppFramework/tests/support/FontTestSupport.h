@@ -3,7 +3,7 @@
 // Helpers of the font tests: the fixture folder, the test's folder with the
 // glyph image copied in, and a font host that keeps the errors it is shown.
 
-#include "LarkString.h"
+#include "text/LarkString.h"
 #include "graphics/fonts/FontHost.h"
 #include "imagecodecs/ImageLoader.h"
 #include "tests/support/TestFolder.h"

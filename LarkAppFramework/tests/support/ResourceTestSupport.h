@@ -10,7 +10,7 @@
 #include "tests/support/TestFolder.h"
 #include "tests/support/TraceApp.h"
 
-#include "FileUtil.h"
+#include "files/FileUtil.h"
 
 #include <gtest/gtest.h>
 

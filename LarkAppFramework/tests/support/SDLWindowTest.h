@@ -9,7 +9,7 @@
 #include "tests/support/EnvironmentScope.h"
 #include "tests/support/TestFolder.h"
 
-#include "PathUtil.h"
+#include "files/PathUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/Platform.h"
 
-#include "LarkString.h"
+#include "text/LarkString.h"
 
 #include <atomic>
 #include <cstdint>

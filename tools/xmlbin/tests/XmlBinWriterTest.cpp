@@ -2,10 +2,10 @@
 
 #include "FileTestFolder.h"
 
-#include "LarkString.h"
-#include "Localizer.h"
-#include "ParserElement.h"
-#include "XMLParser.h"
+#include "text/LarkString.h"
+#include "parse/Localizer.h"
+#include "parse/ParserElement.h"
+#include "parse/XMLParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,0 @@
-#include "DataElement.h"
-
-namespace Lark
-{
-
-DataElement::~DataElement() = default;
-
-}

@@ -1,0 +1,189 @@
+#include "files/FileReader.h"
+
+#include "text/LarkString.h"
+#include "files/PFILE.h"
+#include "files/PakInterface.h"
+#include "text/UTF8.h"
+
+namespace Lark
+{
+
+FileReader::FileReader() : mFile(nullptr), mDecodeError(false), mLineNumber(1), mDecoder(Decoder::Bytes)
+{
+}
+
+FileReader::~FileReader()
+{
+    if (mFile != nullptr)
+        PakFClose(mFile);
+}
+
+void FileReader::Init()
+{
+    mDecodeError = false;
+    mLineNumber = 1;
+}
+
+void FileReader::CloseFile()
+{
+    mPushBack.clear();
+    if (mFile != nullptr)
+        PakFClose(mFile);
+    mFile = nullptr;
+}
+
+bool FileReader::OpenFile(const std::string& path)
+{
+    CloseFile();
+    Init();
+    mFileName = path;
+    mDecoder = Decoder::Bytes;
+    mFile = PakFOpen(path, "r");
+    if (mFile == nullptr)
+        return false;
+    int b0 = mFile->GetC();
+    int b1 = mFile->GetC();
+    int b2 = mFile->GetC();
+    if (b0 == 0xEF && b1 == 0xBB && b2 == 0xBF)
+    {
+        mDecoder = Decoder::Utf8;
+        return true;
+    }
+    bool littleEndian = b0 == 0xFF && b1 == 0xFE;
+    if (littleEndian || (b0 == 0xFE && b1 == 0xFF))
+    {
+        // UTF-16 must be read in binary mode: a text-mode handle would drop
+        // every 0x0D byte of the units.
+        PakFClose(mFile);
+        mFile = PakFOpen(path, "rb");
+        if (mFile == nullptr)
+            return false;
+        uint8_t mark[2];
+        mFile->Read(mark, 1, 2);
+        mDecoder = littleEndian ? Decoder::Utf16LE : Decoder::Utf16BE;
+        return true;
+    }
+    for (int b : {b2, b1, b0})
+    {
+        if (b >= 0)
+            mPushBack.push_back(static_cast<uint16_t>(b));
+    }
+    return true;
+}
+
+int FileReader::GetChar()
+{
+    int ch;
+    if (!mPushBack.empty())
+    {
+        ch = mPushBack.back();
+        mPushBack.pop_back();
+    }
+    else if (mFile == nullptr || mDecodeError)
+        return -1;
+    else
+        ch = DecodeNext();
+    if (ch == '\n')
+        ++mLineNumber;
+    return ch;
+}
+
+int FileReader::DecodeNext()
+{
+    switch (mDecoder)
+    {
+    case Decoder::Utf8:
+        return DecodeUtf8();
+    case Decoder::Utf16LE:
+        return DecodeUtf16(false);
+    case Decoder::Utf16BE:
+        return DecodeUtf16(true);
+    case Decoder::Bytes:
+        break;
+    }
+    return mFile->GetC();
+}
+
+int FileReader::DecodeUtf16(bool bigEndian)
+{
+    uint8_t unit[2];
+    if (mFile->Read(unit, 2, 1) != 1)
+        return -1;
+    return bigEndian ? (unit[0] << 8) | unit[1] : (unit[1] << 8) | unit[0];
+}
+
+int FileReader::DecodeUtf8()
+{
+    int lead = mFile->GetC();
+    if (lead < 0x80)
+        return lead; // a plain character, or -1 at the end
+    const int length = UTF8SequenceLength(static_cast<uint8_t>(lead));
+    if (length == 0)
+        return SetError();
+    // Bytes are taken up to the first one that cannot continue the sequence;
+    // the shared decoder then refuses overlong forms and non-characters.
+    uint8_t bytes[5] = {static_cast<uint8_t>(lead)};
+    for (int i = 1; i < length; ++i)
+    {
+        int c = mFile->GetC();
+        if (c < 0x80 || c > 0xBF)
+            return SetError();
+        bytes[i] = static_cast<uint8_t>(c);
+    }
+    const uint8_t* cursor = bytes;
+    uint32_t value = 0;
+    if (DecodeUTF8Char(length, cursor, value) == 0)
+        return SetError();
+    return static_cast<int>(value);
+}
+
+void FileReader::PushBackChar(int ch)
+{
+    mPushBack.push_back(static_cast<uint16_t>(ch));
+}
+
+void FileReader::PushBackString(const LarkString& text)
+{
+    for (int i = text.Length() - 1; i >= 0; --i)
+        mPushBack.push_back(static_cast<uint16_t>(text.CharAt(i)));
+}
+
+void FileReader::SetSourceText(const LarkString& text)
+{
+    CloseFile();
+    FileReader::Init();
+    mFileName.clear();
+    PushBackString(text);
+}
+
+void FileReader::SetSourceString(const std::string& text)
+{
+    CloseFile();
+    FileReader::Init();
+    mFileName.clear();
+    for (size_t i = text.size(); i > 0; --i)
+        mPushBack.push_back(static_cast<unsigned char>(text[i - 1]));
+}
+
+LarkString FileReader::ReadLine()
+{
+    LarkString line;
+    for (int ch = GetChar(); ch >= 0 && ch != '\n'; ch = GetChar())
+        line.AppendChar(static_cast<uint32_t>(ch));
+    return line;
+}
+
+bool FileReader::IsEndOfData()
+{
+    if (!mPushBack.empty())
+        return false;
+    return mFile == nullptr || mDecodeError || mFile->IsEOF() != 0;
+}
+
+int FileReader::SetError()
+{
+    mDecodeError = true;
+    return -1;
+}
+
+}

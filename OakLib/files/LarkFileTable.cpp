@@ -1,0 +1,229 @@
+#include "files/LarkFileTable.h"
+
+#include "streams/DataSync.h"
+#include "files/PFILE.h"
+#include "files/PakFile.h"
+#include "files/PakInterface.h"
+#include "files/StdioFile.h"
+
+#include <memory>
+
+namespace Lark
+{
+
+namespace
+{
+
+const int kTableVersion = 2;
+const int32_t kMinHeaderSize = 17; // tag, size, version, flags, count
+
+struct ClosePFILE
+{
+    void operator()(PFILE* file) const { PakFClose(file); }
+};
+
+}
+
+LarkFileTable::LarkFileTable() : mHasData(0), mHeaderSize(0)
+{
+}
+
+LarkFileTable::~LarkFileTable() = default;
+
+bool LarkFileTable::LoadFromFile(const std::string& path, int64_t baseOffset)
+{
+    Clear();
+    // The pack itself always comes from the disk.
+    std::unique_ptr<PFILE, ClosePFILE> file(StdioFile::Open(path, "rb"));
+    if (!file || baseOffset < 0)
+        return false;
+    int64_t fileSize = 0;
+    std::vector<uint8_t> bytes;
+    if (!ReadFileRange(file.get(), bytes, 8, baseOffset, fileSize))
+        return false;
+    try
+    {
+        DataSync header;
+        header.SetReaderBytes(bytes);
+        SyncHeader(header);
+        if (mHeaderSize < kMinHeaderSize)
+            ThrowOakException("Pack file %s: invalid table size %d.", path.c_str(), mHeaderSize);
+        if (!ReadFileRange(file.get(), bytes, mHeaderSize, baseOffset, fileSize))
+        {
+            Clear();
+            return false;
+        }
+        file.reset();
+        DataSync table;
+        table.SetReaderBytes(bytes);
+        Sync(table);
+        CheckEntries(path, fileSize - baseOffset - mHeaderSize);
+    }
+    catch (...)
+    {
+        Clear();
+        throw;
+    }
+    return true;
+}
+
+void LarkFileTable::CheckEntries(const std::string& path, int64_t dataBytes) const
+{
+    for (const auto& entry : mEntries)
+    {
+        const LarkFileTableInfo& info = entry.second;
+        bool hasData = mHasData != 0 && info.mInPack != 0;
+        if (hasData && static_cast<int64_t>(info.mOffset) + info.mLength > dataBytes)
+            ThrowOakException("Pack file %s: entry %s lies past the end of the file.", path.c_str(),
+                              entry.first.c_str());
+        bool absurd = info.mUnpackedSize > kMaxUnpackedSize ||
+                      (hasData && info.IsCompressed() &&
+                       info.mUnpackedSize / kMaxDeflateRatio > static_cast<uint64_t>(info.mLength) + 1);
+        if (absurd)
+            ThrowOakException("Pack file %s: entry %s has an impossible unpacked size of %u bytes.",
+                              path.c_str(), entry.first.c_str(), info.mUnpackedSize);
+        if (info.mLength > kMaxUnpackedSize)
+            ThrowOakException("Pack file %s: entry %s has an impossible length of %u bytes.", path.c_str(),
+                              entry.first.c_str(), info.mLength);
+    }
+}
+
+LarkFileTableInfo* LarkFileTable::FindEntry(const std::string& path)
+{
+    return const_cast<LarkFileTableInfo*>(static_cast<const LarkFileTable*>(this)->FindEntry(path));
+}
+
+const LarkFileTableInfo* LarkFileTable::FindEntry(const std::string& path) const
+{
+    auto found = path.find("..") == std::string::npos ? mEntries.find(path) : mEntries.find(NormalizePath(path));
+    return found == mEntries.end() ? nullptr : &found->second;
+}
+
+std::string LarkFileTable::NormalizePath(const std::string& path)
+{
+    std::string result = path;
+    size_t from = 0;
+    for (;;)
+    {
+        size_t up = result.find("/../", from);
+        if (up == std::string::npos)
+            break;
+        size_t before = up == 0 ? std::string::npos : result.rfind('/', up - 1);
+        size_t start = before == std::string::npos ? 0 : before + 1;
+        if (up == 0 || result.compare(start, up - start, "..") == 0)
+        {
+            // Nothing to fold into: a leading "/" or a ".." of its own.
+            from = up + 1;
+            continue;
+        }
+        result.erase(start, up + 4 - start);
+    }
+    return result;
+}
+
+bool LarkFileTable::HasPrefix(const std::string& prefix) const
+{
+    auto found = mEntries.lower_bound(prefix);
+    if (found == mEntries.end())
+        return false;
+    const std::string& name = found->first;
+    return name.size() >= prefix.size() && StrCompareNoCase(name.substr(0, prefix.size()).c_str(), prefix.c_str()) == 0;
+}
+
+void LarkFileTable::SyncHeader(DataSync& sync)
+{
+    if (!sync.SyncTag("MVPK"))
+        ThrowOakException("Missing MVPK Magic.");
+    sync.SyncLong(mHeaderSize);
+}
+
+void LarkFileTable::Sync(DataSync& sync)
+{
+    SyncHeader(sync);
+    if (!sync.SyncVersion(kTableVersion, -1, -1))
+        ThrowOakException("Invalid FileTable version.");
+    bool hasData = mHasData != 0;
+    sync.SyncBool(hasData);
+    sync.AlignToByte();
+    mHasData = hasData ? 1 : 0;
+    sync.SetContext(mHasData);
+    SyncEntries(sync);
+}
+
+void LarkFileTable::SyncEntries(DataSync& sync)
+{
+    int32_t count = static_cast<int32_t>(mEntries.size());
+    sync.SyncLong(count);
+    if (sync.IsWriting())
+    {
+        for (auto& entry : mEntries)
+        {
+            std::string name = entry.first;
+            sync.SyncString(name);
+            entry.second.Sync(sync);
+        }
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        std::string name;
+        sync.SyncString(name);
+        mEntries[name].Sync(sync);
+    }
+}
+
+void LarkFileTable::ComputeOffsets()
+{
+    uint32_t offset = 0;
+    for (auto& entry : mEntries)
+    {
+        if (entry.second.mInPack == 0)
+            continue;
+        entry.second.mOffset = offset;
+        offset += entry.second.mLength;
+    }
+}
+
+std::vector<uint8_t> LarkFileTable::WriteTable(bool computeOffsets)
+{
+    if (mHasData != 0 && computeOffsets)
+        ComputeOffsets();
+    DataSync sync;
+    sync.SetWriterMemory(1024);
+    Sync(sync);
+    sync.AlignToByte();
+    DataWriter* writer = sync.GetWriter();
+    mHeaderSize = writer->GetLength();
+    // The size is known only now: write the header again over the first
+    // 8 bytes and keep the rest.
+    writer->SetDataLen(0);
+    SyncHeader(sync);
+    writer->SetDataLen(mHeaderSize);
+    const uint8_t* data = writer->GetData();
+    return std::vector<uint8_t>(data, data + mHeaderSize);
+}
+
+bool LarkFileTable::SaveTable(const std::string& path, bool computeOffsets)
+{
+    std::vector<uint8_t> bytes = WriteTable(computeOffsets);
+    return WriteBytesToFileMakeDirs(path, bytes.data(), static_cast<long>(bytes.size()));
+}
+
+LarkFileTableInfo& LarkFileTable::GetEntry(const std::string& name)
+{
+    return mEntries[name];
+}
+
+void LarkFileTable::SetEntry(const std::string& name, const LarkFileTableInfo& entry)
+{
+    mEntries[name] = entry;
+}
+
+void LarkFileTable::Clear()
+{
+    mEntries.clear();
+    mHasData = 0;
+    mHeaderSize = 0;
+}
+
+}

@@ -1,0 +1,86 @@
+#pragma once
+#include "files/FileUtil.h"
+#include "files/LarkFileTableInfo.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Lark
+{
+
+class DataSync;
+
+// The table of the pack file: named entries, looked up without regard to
+// case, each stored plainly or zlib-compressed in the data region after the
+// table. Layout from the pack's base offset: the tag "MVPK", the int32 size
+// S of header and table together, the int32 table version 2, one flag byte
+// (bit 0: the pack holds the files' data), the int32 entry count and the
+// entries in name order; the data region starts at S.
+class LarkFileTable
+{
+public:
+    using EntryMap = std::map<std::string, LarkFileTableInfo, NoCaseLess>;
+
+    LarkFileTable();
+    virtual ~LarkFileTable();
+
+    // Reads the table of the pack at path (from the disk, at baseOffset).
+    // False when the file cannot be opened or is shorter than its header or
+    // table say. A damaged table throws OakException ("Missing MVPK Magic.",
+    // "Invalid FileTable version.", a read past the end, an entry whose data
+    // lies past the end of the file or whose unpacked size is absurd); the
+    // table is then left empty.
+    bool LoadFromFile(const std::string& path, int64_t baseOffset);
+
+    // The entry of a path, without regard to case; a path holding ".." is
+    // folded first (NormalizePath). Null when there is none.
+    LarkFileTableInfo* FindEntry(const std::string& path);
+    const LarkFileTableInfo* FindEntry(const std::string& path) const;
+    // Removes "dir/.." pairs: "a/b/../c" becomes "a/c", "a/../c" becomes
+    // "c". A ".." with no folder before it stays ("../c", "a/../../c" gives
+    // "../c"). Backslashes are not separators here.
+    static std::string NormalizePath(const std::string& path);
+    // Whether some entry's name starts with the prefix (case-blind).
+    bool HasPrefix(const std::string& prefix) const;
+
+    // The stream forms of the layout.
+    void Sync(DataSync& sync);
+    void SyncHeader(DataSync& sync);
+    void SyncEntries(DataSync& sync);
+
+    // Packing. Offsets follow the entries in table order, each the sum of
+    // the stored lengths of the in-pack entries before it.
+    void ComputeOffsets();
+    // The header and table bytes (S of them), offsets computed first when
+    // asked and the table has data.
+    std::vector<uint8_t> WriteTable(bool computeOffsets);
+    // Writes WriteTable's bytes to path, making its folders; the data region
+    // is the caller's business.
+    bool SaveTable(const std::string& path, bool computeOffsets);
+    // The entry of a name, made empty when there is none.
+    LarkFileTableInfo& GetEntry(const std::string& name);
+    void SetEntry(const std::string& name, const LarkFileTableInfo& entry);
+    void Clear();
+
+    const EntryMap& GetEntries() const { return mEntries; }
+    bool HasData() const { return mHasData != 0; }
+    void SetHasData(bool hasData) { mHasData = hasData ? 1 : 0; }
+    // S: bytes of header and table together.
+    int32_t GetHeaderSize() const { return mHeaderSize; }
+
+    // Limits of a sane entry: no data file of the game comes near them.
+    static const uint32_t kMaxUnpackedSize = 512u * 1024u * 1024u;
+    // deflate cannot shrink data by more than about 1032 to 1.
+    static const uint32_t kMaxDeflateRatio = 1032;
+
+private:
+    void CheckEntries(const std::string& path, int64_t dataBytes) const;
+
+    EntryMap mEntries;
+    uint8_t mHasData;
+    int32_t mHeaderSize;
+};
+
+}

@@ -1,0 +1,91 @@
+#include "files/LarkFileTablePak.h"
+
+#include "files/FileUtil.h"
+#include "files/LarkFileTable.h"
+#include "files/PFILE.h"
+#include "files/StdioFile.h"
+#include "debug/Trace.h"
+
+#include <vector>
+#include <zlib.h>
+
+namespace Lark
+{
+
+LarkFileTablePak::LarkFileTablePak(LarkFileTable* table, const std::string& packPath, int64_t dataBase)
+    : mTable(table), mDataBase(dataBase), mPackPath(packPath)
+{
+}
+
+const LarkFileTableInfo* LarkFileTablePak::FindInPack(const std::string& path) const
+{
+    const LarkFileTableInfo* entry = mTable != nullptr ? mTable->FindEntry(path) : nullptr;
+    return (entry != nullptr && entry->mInPack != 0) ? entry : nullptr;
+}
+
+PFILE* LarkFileTablePak::FOpen(const std::string& path, const char* mode, bool packOnly)
+{
+    if (!IsReadOnlyMode(mode))
+        return packOnly ? nullptr : StdioFile::Open(path, mode);
+    if (const LarkFileTableInfo* entry = FindInPack(path))
+    {
+        if (entry->IsCompressed())
+            return OpenCompressedEntry(*entry, mode);
+        return OpenFilePiece(mPackPath, static_cast<long>(mDataBase + entry->mOffset),
+                             static_cast<long>(entry->mLength), mode);
+    }
+    return packOnly ? nullptr : OpenDiskDataFile(path, mode);
+}
+
+PFILE* LarkFileTablePak::OpenCompressedEntry(const LarkFileTableInfo& entry, const char* mode)
+{
+    PFILE* window = OpenFilePiece(mPackPath, static_cast<long>(mDataBase + entry.mOffset),
+                                  static_cast<long>(entry.mLength), "rb");
+    if (window == nullptr)
+        return nullptr;
+    std::vector<uint8_t> stored(entry.mLength, 0);
+    long got = stored.empty() ? 0 : window->Read(stored.data(), 1, static_cast<long>(stored.size()));
+    PakFClose(window);
+    if (got != static_cast<long>(stored.size()))
+    {
+        LogPrintf("Pack file %s: an entry at offset %u reads short.", mPackPath.c_str(), entry.mOffset);
+        return nullptr;
+    }
+    uint8_t* unpacked = new uint8_t[entry.mUnpackedSize];
+    uLongf unpackedLength = entry.mUnpackedSize;
+    int result = ::uncompress(unpacked, &unpackedLength, stored.data(), static_cast<uLong>(stored.size()));
+    if (result != Z_OK || unpackedLength != entry.mUnpackedSize)
+    {
+        delete[] unpacked;
+        LogPrintf("Pack file %s: the entry at offset %u does not inflate to %u bytes.", mPackPath.c_str(),
+                  entry.mOffset, entry.mUnpackedSize);
+        return nullptr;
+    }
+    return CreateMemFile(unpacked, static_cast<int>(entry.mUnpackedSize), mode, true);
+}
+
+int64_t LarkFileTablePak::GetFileTime(const std::string& path)
+{
+    if (const LarkFileTableInfo* entry = FindInPack(path))
+        return entry->mFileTime == 0 ? 1 : static_cast<int64_t>(entry->mFileTime);
+    return GetFileModTime(path);
+}
+
+int64_t LarkFileTablePak::QueryInt64(int)
+{
+    return 0;
+}
+
+bool LarkFileTablePak::GetFileLocation(const std::string& path, std::string& filePath, int64_t& offset,
+                                       int64_t& length)
+{
+    const LarkFileTableInfo* entry = FindInPack(path);
+    if (entry == nullptr)
+        return false;
+    filePath = mPackPath;
+    offset = mDataBase + entry->mOffset;
+    length = entry->mLength;
+    return true;
+}
+
+}

@@ -1,0 +1,63 @@
+#include "parse/AttributeMap.h"
+
+#include "streams/DataSync.h"
+
+namespace Lark
+{
+
+void AttributeMap::Sync(DataSync& sync)
+{
+    int count = static_cast<int>(mMap.size());
+    sync.SyncLong(count);
+    if (sync.IsWriting())
+    {
+        for (auto& entry : mMap)
+        {
+            std::string name = entry.first;
+            sync.SyncString(name);
+            sync.SyncString(entry.second);
+        }
+        return;
+    }
+    mMap.clear();
+    // Each pair takes at least its two 2-byte lengths.
+    if (count < 0 || count > sync.GetReader()->GetBytesLeft() / 4)
+        ThrowOakException("AttributeMap: invalid attribute count %d", count);
+    for (int i = 0; i < count; ++i)
+    {
+        std::string name;
+        std::string value;
+        sync.SyncString(name);
+        sync.SyncString(value);
+        mMap[name] = value;
+    }
+}
+
+std::string& AttributeMap::GetOrInsert(const std::string& name)
+{
+    return mMap[name];
+}
+
+size_t AttributeMap::EraseKey(const std::string& name)
+{
+    return mMap.erase(name);
+}
+
+const std::string* AttributeMap::Find(const std::string& name) const
+{
+    auto it = mMap.find(name);
+    return it == mMap.end() ? nullptr : &it->second;
+}
+
+bool AttributeMap::Set(const std::string& name, const std::string& value)
+{
+    auto result = mMap.insert_or_assign(name, value);
+    return result.second;
+}
+
+bool AttributeMap::Add(const std::string& name, const std::string& value)
+{
+    return mMap.emplace(name, value).second;
+}
+
+}

@@ -1,0 +1,8 @@
+#include "parse/DataElement.h"
+
+namespace Lark
+{
+
+DataElement::~DataElement() = default;
+
+}

@@ -1,0 +1,511 @@
+#include "parse/XMLParser.h"
+
+#include "text/AsciiChar.h"
+#include "streams/DataReader.h"
+#include "streams/DataSync.h"
+#include "files/FileUtil.h"
+#include "files/LarkFileTable.h"
+#include "core/OakException.h"
+#include "files/PakFile.h"
+#include "files/PakInterface.h"
+#include "parse/ParserElement.h"
+#include "text/XmlEntities.h"
+
+#include <cstdint>
+
+namespace Lark
+{
+
+namespace
+{
+
+bool EndsWith(const LarkString& text, const char* tail)
+{
+    int n = 0;
+    while (tail[n] != 0)
+        ++n;
+    int start = text.Length() - n;
+    return start >= 0 && text.CompareCStringN(start, n, tail) == 0;
+}
+
+// Whether the pack file's table lists the file.
+bool PackHoldsFile(const std::string& path)
+{
+    return gLarkFileTable != nullptr && gLarkFileTable->FindEntry(path) != nullptr;
+}
+
+LarkString Decoded(const LarkString& text)
+{
+    LarkString copy(text);
+    XmlDecodeEntities(copy);
+    return copy;
+}
+
+}
+
+// The state of the element being read from the text form.
+struct XMLParser::TextState
+{
+    enum TagPart
+    {
+        kTagName,
+        kAttributeName,
+        kAttributeValue
+    };
+
+    int kind = ParserElement::kNone;
+    LarkString attributeName;
+    LarkString attributeValue;
+    std::string lastAttribute;
+    bool hasLastAttribute = false;
+    bool inQuotes = false;
+    TagPart part = kTagName;
+    bool pendingWhiteSpace = false;
+    int spaceCount = 0;
+    int charDepth = 0; // push-back depth before the current character
+};
+
+XMLParser::XMLParser()
+    : mKeepSpaceRuns(false), mFailed(false), mBinary(nullptr), mPendingTagOpen(false), mPendingTagDepth(0),
+      mElementStartDepth(0)
+{
+}
+
+XMLParser::~XMLParser()
+{
+    delete mBinary;
+}
+
+void XMLParser::Init()
+{
+    FileReader::Init();
+    mSectionPath.Clear();
+    mOpenElements.clear();
+    mErrorText.Clear();
+    mFailed = false;
+    mPendingTagOpen = false;
+    mElementStartDepth = 0;
+}
+
+void XMLParser::CloseFile()
+{
+    FileReader::CloseFile();
+    delete mBinary;
+    mBinary = nullptr;
+    mPendingTagOpen = false;
+}
+
+void XMLParser::SetError(const LarkString& text)
+{
+    mFailed = true;
+    mErrorText = text;
+}
+
+bool XMLParser::Fail(const char* text)
+{
+    SetError(LarkString(text));
+    return false;
+}
+
+bool XMLParser::OpenFile(const std::string& path, bool allowBinary)
+{
+    const std::string binPath = path + ".bin";
+    if (!(allowBinary && PackHoldsFile(binPath)))
+    {
+        if (FileReader::OpenFile(path))
+            return true;
+        if (!allowBinary)
+        {
+            SetError(LarkString("Unable to open file ") + path.c_str());
+            return false;
+        }
+    }
+    else
+    {
+        CloseFile();
+        mFileName = path;
+        Init();
+    }
+
+    int64_t time = gPakInterface != nullptr ? gPakInterface->GetFileTime(binPath) : GetDataFileModTime(binPath);
+    if (time == 0)
+    {
+        SetError(LarkString("Unable to open file ") + path.c_str());
+        return false;
+    }
+    delete mBinary;
+    mBinary = new DataSync();
+    if (!ReadFileToDataSync(binPath, *mBinary))
+    {
+        SetError(LarkString("Unable to open file ") + binPath.c_str());
+        return false;
+    }
+    bool valid = false;
+    try
+    {
+        valid = mBinary->SyncVersion(1, -1, -1);
+    }
+    catch (const OakException&)
+    {
+        valid = false;
+    }
+    if (!valid)
+    {
+        SetError(LarkString("Invalid bin xml file ") + binPath.c_str());
+        return false;
+    }
+    mFileName = binPath;
+    return true;
+}
+
+bool XMLParser::AddAttributeText(ParserElement& element, const LarkString& name, const LarkString& value)
+{
+    return element.SetAttribute(name.ToStdString(), value.ToStdString());
+}
+
+bool XMLParser::NextElement(ParserElement& element)
+{
+    element.mKind = ParserElement::kNone;
+    element.mName.Clear();
+    element.mAttributes.Clear();
+    if (mFailed)
+        return false;
+    if (mBinary != nullptr)
+        return NextBinaryElement(element);
+    return NextTextElement(element);
+}
+
+bool XMLParser::NextBinaryElement(ParserElement& element)
+{
+    DataReader* reader = mBinary->GetReader();
+    if (reader == nullptr || reader->GetPos() >= reader->GetLength())
+        return false;
+    try
+    {
+        element.Sync(*mBinary);
+    }
+    catch (const OakException& e)
+    {
+        SetError(ConcatLarkStrings("BinXML error: ", e.mMessage));
+        return false;
+    }
+    if (element.mKind == ParserElement::kEnd)
+    {
+        if (!mOpenElements.empty())
+        {
+            element.mName = mOpenElements.back();
+            mOpenElements.pop_back();
+        }
+    }
+    else if (element.mKind == ParserElement::kStart)
+        mOpenElements.push_back(element.mName);
+    return true;
+}
+
+bool XMLParser::NextTextElement(ParserElement& element)
+{
+    TextState state;
+    for (;;)
+    {
+        int c;
+        if (mPendingTagOpen)
+        {
+            mPendingTagOpen = false;
+            state.charDepth = mPendingTagDepth;
+            c = '<';
+        }
+        else
+        {
+            state.charDepth = GetPushBackDepth();
+            c = GetChar();
+        }
+        if (state.kind == ParserElement::kNone)
+            mElementStartDepth = state.charDepth;
+        if (c < 0)
+        {
+            if (state.kind != ParserElement::kNone)
+                return Fail("Unexpected End of File");
+            if (HasDecodeError())
+                return Fail("Illegal Character");
+            return false;
+        }
+        c &= 0xFFFF;
+        if (HandleChar(state, element, c))
+        {
+            if (FinishElement(state, element))
+                return true;
+            // A comment: dropped, and the next element is read.
+            state = TextState();
+            element.mName.Clear();
+            element.mAttributes.Clear();
+            continue;
+        }
+        if (mFailed)
+            return false;
+    }
+}
+
+bool XMLParser::HandleChar(TextState& state, ParserElement& element, int c)
+{
+    LarkString& name = element.mName;
+    if (state.kind == ParserElement::kInstruction)
+    {
+        name.AppendChar(c);
+        int n = name.Length();
+        if (c == '>' && n >= 2 && name.CharAt(n - 2) == '?')
+        {
+            name.Erase(n - 2);
+            return true;
+        }
+        return false;
+    }
+    if (state.kind == ParserElement::kComment)
+    {
+        name.AppendChar(c);
+        int n = name.Length();
+        if (c == '>' && n >= 3 && name.CharAt(n - 2) == '-' && name.CharAt(n - 3) == '-')
+        {
+            name.Erase(n - 3);
+            return true;
+        }
+        return false;
+    }
+    const bool inTag = state.kind == ParserElement::kStart || state.kind == ParserElement::kEnd;
+    if (c == '"')
+    {
+        state.inQuotes = !state.inQuotes;
+        if (state.inQuotes && state.part == TextState::kAttributeValue && state.attributeValue.IsEmpty())
+            state.pendingWhiteSpace = false; // white space after '=' is allowed
+        if (!state.inQuotes && !state.attributeName.IsEmpty())
+        {
+            AddAttributeText(element, Decoded(state.attributeName), Decoded(state.attributeValue));
+            state.attributeName.Clear();
+            state.attributeValue.Clear();
+            state.hasLastAttribute = false;
+            state.part = TextState::kTagName;
+        }
+        if (inTag)
+            return false;
+        return HandleOrdinaryChar(state, element, c);
+    }
+    if (state.inQuotes && inTag)
+        return HandleOrdinaryChar(state, element, c);
+    if (state.kind == ParserElement::kStart && name.IsEmpty() && (c == '/' || c == '?'))
+    {
+        state.kind = c == '/' ? ParserElement::kEnd : ParserElement::kInstruction;
+        return false;
+    }
+    if (c == '<')
+    {
+        if (state.kind == ParserElement::kNone)
+        {
+            state.kind = ParserElement::kStart;
+            return false;
+        }
+        if (state.kind == ParserElement::kText)
+        {
+            mPendingTagOpen = true;
+            mPendingTagDepth = state.charDepth;
+            return true;
+        }
+        return Fail("Unexpected '<'");
+    }
+    if (c == '>')
+    {
+        if (state.kind == ParserElement::kStart)
+            return CompleteStartTag(state, element);
+        if (state.kind == ParserElement::kEnd)
+            return CompleteEndTag(element);
+        return Fail("Unexpected '>'");
+    }
+    // The end of the text (-1) is no white space.
+    if (IsAsciiSpace(static_cast<uint32_t>(c)))
+    {
+        HandleWhiteSpace(state, element, c);
+        return false;
+    }
+    if (c < 33)
+        return Fail("Illegal Character");
+    return HandleOrdinaryChar(state, element, c);
+}
+
+void XMLParser::HandleWhiteSpace(TextState& state, ParserElement& element, int c)
+{
+    const LarkString& name = element.mName;
+    if (name.IsEmpty())
+        return;
+    if ((c == '\r' || c == '\n') && !state.pendingWhiteSpace && EndsWith(name, "&cr;"))
+        return;
+    if (!state.pendingWhiteSpace)
+    {
+        state.pendingWhiteSpace = true;
+        state.spaceCount = c == ' ' ? 1 : 0;
+    }
+    else if (mKeepSpaceRuns && state.spaceCount > 0)
+        state.spaceCount = c == ' ' ? state.spaceCount + 1 : 0;
+}
+
+bool XMLParser::HandleOrdinaryChar(TextState& state, ParserElement& element, int c)
+{
+    LarkString& name = element.mName;
+    switch (state.kind)
+    {
+    case ParserElement::kNone:
+        state.kind = ParserElement::kText;
+        name.AppendChar(c);
+        break;
+    case ParserElement::kStart:
+        AppendInTag(state, element, c);
+        // A comment opens as soon as its mark is complete, with or without
+        // white space after it.
+        if (state.part == TextState::kTagName && name.EqualsCString("!--"))
+            state.kind = ParserElement::kComment;
+        break;
+    default:
+        if (state.pendingWhiteSpace)
+        {
+            int spaces = 1;
+            if (state.kind == ParserElement::kText && mKeepSpaceRuns && state.spaceCount >= 2)
+                spaces = state.spaceCount;
+            for (int i = 0; i < spaces; ++i)
+                name.AppendChar(' ');
+            state.pendingWhiteSpace = false;
+        }
+        name.AppendChar(c);
+        break;
+    }
+    return false;
+}
+
+void XMLParser::AppendInTag(TextState& state, ParserElement& element, int c)
+{
+    if (state.pendingWhiteSpace)
+    {
+        state.pendingWhiteSpace = false;
+        switch (state.part)
+        {
+        case TextState::kTagName:
+            state.attributeName.AppendChar(c);
+            state.part = TextState::kAttributeName;
+            return;
+        case TextState::kAttributeName:
+            if (c == '=')
+            {
+                state.part = TextState::kAttributeValue;
+                return;
+            }
+            break;
+        case TextState::kAttributeValue:
+            if (state.attributeValue.IsEmpty())
+            {
+                state.attributeValue.AppendChar(c);
+                return;
+            }
+            break;
+        }
+        AddPendingAttribute(state, element);
+        state.attributeName.AppendChar(c);
+        state.part = TextState::kAttributeName;
+        return;
+    }
+    switch (state.part)
+    {
+    case TextState::kTagName:
+        element.mName.AppendChar(c);
+        break;
+    case TextState::kAttributeName:
+        if (c == '=' && !state.inQuotes)
+            state.part = TextState::kAttributeValue;
+        else
+            state.attributeName.AppendChar(c);
+        break;
+    case TextState::kAttributeValue:
+        state.attributeValue.AppendChar(c);
+        break;
+    }
+}
+
+void XMLParser::AddPendingAttribute(TextState& state, ParserElement& element)
+{
+    if (state.attributeName.IsEmpty())
+        return;
+    LarkString name = Decoded(state.attributeName);
+    AddAttributeText(element, name, Decoded(state.attributeValue));
+    state.lastAttribute = name.ToStdString();
+    state.attributeName.Clear();
+    state.attributeValue.Clear();
+}
+
+bool XMLParser::CompleteStartTag(TextState& state, ParserElement& element)
+{
+    LarkString& name = element.mName;
+    bool selfClosing = false;
+    state.hasLastAttribute = false;
+    if (state.attributeName.EqualsCString("/"))
+    {
+        selfClosing = true;
+        state.attributeName.Clear();
+        state.attributeValue.Clear();
+    }
+    else if (!state.attributeName.IsEmpty())
+    {
+        AddPendingAttribute(state, element);
+        state.hasLastAttribute = true;
+    }
+    if (!state.hasLastAttribute)
+    {
+        if (EndsWith(name, "/"))
+        {
+            name.Erase(name.Length() - 1);
+            selfClosing = true;
+        }
+    }
+    else
+    {
+        std::string& value = element.mAttributes.GetOrInsert(state.lastAttribute);
+        if (!value.empty() && value.back() == '/')
+        {
+            value.pop_back();
+            selfClosing = true;
+        }
+    }
+    if (selfClosing)
+        PushBackString(LarkString("</") + name + ">");
+    if (!mSectionPath.IsEmpty())
+        mSectionPath.AppendChar('/');
+    mSectionPath.Append(name);
+    return true;
+}
+
+bool XMLParser::CompleteEndTag(ParserElement& element)
+{
+    if (mSectionPath.IsEmpty())
+        return Fail("Unexpected End");
+    int slash = mSectionPath.RFindChar('/');
+    LarkString open = slash < 0 ? mSectionPath : mSectionPath.Substr(slash + 1);
+    if (open != element.mName)
+    {
+        LarkString text("End '");
+        text.Append(element.mName);
+        text.AppendCString("' Doesn't Match Start '");
+        text.Append(open);
+        text.AppendChar('\'');
+        SetError(text);
+        return false;
+    }
+    if (slash < 0)
+        mSectionPath.Clear();
+    else
+        mSectionPath.Erase(slash);
+    return true;
+}
+
+bool XMLParser::FinishElement(TextState& state, ParserElement& element)
+{
+    AddPendingAttribute(state, element);
+    XmlDecodeEntities(element.mName);
+    element.mKind = state.kind;
+    return state.kind != ParserElement::kComment;
+}
+
+}

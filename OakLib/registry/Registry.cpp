@@ -1,0 +1,272 @@
+#include "registry/Registry.h"
+
+#include "streams/DataSync.h"
+#include "registry/FRegKey.h"
+#include "registry/FRegVal.h"
+#include "files/FileUtil.h"
+#include "threads/Mutex.h"
+#include "threads/MutexLock.h"
+#include "core/OakException.h"
+#include "core/RefPtr.h"
+#include "debug/Trace.h"
+
+namespace Lark
+{
+
+namespace
+{
+
+const int kFileVersion = 2;
+const int kOldestFileVersion = 1;
+const char* const kFileTag = "MVRF";
+// Names are stored with a 16-bit length.
+const size_t kMaxNameBytes = 0xFFFF;
+// Segments of a key path below the root.
+const int kMaxKeyDepth = DataSync::kMaxReadNesting - 1;
+
+// The registry's state. The mutex is made on first use and never destroyed,
+// so the registry stays usable from static destructors.
+struct RegistryState
+{
+    Mutex mMutex;
+    RefPtr<FRegKey> mRoot;      // null until the first load
+    std::string mPath;          // the file of the load, used by the save
+    bool mSaveRefused = false;  // the file on disk must be left untouched
+    RegistryReportHook mReport;
+};
+
+RegistryState& State()
+{
+    static RegistryState* sState = new RegistryState();
+    return *sState;
+}
+
+void Report(const std::string& line)
+{
+    RegistryState& state = State();
+    if (state.mReport)
+        state.mReport(line);
+    else
+        TraceLine(line.c_str());
+}
+
+// A key path the file can hold and read back: every name fits its 16-bit
+// length, and the keys do not nest deeper than a reader follows shared
+// objects (each key is one level, its values one more), so a save never
+// writes a file that the next load would refuse as damaged.
+bool NamesFit(const std::string& keyPath, const std::string& valueName)
+{
+    if (valueName.size() > kMaxNameBytes)
+        return false;
+    size_t start = 0;
+    int depth = 1;
+    for (;;)
+    {
+        size_t cut = keyPath.find('\\', start);
+        size_t end = cut == std::string::npos ? keyPath.size() : cut;
+        if (end - start > kMaxNameBytes || depth > kMaxKeyDepth)
+            return false;
+        if (cut == std::string::npos)
+            return true;
+        start = cut + 1;
+        ++depth;
+    }
+}
+
+enum class ParseResult
+{
+    kGood,
+    kDamaged,
+    kNewer
+};
+
+// Fills root from the file's bytes; on failure why tells what was wrong.
+ParseResult ParseRegistry(const std::vector<uint8_t>& bytes, FRegKey& root, std::string& why)
+{
+    DataSync sync;
+    sync.SetReaderBytes(bytes);
+    try
+    {
+        sync.SyncVersion(kFileVersion);
+        int version = sync.GetVersion();
+        if (version > kFileVersion)
+        {
+            why = "version " + std::to_string(version) + " is newer than this program";
+            return ParseResult::kNewer;
+        }
+        if (version < kOldestFileVersion)
+        {
+            why = "unknown version " + std::to_string(version);
+            return ParseResult::kDamaged;
+        }
+        if (version >= 2 && !sync.SyncTag(kFileTag))
+        {
+            why = "tag missing";
+            return ParseResult::kDamaged;
+        }
+        root.Sync(sync);
+    }
+    catch (const OakException& e)
+    {
+        why = e.mMessage.ToStdString();
+        return ParseResult::kDamaged;
+    }
+    return ParseResult::kGood;
+}
+
+void KeepDamagedFile(RegistryState& state, const std::string& why)
+{
+    std::string aside = state.mPath + ".bad";
+    RemoveFile(aside);
+    if (RenameFile(state.mPath, aside))
+    {
+        Report("Registry file " + state.mPath + " is damaged (" + why + "); kept as " + aside +
+               ", settings start empty.");
+        return;
+    }
+    state.mSaveRefused = true;
+    Report("Registry file " + state.mPath + " is damaged (" + why +
+           ") and could not be set aside; it is left as it is and settings will not be saved.");
+}
+
+}
+
+bool RegistryWriteValue(const std::string& keyPath, const std::string& valueName, int type, const void* data,
+                        int length)
+{
+    RegistryState& state = State();
+    MutexLock lock(state.mMutex);
+    if (!state.mRoot || !NamesFit(keyPath, valueName))
+        return false;
+    // Checked on a scratch value first, so a refused write creates nothing.
+    RefPtr<FRegVal> candidate(new FRegVal());
+    if (!candidate->Set(type, data, length))
+        return false;
+    FRegKey* key = state.mRoot->FindKey(keyPath, true);
+    return key->FindOrAddValue(valueName)->Set(type, data, length);
+}
+
+bool RegistryReadValue(const std::string& keyPath, const std::string& valueName, int* outType, void* buffer,
+                       int* length)
+{
+    RegistryState& state = State();
+    MutexLock lock(state.mMutex);
+    if (!state.mRoot)
+        return false;
+    FRegKey* key = state.mRoot->FindKey(keyPath, false);
+    FRegVal* value = key != nullptr ? key->FindValue(valueName) : nullptr;
+    return value != nullptr && value->Get(outType, buffer, length);
+}
+
+bool RegistryDeleteKey(const std::string& keyPath)
+{
+    RegistryState& state = State();
+    MutexLock lock(state.mMutex);
+    return state.mRoot && state.mRoot->DeleteKey(keyPath);
+}
+
+bool RegistryDeleteValue(const std::string& keyPath, const std::string& valueName)
+{
+    RegistryState& state = State();
+    MutexLock lock(state.mMutex);
+    if (!state.mRoot)
+        return false;
+    FRegKey* key = state.mRoot->FindKey(keyPath, false);
+    return key != nullptr && key->DeleteValue(valueName);
+}
+
+bool RegistryGetValueNames(const std::string& keyPath, std::vector<std::string>& names)
+{
+    RegistryState& state = State();
+    MutexLock lock(state.mMutex);
+    names.clear();
+    if (!state.mRoot)
+        return false;
+    FRegKey* key = state.mRoot->FindKey(keyPath, false);
+    if (key == nullptr)
+        return false;
+    for (const auto& entry : key->GetValues())
+        names.push_back(entry.first);
+    return true;
+}
+
+void RegistryLoad(const std::string& filePath)
+{
+    RegistryState& state = State();
+    MutexLock lock(state.mMutex);
+    if (state.mRoot)
+        return;
+    state.mRoot = new FRegKey();
+    state.mPath = filePath;
+    state.mSaveRefused = false;
+    if (!FileExists(filePath))
+        return;
+    std::vector<uint8_t> bytes;
+    if (!ReadFileToBytes(filePath, bytes))
+    {
+        state.mSaveRefused = true;
+        Report("Registry file " + filePath + " cannot be read; it is left as it is and settings will not be saved.");
+        return;
+    }
+    if (bytes.empty())
+        return;
+    RefPtr<FRegKey> root(new FRegKey());
+    std::string why;
+    switch (ParseRegistry(bytes, *root, why))
+    {
+    case ParseResult::kGood:
+        state.mRoot = root;
+        break;
+    case ParseResult::kNewer:
+        state.mSaveRefused = true;
+        Report("Registry file " + filePath + ": " + why + "; it is left as it is and settings will not be saved.");
+        break;
+    case ParseResult::kDamaged:
+        KeepDamagedFile(state, why);
+        break;
+    }
+}
+
+bool RegistrySave()
+{
+    RegistryState& state = State();
+    MutexLock lock(state.mMutex);
+    if (!state.mRoot || state.mSaveRefused)
+        return false;
+    DataSync sync;
+    sync.SetWriterMemory(1024);
+    try
+    {
+        sync.SyncVersion(kFileVersion);
+        sync.SyncTag(kFileTag);
+        state.mRoot->Sync(sync);
+    }
+    catch (const OakException& e)
+    {
+        Report("Registry not saved: " + e.mMessage.ToStdString());
+        return false;
+    }
+    const DataWriter* writer = sync.GetWriter();
+    if (WriteBytesToFileMakeDirs(state.mPath, writer->GetData(), writer->GetLength()))
+        return true;
+    Report("Registry file " + state.mPath + " could not be written; the old file is kept.");
+    return false;
+}
+
+void RegistryRelease()
+{
+    RegistryState& state = State();
+    MutexLock lock(state.mMutex);
+    state.mRoot = nullptr;
+    state.mPath.clear();
+    state.mSaveRefused = false;
+}
+
+void SetRegistryReportHook(RegistryReportHook hook)
+{
+    RegistryState& state = State();
+    MutexLock lock(state.mMutex);
+    state.mReport = std::move(hook);
+}
+
+}

@@ -1,0 +1,132 @@
+#include "text/XmlEntities.h"
+
+#include "text/AsciiChar.h"
+#include "text/LarkString.h"
+
+#include <cstring>
+
+namespace Lark
+{
+
+namespace
+{
+
+struct Entity
+{
+    const char* mName;
+    uint32_t mChar;
+};
+
+const Entity kEntities[] = {
+    {"lt", '<'},    {"amp", '&'}, {"gt", '>'},    {"quot", '"'},  {"apos", '\''},
+    {"sp", ' '},    {"cr", '\n'}, {"crlf", '\n'}, {"nbsp", 160}, {"ndash", 1},
+};
+
+// Characters that can make up an entity name ('#' for number forms).
+bool IsNameChar(uint32_t c)
+{
+    return IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '#' || c == '_' || c == '-' || c == '.' || c == ':';
+}
+
+// Whether text[begin, end) is a possible entity name.
+bool IsEntityName(const LarkString& text, int begin, int end)
+{
+    if (begin == end)
+        return false;
+    for (int i = begin; i < end; ++i)
+    {
+        if (!IsNameChar(text.CharAt(i)))
+            return false;
+    }
+    return true;
+}
+
+// The character that the name text[begin, end) stands for; '&' for a name
+// that is not in the table.
+uint32_t LookUpEntity(const LarkString& text, int begin, int end)
+{
+    for (const Entity& entity : kEntities)
+    {
+        int length = static_cast<int>(std::strlen(entity.mName));
+        if (length == end - begin && text.CompareCStringN(begin, length, entity.mName) == 0)
+            return entity.mChar;
+    }
+    return '&';
+}
+
+}
+
+void XmlDecodeEntities(LarkString& text)
+{
+    int first = text.FindChar('&');
+    if (first < 0)
+        return;
+
+    LarkString result = text.Substr(0, first);
+    if (text.IsWide())
+        result.MakeWide(text.Length());
+    int length = text.Length();
+    int i = first;
+    while (i < length)
+    {
+        uint32_t c = text.CharAt(i);
+        int semicolon = c == '&' ? text.FindChar(';', i + 1) : -1;
+        if (semicolon < 0 || !IsEntityName(text, i + 1, semicolon))
+        {
+            result.AppendChar(c);
+            ++i;
+            continue;
+        }
+        result.AppendChar(LookUpEntity(text, i + 1, semicolon));
+        i = semicolon + 1;
+    }
+    text = result;
+}
+
+LarkString XmlEncodeEntities(const LarkString& text)
+{
+    LarkString result;
+    if (text.IsWide())
+        result.MakeWide(text.Length());
+    else
+        result.Reserve(text.Length());
+    uint32_t previous = 0;
+    int length = text.Length();
+    for (int i = 0; i < length; ++i)
+    {
+        uint32_t c = text.CharAt(i);
+        switch (c)
+        {
+        case '\n':
+            result.AppendCString("&cr;");
+            break;
+        case '"':
+            result.AppendCString("&quot;");
+            break;
+        case '&':
+            result.AppendCString("&amp;");
+            break;
+        case '\'':
+            result.AppendCString("&apos;");
+            break;
+        case '<':
+            result.AppendCString("&lt;");
+            break;
+        case '>':
+            result.AppendCString("&gt;");
+            break;
+        case ' ':
+            if (previous == ' ')
+                result.AppendCString("&nbsp;");
+            else
+                result.AppendChar(c);
+            break;
+        default:
+            result.AppendChar(c);
+        }
+        previous = c;
+    }
+    return result;
+}
+
+}
