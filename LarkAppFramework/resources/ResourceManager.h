@@ -251,8 +251,8 @@ public:
     virtual int32_t GetSoundThrow(const std::string& id);
     virtual Font* GetFontThrow(const std::string& id);
 
-    // Records of the group (case counts) that are not "!program"; an empty
-    // name counts every record.
+    // Records of the group (named in any letter case, as the group look-up
+    // takes it) that are not "!program"; an empty name counts every record.
     int32_t GetNumResources(const std::string& group) const;
     int32_t GetNumImages(const std::string& group) const;
     int32_t GetNumSounds(const std::string& group) const;

@@ -433,7 +433,9 @@ int32_t ResourceManager::CountInMap(const ResMap& map, const std::string& group)
     for (const auto& entry : map)
     {
         const BaseRes& record = *entry.second;
-        if (record.mResGroup == group && !record.mFromProgram)
+        // Group names compare as the group look-up compares them, so that
+        // the count of a group matches what loading it walks.
+        if (!record.mFromProgram && StrCompareNoCase(record.mResGroup.c_str(), group.c_str()) == 0)
             ++count;
     }
     return count;

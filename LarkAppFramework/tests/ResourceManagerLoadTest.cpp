@@ -194,6 +194,26 @@ TEST(ResourceManagerLoad, LoadingStopsWhenAskedTo)
     EXPECT_FALSE(manager.IsGroupLoaded("Init"));
 }
 
+TEST(ResourceManagerLoad, ProgressCountsAGroupNamedInAnotherCase)
+{
+    WorkingFolder data(FixturePath("dataset"));
+    ResourceApp app;
+    ResourceManager& manager = *app.mResourceManager;
+    ASSERT_TRUE(manager.ParseResourcesFile("properties/resources.xml"));
+    std::atomic<int32_t> total{0};
+    std::atomic<int32_t> done{0};
+    std::vector<int32_t> steps;
+    ASSERT_TRUE(LoadResourceGroups(manager, {"init", "LOADINGTHREAD"}, total, done, std::function<bool()>(),
+                                   [&]() { steps.push_back(done.load()); }))
+        << manager.GetErrorText().ToStdString();
+    // The bar moves one step per record and ends full.
+    EXPECT_EQ(total.load(), 8);
+    EXPECT_EQ(done.load(), 8);
+    EXPECT_EQ(steps, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_TRUE(manager.IsGroupLoaded("Init"));
+    ExpectDataSetLoaded(manager, app);
+}
+
 TEST(ResourceManagerLoad, GettersOfMissingAndProgramResources)
 {
     WorkingFolder data(FixturePath("dataset"));

@@ -67,7 +67,8 @@ TEST(ResourceManager, FullManifestGivesTheExpectedRecords)
     EXPECT_EQ(manager.GetResGroupList("LoadingThread")->size(), 4u);
     EXPECT_EQ(manager.GetResGroupList("Missing"), nullptr);
     EXPECT_EQ(manager.GetNumResources("Init"), 6);    // "!program" not counted
-    EXPECT_EQ(manager.GetNumResources("init"), 0);    // exact group name
+    EXPECT_EQ(manager.GetNumResources("INIT"), 6);    // any letter case, as the look-up
+    EXPECT_EQ(manager.GetNumResources("Initial"), 0);
     EXPECT_EQ(manager.GetNumResources(""), 11);       // every record
     EXPECT_EQ(manager.GetNumImages("Init"), 3);
     EXPECT_EQ(manager.GetNumSounds("Init"), 3);
