@@ -363,8 +363,9 @@ std::string PlatformSDL::EscapeLinkForOpener(const std::string& utf8)
 
 std::string PlatformSDL::GetProductVersion(const std::string&)
 {
-    // An installation here carries no version resource.
-    return std::string();
+    // The build's own version (the project version of the build files): an
+    // installation here carries no version resource to read it from.
+    return GLIMMER_VERSION;
 }
 
 Font* PlatformSDL::CreateSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline)

@@ -21,7 +21,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -791,6 +794,23 @@ TEST(PlatformSDL, ResourceFolderBesideTheProgramOrInTheBuildTree)
     fs::create_directories(root / "build" / "game" / "data");
     EXPECT_EQ(PlatformSDL::FindResourceFolder(program), (root / "build" / "game" / "data").string());
     EXPECT_EQ(PlatformSDL::FindResourceFolder(""), "");
+}
+
+TEST(PlatformSDL, ProductVersionIsTheProjectVersionOfTheBuild)
+{
+    // The version the build files give the project, read from them here.
+    std::ifstream in(std::string(GLIMMER_TEST_DATA_DIR) + "/../../CMakeLists.txt");
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    std::smatch match;
+    const std::string buildFile = text.str();
+    ASSERT_TRUE(std::regex_search(buildFile, match, std::regex(R"(project\(Glimmerfall VERSION ([0-9.]+))")));
+
+    UseHeadlessVideo();
+    SDLTestApp app;
+    EXPECT_EQ(app.mProductVersion, match[1].str()); // what demo files carry
+    EXPECT_EQ(app.mPlatform->GetProductVersion("/any/folder"), match[1].str());
 }
 
 TEST(PlatformSDL, ThreadsRunAndAreJoined)
