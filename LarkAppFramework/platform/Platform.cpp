@@ -1,5 +1,8 @@
 #include "platform/Platform.h"
 
+#include "app/LarkAppBase.h"
+#include "graphics/NativeDisplay.h"
+
 #include "text/LarkString.h"
 #include "files/SystemUtil.h"
 #include "text/UTF8.h"
@@ -42,9 +45,11 @@ void Platform::ReservedA() {}
 bool Platform::CheckDisplayState()
 {
     // Windowed, or without a display, there is no full-screen window to wait
-    // for. The window-flag test itself belongs to the display, which answers
-    // it once displays exist.
-    return false;
+    // for; in full screen the display's window flags tell whether its window
+    // has settled.
+    if (mApp == nullptr || mApp->mWindowed || mApp->mDisplay == nullptr)
+        return false;
+    return !mApp->mDisplay->CheckWindowFlags();
 }
 
 bool Platform::IsHighDPIDisplay() { return false; }

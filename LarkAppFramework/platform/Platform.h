@@ -110,7 +110,9 @@ public:
     // An edit widget gained or lost the keyboard.
     virtual void SetTextInputActive(bool active, Widget* edit);
     virtual void ReservedA();
-    // Whether the display's window still has to appear (full screen only).
+    // Whether the full-screen display is still settling: false while
+    // windowed or without a display, else the negation of the display's
+    // window-flag test.
     virtual bool CheckDisplayState();
     virtual bool IsHighDPIDisplay();
     // 1 the main loop starts, 0 deactivated, 1 or 4 from a screen-mode

@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include "app/LarkAppBase.h"
+#include "graphics/NativeDisplay.h"
 
 #include "text/LarkString.h"
 
@@ -69,4 +70,39 @@ TEST(Platform, ApplicationOnANeutralPlatformStopsAtMakeDisplay)
             app.Init();
         },
         testing::ExitedWithCode(1), "");
+}
+
+TEST(Platform, DisplayStateWaitsOnlyForAFullScreenWindow)
+{
+    // A display whose window-flag test answers what the case says.
+    struct FlaggedDisplay : NativeDisplay
+    {
+        bool mFlags = false;
+        bool CheckWindowFlags() override { return mFlags; }
+    };
+    struct Case
+    {
+        bool mWindowed;
+        bool mHasDisplay;
+        bool mWindowFlags;
+        bool mSettling;
+    };
+    const Case cases[] = {
+        {true, true, false, false},  // windowed: never
+        {true, true, true, false},
+        {false, false, false, false}, // no display yet
+        {false, true, false, true},  // full screen: the negated flag test
+        {false, true, true, false},
+    };
+    LarkAppBase app([](LarkAppBase* a) { return new Platform(a); });
+    FlaggedDisplay display;
+    for (const Case& c : cases)
+    {
+        app.mWindowed = c.mWindowed;
+        app.mDisplay = c.mHasDisplay ? &display : nullptr;
+        display.mFlags = c.mWindowFlags;
+        EXPECT_EQ(app.mPlatform->CheckDisplayState(), c.mSettling)
+            << c.mWindowed << c.mHasDisplay << c.mWindowFlags;
+    }
+    app.mDisplay = nullptr; // the test's own
 }
