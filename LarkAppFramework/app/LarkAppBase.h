@@ -294,7 +294,10 @@ public:
     std::map<std::string, double> mDoubleProps;
     std::set<MemoryImage*> mImageSet; // every live MemoryImage; under mCritSect
     SharedImageMap mSharedImages;    // under mCritSect; the table owns the entries' images
-    int32_t mMemoryBudget = 0;       // bytes; 0: every growth is reported to the platform
+    // Bytes; at 0 every growth is reported to the platform. One for each
+    // total (mMemoryInUse, mPlatformMemoryInUse).
+    int32_t mMemoryBudget = 0;
+    int32_t mPlatformMemoryBudget = 0;
     std::list<std::pair<Widget*, int32_t>> mDeferredDeletions; // (widget, update depth)
     std::map<int32_t, Dialog*> mDialogs; // open dialogs by id; owned
     std::list<Dialog*> mDialogList;  // the same dialogs, in the order they were added
@@ -580,7 +583,9 @@ public:
     void ReleaseSharedImages(bool all);
     // Bytes of the sounds and images last used in updates [from, to).
     int32_t GetMemoryUsedSince(int32_t from, int32_t to);
-    // The memory purge's accounting (bytes, negative when memory was freed).
+    // The memory purge's accounting (bytes, negative when memory was freed):
+    // both totals change; growth past either budget is reported to the
+    // platform (MemoryBudgetExceeded).
     void AddMemoryUsage(int32_t bytes);
     // A new empty image of the platform (a software image when the platform
     // makes none); owned by the caller.

@@ -15,6 +15,8 @@
 
 #include "app/ImageFileReloadRequest.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/NativeDisplay.h"
+#include "graphics/x3d/X3DInterfaceImpl.h"
 #include "imagecodecs/DecodedImageTransfer.h"
 #include "imagecodecs/ImageLibImage.h"
 #include "imagecodecs/ImageLoadParams.h"
@@ -41,6 +43,16 @@ std::condition_variable gSharedLoadDone;
 int32_t ClampToInt32(int64_t value)
 {
     return int32_t(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, value)));
+}
+
+// Bytes of the display's shared texture pages (none without an accelerated
+// interface). Main thread: the interface belongs to it.
+int64_t SharedTextureBytes(NativeDisplay* display)
+{
+    if (display == nullptr)
+        return 0;
+    X3DInterfaceImpl* device = dynamic_cast<X3DInterfaceImpl*>(display->m3DInterface);
+    return device != nullptr ? device->GetSharedTextureMemSize() : 0;
 }
 
 // Stores the loaded image (or null) in the entry and wakes the lookups
@@ -210,6 +222,7 @@ int32_t LarkAppBase::ComputeMemoryUsage()
 {
     MutexLock lock(mCritSect);
     int64_t total = mSoundManager != nullptr ? mSoundManager->GetTotalDataSize() : 0;
+    total += SharedTextureBytes(mDisplay);
     for (MemoryImage* image : mImageSet)
         total += image->GetMemSize();
     mMemoryInUse = ClampToInt32(total);
@@ -221,6 +234,7 @@ int32_t LarkAppBase::GetMemoryUsedSince(int32_t from, int32_t to)
 {
     MutexLock lock(mCritSect);
     int64_t total = mSoundManager != nullptr ? mSoundManager->GetDataSizeUsedBetween(from, to) : 0;
+    total += SharedTextureBytes(mDisplay);
     for (MemoryImage* image : mImageSet)
     {
         if (image->mLastUseStamp >= from && image->mLastUseStamp < to)
@@ -235,7 +249,8 @@ void LarkAppBase::AddMemoryUsage(int32_t bytes)
     {
         MutexLock lock(mCritSect);
         mMemoryInUse = ClampToInt32(int64_t(mMemoryInUse) + bytes);
-        overBudget = bytes > 0 && int64_t(mMemoryInUse) + mPlatformMemoryInUse > mMemoryBudget;
+        mPlatformMemoryInUse = ClampToInt32(int64_t(mPlatformMemoryInUse) + bytes);
+        overBudget = bytes > 0 && (mMemoryInUse > mMemoryBudget || mPlatformMemoryInUse > mPlatformMemoryBudget);
     }
     // Outside the lock: the platform may answer with a purge.
     if (overBudget)

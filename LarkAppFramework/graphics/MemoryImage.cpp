@@ -84,6 +84,9 @@ MemoryImage::~MemoryImage()
 
 void MemoryImage::Register()
 {
+    // A new image counts as used in the frame it was made in, so that a
+    // memory purge in that frame leaves it alone.
+    mLastUseStamp = gDrawUpdateCount;
     if (mHost)
         mHost->AddMemoryImage(this);
 }

@@ -3,9 +3,12 @@
 #include "app/MemoryPurge.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/NativeDisplay.h"
+#include "platform/Platform.h"
 #include "imagecodecs/ImageLoadParams.h"
 #include "tests/support/CodecTestFiles.h"
 #include "tests/support/TraceApp.h"
+#include "tests/X3DTestDevice.h"
 
 #include "threads/MutexLock.h"
 #include "core/PurgeEntry.h"
@@ -203,6 +206,77 @@ TEST_F(AppImages, PurgeFreesTheImagesUsedLongestAgoFirst)
     // A purged picture comes back when it is used.
     ASSERT_NE(oldest->GetBits(), nullptr);
     EXPECT_TRUE(oldest->HasPixelData());
+}
+
+TEST_F(AppImages, ANewImageCountsAsUsedInTheFrameItWasMadeIn)
+{
+    gDrawUpdateCount = 10;
+    std::unique_ptr<MemoryImage> made(LoadBall());
+    std::unique_ptr<MemoryImage> copy(new MemoryImage(*made));
+    EXPECT_EQ(made->mLastUseStamp, 10);
+    EXPECT_EQ(copy->mLastUseStamp, 10);
+    std::vector<PurgeEntry> offers;
+    CollectImagePurgeEntries(offers);
+    EXPECT_TRUE(offers.empty()); // a purge in this frame leaves them
+
+    gDrawUpdateCount = 11; // unused in the next frame: both are offered
+    CollectImagePurgeEntries(offers);
+    EXPECT_EQ(offers.size(), 2u);
+}
+
+TEST_F(AppImages, MemoryUsageKeepsBothTotalsAgainstTheirBudgets)
+{
+    struct Step
+    {
+        int32_t mBudget;
+        int32_t mPlatformBudget;
+        int32_t mBytes;
+        int32_t mTotal;         // mMemoryInUse after the step
+        int32_t mPlatformTotal; // mPlatformMemoryInUse after the step
+        int mReports;           // MemoryBudgetExceeded calls so far
+    };
+    const Step steps[] = {
+        {0, 0, 100, 100, 100, 1},        // budgets of 0 report every growth
+        {0, 0, -40, 60, 60, 1},          // shrinking is never reported
+        {1000, 1000, 900, 960, 960, 1},  // inside both budgets
+        {1000, 1000, 50, 1010, 1010, 2}, // past both
+        {5000, 1000, 1, 1011, 1011, 3},  // past the platform's budget only
+        {1000, 5000, 1, 1012, 1012, 4},  // past the application's only
+        {5000, 5000, 1, 1013, 1013, 4},
+    };
+    mApp.mMemoryInUse = 0;
+    mApp.mPlatformMemoryInUse = 0;
+    for (const Step& step : steps)
+    {
+        mApp.mMemoryBudget = step.mBudget;
+        mApp.mPlatformMemoryBudget = step.mPlatformBudget;
+        mApp.AddMemoryUsage(step.mBytes);
+        EXPECT_EQ(mApp.mMemoryInUse, step.mTotal) << step.mBytes;
+        EXPECT_EQ(mApp.mPlatformMemoryInUse, step.mPlatformTotal) << step.mBytes;
+        EXPECT_EQ(mApp.GetTestPlatform().mMemoryBudgetCalls, step.mReports) << step.mBytes;
+    }
+}
+
+TEST_F(AppImages, SharedTexturePagesCountInTheMemoryTotals)
+{
+    // An accelerated interface holding two shared pages of 256 x 256.
+    class PagedDevice : public X3DRecordingDevice
+    {
+    public:
+        using X3DRecordingDevice::X3DRecordingDevice;
+        int64_t GetSharedTextureMemSize() const override { return 2 * 256 * 256 * 4; }
+    };
+    constexpr int32_t kPages = 2 * 256 * 256 * 4;
+    std::unique_ptr<MemoryImage> image(LoadBall());
+    image->mLastUseStamp = 5;
+    const int32_t withoutPages = mApp.ComputeMemoryUsage();
+    const int32_t usedWithoutPages = mApp.GetMemoryUsedSince(5, 6);
+
+    ASSERT_EQ(mApp.mPlatform->MakeDisplay(false), 0);
+    mApp.mDisplay->m3DInterface = new PagedDevice(mApp.mDisplay); // the display owns it
+    EXPECT_EQ(mApp.ComputeMemoryUsage(), withoutPages + kPages);
+    EXPECT_EQ(mApp.GetMemoryUsedSince(5, 6), usedWithoutPages + kPages);
+    EXPECT_EQ(mApp.GetMemoryUsedSince(6, 7), kPages); // the pages whatever the range
 }
 
 TEST_F(AppImages, NestedMemoryGuardsReportTheChangeOnce)

@@ -369,6 +369,11 @@ X3DTextureData* X3DInterfaceImpl::NewSharedTextureData(MemoryImage*)
 
 void X3DInterfaceImpl::RemoveSharedPages(int) {}
 
+int64_t X3DInterfaceImpl::GetSharedTextureMemSize() const
+{
+    return 0;
+}
+
 void X3DInterfaceImpl::EnableSharedTextures(bool on)
 {
     if (on == mSharedTextures)

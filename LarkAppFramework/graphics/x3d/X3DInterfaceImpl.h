@@ -130,6 +130,9 @@ public:
     virtual X3DTextureData* NewSharedTextureData(MemoryImage* image);
     // Forgets the pages of a group (-1: every group).
     virtual void RemoveSharedPages(int group);
+    // Bytes the shared texture pages hold: pages x page width x page
+    // height x 4. Without the page layer there are none.
+    virtual int64_t GetSharedTextureMemSize() const;
 
     // Makes sure a scene is active; false while none can begin.
     bool BeginScene();
