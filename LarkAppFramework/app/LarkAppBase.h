@@ -624,9 +624,11 @@ public:
     // Keeps a copy of font for the overlays (the caller keeps its own).
     void SetDebugFont(Font* font);
     // While mShowFPS is on, counts the frame and draws the developer overlay
-    // (by mFpsMode: frames per second, mouse position, memory in MB) at the
-    // lower right of the real drawing area. DrawFrame calls it after the
-    // widgets are drawn.
+    // (by mFpsMode: frames per second, mouse position, memory in MB, the
+    // accelerated interface's batches in this frame) at the lower right of
+    // the real drawing area; in demo playback the box above it shows the
+    // time the recording has left ("hh:mm:ss"), with or without mShowFPS.
+    // DrawFrame calls it after the widgets are drawn.
     void DrawDebugOverlay(Graphics* g);
     // The overlay's texts as last computed: line 0 the lower box, line 1 the
     // box above it ("" when not shown).

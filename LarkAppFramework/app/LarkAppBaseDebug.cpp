@@ -8,6 +8,8 @@
 #include "graphics/Graphics.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/NativeDisplay.h"
+#include "graphics/x3d/X3DInterfaceImpl.h"
 #include "graphics/x3d/X3DSettings.h"
 #include "platform/KeyCodes.h"
 #include "platform/Platform.h"
@@ -42,10 +44,14 @@ int32_t gFpsLast = 0;
 bool gFpsCounting = false;
 uint32_t gMemoryStamp = 0;  // clock (ms) of the last memory texts
 bool gMemoryShown = false;
-LarkString gOverlayText[2];
+uint32_t gDemoTimeStamp = 0; // clock (ms) of the last time-left text
+bool gDemoTimeShown = false;
+LarkString gDemoTimeText;
+LarkString gOverlayText[2];  // 0 the lower box, 1 the box above it
 
 constexpr int kOverlayWidth = 50;  // pixels
 constexpr int kOverlayMargin = 10; // from the lower right corner
+constexpr int kPlaybackLift = 5;   // the upper box sits this much higher in playback
 
 // Bytes as "<MB> . <two decimals>".
 LarkString MegaBytes(int64_t bytes)
@@ -55,11 +61,18 @@ LarkString MegaBytes(int64_t bytes)
     return FormatLarkString("%d . %02d", int(whole), int(hundredths));
 }
 
-// Developer switches of the accelerated interface that it has no process-
-// wide setting for. They are only kept here: the application does not reach
-// the display's accelerated interface yet.
-bool gDebugPreventLag = true;
-bool gDebugPrimAccum = true;
+// Hours, minutes and seconds of a span of milliseconds.
+LarkString ClockText(int64_t ms)
+{
+    const int64_t seconds = std::max<int64_t>(ms, 0) / 1000;
+    return FormatLarkString("%02d:%02d:%02d", int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60));
+}
+
+// The display's accelerated interface, when it is one of ours.
+X3DInterfaceImpl* AcceleratedInterface(NativeDisplay* display)
+{
+    return display != nullptr ? dynamic_cast<X3DInterfaceImpl*>(display->m3DInterface) : nullptr;
+}
 
 const char* OnOff(bool on)
 {
@@ -100,14 +113,12 @@ LarkString LarkAppBase::GetDebugOverlayText(int line) const
     return line == 0 || line == 1 ? gOverlayText[line] : LarkString();
 }
 
-void LarkAppBase::DrawDebugOverlay(Graphics* g)
+namespace
 {
-    if (!mShowFPS)
-    {
-        gFpsCounting = false;
-        return;
-    }
-    const uint32_t now = GetClockMs();
+// The texts of the developer overlay chosen by mFpsMode: line 0, and line 1
+// in the memory mode.
+void ComputeFpsTexts(LarkAppBase& app, uint32_t now)
+{
     if (!gFpsCounting)
     {
         gFpsCounting = true;
@@ -126,14 +137,14 @@ void LarkAppBase::DrawDebugOverlay(Graphics* g)
     }
 
     gOverlayText[1] = LarkString();
-    switch (mFpsMode)
+    switch (app.mFpsMode)
     {
     case 0:
         gOverlayText[0] = FormatLarkString("FPS: %d", int(gFpsLast));
         break;
     case 1:
     {
-        const Point mouse = mPlatform->GetMousePosition();
+        const Point mouse = app.mPlatform->GetMousePosition();
         gOverlayText[0] = FormatLarkString("%d,%d", int(mouse.mX), int(mouse.mY));
         break;
     }
@@ -142,19 +153,73 @@ void LarkAppBase::DrawDebugOverlay(Graphics* g)
         {
             gMemoryShown = true;
             gMemoryStamp = now;
-            const int64_t first =
-                mFpsFlag ? GetMemoryUsedSince(gDrawUpdateCount, INT32_MAX) : mPlatform->GetMemoryInUse();
+            const int64_t first = app.mFpsFlag ? app.GetMemoryUsedSince(gDrawUpdateCount, INT32_MAX)
+                                               : app.mPlatform->GetMemoryInUse();
             gOverlayText[0] = MegaBytes(first);
         }
-        gOverlayText[1] = MegaBytes(mMemoryInUse);
+        gOverlayText[1] = MegaBytes(app.mMemoryInUse);
         break;
     default:
-        // The accelerated interface's batch count, once the application
-        // reaches the interface.
-        gOverlayText[0] = "P: 0";
+    {
+        // The batches the accelerated interface has handed to the device in
+        // this frame so far; software drawing has none.
+        const X3DInterface* device = app.mDisplay != nullptr ? app.mDisplay->m3DInterface : nullptr;
+        gOverlayText[0] = FormatLarkString("P: %d", device != nullptr ? int(device->mDrawCount) : 0);
         break;
     }
-    if (g == nullptr)
+    }
+}
+
+// Demo playback: the time the recording has left, refreshed once a second
+// of played time.
+void ComputeTimeLeft(LarkAppBase& app, uint32_t now)
+{
+    const double speed = app.mSpeed > 0 ? app.mSpeed : 1.0;
+    const uint32_t refreshMs = uint32_t(1000.0 / speed);
+    if (gDemoTimeShown && now - gDemoTimeStamp < refreshMs)
+        return;
+    gDemoTimeShown = true;
+    gDemoTimeStamp = now;
+    const int64_t updatesLeft = int64_t(app.mDemoEndUpdate) - app.mUpdateCount;
+    gDemoTimeText = ClockText(updatesLeft * app.mUpdatePeriod);
+}
+
+// One overlay box: filled black, the text in white; nothing for no text.
+void DrawOverlayBox(Graphics* g, const LarkString& text, int x, int y, int height)
+{
+    if (text.IsEmpty())
+        return;
+    g->SetColor(Color::Black);
+    g->FillRect(x, y, kOverlayWidth, height);
+    g->SetColor(Color::White);
+    g->DrawString(text, x + 2, y + 2 + gDebugFont->GetAscent());
+}
+}
+
+void LarkAppBase::DrawDebugOverlay(Graphics* g)
+{
+    const uint32_t now = GetClockMs();
+    if (mShowFPS)
+    {
+        ComputeFpsTexts(*this, now);
+    }
+    else
+    {
+        gFpsCounting = false;
+        gOverlayText[0] = LarkString();
+        gOverlayText[1] = LarkString();
+    }
+    // In playback the upper box shows the time left, in every mode.
+    if (mPlayback)
+    {
+        ComputeTimeLeft(*this, now);
+        gOverlayText[1] = gDemoTimeText;
+    }
+    else
+    {
+        gDemoTimeShown = false;
+    }
+    if (g == nullptr || (gOverlayText[0].IsEmpty() && gOverlayText[1].IsEmpty()))
         return;
 
     if (!gDebugFontTried)
@@ -166,18 +231,10 @@ void LarkAppBase::DrawDebugOverlay(Graphics* g)
         return;
     const int height = gDebugFont->GetHeight() + 4;
     const int x = GetRealWidth() - kOverlayMargin - kOverlayWidth;
-    int y = GetRealHeight() - kOverlayMargin - height;
+    const int y = GetRealHeight() - kOverlayMargin - height;
     g->SetFont(gDebugFont);
-    for (const LarkString& text : gOverlayText)
-    {
-        if (text.IsEmpty())
-            break;
-        g->SetColor(Color::Black);
-        g->FillRect(x, y, kOverlayWidth, height);
-        g->SetColor(Color::White);
-        g->DrawString(text, x + 2, y + 2 + gDebugFont->GetAscent());
-        y -= height;
-    }
+    DrawOverlayBox(g, gOverlayText[0], x, y, height);
+    DrawOverlayBox(g, gOverlayText[1], x, y - height - (mPlayback ? kPlaybackLift : 0), height);
 }
 
 bool LarkAppBase::DebugKeyDown(int key)
@@ -222,20 +279,33 @@ bool LarkAppBase::DebugKeyDown(int key)
         }
         else if (alt && control)
         {
-            gDebugPreventLag = !gDebugPreventLag;
-            MsgBox(FormatLarkString("Prevent Lag: %s", OnOff(gDebugPreventLag)), "Prevent Lag", Platform::MSGBOX_OK);
+            // Switches of the accelerated interface: without one there is
+            // nothing to switch.
+            if (X3DInterfaceImpl* device = AcceleratedInterface(mDisplay))
+            {
+                device->mPreventLag = !device->mPreventLag;
+                MsgBox(FormatLarkString("Prevent Lag: %s", OnOff(device->mPreventLag)), "Prevent Lag",
+                       Platform::MSGBOX_OK);
+            }
         }
         else if (alt && shift)
         {
-            gDebugPrimAccum = !gDebugPrimAccum;
-            MsgBox(FormatLarkString("DrawPrimAccum: %s", OnOff(gDebugPrimAccum)), "DrawPrimAccum",
-                   Platform::MSGBOX_OK);
+            if (X3DInterfaceImpl* device = AcceleratedInterface(mDisplay))
+            {
+                device->FlushBatch(); // what was collected is drawn in its order
+                device->mBatching = !device->mBatching;
+                MsgBox(FormatLarkString("DrawPrimAccum: %s", OnOff(device->mBatching)), "DrawPrimAccum",
+                       Platform::MSGBOX_OK);
+            }
         }
         else if (alt)
         {
-            gX3DSharedTexturesWanted = !gX3DSharedTexturesWanted;
-            MsgBox(FormatLarkString("SharedTextures: %s", OnOff(gX3DSharedTexturesWanted)), "SharedTextures",
-                   Platform::MSGBOX_OK);
+            // The wish outlives the interface: a display made later reads it.
+            const bool on = !gX3DSharedTexturesWanted;
+            if (X3DInterfaceImpl* device = AcceleratedInterface(mDisplay))
+                device->EnableSharedTextures(on);
+            gX3DSharedTexturesWanted = on;
+            MsgBox(FormatLarkString("SharedTextures: %s", OnOff(on)), "SharedTextures", Platform::MSGBOX_OK);
         }
         else if (control)
         {

@@ -435,7 +435,8 @@ bool LarkAppBase::DrawFrame(bool force)
 
 void LarkAppBase::DrawOverlaysOnScreen()
 {
-    if (!mShowFPS)
+    // Playback shows the time left even with the developer overlay off.
+    if (!mShowFPS && !mPlayback)
     {
         DrawDebugOverlay(nullptr); // only notes that the overlay is off
         return;

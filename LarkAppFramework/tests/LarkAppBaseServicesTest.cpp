@@ -1,11 +1,15 @@
 #include "app/LarkAppBase.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/NativeDisplay.h"
+#include "graphics/x3d/X3DSettings.h"
+#include "platform/Platform.h"
 #include "sound/MusicInterface.h"
 #include "sound/SoundManager.h"
 #include "tests/support/CodecTestFiles.h"
 #include "tests/support/FixedFont.h"
 #include "tests/support/TraceApp.h"
+#include "tests/X3DTestDevice.h"
 #include "widgets/WidgetManager.h"
 
 #include "files/PathUtil.h"
@@ -15,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 using namespace Lark;
@@ -78,6 +83,33 @@ void SendKeyUp(LarkAppBase& app, int key)
 {
     app.QueueAppEvent(LarkAppBase::EVENT_KEY_UP, key, 0, 0, nullptr);
     app.ProcessEventQueue(false);
+}
+
+// A fixed font whose copies (the overlay keeps one) write into one shared
+// record of drawn texts.
+class LoggingFont : public FixedFont
+{
+public:
+    explicit LoggingFont(std::shared_ptr<std::vector<Call>> log) : mLog(std::move(log)) {}
+    void DrawString(Graphics*, int x, int y, const LarkString& text, const Color& color, const Rect&) override
+    {
+        mLog->push_back({x, y, text.ToStdString(), color});
+    }
+    Font* Duplicate() override { return new LoggingFont(*this); }
+
+    std::shared_ptr<std::vector<Call>> mLog;
+};
+
+// Presses F8 with the modifiers held, and lets go of them all.
+void PressF8With(LarkAppBase& app, std::initializer_list<int> modifiers)
+{
+    constexpr int kF8 = 119;
+    for (int key : modifiers)
+        SendKeyDown(app, key);
+    SendKeyDown(app, kF8);
+    SendKeyUp(app, kF8);
+    for (int key : modifiers)
+        SendKeyUp(app, key);
 }
 
 bool HasEntry(TraceApp& app, const std::string& entry)
@@ -360,6 +392,130 @@ TEST(LarkAppBaseServices, DebugOverlayIsDrawnAtTheLowerRight)
     EXPECT_EQ(at(right, bottom), 0u);                       // the margin stays
     EXPECT_EQ(at(right - 51, bottom - 1), 0u);
     EXPECT_EQ(at(right - 1, bottom - 37), 0u);
+}
+
+TEST(LarkAppBaseServices, DemoPlaybackFrameShowsTheTimeLeft)
+{
+    TraceApp app;
+    TestPlatform& platform = app.GetTestPlatform();
+    auto drawn = std::make_shared<std::vector<FixedFont::Call>>();
+    LoggingFont font(drawn); // height 14: boxes of 50 x 18
+    app.SetDebugFont(&font);
+    MemoryImage screen;
+    screen.Create(app.GetRealWidth(), app.GetRealHeight());
+    app.mWidgetManager->mImage = &screen;
+    app.mPlayback = true;
+    app.mUpdateCount = 1000;
+    app.mDemoEndUpdate = 1000 + 372345; // 3723.45 s at 10 ms an update
+
+    ASSERT_TRUE(app.DrawFrame(true));
+    const int right = app.GetRealWidth() - 10;
+    const int bottom = app.GetRealHeight() - 10;
+    ASSERT_EQ(drawn->size(), 1u); // the developer overlay is off: only the time left
+    EXPECT_EQ(drawn->back().mText, "01:02:03");
+    EXPECT_EQ(drawn->back().mX, right - 50 + 2);
+    EXPECT_EQ(drawn->back().mY, bottom - 18 - 18 - 5 + 2 + 10); // above the lower box, 5 higher
+    const uint32_t* bits = screen.GetBits();
+    auto at = [&](int x, int y) { return bits[size_t(y) * size_t(screen.mWidth) + size_t(x)]; };
+    EXPECT_EQ(at(right - 1, bottom - 24), 0xFF000000u); // the box of the time left
+    EXPECT_EQ(at(right - 50, bottom - 41), 0xFF000000u);
+    EXPECT_EQ(at(right - 1, bottom - 23), 0u);           // the 5 pixels above the lower box
+    EXPECT_EQ(at(right - 1, bottom - 1), 0u);            // no lower box
+
+    struct Step
+    {
+        double mSpeed;
+        int32_t mUpdates; // played since the last frame
+        uint32_t mMs;     // clock since the last frame
+        const char* mShown;
+    };
+    const Step steps[] = {
+        {1.0, 99, 999, "01:02:03"}, // refreshed once a second
+        {1.0, 1, 1, "01:02:02"},
+        {4.0, 400, 249, "01:02:02"}, // four times as fast: every 250 ms
+        {4.0, 0, 1, "01:01:58"},
+        {4.0, 372345, 250, "00:00:00"}, // past the recorded end: nothing left
+    };
+    for (const Step& step : steps)
+    {
+        app.mSpeed = step.mSpeed;
+        app.mUpdateCount += step.mUpdates;
+        platform.Advance(step.mMs);
+        drawn->clear();
+        ASSERT_TRUE(app.DrawFrame(true));
+        ASSERT_EQ(drawn->size(), 1u);
+        EXPECT_EQ(drawn->back().mText, step.mShown) << step.mSpeed << " " << step.mMs;
+    }
+
+    // With the developer overlay on, the lower box shows its figure.
+    app.mShowFPS = true;
+    drawn->clear();
+    ASSERT_TRUE(app.DrawFrame(true));
+    ASSERT_EQ(drawn->size(), 2u);
+    EXPECT_EQ((*drawn)[0].mText, "FPS: 0");
+    EXPECT_EQ((*drawn)[1].mText, "00:00:00");
+    app.mWidgetManager->mImage = nullptr;
+}
+
+TEST(LarkAppBaseServices, OverlayCountsTheBatchesOfTheAcceleratedInterface)
+{
+    TraceApp app;
+    app.mShowFPS = true;
+    app.mFpsMode = 3;
+    app.DrawDebugOverlay(nullptr);
+    EXPECT_EQ(app.GetDebugOverlayText(0).ToStdString(), "P: 0"); // drawing in software
+
+    ASSERT_EQ(app.mPlatform->MakeDisplay(false), 0);
+    X3DRecordingDevice* device = new X3DRecordingDevice(app.mDisplay);
+    app.mDisplay->m3DInterface = device; // the display owns it
+    ASSERT_TRUE(device->BeginScene());
+    device->FillRect(Rect(0, 0, 4, 4), Color::White, 0);
+    device->FillRect(Rect(4, 0, 4, 4), Color::White, 1); // another blend mode draws the batch so far
+    device->FillRect(Rect(8, 0, 4, 4), Color::White, 0); // and again
+    app.DrawDebugOverlay(nullptr);
+    EXPECT_EQ(app.GetDebugOverlayText(0).ToStdString(), "P: 2");
+    device->EndScene();
+}
+
+TEST(LarkAppBaseServices, F8SwitchesTheAcceleratedInterface)
+{
+    constexpr int kAlt = 18, kShift = 16, kControl = 17;
+    TraceApp app;
+    app.mDebugKeys = true;
+    std::vector<TestPlatform::ShownBox>& boxes = app.GetTestPlatform().mBoxes;
+    // Drawing in software there is no lag prevention or accumulation.
+    PressF8With(app, {kAlt, kControl});
+    PressF8With(app, {kAlt, kShift});
+    EXPECT_TRUE(boxes.empty());
+
+    ASSERT_EQ(app.mPlatform->MakeDisplay(false), 0);
+    X3DRecordingDevice* device = new X3DRecordingDevice(app.mDisplay);
+    app.mDisplay->m3DInterface = device; // the display owns it
+    device->mPreventLag = true;
+    PressF8With(app, {kAlt, kControl});
+    EXPECT_FALSE(device->mPreventLag);
+    PressF8With(app, {kAlt, kShift});
+    EXPECT_FALSE(device->mBatching);
+    const bool sharedBefore = gX3DSharedTexturesWanted;
+    PressF8With(app, {kAlt});
+    EXPECT_NE(gX3DSharedTexturesWanted, sharedBefore); // what the next interface starts with
+    gX3DSharedTexturesWanted = sharedBefore;
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].mTitle.ToStdString(), "Prevent Lag");
+    EXPECT_EQ(boxes[0].mText.ToStdString(), "Prevent Lag: off");
+    EXPECT_EQ(boxes[1].mTitle.ToStdString(), "DrawPrimAccum");
+    EXPECT_EQ(boxes[1].mText.ToStdString(), "DrawPrimAccum: off");
+    EXPECT_EQ(boxes[2].mTitle.ToStdString(), "SharedTextures");
+    EXPECT_EQ(boxes[2].mText.ToStdString(), std::string("SharedTextures: ") + (sharedBefore ? "off" : "on"));
+
+    // Without accumulation every drawing reaches the device at once.
+    ASSERT_TRUE(device->BeginScene());
+    device->mCalls.clear();
+    device->FillRect(Rect(0, 0, 4, 4), Color::White, 0);
+    EXPECT_EQ(device->Draws().size(), 1u);
+    device->EndScene();
+    PressF8With(app, {kAlt, kControl}); // and back
+    EXPECT_TRUE(device->mPreventLag);
 }
 
 TEST(LarkAppBaseServices, TheClipboardGoesThroughThePlatform)
