@@ -313,6 +313,10 @@ bool LarkAppBase::DebugKeyDown(int key)
         }
         else if (shift)
         {
+            // Switching on is allowed here even where the display holds
+            // back 3D by itself.
+            if (!Is3DAccelerated() && mDisplay != nullptr)
+                mDisplay->Allow3D();
             Set3DAcceleration(!Is3DAccelerated(), true);
             MsgBox(FormatLarkString("3D-Mode: %s", Is3DAccelerated() ? "ON" : "OFF"), "Mode Switch",
                    Platform::MSGBOX_OK);

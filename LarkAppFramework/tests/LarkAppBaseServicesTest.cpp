@@ -516,6 +516,15 @@ TEST(LarkAppBaseServices, F8SwitchesTheAcceleratedInterface)
     device->EndScene();
     PressF8With(app, {kAlt, kControl}); // and back
     EXPECT_TRUE(device->mPreventLag);
+
+    // Shift switches 3D on, allowing it on the display first.
+    ASSERT_FALSE(app.mDisplay->mIs3D);
+    ASSERT_FALSE(app.mDisplay->Is3DAllowed());
+    PressF8With(app, {kShift});
+    EXPECT_TRUE(app.mDisplay->Is3DAllowed());
+    EXPECT_TRUE(app.mDisplay->mIs3D);
+    EXPECT_EQ(boxes.back().mTitle.ToStdString(), "Mode Switch");
+    EXPECT_EQ(boxes.back().mText.ToStdString(), "3D-Mode: ON");
 }
 
 TEST(LarkAppBaseServices, TheClipboardGoesThroughThePlatform)
