@@ -562,6 +562,10 @@ public:
     // Every MemoryImage registers here for its whole life.
     void AddMemoryImage(MemoryImage* image);
     void RemoveMemoryImage(MemoryImage* image);
+    // Bytes of the sounds, the shared texture pages and every image into
+    // mMemoryInUse, plus the platform's bytes into mPlatformMemoryInUse;
+    // answers their sum. Main thread: it asks the display's accelerated
+    // interface.
     int32_t ComputeMemoryUsage();
     void ReleaseQueuedImages();
     // Loads a picture through the image codecs into a new image of the
@@ -581,7 +585,8 @@ public:
     // Deletes the entries of the shared table that nobody holds any more
     // and their images; at shutdown with all set, every entry.
     void ReleaseSharedImages(bool all);
-    // Bytes of the sounds and images last used in updates [from, to).
+    // Bytes of the sounds and images last used in updates [from, to), and
+    // of the shared texture pages. Main thread, as ComputeMemoryUsage.
     int32_t GetMemoryUsedSince(int32_t from, int32_t to);
     // The memory purge's accounting (bytes, negative when memory was freed):
     // both totals change; growth past either budget is reported to the
