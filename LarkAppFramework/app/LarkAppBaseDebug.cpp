@@ -1,6 +1,7 @@
 // Developer aids: the debug keys (acting only while the developer switch
 // mDebugKeys is on; the event dispatch checks it), the frames-per-second
-// overlay state and the image memory report.
+// overlay with the time left of a demo being played back, and the image
+// memory report.
 #include "app/LarkAppBase.h"
 
 #include "graphics/Color.h"
