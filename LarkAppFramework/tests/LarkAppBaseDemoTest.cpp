@@ -546,6 +546,19 @@ TEST(LarkAppBaseDemo, MouseMovesUpTo31PixelsUseTheShortForm)
     }
 }
 
+// A registry value name may run to 65535 bytes, the stream's string field
+// holds 32767: the recording ends there, and the caller still gets the names.
+TEST(LarkAppBaseDemo, AValueNameTooLongForTheStreamEndsTheRecording)
+{
+    RecordingApp app;
+    const std::string longName(40000, 'n');
+    std::vector<std::string> names;
+    EXPECT_TRUE(app.DemoSyncValueNames(
+        names, [&](std::vector<std::string>& n) { n = {"Short", longName}; return true; }, true));
+    EXPECT_EQ(names, (std::vector<std::string>{"Short", longName}));
+    EXPECT_FALSE(app.mRecording);
+}
+
 TEST(LarkAppBaseDemo, OutsideResultsReplayFromTheStream)
 {
     TestFolder folder;
