@@ -344,6 +344,10 @@ TEST_F(DescParserDefines, ReadsStringAndIntegerArguments)
         {"unknown", true, "unknown", false, 0},
         {"-4", true, "-4", true, -4},
         {"0x10", true, "0x10", true, 16},
+        {"-", true, "-", true, 0}, // digit-less numbers are 0
+        {"0x", true, "0x", true, 0},
+        {"'-x'", true, "-x", true, 0},
+        {"99999999999", true, "99999999999", false, 0},
         {"pair", false, "", false, 0},
         {"(1)", false, "", false, 0},
     };
