@@ -67,11 +67,19 @@ public:
     void Translate(float x, float y)
     {
         if (mMatrixMode)
+        {
             mMatrix.Translate(x, y);
+        }
         else if (mRotated || mScaled)
-            mPostX += x, mPostY += y;
+        {
+            mPostX += x;
+            mPostY += y;
+        }
         else
-            mTransX += x, mTransY += y;
+        {
+            mTransX += x;
+            mTransY += y;
+        }
     }
     void RotateRad(float a)
     {
