@@ -498,8 +498,19 @@ bool LarkAppBase::DemoSyncValueNames(std::vector<std::string>& names,
     }
     bool found = live(names);
     size_t bytes = 0;
+    bool fit = true;
     for (const std::string& name : names)
+    {
         bytes += name.size() + 2;
+        fit = fit && name.size() <= size_t(Buffer::kMaxStringLength);
+    }
+    if (Recording(*this) && found && !fit)
+    {
+        // The stream's string field cannot hold the name (the buffer refuses
+        // it); the recording ends here, as it does when the stream is full.
+        TracePrintf("Demo recording stopped at update %d: a value name is too long\n", int(mUpdateCount));
+        mRecording = false;
+    }
     if (Recording(*this) && HasRoom(*this, found ? bytes : 0))
     {
         WriteLongHeader(*this, DEMO_VALUE_NAMES);

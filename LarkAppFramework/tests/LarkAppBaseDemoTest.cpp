@@ -7,6 +7,7 @@
 #include "tests/support/TraceApp.h"
 #include "widgets/WidgetManager.h"
 
+#include "debug/Trace.h"
 #include "files/FileUtil.h"
 #include "math/MersenneTwister.h"
 #include "files/PathUtil.h"
@@ -16,7 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 
 using namespace Lark;
@@ -544,6 +547,29 @@ TEST(LarkAppBaseDemo, MouseMovesUpTo31PixelsUseTheShortForm)
         EXPECT_EQ(Headers(app.mDemoBuffer, 1)[0][1], c.shortForm) << c.x << "," << c.y;
         EXPECT_EQ(app.mDemoMouseX, c.x);
     }
+}
+
+// A registry value name may run to 65535 bytes, the stream's string field
+// holds 32767: the recording ends there, and the caller still gets the names.
+TEST(LarkAppBaseDemo, AValueNameTooLongForTheStreamEndsTheRecording)
+{
+    // The trace file goes to the user data folder: this test's folder.
+    TestFolder folder;
+    CloseTraceFile();
+    DataFolderScope dataFolder(folder.Path(""));
+    {
+        RecordingApp app;
+        const std::string longName(40000, 'n');
+        std::vector<std::string> names;
+        EXPECT_TRUE(app.DemoSyncValueNames(
+            names, [&](std::vector<std::string>& n) { n = {"Short", longName}; return true; }, true));
+        EXPECT_EQ(names, (std::vector<std::string>{"Short", longName}));
+        EXPECT_FALSE(app.mRecording);
+    }
+    CloseTraceFile();
+    std::ifstream traceFile(folder.Path("trace1.txt"));
+    const std::string trace((std::istreambuf_iterator<char>(traceFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(trace.find("a value name is too long"), std::string::npos);
 }
 
 TEST(LarkAppBaseDemo, OutsideResultsReplayFromTheStream)

@@ -32,9 +32,11 @@ void LazyTransform::Translate(float x, float y)
 
 void LazyTransform::RotateRad(float angle)
 {
-    // A rotation after a post-translation would have to turn that offset too,
-    // which the single angle cannot express: such a transform needs the matrix.
-    if (!mFullMatrix && !mHasScale && !HasPostTranslation())
+    // The one angle is applied before the post-translation, so a rotation
+    // after a post-translation adds to it rather than turning the offset:
+    // rotate a, translate t, rotate b gives T(t) R(a + b). Drawing code
+    // places its objects relying on this.
+    if (!mFullMatrix && !mHasScale)
     {
         mDirty = true;
         mHasRotation = true;
@@ -55,10 +57,11 @@ void LazyTransform::Scale(float sx, float sy)
     if (!mFullMatrix)
     {
         // Only a scale of an untranslated, unrotated transform, or an exact
-        // horizontal mirror of one, stays in component form. A scale after a
-        // post-translation would have to scale that offset too.
+        // horizontal mirror of one, stays in component form. Like the angle,
+        // the one scale is applied before the post-translation, so a scale
+        // after a post-translation multiplies it and leaves the offset alone.
         bool mirror = mScaleX * sx == -1.0f;
-        if (!mHasRotation && mTransX == 0.0f && mTransY == 0.0f && !HasPostTranslation() && sy >= 0.0f &&
+        if (!mHasRotation && mTransX == 0.0f && mTransY == 0.0f && sy >= 0.0f &&
             (sx >= 0.0f || mirror))
         {
             mDirty = true;

@@ -11,11 +11,16 @@ namespace Lark
 // scale, a horizontal mirror) without a full matrix blit.
 //
 // Component form: translation, then rotation or scale (never both), then the
-// post-translation. A scale is held only with a zero translation. The first
-// operation the components cannot express exactly switches the transform to
-// full-matrix mode for good, after which every operation goes to the matrix.
-// Either way the result equals composing the same calls on a TransformMatrix.
-// To start again, construct a fresh transform.
+// post-translation: T(post) X T(trans). A translation after a rotation or a
+// scale goes to the post-translation; a rotation or a scale after that still
+// goes to the one angle or scale, applied before the post-translation, so
+// rotate a, translate t, rotate b gives T(t) R(a + b), not the product of
+// the three calls. A scale is held only with a zero translation. The first
+// combination the components cannot hold (rotation with scale, a scale after
+// a translation, a negative y scale, a negative x scale that is not an exact
+// mirror) switches the transform to full-matrix mode for good: the matrix is
+// built from the components, and every later call is composed onto it. To
+// start again, construct a fresh transform.
 class LazyTransform
 {
 public:

@@ -6,6 +6,7 @@
 #include "text/NumberParse.h"
 #include "parse/SingleDataElement.h"
 #include "text/StringUtil.h"
+#include "text/UTF8.h"
 
 namespace Lark
 {
@@ -134,7 +135,7 @@ bool DescParser::LoadDescriptor(const std::string& path)
             if (c == '\n')
                 state.atLineStart = true;
             mCurrentStatement.AppendChar('\\');
-            mCurrentStatement.AppendChar(c);
+            AppendCodePoint(mCurrentStatement, c);
             continue;
         }
         CollectStep step = ClassifyOutsideEscape(state, c);
@@ -150,7 +151,8 @@ bool DescParser::LoadDescriptor(const std::string& path)
         }
         if (mCurrentStatement.IsEmpty())
             mCurrentLine = reader.GetLineNumber();
-        mCurrentStatement.AppendChar(c);
+        // A character above U+FFFF is kept as a surrogate pair.
+        AppendCodePoint(mCurrentStatement, c);
     }
     if (ok && reader.HasDecodeError())
     {

@@ -34,6 +34,19 @@ bool PackHoldsFile(const std::string& path)
     return gLarkFileTable != nullptr && gLarkFileTable->FindEntry(path) != nullptr;
 }
 
+// Attribute names and values are 8-bit text. One that holds a character
+// above 255 is kept whole as UTF-8 (a surrogate pair as one 4-byte sequence)
+// instead of losing those characters.
+std::string AttributeText(const LarkString& text)
+{
+    for (int i = 0; i < text.Length(); ++i)
+    {
+        if (text.CharAt(i) > 255)
+            return text.ToUTF8();
+    }
+    return text.ToStdString();
+}
+
 LarkString Decoded(const LarkString& text)
 {
     LarkString copy(text);
@@ -160,7 +173,7 @@ bool XMLParser::OpenFile(const std::string& path, bool allowBinary)
 
 bool XMLParser::AddAttributeText(ParserElement& element, const LarkString& name, const LarkString& value)
 {
-    return element.SetAttribute(name.ToStdString(), value.ToStdString());
+    return element.SetAttribute(AttributeText(name), AttributeText(value));
 }
 
 bool XMLParser::NextElement(ParserElement& element)
@@ -229,7 +242,19 @@ bool XMLParser::NextTextElement(ParserElement& element)
                 return Fail("Illegal Character");
             return false;
         }
-        c &= 0xFFFF;
+        if (c > 0xFFFF)
+        {
+            // Kept as a surrogate pair (U+FFFD past U+10FFFF). The high half
+            // is an ordinary character wherever it comes, so it only extends
+            // the name, text or attribute the low half then extends too.
+            uint32_t code = c > 0x10FFFF ? 0xFFFD : uint32_t(c);
+            if (code > 0xFFFF)
+            {
+                HandleChar(state, element, int(0xD800 + ((code - 0x10000) >> 10)));
+                code = 0xDC00 + ((code - 0x10000) & 0x3FF);
+            }
+            c = int(code);
+        }
         if (HandleChar(state, element, c))
         {
             if (FinishElement(state, element))
@@ -431,7 +456,7 @@ void XMLParser::AddPendingAttribute(TextState& state, ParserElement& element)
         return;
     LarkString name = Decoded(state.attributeName);
     AddAttributeText(element, name, Decoded(state.attributeValue));
-    state.lastAttribute = name.ToStdString();
+    state.lastAttribute = AttributeText(name);
     state.attributeName.Clear();
     state.attributeValue.Clear();
 }

@@ -46,8 +46,8 @@ public:
     LarkString GetErrorText() const { return mErrorText; }
     void SetError(const LarkString& text);
     bool IsBinary() const { return mBinary != nullptr; }
-    // Sets the attribute (both texts narrowed to 8 bits; characters above
-    // 255 become '?'); true when the name was new.
+    // Sets the attribute (both texts as 8-bit text; one holding a character
+    // above 255 is stored as UTF-8); true when the name was new.
     bool AddAttributeText(ParserElement& element, const LarkString& name, const LarkString& value);
 
     // Characters pushed back and not yet delivered; and that count as it

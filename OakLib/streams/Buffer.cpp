@@ -18,6 +18,8 @@ namespace Lark
 namespace
 {
 
+const char* const kStringTooLong = "Buffer: string too long.";
+
 const char kWebAlphabet[] = ".-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 // A web-string character's 6-bit value: '+' also stands for 0, and any
@@ -120,10 +122,7 @@ void Buffer::WriteLong(int32_t value)
 void Buffer::WriteString(const std::string& text)
 {
     if (text.size() > size_t(kMaxStringLength))
-    {
-        WriteShort(0);
-        return;
-    }
+        ThrowOakException(kStringTooLong);
     WriteShort(int16_t(text.size()));
     WriteBytes(text.data(), text.size());
 }
@@ -142,12 +141,9 @@ void Buffer::AlignWriteToByte()
 
 void Buffer::WriteUTF8String(const LarkString& text)
 {
-    AlignWriteToByte();
     if (text.Length() > kMaxStringLength)
-    {
-        WriteShort(0);
-        return;
-    }
+        ThrowOakException(kStringTooLong);
+    AlignWriteToByte();
     WriteShort(int16_t(text.Length()));
     std::string utf8 = ToStorableUTF8(text);
     WriteBytes(utf8.data(), utf8.size());

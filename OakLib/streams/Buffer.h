@@ -41,14 +41,15 @@ public:
     void WriteBoolean(bool flag);
     void WriteShort(int16_t value);
     void WriteLong(int32_t value);
-    // A 16-bit length, then the bytes. A text longer than kMaxStringLength is
-    // stored empty, so that the fields after it still read back.
+    // A 16-bit length, then the bytes. A text longer than kMaxStringLength
+    // bytes throws OakException and writes nothing, as the byte streams do:
+    // its length does not fit the field.
     void WriteString(const std::string& text);
     // Moves the write position to the next byte boundary, then a 16-bit
     // character count and each character in UTF-8. Surrogate pairs are stored
     // as one 4-byte sequence; characters that UTF-8 cannot carry (a lone
     // surrogate, 0xFFFE, 0xFFFF) are stored as U+FFFD. A text longer than
-    // kMaxStringLength characters is stored empty.
+    // kMaxStringLength characters throws OakException and writes nothing.
     void WriteUTF8String(const LarkString& text);
     // The bytes, then CR LF.
     void WriteLine(const std::string& text);

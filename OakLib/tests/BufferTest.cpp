@@ -6,6 +6,8 @@
 #include "core/OakException.h"
 #include "text/UTF8.h"
 
+#include "ThrownMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -183,24 +185,34 @@ TEST(Buffer, DamagedBufferSizeReadsOnlyWhatIsThere)
     EXPECT_TRUE(b.AtEnd());
 }
 
-TEST(Buffer, OverlongStringsAreStoredEmptyAndLaterFieldsSurvive)
+TEST(Buffer, OverlongStringsAreRefusedAndWriteNothing)
 {
     const std::string longest(32767, 'q');
-    const std::string tooLong(32768, 'q');
-    const LarkString tooLongText(std::string(40000, 'w'));
+    const LarkString longestText(std::string(32767, 'w'));
 
     Buffer b;
+    b.WriteNumBits(1, 3); // an unaligned position, which the UTF-8 form would align
     b.WriteString(longest);
-    b.WriteString(tooLong);
-    b.WriteLong(77);
-    b.WriteUTF8String(tooLongText);
-    b.WriteLong(78);
+    b.WriteUTF8String(longestText);
+    const Bytes before = Contents(b);
+    const int32_t bitsBefore = b.GetDataLenBits();
 
+    EXPECT_EQ(MessageOf([&] { b.WriteString(std::string(32768, 'q')); }), "Buffer: string too long.");
+    EXPECT_EQ(MessageOf([&] { b.WriteUTF8String(LarkString(std::string(40000, 'w'))); }),
+              "Buffer: string too long.");
+    LarkString widePastTheField;
+    widePastTheField.MakeWide(0);
+    for (int i = 0; i < 32768; ++i)
+        widePastTheField.AppendChar(0x20ACu);
+    EXPECT_EQ(MessageOf([&] { b.WriteUTF8String(widePastTheField); }), "Buffer: string too long.");
+    EXPECT_EQ(b.GetDataLenBits(), bitsBefore);
+    EXPECT_EQ(Contents(b), before);
+
+    b.WriteLong(77);
+    EXPECT_EQ(b.ReadNumBits(3, false), 1);
     EXPECT_EQ(b.ReadString(), longest);
-    EXPECT_EQ(b.ReadString(), "");
+    EXPECT_EQ(b.ReadUTF8String(), longestText);
     EXPECT_EQ(b.ReadLong(), 77);
-    EXPECT_TRUE(b.ReadUTF8String().IsEmpty());
-    EXPECT_EQ(b.ReadLong(), 78);
     EXPECT_TRUE(b.AtEnd());
 
     Buffer negative = FromBytes({ 0x00, 0x80, 'a' });

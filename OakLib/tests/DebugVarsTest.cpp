@@ -62,7 +62,7 @@ TEST_F(DebugVarsFixture, ReadsEveryType)
     EXPECT_TRUE(mVars.GetBool("Ball_Sticky"));
     EXPECT_EQ(mVars.GetUInt("Ball_Mask"), 0xFFFFFFFFu);
     EXPECT_EQ(mVars.GetString("Ball_Name"), "Glimmer ball");
-    EXPECT_EQ(mVars.GetLarkString("Ball_Title"), "caf&");
+    EXPECT_EQ(mVars.GetLarkString("Ball_Title"), "caf\xE9"); // a character reference
     EXPECT_EQ(mVars.GetString("Ball_Empty"), "");
     EXPECT_EQ(mVars.GetFloatVec("Ball_Steps"), (std::vector<float>{1.0f, 2.5f, 3.0f}));
     EXPECT_EQ(mVars.GetInt("Ball_Lives"), 3);

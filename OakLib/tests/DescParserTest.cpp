@@ -344,6 +344,10 @@ TEST_F(DescParserDefines, ReadsStringAndIntegerArguments)
         {"unknown", true, "unknown", false, 0},
         {"-4", true, "-4", true, -4},
         {"0x10", true, "0x10", true, 16},
+        {"-", true, "-", true, 0}, // digit-less numbers are 0
+        {"0x", true, "0x", true, 0},
+        {"'-x'", true, "-x", true, 0},
+        {"99999999999", true, "99999999999", false, 0},
         {"pair", false, "", false, 0},
         {"(1)", false, "", false, 0},
     };
@@ -372,6 +376,35 @@ TEST_F(DescParserDefines, StdStringKeepsCharactersAbove255AsUtf8)
     SingleDataElement latin(LarkString::LarkStringFromWideCString(U"'caf\u00e9'"));
     ASSERT_TRUE(mParser.GetStdStringArg(&latin, out));
     EXPECT_EQ(out, "caf\xE9");
+}
+
+// A descriptor whose quoted texts hold characters above U+FFFF: they reach
+// the arguments as surrogate pairs and read back as the same UTF-8 bytes.
+TEST(DescParser, KeepsCharactersAboveTheBasicPlane)
+{
+    const std::string grin = "\xF0\x9F\x98\x80";
+    RecordingParser parser;
+    // Made by data/make_supplementary_fixtures.py.
+    ASSERT_TRUE(parser.LoadDescriptor("data/supplementary/font.txt")) << parser.GetErrorText();
+    ASSERT_EQ(parser.mCommands.size(), 3u);
+
+    SingleDataElement face(LarkString("Face"));
+    LarkString text;
+    ASSERT_TRUE(parser.GetStringArg(&face, text));
+    ASSERT_EQ(text.Length(), 2);
+    EXPECT_EQ(text.CharAt(0), 0xD83Du);
+    EXPECT_EQ(text.CharAt(1), 0xDE00u);
+    EXPECT_EQ(text.ToUTF8(), grin);
+    std::string narrow;
+    ASSERT_TRUE(parser.GetStdStringArg(&face, narrow));
+    EXPECT_EQ(narrow, grin);
+
+    SingleDataElement faces(LarkString("faces"));
+    std::vector<LarkString> items;
+    ASSERT_TRUE(parser.GetStringListArg(&faces, items));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].ToUTF8(), grin);
+    EXPECT_EQ(items[1].ToUTF8(), "a\xF0\x9D\x84\x9E" "b");
 }
 
 TEST_F(DescParserDefines, ReadsListArguments)

@@ -188,3 +188,25 @@ TEST(Localizer, ReadsTheGameStrings)
     EXPECT_EQ(table.GetStringAttrInt(table.GetIndexById("Level_Score"), "width", 0), 160);
     EXPECT_EQ(table.GetGroupOf(complete), "Level");
 }
+
+// A strings file holding a character above U+FFFF, written out and as a
+// reference: the texts keep it as a surrogate pair and give it back as the
+// same four UTF-8 bytes; extra attributes hold those bytes.
+TEST(Localizer, KeepsCharactersAboveTheBasicPlane)
+{
+    const std::string grin = "\xF0\x9F\x98\x80";
+    Localizer table;
+    // Made by data/make_supplementary_fixtures.py.
+    ASSERT_TRUE(table.Parse("data/supplementary/strings.xml", false)) << table.GetErrorText();
+    ASSERT_EQ(table.GetCount(), 3);
+    EXPECT_EQ(table.GetString(0).ToUTF8(), "Smile " + grin + "!");
+    EXPECT_EQ(table.GetString(0).Length(), 9);
+    EXPECT_EQ(table.GetStringAttrText(0, "face"), grin);
+    EXPECT_EQ(table.GetString(1).ToUTF8(), "Grin " + grin + " and " + grin);
+    EXPECT_EQ(table.GetStringAttrText(1, "face"), grin);
+    EXPECT_EQ(table.GetString(2).ToUTF8(), "\xF0\x9D\x84\x9E clef");
+
+    LarkString out;
+    table.FormatStringIndex(out, 0, "x", "y");
+    EXPECT_EQ(out.ToUTF8(), "Smile " + grin + "!");
+}

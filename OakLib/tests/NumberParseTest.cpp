@@ -30,9 +30,6 @@ const IntCase kIntCases[] = {
     {"0x1x", false, 0},
     {"12a", false, 0},
     {"", false, 0},
-    {"-", false, 0},
-    {"0x", false, 0},
-    {"-x", false, 0},
     {"x1", false, 0},
     {" 1", false, 0},
     {"1 ", false, 0},
@@ -105,8 +102,8 @@ TEST(NumberParse, DoubleTable)
     const Case cases[] = {
         {"-2.5", true, -2.5}, {"0", true, 0},       {"3.25", true, 3.25},  {"1.", true, 1},
         {".5", true, 0.5},    {"-0.125", true, -0.125}, {"100", true, 100}, {"0.001", true, 0.001},
-        {"1e3", false, 0},    {"", false, 0},       {".", false, 0},       {"-", false, 0},
-        {"-.", false, 0},     {"1.2.3", false, 0},  {"+1", false, 0},      {"1,5", false, 0},
+        {"1e3", false, 0},    {"", false, 0},       {"1.2.3", false, 0},   {"+1", false, 0},
+        {"1,5", false, 0},
         {" 1", false, 0},     {"inf", false, 0},    {"nan", false, 0},     {"1.5f", false, 0},
     };
     for (const Case& c : cases)
@@ -118,6 +115,56 @@ TEST(NumberParse, DoubleTable)
         EXPECT_EQ(LarkStringToDouble(LarkString(c.text), larkValue), c.ok) << '"' << c.text << '"';
         EXPECT_NEAR(larkValue, c.value, 1e-12) << '"' << c.text << '"';
     }
+}
+
+// Texts without a digit are valid zeros, as data files hold them; the empty
+// text stays invalid, and so does anything after the sign or the 'x' that is
+// no digit.
+TEST(NumberParse, DigitLessNumbersAreZero)
+{
+    struct Case
+    {
+        const char* text;
+        bool intOk;
+        bool doubleOk;
+        bool boolOk; // the value is then false: 0 is not true
+    };
+    const Case cases[] = {
+        {"-", true, true, true},      {"0x", true, false, true},    {"0X", true, false, true},
+        {"-x", true, false, true},    {"-X", true, false, true},    {".", false, true, false},
+        {"-.", false, true, false},   {"", false, false, false},    {"x", false, false, false},
+        {"--", false, false, false},  {"-.-", false, false, false}, {"..", false, false, false},
+        {"0xx", false, false, false}, {"-0x", false, false, false}, {"0x-", false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        int value = 7;
+        EXPECT_EQ(StringToIntChecked(c.text, value), c.intOk) << '"' << c.text << '"';
+        EXPECT_EQ(value, 0) << '"' << c.text << '"';
+        value = 7;
+        EXPECT_EQ(LarkStringToInt(LarkString(c.text), value), c.intOk) << '"' << c.text << '"';
+        EXPECT_EQ(value, 0) << '"' << c.text << '"';
+
+        double number = 7;
+        EXPECT_EQ(StringToDouble(c.text, number), c.doubleOk) << '"' << c.text << '"';
+        EXPECT_EQ(number, 0.0) << '"' << c.text << '"';
+        number = 7;
+        EXPECT_EQ(LarkStringToDouble(LarkString(c.text), number), c.doubleOk) << '"' << c.text << '"';
+        EXPECT_EQ(number, 0.0) << '"' << c.text << '"';
+
+        bool flag = true;
+        EXPECT_EQ(StringToBool(c.text, flag), c.boolOk) << '"' << c.text << '"';
+        EXPECT_FALSE(flag) << '"' << c.text << '"';
+        flag = true;
+        EXPECT_EQ(LarkStringToBool(LarkString(c.text), flag), c.boolOk) << '"' << c.text << '"';
+        EXPECT_FALSE(flag) << '"' << c.text << '"';
+    }
+
+    // Overflow stays an error, digits or not before it.
+    int value = 7;
+    EXPECT_FALSE(StringToIntChecked("-x800000001", value));
+    EXPECT_FALSE(StringToIntChecked("0x100000000", value));
+    EXPECT_EQ(value, 0);
 }
 
 TEST(NumberParse, DoubleTooLargeIsRejected)

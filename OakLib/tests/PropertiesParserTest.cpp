@@ -59,6 +59,20 @@ TEST(PropertiesParser, ReadsEveryTypeFromTwoRoots)
                                                                   {"", "S:no id"}}));
 }
 
+TEST(PropertiesParser, DigitLessNumbersReadAsZero)
+{
+    Recorder target;
+    PropertiesParser parser(&target);
+    const std::string text = "<Properties><Integer id=\"Minus\">-</Integer><Integer id=\"Hex\">0x</Integer>"
+                             "<Double id=\"Point\">.</Double>"
+                             "<Integer id=\"Seven\">7</Integer></Properties>";
+    ASSERT_TRUE(parser.ParsePropertiesBuffer(BufferOf(text))) << parser.GetErrorText();
+    EXPECT_EQ(target.mValues, (std::map<std::string, std::string>{{"Minus", "I:0"},
+                                                                  {"Hex", "I:0"},
+                                                                  {"Point", "D:0.000000"},
+                                                                  {"Seven", "I:7"}}));
+}
+
 TEST(PropertiesParser, ErrorTable)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include <signal.h>
 
@@ -157,16 +158,49 @@ TEST(Thread, StopRequestReachesTheBodyAndStartClearsIt)
     EXPECT_TRUE(thread.mSawStop);
 }
 
+// The body cannot end before the Thread is being destroyed: the release is
+// opened by the destructor of a subclass, which runs just before ~Thread.
+// After release the body still waits for a helper thread to answer, so it
+// ends well after ~Thread would have returned had it not joined.
 TEST(Thread, DestructorWaitsForTheBody)
 {
-    Probe probe;
+    class ReleasedByDestruction : public Thread
     {
-        Thread thread;
-        thread.StartWithCallback(&EnterWaitFinish, &probe);
-        probe.entered.WaitOpen();
-        probe.release.Open();
+    public:
+        explicit ReleasedByDestruction(Gate& release) : mRelease(release) {}
+        ~ReleasedByDestruction() override { mRelease.Open(); }
+
+    private:
+        Gate& mRelease;
+    };
+
+    struct Handshake
+    {
+        Probe probe;
+        Gate asked;
+        Gate answered;
+    } shake;
+    std::thread helper([&shake] {
+        shake.asked.WaitOpen();
+        shake.answered.Open();
+    });
+    {
+        ReleasedByDestruction thread(shake.probe.release);
+        thread.StartWithCallback(
+            [](void* argument) {
+                Handshake* h = static_cast<Handshake*>(argument);
+                h->probe.entered.Open();
+                h->probe.release.WaitOpen();
+                h->asked.Open();
+                h->answered.WaitOpen();
+                h->probe.finished = true;
+            },
+            &shake);
+        shake.probe.entered.WaitOpen();
+        EXPECT_FALSE(shake.probe.finished);
     }
-    EXPECT_TRUE(probe.finished);
+    EXPECT_TRUE(shake.probe.finished);
+    helper.join();
 }
 
 TEST(Thread, BodyRunsWithSignalsBlocked)

@@ -222,6 +222,42 @@ TEST(XMLParser, TextFileLinesAndEncoding)
     EXPECT_EQ(reader.GetLineNumber(), 3);
 }
 
+// A character above U+FFFF, written out or as a reference, is kept as a
+// surrogate pair in texts and as its UTF-8 bytes in attributes.
+TEST(XMLParser, KeepsCharactersAboveTheBasicPlane)
+{
+    const std::string grin = "\xF0\x9F\x98\x80";
+    // Made by data/make_supplementary_fixtures.py.
+    XMLParser reader;
+    ASSERT_TRUE(reader.OpenFile("data/supplementary/strings.xml", false)) << reader.GetErrorText();
+    Result r = ReadAll(reader);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.elements, (Lines{"<Group id=Faces>", "<String face=" + grin + " id=SMILE>", "[Smile " + grin + "!]",
+                                 "</String>", "<String face=" + grin + " id=REFERENCES>",
+                                 "[Grin " + grin + " and " + grin + "]", "</String>", "<String id=CLEF>",
+                                 "[\xF0\x9D\x84\x9E clef]", "</String>", "</Group>"}));
+
+    ASSERT_TRUE(reader.OpenFile("data/supplementary/strings.xml", false));
+    ParserElement element(true);
+    ASSERT_TRUE(reader.NextElement(element) && reader.NextElement(element) && reader.NextElement(element));
+    ASSERT_EQ(element.mKind, ParserElement::kText);
+    ASSERT_EQ(element.mName.Length(), 9);
+    EXPECT_EQ(element.mName.CharAt(6), 0xD83Du);
+    EXPECT_EQ(element.mName.CharAt(7), 0xDE00u);
+
+    // In names and unquoted values too; a self-closing tag still closes when
+    // its last attribute's name is such a character. Past U+10FFFF (a
+    // five-byte sequence) there is no pair: U+FFFD stands for it.
+    FileTestFolder dir;
+    const std::string path = dir.Write("tags.xml", "\xEF\xBB\xBF<A b=\"\xE2\x82\xAC\" c=" + grin + ">\xF8\x88\x80\x80\x80</A>"
+                                                   "<B " + grin + "=x/>");
+    ASSERT_TRUE(reader.OpenFile(path, false));
+    r = ReadAll(reader);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.elements, (Lines{"<A b=\xE2\x82\xAC c=" + grin + ">", "[\xEF\xBF\xBD]", "</A>", "<B " + grin + "=x>",
+                                 "</B>"}));
+}
+
 TEST(XMLParser, BinaryFormFromFixture)
 {
     // Made by data/make_binxml_fixtures.py; there is no good.xml beside it.

@@ -33,7 +33,18 @@ TEST(XmlEntities, DecodeTable)
         {"x&nbsp;y", "x\xA0y"},
         {"a&ndash;b", "a\x01" "b"},
         {"&unknown;x", "&x"},
-        {"&#38;", "&"},
+        {"&#38;", "&"}, // character references give their character
+        {"&#60;b&#x3E;", "<b>"},
+        {"&#X41;&#233;", "A\xE9"},
+        {"&#0;", "&"}, // ... when there is one
+        {"&#xD800;", "&"},
+        {"&#xFFFF;", "&"},
+        {"&#x110000;", "&"},
+        {"&#99999999999;", "&"},
+        {"&#x;", "&"},
+        {"&#;", "&"},
+        {"&#12a;", "&"},
+        {"&#-1;", "&"},
         {"&LT;", "&"}, // names compare exactly
         {"no entities here", "no entities here"},
         {"AT&T", "AT&T"},
@@ -61,6 +72,20 @@ TEST(XmlEntities, DecodeKeepsWideCharacters)
     EXPECT_EQ(s.CharAt(0), 0x263Au);
     EXPECT_EQ(s.Substr(1, 4), " <& ");
     EXPECT_EQ(s.CharAt(5), 0x20ACu);
+}
+
+// Above U+FFFF a reference gives a surrogate pair, which ToUTF8 joins again.
+TEST(XmlEntities, ReferencesAboveTheBasicPlaneGiveSurrogatePairs)
+{
+    for (const char* text : {"a&#x1F600;b", "a&#128512;b", "a&#X1f600;b"})
+    {
+        LarkString s = Decoded(text);
+        ASSERT_EQ(s.Length(), 4) << text;
+        EXPECT_EQ(s.CharAt(1), 0xD83Du) << text;
+        EXPECT_EQ(s.CharAt(2), 0xDE00u) << text;
+        EXPECT_EQ(s.ToUTF8(), "a\xF0\x9F\x98\x80" "b") << text;
+    }
+    EXPECT_EQ(Decoded("&#x10FFFF;").ToUTF8(), "\xF4\x8F\xBF\xBF");
 }
 
 TEST(XmlEntities, Encode)

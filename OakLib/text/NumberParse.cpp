@@ -31,16 +31,15 @@ bool ParseInt(const Text& text, int& out)
     if (negative)
         i = 1;
 
+    // No digit at all is a valid 0: data files hold "-" and "0x".
     uint64_t base = 10;
     uint64_t value = 0;
-    bool haveDigit = false;
     for (; i < length; ++i)
     {
         uint32_t c = TextCharAt(text, i);
         if ((c == 'x' || c == 'X') && i == 1 && value == 0)
         {
             base = 16;
-            haveDigit = false;
             continue;
         }
         int digit = base == 16 ? AsciiHexValue(c) : (IsAsciiDigit(c) ? static_cast<int>(c - '0') : -1);
@@ -51,10 +50,7 @@ bool ParseInt(const Text& text, int& out)
                                     : (negative ? kMaxDecimalNegative : kMaxDecimalPositive);
         if (value > limit)
             return false;
-        haveDigit = true;
     }
-    if (!haveDigit)
-        return false;
 
     // Two's complement: hexadecimal values above 0x7FFFFFFF keep their bit
     // pattern, and -0x80000000 is the smallest int.
@@ -78,8 +74,8 @@ bool ParseDouble(const Text& text, double& out)
     if (negative)
         i = 1;
 
+    // As for integers, "-", "." and "-." are valid and give 0.
     double value = 0;
-    bool haveDigit = false;
     bool inFraction = false;
     // Weight of the next fractional digit: 0.1, then divided by 10 each time.
     double weight = 0.1;
@@ -103,9 +99,8 @@ bool ParseDouble(const Text& text, double& out)
         {
             value = value * 10 + digit;
         }
-        haveDigit = true;
     }
-    if (!haveDigit || !std::isfinite(value))
+    if (!std::isfinite(value))
         return false;
     out = negative ? -value : value;
     return true;

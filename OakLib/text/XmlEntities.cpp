@@ -2,6 +2,7 @@
 
 #include "text/AsciiChar.h"
 #include "text/LarkString.h"
+#include "text/UTF8.h"
 
 #include <cstring>
 
@@ -41,10 +42,39 @@ bool IsEntityName(const LarkString& text, int begin, int end)
     return true;
 }
 
-// The character that the name text[begin, end) stands for; '&' for a name
-// that is not in the table.
+// The code point of a character reference, "#" and decimal digits or "#x"
+// and hexadecimal digits, in text[begin, end); 0 when it is none or names no
+// character a text can hold (0, a surrogate, U+FFFE, U+FFFF, past U+10FFFF).
+uint32_t CharacterReference(const LarkString& text, int begin, int end)
+{
+    if (end - begin < 2 || text.CharAt(begin) != '#')
+        return 0;
+    int i = begin + 1;
+    bool hex = text.CharAt(i) == 'x' || text.CharAt(i) == 'X';
+    if (hex && ++i == end)
+        return 0;
+    uint32_t code = 0;
+    for (; i < end; ++i)
+    {
+        uint32_t c = text.CharAt(i);
+        int digit = hex ? AsciiHexValue(c) : (IsAsciiDigit(c) ? int(c - '0') : -1);
+        if (digit < 0)
+            return 0;
+        code = code * (hex ? 16 : 10) + uint32_t(digit);
+        if (code > 0x10FFFF)
+            return 0;
+    }
+    if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF)
+        return 0;
+    return code;
+}
+
+// The code point that the name text[begin, end) stands for; '&' for a name
+// that is not in the table and no character reference.
 uint32_t LookUpEntity(const LarkString& text, int begin, int end)
 {
+    if (uint32_t code = CharacterReference(text, begin, end))
+        return code;
     for (const Entity& entity : kEntities)
     {
         int length = static_cast<int>(std::strlen(entity.mName));
@@ -77,7 +107,7 @@ void XmlDecodeEntities(LarkString& text)
             ++i;
             continue;
         }
-        result.AppendChar(LookUpEntity(text, i + 1, semicolon));
+        AppendCodePoint(result, LookUpEntity(text, i + 1, semicolon));
         i = semicolon + 1;
     }
     text = result;
