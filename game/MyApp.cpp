@@ -139,9 +139,9 @@ void MyApp::ShowTitleScreen()
 
 bool MyApp::DrawFrame(bool force)
 {
-    if (mWidgetManager->mImage != nullptr && !mMinimized)
+    if (mWidgetManager->mScreenImage != nullptr && !mMinimized)
     {
-        Graphics g(mWidgetManager->mImage);
+        Graphics g(mWidgetManager->mScreenImage);
         if (mScreen == Screen::kLoading)
             DrawLoadingScreen(g);
         else if (mScreen == Screen::kTitle)
