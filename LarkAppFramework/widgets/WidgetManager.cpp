@@ -624,8 +624,9 @@ void WidgetManager::PopModalState(Widget* widget)
             mFocusWidget->GotFocus();
         }
         // An earlier modal widget that went meanwhile left a null here: the
-        // state before it is restored too.
-        if (mModalWidget != nullptr || mSavedModalStates.size() <= 1)
+        // states before it are restored too, down to the oldest, so that no
+        // entry of a widget that has gone is left behind.
+        if (mModalWidget != nullptr || mSavedModalStates.empty())
             return;
     }
 }
