@@ -1,14 +1,17 @@
 #include "widgets/ButtonWidget.h"
 
 #include "graphics/MemoryImage.h"
+#include "tests/support/PixelCompare.h"
 #include "tests/support/WidgetTestSupport.h"
 #include "widgets/ButtonListener.h"
 #include "widgets/Checkbox.h"
 #include "widgets/CheckboxListener.h"
 #include "widgets/DialogButton.h"
+#include "widgets/ToolTipBase.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -321,5 +324,97 @@ TEST(DialogButton, HasTheHandCursorAndLightCaptions)
     ButtonWidget plain(1, nullptr);
     EXPECT_EQ(plain.GetColor(0), Color(0, 0, 0));
     EXPECT_TRUE(plain.mHasTransparency);
+}
+}
+
+namespace
+{
+std::unique_ptr<MemoryImage> SolidImage(uint32_t colour)
+{
+    auto image = std::make_unique<MemoryImage>(nullptr);
+    std::vector<uint32_t> pixels(16, colour);
+    image->CopyBits(pixels.data(), 4, 4, true);
+    return image;
+}
+
+TEST(ButtonWidget, DrawsTheLookOfItsState)
+{
+    const uint32_t red = 0xFFC00000, green = 0xFF00C000, blue = 0xFF0000C0, grey = 0xFF808080;
+    auto normal = SolidImage(red);
+    auto over = SolidImage(green);
+    auto down = SolidImage(blue);
+    auto disabled = SolidImage(grey);
+    struct Case
+    {
+        const char* name;
+        bool pressed, hovered, disabledState;
+        bool withOver, withDown, withDisabled;
+        double overAlpha;
+        bool invert;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"normal", false, false, false, true, true, true, 0, false, red},
+        {"hovered", false, true, false, true, true, true, 0, false, green},
+        {"pressed", true, true, false, true, true, true, 0, false, blue},
+        {"pressed, no down look: the hover look", true, true, false, true, false, true, 0, false, green},
+        {"pressed, no down or hover look", true, true, false, false, false, true, 0, false, red},
+        {"pressed but dragged off", true, false, false, true, true, true, 0, false, green},
+        {"disabled", false, false, true, true, true, true, 0, false, grey},
+        {"disabled without a disabled look", false, false, true, true, true, false, 0, false, red},
+        {"faded in", false, false, false, true, true, true, 1.0, false, green},
+        {"inverted while up", false, false, false, true, true, true, 0, true, blue},
+    };
+    for (const Case& c : cases)
+    {
+        ButtonWidget b(1, nullptr);
+        b.Resize(0, 0, 4, 4);
+        b.mNormalImage = normal.get();
+        b.mOverImage = c.withOver ? over.get() : nullptr;
+        b.mDownImage = c.withDown ? down.get() : nullptr;
+        b.mDisabledImage = c.withDisabled ? disabled.get() : nullptr;
+        b.mPressed = c.pressed;
+        b.mHovered = c.hovered;
+        b.mDisabled = c.disabledState;
+        b.mOverAlpha = c.overAlpha;
+        b.mInvertPressedLook = c.invert;
+        MemoryImage dest(nullptr);
+        dest.Create(4, 4);
+        Graphics g(&dest);
+        b.Draw(&g);
+        EXPECT_LE(ColourDistance(dest.GetBits()[2 * 4 + 2], c.expected), 1) << c.name;
+    }
+}
+
+class ShownTip : public ToolTipBase
+{
+public:
+    explicit ShownTip(Widget* owner) : ToolTipBase(owner) {}
+    bool ShouldShow() override { return true; }
+    void DrawTip(Graphics*, int32_t priority) override { mDrawn.push_back(priority); }
+    void Update() override { ++mUpdates; }
+    std::vector<int32_t> mDrawn;
+    int mUpdates = 0;
+};
+
+TEST(ButtonWidget, ToolTipIsDrawnInTheOverlayPass)
+{
+    ButtonWidget button(1, nullptr);
+    ShownTip* tip = new ShownTip(&button);
+    button.mToolTip = tip;
+    button.Resize(10, 10, 40, 20);
+    TestWidgetManager manager;
+    MemoryImage screen(nullptr);
+    screen.Create(1024, 768);
+    manager.mScreenImage = &screen;
+    manager.AddWidget(&button);
+    manager.UpdateFrame();
+    EXPECT_EQ(tip->mUpdates, 1);
+    EXPECT_TRUE(manager.DrawScreen());
+    EXPECT_EQ(tip->mDrawn, (std::vector<int32_t>{2}));
+    EXPECT_TRUE(tip->mRegistered);
+    tip->DrawOverlay(nullptr, 3); // another priority: not its own
+    EXPECT_EQ(tip->mDrawn.size(), 1u);
+    manager.RemoveWidget(&button);
 }
 }

@@ -393,3 +393,65 @@ TEST(WidgetManager, PressOutsideThePopupAsksTheApplication)
     }
 }
 }
+
+namespace
+{
+TEST(WidgetManager, RemovingATouchedWidgetCancelsItsTouch)
+{
+    WidgetTree tree;
+    LogWidget* a = tree.Add("a", Rect(10, 10, 100, 100));
+    tree.mManager.TouchEvent(0, 4, 20, 20);
+    tree.mLog.clear();
+    tree.mManager.RemoveWidget(a);
+    EXPECT_EQ(tree.mLog, (EventLog{"a:Touch3(4,20,20)"}));
+    tree.mManager.TouchEvent(2, 4, 20, 20);
+    EXPECT_EQ(tree.mLog.size(), 1u) << "the end goes to nobody";
+}
+
+TEST(WidgetManager, NearestTouchSearchFindsAWidgetWithinItsRadius)
+{
+    WidgetTree tree;
+    tree.mManager.mNearestTouchSearch = true;
+    LogWidget* near = tree.Add("near", Rect(100, 100, 10, 10));
+    LogWidget* far = tree.Add("far", Rect(300, 100, 10, 10));
+    near->SetTouchArea(20, 0);
+    far->SetTouchArea(20, 0);
+    int32_t lx = 0;
+    int32_t ly = 0;
+    EXPECT_EQ(tree.mManager.GetWidgetAt(115, 105, &lx, &ly), near) << "5 pixels right of it";
+    EXPECT_EQ(Point(lx, ly), Point(15, 5));
+    EXPECT_EQ(tree.mManager.GetWidgetAt(305, 125, nullptr, nullptr), far);
+    EXPECT_EQ(tree.mManager.GetWidgetAt(200, 105, nullptr, nullptr), nullptr) << "beyond both radii";
+    far->mTouchRadiusSquared = 0;
+    EXPECT_EQ(tree.mManager.GetWidgetAt(305, 125, nullptr, nullptr), nullptr) << "out of the search";
+}
+
+TEST(WidgetManager, InputTransformAppliesAfterTheRectangles)
+{
+    TestWidgetManager m;
+    m.SetMouseRects(Rect(0, 0, 1024, 768), Rect(0, 0, 2048, 1536));
+    Matrix3 shift;
+    shift.LoadIdentity();
+    shift.m02 = 10;
+    shift.m12 = -5;
+    m.SetInputTransform(shift, true);
+    int32_t x = 200;
+    int32_t y = 100;
+    m.MouseToLogical(x, y);
+    EXPECT_EQ(Point(x, y), Point(110, 45));
+    m.LogicalToMouse(x, y);
+    EXPECT_EQ(Point(x, y), Point(210, 95)) << "the rectangles, then the inverse transform";
+}
+
+TEST(WidgetManager, FocusGoesOnlyToWidgetsOfThisTree)
+{
+    WidgetTree tree;
+    LogWidget* a = tree.Add("a");
+    LogWidget* loose = tree.Make("loose");
+    tree.mManager.SetFocus(a);
+    tree.mLog.clear();
+    tree.mManager.SetFocus(loose);
+    EXPECT_EQ(tree.mManager.mFocusWidget, nullptr);
+    EXPECT_EQ(tree.mLog, (EventLog{"a:LostFocus"}));
+}
+}
