@@ -236,7 +236,7 @@ TEST(WidgetManager, TouchesFindTheirTargetAndDoubleTapsNeedTimeAndPlace)
     };
     for (const Step& s : steps)
     {
-        tree.mManager.mNow = s.now;
+        tree.mManager.mNow = s.now + (0x7FFFFFFFu - 5100); // the second tap is past the point where the clock turns negative as an int
         m.TouchEvent(0, 2, s.x, s.y);
         EXPECT_EQ(m.IsDoubleTap(2), s.doubleTap) << s.now;
         EXPECT_TRUE(m.IsTouchActive(2));

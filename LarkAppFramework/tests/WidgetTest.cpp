@@ -112,6 +112,7 @@ TEST(Widget, TouchDistanceByShape)
     const Case cases[] = {
         {0, 120, 120, 0},  {0, 110, 100, 0},   {0, 109, 100, 1}, {0, 140, 100, 1},
         {0, 100, 95, 125}, {1, 125, 120, 0},   {1, 128, 124, 25}, {7, 0, 0, 0},
+        {0, 2000000000, 100, 0x7FFFFFFF}, {1, -2000000000, 100, 0x7FFFFFFF}, // far: held at the int range
     };
     for (const Case& c : cases)
     {

@@ -22,7 +22,10 @@ int32_t DistanceSq(int32_t ax, int32_t ay, int32_t bx, int32_t by)
 void TouchInfo::Begin(Widget* target, int32_t x, int32_t y, int32_t now)
 {
     Cancel();
-    bool doubleTap = mDoubleTapCandidate && now - mBeginTime <= kDoubleTapMs &&
+    // Clock stamps are compared by unsigned subtraction, which survives the
+    // wrap of the millisecond counter.
+    int32_t since = int32_t(uint32_t(now) - uint32_t(mBeginTime));
+    bool doubleTap = mDoubleTapCandidate && since <= kDoubleTapMs &&
                      DistanceSq(x, y, mStartX, mStartY) < kNearSq;
     mDoubleTap = doubleTap;
     mDoubleTapCandidate = !doubleTap;

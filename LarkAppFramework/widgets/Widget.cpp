@@ -26,7 +26,7 @@ const Color& SharedBlack()
 }
 
 // How far v lies outside [low, high): 0 inside.
-int32_t OutsideBy(int32_t v, int32_t low, int32_t high)
+int64_t OutsideBy(int64_t v, int64_t low, int64_t high)
 {
     if (v < low)
         return low - v;
@@ -252,17 +252,20 @@ bool Widget::IsPointVisible(int32_t, int32_t)
 
 int32_t Widget::GetTouchDistanceSq(int32_t x, int32_t y)
 {
+    int64_t dx = 0;
+    int64_t dy = 0;
     if (mTouchShape == 1)
     {
-        int32_t dx = mX + mWidth / 2 - x;
-        int32_t dy = mY + mHeight / 2 - y;
-        return dx * dx + dy * dy;
+        dx = int64_t(mX) + mWidth / 2 - x;
+        dy = int64_t(mY) + mHeight / 2 - y;
     }
-    if (mTouchShape != 0)
-        return 0;
-    int32_t dx = OutsideBy(x, mX + mInsets.mLeft, mX + mWidth - mInsets.mRight);
-    int32_t dy = OutsideBy(y, mY + mInsets.mTop, mY + mHeight - mInsets.mBottom);
-    return dx * dx + dy * dy;
+    else if (mTouchShape == 0)
+    {
+        dx = OutsideBy(x, int64_t(mX) + mInsets.mLeft, int64_t(mX) + mWidth - mInsets.mRight);
+        dy = OutsideBy(y, int64_t(mY) + mInsets.mTop, int64_t(mY) + mHeight - mInsets.mBottom);
+    }
+    // Far points all count as far: the square is held at the int range.
+    return int32_t(std::min<int64_t>(dx * dx + dy * dy, 0x7FFFFFFF));
 }
 
 void Widget::SetIsOver(bool over)

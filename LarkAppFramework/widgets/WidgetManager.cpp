@@ -499,8 +499,8 @@ void WidgetManager::MouseToLogical(int32_t& x, int32_t& y) const
 {
     if (mWindowRect.mWidth > 0 && mWindowRect.mHeight > 0)
     {
-        x = int32_t(int64_t(x - mWindowRect.mX) * mLogicalRect.mWidth / mWindowRect.mWidth + mLogicalRect.mX);
-        y = int32_t(int64_t(y - mWindowRect.mY) * mLogicalRect.mHeight / mWindowRect.mHeight + mLogicalRect.mY);
+        x = int32_t((int64_t(x) - mWindowRect.mX) * mLogicalRect.mWidth / mWindowRect.mWidth + mLogicalRect.mX);
+        y = int32_t((int64_t(y) - mWindowRect.mY) * mLogicalRect.mHeight / mWindowRect.mHeight + mLogicalRect.mY);
     }
     if (mInputTransformOn)
     {
@@ -516,8 +516,8 @@ void WidgetManager::LogicalToMouse(int32_t& x, int32_t& y) const
 {
     if (mLogicalRect.mWidth > 0 && mLogicalRect.mHeight > 0)
     {
-        x = int32_t(int64_t(x - mLogicalRect.mX) * mWindowRect.mWidth / mLogicalRect.mWidth + mWindowRect.mX);
-        y = int32_t(int64_t(y - mLogicalRect.mY) * mWindowRect.mHeight / mLogicalRect.mHeight + mWindowRect.mY);
+        x = int32_t((int64_t(x) - mLogicalRect.mX) * mWindowRect.mWidth / mLogicalRect.mWidth + mWindowRect.mX);
+        y = int32_t((int64_t(y) - mLogicalRect.mY) * mWindowRect.mHeight / mLogicalRect.mHeight + mWindowRect.mY);
     }
     if (mInputTransformOn)
     {
