@@ -329,3 +329,22 @@ TEST(Dialog, WaitForResultNeverReadsADialogTheLoopDeleted)
     app.GetTestPlatform().mOnPump = nullptr;
 }
 }
+
+namespace
+{
+TEST(Dialog, ShownOnlyWhileTopmostFollowsTheLatestDialog)
+{
+    WaitApp app;
+    app.Init();
+    Dialog* first = app.DoDialog(1, false, "First", "", "", Dialog::BUTTONS_OK_CANCEL);
+    first->mShowOnlyWhenTopmost = true;
+    app.DoDialog(2, false, "Second", "", "", Dialog::BUTTONS_NONE);
+    app.mWidgetManager->UpdateFrame();
+    EXPECT_FALSE(first->mVisible);
+    EXPECT_FALSE(first->mYesButton->mVisible) << "its buttons hide with it";
+    app.KillDialog(2);
+    app.mWidgetManager->UpdateFrame();
+    EXPECT_TRUE(first->mVisible);
+    EXPECT_TRUE(first->mNoButton->mVisible);
+}
+}
