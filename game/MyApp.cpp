@@ -9,6 +9,7 @@
 #include "graphics/Rect.h"
 #include "resources/ResourceGroupLoading.h"
 #include "resources/ResourceManager.h"
+#include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
 #include "parse/Localizer.h"
@@ -32,6 +33,18 @@ const char* const kMenuLabels[] = {"Menu_Adventure", "Menu_Relax", "Menu_Duel",
                                    "Menu_Challenges", "Menu_Options", "Menu_Quit"};
 }
 
+// The whole screen, drawn by the application; marked dirty on every update,
+// so that each update is followed by a frame.
+class MyApp::ScreenWidget : public Widget
+{
+public:
+    explicit ScreenWidget(MyApp* app) : mApp(app) { mFlagsAdd = FlagMarkDirty; }
+    void Draw(Graphics* g) override { mApp->DrawCurrentScreen(*g); }
+
+private:
+    MyApp* mApp; // owns this widget
+};
+
 MyApp::MyApp()
 {
     mCompanyName = "Glimmerfall Team";
@@ -42,9 +55,15 @@ MyApp::MyApp()
     mHeight = 768;
     mColorDepth = 32;
     mDefault3D = true;
+    mScreenWidget = std::make_unique<ScreenWidget>(this);
+    mScreenWidget->Resize(0, 0, mWidth, mHeight);
+    mWidgetManager->AddWidget(mScreenWidget.get());
 }
 
-MyApp::~MyApp() = default;
+MyApp::~MyApp()
+{
+    mWidgetManager->RemoveWidget(mScreenWidget.get());
+}
 
 void MyApp::InitSettingsHook()
 {
@@ -137,17 +156,12 @@ void MyApp::ShowTitleScreen()
     mWidgetManager->MarkAllDirty();
 }
 
-bool MyApp::DrawFrame(bool force)
+void MyApp::DrawCurrentScreen(Graphics& g)
 {
-    if (mWidgetManager->mImage != nullptr && !mMinimized)
-    {
-        Graphics g(mWidgetManager->mImage);
-        if (mScreen == Screen::kLoading)
-            DrawLoadingScreen(g);
-        else if (mScreen == Screen::kTitle)
-            DrawTitleScreen(g);
-    }
-    return LarkAppBase::DrawFrame(force);
+    if (mScreen == Screen::kLoading)
+        DrawLoadingScreen(g);
+    else if (mScreen == Screen::kTitle)
+        DrawTitleScreen(g);
 }
 
 LarkString MyApp::GetText(const std::string& id)

@@ -3,6 +3,7 @@
 #include "app/LarkAppBase.h"
 #include "graphics/SharedImageRef.h"
 
+#include <memory>
 #include <string>
 
 namespace Lark
@@ -22,8 +23,8 @@ class Graphics;
 // done the game fetches that group's objects and shows the title screen.
 // Any failure on the way shows its message and ends the run with status 1.
 //
-// The widget toolkit, the menus and the game itself join later; until then
-// every frame draws one of the two screens straight onto the screen image.
+// The menus and the game itself join later; until then one top-level widget
+// shows the current screen and asks for a frame after every update.
 class MyApp : public LarkAppBase
 {
 public:
@@ -53,8 +54,6 @@ public:
     MyApp();
     ~MyApp() override;
 
-    bool DrawFrame(bool force) override;
-
     Screen GetScreen() const { return mScreen; }
     const Art& GetArt() const { return mArt; }
 
@@ -67,6 +66,8 @@ protected:
     void RebuildUIResources() override;
 
 private:
+    class ScreenWidget;
+
     // Fetches the objects of one group; false (with the manager's error
     // text set) when one of them is missing.
     bool FetchInitArt();
@@ -74,6 +75,8 @@ private:
     void ShowLoadingScreen();
     void ShowTitleScreen();
 
+    // The current screen, if any.
+    void DrawCurrentScreen(Graphics& g);
     void DrawLoadingScreen(Graphics& g);
     void DrawTitleScreen(Graphics& g);
     void DrawTitleScene(Graphics& g);
@@ -85,6 +88,7 @@ private:
 
     Screen mScreen = Screen::kNone;
     Art mArt;
+    std::unique_ptr<ScreenWidget> mScreenWidget; // in the widget manager from construction to destruction
 };
 
 }

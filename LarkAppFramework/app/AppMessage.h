@@ -16,9 +16,9 @@ class AppMessage
 public:
     int32_t value1 = 0;
     int32_t value2 = 0;
-    int32_t reserved1 = 0;
+    void* data = nullptr; // message 22: the pop-up widget
     LarkString text;
-    int32_t reserved2 = 0;
+    int32_t result = 0;   // set by whoever handles the message
 
     AppMessage() = default;
     AppMessage(int32_t v1, int32_t v2) : value1(v1), value2(v2) {}

@@ -309,7 +309,7 @@ void LarkAppBase::RedrawScreen(int argument)
     if (!due || mPlatform->IsSystemBusy() || mMinimized)
         return;
     mLastDisplayRemake = t;
-    mWidgetManager->mImage = nullptr;
+    mWidgetManager->mScreenImage = nullptr;
     int32_t result = MakeDisplay(false);
     if (result == RESULT_INVALID_COLORDEPTH && mWindowed)
     {

@@ -442,7 +442,7 @@ void LarkAppBase::DrawOverlaysOnScreen()
         return;
     }
     // Over the widget tree, on the image it was drawn into.
-    Image* screen = mWidgetManager->mImage;
+    Image* screen = mWidgetManager->mScreenImage;
     if (screen == nullptr && mDisplay != nullptr)
         screen = mDisplay->GetScreenImage();
     if (screen == nullptr)

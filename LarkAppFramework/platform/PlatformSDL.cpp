@@ -151,7 +151,7 @@ void PlatformSDL::Init()
     SetWindowTitle(mApp->mTitle);
     mApp->mHasFocus = true;
     mApp->mActive = true;
-    mApp->mWidgetManager->mHasFocus = true;
+    mApp->mWidgetManager->mAppHasFocus = true;
     InitPaths();
     RegistryLoad(GetAppDataDir() + "registry.bin");
     mRegistryLoaded = true;

@@ -55,7 +55,7 @@ int PlatformSDL::MakeDisplay(bool)
 
     mDisplayMadeOnce = true;
     mApp->ReInitImages();
-    mApp->mWidgetManager->mImage = mDisplay->GetScreenImage();
+    mApp->mWidgetManager->mScreenImage = mDisplay->GetScreenImage();
     mApp->mWidgetManager->MarkAllDirty();
     mApp->AfterDisplayInit();
     ApplyDesktopWindowSettings();

@@ -58,11 +58,7 @@ public:
     void ModalOpen() override { ++mModalOpens; }
     void ModalClose() override { ++mModalCloses; }
 
-    bool IsShown(Widget* widget)
-    {
-        const std::vector<Widget*>& children = mWidgetManager->mChildren;
-        return std::find(children.begin(), children.end(), widget) != children.end();
-    }
+    bool IsShown(Widget* widget) { return mWidgetManager->HasWidget(widget); }
 };
 
 // Counts its own deletion.
@@ -164,18 +160,19 @@ TEST(LarkAppBaseDialogs, ModalDialogsCaptureInputUntilKilled)
     DialogApp app;
     Widget focus;
     Dialog* modal = app.NewDialog(4, true, "Modal", "", "", Dialog::BUTTONS_OK_CANCEL);
+    modal->AddWidget(&focus); // the focus goes only to a widget in the tree
     modal->mDefaultFocusWidget = &focus;
     app.AddDialog(4, modal);
-    ASSERT_EQ(app.mWidgetManager->mModalStack.size(), 1u);
-    EXPECT_EQ(app.mWidgetManager->mModalStack.back(), modal);
+    ASSERT_EQ(app.mWidgetManager->mSavedModalStates.size(), 1u);
+    EXPECT_EQ(app.mWidgetManager->mSavedModalStates.back().mWidget, modal);
     EXPECT_EQ(app.mWidgetManager->mFocusWidget, &focus);
     EXPECT_EQ(app.mModalOpens, 1);
 
     app.DoDialog(6, false, "Plain", "", "", Dialog::BUTTONS_NONE);
-    EXPECT_EQ(app.mWidgetManager->mModalStack.size(), 1u) << "a plain dialog pushes nothing";
+    EXPECT_EQ(app.mWidgetManager->mSavedModalStates.size(), 1u) << "a plain dialog pushes nothing";
 
     EXPECT_TRUE(app.KillDialogObject(modal));
-    EXPECT_TRUE(app.mWidgetManager->mModalStack.empty());
+    EXPECT_TRUE(app.mWidgetManager->mSavedModalStates.empty());
     EXPECT_EQ(app.mModalCloses, 1);
     EXPECT_TRUE(app.KillDialog(6));
     EXPECT_EQ(app.mModalCloses, 1);

@@ -367,7 +367,7 @@ TEST(LarkAppBaseDisplay, LostDisplayIsRemadeWithTheFocusOrOncePerSecond)
     app.RedrawScreen(0);
     EXPECT_TRUE(app.mDisplayLost);
     EXPECT_EQ(app.CountEntries("MakeDisplay(false)"), 2) << "with the focus, at every failed present";
-    EXPECT_EQ(app.mWidgetManager->mImage, nullptr);
+    EXPECT_EQ(app.mWidgetManager->mScreenImage, nullptr);
 
     app.mHasFocus = false;
     app.Platform().Advance(500);

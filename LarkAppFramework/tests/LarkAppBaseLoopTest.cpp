@@ -2,6 +2,7 @@
 
 #include "tests/support/TestPlatform.h"
 #include "tests/support/TraceApp.h"
+#include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,16 @@ using namespace Lark;
 
 namespace
 {
+// A widget that wants drawing after every update (so that a frame follows
+// each one) and keeps the fraction of the last smooth update.
+class FrameWidget : public Widget
+{
+public:
+    FrameWidget() { mFlagsAdd = FlagMarkDirty; }
+    void UpdateF(float fraction) override { mLastFraction = fraction; }
+    float mLastFraction = 0;
+};
+
 // An application whose updates can stall the simulated clock, and which
 // counts the updates between two presented frames.
 class LoopApp : public TraceApp
@@ -25,6 +36,10 @@ public:
     std::promise<void> mReleaseLoader;
     std::vector<int> mUpdatesBetweenDraws;
     int mSinceDraw = 0;
+    FrameWidget mFrameWidget;
+
+    LoopApp() { mWidgetManager->AddWidget(&mFrameWidget); }
+    ~LoopApp() override { mWidgetManager->RemoveWidget(&mFrameWidget); }
 
     void UpdateFrames() override
     {
@@ -155,7 +170,7 @@ TEST(LarkAppBaseLoop, DrawsFollowEachUpdateAtNormalSpeed)
     EXPECT_EQ(app.mUpdatesBetweenDraws[0], 0);
     EXPECT_EQ(std::count(app.mUpdatesBetweenDraws.begin(), app.mUpdatesBetweenDraws.end(), 1), 100);
     EXPECT_EQ(app.GetTestPlatform().mRedrawCount, 101);
-    EXPECT_EQ(app.mWidgetManager->mUpdateFrameCount, 100);
+    EXPECT_EQ(app.mWidgetManager->mUpdateCount, 100);
 }
 
 TEST(LarkAppBaseLoop, FramesAreSpacedWhileTheLoaderWorks)
@@ -232,7 +247,7 @@ TEST(LarkAppBaseLoop, VsyncPacingCarriesFractionalUpdates)
             EXPECT_EQ(perFrame[i + 2], 2) << "frame " << i + 2;
         }
     }
-    EXPECT_FLOAT_EQ(app.mWidgetManager->mLastUpdateFraction, float(1000.0 / 600.0));
+    EXPECT_FLOAT_EQ(app.mFrameWidget.mLastFraction, float(1000.0 / 600.0));
 }
 
 TEST(LarkAppBaseLoop, VsyncThatDoesNotWaitIsFoundBroken)

@@ -300,7 +300,7 @@ TEST(LarkAppBaseStartup, TheDrawStepAddsTheDeveloperOverlay)
     app.SetDebugFont(&font);
     MemoryImage screen;
     screen.Create(app.GetRealWidth(), app.GetRealHeight());
-    app.mWidgetManager->mImage = &screen;
+    app.mWidgetManager->mScreenImage = &screen;
     const int right = app.GetRealWidth() - 10;
     const int bottom = app.GetRealHeight() - 10;
     auto lowerBox = [&]() { return screen.GetBits()[size_t(bottom - 1) * size_t(screen.mWidth) + size_t(right - 1)]; };
@@ -315,7 +315,7 @@ TEST(LarkAppBaseStartup, TheDrawStepAddsTheDeveloperOverlay)
     EXPECT_EQ(app.GetDebugOverlayText(0).ToStdString(), "FPS: 0");
 
     // Without a screen image the frames are still counted.
-    app.mWidgetManager->mImage = nullptr;
+    app.mWidgetManager->mScreenImage = nullptr;
     for (int frame = 0; frame < 25; ++frame)
     {
         app.GetTestPlatform().Advance(40);

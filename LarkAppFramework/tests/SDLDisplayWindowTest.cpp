@@ -161,7 +161,7 @@ TEST_F(SDLDisplayWindow, WindowShowsTheSceneAsSoftwareDrawsIt)
     Image* screen = display->GetScreenImage();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->IsDrawnIn3D());
-    EXPECT_EQ(mApp->mWidgetManager->mImage, screen);
+    EXPECT_EQ(mApp->mWidgetManager->mScreenImage, screen);
 
     mSprite = MakeSprite();
     {
