@@ -5,6 +5,7 @@
 #include "sound/Bass24MusicInterface.h"
 #include "sound/Bass24SoundInstance.h"
 #include "sound/SoundInstance.h"
+#include "tests/support/DataFolderScope.h"
 #include "tests/support/EnvironmentScope.h"
 #include "tests/support/SoundTestFiles.h"
 #include "tests/support/TestFolder.h"
@@ -14,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,16 +187,31 @@ TEST(AudioDevice, NoDeviceLeavesTheManagerUninitializedAndSaysSoOnce)
 {
     EnvironmentScope environment;
     environment.Set("SDL_AUDIODRIVER", "no-such-driver");
+    TestFolder folder;
+    CloseTraceFile();
+    DataFolderScope dataFolder(folder.Path("")); // the trace file goes here
     std::vector<std::string> log;
     SetSystemLogHook([&log](const std::string& text) { log.push_back(text); });
-    Bass24SoundManager sounds;
-    Bass24MusicInterface music;
-    EXPECT_FALSE(sounds.Initialized());
-    EXPECT_FALSE(music.LoadMusic(0, "anything.ogg"));
+    {
+        Bass24SoundManager sounds;
+        Bass24MusicInterface music;
+        EXPECT_FALSE(sounds.Initialized());
+        EXPECT_FALSE(music.LoadMusic(0, "anything.ogg"));
+    }
+    Bass24SoundManager again;
+    EXPECT_FALSE(again.Initialized());
     SetSystemLogHook(nullptr);
-    EXPECT_LE(log.size(), 1u); // told once per run, whichever test tried first
-    for (const std::string& line : log)
-        EXPECT_EQ(line, "Failed to load bass!\n");
+    CloseTraceFile();
+    // Told once per run, by whichever test tried first.
+    ASSERT_LE(log.size(), 1u);
+    std::ifstream traceFile(folder.Path("trace1.txt"));
+    const std::string trace((std::istreambuf_iterator<char>(traceFile)), std::istreambuf_iterator<char>());
+    if (log.size() == 1)
+    {
+        EXPECT_EQ(log[0], "Failed to load bass!\n");
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 1) << trace;
+        EXPECT_EQ(trace.rfind("Failed to load bass!", 0), 0u) << trace;
+    }
 }
 
 // The real SDL device (the dummy driver in CI): a sound and a song play
