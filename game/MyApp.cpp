@@ -9,6 +9,7 @@
 #include "graphics/Rect.h"
 #include "resources/ResourceGroupLoading.h"
 #include "resources/ResourceManager.h"
+#include "sound/MusicInterface.h"
 #include "widgets/WidgetManager.h"
 
 #include "parse/Localizer.h"
@@ -67,6 +68,7 @@ void MyApp::InitHook()
     if (!mResourceManager->LoadResources("Init") || !FetchInitArt())
         ShowResourceError(true);
     ShowLoadingScreen();
+    StartTitleSound();
 }
 
 void MyApp::LoadingThreadProc()
@@ -102,6 +104,7 @@ bool MyApp::FetchInitArt()
         mArt.mOrb = mResourceManager->GetImageThrow("IMAGE_ORB");
         mArt.mSmallFont = mResourceManager->GetFontThrow("FONT_SMALL");
         mArt.mTitleFont = mResourceManager->GetFontThrow("FONT_TITLE");
+        mArt.mChimeSound = mResourceManager->GetSoundThrow("SOUND_CHIME");
     }
     catch (const ResourceManagerException&)
     {
@@ -117,6 +120,8 @@ bool MyApp::FetchLoadingThreadArt()
         mArt.mPaddle = mResourceManager->GetImageThrow("IMAGE_PADDLE");
         mArt.mBlocks = mResourceManager->GetImageThrow("IMAGE_BLOCKS");
         mArt.mBodyFont = mResourceManager->GetFontThrow("FONT_BODY");
+        mArt.mClickSound = mResourceManager->GetSoundThrow("SOUND_CLICK");
+        mArt.mBounceSound = mResourceManager->GetSoundThrow("SOUND_BOUNCE");
     }
     catch (const ResourceManagerException&)
     {
@@ -131,8 +136,16 @@ void MyApp::ShowLoadingScreen()
     mWidgetManager->MarkAllDirty();
 }
 
+void MyApp::StartTitleSound()
+{
+    PlaySample(mArt.mChimeSound);
+    if (mMusicInterface->LoadMusic(kTitleSong, kTitleMusicFile))
+        mMusicInterface->FadeIn(kTitleSong, 0, kTitleMusicFadeStep, false);
+}
+
 void MyApp::ShowTitleScreen()
 {
+    PlaySample(mArt.mClickSound);
     mScreen = Screen::kTitle;
     mWidgetManager->MarkAllDirty();
 }
