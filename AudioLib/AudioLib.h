@@ -155,7 +155,10 @@ int64_t ChannelGetPosition(Handle channel, int32_t mode);
 bool ChannelSetPosition(Handle channel, uint64_t position, int32_t mode);
 // Decodes a stream ahead by the milliseconds given.
 bool ChannelUpdate(Handle channel, uint32_t milliseconds);
-// Calls proc from the audio thread each time the stream reaches its end.
+// Calls proc from the audio thread each time the channel reaches its end
+// (a looping one at every loop). The call comes just after the mix that
+// reached the end, outside the layer's lock, so user must outlive the
+// channel by that much: a static flag is the safe kind.
 Handle ChannelSetSync(Handle channel, int32_t type, uint64_t param, SyncProc proc, void* user);
 // Recording: takes up to length bytes of recorded PCM; returns the bytes
 // taken, or the bytes waiting when buffer is null, or -1.
