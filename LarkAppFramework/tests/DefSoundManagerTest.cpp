@@ -2,6 +2,9 @@
 
 #include "core/PurgeEntry.h"
 #include "files/FileUtil.h"
+#include "files/PakBuilder.h"
+#include "files/PakFile.h"
+#include "files/PakInterface.h"
 #include "files/PathUtil.h"
 #include "resources/SoundCachePath.h"
 #include "sound/Bass24SoundManager.h"
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Lark;
 
@@ -161,6 +165,29 @@ TEST_F(DefSoundManagerTest, CacheIsReadBackAndAStaleOneIsDecodedAgain)
     EXPECT_EQ(GetFileModTime(cache), 1400000100);
     ASSERT_TRUE(mManager->LoadSound(4, "music/theme.ogg"));
     EXPECT_EQ(Entry(4)->GetDataSize(), 4410 * 2);
+}
+
+TEST_F(DefSoundManagerTest, SoundsInThePackLoadThroughItAndTheCacheTakesTheEntryTime)
+{
+    std::string error;
+    PakBuilder builder;
+    const std::string ogg = MakeOggFile(2205, 1, 22050);
+    const std::string wav = SoundFixture("hum.wav");
+    ASSERT_TRUE(builder.AddFile("packed/chime.ogg", std::vector<uint8_t>(ogg.begin(), ogg.end()), 1300000000, error));
+    ASSERT_TRUE(builder.AddFile("packed/hum.wav", std::vector<uint8_t>(wav.begin(), wav.end()), 1300000000, error));
+    ASSERT_TRUE(builder.Write(mFolder.Path("data.pak"), error)) << error;
+    ASSERT_TRUE(OpenPakFile(mFolder.Path("data.pak"), 0));
+    const bool chime = mManager->LoadSound(1, "packed/chime");
+    const bool hum = mManager->LoadSound(2, "packed/hum");
+    ClosePakFile();
+    delete gPakInterface;
+    gPakInterface = nullptr;
+    ASSERT_TRUE(chime);
+    ASSERT_TRUE(hum);
+    EXPECT_EQ(Entry(1)->GetDataSize(), 2205 * 2);
+    EXPECT_EQ(GetFileModTime(CachePathOf("packed/chime.ogg")), 1300000000);
+    EXPECT_EQ(Entry(2)->GetDataSize(), 5512 * 4);
+    EXPECT_EQ(Entry(2)->mLoadedPath, "packed/hum.wav");
 }
 
 TEST_F(DefSoundManagerTest, UnwritableCacheStillLoadsTheSound)
