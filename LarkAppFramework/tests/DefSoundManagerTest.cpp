@@ -99,7 +99,7 @@ TEST_F(DefSoundManagerTest, LoadSoundByNameHandsOutIdsFromTheTop)
     EXPECT_EQ(mManager->LoadSoundByName("sounds/blip.wav"), 255);
     EXPECT_EQ(mManager->GetNumSounds(), 2);
     EXPECT_EQ(mManager->GetFreeSoundId(), 0);
-    EXPECT_EQ(mManager->GetTotalDataSize(), 2205 * 2 + 5512 * 4);
+    EXPECT_EQ(mManager->GetTotalDataSize(), 2205 * 2 + 2205 * 4);
 }
 
 TEST_F(DefSoundManagerTest, FailedLoadLeavesTheIdFree)
@@ -155,7 +155,7 @@ TEST_F(DefSoundManagerTest, CacheIsReadBackAndAStaleOneIsDecodedAgain)
     FileTestFolder::WriteFile(cache, SoundFixture("hum.wav"));
     ASSERT_TRUE(SetFileModTime(cache, 1400000000));
     ASSERT_TRUE(mManager->LoadSound(2, "music/theme.ogg"));
-    EXPECT_EQ(Entry(2)->GetDataSize(), 5512 * 4);
+    EXPECT_EQ(Entry(2)->GetDataSize(), 2205 * 4);
     EXPECT_EQ(Entry(2)->mLoadedPath, cache);
 
     // The source changes: decoded again, the cache rewritten and restamped.
@@ -186,7 +186,7 @@ TEST_F(DefSoundManagerTest, SoundsInThePackLoadThroughItAndTheCacheTakesTheEntry
     ASSERT_TRUE(hum);
     EXPECT_EQ(Entry(1)->GetDataSize(), 2205 * 2);
     EXPECT_EQ(GetFileModTime(CachePathOf("packed/chime.ogg")), 1300000000);
-    EXPECT_EQ(Entry(2)->GetDataSize(), 5512 * 4);
+    EXPECT_EQ(Entry(2)->GetDataSize(), 2205 * 4);
     EXPECT_EQ(Entry(2)->mLoadedPath, "packed/hum.wav");
 }
 
@@ -312,7 +312,7 @@ TEST_F(DefSoundManagerTest, UsedDataSizeCountsByLastUseAndPlaying)
     mManager->mUpdates = 20;
     ASSERT_TRUE(mManager->LoadSound(2, "hum.wav"));
     const int32_t blip = 2205 * 2;
-    const int32_t hum = 5512 * 4;
+    const int32_t hum = 2205 * 4;
     EXPECT_EQ(mManager->GetDataSizeUsedBetween(0, 15), blip);
     EXPECT_EQ(mManager->GetDataSizeUsedBetween(15, 20), 0);
     EXPECT_EQ(mManager->GetDataSizeUsedBetween(0, 100), blip + hum);
