@@ -9,6 +9,7 @@
 #include "graphics/Rect.h"
 #include "resources/ResourceGroupLoading.h"
 #include "resources/ResourceManager.h"
+#include "sound/MusicInterface.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
@@ -86,6 +87,7 @@ void MyApp::InitHook()
     if (!mResourceManager->LoadResources("Init") || !FetchInitArt())
         ShowResourceError(true);
     ShowLoadingScreen();
+    StartTitleSound();
 }
 
 void MyApp::LoadingThreadProc()
@@ -121,6 +123,7 @@ bool MyApp::FetchInitArt()
         mArt.mOrb = mResourceManager->GetImageThrow("IMAGE_ORB");
         mArt.mSmallFont = mResourceManager->GetFontThrow("FONT_SMALL");
         mArt.mTitleFont = mResourceManager->GetFontThrow("FONT_TITLE");
+        mArt.mChimeSound = mResourceManager->GetSoundThrow("SOUND_CHIME");
     }
     catch (const ResourceManagerException&)
     {
@@ -136,6 +139,8 @@ bool MyApp::FetchLoadingThreadArt()
         mArt.mPaddle = mResourceManager->GetImageThrow("IMAGE_PADDLE");
         mArt.mBlocks = mResourceManager->GetImageThrow("IMAGE_BLOCKS");
         mArt.mBodyFont = mResourceManager->GetFontThrow("FONT_BODY");
+        mArt.mClickSound = mResourceManager->GetSoundThrow("SOUND_CLICK");
+        mArt.mBounceSound = mResourceManager->GetSoundThrow("SOUND_BOUNCE");
     }
     catch (const ResourceManagerException&)
     {
@@ -150,8 +155,16 @@ void MyApp::ShowLoadingScreen()
     mWidgetManager->MarkAllDirty();
 }
 
+void MyApp::StartTitleSound()
+{
+    PlaySample(mArt.mChimeSound);
+    if (mMusicInterface->LoadMusic(kTitleSong, kTitleMusicFile))
+        mMusicInterface->FadeIn(kTitleSong, 0, kTitleMusicFadeStep, false);
+}
+
 void MyApp::ShowTitleScreen()
 {
+    PlaySample(mArt.mClickSound);
     mScreen = Screen::kTitle;
     mWidgetManager->MarkAllDirty();
 }

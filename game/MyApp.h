@@ -3,6 +3,7 @@
 #include "app/LarkAppBase.h"
 #include "graphics/SharedImageRef.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -45,11 +46,19 @@ public:
         SharedImageRef mOrb;
         Font* mSmallFont = nullptr;
         Font* mTitleFont = nullptr;
+        int32_t mChimeSound = -1; // sound ids of the sound manager
         // Group "LoadingThread": the title screen.
         SharedImageRef mPaddle;
         SharedImageRef mBlocks;
         Font* mBodyFont = nullptr;
+        int32_t mClickSound = -1;
+        int32_t mBounceSound = -1;
     };
+
+    // The title music's song id and file, and its fade-in per update.
+    static constexpr int32_t kTitleSong = 0;
+    static constexpr const char* kTitleMusicFile = "music/theme.ogg";
+    static constexpr double kTitleMusicFadeStep = 0.01;
 
     MyApp();
     ~MyApp() override;
@@ -74,6 +83,9 @@ private:
     bool FetchLoadingThreadArt();
     void ShowLoadingScreen();
     void ShowTitleScreen();
+    // The loading screen's chime and the title music fading in; silent
+    // without sound (the null managers take the calls).
+    void StartTitleSound();
 
     // The current screen, if any.
     void DrawCurrentScreen(Graphics& g);

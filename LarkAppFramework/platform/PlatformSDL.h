@@ -93,6 +93,11 @@ public:
     void SetWindowTitle(const LarkString& title) override;
     void PumpEvents() override;
     void ProcessPendingResize() override;
+    // The sound manager and music interface over our audio layer (SDL
+    // audio). A device that does not start leaves the manager
+    // uninitialized, and the application runs silent.
+    MusicInterface* CreateMusicInterface() override;
+    SoundManager* CreateSoundManager() override;
     void SetClipboard(const LarkString& text) override;
     LarkString GetClipboard() override;
     // A system font drawn through FreeType from the installed face closest

@@ -8,6 +8,8 @@
 #include "graphics/Rect.h"
 #include "platform/PlatformSDL.h"
 #include "resources/ResourceManager.h"
+#include "sound/DefSoundManager.h"
+#include "sound/MusicInterface.h"
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/SDLWindowTest.h"
 #include "tests/support/WorkingFolder.h"
@@ -18,6 +20,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 using namespace Lark;
@@ -41,6 +44,8 @@ public:
         ++mUpdates;
         if (GetScreen() == Screen::kTitle)
             ++mTitleUpdates;
+        if (GetScreen() == Screen::kTitle && mMusicInterface->IsPlaying(kTitleSong))
+            ++mTitleMusicUpdates;
         if (mTitleUpdates == kTitleUpdates || mUpdates == kGiveUpUpdates)
             PushQuit();
     }
@@ -60,6 +65,7 @@ public:
     int mTitleUpdates = 0;
     int mLoadingFrames = 0;
     int mTitleFrames = 0;
+    int mTitleMusicUpdates = 0;
 };
 
 class MyAppStartup : public SDLWindowTest
@@ -149,6 +155,17 @@ TEST_F(MyAppStartup, LoadingScreenThenTitleScreenThenAQuitWithStatusZero)
     ASSERT_NE(art.mBodyFont, nullptr);
     EXPECT_EQ(art.mBodyFont, manager.GetFontNoLoad("FONT_BODY"));
     EXPECT_GT(app.mTitleFrames, 0);
+
+    // With an audio device (the dummy one headless) the data set's sounds
+    // have ids of their own and the title music plays.
+    if (dynamic_cast<DefSoundManager*>(app.mSoundManager) != nullptr)
+    {
+        const std::set<int32_t> ids = {art.mChimeSound, art.mClickSound, art.mBounceSound};
+        EXPECT_EQ(ids.size(), 3u);
+        EXPECT_GE(*ids.begin(), 0);
+        EXPECT_EQ(app.mSoundManager->GetNumSounds(), 3);
+        EXPECT_EQ(app.mTitleMusicUpdates, kTitleUpdates);
+    }
 }
 
 TEST_F(MyAppStartup, ALoadingThreadErrorEndsTheRunWithStatusOne)

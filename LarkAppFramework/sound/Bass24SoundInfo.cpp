@@ -1,0 +1,92 @@
+#include "sound/Bass24SoundInfo.h"
+
+#include "files/PFILE.h"
+#include "files/PakInterface.h"
+
+#include <vector>
+
+namespace Lark
+{
+
+namespace
+{
+// The most bytes a sound file may have; larger files are refused before
+// anything is allocated.
+constexpr long kMaxSoundFileBytes = 64L * 1024 * 1024;
+// Channels one sample may play on at once.
+constexpr uint32_t kMaxChannelsPerSample = 1000;
+
+bool ReadPackFile(PFILE* file, std::vector<uint8_t>& bytes)
+{
+    const long size = file->GetSize();
+    if (size < 0 || size > kMaxSoundFileBytes || file->Seek(0, 0) != 0)
+        return false;
+    bytes.resize(size_t(size));
+    return size == 0 || file->Read(bytes.data(), 1, size) == size;
+}
+}
+
+Bass24SoundInfo::~Bass24SoundInfo()
+{
+    Bass24SoundInfo::ReleaseData();
+}
+
+void Bass24SoundInfo::ReleaseData()
+{
+    if (mSample != 0)
+        AudioLib::SampleFree(mSample);
+    mSample = 0;
+}
+
+bool Bass24SoundInfo::LoadFile(const std::string& path)
+{
+    ReleaseData();
+    PFILE* file = gPakInterface != nullptr ? gPakInterface->FOpen(path, "rb", true) : nullptr;
+    if (file != nullptr)
+    {
+        std::vector<uint8_t> bytes;
+        const bool read = ReadPackFile(file, bytes);
+        PakFClose(file);
+        if (read)
+            mSample = AudioLib::SampleLoad(true, bytes.data(), 0, uint32_t(bytes.size()), kMaxChannelsPerSample, 0);
+        return mSample != 0;
+    }
+    mSample = AudioLib::SampleLoad(false, path.c_str(), 0, 0, kMaxChannelsPerSample, 0);
+    return mSample != 0;
+}
+
+int32_t Bass24SoundInfo::GetDataSize()
+{
+    AudioLib::SampleInfo info;
+    if (mSample == 0 || !AudioLib::SampleGetInfo(mSample, info))
+        return 0;
+    return int32_t(info.mLength);
+}
+
+bool Bass24SoundInfo::GetFormat(uint32_t& dataLength, uint16_t& channels, uint32_t& sampleRate,
+                                uint16_t& bitsPerSample)
+{
+    AudioLib::SampleInfo info;
+    if (mSample == 0 || !AudioLib::SampleGetInfo(mSample, info))
+        return false;
+    dataLength = info.mLength;
+    channels = uint16_t(info.mChannels);
+    sampleRate = info.mFrequency;
+    bitsPerSample = (info.mFlags & AudioLib::kSample8Bits) != 0    ? 8
+                    : (info.mFlags & AudioLib::kSampleFloat) != 0 ? 32
+                                                                  : 16;
+    return true;
+}
+
+bool Bass24SoundInfo::WriteData(FILE* file, uint32_t dataLength)
+{
+    AudioLib::SampleInfo info;
+    if (mSample == 0 || !AudioLib::SampleGetInfo(mSample, info) || info.mLength != dataLength)
+        return false;
+    std::vector<uint8_t> buffer(dataLength, 0);
+    if (!AudioLib::SampleGetData(mSample, buffer.data()))
+        return false;
+    return std::fwrite(buffer.data(), 1, buffer.size(), file) == buffer.size();
+}
+
+}

@@ -1,0 +1,436 @@
+#include "sound/DefSoundManager.h"
+
+#include "core/PurgeEntry.h"
+#include "files/FileUtil.h"
+#include "files/PakBuilder.h"
+#include "files/PakFile.h"
+#include "files/PakInterface.h"
+#include "files/PathUtil.h"
+#include "resources/SoundCachePath.h"
+#include "sound/Bass24SoundManager.h"
+#include "sound/DefSoundInfo.h"
+#include "sound/DefSoundInstance.h"
+#include "sound/SoundInstance.h"
+#include "tests/support/SoundTestFiles.h"
+#include "tests/support/TestFolder.h"
+#include "tests/support/WorkingFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Lark;
+
+namespace
+{
+// The real manager over the audio layer, without an output device, on a
+// clock and update count that the test sets.
+class TestSoundManager : public Bass24SoundManager
+{
+public:
+    uint32_t mNow = 5000;
+    int32_t mUpdates = 0;
+
+protected:
+    uint32_t GetTimeMs() override { return mNow; }
+    int32_t GetUpdateCount() override { return mUpdates; }
+};
+
+// Each test works in its own folder (the data files) with the cache folder
+// inside it.
+class DefSoundManagerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mOldCache = GetCacheDir();
+        SetCacheDir(mFolder.Path("cache") + "/");
+        mManager = std::make_unique<TestSoundManager>();
+        ASSERT_TRUE(mManager->Initialized());
+    }
+    void TearDown() override
+    {
+        mManager.reset();
+        SetCacheDir(mOldCache);
+    }
+
+    std::string Write(const std::string& name, const std::string& bytes) { return mFolder.Write(name, bytes); }
+    std::string CachePathOf(const std::string& path) { return MakeSoundCachePath(GetCacheDir(), path); }
+    DefSoundInfo* Entry(int32_t id) { return mManager->GetSoundInfo(id); }
+    uint16_t ChannelsOf(int32_t id)
+    {
+        uint32_t length = 0, rate = 0;
+        uint16_t channels = 0, bits = 0;
+        Entry(id)->GetFormat(length, channels, rate, bits);
+        return channels;
+    }
+
+    NoOutputDeviceScope mNoOutput;
+    TestFolder mFolder;
+    WorkingFolder mWorking{mFolder.Path()};
+    std::string mOldCache;
+    std::unique_ptr<TestSoundManager> mManager;
+};
+
+std::string RunPython(const std::string& script, const std::string& argument)
+{
+    const std::string command = "python3 -c '" + script + "' '" + argument + "' 2>&1";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+            output += buffer;
+        pclose(pipe);
+    }
+    return output;
+}
+}
+
+TEST_F(DefSoundManagerTest, LoadSoundByNameHandsOutIdsFromTheTop)
+{
+    Write("sounds/blip.wav", SoundFixture("blip.wav"));
+    Write("sounds/hum.wav", SoundFixture("hum.wav"));
+    EXPECT_EQ(mManager->LoadSoundByName("sounds/blip.wav"), 255);
+    EXPECT_EQ(mManager->LoadSoundByName("sounds/hum.wav"), 254);
+    EXPECT_EQ(mManager->LoadSoundByName("sounds/blip.wav"), 255);
+    EXPECT_EQ(mManager->GetNumSounds(), 2);
+    EXPECT_EQ(mManager->GetFreeSoundId(), 0);
+    EXPECT_EQ(mManager->GetTotalDataSize(), 2205 * 2 + 2205 * 4);
+}
+
+TEST_F(DefSoundManagerTest, FailedLoadLeavesTheIdFree)
+{
+    Write("sounds/broken.wav", "RIFF....WAVEnot really");
+    EXPECT_EQ(mManager->LoadSoundByName("sounds/missing"), -1);
+    EXPECT_EQ(mManager->LoadSoundByName("sounds/broken.wav"), -1);
+    EXPECT_FALSE(mManager->LoadSound(3, "sounds/missing.wav"));
+    EXPECT_EQ(mManager->GetNumSounds(), 0);
+    EXPECT_FALSE(mManager->LoadSound(256, "sounds/blip.wav"));
+    EXPECT_FALSE(mManager->LoadSound(-1, "sounds/blip.wav"));
+}
+
+TEST_F(DefSoundManagerTest, NameWithoutExtensionPrefersTheOggFile)
+{
+    Write("sounds/both.ogg", MakeOggFile(4410, 2, 22050));
+    Write("sounds/both.wav", SoundFixture("blip.wav"));
+    Write("sounds/wavonly.wav", SoundFixture("blip.wav"));
+    ASSERT_TRUE(mManager->LoadSound(1, "sounds/both"));
+    EXPECT_EQ(ChannelsOf(1), 2);
+    ASSERT_TRUE(mManager->LoadSound(2, "sounds/wavonly"));
+    EXPECT_EQ(ChannelsOf(2), 1);
+    EXPECT_EQ(Entry(2)->mLoadedPath, "sounds/wavonly.wav");
+}
+
+TEST_F(DefSoundManagerTest, DecodedOggIsCachedAsPcmWaveStampedWithTheSourceTime)
+{
+    const std::string source = Write("sounds/chime.ogg", MakeOggFile(6615, 2, 22050));
+    ASSERT_TRUE(SetFileModTime(source, 1500000000));
+    ASSERT_TRUE(mManager->LoadSound(7, "sounds/chime.ogg"));
+    const std::string cache = CachePathOf("sounds/chime.ogg");
+    EXPECT_EQ(Entry(7)->mLoadedPath, cache);
+    EXPECT_EQ(GetFileModTime(cache), 1500000000);
+    EXPECT_FALSE(FileExists(cache + ".tmp"));
+    // Python's own reader (python3 is one of the project's packages) agrees
+    // with the header and the data.
+    const std::string answer = RunPython(
+        "import sys, wave\nw = wave.open(sys.argv[1])\n"
+        "print(w.getnchannels(), w.getframerate(), w.getsampwidth(), w.getnframes())",
+        cache);
+    EXPECT_EQ(answer, "2 22050 2 6615\n");
+}
+
+TEST_F(DefSoundManagerTest, CacheIsReadBackAndAStaleOneIsDecodedAgain)
+{
+    const std::string source = Write("music/theme.ogg", MakeOggFile(4410, 1, 22050));
+    ASSERT_TRUE(SetFileModTime(source, 1400000000));
+    ASSERT_TRUE(mManager->LoadSound(1, "music/theme.ogg"));
+    const std::string cache = CachePathOf("music/theme.ogg");
+
+    // A different (valid) WAVE file with the source's time stands in for
+    // the cache: a load that reads it shows its size, not the Ogg's.
+    FileTestFolder::WriteFile(cache, SoundFixture("hum.wav"));
+    ASSERT_TRUE(SetFileModTime(cache, 1400000000));
+    ASSERT_TRUE(mManager->LoadSound(2, "music/theme.ogg"));
+    EXPECT_EQ(Entry(2)->GetDataSize(), 2205 * 4);
+    EXPECT_EQ(Entry(2)->mLoadedPath, cache);
+
+    // The source changes: decoded again, the cache rewritten and restamped.
+    ASSERT_TRUE(SetFileModTime(source, 1400000100));
+    ASSERT_TRUE(mManager->LoadSound(3, "music/theme.ogg"));
+    EXPECT_EQ(Entry(3)->GetDataSize(), 4410 * 2);
+    EXPECT_EQ(GetFileModTime(cache), 1400000100);
+    ASSERT_TRUE(mManager->LoadSound(4, "music/theme.ogg"));
+    EXPECT_EQ(Entry(4)->GetDataSize(), 4410 * 2);
+}
+
+TEST_F(DefSoundManagerTest, SoundsInThePackLoadThroughItAndTheCacheTakesTheEntryTime)
+{
+    std::string error;
+    PakBuilder builder;
+    const std::string ogg = MakeOggFile(2205, 1, 22050);
+    const std::string wav = SoundFixture("hum.wav");
+    ASSERT_TRUE(builder.AddFile("packed/chime.ogg", std::vector<uint8_t>(ogg.begin(), ogg.end()), 1300000000, error));
+    ASSERT_TRUE(builder.AddFile("packed/hum.wav", std::vector<uint8_t>(wav.begin(), wav.end()), 1300000000, error));
+    ASSERT_TRUE(builder.Write(mFolder.Path("data.pak"), error)) << error;
+    ASSERT_TRUE(OpenPakFile(mFolder.Path("data.pak"), 0));
+    const bool chime = mManager->LoadSound(1, "packed/chime");
+    const bool hum = mManager->LoadSound(2, "packed/hum");
+    ClosePakFile();
+    delete gPakInterface;
+    gPakInterface = nullptr;
+    ASSERT_TRUE(chime);
+    ASSERT_TRUE(hum);
+    EXPECT_EQ(Entry(1)->GetDataSize(), 2205 * 2);
+    EXPECT_EQ(GetFileModTime(CachePathOf("packed/chime.ogg")), 1300000000);
+    EXPECT_EQ(Entry(2)->GetDataSize(), 2205 * 4);
+    EXPECT_EQ(Entry(2)->mLoadedPath, "packed/hum.wav");
+}
+
+TEST_F(DefSoundManagerTest, UnwritableCacheStillLoadsTheSound)
+{
+    Write("sounds/chime.ogg", MakeOggFile(2205, 1, 22050));
+    Write("blocked", "a file where the cache folder should be");
+    SetCacheDir(mFolder.Path("blocked") + "/");
+    ASSERT_TRUE(mManager->LoadSound(5, "sounds/chime.ogg"));
+    EXPECT_EQ(Entry(5)->mLoadedPath, "sounds/chime.ogg");
+    EXPECT_EQ(Entry(5)->GetDataSize(), 2205 * 2);
+}
+
+TEST_F(DefSoundManagerTest, DamagedOggFailsToLoadAndWritesNoCache)
+{
+    const std::string ogg = MakeOggFile(4410, 1, 22050);
+    Write("sounds/cut.ogg", ogg.substr(0, ogg.size() / 10));
+    Write("sounds/noise.ogg", "OggS and then nothing that an Ogg file holds");
+    EXPECT_FALSE(mManager->LoadSound(1, "sounds/cut.ogg"));
+    EXPECT_FALSE(mManager->LoadSound(2, "sounds/noise.ogg"));
+    EXPECT_FALSE(FileExists(CachePathOf("sounds/cut.ogg")));
+    EXPECT_EQ(mManager->GetNumSounds(), 0);
+}
+
+TEST_F(DefSoundManagerTest, AtMost32InstancesAndAFinishedAutoReleaseOneMakesRoom)
+{
+    Write("blip.wav", SoundFixture("blip.wav"));
+    ASSERT_TRUE(mManager->LoadSound(0, "blip.wav"));
+    std::vector<SoundInstance*> instances;
+    for (int i = 0; i < 32; ++i)
+    {
+        SoundInstance* instance = mManager->GetSoundInstance(0);
+        ASSERT_NE(instance, nullptr) << i;
+        instance->Play(true, false);
+        instances.push_back(instance);
+    }
+    EXPECT_EQ(mManager->GetSoundInstance(0), nullptr);
+    // One of them plays once, releasing itself, and ends.
+    instances[5]->Play(false, true);
+    MixAudio(2205 * 2 + 10); // the 22050 Hz blip at 44100 Hz
+    EXPECT_FALSE(instances[5]->IsPlaying());
+    EXPECT_NE(mManager->GetSoundInstance(0), nullptr);
+    EXPECT_EQ(mManager->GetSoundInstance(0), nullptr);
+}
+
+TEST_F(DefSoundManagerTest, FinishedInstancesAreSweptAtMostOnceASecond)
+{
+    Write("blip.wav", SoundFixture("blip.wav"));
+    ASSERT_TRUE(mManager->LoadSound(0, "blip.wav"));
+    mManager->mNow = 10000; // the first search sweeps and notes the time
+    SoundInstance* first = mManager->GetSoundInstance(0);
+    SoundInstance* second = mManager->GetSoundInstance(0);
+    first->Release();
+    second->Release();
+    mManager->mNow = 10900; // within the second: an empty channel is taken
+    SoundInstance* third = mManager->GetSoundInstance(0);
+    EXPECT_EQ(mManager->mChannels[0], first);
+    EXPECT_EQ(mManager->mChannels[1], second);
+    EXPECT_EQ(mManager->mChannels[2], third);
+    mManager->mNow = 11001; // a second later the released ones go
+    SoundInstance* fourth = mManager->GetSoundInstance(0);
+    EXPECT_EQ(mManager->mChannels[0], fourth);
+    EXPECT_EQ(mManager->mChannels[1], nullptr);
+    EXPECT_EQ(mManager->mChannels[2], third);
+}
+
+TEST_F(DefSoundManagerTest, ReleasingASoundWhilePlayingSilencesItsInstances)
+{
+    Write("hum.wav", SoundFixture("hum.wav"));
+    ASSERT_TRUE(mManager->LoadSound(9, "hum.wav"));
+    SoundInstance* instance = mManager->GetSoundInstance(9);
+    ASSERT_NE(instance, nullptr);
+    instance->Play(true, false);
+    mManager->ReleaseSound(9);
+    EXPECT_FALSE(instance->IsPlaying());
+    EXPECT_EQ(mManager->GetSoundInstance(9), nullptr);
+    MixAudio(1000);
+    instance->SetVolume(0.5); // on a channel that is gone: harmless
+    instance->Release();
+    EXPECT_TRUE(instance->IsReleased());
+    EXPECT_EQ(mManager->GetNumSounds(), 0);
+}
+
+TEST_F(DefSoundManagerTest, ReleaseInstancesOfDropsOnlyAutoReleaseInstancesOfThatSound)
+{
+    Write("blip.wav", SoundFixture("blip.wav"));
+    Write("hum.wav", SoundFixture("hum.wav"));
+    ASSERT_TRUE(mManager->LoadSound(1, "blip.wav"));
+    ASSERT_TRUE(mManager->LoadSound(2, "hum.wav"));
+    mManager->GetSoundInstance(1)->Play(true, true);
+    mManager->GetSoundInstance(1)->Play(true, false);
+    mManager->GetSoundInstance(2)->Play(true, true);
+    mManager->ReleaseInstancesOf(1);
+    int left = 0;
+    for (SoundInstance* instance : mManager->mChannels)
+        left += instance != nullptr ? 1 : 0;
+    EXPECT_EQ(left, 2);
+}
+
+TEST_F(DefSoundManagerTest, StopAllSoundsKeepsAutoRelease)
+{
+    Write("hum.wav", SoundFixture("hum.wav"));
+    ASSERT_TRUE(mManager->LoadSound(1, "hum.wav"));
+    SoundInstance* once = mManager->GetSoundInstance(1);
+    SoundInstance* kept = mManager->GetSoundInstance(1);
+    once->Play(true, true);
+    kept->Play(true, false);
+    mManager->StopAllSounds();
+    EXPECT_FALSE(once->IsPlaying());
+    EXPECT_FALSE(kept->IsPlaying());
+    EXPECT_TRUE(once->IsAutoRelease());
+    EXPECT_FALSE(kept->IsAutoRelease());
+    EXPECT_TRUE(once->IsReleased());
+    EXPECT_FALSE(kept->IsReleased());
+}
+
+TEST_F(DefSoundManagerTest, UsedDataSizeCountsByLastUseAndPlaying)
+{
+    Write("blip.wav", SoundFixture("blip.wav"));
+    Write("hum.wav", SoundFixture("hum.wav"));
+    mManager->mUpdates = 10;
+    ASSERT_TRUE(mManager->LoadSound(1, "blip.wav"));
+    mManager->mUpdates = 20;
+    ASSERT_TRUE(mManager->LoadSound(2, "hum.wav"));
+    const int32_t blip = 2205 * 2;
+    const int32_t hum = 2205 * 4;
+    EXPECT_EQ(mManager->GetDataSizeUsedBetween(0, 15), blip);
+    EXPECT_EQ(mManager->GetDataSizeUsedBetween(15, 20), 0);
+    EXPECT_EQ(mManager->GetDataSizeUsedBetween(0, 100), blip + hum);
+    mManager->mUpdates = 30;
+    SoundInstance* playing = mManager->GetSoundInstance(1);
+    playing->Play(true, false);
+    // Up to now: the playing sound counts whatever its last use.
+    mManager->mUpdates = 40;
+    EXPECT_EQ(mManager->GetDataSizeUsedBetween(35, 40), blip);
+    EXPECT_EQ(mManager->GetDataSizeUsedBetween(35, 39), 0);
+}
+
+TEST_F(DefSoundManagerTest, PurgeDropsDataOfIdleSoundsAndTheNextUseLoadsItAgain)
+{
+    Write("blip.wav", SoundFixture("blip.wav"));
+    Write("hum.wav", SoundFixture("hum.wav"));
+    ASSERT_TRUE(mManager->LoadSound(1, "blip.wav"));
+    ASSERT_TRUE(mManager->LoadSound(2, "hum.wav"));
+    mManager->GetSoundInstance(2)->Play(true, false);
+    std::vector<PurgeEntry> entries;
+    mManager->CollectPurgeableSounds(entries);
+    ASSERT_EQ(entries.size(), 1u); // the playing one is kept
+    EXPECT_EQ(entries[0].mObject, Entry(1));
+    EXPECT_EQ(entries[0].mFunction(entries[0].mObject), 2205 * 2);
+    EXPECT_FALSE(Entry(1)->mLoaded);
+    EXPECT_EQ(Entry(1)->GetDataSize(), 0);
+    ASSERT_NE(mManager->GetSoundInstance(1), nullptr);
+    EXPECT_TRUE(Entry(1)->mLoaded);
+}
+
+TEST_F(DefSoundManagerTest, TakeOverLoadsTheSameIds)
+{
+    Write("blip.wav", SoundFixture("blip.wav"));
+    ASSERT_TRUE(mManager->LoadSound(17, "blip.wav"));
+    TestSoundManager other;
+    ASSERT_TRUE(other.TakeOverSounds(mManager.get()));
+    EXPECT_EQ(other.GetSoundInfo(17)->mFileName, "blip.wav");
+    EXPECT_TRUE(other.GetSoundInfo(17)->mLoaded);
+    SoundManager null;
+    EXPECT_FALSE(other.TakeOverSounds(&null));
+}
+
+namespace
+{
+// Counts the back end's volume calls.
+class CountingInstance : public DefSoundInstance
+{
+public:
+    int mApplied = 0;
+    void AdjustPitch(double) override {}
+    int32_t BackEndQuery() override { return 0; }
+    void BackEndHook() override {}
+    void ApplyVolume() override { ++mApplied; }
+    void ApplyPan() override {}
+    bool IsForSound(DefSoundInfo*) override { return false; }
+};
+
+// Tells a 32-bit float format.
+class FloatSoundInfo : public DefSoundInfo
+{
+public:
+    bool GetFormat(uint32_t& length, uint16_t& channels, uint32_t& rate, uint16_t& bits) override
+    {
+        length = 16;
+        channels = 1;
+        rate = 8000;
+        bits = 32;
+        return true;
+    }
+    bool WriteData(FILE* file, uint32_t length) override
+    {
+        const std::string zeros(length, '\0');
+        return std::fwrite(zeros.data(), 1, length, file) == length;
+    }
+};
+}
+
+TEST(DefSoundInstance, IgnoreMasterVolumeAppliesOnlyOnAChange)
+{
+    CountingInstance instance;
+    instance.SetIgnoreMasterVolume(false);
+    EXPECT_EQ(instance.mApplied, 0);
+    instance.SetIgnoreMasterVolume(true);
+    EXPECT_EQ(instance.mApplied, 1);
+    instance.SetVolume(0.5);
+    instance.SetBaseVolume(0.5);
+    EXPECT_EQ(instance.mApplied, 3);
+}
+
+TEST(DefSoundInstance, PlayPauseAndResume)
+{
+    CountingInstance instance;
+    EXPECT_FALSE(instance.IsPlaying());
+    instance.Play(false, true);
+    EXPECT_TRUE(instance.IsPlaying());
+    EXPECT_TRUE(instance.IsAutoRelease());
+    instance.Stop(false);
+    EXPECT_TRUE(instance.mPaused);
+    EXPECT_FALSE(instance.IsPlaying());
+    EXPECT_FALSE(instance.IsReleased()); // not auto-release any more
+    instance.Play(false, true);
+    EXPECT_FALSE(instance.mPaused);
+    instance.Release();
+    EXPECT_TRUE(instance.IsReleased());
+}
+
+TEST(DefSoundInfo, WaveCacheRefusesAFormatItCannotTagAsPcm)
+{
+    TestFolder folder;
+    FloatSoundInfo info;
+    EXPECT_FALSE(info.WriteWaveFile(folder.Path("float.wav"), 1000));
+    EXPECT_FALSE(FileExists(folder.Path("float.wav")));
+}
+
+TEST(SoundManager, NullManagerSucceedsSilently)
+{
+    SoundManager null;
+    EXPECT_TRUE(null.Initialized());
+    EXPECT_EQ(null.LoadSoundByName("anything"), 0);
+    EXPECT_EQ(null.GetSoundInstance(0), nullptr);
+}
