@@ -4,6 +4,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/Rect.h"
 #include "raster/SoftwareTriangleTable.h"
+#include "tests/support/NativeDisplayScope.h"
 #include "tests/support/RasterTestSupport.h"
 #include "tests/support/VariantLog.h"
 
@@ -345,4 +346,76 @@ TEST(DrawSoftwareTriangle, SkewedQuadStripCoversEachPixelAtMostOnceWithoutGaps)
                     ASSERT_EQ(p, 0u) << "quad " << n << " spills to " << x << "," << y;
             }
     }
+}
+
+namespace
+{
+
+// Random triangles, some of them huge or far outside, through every
+// drawing state onto a destination of Pixel words: nothing outside the clip
+// rectangle (or the destination) changes.
+template <class Pixel> void DrawRandomTrianglesInsideTheClip(uint32_t format, uint64_t seed)
+{
+    InitSoftwareTriangleTable();
+    Random random(seed);
+    constexpr int kWidth = 48, kHeight = 40, kBand = 6;
+    const Rect clip(3, 5, 40, 30);
+    std::vector<Pixel> words(size_t(kWidth + 2 * kBand) * (kHeight + 2 * kBand));
+    for (Pixel& w : words)
+        w = Pixel(random.Word());
+    std::vector<Pixel> original = words;
+    const int32_t pitch = int32_t((kWidth + 2 * kBand) * sizeof(Pixel));
+    Pixel* origin = &words[size_t(kBand) * (kWidth + 2 * kBand) + kBand];
+    std::unique_ptr<MemoryImage> opaque = Texture(5, 7, 0xFF8040C0u);
+    std::unique_ptr<MemoryImage> alpha = Texture(6, 3, 0x80FF0000u);
+    MemoryImage* textures[3] = {nullptr, opaque.get(), alpha.get()};
+    int drawn = 0;
+    for (int state = 0; state < 3 * 2 * 3 * 2; ++state)
+    {
+        const int textureIndex = state % 3;
+        const bool linear = (state / 3) % 2 == 1;
+        const int colorMode = (state / 6) % 3;
+        const int drawMode = state / 18;
+        const Color color = colorMode == 1 ? Color(200, 100, 50, 180) : kWhite;
+        for (int n = 0; n < 12; ++n)
+        {
+            const double scale = n % 4 == 0 ? 1e30 : n % 4 == 1 ? 1e6 : 80;
+            SoftwareTriVertex v[4];
+            for (SoftwareTriVertex& p : v)
+                p = V(float(random.Uniform(-scale, scale)), float(random.Uniform(-scale, scale)),
+                      float(random.Uniform(-2, 3)), float(random.Uniform(-2, 3)), random.Word());
+            DrawSoftwareTriangle(v, 4, textures[textureIndex], color, drawMode, clip, origin, pitch, format, linear,
+                                 colorMode == 2);
+        }
+        for (int y = -kBand; y < kHeight + kBand; ++y)
+            for (int x = -kBand; x < kWidth + kBand; ++x)
+            {
+                const size_t i = size_t(y + kBand) * (kWidth + 2 * kBand) + size_t(x + kBand);
+                const bool inClip = x >= clip.mX && x < clip.mX + clip.mWidth && y >= clip.mY &&
+                                    y < clip.mY + clip.mHeight;
+                if (inClip)
+                    drawn += words[i] != original[i];
+                else
+                    ASSERT_EQ(words[i], original[i]) << "state " << state << " pixel " << x << "," << y;
+            }
+        original = words;
+    }
+    EXPECT_GT(drawn, 0);
+}
+
+}
+
+TEST(DrawSoftwareTriangle, RandomTrianglesNeverTouchAPixelOutsideTheClip)
+{
+    DrawRandomTrianglesInsideTheClip<uint32_t>(kPixelFormat8888, 1);
+}
+
+TEST(DrawSoftwareTriangle, RandomTrianglesStayInsideTheClipOnNativeDestinations)
+{
+    {
+        NativeDisplayScope display(kLayout888);
+        DrawRandomTrianglesInsideTheClip<uint32_t>(kPixelFormat888, 2);
+    }
+    NativeDisplayScope display(kLayout565);
+    DrawRandomTrianglesInsideTheClip<uint16_t>(0x565, 3);
 }
