@@ -74,8 +74,10 @@ template <int kColor, int kBlend, int kTexel> struct NearestStage
 
     void Span(Pixel* first, int32_t count, const WalkChannels& values, const WalkChannels& gradients)
     {
-        ForEachPixel<NearestStage>(first, count, values, gradients, [this](Pixel* p, const WalkChannels& v) {
-            const uint32_t* texel = mTexels.At(v.mValue[kWalkU], v.mValue[kWalkV]);
+        // A local copy: the pixel stores cannot alias it.
+        const NearestStage stage = *this;
+        ForEachPixel<NearestStage>(first, count, values, gradients, [&stage](Pixel* p, const WalkChannels& v) {
+            const uint32_t* texel = stage.mTexels.At(v.mValue[kWalkU], v.mValue[kWalkV]);
             uint32_t t = 0;
             if (texel != nullptr)
                 t = *texel;
@@ -83,7 +85,7 @@ template <int kColor, int kBlend, int kTexel> struct NearestStage
                 return;
             if (kAlphaTested && t < 0x09000000u)
                 return;
-            *p = Combine(*p, t, v);
+            *p = stage.Combine(*p, t, v);
         });
     }
 
@@ -157,11 +159,13 @@ template <int kColor, int kBlend> struct LinearStage
 
     void Span(Pixel* first, int32_t count, const WalkChannels& values, const WalkChannels& gradients)
     {
-        ForEachPixel<LinearStage>(first, count, values, gradients, [this](Pixel* p, const WalkChannels& v) {
-            const BilinearSample sample = mTexels.Sample(v.mValue[kWalkU], v.mValue[kWalkV]);
+        // A local copy: the pixel stores cannot alias it.
+        const LinearStage stage = *this;
+        ForEachPixel<LinearStage>(first, count, values, gradients, [&stage](Pixel* p, const WalkChannels& v) {
+            const BilinearSample sample = stage.mTexels.Sample(v.mValue[kWalkU], v.mValue[kWalkV]);
             if (sample.mAlpha <= 8)
                 return;
-            const TexelSource s = Modulate(sample, v);
+            const TexelSource s = stage.Modulate(sample, v);
             if (kAdditive)
                 *p = Add8888(*p, s.mRed, s.mGreen, s.mBlue);
             else if (s.mOpaque)

@@ -62,7 +62,7 @@ inline uint32_t CompositeDivide(uint32_t numerator, int32_t divisor)
     return uint32_t((uint64_t(numerator) * CompositeRecip.mEntry[divisor]) >> 32);
 }
 
-// Composites premultiplied channels (pr, pg, pb: 0..255) of coverage a
+// Composites premultiplied channels (pr, pg, pb: 0..a) of coverage a
 // (0..255) over the 0xAARRGGBB pixel d, weighting d's channels by its own
 // alpha: h = 256 - a, ao = 256 - (((256 - dA) x h) >> 8); each channel
 // (256 x p + h x ((dc x dA) >> 8)) / ao, clamped to 255 (the truncations can
@@ -72,6 +72,20 @@ inline uint32_t Composite8888(uint32_t d, uint32_t pr, uint32_t pg, uint32_t pb,
 {
     const uint32_t dA = d >> 24;
     const uint32_t h = 256 - a;
+    if (dA == 255 && a != 0)
+    {
+        // Over an opaque pixel ao is 256: each channel is
+        // (256 p + h ((dc x 255) >> 8)) >> 8, worked out for the three
+        // channels at once in 21-bit lanes. With p <= a no lane reaches
+        // 256 x 255 + 254 x (256 - a) + 256 = 2^16, so nothing carries into
+        // the next lane and no quotient passes 255.
+        constexpr uint64_t kLow = 0xFF | 0xFFull << 21 | 0xFFull << 42;
+        const uint64_t dc = uint64_t(d & 0xFF) | uint64_t(d & 0xFF00) << 13 | uint64_t(d & 0xFF0000) << 26;
+        const uint64_t p = uint64_t(pb) << 8 | uint64_t(pg) << 29 | uint64_t(pr) << 50;
+        const uint64_t sum = (((dc * 255) >> 8) & kLow) * h + p;
+        return 0xFF000000u | uint32_t((sum >> 8) & 0xFF) | uint32_t((sum >> 21) & 0xFF00) |
+               uint32_t((sum >> 34) & 0xFF0000);
+    }
     const int32_t ao = 256 - int32_t(((256 - dA) * h) >> 8);
     if (ao <= 0)
         return d;
@@ -179,13 +193,12 @@ struct BilinearTexels
         const uint32_t wTR = ((tr >> 24) * ((fu * (0x10000 - fv)) >> 16)) >> 16;
         const uint32_t wBL = ((bl >> 24) * (((0x10000 - fu) * fv) >> 16)) >> 16;
         const uint32_t wBR = ((br >> 24) * ((fu * fv) >> 16)) >> 16;
-        auto channel = [&](int shift) {
-            return ((((tl >> shift) & 0xFF) * wTL + ((tr >> shift) & 0xFF) * wTR + ((bl >> shift) & 0xFF) * wBL +
-                     ((br >> shift) & 0xFF) * wBR) >>
-                    8) &
-                   0xFF;
-        };
-        return {(wTL + wTR + wBL + wBR) & 0xFF, channel(16), channel(8), channel(0)};
+        // Red and blue side by side in 16-bit lanes, green alone: every sum
+        // stays below 255 x 254, inside its lane.
+        const uint32_t rb = (tl & 0xFF00FF) * wTL + (tr & 0xFF00FF) * wTR + (bl & 0xFF00FF) * wBL +
+                            (br & 0xFF00FF) * wBR;
+        const uint32_t g = (tl & 0xFF00) * wTL + (tr & 0xFF00) * wTR + (bl & 0xFF00) * wBL + (br & 0xFF00) * wBR;
+        return {(wTL + wTR + wBL + wBR) & 0xFF, rb >> 24, (g >> 16) & 0xFF, (rb >> 8) & 0xFF};
     }
 
     static void ClampAxis(int32_t s, int32_t i0, int32_t size, int32_t& first, int32_t& second)

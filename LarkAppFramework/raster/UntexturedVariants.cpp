@@ -121,11 +121,14 @@ template <int kDest, int kColor, int kBlend> struct UntexturedStage
             std::fill(first, first + count, word);
             return;
         }
-        ForEachPixel<UntexturedStage>(first, count, values, gradients, [this](Pixel* p, const WalkChannels& v) {
+        // A local copy: the pixel stores cannot alias it, so the colour and
+        // layout stay in registers.
+        const UntexturedStage stage = *this;
+        ForEachPixel<UntexturedStage>(first, count, values, gradients, [&stage](Pixel* p, const WalkChannels& v) {
             if (kColor == ColorVertex)
-                *p = Pixel(Write(*p, VertexSource(v)));
+                *p = Pixel(stage.Write(*p, VertexSource(v)));
             else
-                *p = Pixel(Write(*p, mSource));
+                *p = Pixel(stage.Write(*p, stage.mSource));
         });
     }
 
