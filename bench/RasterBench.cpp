@@ -64,8 +64,8 @@ struct Scene
                                            {l + size, t, u1, v0, 0},
                                            {l, t + size, u0, v1, 0},
                                            {l + size, t + size, u1, v1, 0}};
-        DrawSoftwareTriangle(quad, 4, texture, color, drawMode, Rect(0, 0, kDestWidth, kDestHeight), mDest.data(),
-                             kDestWidth * 4, kPixelFormat8888, linear, false);
+        DrawSoftwareTriangle(quad, 4, texture, color, drawMode, Rect(0, 0, kDestWidth, kDestHeight),
+                             mDest.data(), kDestWidth * 4, kPixelFormat8888, linear, false);
     }
 };
 
@@ -109,8 +109,8 @@ void SmallQuads(benchmark::State& state, int texture, const Color& color, int dr
             for (int x = 0; x < kDestWidth; x += 16)
             {
                 const float u = float((x / 16) % 16) * step, v = float((y / 16) % 16) * step;
-                scene.Quad(float(x), float(y), 16, u, v, u + step, v + step, Pick(scene, texture), color, drawMode,
-                           linear);
+                scene.Quad(float(x), float(y), 16, u, v, u + step, v + step, Pick(scene, texture), color,
+                           drawMode, linear);
             }
         benchmark::ClobberMemory();
     }
@@ -121,17 +121,50 @@ void SmallQuads(benchmark::State& state, int texture, const Color& color, int dr
                                                  benchmark::Counter::kIsRate);
 }
 
-void BM_Raster512_UntexturedBlend(benchmark::State& s) { BigQuad(s, kNone, kHalfOrange, 0, false); }
-void BM_Raster512_UntexturedAdd(benchmark::State& s) { BigQuad(s, kNone, kHalfOrange, 1, false); }
-void BM_Raster512_NearestPut(benchmark::State& s) { BigQuad(s, kOpaque, kWhite, 0, false); }
-void BM_Raster512_NearestAlphaBlend(benchmark::State& s) { BigQuad(s, kAlpha, kWhite, 0, false); }
-void BM_Raster512_LinearPut(benchmark::State& s) { BigQuad(s, kOpaque, kWhite, 0, true); }
-void BM_Raster512_LinearBlend(benchmark::State& s) { BigQuad(s, kAlpha, kWhite, 0, true); }
-void BM_Raster512_LinearBlendColoured(benchmark::State& s) { BigQuad(s, kAlpha, kHalfOrange, 0, true); }
-void BM_Raster16_UntexturedBlend(benchmark::State& s) { SmallQuads(s, kNone, kHalfOrange, 0, false); }
-void BM_Raster16_NearestPut(benchmark::State& s) { SmallQuads(s, kOpaque, kWhite, 0, false); }
-void BM_Raster16_NearestAlphaBlend(benchmark::State& s) { SmallQuads(s, kAlpha, kWhite, 0, false); }
-void BM_Raster16_LinearBlend(benchmark::State& s) { SmallQuads(s, kAlpha, kWhite, 0, true); }
+void BM_Raster512_UntexturedBlend(benchmark::State& s)
+{
+    BigQuad(s, kNone, kHalfOrange, 0, false);
+}
+void BM_Raster512_UntexturedAdd(benchmark::State& s)
+{
+    BigQuad(s, kNone, kHalfOrange, 1, false);
+}
+void BM_Raster512_NearestPut(benchmark::State& s)
+{
+    BigQuad(s, kOpaque, kWhite, 0, false);
+}
+void BM_Raster512_NearestAlphaBlend(benchmark::State& s)
+{
+    BigQuad(s, kAlpha, kWhite, 0, false);
+}
+void BM_Raster512_LinearPut(benchmark::State& s)
+{
+    BigQuad(s, kOpaque, kWhite, 0, true);
+}
+void BM_Raster512_LinearBlend(benchmark::State& s)
+{
+    BigQuad(s, kAlpha, kWhite, 0, true);
+}
+void BM_Raster512_LinearBlendColoured(benchmark::State& s)
+{
+    BigQuad(s, kAlpha, kHalfOrange, 0, true);
+}
+void BM_Raster16_UntexturedBlend(benchmark::State& s)
+{
+    SmallQuads(s, kNone, kHalfOrange, 0, false);
+}
+void BM_Raster16_NearestPut(benchmark::State& s)
+{
+    SmallQuads(s, kOpaque, kWhite, 0, false);
+}
+void BM_Raster16_NearestAlphaBlend(benchmark::State& s)
+{
+    SmallQuads(s, kAlpha, kWhite, 0, false);
+}
+void BM_Raster16_LinearBlend(benchmark::State& s)
+{
+    SmallQuads(s, kAlpha, kWhite, 0, true);
+}
 
 BENCHMARK(BM_Raster512_UntexturedBlend);
 BENCHMARK(BM_Raster512_UntexturedAdd);
@@ -158,10 +191,10 @@ struct PixmanScene
     {
         mDest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDestWidth, kDestHeight, mScene.mDest.data(),
                                          kDestWidth * 4);
-        mOpaque = pixman_image_create_bits(PIXMAN_x8r8g8b8, kTextureSize, kTextureSize, mScene.mOpaque->GetBits(),
-                                           kTextureSize * 4);
-        mAlpha = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTextureSize, kTextureSize, mScene.mAlpha->GetBits(),
-                                          kTextureSize * 4);
+        mOpaque = pixman_image_create_bits(PIXMAN_x8r8g8b8, kTextureSize, kTextureSize,
+                                           mScene.mOpaque->GetBits(), kTextureSize * 4);
+        mAlpha = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTextureSize, kTextureSize,
+                                          mScene.mAlpha->GetBits(), kTextureSize * 4);
         const pixman_color_t half = {0x8080, 0x5050, 0x1414, 0x8080}; // premultiplied (255, 160, 40) at 128
         mSolid = pixman_image_create_solid_fill(&half);
         for (pixman_image_t* source : {mOpaque, mAlpha})
@@ -209,8 +242,8 @@ void PixmanSmall(benchmark::State& state, int texture, pixman_op_t op, pixman_fi
     {
         for (int y = 0; y < kDestHeight; y += 16)
             for (int x = 0; x < kDestWidth; x += 16)
-                pixman_image_composite32(op, source, nullptr, p.mDest, ((x / 16) % 16) * 16, ((y / 16) % 16) * 16, 0,
-                                         0, x, y, 16, 16);
+                pixman_image_composite32(op, source, nullptr, p.mDest, ((x / 16) % 16) * 16,
+                                         ((y / 16) % 16) * 16, 0, 0, x, y, 16, 16);
         benchmark::ClobberMemory();
     }
     const double quads = double(kDestWidth / 16) * (kDestHeight / 16);
@@ -220,21 +253,42 @@ void PixmanSmall(benchmark::State& state, int texture, pixman_op_t op, pixman_fi
                                                  benchmark::Counter::kIsRate);
 }
 
-void BM_Pixman512_UntexturedBlend(benchmark::State& s) { PixmanBig(s, kNone, PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST); }
-void BM_Pixman512_NearestPut(benchmark::State& s) { PixmanBig(s, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST); }
+void BM_Pixman512_UntexturedBlend(benchmark::State& s)
+{
+    PixmanBig(s, kNone, PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST);
+}
+void BM_Pixman512_NearestPut(benchmark::State& s)
+{
+    PixmanBig(s, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST);
+}
 void BM_Pixman512_NearestAlphaBlend(benchmark::State& s)
 {
     PixmanBig(s, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST);
 }
-void BM_Pixman512_LinearPut(benchmark::State& s) { PixmanBig(s, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_BILINEAR); }
-void BM_Pixman512_LinearBlend(benchmark::State& s) { PixmanBig(s, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR); }
-void BM_Pixman16_UntexturedBlend(benchmark::State& s) { PixmanSmall(s, kNone, PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST); }
-void BM_Pixman16_NearestPut(benchmark::State& s) { PixmanSmall(s, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST); }
+void BM_Pixman512_LinearPut(benchmark::State& s)
+{
+    PixmanBig(s, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_BILINEAR);
+}
+void BM_Pixman512_LinearBlend(benchmark::State& s)
+{
+    PixmanBig(s, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR);
+}
+void BM_Pixman16_UntexturedBlend(benchmark::State& s)
+{
+    PixmanSmall(s, kNone, PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST);
+}
+void BM_Pixman16_NearestPut(benchmark::State& s)
+{
+    PixmanSmall(s, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST);
+}
 void BM_Pixman16_NearestAlphaBlend(benchmark::State& s)
 {
     PixmanSmall(s, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST);
 }
-void BM_Pixman16_LinearBlend(benchmark::State& s) { PixmanSmall(s, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR); }
+void BM_Pixman16_LinearBlend(benchmark::State& s)
+{
+    PixmanSmall(s, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR);
+}
 
 BENCHMARK(BM_Pixman512_UntexturedBlend);
 BENCHMARK(BM_Pixman512_NearestPut);

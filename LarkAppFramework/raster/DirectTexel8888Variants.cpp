@@ -76,17 +76,20 @@ template <int kColor, int kBlend, int kTexel> struct NearestStage
     {
         // A local copy: the pixel stores cannot alias it.
         const NearestStage stage = *this;
-        ForEachPixel<NearestStage>(first, count, values, gradients, [&stage](Pixel* p, const WalkChannels& v) {
-            const uint32_t* texel = stage.mTexels.At(v.mValue[kWalkU], v.mValue[kWalkV]);
-            uint32_t t = 0;
-            if (texel != nullptr)
-                t = *texel;
-            else if (kAlphaTested)
-                return;
-            if (kAlphaTested && t < 0x09000000u)
-                return;
-            *p = stage.Combine(*p, t, v);
-        });
+        ForEachPixel<NearestStage>(first, count, values, gradients,
+                                   [&stage](Pixel* p, const WalkChannels& v)
+                                   {
+                                       const uint32_t* texel =
+                                           stage.mTexels.At(v.mValue[kWalkU], v.mValue[kWalkV]);
+                                       uint32_t t = 0;
+                                       if (texel != nullptr)
+                                           t = *texel;
+                                       else if (kAlphaTested)
+                                           return;
+                                       if (kAlphaTested && t < 0x09000000u)
+                                           return;
+                                       *p = stage.Combine(*p, t, v);
+                                   });
     }
 
     uint32_t Combine(uint32_t d, uint32_t t, const WalkChannels& v) const
@@ -161,18 +164,21 @@ template <int kColor, int kBlend> struct LinearStage
     {
         // A local copy: the pixel stores cannot alias it.
         const LinearStage stage = *this;
-        ForEachPixel<LinearStage>(first, count, values, gradients, [&stage](Pixel* p, const WalkChannels& v) {
-            const BilinearSample sample = stage.mTexels.Sample(v.mValue[kWalkU], v.mValue[kWalkV]);
-            if (sample.mAlpha <= 8)
-                return;
-            const TexelSource s = stage.Modulate(sample, v);
-            if (kAdditive)
-                *p = Add8888(*p, s.mRed, s.mGreen, s.mBlue);
-            else if (s.mOpaque)
-                *p = 0xFF000000u | s.mRed << 16 | s.mGreen << 8 | s.mBlue;
-            else
-                *p = Composite8888(*p, s.mRed, s.mGreen, s.mBlue, s.mAlpha);
-        });
+        ForEachPixel<LinearStage>(first, count, values, gradients,
+                                  [&stage](Pixel* p, const WalkChannels& v)
+                                  {
+                                      const BilinearSample sample =
+                                          stage.mTexels.Sample(v.mValue[kWalkU], v.mValue[kWalkV]);
+                                      if (sample.mAlpha <= 8)
+                                          return;
+                                      const TexelSource s = stage.Modulate(sample, v);
+                                      if (kAdditive)
+                                          *p = Add8888(*p, s.mRed, s.mGreen, s.mBlue);
+                                      else if (s.mOpaque)
+                                          *p = 0xFF000000u | s.mRed << 16 | s.mGreen << 8 | s.mBlue;
+                                      else
+                                          *p = Composite8888(*p, s.mRed, s.mGreen, s.mBlue, s.mAlpha);
+                                  });
     }
 
     // Channels scaled by the colour channel, then by the colour's alpha;
@@ -191,7 +197,8 @@ template <int kColor, int kBlend> struct LinearStage
         }
         auto scale = [ka](uint32_t p, uint32_t k) { return ((((p * k) >> 8) & 0xFF) * ka) >> 8; };
         const uint32_t k = ka * sample.mAlpha;
-        return {scale(sample.mRed, kr), scale(sample.mGreen, kg), scale(sample.mBlue, kb), k >> 8, k > 0xEFFF};
+        return {scale(sample.mRed, kr), scale(sample.mGreen, kg), scale(sample.mBlue, kb), k >> 8,
+                k > 0xEFFF};
     }
 };
 

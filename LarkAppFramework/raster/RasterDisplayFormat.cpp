@@ -26,10 +26,12 @@ bool MappedFormat::Load()
     const NativeDisplay* display = gLarkApp != nullptr ? gLarkApp->mDisplay : nullptr;
     if (display == nullptr)
         return false;
-    return LoadChannel(mRed, display->mRedMask, display->mRedBits, display->mRedShift, display->mRedTable.get()) &&
+    return LoadChannel(mRed, display->mRedMask, display->mRedBits, display->mRedShift,
+                       display->mRedTable.get()) &&
            LoadChannel(mGreen, display->mGreenMask, display->mGreenBits, display->mGreenShift,
                        display->mGreenTable.get()) &&
-           LoadChannel(mBlue, display->mBlueMask, display->mBlueBits, display->mBlueShift, display->mBlueTable.get());
+           LoadChannel(mBlue, display->mBlueMask, display->mBlueBits, display->mBlueShift,
+                       display->mBlueTable.get());
 }
 
 }

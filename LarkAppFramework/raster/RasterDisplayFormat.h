@@ -16,7 +16,10 @@ struct MappedChannel
     const int32_t* mTable;
 
     uint32_t Field(uint32_t pixel) const { return (pixel & mMask) >> mShift; }
-    uint32_t Add(uint32_t pixel, uint32_t addend) const { return uint32_t(mTable[Field(pixel) + addend]) << mShift; }
+    uint32_t Add(uint32_t pixel, uint32_t addend) const
+    {
+        return uint32_t(mTable[Field(pixel) + addend]) << mShift;
+    }
 };
 
 // The channel layout of the variants that write 32-bit mapped and 16-bit

@@ -89,7 +89,8 @@ inline uint32_t Composite8888(uint32_t d, uint32_t pr, uint32_t pg, uint32_t pb,
     const int32_t ao = 256 - int32_t(((256 - dA) * h) >> 8);
     if (ao <= 0)
         return d;
-    auto channel = [&](uint32_t p, uint32_t dc) {
+    auto channel = [&](uint32_t p, uint32_t dc)
+    {
         const uint32_t q = CompositeDivide(256 * p + h * ((dc * dA) >> 8), ao);
         return q < 255 ? q : 255u;
     };
@@ -101,7 +102,8 @@ inline uint32_t Composite8888(uint32_t d, uint32_t pr, uint32_t pg, uint32_t pb,
 inline uint32_t Add8888(uint32_t d, uint32_t ar, uint32_t ag, uint32_t ab)
 {
     return (d & 0xFF000000u) | uint32_t(AddClampTable.mEntry[((d >> 16) & 0xFF) + ar]) << 16 |
-           uint32_t(AddClampTable.mEntry[((d >> 8) & 0xFF) + ag]) << 8 | AddClampTable.mEntry[(d & 0xFF) + ab];
+           uint32_t(AddClampTable.mEntry[((d >> 8) & 0xFF) + ag]) << 8 |
+           AddClampTable.mEntry[(d & 0xFF) + ab];
 }
 
 // The nearest texel of a 16.16 texel coordinate. Column and row are tested
@@ -195,9 +197,10 @@ struct BilinearTexels
         const uint32_t wBR = ((br >> 24) * ((fu * fv) >> 16)) >> 16;
         // Red and blue side by side in 16-bit lanes, green alone: every sum
         // stays below 255 x 254, inside its lane.
-        const uint32_t rb = (tl & 0xFF00FF) * wTL + (tr & 0xFF00FF) * wTR + (bl & 0xFF00FF) * wBL +
-                            (br & 0xFF00FF) * wBR;
-        const uint32_t g = (tl & 0xFF00) * wTL + (tr & 0xFF00) * wTR + (bl & 0xFF00) * wBL + (br & 0xFF00) * wBR;
+        const uint32_t rb =
+            (tl & 0xFF00FF) * wTL + (tr & 0xFF00FF) * wTR + (bl & 0xFF00FF) * wBL + (br & 0xFF00FF) * wBR;
+        const uint32_t g =
+            (tl & 0xFF00) * wTL + (tr & 0xFF00) * wTR + (bl & 0xFF00) * wBL + (br & 0xFF00) * wBR;
         return {(wTL + wTR + wBL + wBR) & 0xFF, rb >> 24, (g >> 16) & 0xFF, (rb >> 8) & 0xFF};
     }
 

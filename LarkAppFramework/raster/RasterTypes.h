@@ -68,7 +68,7 @@ struct SoftwareTexture
     int32_t mMaxU;            // (width << 16) - 0x10000
     int32_t mMaxV;            // (height << 16) - 0x10000
     int32_t mWidth;
-    int32_t mTexelCount;      // width x height
+    int32_t mTexelCount; // width x height
     int32_t mHeight;
 };
 

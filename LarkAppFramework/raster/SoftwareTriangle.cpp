@@ -111,8 +111,8 @@ void ClipPass(const ClipPolygon& in, ClipPolygon& out, int side, float edge)
         if (!currentOut)
             out.mVertex[out.mCount++] = current;
         if (currentOut != nextOut)
-            out.mVertex[out.mCount++] = currentOut ? Crossing(current, next, side, edge)
-                                                   : Crossing(next, current, side, edge);
+            out.mVertex[out.mCount++] =
+                currentOut ? Crossing(current, next, side, edge) : Crossing(next, current, side, edge);
     }
 }
 
@@ -186,9 +186,9 @@ void DrawStripTriangle(const SoftwareTriVertex& a, const SoftwareTriVertex& b, c
     for (int k = 1; k + 1 < clipped.mCount; ++k)
     {
         const FixedTriVertex triangle[3] = {fixed[0], fixed[k], fixed[k + 1]};
-        SelectSoftwareTriangleVariant(state.mTextureKind, state.mDestFormat, state.mColorMode, state.mAdditive,
-                                      state.mTexelMode, triangle, state.mDestBits, state.mDestPitch, state.mTexture,
-                                      state.mColor);
+        SelectSoftwareTriangleVariant(state.mTextureKind, state.mDestFormat, state.mColorMode,
+                                      state.mAdditive, state.mTexelMode, triangle, state.mDestBits,
+                                      state.mDestPitch, state.mTexture, state.mColor);
     }
 }
 
@@ -258,8 +258,8 @@ bool ClipEdges(const Rect& clip, int32_t destPitch, int32_t destFormat, float* e
 }
 
 void DrawSoftwareTriangle(const SoftwareTriVertex* vertices, int32_t count, MemoryImage* texture,
-                          const Color& color, int32_t drawMode, const Rect& clip, void* destBits, int32_t destPitch,
-                          uint32_t pixelFormat, bool linearBlend, bool vertexColors)
+                          const Color& color, int32_t drawMode, const Rect& clip, void* destBits,
+                          int32_t destPitch, uint32_t pixelFormat, bool linearBlend, bool vertexColors)
 {
     TriangleState state;
     if (texture != nullptr)
@@ -271,11 +271,13 @@ void DrawSoftwareTriangle(const SoftwareTriVertex* vertices, int32_t count, Memo
             state.mTexelMode = TexelAlpha;
     }
     state.mAdditive = drawMode == 1 ? 1 : 0;
-    state.mDestFormat = pixelFormat == kPixelFormat8888 ? Dest8888 : pixelFormat == kPixelFormat888 ? DestMapped32
-                                                                                                     : Dest16;
+    state.mDestFormat = pixelFormat == kPixelFormat8888  ? Dest8888
+                        : pixelFormat == kPixelFormat888 ? DestMapped32
+                                                         : Dest16;
     state.mVertexColors = vertexColors;
-    state.mColorMode = vertexColors ? ColorVertex : color.NotEquals(Color(255, 255, 255, 255)) ? ColorConstant
-                                                                                              : ColorWhite;
+    state.mColorMode = vertexColors                                 ? ColorVertex
+                       : color.NotEquals(Color(255, 255, 255, 255)) ? ColorConstant
+                                                                    : ColorWhite;
     if (count < 3 || vertices == nullptr || destBits == nullptr || destPitch < 0)
         return;
     if (!ClipEdges(clip, destPitch, state.mDestFormat, state.mEdge))

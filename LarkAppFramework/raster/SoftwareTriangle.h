@@ -40,7 +40,7 @@ const uint32_t kPixelFormat888 = 0x888;
 // refused); the clip must lie inside the destination. Nothing is written
 // outside the clip rectangle. Re-entrant: all working storage is local.
 void DrawSoftwareTriangle(const SoftwareTriVertex* vertices, int32_t count, MemoryImage* texture,
-                          const Color& color, int32_t drawMode, const Rect& clip, void* destBits, int32_t destPitch,
-                          uint32_t pixelFormat, bool linearBlend, bool vertexColors);
+                          const Color& color, int32_t drawMode, const Rect& clip, void* destBits,
+                          int32_t destPitch, uint32_t pixelFormat, bool linearBlend, bool vertexColors);
 
 }

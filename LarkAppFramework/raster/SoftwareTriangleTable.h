@@ -21,8 +21,9 @@ bool IsSoftwareTriangleTableReady();
 
 // Calls the entry of the combination with the last five arguments; draws
 // nothing when the index is outside 0..125 or the entry is empty.
-void SelectSoftwareTriangleVariant(int32_t textureKind, int32_t destFormat, int32_t colorMode, int32_t additive,
-                                   int32_t texelMode, const FixedTriVertex* vertices, void* destBits,
-                                   int32_t destPitch, const SoftwareTexture& texture, const RasterColor& color);
+void SelectSoftwareTriangleVariant(int32_t textureKind, int32_t destFormat, int32_t colorMode,
+                                   int32_t additive, int32_t texelMode, const FixedTriVertex* vertices,
+                                   void* destBits, int32_t destPitch, const SoftwareTexture& texture,
+                                   const RasterColor& color);
 
 }

@@ -50,7 +50,8 @@ template <class Stage> struct WalkRange
 // Runs fn(pixel, values) for count pixels from first, the values stepping by
 // their gradients (wrapping 32-bit additions).
 template <class Stage, class Pixel, class Fn>
-inline void ForEachPixel(Pixel* first, int32_t count, WalkChannels values, const WalkChannels& gradients, Fn fn)
+inline void ForEachPixel(Pixel* first, int32_t count, WalkChannels values, const WalkChannels& gradients,
+                         Fn fn)
 {
     constexpr int kFirst = WalkRange<Stage>::kFirst;
     constexpr int kLast = WalkRange<Stage>::kLast;
@@ -109,10 +110,10 @@ template <class Stage> struct TriangleRows
     static constexpr int kLast = WalkRange<Stage>::kLast;
 
     Stage& mStage;
-    uint8_t* mRow;        // address of column 0 of the current row
-    ptrdiff_t mRowBytes;  // the pitch rounded down to whole pixels
-    bool mLongLeft;       // the long edge is the left end of every span
-    int64_t mMinX;        // bounding columns, 16.16 whole values
+    uint8_t* mRow;       // address of column 0 of the current row
+    ptrdiff_t mRowBytes; // the pitch rounded down to whole pixels
+    bool mLongLeft;      // the long edge is the left end of every span
+    int64_t mMinX;       // bounding columns, 16.16 whole values
     int64_t mMaxX;
     walk_detail::Edge mLong;
     WalkChannels mLongValues;
@@ -127,7 +128,8 @@ template <class Stage> struct TriangleRows
             mLong.mX += mLong.mSlope;
             shortEdge.mX += shortEdge.mSlope;
             for (int i = kFirst; i < kLast; ++i)
-                mLongValues.mValue[i] = int32_t(uint32_t(mLongValues.mValue[i]) + uint32_t(mLongSlopes.mValue[i]));
+                mLongValues.mValue[i] =
+                    int32_t(uint32_t(mLongValues.mValue[i]) + uint32_t(mLongSlopes.mValue[i]));
             mRow += mRowBytes;
         }
     }
@@ -152,8 +154,8 @@ template <class Stage> struct TriangleRows
 };
 
 template <class Stage>
-void WalkTriangle(const FixedTriVertex* vertices, void* destBits, int32_t destPitch, const SoftwareTexture& texture,
-                  const RasterColor& color)
+void WalkTriangle(const FixedTriVertex* vertices, void* destBits, int32_t destPitch,
+                  const SoftwareTexture& texture, const RasterColor& color)
 {
     using Pixel = typename Stage::Pixel;
     constexpr int kFirst = WalkRange<Stage>::kFirst;
@@ -207,8 +209,9 @@ void WalkTriangle(const FixedTriVertex* vertices, void* destBits, int32_t destPi
     }
 
     const int32_t pre = int32_t((int64_t(yT) << 16) - top->mY);
-    TriangleRows<Stage> rows{stage, nullptr, 0, mid->mX > xM, 0, 0, {top->mX + FixMulWide(slopeX, pre), slopeX},
-                             {}, longSlopes, gradients};
+    TriangleRows<Stage> rows{
+        stage, nullptr,    0,        mid->mX > xM, 0, 0, {top->mX + FixMulWide(slopeX, pre), slopeX},
+        {},    longSlopes, gradients};
     for (int i = kFirst; i < kLast; ++i)
         rows.mLongValues.mValue[i] = Wrap32(int64_t(topC.mValue[i]) + FixMul(longSlopes.mValue[i], pre));
 

@@ -74,9 +74,11 @@ inline uint32_t AddMapped(const MappedChannel& c, uint32_t d, uint32_t n, bool o
 
 inline uint32_t WriteMapped(const MappedFormat& f, uint32_t d, const FlatSource& s, bool additive)
 {
-    const uint32_t nr = Reduce(f.mRed, s.mRed), ng = Reduce(f.mGreen, s.mGreen), nb = Reduce(f.mBlue, s.mBlue);
+    const uint32_t nr = Reduce(f.mRed, s.mRed), ng = Reduce(f.mGreen, s.mGreen),
+                   nb = Reduce(f.mBlue, s.mBlue);
     if (additive)
-        return AddMapped(f.mRed, d, nr, s.mOpaque, s.mAlpha) | AddMapped(f.mGreen, d, ng, s.mOpaque, s.mAlpha) |
+        return AddMapped(f.mRed, d, nr, s.mOpaque, s.mAlpha) |
+               AddMapped(f.mGreen, d, ng, s.mOpaque, s.mAlpha) |
                AddMapped(f.mBlue, d, nb, s.mOpaque, s.mAlpha);
     if (s.mOpaque)
         return nr << f.mRed.mShift | ng << f.mGreen.mShift | nb << f.mBlue.mShift;
@@ -104,7 +106,9 @@ template <int kDest, int kColor, int kBlend> struct UntexturedStage
     FlatSource mSource;
     MappedFormat mFormat{};
 
-    UntexturedStage(const SoftwareTexture&, const RasterColor& color) : mSource(ConstantSource(kColor, color)) {}
+    UntexturedStage(const SoftwareTexture&, const RasterColor& color) : mSource(ConstantSource(kColor, color))
+    {
+    }
 
     bool Begin() { return kDest == Dest8888 || mFormat.Load(); }
 
@@ -124,12 +128,14 @@ template <int kDest, int kColor, int kBlend> struct UntexturedStage
         // A local copy: the pixel stores cannot alias it, so the colour and
         // layout stay in registers.
         const UntexturedStage stage = *this;
-        ForEachPixel<UntexturedStage>(first, count, values, gradients, [&stage](Pixel* p, const WalkChannels& v) {
-            if (kColor == ColorVertex)
-                *p = Pixel(stage.Write(*p, VertexSource(v)));
-            else
-                *p = Pixel(stage.Write(*p, stage.mSource));
-        });
+        ForEachPixel<UntexturedStage>(first, count, values, gradients,
+                                      [&stage](Pixel* p, const WalkChannels& v)
+                                      {
+                                          if (kColor == ColorVertex)
+                                              *p = Pixel(stage.Write(*p, VertexSource(v)));
+                                          else
+                                              *p = Pixel(stage.Write(*p, stage.mSource));
+                                      });
     }
 
     uint32_t Write(uint32_t d, const FlatSource& s) const

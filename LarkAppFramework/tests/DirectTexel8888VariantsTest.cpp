@@ -17,8 +17,8 @@ namespace
 // A texture record over texels, as the set-up fills it.
 SoftwareTexture Record(const std::vector<uint32_t>& texels, int width, int height)
 {
-    return {texels.data(), nullptr, 0, (width << 16) - 0x10000, (height << 16) - 0x10000, width, width * height,
-            height};
+    return {texels.data(), nullptr,        0,     (width << 16) - 0x10000, (height << 16) - 0x10000,
+            width,         width * height, height};
 }
 
 // Texels with the alphas that sit on the rules' edges among random ones.
@@ -33,8 +33,8 @@ std::vector<uint32_t> RandomTexels(Random& random, int count)
 }
 
 // One triangle of constant u, v (and colour) covering pixel (0, 0).
-uint32_t DrawAt(int index, uint32_t before, const std::vector<uint32_t>& texels, int width, int height, double u,
-                double v, RasterColor color = {255, 255, 255, 255})
+uint32_t DrawAt(int index, uint32_t before, const std::vector<uint32_t>& texels, int width, int height,
+                double u, double v, RasterColor color = {255, 255, 255, 255})
 {
     InitSoftwareTriangleTable();
     uint32_t pixels[4] = {before, before, before, before};
@@ -64,7 +64,8 @@ TEST_P(DirectTexel8888Variants, MatchTheModelPixelForPixel)
         RandomTriangle(random, canvas.mWidth, canvas.mHeight, width * 1.3, height * 1.3, t);
         const RasterColor color = RandomColor(random);
         canvas.Draw(index, t, Record(texels.mWord, width, height), color, key.mColorMode == ColorVertex,
-                    [&](const RasterModel::Pixel& p, uint32_t& d) {
+                    [&](const RasterModel::Pixel& p, uint32_t& d)
+                    {
                         RasterModel::Textured8888(texels, key.mColorMode, key.mBlend == BlendAdditive,
                                                   key.mTexelMode, color, p.mValue, d);
                     });
@@ -103,25 +104,39 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DirectTexel8888Pixels,
     ::testing::Values(
         TexelPixelCase{"OpaqueStoresWithAlpha255", 18, 0x12FF8040u, kWhite, 0.5, 0.5, 0u, 0xFFFF8040u},
-        TexelPixelCase{"RowPastTheHeightIsBlack", 18, 0xFFFFFFFFu, kWhite, 0.5, 2.0, 0x11223344u, 0xFF000000u},
-        TexelPixelCase{"ColumnPastTheWidthIsBlack", 18, 0xFFFFFFFFu, kWhite, 2.0, 0.5, 0x11223344u, 0xFF000000u},
-        TexelPixelCase{"NegativeColumnIsBlack", 18, 0xFFFFFFFFu, kWhite, -0.25, 0.5, 0x11223344u, 0xFF000000u},
-        TexelPixelCase{"AdditiveOutsideAddsNothing", 21, 0xFFFFFFFFu, kWhite, 0.5, 3.0, 0x11223344u, 0x11223344u},
+        TexelPixelCase{"RowPastTheHeightIsBlack", 18, 0xFFFFFFFFu, kWhite, 0.5, 2.0, 0x11223344u,
+                       0xFF000000u},
+        TexelPixelCase{"ColumnPastTheWidthIsBlack", 18, 0xFFFFFFFFu, kWhite, 2.0, 0.5, 0x11223344u,
+                       0xFF000000u},
+        TexelPixelCase{"NegativeColumnIsBlack", 18, 0xFFFFFFFFu, kWhite, -0.25, 0.5, 0x11223344u,
+                       0xFF000000u},
+        TexelPixelCase{"AdditiveOutsideAddsNothing", 21, 0xFFFFFFFFu, kWhite, 0.5, 3.0, 0x11223344u,
+                       0x11223344u},
         TexelPixelCase{"Alpha8IsSkipped", 19, 0x08FFFFFFu, kWhite, 0.5, 0.5, 0x11223344u, 0x11223344u},
         TexelPixelCase{"Alpha9Blends", 19, 0x09FFFFFFu, kWhite, 0.5, 0.5, 0xFF000000u, 0xFF080808u},
         TexelPixelCase{"Alpha240IsOpaque", 19, 0xF0102030u, kWhite, 0.5, 0.5, 0x00FFFFFFu, 0xFF102030u},
-        TexelPixelCase{"AlphaTestedOutsideIsSkipped", 19, 0xFFFFFFFFu, kWhite, 0.5, 2.5, 0x11223344u, 0x11223344u},
-        TexelPixelCase{"ColourAlpha255Texel240Blends", 25, 0xF0FFFFFFu, kWhite, 0.5, 0.5, 0xFF000000u, 0xFFEDEDEDu},
+        TexelPixelCase{"AlphaTestedOutsideIsSkipped", 19, 0xFFFFFFFFu, kWhite, 0.5, 2.5, 0x11223344u,
+                       0x11223344u},
+        TexelPixelCase{"ColourAlpha255Texel240Blends", 25, 0xF0FFFFFFu, kWhite, 0.5, 0.5, 0xFF000000u,
+                       0xFFEDEDEDu},
         TexelPixelCase{"ColourAlpha255Texel241IsOpaque", 25, 0xF1FFFFFFu, kWhite, 0.5, 0.5, 0xFF000000u,
                        0xFFFEFEFEu},
-        TexelPixelCase{"ColourAlphaZeroDrawsNothing", 24, 0xFFFFFFFFu, {0, 255, 255, 255}, 0.5, 0.5, 0x11223344u,
+        TexelPixelCase{"ColourAlphaZeroDrawsNothing",
+                       24,
+                       0xFFFFFFFFu,
+                       {0, 255, 255, 255},
+                       0.5,
+                       0.5,
+                       0x11223344u,
                        0x11223344u},
         TexelPixelCase{"AdditiveKeepsAlpha", 21, 0xFF102030u, kWhite, 0.5, 0.5, 0x42F00101u, 0x42FF2131u},
         TexelPixelCase{"LinearWhiteAtATexelCentre", 20, 0xFFFFFFFFu, kWhite, 0.5, 0.5, 0u, 0xFFFDFDFDu},
         TexelPixelCase{"LinearWhiteBetweenFourTexels", 20, 0xFFFFFFFFu, kWhite, 1.0, 1.0, 0u, 0xFFFBFBFBu},
-        TexelPixelCase{"LinearFarOutsideRepeatsTheEdge", 20, 0xFFFFFFFFu, kWhite, -40.5, 90.5, 0u, 0xFFFDFDFDu},
+        TexelPixelCase{"LinearFarOutsideRepeatsTheEdge", 20, 0xFFFFFFFFu, kWhite, -40.5, 90.5, 0u,
+                       0xFFFDFDFDu},
         TexelPixelCase{"LinearAlpha9IsSkipped", 20, 0x09FFFFFFu, kWhite, 0.5, 0.5, 0x11223344u, 0x11223344u},
-        TexelPixelCase{"LinearAdditiveKeepsAlpha", 23, 0xFFFFFFFFu, kWhite, 0.5, 0.5, 0x42000000u, 0x42FDFDFDu}),
+        TexelPixelCase{"LinearAdditiveKeepsAlpha", 23, 0xFFFFFFFFu, kWhite, 0.5, 0.5, 0x42000000u,
+                       0x42FDFDFDu}),
     [](const ::testing::TestParamInfo<TexelPixelCase>& info) { return std::string(info.param.mName); });
 
 TEST(DirectTexel8888Variants, PowerOfTwoQuadMapsEveryColumnToItsTexel)
@@ -153,9 +168,11 @@ TEST(DirectTexel8888Variants, LinearSampleIsCloseToExactBilinear)
         const double u = random.Uniform(-1, width + 1), v = random.Uniform(-1, height + 1);
         const uint32_t before = 0xFF000000u | (random.Word() & 0xFFFFFF);
         const uint32_t after = DrawAt(20, before, texels, width, height, u, v);
-        const double su = std::floor(u * 65536.0) / 65536.0 - 0.5, sv = std::floor(v * 65536.0) / 65536.0 - 0.5;
+        const double su = std::floor(u * 65536.0) / 65536.0 - 0.5,
+                     sv = std::floor(v * 65536.0) / 65536.0 - 0.5;
         const double fx = su - std::floor(su), fy = sv - std::floor(sv);
-        auto at = [&](double x, double y) {
+        auto at = [&](double x, double y)
+        {
             const int cx = std::clamp(int(std::floor(x)), 0, width - 1);
             const int cy = std::clamp(int(std::floor(y)), 0, height - 1);
             return texels[size_t(cy * width + cx)];
@@ -179,8 +196,7 @@ TEST(DirectTexel8888Variants, LinearSampleIsCloseToExactBilinear)
         {
             const int shift = 16 - 8 * c;
             const double exact = premul[c] + ((before >> shift) & 0xFF) / 255.0 * (1 - alpha);
-            ASSERT_NEAR(((after >> shift) & 0xFF) / 255.0, exact, tolerance)
-                << "sample " << n;
+            ASSERT_NEAR(((after >> shift) & 0xFF) / 255.0, exact, tolerance) << "sample " << n;
         }
     }
 }

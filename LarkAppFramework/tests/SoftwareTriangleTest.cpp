@@ -55,8 +55,8 @@ void Draw(const std::vector<SoftwareTriVertex>& v, Canvas& canvas, MemoryImage* 
           const Color& color = kWhite, int drawMode = 0, Rect clip = Rect(0, 0, 64, 64),
           uint32_t format = kPixelFormat8888, bool linear = false, bool vertexColors = false)
 {
-    DrawSoftwareTriangle(v.data(), int32_t(v.size()), texture, color, drawMode, clip, canvas.Bits(), 64 * 4, format,
-                         linear, vertexColors);
+    DrawSoftwareTriangle(v.data(), int32_t(v.size()), texture, color, drawMode, clip, canvas.Bits(), 64 * 4,
+                         format, linear, vertexColors);
 }
 
 }
@@ -67,7 +67,8 @@ TEST(DrawSoftwareTriangle, FourVertexStripIsTwoTrianglesInStripOrder)
     Canvas canvas;
     Draw({V(1, 1), V(9, 1), V(1, 9), V(9, 9), V(1, 17)}, canvas);
     ASSERT_EQ(log.mCalls.size(), 3u);
-    const float expected[3][3][2] = {{{1, 1}, {9, 1}, {1, 9}}, {{9, 1}, {9, 9}, {1, 9}}, {{1, 9}, {9, 9}, {1, 17}}};
+    const float expected[3][3][2] = {
+        {{1, 1}, {9, 1}, {1, 9}}, {{9, 1}, {9, 9}, {1, 9}}, {{1, 9}, {9, 9}, {1, 17}}};
     for (int t = 0; t < 3; ++t)
         for (int k = 0; k < 3; ++k)
             EXPECT_TRUE(SameVertex(log.mCalls[size_t(t)].mVertex[k], expected[t][k][0], expected[t][k][1]))
@@ -152,30 +153,30 @@ TEST_P(DrawSoftwareTriangleSelector, PicksTheVariantOfTheDrawingState)
         ASSERT_TRUE(texture->Palettize());
     VariantLogScope log;
     Canvas canvas;
-    Draw({V(1, 1), V(9, 1), V(1, 9)}, canvas, texture.get(), c.mColor, c.mDrawMode, Rect(0, 0, 64, 64), c.mFormat,
-         c.mLinear, c.mVertexColors);
+    Draw({V(1, 1), V(9, 1), V(1, 9)}, canvas, texture.get(), c.mColor, c.mDrawMode, Rect(0, 0, 64, 64),
+         c.mFormat, c.mLinear, c.mVertexColors);
     ASSERT_EQ(log.mCalls.size(), 1u);
     EXPECT_EQ(log.mCalls[0].mIndex, c.mIndex);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DrawSoftwareTriangleSelector,
-    ::testing::Values(
-        SelectorCase{"WhiteUntextured", 0, false, kWhite, 0, 0x8888, false, 0},
-        SelectorCase{"WhiteAdditiveStaysWhite", 0, false, kWhite, 1, 0x8888, false, 1},
-        SelectorCase{"AlphaBelowOpaqueIsColour", 0, false, Color(255, 255, 255, 254), 0, 0x8888, false, 2},
-        SelectorCase{"DrawModeTwoIsNormal", 0, false, Color(1, 2, 3, 4), 2, 0x8888, false, 2},
-        SelectorCase{"UntexturedIgnoresLinear", 0, true, kWhite, 0, 0x888, false, 6},
-        SelectorCase{"VertexColoursNative16", 0, false, kWhite, 1, 0x565, true, 17},
-        SelectorCase{"OpaqueTexture", 1, false, kWhite, 0, 0x8888, false, 18},
-        SelectorCase{"TransparentTexel", 2, false, kWhite, 0, 0x8888, false, 19},
-        SelectorCase{"LinearOnOpaqueTexture", 1, true, kWhite, 0, 0x8888, false, 20},
-        SelectorCase{"ColourAdditiveAlpha", 2, false, Color(9, 9, 9), 1, 0x8888, false, 28},
-        SelectorCase{"LastDirect8888", 1, true, kWhite, 1, 0x8888, true, 35},
-        SelectorCase{"DirectNative32", 1, false, kWhite, 0, 0x888, false, 36},
-        SelectorCase{"DirectNative16", 2, false, Color(1, 1, 1), 1, 0x555, false, 64},
-        SelectorCase{"PaletteInto8888", 3, false, kWhite, 0, 0x8888, false, 72},
-        SelectorCase{"LastPalette", 3, true, kWhite, 1, 0x565, true, 125}),
+    ::testing::Values(SelectorCase{"WhiteUntextured", 0, false, kWhite, 0, 0x8888, false, 0},
+                      SelectorCase{"WhiteAdditiveStaysWhite", 0, false, kWhite, 1, 0x8888, false, 1},
+                      SelectorCase{"AlphaBelowOpaqueIsColour", 0, false, Color(255, 255, 255, 254), 0, 0x8888,
+                                   false, 2},
+                      SelectorCase{"DrawModeTwoIsNormal", 0, false, Color(1, 2, 3, 4), 2, 0x8888, false, 2},
+                      SelectorCase{"UntexturedIgnoresLinear", 0, true, kWhite, 0, 0x888, false, 6},
+                      SelectorCase{"VertexColoursNative16", 0, false, kWhite, 1, 0x565, true, 17},
+                      SelectorCase{"OpaqueTexture", 1, false, kWhite, 0, 0x8888, false, 18},
+                      SelectorCase{"TransparentTexel", 2, false, kWhite, 0, 0x8888, false, 19},
+                      SelectorCase{"LinearOnOpaqueTexture", 1, true, kWhite, 0, 0x8888, false, 20},
+                      SelectorCase{"ColourAdditiveAlpha", 2, false, Color(9, 9, 9), 1, 0x8888, false, 28},
+                      SelectorCase{"LastDirect8888", 1, true, kWhite, 1, 0x8888, true, 35},
+                      SelectorCase{"DirectNative32", 1, false, kWhite, 0, 0x888, false, 36},
+                      SelectorCase{"DirectNative16", 2, false, Color(1, 1, 1), 1, 0x555, false, 64},
+                      SelectorCase{"PaletteInto8888", 3, false, kWhite, 0, 0x8888, false, 72},
+                      SelectorCase{"LastPalette", 3, true, kWhite, 1, 0x565, true, 125}),
     [](const ::testing::TestParamInfo<SelectorCase>& info) { return std::string(info.param.mName); });
 
 TEST(DrawSoftwareTriangle, TextureAndColourRecords)
@@ -214,8 +215,8 @@ TEST(DrawSoftwareTriangle, VertexColoursAndClippedChannels)
     Canvas canvas;
     // The left vertex lies 10 pixels outside the clip's left edge (-0.5):
     // the crossing points take the channels a quarter of the way on.
-    Draw({V(-10.5f, 0, 0, 0, 0x00000000u), V(29.5f, 0, 0, 0, 0xFF80FF40u), V(-10.5f, 20, 0, 0, 0x00000000u)}, canvas,
-         nullptr, kWhite, 0, Rect(0, 0, 64, 64), kPixelFormat8888, false, true);
+    Draw({V(-10.5f, 0, 0, 0, 0x00000000u), V(29.5f, 0, 0, 0, 0xFF80FF40u), V(-10.5f, 20, 0, 0, 0x00000000u)},
+         canvas, nullptr, kWhite, 0, Rect(0, 0, 64, 64), kPixelFormat8888, false, true);
     ASSERT_FALSE(log.mCalls.empty());
     bool sawCrossing = false;
     for (const VariantCall& call : log.mCalls)
@@ -245,8 +246,8 @@ TEST(DrawSoftwareTriangle, RefusedInputsDrawNothing)
     EXPECT_TRUE(log.mCalls.empty());
     // Negative pitch.
     const SoftwareTriVertex tri[3] = {V(1, 1), V(9, 1), V(1, 9)};
-    DrawSoftwareTriangle(tri, 3, nullptr, kWhite, 0, Rect(0, 0, 8, 8), canvas.Bits(), -256, kPixelFormat8888, false,
-                         false);
+    DrawSoftwareTriangle(tri, 3, nullptr, kWhite, 0, Rect(0, 0, 8, 8), canvas.Bits(), -256, kPixelFormat8888,
+                         false, false);
     EXPECT_TRUE(log.mCalls.empty());
     // An empty texture.
     MemoryImage empty;
@@ -265,7 +266,8 @@ TEST(DrawSoftwareTriangle, ClipColumnsTenToFourteen)
     Draw({V(-100, -100), V(200, -100), V(-100, 200)}, canvas, nullptr, kWhite, 0, Rect(10, 2, 5, 3));
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            ASSERT_EQ(canvas.mPixels[size_t(y * 64 + x)], (x >= 10 && x < 15 && y >= 2 && y < 5) ? 0xFFFFFFFFu : 0u)
+            ASSERT_EQ(canvas.mPixels[size_t(y * 64 + x)],
+                      (x >= 10 && x < 15 && y >= 2 && y < 5) ? 0xFFFFFFFFu : 0u)
                 << x << "," << y;
 }
 
@@ -298,7 +300,8 @@ TEST(DrawSoftwareTriangle, QuadStripCoversEachPixelOnce)
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
             {
-                const bool inside = x >= std::ceil(x0) && x < std::ceil(x1) && y >= std::ceil(y0) && y < std::ceil(y1);
+                const bool inside =
+                    x >= std::ceil(x0) && x < std::ceil(x1) && y >= std::ceil(y0) && y < std::ceil(y1);
                 ASSERT_EQ(canvas.mPixels[size_t(y * 64 + x)], inside ? 0x00010101u : 0u)
                     << "quad " << n << " pixel " << x << "," << y;
             }
@@ -384,15 +387,15 @@ template <class Pixel> void DrawRandomTrianglesInsideTheClip(uint32_t format, ui
             for (SoftwareTriVertex& p : v)
                 p = V(float(random.Uniform(-scale, scale)), float(random.Uniform(-scale, scale)),
                       float(random.Uniform(-2, 3)), float(random.Uniform(-2, 3)), random.Word());
-            DrawSoftwareTriangle(v, 4, textures[textureIndex], color, drawMode, clip, origin, pitch, format, linear,
-                                 colorMode == 2);
+            DrawSoftwareTriangle(v, 4, textures[textureIndex], color, drawMode, clip, origin, pitch, format,
+                                 linear, colorMode == 2);
         }
         for (int y = -kBand; y < kHeight + kBand; ++y)
             for (int x = -kBand; x < kWidth + kBand; ++x)
             {
                 const size_t i = size_t(y + kBand) * (kWidth + 2 * kBand) + size_t(x + kBand);
-                const bool inClip = x >= clip.mX && x < clip.mX + clip.mWidth && y >= clip.mY &&
-                                    y < clip.mY + clip.mHeight;
+                const bool inClip =
+                    x >= clip.mX && x < clip.mX + clip.mWidth && y >= clip.mY && y < clip.mY + clip.mHeight;
                 if (inClip)
                     drawn += words[i] != original[i];
                 else

@@ -41,10 +41,13 @@ template <bool kColours> struct RecordingStage
     bool Begin() { return true; }
     void Span(Pixel* first, int32_t count, const WalkChannels& values, const WalkChannels& gradients)
     {
-        ForEachPixel<RecordingStage>(first, count, values, gradients, [](Pixel* p, const WalkChannels& v) {
-            const ptrdiff_t index = p - sOrigin;
-            sLog->push_back({int(index % sRowPixels), int(index / sRowPixels), v});
-        });
+        ForEachPixel<RecordingStage>(
+            first, count, values, gradients,
+            [](Pixel* p, const WalkChannels& v)
+            {
+                const ptrdiff_t index = p - sOrigin;
+                sLog->push_back({int(index % sRowPixels), int(index / sRowPixels), v});
+            });
     }
 };
 
@@ -77,12 +80,14 @@ std::vector<std::string> Picture(const std::vector<Visit>& log, int width, int h
 bool ExactlyCovered(const FixedTriVertex (&t)[3], int c, int r)
 {
     const FixedTriVertex* s[3] = {&t[0], &t[1], &t[2]};
-    std::stable_sort(s, s + 3, [](const FixedTriVertex* a, const FixedTriVertex* b) { return a->mY < b->mY; });
+    std::stable_sort(s, s + 3,
+                     [](const FixedTriVertex* a, const FixedTriVertex* b) { return a->mY < b->mY; });
     const int64_t y = int64_t(r) << 16, x = int64_t(c) << 16;
     if (y < s[0]->mY || y >= s[2]->mY)
         return false;
     // x of edge (p, q) at y compared with x: sign of (x - edgeX) x (q.y - p.y).
-    auto side = [&](const FixedTriVertex* p, const FixedTriVertex* q) {
+    auto side = [&](const FixedTriVertex* p, const FixedTriVertex* q)
+    {
         const __int128 lhs = __int128(x - p->mX) * (q->mY - p->mY);
         const __int128 rhs = __int128(q->mX - p->mX) * (y - p->mY);
         return lhs > rhs ? 1 : (lhs == rhs ? 0 : -1);
@@ -124,7 +129,7 @@ TEST(TriangleWalk, LongEdgeStepsByTheTruncatedSlope)
         rightEnd[v.mY] = std::max(rightEnd[v.mY], v.mX + 1);
     ASSERT_EQ(rightEnd.size(), 9u); // row 0 is the empty span at the apex
     EXPECT_EQ(rightEnd[1], 1);
-    EXPECT_EQ(rightEnd[2], 1);  // 2 x 0x7FFF < 1.0: column 1 not covered
+    EXPECT_EQ(rightEnd[2], 1); // 2 x 0x7FFF < 1.0: column 1 not covered
     EXPECT_EQ(rightEnd[3], 2);
     EXPECT_EQ(rightEnd[9], 5);
 }
@@ -217,7 +222,8 @@ TEST(TriangleWalk, MatchesTheModelValueForValue)
         FixedTriVertex t[3];
         for (FixedTriVertex& v : t)
         {
-            v = Fixed(random.Uniform(0, 40), random.Uniform(0, 40), random.Uniform(-20, 300), random.Uniform(-5, 90));
+            v = Fixed(random.Uniform(0, 40), random.Uniform(0, 40), random.Uniform(-20, 300),
+                      random.Uniform(-5, 90));
             v.mA = random.Int(0, 255) << 16;
             v.mR = random.Int(0, 255) << 16;
             v.mG = random.Int(0, 255) << 16;
@@ -233,7 +239,8 @@ TEST(TriangleWalk, MatchesTheModelValueForValue)
             ASSERT_EQ(log[k].mX, model[k].mX);
             ASSERT_EQ(log[k].mY, model[k].mY);
             for (int i = 0; i < 6; ++i)
-                ASSERT_EQ(log[k].mValues.mValue[i], model[k].mValue[i]) << "triangle " << n << " channel " << i;
+                ASSERT_EQ(log[k].mValues.mValue[i], model[k].mValue[i])
+                    << "triangle " << n << " channel " << i;
         }
     }
 }

@@ -2,8 +2,8 @@
 #include "graphics/NativeDisplay.h"
 #include "raster/RasterPixels.h"
 #include "raster/SoftwareTriangleTable.h"
-#include "tests/support/RasterPixelModel.h"
 #include "tests/support/NativeDisplayScope.h"
+#include "tests/support/RasterPixelModel.h"
 #include "tests/support/VariantCanvas.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,7 @@ namespace
 
 const RasterColor kOpaqueWhite = {255, 255, 255, 255};
 
-template <class Pixel>
-void CompareWithModel(int index, const RasterModel::Layout* layout, uint64_t seed)
+template <class Pixel> void CompareWithModel(int index, const RasterModel::Layout* layout, uint64_t seed)
 {
     InitSoftwareTriangleTable();
     Random random(seed);
@@ -33,8 +32,10 @@ void CompareWithModel(int index, const RasterModel::Layout* layout, uint64_t see
         RandomTriangle(random, canvas.mWidth, canvas.mHeight, 0, 0, t);
         const RasterColor color = RandomColor(random);
         canvas.Draw(index, t, SoftwareTexture{}, color, key.mColorMode == ColorVertex,
-                    [&](const RasterModel::Pixel& p, Pixel& d) {
-                        const RasterModel::Source s = RasterModel::UntexturedSource(key.mColorMode, color, p.mValue);
+                    [&](const RasterModel::Pixel& p, Pixel& d)
+                    {
+                        const RasterModel::Source s =
+                            RasterModel::UntexturedSource(key.mColorMode, color, p.mValue);
                         const bool add = key.mBlend == BlendAdditive;
                         d = Pixel(layout ? RasterModel::UntexturedNative(*layout, key.mColorMode, add, s, d)
                                          : RasterModel::Untextured8888(key.mColorMode, add, s, d));
@@ -118,7 +119,8 @@ TEST(UntexturedVariants, ConstantColourIsCloseToTheExactComposite)
     Random random(5);
     for (int n = 0; n < 2000; ++n)
     {
-        const RasterColor color = {random.Int(1, 255), random.Int(0, 255), random.Int(0, 255), random.Int(0, 255)};
+        const RasterColor color = {random.Int(1, 255), random.Int(0, 255), random.Int(0, 255),
+                                   random.Int(0, 255)};
         uint32_t pixel = random.Word();
         const uint32_t before = pixel;
         const FixedTriVertex t[3] = {Fixed(0, 0), Fixed(1, 0), Fixed(0, 1)}; // pixel (0, 0) only

@@ -60,7 +60,8 @@ inline std::vector<Pixel> Walk(const FixedTriVertex* v, const RasterColor& color
     const FixedTriVertex* top = a->mY <= c->mY ? a : c;
     const FixedTriVertex* middle = a->mY <= c->mY ? c : a;
 
-    auto values = [&](const FixedTriVertex* p, int32_t* out6) {
+    auto values = [&](const FixedTriVertex* p, int32_t* out6)
+    {
         out6[0] = p->mU;
         out6[1] = p->mV;
         const int32_t channel[4] = {p->mA, p->mR, p->mG, p->mB};
@@ -98,7 +99,8 @@ inline std::vector<Pixel> Walk(const FixedTriVertex* v, const RasterColor& color
     }
     int32_t xl = Cut(int64_t(top->mX) + Product16(slope, frac));
 
-    auto fillRow = [&](int32_t row, int32_t xs) {
+    auto fillRow = [&](int32_t row, int32_t xs)
+    {
         const int32_t xa = longLeft ? xl : xs;
         const int32_t xb = longLeft ? xs : xl;
         const int32_t first = Ceil16(xa), end = Ceil16(xb);
@@ -111,7 +113,8 @@ inline std::vector<Pixel> Walk(const FixedTriVertex* v, const RasterColor& color
             out.push_back(p);
         }
     };
-    auto stepRow = [&]() {
+    auto stepRow = [&]()
+    {
         xl = Cut(int64_t(xl) + slope);
         for (int i = 0; i < 6; ++i)
             longValue[i] = Cut(int64_t(longValue[i]) + g[i]);
@@ -130,7 +133,8 @@ inline std::vector<Pixel> Walk(const FixedTriVertex* v, const RasterColor& color
     }
     if (endRow != middleRow)
     {
-        const int32_t s2 = Scaled(Reciprocal(int64_t(bottom->mY) - middle->mY), int64_t(bottom->mX) - middle->mX);
+        const int32_t s2 =
+            Scaled(Reciprocal(int64_t(bottom->mY) - middle->mY), int64_t(bottom->mX) - middle->mX);
         const int32_t rounded = Cut((int64_t(middle->mY) + 0xFFFF) & ~int64_t(0xFFFF));
         int32_t xs = Cut(int64_t(middle->mX) + Product16(s2, rounded - middle->mY));
         for (int32_t row = middleRow; row < endRow; ++row)

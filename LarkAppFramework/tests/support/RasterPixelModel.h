@@ -79,7 +79,8 @@ inline Source UntexturedSource(int colorMode, const RasterColor& c, const int32_
         return {{(255u * c.mRed) >> 8, (255u * c.mGreen) >> 8, (255u * c.mBlue) >> 8},
                 (255u * c.mAlpha) >> 8,
                 255u * c.mAlpha > 0xEFFF};
-    return {{((Part(v[3]) * 255) >> 8) & 0xFF, ((Part(v[4]) * 255) >> 8) & 0xFF, ((Part(v[5]) * 255) >> 8) & 0xFF},
+    return {{((Part(v[3]) * 255) >> 8) & 0xFF, ((Part(v[4]) * 255) >> 8) & 0xFF,
+             ((Part(v[5]) * 255) >> 8) & 0xFF},
             (Part(v[2]) * 255) >> 8,
             v[2] > 0x00F0FFFF};
 }
@@ -118,7 +119,8 @@ inline uint32_t UntexturedNative(const Layout& f, int colorMode, bool additive, 
         else if (colorMode == 0 || s.mOpaque)
             out |= n << f.mShift[c];
         else
-            out |= f.mMask[c] & ((((n << f.mShift[c]) * s.mA) >> 8) + (((d & f.mMask[c]) * (256 - s.mA)) >> 8));
+            out |=
+                f.mMask[c] & ((((n << f.mShift[c]) * s.mA) >> 8) + (((d & f.mMask[c]) * (256 - s.mA)) >> 8));
     }
     return out;
 }
@@ -144,7 +146,8 @@ struct Texels
     void Linear(int32_t u, int32_t v, uint32_t& alpha, uint32_t* p) const
     {
         const int32_t us = int32_t(uint32_t(u) - 0x8000), vs = int32_t(uint32_t(v) - 0x8000);
-        auto columns = [](int32_t s, int size, int& a, int& b) {
+        auto columns = [](int32_t s, int size, int& a, int& b)
+        {
             const int32_t i = int32_t(std::floor(s / 65536.0));
             a = s < 0 ? 0 : std::min(i, size - 1);
             b = s < 0 ? 0 : std::min(i + 1, size - 1);
@@ -179,10 +182,9 @@ struct Texels
 inline bool Textured8888(const Texels& tex, int colorMode, bool additive, int texelMode, const RasterColor& c,
                          const int32_t* v, uint32_t& d)
 {
-    const uint32_t k[4] = {colorMode == 2 ? Part(v[2]) : uint32_t(c.mAlpha),
-                           colorMode == 2 ? Part(v[3]) : uint32_t(c.mRed),
-                           colorMode == 2 ? Part(v[4]) : uint32_t(c.mGreen),
-                           colorMode == 2 ? Part(v[5]) : uint32_t(c.mBlue)};
+    const uint32_t k[4] = {
+        colorMode == 2 ? Part(v[2]) : uint32_t(c.mAlpha), colorMode == 2 ? Part(v[3]) : uint32_t(c.mRed),
+        colorMode == 2 ? Part(v[4]) : uint32_t(c.mGreen), colorMode == 2 ? Part(v[5]) : uint32_t(c.mBlue)};
     if (texelMode == 2)
     {
         uint32_t alpha, p[3];

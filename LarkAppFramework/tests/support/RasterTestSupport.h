@@ -100,7 +100,10 @@ struct Random
         mState ^= mState >> 27;
         return mState * 0x2545F4914F6CDD1Dull;
     }
-    double Uniform(double lo, double hi) { return lo + (hi - lo) * double(Next() >> 11) / double(1ull << 53); }
+    double Uniform(double lo, double hi)
+    {
+        return lo + (hi - lo) * double(Next() >> 11) / double(1ull << 53);
+    }
     uint32_t Word() { return uint32_t(Next() >> 32); }
     int Int(int lo, int hi) { return lo + int(Next() % uint64_t(hi - lo + 1)); }
 };

@@ -46,7 +46,8 @@ template <class Pixel> struct VariantCanvas
 
 // A random triangle inside width x height (sample points within the
 // canvas), u and v spread over -range/4 .. range, colours 0..255.
-inline void RandomTriangle(Random& random, int width, int height, double uRange, double vRange, FixedTriVertex* t)
+inline void RandomTriangle(Random& random, int width, int height, double uRange, double vRange,
+                           FixedTriVertex* t)
 {
     for (int i = 0; i < 3; ++i)
     {
