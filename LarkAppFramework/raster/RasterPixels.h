@@ -157,6 +157,8 @@ struct BilinearTexels
     int32_t mWidth = 0;
     int32_t mHeight = 0;
 
+    // False for a texture without texels, or whose texel count is below
+    // width x height (the sample would read past the texels).
     bool Load(const SoftwareTexture& texture)
     {
         mTexels = static_cast<const uint32_t*>(texture.mBits);
