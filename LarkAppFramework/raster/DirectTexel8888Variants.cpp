@@ -169,15 +169,19 @@ template <int kColor, int kBlend> struct LinearStage
                                   {
                                       const BilinearSample sample =
                                           stage.mTexels.Sample(v.mValue[kWalkU], v.mValue[kWalkV]);
-                                      if (sample.mAlpha <= 8)
-                                          return;
+                                      // The skip is a choice, not a branch: samples of low
+                                      // coverage come and go with the texture's alpha, and
+                                      // rewriting a pixel with its own value leaves it as it is.
                                       const TexelSource s = stage.Modulate(sample, v);
+                                      const uint32_t d = *p;
+                                      uint32_t out;
                                       if (kAdditive)
-                                          *p = Add8888(*p, s.mRed, s.mGreen, s.mBlue);
+                                          out = Add8888(d, s.mRed, s.mGreen, s.mBlue);
                                       else if (s.mOpaque)
-                                          *p = 0xFF000000u | s.mRed << 16 | s.mGreen << 8 | s.mBlue;
+                                          out = 0xFF000000u | s.mRed << 16 | s.mGreen << 8 | s.mBlue;
                                       else
-                                          *p = Composite8888(*p, s.mRed, s.mGreen, s.mBlue, s.mAlpha);
+                                          out = Composite8888(d, s.mRed, s.mGreen, s.mBlue, s.mAlpha);
+                                      *p = sample.mAlpha <= 8 ? d : out;
                                   });
     }
 

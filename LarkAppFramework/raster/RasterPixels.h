@@ -193,17 +193,21 @@ struct BilinearTexels
 
         const uint32_t fu = (uint32_t(us) & 0xFFFE) | 1;
         const uint32_t fv = (uint32_t(vs) & 0xFFFE) | 1;
-        const uint32_t wTL = ((tl >> 24) * (((0x10000 - fu) * (0x10000 - fv)) >> 16)) >> 16;
-        const uint32_t wTR = ((tr >> 24) * ((fu * (0x10000 - fv)) >> 16)) >> 16;
-        const uint32_t wBL = ((bl >> 24) * (((0x10000 - fu) * fv) >> 16)) >> 16;
-        const uint32_t wBR = ((br >> 24) * ((fu * fv) >> 16)) >> 16;
-        // Red and blue side by side in 16-bit lanes, green alone: every sum
-        // stays below 255 x 254, inside its lane.
-        const uint32_t rb =
-            (tl & 0xFF00FF) * wTL + (tr & 0xFF00FF) * wTR + (bl & 0xFF00FF) * wBL + (br & 0xFF00FF) * wBR;
-        const uint32_t g =
-            (tl & 0xFF00) * wTL + (tr & 0xFF00) * wTR + (bl & 0xFF00) * wBL + (br & 0xFF00) * wBR;
-        return {(wTL + wTR + wBL + wBR) & 0xFF, rb >> 24, (g >> 16) & 0xFF, (rb >> 8) & 0xFF};
+        // Area shares two at a time: each product is below 2^32, so a
+        // pair fits one 64-bit product without touching its neighbour.
+        const uint64_t fvPair = uint64_t(0x10000 - fv) | uint64_t(fv) << 32;
+        const uint64_t left = uint64_t(0x10000 - fu) * fvPair;
+        const uint64_t right = uint64_t(fu) * fvPair;
+        const uint32_t wTL = ((tl >> 24) * (uint32_t(left) >> 16)) >> 16;
+        const uint32_t wTR = ((tr >> 24) * (uint32_t(right) >> 16)) >> 16;
+        const uint32_t wBL = ((bl >> 24) * uint32_t(left >> 48)) >> 16;
+        const uint32_t wBR = ((br >> 24) * uint32_t(right >> 48)) >> 16;
+        // Blue, red and green in 16-bit lanes of one word (bits 0, 16, 32):
+        // every sum stays below 255 x 254, inside its lane.
+        auto lanes = [](uint32_t t) { return uint64_t(t & 0xFF00FF) | uint64_t(t & 0xFF00) << 24; };
+        const uint64_t sum = lanes(tl) * wTL + lanes(tr) * wTR + lanes(bl) * wBL + lanes(br) * wBR;
+        return {(wTL + wTR + wBL + wBR) & 0xFF, uint32_t(sum >> 24) & 0xFF, uint32_t(sum >> 40) & 0xFF,
+                uint32_t(sum >> 8) & 0xFF};
     }
 
     static void ClampAxis(int32_t s, int32_t i0, int32_t size, int32_t& first, int32_t& second)
