@@ -100,7 +100,7 @@ inline Edge ShortEdge(const FixedTriVertex& from, const FixedTriVertex& to, int3
 
 }
 
-// Fills the rows yFirst..yEnd - 1 between the long and the short edge.
+// Fills consecutive rows between the long edge and one short edge.
 // Spans are kept inside the triangle's bounding columns, so a sliver whose
 // edges step by more than 32767 columns a row stays inside them.
 template <class Stage> struct TriangleRows
