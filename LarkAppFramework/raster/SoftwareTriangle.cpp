@@ -163,11 +163,31 @@ FixedTriVertex ToFixed(const SoftwareTriVertex& p, const TriangleState& state)
     return f;
 }
 
+bool InsideClip(const SoftwareTriVertex& p, const TriangleState& state)
+{
+    return p.mX >= state.mEdge[kClipLeft] && p.mX <= state.mEdge[kClipRight] &&
+           p.mY >= state.mEdge[kClipTop] && p.mY <= state.mEdge[kClipBottom];
+}
+
+void Select(const FixedTriVertex* triangle, const TriangleState& state)
+{
+    SelectSoftwareTriangleVariant(state.mTextureKind, state.mDestFormat, state.mColorMode, state.mAdditive,
+                                  state.mTexelMode, triangle, state.mDestBits, state.mDestPitch,
+                                  state.mTexture, state.mColor);
+}
+
 void DrawStripTriangle(const SoftwareTriVertex& a, const SoftwareTriVertex& b, const SoftwareTriVertex& c,
                        const TriangleState& state)
 {
     if (!IsFinite(a) || !IsFinite(b) || !IsFinite(c))
         return;
+    if (InsideClip(a, state) && InsideClip(b, state) && InsideClip(c, state))
+    {
+        // Clipping would hand the triangle back unchanged.
+        const FixedTriVertex triangle[3] = {ToFixed(a, state), ToFixed(b, state), ToFixed(c, state)};
+        Select(triangle, state);
+        return;
+    }
     ClipPolygon polygons[2];
     polygons[0].mVertex[0] = a;
     polygons[0].mVertex[1] = b;
@@ -186,9 +206,7 @@ void DrawStripTriangle(const SoftwareTriVertex& a, const SoftwareTriVertex& b, c
     for (int k = 1; k + 1 < clipped.mCount; ++k)
     {
         const FixedTriVertex triangle[3] = {fixed[0], fixed[k], fixed[k + 1]};
-        SelectSoftwareTriangleVariant(state.mTextureKind, state.mDestFormat, state.mColorMode,
-                                      state.mAdditive, state.mTexelMode, triangle, state.mDestBits,
-                                      state.mDestPitch, state.mTexture, state.mColor);
+        Select(triangle, state);
     }
 }
 
