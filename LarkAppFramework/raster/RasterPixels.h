@@ -174,22 +174,27 @@ struct BilinearTexels
         const int32_t vs = int32_t(uint32_t(v) - 0x8000u);
         const int32_t x0 = us >> 16;
         const int32_t y0 = vs >> 16;
-        int32_t c0, c1, r0, r1;
+        uint32_t tl, tr, bl, br;
         if (us >= 0 && vs >= 0 && x0 < mWidth - 1 && y0 < mHeight - 1)
         {
-            c0 = x0;
-            c1 = x0 + 1;
-            r0 = y0;
-            r1 = y0 + 1;
+            const uint32_t* top = mTexels + (size_t(y0) * size_t(mWidth) + size_t(x0));
+            tl = top[0];
+            tr = top[1];
+            bl = top[mWidth];
+            br = top[mWidth + 1];
         }
         else
         {
+            int32_t c0, c1, r0, r1;
             ClampAxis(us, x0, mWidth, c0, c1);
             ClampAxis(vs, y0, mHeight, r0, r1);
+            const uint32_t* row0 = mTexels + size_t(r0) * size_t(mWidth);
+            const uint32_t* row1 = mTexels + size_t(r1) * size_t(mWidth);
+            tl = row0[c0];
+            tr = row0[c1];
+            bl = row1[c0];
+            br = row1[c1];
         }
-        const uint32_t* row0 = mTexels + size_t(r0) * size_t(mWidth);
-        const uint32_t* row1 = mTexels + size_t(r1) * size_t(mWidth);
-        const uint32_t tl = row0[c0], tr = row0[c1], bl = row1[c0], br = row1[c1];
 
         const uint32_t fu = (uint32_t(us) & 0xFFFE) | 1;
         const uint32_t fv = (uint32_t(vs) & 0xFFFE) | 1;
