@@ -565,7 +565,7 @@ void MemoryImage::BltViaTriangles(MemoryImage* source, float x, float y, const C
     const float u1 = float(srcRect.mX + srcRect.mWidth) / float(source->mWidth);
     const float v0 = float(srcRect.mY) / float(source->mHeight);
     const float v1 = float(srcRect.mY + srcRect.mHeight) / float(source->mHeight);
-    const SoftwareVertex quad[4] = {{x, y, u0, v0, 0xFFFFFFFFu},
+    const SoftwareTriVertex quad[4] = {{x, y, u0, v0, 0xFFFFFFFFu},
                                     {x + w, y, u1, v0, 0xFFFFFFFFu},
                                     {x, y + h, u0, v1, 0xFFFFFFFFu},
                                     {x + w, y + h, u1, v1, 0xFFFFFFFFu}};

@@ -1,0 +1,230 @@
+#pragma once
+
+#include "raster/RasterTypes.h"
+
+#include <array>
+#include <cstdint>
+
+// Per-pixel helpers shared by the span-filling variants. Channel arithmetic
+// is unsigned 32-bit; scaling by a factor or weight is a product shifted
+// right by 8, so 255 x 255 gives 254 and the weights a and 256 - a add up to
+// 256.
+namespace Lark
+{
+
+// Entry k is min(k, 255): the saturated sum of two 8-bit channels.
+struct AddClampTableType
+{
+    uint8_t mEntry[512];
+};
+
+constexpr AddClampTableType MakeAddClampTable()
+{
+    AddClampTableType table{};
+    for (int k = 0; k < 512; ++k)
+        table.mEntry[k] = uint8_t(k < 255 ? k : 255);
+    return table;
+}
+
+inline constexpr AddClampTableType AddClampTable = MakeAddClampTable();
+
+// The integer part of an interpolated 16.16 colour channel, 0..255. The
+// stepped values can come out a fraction below 0 next to an edge whose
+// vertices carry 0 (the gradients are rounded down); such a value is 0, never
+// 65535.
+inline uint32_t ChannelPart(int32_t value)
+{
+    if (value < 0)
+        return 0;
+    const uint32_t part = uint32_t(value) >> 16;
+    return part < 255 ? part : 255;
+}
+
+// ceil(2^32 / d) for d = 1..256: n / d is (n x entry) >> 32 exactly for every
+// n below 2^24, which covers the numerators of the alpha composite.
+struct CompositeRecipTable
+{
+    uint64_t mEntry[257];
+};
+
+constexpr CompositeRecipTable MakeCompositeRecipTable()
+{
+    CompositeRecipTable table{};
+    for (uint64_t d = 1; d <= 256; ++d)
+        table.mEntry[d] = ((uint64_t(1) << 32) + d - 1) / d;
+    return table;
+}
+
+inline constexpr CompositeRecipTable CompositeRecip = MakeCompositeRecipTable();
+
+inline uint32_t CompositeDivide(uint32_t numerator, int32_t divisor)
+{
+    return uint32_t((uint64_t(numerator) * CompositeRecip.mEntry[divisor]) >> 32);
+}
+
+// Composites premultiplied channels (pr, pg, pb: 0..a) of coverage a
+// (0..255) over the 0xAARRGGBB pixel d, weighting d's channels by its own
+// alpha: h = 256 - a, ao = 256 - (((256 - dA) x h) >> 8); each channel
+// (256 x p + h x ((dc x dA) >> 8)) / ao, clamped to 255 (the truncations can
+// push the quotient to 256); alpha ao - 1. ao of 0 (a and dA both 0) leaves
+// d as it is.
+inline uint32_t Composite8888(uint32_t d, uint32_t pr, uint32_t pg, uint32_t pb, uint32_t a)
+{
+    const uint32_t dA = d >> 24;
+    const uint32_t h = 256 - a;
+    if (dA == 255 && a != 0)
+    {
+        // Over an opaque pixel ao is 256: each channel is
+        // (256 p + h ((dc x 255) >> 8)) >> 8, worked out for the three
+        // channels at once in 21-bit lanes. With p <= a no lane reaches
+        // 256 x 255 + 254 x (256 - a) + 256 = 2^16, so nothing carries into
+        // the next lane and no quotient passes 255.
+        constexpr uint64_t kLow = 0xFF | 0xFFull << 21 | 0xFFull << 42;
+        const uint64_t dc = uint64_t(d & 0xFF) | uint64_t(d & 0xFF00) << 13 | uint64_t(d & 0xFF0000) << 26;
+        const uint64_t p = uint64_t(pb) << 8 | uint64_t(pg) << 29 | uint64_t(pr) << 50;
+        const uint64_t sum = (((dc * 255) >> 8) & kLow) * h + p;
+        return 0xFF000000u | uint32_t((sum >> 8) & 0xFF) | uint32_t((sum >> 21) & 0xFF00) |
+               uint32_t((sum >> 34) & 0xFF0000);
+    }
+    const int32_t ao = 256 - int32_t(((256 - dA) * h) >> 8);
+    if (ao <= 0)
+        return d;
+    auto channel = [&](uint32_t p, uint32_t dc)
+    {
+        const uint32_t q = CompositeDivide(256 * p + h * ((dc * dA) >> 8), ao);
+        return q < 255 ? q : 255u;
+    };
+    return uint32_t(ao - 1) << 24 | channel(pr, (d >> 16) & 0xFF) << 16 | channel(pg, (d >> 8) & 0xFF) << 8 |
+           channel(pb, d & 0xFF);
+}
+
+// Adds three channels (0..255) to d's with saturation; d's alpha byte stays.
+inline uint32_t Add8888(uint32_t d, uint32_t ar, uint32_t ag, uint32_t ab)
+{
+    return (d & 0xFF000000u) | uint32_t(AddClampTable.mEntry[((d >> 16) & 0xFF) + ar]) << 16 |
+           uint32_t(AddClampTable.mEntry[((d >> 8) & 0xFF) + ag]) << 8 |
+           AddClampTable.mEntry[(d & 0xFF) + ab];
+}
+
+// The nearest texel of a 16.16 texel coordinate. Column and row are tested
+// each against its own bound, so a u past the width never reads into the
+// next row; a negative coordinate is out (its logical shift gives 32768 or
+// more). Rows are bounded by the texel count, whole rows of width texels.
+struct NearestTexels
+{
+    const uint32_t* mTexels = nullptr;
+    uint32_t mWidth = 0;
+    uint32_t mRows = 0;
+
+    // False for a texture without a texel: such a triangle draws nothing.
+    bool Load(const SoftwareTexture& texture)
+    {
+        mTexels = static_cast<const uint32_t*>(texture.mBits);
+        if (mTexels == nullptr || texture.mWidth <= 0 || texture.mTexelCount <= 0)
+            return false;
+        mWidth = uint32_t(texture.mWidth);
+        mRows = uint32_t(texture.mTexelCount) / mWidth;
+        return mRows > 0;
+    }
+
+    // The texel at (u, v), or null outside the texture.
+    const uint32_t* At(int32_t u, int32_t v) const
+    {
+        const uint32_t col = uint32_t(u) >> 16;
+        const uint32_t row = uint32_t(v) >> 16;
+        if (col >= mWidth || row >= mRows)
+            return nullptr;
+        return mTexels + (size_t(row) * mWidth + col);
+    }
+};
+
+// A bilinear sample of 32-bit texels, the texel centres at half-integers:
+// the four texels around (u - 0.5, v - 0.5), each axis clamped to the edge
+// texels on its own. Each texel's weight is its alpha times its area share,
+// so the sample is premultiplied: alpha (coverage) 0..254 and channels
+// 0..253 (already multiplied by the coverage).
+struct BilinearSample
+{
+    uint32_t mAlpha;
+    uint32_t mRed;
+    uint32_t mGreen;
+    uint32_t mBlue;
+};
+
+struct BilinearTexels
+{
+    const uint32_t* mTexels = nullptr;
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+
+    // False for a texture without texels, or whose texel count is below
+    // width x height (the sample would read past the texels).
+    bool Load(const SoftwareTexture& texture)
+    {
+        mTexels = static_cast<const uint32_t*>(texture.mBits);
+        mWidth = texture.mWidth;
+        mHeight = texture.mHeight;
+        return mTexels != nullptr && mWidth > 0 && mHeight > 0 &&
+               int64_t(mWidth) * mHeight <= int64_t(uint32_t(texture.mTexelCount));
+    }
+
+    BilinearSample Sample(int32_t u, int32_t v) const
+    {
+        const int32_t us = int32_t(uint32_t(u) - 0x8000u);
+        const int32_t vs = int32_t(uint32_t(v) - 0x8000u);
+        const int32_t x0 = us >> 16;
+        const int32_t y0 = vs >> 16;
+        uint32_t tl, tr, bl, br;
+        if (us >= 0 && vs >= 0 && x0 < mWidth - 1 && y0 < mHeight - 1)
+        {
+            const uint32_t* top = mTexels + (size_t(y0) * size_t(mWidth) + size_t(x0));
+            tl = top[0];
+            tr = top[1];
+            bl = top[mWidth];
+            br = top[mWidth + 1];
+        }
+        else
+        {
+            int32_t c0, c1, r0, r1;
+            ClampAxis(us, x0, mWidth, c0, c1);
+            ClampAxis(vs, y0, mHeight, r0, r1);
+            const uint32_t* row0 = mTexels + size_t(r0) * size_t(mWidth);
+            const uint32_t* row1 = mTexels + size_t(r1) * size_t(mWidth);
+            tl = row0[c0];
+            tr = row0[c1];
+            bl = row1[c0];
+            br = row1[c1];
+        }
+
+        const uint32_t fu = (uint32_t(us) & 0xFFFE) | 1;
+        const uint32_t fv = (uint32_t(vs) & 0xFFFE) | 1;
+        // Area shares two at a time: each product is below 2^32, so a
+        // pair fits one 64-bit product without touching its neighbour.
+        const uint64_t fvPair = uint64_t(0x10000 - fv) | uint64_t(fv) << 32;
+        const uint64_t left = uint64_t(0x10000 - fu) * fvPair;
+        const uint64_t right = uint64_t(fu) * fvPair;
+        const uint32_t wTL = ((tl >> 24) * (uint32_t(left) >> 16)) >> 16;
+        const uint32_t wTR = ((tr >> 24) * (uint32_t(right) >> 16)) >> 16;
+        const uint32_t wBL = ((bl >> 24) * uint32_t(left >> 48)) >> 16;
+        const uint32_t wBR = ((br >> 24) * uint32_t(right >> 48)) >> 16;
+        // Blue, red and green in 16-bit lanes of one word (bits 0, 16, 32):
+        // every sum stays below 255 x 254, inside its lane.
+        auto lanes = [](uint32_t t) { return uint64_t(t & 0xFF00FF) | uint64_t(t & 0xFF00) << 24; };
+        const uint64_t sum = lanes(tl) * wTL + lanes(tr) * wTR + lanes(bl) * wBL + lanes(br) * wBR;
+        return {(wTL + wTR + wBL + wBR) & 0xFF, uint32_t(sum >> 24) & 0xFF, uint32_t(sum >> 40) & 0xFF,
+                uint32_t(sum >> 8) & 0xFF};
+    }
+
+    static void ClampAxis(int32_t s, int32_t i0, int32_t size, int32_t& first, int32_t& second)
+    {
+        if (s < 0)
+        {
+            first = second = 0;
+            return;
+        }
+        first = i0 < size - 1 ? i0 : size - 1;
+        second = i0 + 1 < size - 1 ? i0 + 1 : size - 1;
+    }
+};
+
+}

@@ -1,0 +1,303 @@
+// Software triangle rasteriser throughput on a 1024 x 768 ARGB destination
+// with a 256 x 256 texture, in big (512 x 512) and small (16 x 16) quads,
+// beside pixman's nearest and bilinear composites of the same quads.
+#include "graphics/Color.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/Rect.h"
+#include "raster/SoftwareTriangle.h"
+#include "raster/SoftwareTriangleTable.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+using namespace Lark;
+
+namespace
+{
+
+constexpr int kDestWidth = 1024;
+constexpr int kDestHeight = 768;
+constexpr int kTextureSize = 256;
+
+struct Scene
+{
+    std::vector<uint32_t> mDest = std::vector<uint32_t>(size_t(kDestWidth) * kDestHeight);
+    std::unique_ptr<MemoryImage> mOpaque;
+    std::unique_ptr<MemoryImage> mAlpha;
+
+    Scene()
+    {
+        InitSoftwareTriangleTable();
+        for (size_t i = 0; i < mDest.size(); ++i)
+            mDest[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+        mOpaque = MakeTexture(false);
+        mAlpha = MakeTexture(true);
+    }
+
+    static std::unique_ptr<MemoryImage> MakeTexture(bool alpha)
+    {
+        auto image = std::make_unique<MemoryImage>();
+        image->Create(kTextureSize, kTextureSize);
+        uint32_t* bits = image->GetBits();
+        for (int y = 0; y < kTextureSize; ++y)
+            for (int x = 0; x < kTextureSize; ++x)
+            {
+                const uint32_t a = alpha ? uint32_t((x * 7 + y * 3) & 0xFF) : 0xFF;
+                bits[y * kTextureSize + x] = a << 24 | uint32_t(x) << 16 | uint32_t(y) << 8 | uint32_t(x ^ y);
+            }
+        image->BitsChanged();
+        return image;
+    }
+
+    // A quad of size pixels at (x, y) showing the texture region (u0, v0)
+    // .. (u1, v1) (fractions), positions shifted to pixel centres as the
+    // image blits do.
+    void Quad(float x, float y, float size, float u0, float v0, float u1, float v1, MemoryImage* texture,
+              const Color& color, int drawMode, bool linear)
+    {
+        const float l = x - 0.5f, t = y - 0.5f;
+        const SoftwareTriVertex quad[4] = {{l, t, u0, v0, 0},
+                                           {l + size, t, u1, v0, 0},
+                                           {l, t + size, u0, v1, 0},
+                                           {l + size, t + size, u1, v1, 0}};
+        DrawSoftwareTriangle(quad, 4, texture, color, drawMode, Rect(0, 0, kDestWidth, kDestHeight),
+                             mDest.data(), kDestWidth * 4, kPixelFormat8888, linear, false);
+    }
+};
+
+const Color kWhite(255, 255, 255, 255);
+const Color kHalfOrange(255, 160, 40, 128);
+
+enum Texture
+{
+    kNone,
+    kOpaque,
+    kAlpha,
+};
+
+MemoryImage* Pick(Scene& scene, int texture)
+{
+    return texture == kNone ? nullptr : texture == kOpaque ? scene.mOpaque.get() : scene.mAlpha.get();
+}
+
+// One 512 x 512 quad showing the whole texture (2x magnification).
+void BigQuad(benchmark::State& state, int texture, const Color& color, int drawMode, bool linear)
+{
+    Scene scene;
+    for (auto _ : state)
+    {
+        scene.Quad(256, 128, 512, 0, 0, 1, 1, Pick(scene, texture), color, drawMode, linear);
+        benchmark::ClobberMemory();
+    }
+    state.counters["Mpx/s"] =
+        benchmark::Counter(double(state.iterations()) * 512 * 512 / 1e6, benchmark::Counter::kIsRate);
+}
+
+// The destination tiled with 16 x 16 quads, each showing a 16 x 16 texel
+// region of the texture one to one.
+void SmallQuads(benchmark::State& state, int texture, const Color& color, int drawMode, bool linear)
+{
+    Scene scene;
+    const float step = 16.0f / kTextureSize;
+    for (auto _ : state)
+    {
+        for (int y = 0; y < kDestHeight; y += 16)
+            for (int x = 0; x < kDestWidth; x += 16)
+            {
+                const float u = float((x / 16) % 16) * step, v = float((y / 16) % 16) * step;
+                scene.Quad(float(x), float(y), 16, u, v, u + step, v + step, Pick(scene, texture), color,
+                           drawMode, linear);
+            }
+        benchmark::ClobberMemory();
+    }
+    const double quads = double(kDestWidth / 16) * (kDestHeight / 16);
+    state.counters["Mtri/s"] =
+        benchmark::Counter(double(state.iterations()) * quads * 2 / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mpx/s"] = benchmark::Counter(double(state.iterations()) * kDestWidth * kDestHeight / 1e6,
+                                                 benchmark::Counter::kIsRate);
+}
+
+void BM_Raster512_UntexturedBlend(benchmark::State& s)
+{
+    BigQuad(s, kNone, kHalfOrange, 0, false);
+}
+void BM_Raster512_UntexturedAdd(benchmark::State& s)
+{
+    BigQuad(s, kNone, kHalfOrange, 1, false);
+}
+void BM_Raster512_NearestPut(benchmark::State& s)
+{
+    BigQuad(s, kOpaque, kWhite, 0, false);
+}
+void BM_Raster512_NearestAlphaBlend(benchmark::State& s)
+{
+    BigQuad(s, kAlpha, kWhite, 0, false);
+}
+void BM_Raster512_LinearPut(benchmark::State& s)
+{
+    BigQuad(s, kOpaque, kWhite, 0, true);
+}
+void BM_Raster512_LinearBlend(benchmark::State& s)
+{
+    BigQuad(s, kAlpha, kWhite, 0, true);
+}
+void BM_Raster512_LinearBlendColoured(benchmark::State& s)
+{
+    BigQuad(s, kAlpha, kHalfOrange, 0, true);
+}
+void BM_Raster16_UntexturedBlend(benchmark::State& s)
+{
+    SmallQuads(s, kNone, kHalfOrange, 0, false);
+}
+void BM_Raster16_NearestPut(benchmark::State& s)
+{
+    SmallQuads(s, kOpaque, kWhite, 0, false);
+}
+void BM_Raster16_NearestAlphaBlend(benchmark::State& s)
+{
+    SmallQuads(s, kAlpha, kWhite, 0, false);
+}
+void BM_Raster16_LinearBlend(benchmark::State& s)
+{
+    SmallQuads(s, kAlpha, kWhite, 0, true);
+}
+
+BENCHMARK(BM_Raster512_UntexturedBlend);
+BENCHMARK(BM_Raster512_UntexturedAdd);
+BENCHMARK(BM_Raster512_NearestPut);
+BENCHMARK(BM_Raster512_NearestAlphaBlend);
+BENCHMARK(BM_Raster512_LinearPut);
+BENCHMARK(BM_Raster512_LinearBlend);
+BENCHMARK(BM_Raster512_LinearBlendColoured);
+BENCHMARK(BM_Raster16_UntexturedBlend);
+BENCHMARK(BM_Raster16_NearestPut);
+BENCHMARK(BM_Raster16_NearestAlphaBlend);
+BENCHMARK(BM_Raster16_LinearBlend);
+
+// pixman on the same destination, texture and quads.
+struct PixmanScene
+{
+    Scene mScene;
+    pixman_image_t* mDest;
+    pixman_image_t* mOpaque;
+    pixman_image_t* mAlpha;
+    pixman_image_t* mSolid;
+
+    PixmanScene()
+    {
+        mDest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDestWidth, kDestHeight, mScene.mDest.data(),
+                                         kDestWidth * 4);
+        mOpaque = pixman_image_create_bits(PIXMAN_x8r8g8b8, kTextureSize, kTextureSize,
+                                           mScene.mOpaque->GetBits(), kTextureSize * 4);
+        mAlpha = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTextureSize, kTextureSize,
+                                          mScene.mAlpha->GetBits(), kTextureSize * 4);
+        const pixman_color_t half = {0x8080, 0x5050, 0x1414, 0x8080}; // premultiplied (255, 160, 40) at 128
+        mSolid = pixman_image_create_solid_fill(&half);
+        for (pixman_image_t* source : {mOpaque, mAlpha})
+            pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
+    }
+    ~PixmanScene()
+    {
+        for (pixman_image_t* image : {mDest, mOpaque, mAlpha, mSolid})
+            pixman_image_unref(image);
+    }
+
+    // Source scaled by scale (destination pixels per texel), filtered.
+    void Set(pixman_image_t* source, double scale, pixman_filter_t filter)
+    {
+        pixman_transform_t transform;
+        pixman_transform_init_scale(&transform, pixman_double_to_fixed(1.0 / scale),
+                                    pixman_double_to_fixed(1.0 / scale));
+        pixman_image_set_transform(source, &transform);
+        pixman_image_set_filter(source, filter, nullptr, 0);
+    }
+};
+
+void PixmanBig(benchmark::State& state, int texture, pixman_op_t op, pixman_filter_t filter)
+{
+    PixmanScene p;
+    pixman_image_t* source = texture == kNone ? p.mSolid : texture == kOpaque ? p.mOpaque : p.mAlpha;
+    if (texture != kNone)
+        p.Set(source, 2.0, filter);
+    for (auto _ : state)
+    {
+        pixman_image_composite32(op, source, nullptr, p.mDest, 0, 0, 0, 0, 256, 128, 512, 512);
+        benchmark::ClobberMemory();
+    }
+    state.counters["Mpx/s"] =
+        benchmark::Counter(double(state.iterations()) * 512 * 512 / 1e6, benchmark::Counter::kIsRate);
+}
+
+void PixmanSmall(benchmark::State& state, int texture, pixman_op_t op, pixman_filter_t filter)
+{
+    PixmanScene p;
+    pixman_image_t* source = texture == kNone ? p.mSolid : texture == kOpaque ? p.mOpaque : p.mAlpha;
+    if (texture != kNone)
+        p.Set(source, 1.0, filter);
+    for (auto _ : state)
+    {
+        for (int y = 0; y < kDestHeight; y += 16)
+            for (int x = 0; x < kDestWidth; x += 16)
+                pixman_image_composite32(op, source, nullptr, p.mDest, ((x / 16) % 16) * 16,
+                                         ((y / 16) % 16) * 16, 0, 0, x, y, 16, 16);
+        benchmark::ClobberMemory();
+    }
+    const double quads = double(kDestWidth / 16) * (kDestHeight / 16);
+    state.counters["Mtri/s"] =
+        benchmark::Counter(double(state.iterations()) * quads * 2 / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mpx/s"] = benchmark::Counter(double(state.iterations()) * kDestWidth * kDestHeight / 1e6,
+                                                 benchmark::Counter::kIsRate);
+}
+
+void BM_Pixman512_UntexturedBlend(benchmark::State& s)
+{
+    PixmanBig(s, kNone, PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST);
+}
+void BM_Pixman512_NearestPut(benchmark::State& s)
+{
+    PixmanBig(s, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST);
+}
+void BM_Pixman512_NearestAlphaBlend(benchmark::State& s)
+{
+    PixmanBig(s, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST);
+}
+void BM_Pixman512_LinearPut(benchmark::State& s)
+{
+    PixmanBig(s, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_BILINEAR);
+}
+void BM_Pixman512_LinearBlend(benchmark::State& s)
+{
+    PixmanBig(s, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR);
+}
+void BM_Pixman16_UntexturedBlend(benchmark::State& s)
+{
+    PixmanSmall(s, kNone, PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST);
+}
+void BM_Pixman16_NearestPut(benchmark::State& s)
+{
+    PixmanSmall(s, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST);
+}
+void BM_Pixman16_NearestAlphaBlend(benchmark::State& s)
+{
+    PixmanSmall(s, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST);
+}
+void BM_Pixman16_LinearBlend(benchmark::State& s)
+{
+    PixmanSmall(s, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR);
+}
+
+BENCHMARK(BM_Pixman512_UntexturedBlend);
+BENCHMARK(BM_Pixman512_NearestPut);
+BENCHMARK(BM_Pixman512_NearestAlphaBlend);
+BENCHMARK(BM_Pixman512_LinearPut);
+BENCHMARK(BM_Pixman512_LinearBlend);
+BENCHMARK(BM_Pixman16_UntexturedBlend);
+BENCHMARK(BM_Pixman16_NearestPut);
+BENCHMARK(BM_Pixman16_NearestAlphaBlend);
+BENCHMARK(BM_Pixman16_LinearBlend);
+
+}
