@@ -403,7 +403,7 @@ TEST(LarkAppBaseServices, DemoPlaybackFrameShowsTheTimeLeft)
     app.SetDebugFont(&font);
     MemoryImage screen;
     screen.Create(app.GetRealWidth(), app.GetRealHeight());
-    app.mWidgetManager->mImage = &screen;
+    app.mWidgetManager->mScreenImage = &screen;
     app.mPlayback = true;
     app.mUpdateCount = 1000;
     app.mDemoEndUpdate = 1000 + 372345; // 3723.45 s at 10 ms an update
@@ -454,7 +454,7 @@ TEST(LarkAppBaseServices, DemoPlaybackFrameShowsTheTimeLeft)
     ASSERT_EQ(drawn->size(), 2u);
     EXPECT_EQ((*drawn)[0].mText, "FPS: 0");
     EXPECT_EQ((*drawn)[1].mText, "00:00:00");
-    app.mWidgetManager->mImage = nullptr;
+    app.mWidgetManager->mScreenImage = nullptr;
 }
 
 TEST(LarkAppBaseServices, OverlayCountsTheBatchesOfTheAcceleratedInterface)
