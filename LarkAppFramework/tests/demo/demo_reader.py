@@ -60,7 +60,7 @@ def _payload(reader, short, ident):
             return "dx=%d dy=%d" % (reader.bits(6, True), reader.bits(6, True))
         return "down=%d code=%d" % (reader.bits(1), reader.bits(3, True))
     if ident == 0:
-        return "x=%d y=%d" % (reader.bits(12, True), reader.bits(12, True))
+        return "x=%d y=%d" % (reader.bits(12), reader.bits(12))
     if ident in (1, 12, 13, 14, 16):
         return "bit=%d" % reader.bits(1)
     if ident == 2:
