@@ -22,7 +22,8 @@ int32_t StoredVersion(const Buffer& bytes)
     if (bytes.GetDataLen() < 4)
         return 0;
     const uint8_t* data = bytes.GetDataPtr();
-    return int32_t(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24);
+    return int32_t(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
+                   uint32_t(data[3]) << 24);
 }
 }
 
@@ -61,8 +62,8 @@ bool UserDataMgr::ReadFrom(const std::string& folder, const std::string& name, B
     return PathIn(folder, name, path) && mApp->ReadBufferFromFile(path, out, skipDemo);
 }
 
-bool UserDataMgr::WriteTo(const std::string& folder, const std::string& name, const void* data, uint32_t length,
-                          bool skipDemo)
+bool UserDataMgr::WriteTo(const std::string& folder, const std::string& name, const void* data,
+                          uint32_t length, bool skipDemo)
 {
     std::string path;
     return PathIn(folder, name, path) && mApp->WriteBytesToFile(path, data, length, skipDemo);
@@ -259,12 +260,14 @@ void UserDataMgr::SetAside(const std::string& why)
     RemoveFile(aside);
     if (RenameFile(path, aside))
     {
-        Report("User file list " + path + " is damaged (" + why + "); kept as " + aside + ", the list starts empty.");
+        Report("User file list " + path + " is damaged (" + why + "); kept as " + aside +
+               ", the list starts empty.");
         return;
     }
     // Left where it is, it is not overwritten either.
     mSaveRefused = true;
-    Report("User file list " + path + " is damaged (" + why + ") and could not be set aside; it is not written.");
+    Report("User file list " + path + " is damaged (" + why +
+           ") and could not be set aside; it is not written.");
 }
 
 void UserDataMgr::Report(const std::string& text)

@@ -54,7 +54,8 @@ public:
     // folder is set (no copy is then made); without it such a file is
     // copied to the second folder. skipDemo bypasses demo recording and
     // playback.
-    bool ReadFile(const std::string& name, Buffer& out, bool* fromFirstFolder = nullptr, bool skipDemo = false);
+    bool ReadFile(const std::string& name, Buffer& out, bool* fromFirstFolder = nullptr,
+                  bool skipDemo = false);
     // Whole-file write; false when nothing could be written (the old file
     // stays).
     bool WriteFile(const std::string& name, const void* data, uint32_t length, bool skipDemo = false);
@@ -103,9 +104,9 @@ private:
     NameSet mPending;
     bool mTracking = false;
     bool mChanged = false;
-    std::string mSecondFolder;   // empty, or ends with a separator
-    bool mCopyBack = false;      // a write into the second folder also goes to the first
-    bool mSaveRefused = false;   // the stored file is newer than this program
+    std::string mSecondFolder; // empty, or ends with a separator
+    bool mCopyBack = false;    // a write into the second folder also goes to the first
+    bool mSaveRefused = false; // the stored file is newer than this program
     std::string mLastReport;
 };
 

@@ -4,6 +4,8 @@
 
 #include "math/Matrix3.h"
 
+#include <cassert>
+
 namespace Lark
 {
 
@@ -31,7 +33,10 @@ public:
         : mX1(x1), mY1(y1), mX2(x2), mY2(y2), mColor(color), mDrawMode(drawMode)
     {
     }
-    void Execute(Image* destination) override { destination->DrawLine(mX1, mY1, mX2, mY2, mColor, mDrawMode); }
+    void Execute(Image* destination) override
+    {
+        destination->DrawLine(mX1, mY1, mX2, mY2, mColor, mDrawMode);
+    }
 
 private:
     double mX1, mY1, mX2, mY2;
@@ -46,7 +51,10 @@ public:
         : mSource(source), mX(x), mY(y), mSrcRect(srcRect), mColor(color), mDrawMode(drawMode)
     {
     }
-    void Execute(Image* destination) override { destination->Blt(mSource, mX, mY, mSrcRect, mColor, mDrawMode); }
+    void Execute(Image* destination) override
+    {
+        destination->Blt(mSource, mX, mY, mSrcRect, mColor, mDrawMode);
+    }
 
 private:
     Image* mSource;
@@ -59,8 +67,8 @@ private:
 class RecordImage::RecordImage_BltF : public RecordImage_Action
 {
 public:
-    RecordImage_BltF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
-                     int drawMode)
+    RecordImage_BltF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
+                     const Color& color, int drawMode)
         : mSource(source), mX(x), mY(y), mSrcRect(srcRect), mClip(clip), mColor(color), mDrawMode(drawMode)
     {
     }
@@ -81,15 +89,16 @@ protected:
 class RecordImage::RecordImage_BltRotated : public RecordImage_BltF
 {
 public:
-    RecordImage_BltRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
-                           int drawMode, double angle, float centreX, float centreY)
+    RecordImage_BltRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
+                           const Color& color, int drawMode, double angle, float centreX, float centreY)
         : RecordImage_BltF(source, x, y, srcRect, clip, color, drawMode), mAngle(angle), mCentreX(centreX),
           mCentreY(centreY)
     {
     }
     void Execute(Image* destination) override
     {
-        destination->BltRotated(mSource, mX, mY, mSrcRect, mClip, mColor, mDrawMode, mAngle, mCentreX, mCentreY);
+        destination->BltRotated(mSource, mX, mY, mSrcRect, mClip, mColor, mDrawMode, mAngle, mCentreX,
+                                mCentreY);
     }
 
 private:
@@ -124,8 +133,8 @@ private:
 class RecordImage::RecordImage_BltMatrix : public RecordImage_Action
 {
 public:
-    RecordImage_BltMatrix(Image* source, float x, float y, const Matrix3& m, const Rect& clip, const Color& color,
-                          int drawMode, const Rect& srcRect, bool blend)
+    RecordImage_BltMatrix(Image* source, float x, float y, const Matrix3& m, const Rect& clip,
+                          const Color& color, int drawMode, const Rect& srcRect, bool blend)
         : mSource(source), mX(x), mY(y), mMatrix(m), mClip(clip), mColor(color), mDrawMode(drawMode),
           mSrcRect(srcRect), mBlend(blend)
     {
@@ -197,53 +206,59 @@ bool RecordImage::ResolveSource(Image*& source) const
     return true;
 }
 
+Image* RecordImage::Target() const
+{
+    assert(mTarget != nullptr && "a recording image made without a context must not be drawn into");
+    return mTarget;
+}
+
 void RecordImage::Record(RecordImage_Action* action)
 {
     mActions.push_back(RefPtr<RecordImage_Action>(action));
 }
 
-bool RecordImage::PolyFill(const Point* vertices, int count, const Rect* clip, const Color& color, int drawMode,
-                           int tx, int ty, bool convex)
+bool RecordImage::PolyFill(const Point* vertices, int count, const Rect* clip, const Color& color,
+                           int drawMode, int tx, int ty, bool convex)
 {
-    return mTarget->PolyFill(vertices, count, clip, color, drawMode, tx, ty, convex);
+    return Target()->PolyFill(vertices, count, clip, color, drawMode, tx, ty, convex);
 }
 
 void RecordImage::FillRect(const Rect& rect, const Color& color, int drawMode)
 {
     Record(new RecordImage_FillRect(rect, color, drawMode));
-    mTarget->FillRect(rect, color, drawMode);
+    Target()->FillRect(rect, color, drawMode);
 }
 
 void RecordImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
     Record(new RecordImage_DrawLine(x1, y1, x2, y2, color, drawMode));
-    mTarget->DrawLine(x1, y1, x2, y2, color, drawMode);
+    Target()->DrawLine(x1, y1, x2, y2, color, drawMode);
 }
 
 void RecordImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
-    mTarget->DrawLineAA(x1, y1, x2, y2, color, drawMode);
+    Target()->DrawLineAA(x1, y1, x2, y2, color, drawMode);
 }
 
-void RecordImage::FillScanLinesWithCoverage(const ScanLineSpan* spans, int count, const Color& color, int drawMode,
-                                            const uint8_t* coverage, int coverX, int coverY, int coverWidth,
-                                            int coverHeight)
+void RecordImage::FillScanLinesWithCoverage(const ScanLineSpan* spans, int count, const Color& color,
+                                            int drawMode, const uint8_t* coverage, int coverX, int coverY,
+                                            int coverWidth, int coverHeight)
 {
-    mTarget->FillScanLinesWithCoverage(spans, count, color, drawMode, coverage, coverX, coverY, coverWidth,
-                                       coverHeight);
+    Target()->FillScanLinesWithCoverage(spans, count, color, drawMode, coverage, coverX, coverY, coverWidth,
+                                        coverHeight);
 }
 
 void RecordImage::Blt(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
 {
-    mTarget->Blt(source, x, y, srcRect, color, drawMode);
+    Target()->Blt(source, x, y, srcRect, color, drawMode);
     if (ResolveSource(source))
         Record(new RecordImage_Blt(source, x, y, srcRect, color, drawMode));
 }
 
-void RecordImage::BltF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
-                       int drawMode)
+void RecordImage::BltF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
+                       const Color& color, int drawMode)
 {
-    mTarget->BltF(source, x, y, srcRect, clip, color, drawMode);
+    Target()->BltF(source, x, y, srcRect, clip, color, drawMode);
     if (ResolveSource(source))
         Record(new RecordImage_BltF(source, x, y, srcRect, clip, color, drawMode));
 }
@@ -251,42 +266,45 @@ void RecordImage::BltF(Image* source, float x, float y, const Rect& srcRect, con
 void RecordImage::BltRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
                              const Color& color, int drawMode, double angle, float centreX, float centreY)
 {
-    mTarget->BltRotated(source, x, y, srcRect, clip, color, drawMode, angle, centreX, centreY);
+    Target()->BltRotated(source, x, y, srcRect, clip, color, drawMode, angle, centreX, centreY);
     if (ResolveSource(source))
-        Record(new RecordImage_BltRotated(source, x, y, srcRect, clip, color, drawMode, angle, centreX, centreY));
+        Record(new RecordImage_BltRotated(source, x, y, srcRect, clip, color, drawMode, angle, centreX,
+                                          centreY));
 }
 
 void RecordImage::StretchBlt(Image* source, const Rect& dest, const Rect& srcRect, const Rect& clip,
                              const Color& color, int drawMode, bool fastStretch)
 {
-    mTarget->StretchBlt(source, dest, srcRect, clip, color, drawMode, fastStretch);
+    Target()->StretchBlt(source, dest, srcRect, clip, color, drawMode, fastStretch);
     if (ResolveSource(source))
         Record(new RecordImage_StretchBlt(source, dest, srcRect, clip, color, drawMode, fastStretch));
 }
 
-void RecordImage::BltMatrix(Image* source, float x, float y, const Matrix3& m, const Rect& clip, const Color& color,
-                            int drawMode, const Rect& srcRect, bool blend)
+void RecordImage::BltMatrix(Image* source, float x, float y, const Matrix3& m, const Rect& clip,
+                            const Color& color, int drawMode, const Rect& srcRect, bool blend)
 {
-    mTarget->BltMatrix(source, x, y, m, clip, color, drawMode, srcRect, blend);
+    Target()->BltMatrix(source, x, y, m, clip, color, drawMode, srcRect, blend);
     if (ResolveSource(source))
         Record(new RecordImage_BltMatrix(source, x, y, m, clip, color, drawMode, srcRect, blend));
 }
 
-void RecordImage::BltTrianglesTex(Image* texture, const TriVertex* vertices, int triangleCount, const Rect& clip,
-                                  const Color& color, int drawMode, float tx, float ty, bool blend)
+void RecordImage::BltTrianglesTex(Image* texture, const TriVertex* vertices, int triangleCount,
+                                  const Rect& clip, const Color& color, int drawMode, float tx, float ty,
+                                  bool blend)
 {
-    mTarget->BltTrianglesTex(texture, vertices, triangleCount, clip, color, drawMode, tx, ty, blend);
+    Target()->BltTrianglesTex(texture, vertices, triangleCount, clip, color, drawMode, tx, ty, blend);
 }
 
-void RecordImage::BltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
+void RecordImage::BltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color,
+                            int drawMode)
 {
-    mTarget->BltMirror(source, x, y, srcRect, color, drawMode);
+    Target()->BltMirror(source, x, y, srcRect, color, drawMode);
 }
 
 void RecordImage::StretchBltMirror(Image* source, const Rect& dest, const Rect& srcRect, const Rect& clip,
                                    const Color& color, int drawMode, bool fastStretch)
 {
-    mTarget->StretchBltMirror(source, dest, srcRect, clip, color, drawMode, fastStretch);
+    Target()->StretchBltMirror(source, dest, srcRect, clip, color, drawMode, fastStretch);
 }
 
 bool RecordImage::IsDrawnIn3D() const

@@ -60,8 +60,8 @@ public:
     Image* GetTarget() const { return mTarget; }
     size_t GetActionCount() const { return mActions.size(); }
 
-    bool PolyFill(const Point* vertices, int count, const Rect* clip, const Color& color, int drawMode, int tx, int ty,
-                  bool convex) override;
+    bool PolyFill(const Point* vertices, int count, const Rect* clip, const Color& color, int drawMode,
+                  int tx, int ty, bool convex) override;
     void FillRect(const Rect& rect, const Color& color, int drawMode) override;
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
     void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
@@ -71,24 +71,26 @@ public:
     void Blt(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
     void BltF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
               int drawMode) override;
-    void BltRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
-                    int drawMode, double angle, float centreX, float centreY) override;
-    void StretchBlt(Image* source, const Rect& dest, const Rect& srcRect, const Rect& clip, const Color& color,
-                    int drawMode, bool fastStretch) override;
+    void BltRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
+                    const Color& color, int drawMode, double angle, float centreX, float centreY) override;
+    void StretchBlt(Image* source, const Rect& dest, const Rect& srcRect, const Rect& clip,
+                    const Color& color, int drawMode, bool fastStretch) override;
     void BltMatrix(Image* source, float x, float y, const Matrix3& m, const Rect& clip, const Color& color,
                    int drawMode, const Rect& srcRect, bool blend) override;
     void BltTrianglesTex(Image* texture, const TriVertex* vertices, int triangleCount, const Rect& clip,
                          const Color& color, int drawMode, float tx, float ty, bool blend) override;
-    void BltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
-    void StretchBltMirror(Image* source, const Rect& dest, const Rect& srcRect, const Rect& clip, const Color& color,
-                          int drawMode, bool fastStretch) override;
+    void BltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color,
+                   int drawMode) override;
+    void StretchBltMirror(Image* source, const Rect& dest, const Rect& srcRect, const Rect& clip,
+                          const Color& color, int drawMode, bool fastStretch) override;
     bool IsDrawnIn3D() const override;
 
 private:
     void Record(RecordImage_Action* action);
+    Image* Target() const;
 
-    Image* mTarget = nullptr;                 // not owned
-    std::map<Image*, Image*> mSubstitutes;    // neither side owned
+    Image* mTarget = nullptr;              // not owned
+    std::map<Image*, Image*> mSubstitutes; // neither side owned
     std::list<RefPtr<RecordImage_Action>> mActions;
 };
 

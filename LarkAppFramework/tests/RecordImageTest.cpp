@@ -149,7 +149,8 @@ TEST_F(RecordImageTest, RecordModeAndSubstitutesDecideWhatBlitsAreKept)
     recording.SetSubstitute(&replaced, &stand);
     for (Image* source : {&plain, &itself, &lonely, &replaced})
         g.DrawImageSrc(source, 1, 1, Rect(0, 0, 4, 4));
-    EXPECT_EQ(target.mLog, (std::vector<std::string>{"blt plain", "blt itself", "blt lonely", "blt replaced"}));
+    EXPECT_EQ(target.mLog,
+              (std::vector<std::string>{"blt plain", "blt itself", "blt lonely", "blt replaced"}));
 
     LoggingImage again;
     Graphics replay(&again);

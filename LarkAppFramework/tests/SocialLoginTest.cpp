@@ -3,6 +3,7 @@
 #include "app/AppMessage.h"
 #include "app/LarkAppBase.h"
 #include "app/SocialLoginState.h"
+#include "tests/support/DataFolderScope.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/TestPlatform.h"
 
@@ -43,7 +44,7 @@ public:
 class MessageApp : public LarkAppBase
 {
 public:
-    MessageApp() : LarkAppBase([](LarkAppBase* app) { return new SocialPlatform(app); })
+    MessageApp() : LarkAppBase([](LarkAppBase* app) { return new SocialPlatform(app); }), mDataFolder(mFolder.Path())
     {
         mRegistryKey = "Morvi\\Glimmerfall";
         RegistryRelease();
@@ -64,6 +65,7 @@ public:
     SocialPlatform& Platform() { return *static_cast<SocialPlatform*>(mPlatform); }
 
     TestFolder mFolder;
+    DataFolderScope mDataFolder; // the trace file lands in the test's folder
     std::vector<int> mMessages;
 };
 }

@@ -49,7 +49,8 @@ std::string ReadAll(const std::string& path)
 std::string AsText(const Buffer& buffer)
 {
     const uint8_t* data = buffer.GetDataPtr();
-    return data == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(data), buffer.GetDataLen());
+    return data == nullptr ? std::string()
+                           : std::string(reinterpret_cast<const char*>(data), buffer.GetDataLen());
 }
 
 bool Exists(const std::string& path)
@@ -109,9 +110,14 @@ TEST(UserDataMgr, NamesStayInsideTheDataFolder)
         bool mAllowed;
     };
     const Case cases[] = {
-        {"scores.dat", true},       {"sub/./scores.dat", true}, {"sub/../top.dat", true},
-        {"../escaped.dat", false},  {"/tmp/absolute.dat", false}, {"sub/../../escaped.dat", false},
-        {"", false},                {"C:evil.dat", false},
+        {"scores.dat", true},
+        {"sub/./scores.dat", true},
+        {"sub/../top.dat", true},
+        {"../escaped.dat", false},
+        {"/tmp/absolute.dat", false},
+        {"sub/../../escaped.dat", false},
+        {"", false},
+        {"C:evil.dat", false},
     };
     for (const Case& c : cases)
     {
@@ -219,7 +225,9 @@ TEST(UserDataMgr, DamagedListsAreSetAsideAndNeverHalfLoaded)
         {"count beyond the file", ListBytes().Long(1).Long(3).Name("a").Name("b").mBytes},
         {"huge count", ListBytes().Long(1).Long(0x7FFFFFFF).Name("a").mBytes},
         {"negative count", ListBytes().Long(1).Long(0xFFFFFFFF).mBytes},
-        {"name longer than the rest", ListBytes().Long(1).Long(1).mBytes + std::string("\x10\x00" "ab", 4)},
+        {"name longer than the rest", ListBytes().Long(1).Long(1).mBytes + std::string("\x10\x00"
+                                                                                       "ab",
+                                                                                       4)},
     };
     for (const Case& c : cases)
     {
@@ -302,5 +310,7 @@ TEST(UserDataMgr, UserFilesReplayFromADemoWithoutTouchingTheDisk)
     EXPECT_FALSE(Exists(files.Data("save.dat")));
     ASSERT_TRUE(app.ReadUserFile("save.dat", read, false));
     EXPECT_EQ(AsText(read), "recorded");
+    // Nothing is left for the application to write as a demo file at exit.
     app.mPlayback = false;
+    app.mDemoBuffer.Clear();
 }

@@ -3,9 +3,9 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "platform/PlatformSDL.h"
+#include "tests/support/SDLTestEvents.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
-#include "tests/support/SDLTestEvents.h"
 
 #include "math/MersenneTwister.h"
 #include "streams/Buffer.h"
@@ -167,28 +167,53 @@ void DemoCheckApp::PostScriptedInput()
     SDL_Window* window = static_cast<PlatformSDL*>(mPlatform)->GetWindow();
     switch (mUpdateCount)
     {
-    case 3: SDL_WarpMouseInWindow(window, 100, 80); break;
-    case 5: SDL_WarpMouseInWindow(window, 110, 85); break;
-    case 8: PushButton(true, SDL_BUTTON_LEFT, 110, 85); break;
-    case 10: PushButton(false, SDL_BUTTON_LEFT, 110, 85); break;
-    case 12: PushKey(true, SDLK_a, 0); break;
+    case 3:
+        SDL_WarpMouseInWindow(window, 100, 80);
+        break;
+    case 5:
+        SDL_WarpMouseInWindow(window, 110, 85);
+        break;
+    case 8:
+        PushButton(true, SDL_BUTTON_LEFT, 110, 85);
+        break;
+    case 10:
+        PushButton(false, SDL_BUTTON_LEFT, 110, 85);
+        break;
+    case 12:
+        PushKey(true, SDLK_a, 0);
+        break;
     case 13:
         PushKey(false, SDLK_a, 0);
         PushText("h");
         PushText("i");
         break;
-    case 20: PushWheel(0, 1, SDL_MOUSEWHEEL_NORMAL); break;
-    case 44: SDL_WarpMouseInWindow(window, 200, 150); break;
-    case 45: PushButton(true, SDL_BUTTON_RIGHT, 200, 150); break;
-    case 47: PushButton(false, SDL_BUTTON_RIGHT, 200, 150); break;
+    case 20:
+        PushWheel(0, 1, SDL_MOUSEWHEEL_NORMAL);
+        break;
+    case 44:
+        SDL_WarpMouseInWindow(window, 200, 150);
+        break;
+    case 45:
+        PushButton(true, SDL_BUTTON_RIGHT, 200, 150);
+        break;
+    case 47:
+        PushButton(false, SDL_BUTTON_RIGHT, 200, 150);
+        break;
     case 60:
         PushKey(true, SDLK_RIGHT, 0);
         PushKey(false, SDLK_RIGHT, 0);
         break;
-    case 61: SDL_WarpMouseInWindow(window, 205, 140); break;
-    case 90: PushText("!"); break;
-    case 120: PushQuit(); break;
-    default: break;
+    case 61:
+        SDL_WarpMouseInWindow(window, 205, 140);
+        break;
+    case 90:
+        PushText("!");
+        break;
+    case 120:
+        PushQuit();
+        break;
+    default:
+        break;
     }
 }
 
@@ -205,7 +230,8 @@ void DemoCheckApp::WriteResults()
         return;
     if (FILE* state = std::fopen((mOutFolder + "/state.txt").c_str(), "w"))
     {
-        std::fprintf(state, "hash %016llx\nupdates %d\n", static_cast<unsigned long long>(mHash), int(mUpdateCount));
+        std::fprintf(state, "hash %016llx\nupdates %d\n", static_cast<unsigned long long>(mHash),
+                     int(mUpdateCount));
         std::fclose(state);
     }
     MemoryImage frame;
@@ -218,7 +244,8 @@ void DemoCheckApp::WriteResults()
         std::fprintf(out, "P6\n%d %d\n255\n", kWidth, kHeight);
         for (int i = 0; i < kWidth * kHeight; ++i)
         {
-            const unsigned char rgb[3] = {uint8_t(pixels[i] >> 16), uint8_t(pixels[i] >> 8), uint8_t(pixels[i])};
+            const unsigned char rgb[3] = {uint8_t(pixels[i] >> 16), uint8_t(pixels[i] >> 8),
+                                          uint8_t(pixels[i])};
             std::fwrite(rgb, 1, 3, out);
         }
         std::fclose(out);

@@ -22,8 +22,9 @@ int main(int argc, char** argv)
     int status = 0;
     {
         Lark::DemoCheckApp app(outFolder, fast != nullptr && std::string(fast) == "1");
-        app.mDemoCommandTrace = [&trace](int32_t update, bool shortForm, int32_t id)
-        { trace.push_back(std::to_string(update) + (shortForm ? " short " : " long ") + std::to_string(id)); };
+        app.mDemoCommandTrace = [&trace](int32_t update, bool shortForm, int32_t id) {
+            trace.push_back(std::to_string(update) + (shortForm ? " short " : " long ") + std::to_string(id));
+        };
         app.Init();
         app.Start();
         app.Shutdown();
