@@ -54,7 +54,22 @@ def read_bytes(path):
         return f.read()
 
 
+def check_reader_bit_order():
+    """The reader's own footing, from the layout's example: 5 in 3 bits then
+    the byte 0xFF are the bytes FD 07; a gap of 40 updates is two empty
+    commands (delta 15) and the command with delta 10."""
+    reader = demo_reader.BitReader(bytes([0xFD, 0x07]))
+    assert (reader.bits(3), reader.bits(8)) == (5, 0xFF), "bit order"
+    bits = []
+    for delta, ident in ((15, 31), (15, 31), (10, 6)):
+        bits += [(delta >> i) & 1 for i in range(4)] + [0] + [(ident >> i) & 1 for i in range(5)]
+    stream = bytes(sum(b << i for i, b in enumerate(bits[k:k + 8])) for k in range(0, len(bits), 8))
+    commands = [(u, s, i) for u, s, i, _ in demo_reader.read_commands(stream)]
+    assert commands == [(15, False, 31), (30, False, 31), (40, False, 6)], commands
+
+
 def main():
+    check_reader_bit_order()
     program, work = sys.argv[1], sys.argv[2]
     driver = sys.argv[3] if len(sys.argv) > 3 else "offscreen"
     if driver == "x11" and not os.environ.get("DISPLAY"):
