@@ -4,6 +4,8 @@
 #include "app/AppGraphicsHost.h"
 #include "app/AppMessage.h"
 #include "app/MainThreadJobQueue.h"
+#include "app/SocialLogin.h"
+#include "app/UserDataMgr.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/MemoryImage.h"
 #include "imagecodecs/ImageLoader.h"
@@ -71,6 +73,7 @@ void LarkAppBase::Construct(const PlatformFactory& makePlatform)
     gLarkApp = this;
     mMemoryInUse = 0;
     mPlatformMemoryInUse = 0;
+    mUserDataMgr = new UserDataMgr(this);
 
     // Images register with the application from now on.
     mGraphicsHost.reset(new AppGraphicsHost(this));
@@ -171,6 +174,8 @@ LarkAppBase::~LarkAppBase()
 
     delete mPlatform;
     mPlatform = nullptr;
+    delete mUserDataMgr;
+    mUserDataMgr = nullptr;
 }
 
 uint32_t LarkAppBase::GetClockMs()
@@ -212,6 +217,9 @@ void LarkAppBase::Init()
 
     ReadFromRegistry();
     FitWindowToScreen();
+    mUserDataMgr->Load();
+    // Reads nothing unless the program configured a social network.
+    SocialLogin::RestoreFromRegistry();
     std::srand(unsigned(mPlatform->GetTimeSeconds()));
     PreWindowHook();
 
@@ -435,6 +443,7 @@ void LarkAppBase::SaveOnShutdown(bool runHook)
         ShutdownHook();
     if (mSettingsRead)
         WriteToRegistry();
+    mUserDataMgr->Save();
     mPlatform->AfterShutdownSave();
 }
 

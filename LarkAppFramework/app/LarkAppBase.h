@@ -40,6 +40,7 @@ class NativeDisplay;
 class Platform;
 class ResourceManager;
 class SoundManager;
+class UserDataMgr;
 class Widget;
 class WidgetManager;
 
@@ -105,6 +106,7 @@ public:
     int32_t mMemoryInUse = 0;
     int32_t mPlatformMemoryInUse = 0;
     Platform* mPlatform = nullptr;   // owned
+    UserDataMgr* mUserDataMgr = nullptr; // owned; made by the constructor, deleted last
     WidgetManager* mWidgetManager = nullptr; // owned
     ResourceManager* mResourceManager = nullptr; // owned; the resource manifest and its groups
     SoundManager* mSoundManager = nullptr;   // owned; null until Init
@@ -284,6 +286,9 @@ public:
     bool mDemoFileLoaded = false;    // playback: the stream came from a demo file
     Buffer mDemoBuffer;              // the command stream; main thread only
     std::list<std::pair<std::string, int32_t>> mDemoMarks; // (name, update)
+    // Told of every command header written or read, with its update number,
+    // form and id, in stream order; empty by default. A developer's aid.
+    std::function<void(int32_t update, bool shortForm, int32_t id)> mDemoCommandTrace;
 
     // ---- Tables ----
     uint8_t mKeyMap[256];            // identity
@@ -528,6 +533,10 @@ public:
     bool WriteBytesToFile(const std::string& path, const void* data, uint32_t length, bool skipDemo);
     bool WriteBufferToFile(const std::string& path, const Buffer& buffer);
     bool ReadBufferFromFile(const std::string& path, Buffer& buffer, bool skipDemo);
+    // The player's files by name, through the user-file registry: names are
+    // relative to the user data folder and may not leave it.
+    bool ReadUserFile(const std::string& name, Buffer& buffer, bool skipDemo);
+    bool WriteUserFile(const std::string& name, const void* data, uint32_t length, bool skipDemo);
 
     // ---- Events and activity ----
     // Called by the platform for every event; true means consumed: the

@@ -56,11 +56,18 @@ bool HasRoom(LarkAppBase& app, size_t payloadBytes)
     return false;
 }
 
+void TraceCommand(LarkAppBase& app, bool shortForm, int32_t id)
+{
+    if (app.mDemoCommandTrace)
+        app.mDemoCommandTrace(app.mDemoNextUpdate, shortForm, id);
+}
+
 void WriteLongHeader(LarkAppBase& app, int32_t id)
 {
     app.DemoWriteUpdateDelta();
     app.mDemoBuffer.WriteNumBits(0, 1);
     app.mDemoBuffer.WriteNumBits(uint32_t(id), 5);
+    TraceCommand(app, false, id);
 }
 
 void WriteShortHeader(LarkAppBase& app, int32_t id)
@@ -68,6 +75,7 @@ void WriteShortHeader(LarkAppBase& app, int32_t id)
     app.DemoWriteUpdateDelta();
     app.mDemoBuffer.WriteNumBits(1, 1);
     app.mDemoBuffer.WriteNumBits(uint32_t(id), 1);
+    TraceCommand(app, true, id);
 }
 
 // Reads the next header into the decoding fields; false, leaving the read
@@ -93,6 +101,7 @@ bool ReadHeader(LarkAppBase& app)
     app.mDemoNextUpdate += delta;
     app.mDemoHeaderConsumed = false;
     ++app.mDemoCommandCount;
+    TraceCommand(app, shortForm, app.mDemoCommand);
     return true;
 }
 
@@ -203,6 +212,7 @@ void LarkAppBase::DemoWriteUpdateDelta()
         mDemoNextUpdate += 15;
         delta -= 15;
         ++mDemoCommandCount;
+        TraceCommand(*this, false, DEMO_EMPTY);
     }
     mDemoBuffer.WriteNumBits(uint32_t(delta), 4);
     mDemoNextUpdate = mUpdateCount;

@@ -5,6 +5,8 @@
 // demo layer, so a recorded run replays the same answers.
 #include "app/LarkAppBase.h"
 
+#include "app/UserDataMgr.h"
+
 #include "graphics/NativeDisplay.h"
 #include "platform/Platform.h"
 
@@ -352,6 +354,16 @@ bool LarkAppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, bo
     if (skipDemo)
         return live(buffer);
     return DemoSyncFileRead(buffer, live);
+}
+
+bool LarkAppBase::ReadUserFile(const std::string& name, Buffer& buffer, bool skipDemo)
+{
+    return mUserDataMgr->ReadFile(name, buffer, nullptr, skipDemo);
+}
+
+bool LarkAppBase::WriteUserFile(const std::string& name, const void* data, uint32_t length, bool skipDemo)
+{
+    return mUserDataMgr->WriteFile(name, data, length, skipDemo);
 }
 
 }
