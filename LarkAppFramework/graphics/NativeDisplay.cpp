@@ -46,12 +46,12 @@ NativeDisplay::~NativeDisplay()
 
 bool NativeDisplay::Is3DSupported()
 {
-    return true;
+    return false;
 }
 
 bool NativeDisplay::Is3DRecommended()
 {
-    return true;
+    return false;
 }
 
 void NativeDisplay::Flush3D() {}

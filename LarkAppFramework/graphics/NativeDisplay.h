@@ -67,7 +67,9 @@ public:
     NativeDisplay(const NativeDisplay&) = delete;
     NativeDisplay& operator=(const NativeDisplay&) = delete;
 
-    virtual void Allow3D() { m3DAllowed = true; }
+    // Lets 3D be switched on; a display that can draw accelerated sets the
+    // flag, the base has nothing to allow.
+    virtual void Allow3D() {}
     virtual bool Is3DSupported();
     bool Is3DAllowed() const { return m3DAllowed; }
     // Whether the display suggests running accelerated; the application then
@@ -106,7 +108,7 @@ public:
     bool WantsOffscreenFrame() override { return mScaled; }
     Rect GetPresentRect() override { return mPresentRect; }
 
-private:
+protected:
     bool m3DAllowed = false;
 };
 
