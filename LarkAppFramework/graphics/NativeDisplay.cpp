@@ -121,4 +121,9 @@ void NativeDisplay::RemoveImageTexture(MemoryImage* image)
         m3DInterface->RemoveImageTexture(image);
 }
 
+std::string NativeDisplay::ResultToString(int32_t code)
+{
+    return DisplayResultName(code);
+}
+
 }

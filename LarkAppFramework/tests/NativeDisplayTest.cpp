@@ -36,7 +36,10 @@ TEST(DisplayResult, NamesOfTheCodes)
         {-1, "RESULT_UNKNOWN"},
     };
     for (const NameCase& c : cases)
+    {
         EXPECT_STREQ(DisplayResultName(c.mCode), c.mName) << c.mCode;
+        EXPECT_EQ(NativeDisplay::ResultToString(c.mCode), c.mName) << c.mCode;
+    }
 }
 
 TEST(NativeDisplay, TheBaseAnswersForADisplayWithout3D)
