@@ -46,12 +46,12 @@ NativeDisplay::~NativeDisplay()
 
 bool NativeDisplay::Is3DSupported()
 {
-    return true;
+    return false;
 }
 
 bool NativeDisplay::Is3DRecommended()
 {
-    return true;
+    return false;
 }
 
 void NativeDisplay::Flush3D() {}
@@ -119,6 +119,11 @@ void NativeDisplay::RemoveImageTexture(MemoryImage* image)
 {
     if (m3DInterface)
         m3DInterface->RemoveImageTexture(image);
+}
+
+std::string NativeDisplay::ResultToString(int32_t code)
+{
+    return DisplayResultName(code);
 }
 
 }

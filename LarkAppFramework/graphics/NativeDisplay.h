@@ -67,9 +67,11 @@ public:
     NativeDisplay(const NativeDisplay&) = delete;
     NativeDisplay& operator=(const NativeDisplay&) = delete;
 
-    virtual void Allow3D() { m3DAllowed = true; }
+    // Lets 3D be switched on; a display that can draw accelerated sets the
+    // flag, the base has nothing to allow.
+    virtual void Allow3D() {}
     virtual bool Is3DSupported();
-    bool Is3DAllowed() const { return m3DAllowed; }
+    virtual bool Is3DAllowed() const { return m3DAllowed; }
     // Whether the display suggests running accelerated; the application then
     // stores a 3D switch without asking the player.
     virtual bool Is3DRecommended();
@@ -97,6 +99,8 @@ public:
     // The accelerated interface drops the image's texture, whether or not
     // 3D is on.
     void RemoveImageTexture(MemoryImage* image);
+    // The name of a display result code, as DisplayResultName gives it.
+    static std::string ResultToString(int32_t code);
 
     // What the accelerated interface asks of the window.
     int32_t GetRealWidth() override { return mRealWidth; }
@@ -106,7 +110,7 @@ public:
     bool WantsOffscreenFrame() override { return mScaled; }
     Rect GetPresentRect() override { return mPresentRect; }
 
-private:
+protected:
     bool m3DAllowed = false;
 };
 

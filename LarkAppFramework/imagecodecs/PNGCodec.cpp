@@ -8,6 +8,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <new>
@@ -169,15 +170,24 @@ bool RunPngRead(PngReadJob* job)
     return true;
 }
 
+// The PLTE reaches the last entry that is not 0 and the highest index the
+// pixels use, whichever is later: an index past the PLTE is an error to
+// some readers and a colour of their own choosing to others, so a used
+// entry of 0 (transparent black) is written like any other.
 void PreparePaletteWrite(PngWriteJob& job)
 {
-    const uint32_t* palette = job.mImage->mPalette;
+    const Image* image = job.mImage;
+    const uint32_t* palette = image->mPalette;
     int last = 0;
     for (int i = 0; i < 256; ++i)
     {
         if (palette[i] != 0)
             last = i;
     }
+    const uint8_t* indices = image->mColorIndices;
+    const size_t count = size_t(image->mWidth) * size_t(image->mHeight);
+    for (size_t i = 0; i < count && last < 255; ++i)
+        last = std::max(last, int(indices[i]));
     job.mPlteCount = last + 1;
     // The tRNS reaches the last entry of the PLTE that is not fully opaque,
     // so a transparent entry inside the PLTE stays transparent.

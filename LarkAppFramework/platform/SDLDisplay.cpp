@@ -63,6 +63,11 @@ SDLDisplay::~SDLDisplay()
     Cleanup();
 }
 
+void SDLDisplay::Allow3D()
+{
+    m3DAllowed = true;
+}
+
 bool SDLDisplay::Is3DSupported()
 {
     return true;

@@ -38,6 +38,7 @@ public:
     // Cleanup that keeps the window, for drawing in software into it.
     void ReleaseDevice();
 
+    void Allow3D() override;
     bool Is3DSupported() override;
     bool Is3DRecommended() override;
     void Flush3D() override;

@@ -8,11 +8,13 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/FontLayer.h"
 #include "support/FontTestSupport.h"
+#include "support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 
 using namespace Lark;
@@ -209,18 +211,41 @@ TEST(FontDataCache, AnEmptyCacheListedInThePackIsAFontWithoutLayers)
     EXPECT_TRUE(listed.mLayers.empty());
 }
 
-TEST(FontDataCache, LayerImagesStayInTheImageFolder)
+TEST(FontDataCache, LayerImagesStayInTheDataFolder)
 {
-    TempFontFolder folder;
+    // data/ is the working folder; the cache's images are named from
+    // data/fonts/, one through "..".
+    TestFolder folder;
+    for (const std::string copy : {"data/images/blocks.png", "data/fonts/blocks.png", "outside.png"})
+    {
+        std::filesystem::create_directories(std::filesystem::path(folder.Path(copy)).parent_path());
+        std::filesystem::copy_file(FontTest::FixturePath("blocks.png"), folder.Path(copy));
+    }
+    WorkingFolder here(folder.Path("data"));
     RecordingFontHost host;
     FontData original;
     ASSERT_TRUE(original.Load(&host, FontTest::FixturePath("blocks.txt")));
-    original.FindLayer("SHADOW")->mImageFileName = FontTest::FixturePath("blocks.png"); // absolute
-    const std::string cache = folder.Path("blocks.bin");
-    ASSERT_TRUE(original.SaveCache(cache));
-    FontData copy;
-    EXPECT_FALSE(copy.LoadCache(&host, cache, folder.Path()));
-    EXPECT_NE(host.AllErrors().find("Failed to Load Image: /"), std::string::npos) << host.AllErrors();
+    struct Case
+    {
+        std::string image;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"../images/blocks.png", true},
+        {"../../outside.png", false},
+        {FontTest::FixturePath("blocks.png"), false}, // absolute
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.image);
+        original.FindLayer("SHADOW")->mImageFileName = c.image;
+        ASSERT_TRUE(original.SaveCache("blocks.bin"));
+        RecordingFontHost loader;
+        FontData copy;
+        EXPECT_EQ(copy.LoadCache(&loader, "blocks.bin", "fonts"), c.loads) << loader.AllErrors();
+        EXPECT_EQ(loader.AllErrors().find("Failed to Load Image: " + c.image) != std::string::npos, !c.loads)
+            << loader.AllErrors();
+    }
 }
 
 TEST(FontDataCache, UninitializedDataIsNotSaved)

@@ -4,9 +4,11 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/FontLayer.h"
 #include "support/FontTestSupport.h"
+#include "support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 using namespace Lark;
@@ -149,28 +151,52 @@ TEST(FontData, DescriptorErrorTable)
     }
 }
 
-TEST(FontData, LayerImagesStayInTheDescriptorsFolder)
+TEST(FontData, LayerImagesStayInTheDataFolder)
 {
-    TempFontFolder folder;
-    const std::string leaf = std::filesystem::path(folder.Path()).filename().string();
+    // data/ is the working folder, as the game's data folder is; one
+    // picture lies beside it and one in a folder outside it.
+    TestFolder folder;
+    const std::vector<std::string> copies = {"data/images/blocks.png", "data/fonts/blocks.png", "outside.png",
+                                             "elsewhere/blocks.png"};
+    for (const std::string& copy : copies)
+    {
+        std::filesystem::create_directories(std::filesystem::path(folder.Path(copy)).parent_path());
+        std::filesystem::copy_file(FontTest::FixturePath("blocks.png"), folder.Path(copy));
+    }
+    WorkingFolder here(folder.Path("data"));
     struct Case
     {
+        std::string descriptor; // relative to the data folder, or absolute
         std::string image;
         bool loads;
     };
     const Case cases[] = {
-        {"blocks.png", true},
-        {"sub/../blocks.png", true},
-        {FontTest::FixturePath("blocks.png"), false}, // absolute
-        {"../" + leaf + "/blocks.png", false},        // climbs out, even to come back
+        {"fonts/font.txt", "blocks.png", true},
+        {"fonts/font.txt", "../images/blocks.png", true},
+        {"fonts/font.txt", "sub/../../images/blocks.png", true},
+        {"fonts/font.txt", "../../outside.png", false},                 // climbs out of the data folder
+        {"fonts/font.txt", "../fonts/../../data/images/blocks.png", false}, // out, even to come back
+        {"fonts/font.txt", folder.Path("data/images/blocks.png"), false},  // absolute
+        {"fonts/font.txt", "/images/blocks.png", false},
+        {folder.Path("data/fonts/font.txt"), "../images/blocks.png", true},
+        {folder.Path("data/fonts/font.txt"), "../../outside.png", false},
+        // A descriptor outside the data folder keeps to its own folder.
+        {folder.Path("elsewhere/font.txt"), "blocks.png", true},
+        {folder.Path("elsewhere/font.txt"), "../data/images/blocks.png", false},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.descriptor + " names " + c.image);
+        const std::string text = "CreateLayer Main; LayerSetImage Main '" + c.image + "';";
+        std::filesystem::create_directories(std::filesystem::path(c.descriptor).parent_path());
+        FILE* file = std::fopen(c.descriptor.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
         RecordingFontHost host;
-        std::unique_ptr<FontData> data(
-            LoadDescriptor(folder.Write("font.txt", "CreateLayer Main; LayerSetImage Main '" + c.image + "';"), &host));
-        EXPECT_EQ(data->mInitialized, c.loads) << c.image << "\n" << host.AllErrors();
-        EXPECT_EQ(bool(data->FindLayer("MAIN")->mImage), c.loads) << c.image;
+        std::unique_ptr<FontData> data(LoadDescriptor(c.descriptor, &host));
+        EXPECT_EQ(data->mInitialized, c.loads) << host.AllErrors();
+        EXPECT_EQ(bool(data->FindLayer("MAIN")->mImage), c.loads);
     }
 }
 

@@ -84,16 +84,51 @@ protected:
         return font;
     }
 
+    // The font the build renders with fontgen as it renders the data set's:
+    // DejaVu Sans at 16 pixels, layers MAIN, OUTLINE (black, below the face)
+    // and SHADOW (half-transparent black, one pixel right and down).
+    std::unique_ptr<ImageFont> LoadGenerated(bool useCache = false)
+    {
+        auto font = std::make_unique<ImageFont>(&host, GeneratedFontPath(), useCache);
+        EXPECT_TRUE(font->IsLoaded()) << host.AllErrors();
+        EXPECT_TRUE(host.mErrors.empty()) << host.AllErrors();
+        return font;
+    }
+
+    static std::string GeneratedFontPath() { return std::string(GLIMMER_GENERATED_FONT_DIR) + "/dejavu16.txt"; }
+
     RecordingFontHost host;
 };
 
-// A black picture to draw into.
-std::unique_ptr<MemoryImage> BlackImage(int width, int height)
+// A picture of one colour to draw into.
+std::unique_ptr<MemoryImage> FilledImage(int width, int height, uint32_t colour)
 {
     auto image = std::make_unique<MemoryImage>();
-    std::vector<uint32_t> pixels(size_t(width) * height, 0xFF000000u);
+    std::vector<uint32_t> pixels(size_t(width) * height, colour);
     image->CopyBits(pixels.data(), width, height, true);
     return image;
+}
+
+std::unique_ptr<MemoryImage> BlackImage(int width, int height)
+{
+    return FilledImage(width, height, 0xFF000000u);
+}
+
+// The picture of text drawn in white with its baseline at (x, y).
+std::unique_ptr<MemoryImage> DrawnText(Font* font, const LarkString& text, int x, int y, int width, int height,
+                                       uint32_t background)
+{
+    auto image = FilledImage(width, height, background);
+    Graphics g(image.get());
+    g.SetFont(font);
+    g.SetColor(Color::White);
+    g.DrawString(text, x, y);
+    return image;
+}
+
+int Brightness(uint32_t pixel)
+{
+    return int((pixel >> 16) & 0xFF) + int((pixel >> 8) & 0xFF) + int(pixel & 0xFF);
 }
 
 uint32_t Pixel(MemoryImage& image, int x, int y)
@@ -488,4 +523,139 @@ TEST_F(ImageFontTest, GlyphsOutsideTheImageReadNothingOutsideIt)
     font->SetScale(2.0f);
     g.DrawString("AB", 2, 20);
     EXPECT_EQ(g.GetColor(), Color::White);
+}
+
+TEST_F(ImageFontTest, GeneratedFontMeasuresAsItsDescriptorSays)
+{
+    auto font = LoadGenerated();
+    std::vector<std::string> layers;
+    for (const ActiveFontLayer& layer : font->mActiveLayers)
+        layers.push_back(layer.mBaseFontLayer->mName);
+    EXPECT_EQ(layers, (std::vector<std::string>{"MAIN", "OUTLINE", "SHADOW"}));
+    const FontLayer* main = font->mFontData->FindLayer("MAIN");
+    ASSERT_NE(main, nullptr);
+    EXPECT_GT(main->mAscent, 10);
+    EXPECT_EQ(font->GetAscent(), main->mAscent);
+    EXPECT_EQ(font->GetHeight(), main->mHeight);
+    EXPECT_GT(font->GetDescent(), 0);
+    EXPECT_EQ(font->mFontData->mDefaultPointSize, 16);
+
+    EXPECT_TRUE(font->HasGlyphsFor("Hello, World! 0123456789 Caf\xE9 \xA3\xBF"));
+    EXPECT_FALSE(font->HasGlyphsFor(LarkString::LarkStringFromWideCString(U"\u0416")));
+    EXPECT_EQ(font->CharWidth('Q'), main->FindCharData('Q').mWidth);
+    EXPECT_GT(font->CharWidth(' '), 0);
+    // DejaVu draws A and V closer together; measuring adds each pair's kerning.
+    EXPECT_LT(font->CharWidthKern('V', 'A'), font->CharWidth('V'));
+    EXPECT_LT(font->CharWidthKern('A', 'V'), font->CharWidth('A'));
+    EXPECT_EQ(font->StringWidth("AVA"),
+              font->CharWidth('A') + font->CharWidthKern('V', 'A') + font->CharWidthKern('A', 'V'));
+    EXPECT_LT(font->StringWidth("AVA"), font->CharWidth('A') * 2 + font->CharWidth('V'));
+}
+
+TEST_F(ImageFontTest, GeneratedFontDrawsEveryGlyphInsideTheMeasuredText)
+{
+    auto font = LoadGenerated();
+    font->SetLayerEnabled("OUTLINE", false);
+    font->SetLayerEnabled("SHADOW", false);
+    const LarkString text = "Hello, AVAWAY! Caf\xE9";
+    const int x0 = 6, y0 = 30;
+    auto image = DrawnText(font.get(), text, x0, y0, 240, 44, 0xFF000000u);
+    const int width = font->StringWidth(text);
+    auto inkAt = [&image](int x, int y) { return Brightness(Pixel(*image, x, y)) > 0; };
+    // No ink outside the text's box (a pixel of slack for antialiased edges).
+    for (int y = 0; y < 44; ++y)
+        for (int x = 0; x < 240; ++x)
+        {
+            const bool inside =
+                x >= x0 - 1 && x <= x0 + width && y >= y0 - font->GetAscent() && y < y0 + font->GetDescent();
+            if (!inside)
+            {
+                ASSERT_FALSE(inkAt(x, y)) << "ink at " << x << ", " << y;
+            }
+        }
+    // A glyph's advance ends where the measure of the text up to it ends
+    // (the kerning after the character before moves the glyph itself).
+    auto penOf = [&](int i) {
+        return x0 + font->StringWidth(text.Substr(0, i + 1)) - font->CharWidth(text.CharAt(i));
+    };
+    for (int i = 0; i < text.Length(); ++i)
+    {
+        if (text.CharAt(i) == ' ')
+            continue;
+        const int pen = penOf(i);
+        int ink = 0;
+        for (int y = y0 - font->GetAscent(); y < y0 + font->GetDescent(); ++y)
+            for (int x = pen; x < pen + font->CharWidth(text.CharAt(i)); ++x)
+                ink += inkAt(x, y) ? 1 : 0;
+        EXPECT_GE(ink, 4) << "glyph " << i << " ('" << char(text.CharAt(i)) << "') at " << pen;
+    }
+    // Drawn one by one at those pens, the glyphs make the same picture.
+    auto oneByOne = BlackImage(240, 44);
+    Graphics g(oneByOne.get());
+    g.SetFont(font.get());
+    g.SetColor(Color::White);
+    for (int i = 0; i < text.Length(); ++i)
+        g.DrawString(text.Substr(i, 1), penOf(i), y0);
+    EXPECT_EQ(0, std::memcmp(image->GetBits(), oneByOne->GetBits(), 240 * 44 * 4));
+}
+
+TEST_F(ImageFontTest, GeneratedFontOutlineAndShadowLieUnderTheFace)
+{
+    auto font = LoadGenerated();
+    const LarkString text = "Glimmer";
+    const uint32_t grey = 0xFF808080u;
+    auto layered = DrawnText(font.get(), text, 6, 30, 100, 44, grey);
+    font->SetLayerEnabled("OUTLINE", false);
+    font->SetLayerEnabled("SHADOW", false);
+    auto face = DrawnText(font.get(), text, 6, 30, 100, 44, grey);
+    int solid = 0, dark = 0;
+    for (int y = 0; y < 44; ++y)
+        for (int x = 0; x < 100; ++x)
+        {
+            const uint32_t f = Pixel(*face, x, y);
+            const uint32_t l = Pixel(*layered, x, y);
+            // White text only lightens (a faint edge may round one level down).
+            ASSERT_GE(Brightness(f), Brightness(grey) - 3) << x << ", " << y;
+            if (f == 0xFFFFFFFFu)
+            {
+                ++solid;
+                EXPECT_EQ(l, f) << "the face is drawn last, at " << x << ", " << y;
+            }
+            if (Brightness(l) < Brightness(grey) - 30)
+            {
+                ++dark;
+                // Outline and shadow lie within two pixels of the face.
+                bool near = false;
+                for (int dy = -2; dy <= 2 && !near; ++dy)
+                    for (int dx = -2; dx <= 2 && !near; ++dx)
+                        near = x + dx >= 0 && x + dx < 100 && y + dy >= 0 && y + dy < 44 &&
+                               Brightness(Pixel(*face, x + dx, y + dy)) > Brightness(grey);
+                EXPECT_TRUE(near) << "dark pixel at " << x << ", " << y;
+            }
+        }
+    EXPECT_GT(solid, 20);
+    EXPECT_GT(dark, 40);
+}
+
+TEST_F(ImageFontTest, GeneratedFontReadBackFromItsCacheIsTheSameFont)
+{
+    TestFolder folder;
+    SetCacheDir(folder.Path("cache/"));
+    auto fromDescriptor = LoadGenerated(true);
+    auto fromCache = LoadGenerated(true);
+    SetCacheDir("");
+    EXPECT_EQ(fromDescriptor->mFontData->mSourceFile, GeneratedFontPath());
+    EXPECT_NE(fromCache->mFontData->mSourceFile, GeneratedFontPath());
+    EXPECT_EQ(GetPathExtension(fromCache->mFontData->mSourceFile), ".bin");
+    EXPECT_EQ(fromCache->GetAscent(), fromDescriptor->GetAscent());
+    EXPECT_EQ(fromCache->GetHeight(), fromDescriptor->GetHeight());
+    EXPECT_EQ(fromCache->mActiveLayers.size(), fromDescriptor->mActiveLayers.size());
+    for (uint32_t first = 32; first < 256; ++first)
+        for (uint32_t second : {0u, 65u, 86u, 84u, 111u, 121u, 46u}) // none, A, V, T, o, y, .
+            ASSERT_EQ(fromCache->CharWidthKern(first, second), fromDescriptor->CharWidthKern(first, second))
+                << first << " after " << second;
+    const LarkString text = "AVAWAY To. Caf\xE9 {Hello}";
+    auto a = DrawnText(fromDescriptor.get(), text, 4, 30, 260, 44, 0xFF808080u);
+    auto b = DrawnText(fromCache.get(), text, 4, 30, 260, 44, 0xFF808080u);
+    EXPECT_EQ(0, std::memcmp(a->GetBits(), b->GetBits(), 260 * 44 * 4));
 }

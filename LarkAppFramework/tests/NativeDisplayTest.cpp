@@ -36,7 +36,31 @@ TEST(DisplayResult, NamesOfTheCodes)
         {-1, "RESULT_UNKNOWN"},
     };
     for (const NameCase& c : cases)
+    {
         EXPECT_STREQ(DisplayResultName(c.mCode), c.mName) << c.mCode;
+        EXPECT_EQ(NativeDisplay::ResultToString(c.mCode), c.mName) << c.mCode;
+    }
+}
+
+TEST(NativeDisplay, TheBaseAnswersForADisplayWithout3D)
+{
+    NativeDisplay display;
+    display.Allow3D(); // only a display that can draw accelerated allows it
+    EXPECT_FALSE(display.Is3DAllowed());
+    EXPECT_FALSE(display.Is3DSupported());
+    EXPECT_FALSE(display.Is3DRecommended());
+    EXPECT_FALSE(display.mIs3D);
+    EXPECT_FALSE(display.Is3DDeviceReady());
+    EXPECT_FALSE(display.CheckWindowFlags());
+    EXPECT_EQ(display.GetScreenImage(), nullptr);
+    EXPECT_EQ(display.m3DInterface, nullptr);
+    EXPECT_EQ(display.mBitsPerPixel, 0);
+    EXPECT_EQ(display.mRedMask | display.mGreenMask | display.mBlueMask, 0u);
+    EXPECT_FALSE(display.mRedTable || display.mGreenTable || display.mBlueTable);
+    EXPECT_EQ(display.GetPresentRect(), Rect());
+    EXPECT_TRUE(display.mErrorText.empty());
+    display.Flush3D();
+    display.Set3DParam(800, 600);
 }
 
 TEST(NativeDisplay, DefaultFormatAndItsTables)

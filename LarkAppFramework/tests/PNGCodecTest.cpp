@@ -201,6 +201,13 @@ TEST(PNGCodec, WrittenFilesDecodeIdenticallyInTheReferenceDecoder)
     palette.mPalette[3] = 0xFF0000FF;
     const uint8_t indices[8] = {0, 1, 2, 3, 3, 2, 1, 0};
     std::copy(indices, indices + 8, palette.mColorIndices);
+    // Palettized, with pixels on entries past the last non-zero one: they
+    // are transparent black in every reader, not an index past the PLTE.
+    Image usedZero(3, 2, true);
+    usedZero.mPalette[0] = 0xFF336699;
+    usedZero.mPalette[1] = 0x40FFFFFF;
+    const uint8_t usedZeroIndices[6] = {0, 1, 7, 200, 255, 0};
+    std::copy(usedZeroIndices, usedZeroIndices + 6, usedZero.mColorIndices);
     // Grey levels.
     Image grey(3, 3, true);
     grey.mFlags = Image::kFlagGrey;
@@ -214,7 +221,7 @@ TEST(PNGCodec, WrittenFilesDecodeIdenticallyInTheReferenceDecoder)
         const char* mName;
         Image* mImage;
     };
-    const WriteCase cases[] = {{"rgba", &rgba}, {"palette", &palette}, {"grey", &grey}};
+    const WriteCase cases[] = {{"rgba", &rgba}, {"palette", &palette}, {"used_zero", &usedZero}, {"grey", &grey}};
     for (const WriteCase& c : cases)
     {
         SCOPED_TRACE(c.mName);
@@ -244,6 +251,14 @@ TEST(PNGCodec, WrittenPaletteKeepsItsUsedEntries)
     EXPECT_EQ(30u, FindChunk(chunks, "PLTE")->mData.size());
     // Entries 1..8 are transparent black, so the tRNS reaches entry 8.
     EXPECT_EQ(9u, FindChunk(chunks, "tRNS")->mData.size());
+
+    // A pixel on entry 12, which is 0: the PLTE and the tRNS reach it.
+    image.mColorIndices[3] = 12;
+    ASSERT_TRUE(ImageLib::WritePNGImage(folder.Path("u.png"), &image));
+    const std::vector<Chunk> usedChunks = ReadChunks(ReadBytes(folder.Path("u.png")));
+    EXPECT_EQ(39u, FindChunk(usedChunks, "PLTE")->mData.size());
+    ASSERT_EQ(13u, FindChunk(usedChunks, "tRNS")->mData.size());
+    EXPECT_EQ(0u, FindChunk(usedChunks, "tRNS")->mData[12]);
 
     // All opaque: a tRNS of one entry.
     Image opaque(1, 1, true);

@@ -121,22 +121,12 @@ protected:
         return dynamic_cast<SDLDisplay*>(mApp->mDisplay);
     }
 
-    // Presents until the X server shows the probe colour at (x, y) of the
-    // grabbed area, a bounded number of times; returns the last grab.
-    std::vector<uint32_t> PresentAndGrab(SDLDisplay* display, int x, int y, int width, int height, int probeX,
-                                         int probeY, uint32_t probe)
+    // Presents the frame and reads back the window's area (x, y, width x
+    // height) once the X server shows that frame.
+    std::vector<uint32_t> PresentAndGrab(SDLDisplay* display, int x, int y, int width, int height)
     {
-        std::vector<uint32_t> pixels;
-        for (int attempt = 0; attempt < 20; ++attempt)
-        {
-            display->Present();
-            SDL_PumpEvents();
-            pixels = GrabXScreen(x, y, width, height);
-            if (!pixels.empty() && ColourDistance(pixels[size_t(probeY) * width + probeX], probe) <= 2)
-                break;
-            SDL_Delay(50);
-        }
-        return pixels;
+        EXPECT_TRUE(display->Present());
+        return GrabShownWindow(display->GetWindow(), x, y, width, height);
     }
 
     std::unique_ptr<DisplayApp> mApp;
@@ -174,9 +164,7 @@ TEST_F(SDLDisplayWindow, WindowShowsTheSceneAsSoftwareDrawsIt)
         Graphics g(&reference);
         DrawScene(g, mSprite.get(), false);
     }
-    int x = 0, y = 0;
-    SDL_GetWindowPosition(display->GetWindow(), &x, &y);
-    std::vector<uint32_t> shot = PresentAndGrab(display, x, y, 1024, 768, 200, 150, 0xFFE6B428);
+    std::vector<uint32_t> shot = PresentAndGrab(display, 0, 0, 1024, 768);
     ASSERT_EQ(shot.size(), size_t(1024 * 768));
     KeepScreenshot(shot, 1024, 768, "SDLDisplayWindow_scene.png");
 
@@ -242,7 +230,10 @@ TEST_F(SDLDisplayWindow, DesktopFullScreenIsPillarBoxed)
         g.SetColor(Color(30, 30, 200));
         g.FillRect(0, 0, 512, 768);
     }
-    std::vector<uint32_t> shot = PresentAndGrab(display, 0, 0, 1920, 1080, 1300, 540, 0xFFC81E1E);
+    // The whole screen, once the server shows the frame.
+    EXPECT_TRUE(display->Present());
+    ASSERT_TRUE(WaitForXServer(display->GetWindow()));
+    std::vector<uint32_t> shot = GrabXScreen(0, 0, 1920, 1080);
     ASSERT_EQ(shot.size(), size_t(1920 * 1080));
     KeepScreenshot(shot, 1920, 1080, "SDLDisplayWindow_fullscreen.png");
     auto at = [&shot](int x, int y) { return shot[size_t(y) * 1920 + x]; };
@@ -306,9 +297,7 @@ TEST_F(SDLDisplayWindow, ReInitKeepsTheWindowAndAFailedDeviceShowsNothing)
         g.SetColor(Color(10, 160, 10));
         g.FillRect(0, 0, 1024, 768);
     }
-    int x = 0, y = 0;
-    SDL_GetWindowPosition(window, &x, &y);
-    std::vector<uint32_t> shot = PresentAndGrab(display, x, y, 1024, 768, 512, 384, 0xFF0AA00A);
+    std::vector<uint32_t> shot = PresentAndGrab(display, 0, 0, 1024, 768);
     ASSERT_FALSE(shot.empty());
     ASSERT_LE(ColourDistance(shot[size_t(384) * 1024 + 512], 0xFF0AA00A), 2);
 
@@ -318,7 +307,7 @@ TEST_F(SDLDisplayWindow, ReInitKeepsTheWindowAndAFailedDeviceShowsNothing)
     display->m3DInterface->mErrorCode = 8;
     EXPECT_FALSE(display->Present());
     EXPECT_FALSE(display->m3DInterface->Present());
-    shot = GrabXScreen(x, y, 1024, 768);
+    shot = GrabShownWindow(window, 0, 0, 1024, 768);
     ASSERT_FALSE(shot.empty());
     EXPECT_LE(ColourDistance(shot[size_t(384) * 1024 + 512], 0xFF0AA00A), 2);
     display->m3DInterface->mErrorCode = 0;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -44,6 +45,35 @@ int CountPixelsNot(MemoryImage& image, uint32_t color)
     for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i)
         count += bits[i] != color ? 1 : 0;
     return count;
+}
+
+// The pixels of an area that differ from its background colour: how many,
+// and the box around them.
+struct Ink
+{
+    int mCount = 0;
+    int mLeft = 1 << 30;
+    int mTop = 1 << 30;
+    int mRight = -1; // inclusive
+    int mBottom = -1;
+};
+
+Ink InkIn(MemoryImage& image, const Rect& area, uint32_t background)
+{
+    Ink ink;
+    const uint32_t* bits = image.GetBits();
+    for (int y = area.mY; y < area.mY + area.mHeight; ++y)
+        for (int x = area.mX; x < area.mX + area.mWidth; ++x)
+        {
+            if (bits[size_t(y) * image.GetWidth() + x] == background)
+                continue;
+            ++ink.mCount;
+            ink.mLeft = std::min(ink.mLeft, x);
+            ink.mRight = std::max(ink.mRight, x);
+            ink.mTop = std::min(ink.mTop, y);
+            ink.mBottom = std::max(ink.mBottom, y);
+        }
+    return ink;
 }
 
 }
@@ -277,22 +307,65 @@ TEST(SysFont, DialogSnapshot)
     ASSERT_NE(headerFont, nullptr);
     ASSERT_NE(lineFont, nullptr);
 
-    auto image = FilledImage(320, 140, 0xFF203050u);
+    const uint32_t background = 0xFF203050u;
+    const uint32_t bar = 0xFF3C5078u;
+    auto image = FilledImage(320, 140, background);
     Graphics g(image.get());
     g.SetColor(Color(60, 80, 120, 255));
     g.FillRect(0, 0, 320, 30);
     g.SetFont(headerFont.get());
     g.SetColor(Color::White);
-    g.WriteString("Quit the game?", 0, 21, 320, 0);
+    const LarkString title = "Quit the game?";
+    g.WriteString(title, 0, 21, 320, 0);
     g.SetFont(lineFont.get());
     g.SetColor(Color(230, 230, 230, 255));
     Graphics::SetColorName("gold", 0xffd700);
-    int height = g.WriteWordWrapped(Rect(12, 40, 296, 100),
+    int widest = 0;
+    const Rect body(12, 40, 296, 100);
+    int height = g.WriteWordWrapped(body,
                                     "Your progress is saved. Do you really want to leave ^gold{Glimmerfall} now? "
-                                    "Caf\xE9 and a hyphenated-word-that-wraps.");
+                                    "Caf\xE9 and a hyphenated-word-that-wraps.",
+                                    -1, -1, &widest);
     Graphics::ClearColorNames();
-    EXPECT_GT(height, 30);
-    EXPECT_GT(CountPixelsNot(*image, 0xFF203050u), 2000);
+
+    // The title: ink across its measured width, centred in the bar, with
+    // its baseline at 21.
+    const Ink titleInk = InkIn(*image, Rect(0, 0, 320, 30), bar);
+    const int titleWidth = headerFont->StringWidth(title);
+    EXPECT_GT(titleInk.mCount, titleWidth * 2);
+    EXPECT_NEAR(titleInk.mLeft, (320 - titleWidth) / 2, 2);
+    EXPECT_NEAR(titleInk.mRight + 1, (320 - titleWidth) / 2 + titleWidth, 2);
+    EXPECT_LE(titleInk.mBottom, 21 + headerFont->GetDescent());
+    EXPECT_LT(titleInk.mTop, 21 - headerFont->GetAscent() / 2);
+
+    // The wrapped lines: each one carries text, and all of it stays in the
+    // body's width and the height used.
+    const int spacing = lineFont->GetLineSpacing();
+    ASSERT_GT(spacing, 0);
+    const int lines = height / spacing;
+    EXPECT_GE(lines, 3);
+    EXPECT_EQ(height, lines * spacing);
+    EXPECT_GT(widest, 200);
+    EXPECT_LE(widest, body.mWidth);
+    for (int line = 0; line < lines; ++line)
+    {
+        const Ink ink = InkIn(*image, Rect(body.mX, body.mY + line * spacing, body.mWidth, spacing), background);
+        EXPECT_GT(ink.mCount, 60) << "line " << line;
+    }
+    const Ink text = InkIn(*image, Rect(0, 30, 320, 110), background);
+    EXPECT_GE(text.mLeft, body.mX);
+    EXPECT_LE(text.mRight, body.mX + widest + 1);
+    EXPECT_GE(text.mTop, body.mY);
+    EXPECT_LE(text.mBottom, body.mY + height + lineFont->GetDescent());
+    // The colour code's word is drawn in gold.
+    int gold = 0;
+    for (int y = body.mY; y < body.mY + height; ++y)
+        for (int x = body.mX; x < body.mX + body.mWidth; ++x)
+        {
+            const uint32_t p = image->GetBits()[size_t(y) * 320 + x];
+            gold += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 160 && (p & 0xFF) < 90 ? 1 : 0;
+        }
+    EXPECT_GT(gold, 40);
 
     TestFolder folder;
     const std::string snapshot = folder.Path("dialog.png");

@@ -381,10 +381,11 @@ bool FontData::DoLayerSetImage(ListDataElement& params)
     layer->mImageFileName = file;
     if (mHost == nullptr)
         return true;
-    // The picture lies in the descriptor's folder or below it: an absolute
-    // name or one that climbs out with ".." is refused.
+    // The picture lies inside the data folder: it may be named through ".."
+    // from the descriptor's folder, but an absolute name or one that climbs
+    // out of the data folder is refused.
     std::string path;
-    if (!ConfinePath(GetPathDir(mSourceFile), file, path))
+    if (!FontLayer::ResolveImagePath(GetPathDir(mSourceFile), file, path))
         return Error("Failed to Load Image");
     bool newlyLoaded = false;
     FontImageRef image = mHost->GetSharedImage(path, newlyLoaded);

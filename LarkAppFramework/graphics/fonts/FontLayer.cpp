@@ -2,6 +2,7 @@
 
 #include "streams/DataSync.h"
 #include "files/FileUtil.h"
+#include "files/PathUtil.h"
 #include "core/OakException.h"
 #include "text/LarkString.h"
 #include "graphics/MemoryImage.h"
@@ -250,9 +251,9 @@ bool FontLayer::LoadImage(const std::string& folder)
     FontHost* host = mFontData->mHost != nullptr ? mFontData->mHost : gFontHost;
     if (host == nullptr)
         return false;
-    // A name from a cache file stays inside the image folder.
+    // A name from a cache file stays inside the data folder.
     std::string path;
-    if (!ConfinePath(folder, mImageFileName, path))
+    if (!ResolveImagePath(folder, mImageFileName, path))
     {
         mFontData->Error(LarkString("Failed to Load Image: ") + mImageFileName.c_str());
         return false;
@@ -274,6 +275,19 @@ bool FontLayer::LoadImage(const std::string& folder)
     }
     mImage = image;
     return true;
+}
+
+bool FontLayer::ResolveImagePath(const std::string& folder, const std::string& name, std::string& out)
+{
+    if (name.empty() || IsPathSeparator(name[0]) || (name.size() > 1 && name[1] == ':'))
+        return false;
+    const std::string from = AppendPathSeparator(folder);
+    if (from.empty() || !IsPathSeparator(from[0]))
+        return ConfinePath("", from + name, out);
+    const std::string data = AppendPathSeparator(GetCurrentDir());
+    if (data.size() > 1 && from.compare(0, data.size(), data) == 0)
+        return ConfinePath(data, from.substr(data.size()) + name, out);
+    return ConfinePath(from, name, out);
 }
 
 void FontLayer::ComputeSubPixelBounds(CharData& record)

@@ -77,6 +77,13 @@ public:
     // Loads the layer image from the folder through the font data's host;
     // false (reported) when there is no image file name or it fails.
     bool LoadImage(const std::string& folder);
+    // The path of an image that a descriptor or a cache names relative to
+    // folder. ".." may lead out of folder as long as the path stays inside
+    // the data folder (the working folder, which relative paths start from);
+    // for a folder that lies outside the data folder the bound is folder
+    // itself. An empty or absolute name, or one that climbs past the bound,
+    // gives false.
+    static bool ResolveImagePath(const std::string& folder, const std::string& name, std::string& out);
 
     // The opaque area of one glyph, to a fraction of a pixel.
     void ComputeSubPixelBounds(CharData& record);

@@ -11,6 +11,7 @@
 
 #include "files/PathUtil.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,9 +23,10 @@ namespace Lark
 
 // Skips the test without an X display. Otherwise: no message box may wait
 // for a click, sound goes to SDL's dummy driver (unless one is chosen),
-// SDL takes the X display even where the headless tests' driver is set,
-// and the user data folder is the test's own fresh folder, so two runs at
-// once never share a settings file. TearDown puts the data folder back.
+// SDL runs on the X display and on nothing else, even where the headless
+// tests' driver is set, and the user data folder is the test's own fresh
+// folder, so two runs at once never share a settings file. TearDown puts
+// the data folder and SDL's driver back.
 // A fixture deriving from it returns from its own SetUp when IsSkipped().
 class SDLWindowTest : public testing::Test
 {
@@ -35,15 +37,27 @@ protected:
             GTEST_SKIP() << "needs an X display (run under xvfb-run)";
         setenv("GLIMMER_HEADLESS", "1", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        unsetenv("SDL_VIDEODRIVER");
         mHome.reset(new TestFolder());
         mEnvironment.Set("XDG_DATA_HOME", mHome->Path().c_str());
+        // Where X refuses a connection, SDL would start its offscreen driver
+        // instead, and the windows would show nowhere.
+        mEnvironment.Set("SDL_VIDEODRIVER", "x11");
+        // An X server whose last client has just left (the test before)
+        // resets, and drops a connection made meanwhile; the next one is
+        // taken once the server is ready. SDL's connection, held until
+        // TearDown, keeps the server from resetting while the test runs.
+        for (int attempt = 0; attempt < kConnectAttempts && !mHoldsVideo; ++attempt)
+            mHoldsVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        ASSERT_TRUE(mHoldsVideo) << "SDL cannot open the X display: " << SDL_GetError();
     }
 
     void TearDown() override
     {
         if (mHome == nullptr)
             return;
+        if (mHoldsVideo)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        mHoldsVideo = false;
         mEnvironment.Restore();
         SetBaseFolder("");
         mHome.reset();
@@ -52,7 +66,9 @@ protected:
     std::unique_ptr<TestFolder> mHome; // the user data folder while the test runs
 
 private:
+    static constexpr int kConnectAttempts = 5;
     EnvironmentScope mEnvironment;
+    bool mHoldsVideo = false; // SDL's video, with its X connection, started here
 };
 
 // An application on the SDL platform at the game's 1024 x 768, under the

@@ -1,10 +1,23 @@
 #include "tests/support/XScreenGrab.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace Lark
 {
+
+namespace
+{
+
+bool X11WindowOf(SDL_Window* window, SDL_SysWMinfo& info)
+{
+    SDL_VERSION(&info.version);
+    return window != nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+}
+
+}
 
 std::vector<uint32_t> GrabXScreen(int x, int y, int width, int height)
 {
@@ -24,6 +37,31 @@ std::vector<uint32_t> GrabXScreen(int x, int y, int width, int height)
     }
     XCloseDisplay(display);
     return pixels;
+}
+
+bool WaitForXServer(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    if (!X11WindowOf(window, info))
+        return false;
+    // A round trip on SDL's own connection: the server answers it only
+    // after the requests before it, the swap's image among them.
+    XSync(info.info.x11.display, False);
+    return true;
+}
+
+std::vector<uint32_t> GrabShownWindow(SDL_Window* window, int x, int y, int width, int height)
+{
+    SDL_SysWMinfo info;
+    if (!WaitForXServer(window) || !X11WindowOf(window, info))
+        return {};
+    ::Display* display = info.info.x11.display;
+    int left = 0, top = 0;
+    ::Window child = 0;
+    if (!XTranslateCoordinates(display, info.info.x11.window, DefaultRootWindow(display), 0, 0, &left, &top,
+                               &child))
+        return {};
+    return GrabXScreen(left + x, top + y, width, height);
 }
 
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+struct SDL_Window;
+
 namespace Lark
 {
 
@@ -10,5 +12,16 @@ namespace Lark
 // server shows it, as 0xFFRRGGBB pixels row by row; empty without a
 // display. Xlib stays inside this helper, whose macros clash with others.
 std::vector<uint32_t> GrabXScreen(int x, int y, int width, int height);
+
+// Returns once the X server has handled every request that SDL's
+// connection made before the call: a frame SDL_GL_SwapWindow handed over
+// is then on the screen, whichever connection reads it back. False when
+// the window is not an X11 window.
+bool WaitForXServer(SDL_Window* window);
+
+// The area (x, y, width x height) of an SDL window's content as the server
+// shows it, after WaitForXServer; the window's place is the server's, not
+// SDL's record of it. Empty when the window is not an X11 window.
+std::vector<uint32_t> GrabShownWindow(SDL_Window* window, int x, int y, int width, int height);
 
 }
