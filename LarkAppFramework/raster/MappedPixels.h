@@ -22,8 +22,12 @@ struct ModulatedSource
     bool mOpaque;
 };
 
+// The helpers take the display's layout (MappedFormat, MappedChannel) or the
+// 8-8-8 layout with constant masks and shifts (MappedFormat888,
+// MappedChannel8): the arithmetic is the same.
+
 // The top bits of an 8-bit channel: the field value, not yet in place.
-inline uint32_t Reduce(const MappedChannel& c, uint32_t value)
+template <class Channel> inline uint32_t Reduce(const Channel& c, uint32_t value)
 {
     return value >> (8 - c.mBits);
 }
@@ -32,20 +36,22 @@ inline uint32_t Reduce(const MappedChannel& c, uint32_t value)
 // by 256 - a, each term truncated by itself and the sum masked: the bits of
 // the source term below the field can carry into it, and the sum never
 // passes the mask.
-inline uint32_t MixMapped(const MappedChannel& c, uint32_t d, uint32_t n, uint32_t a)
+template <class Channel> inline uint32_t MixMapped(const Channel& c, uint32_t d, uint32_t n, uint32_t a)
 {
     return c.mMask & ((((n << c.mShift) * a) >> 8) + (((d & c.mMask) * (256 - a)) >> 8));
 }
 
 // The destination's field plus n (weighted by a unless opaque), saturated
 // by the display's add table.
-inline uint32_t AddMapped(const MappedChannel& c, uint32_t d, uint32_t n, bool opaque, uint32_t a)
+template <class Channel>
+inline uint32_t AddMapped(const Channel& c, uint32_t d, uint32_t n, bool opaque, uint32_t a)
 {
     return c.Add(d, opaque ? n : (n * a) >> 8);
 }
 
 // Put, mix or add a modulated source.
-inline uint32_t WriteMapped(const MappedFormat& f, uint32_t d, const ModulatedSource& s, bool additive)
+template <class Format>
+inline uint32_t WriteMapped(const Format& f, uint32_t d, const ModulatedSource& s, bool additive)
 {
     const uint32_t nr = Reduce(f.mRed, s.mRed), ng = Reduce(f.mGreen, s.mGreen),
                    nb = Reduce(f.mBlue, s.mBlue);
@@ -62,14 +68,15 @@ inline uint32_t WriteMapped(const MappedFormat& f, uint32_t d, const ModulatedSo
 // A premultiplied field n (a bilinear sample's channel, already carrying
 // its coverage) over the destination's field kept by inv/256. The sum stays
 // within the field: n is below the coverage's share of the field's top.
-inline uint32_t OverMapped(const MappedChannel& c, uint32_t d, uint32_t n, uint32_t inv)
+template <class Channel> inline uint32_t OverMapped(const Channel& c, uint32_t d, uint32_t n, uint32_t inv)
 {
     return c.mMask & ((n << c.mShift) + (((d & c.mMask) * inv) >> 8));
 }
 
 // A premultiplied source (8-bit channels) over d, kept by inv/256, or stored
 // whole when opaque (d not read); additive: added whole, saturated.
-inline uint32_t WritePremultipliedMapped(const MappedFormat& f, uint32_t d, uint32_t r, uint32_t g, uint32_t b,
+template <class Format>
+inline uint32_t WritePremultipliedMapped(const Format& f, uint32_t d, uint32_t r, uint32_t g, uint32_t b,
                                          bool opaque, uint32_t inv, bool additive)
 {
     const uint32_t nr = Reduce(f.mRed, r), ng = Reduce(f.mGreen, g), nb = Reduce(f.mBlue, b);

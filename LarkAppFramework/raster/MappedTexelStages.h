@@ -71,10 +71,21 @@ template <class Texels, int kDest, int kColor, int kBlend, int kTexel> struct Ma
 
     void Span(Pixel* first, int32_t count, const WalkChannels& values, const WalkChannels& gradients)
     {
-        // A local copy: the pixel stores cannot alias it.
+        if constexpr (kDest == DestMapped32)
+            if (mFormat.Is888())
+                return SpanIn(mFormat.As888(), first, count, values, gradients);
+        SpanIn(mFormat, first, count, values, gradients);
+    }
+
+    template <class Format>
+    void SpanIn(const Format& format, Pixel* first, int32_t count, const WalkChannels& values,
+                const WalkChannels& gradients) const
+    {
+        // Local copies: the pixel stores cannot alias them.
+        const Format f = format;
         const MappedNearestStage stage = *this;
         ForEachPixel<MappedNearestStage>(first, count, values, gradients,
-                                         [&stage](Pixel* p, const WalkChannels& v)
+                                         [&stage, &f](Pixel* p, const WalkChannels& v)
                                          {
                                              const uint32_t* texel =
                                                  stage.mTexels.At(v.mValue[kWalkU], v.mValue[kWalkV]);
@@ -85,8 +96,7 @@ template <class Texels, int kDest, int kColor, int kBlend, int kTexel> struct Ma
                                                  return;
                                              if (kAlphaTested && t < 0x09000000u)
                                                  return;
-                                             *p = Pixel(WriteMapped(stage.mFormat, *p, stage.Modulate(t, v),
-                                                                    kAdditive));
+                                             *p = Pixel(WriteMapped(f, *p, stage.Modulate(t, v), kAdditive));
                                          });
     }
 
@@ -129,17 +139,28 @@ template <class Texels, int kDest, int kColor, int kBlend> struct MappedLinearSt
 
     void Span(Pixel* first, int32_t count, const WalkChannels& values, const WalkChannels& gradients)
     {
-        // A local copy: the pixel stores cannot alias it.
+        if constexpr (kDest == DestMapped32)
+            if (mFormat.Is888())
+                return SpanIn(mFormat.As888(), first, count, values, gradients);
+        SpanIn(mFormat, first, count, values, gradients);
+    }
+
+    template <class Format>
+    void SpanIn(const Format& format, Pixel* first, int32_t count, const WalkChannels& values,
+                const WalkChannels& gradients) const
+    {
+        // Local copies: the pixel stores cannot alias them.
+        const Format f = format;
         const MappedLinearStage stage = *this;
         ForEachPixel<MappedLinearStage>(first, count, values, gradients,
-                                        [&stage](Pixel* p, const WalkChannels& v)
+                                        [&stage, &f](Pixel* p, const WalkChannels& v)
                                         {
                                             const BilinearSample sample =
                                                 stage.mTexels.Sample(v.mValue[kWalkU], v.mValue[kWalkV]);
                                             // The skip is a choice, not a branch: rewriting a pixel
                                             // with its own value leaves it as it is.
                                             const uint32_t d = *p;
-                                            const uint32_t out = stage.Combine(d, sample, v);
+                                            const uint32_t out = stage.Combine(f, d, sample, v);
                                             *p = Pixel(sample.mAlpha <= 8 ? d : out);
                                         });
     }
@@ -148,15 +169,16 @@ template <class Texels, int kDest, int kColor, int kBlend> struct MappedLinearSt
     // 256 - coverage. Coloured: each channel scaled by its factor, then by
     // the alpha factor; k = alpha x coverage is opaque above 0xEFFF, else
     // the destination keeps 256 - (k >> 8).
-    uint32_t Combine(uint32_t d, const BilinearSample& s, const WalkChannels& v) const
+    template <class Format>
+    uint32_t Combine(const Format& f, uint32_t d, const BilinearSample& s, const WalkChannels& v) const
     {
         if (kColor == ColorWhite)
-            return WritePremultipliedMapped(mFormat, d, s.mRed, s.mGreen, s.mBlue, s.mAlpha > 239,
+            return WritePremultipliedMapped(f, d, s.mRed, s.mGreen, s.mBlue, s.mAlpha > 239,
                                             256 - s.mAlpha, kAdditive);
         const ColorFactors k = PixelColorFactors<kColor>(mColor, v);
         auto scale = [&k](uint32_t channel, uint32_t factor) { return (((channel * factor) >> 8) * k.mA) >> 8; };
         const uint32_t weight = k.mA * s.mAlpha;
-        return WritePremultipliedMapped(mFormat, d, scale(s.mRed, k.mR), scale(s.mGreen, k.mG),
+        return WritePremultipliedMapped(f, d, scale(s.mRed, k.mR), scale(s.mGreen, k.mG),
                                         scale(s.mBlue, k.mB), weight > 0xEFFF, 256 - (weight >> 8), kAdditive);
     }
 };
