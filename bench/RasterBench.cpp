@@ -113,11 +113,12 @@ struct Scene
                                            {l + size, t + size, u1, v1, 0}};
         const Rect clip(0, 0, kDestWidth, kDestHeight);
         if (mDestination == kDest565)
-            DrawSoftwareTriangle(quad, 4, texture, color, drawMode, clip, mDest16.data(), kDestWidth * 2, 0x565,
-                                 linear, false);
+            DrawSoftwareTriangle(quad, 4, texture, color, drawMode, clip, mDest16.data(), kDestWidth * 2,
+                                 0x565, linear, false);
         else
             DrawSoftwareTriangle(quad, 4, texture, color, drawMode, clip, mDest.data(), kDestWidth * 4,
-                                 mDestination == kDest8888 ? kPixelFormat8888 : kPixelFormat888, linear, false);
+                                 mDestination == kDest8888 ? kPixelFormat8888 : kPixelFormat888, linear,
+                                 false);
     }
 };
 
@@ -275,8 +276,9 @@ struct PixmanScene
     explicit PixmanScene(int destination = kDest8888) : mScene(destination), mDestination(destination)
     {
         if (destination == kDest565)
-            mDest = pixman_image_create_bits(PIXMAN_r5g6b5, kDestWidth, kDestHeight,
-                                             reinterpret_cast<uint32_t*>(mScene.mDest16.data()), kDestWidth * 2);
+            mDest =
+                pixman_image_create_bits(PIXMAN_r5g6b5, kDestWidth, kDestHeight,
+                                         reinterpret_cast<uint32_t*>(mScene.mDest16.data()), kDestWidth * 2);
         else
             mDest = pixman_image_create_bits(destination == kDest8888 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8,
                                              kDestWidth, kDestHeight, mScene.mDest.data(), kDestWidth * 4);
@@ -306,7 +308,8 @@ struct PixmanScene
     }
 };
 
-void PixmanBigOn(benchmark::State& state, int destination, int texture, pixman_op_t op, pixman_filter_t filter)
+void PixmanBigOn(benchmark::State& state, int destination, int texture, pixman_op_t op,
+                 pixman_filter_t filter)
 {
     PixmanScene p(destination);
     pixman_image_t* source = texture == kNone ? p.mSolid : texture == kOpaque ? p.mOpaque : p.mAlpha;
@@ -405,19 +408,23 @@ BENCHMARK_CAPTURE(PixmanBigOn, Mapped_NearestAlphaBlend, kDestMapped, kAlpha, PI
                   PIXMAN_FILTER_NEAREST);
 BENCHMARK_CAPTURE(PixmanBigOn, Mapped_NearestAdd, kDestMapped, kOpaque, PIXMAN_OP_ADD, PIXMAN_FILTER_NEAREST);
 BENCHMARK_CAPTURE(PixmanBigOn, Mapped_LinearPut, kDestMapped, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_BILINEAR);
-BENCHMARK_CAPTURE(PixmanBigOn, Mapped_LinearBlend, kDestMapped, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR);
+BENCHMARK_CAPTURE(PixmanBigOn, Mapped_LinearBlend, kDestMapped, kAlpha, PIXMAN_OP_OVER,
+                  PIXMAN_FILTER_BILINEAR);
 BENCHMARK_CAPTURE(PixmanBigOn, 565_NearestPut, kDest565, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST);
-BENCHMARK_CAPTURE(PixmanBigOn, 565_NearestAlphaBlend, kDest565, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST);
+BENCHMARK_CAPTURE(PixmanBigOn, 565_NearestAlphaBlend, kDest565, kAlpha, PIXMAN_OP_OVER,
+                  PIXMAN_FILTER_NEAREST);
 BENCHMARK_CAPTURE(PixmanBigOn, 565_NearestAdd, kDest565, kOpaque, PIXMAN_OP_ADD, PIXMAN_FILTER_NEAREST);
 BENCHMARK_CAPTURE(PixmanBigOn, 565_LinearPut, kDest565, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_BILINEAR);
 BENCHMARK_CAPTURE(PixmanBigOn, 565_LinearBlend, kDest565, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR);
-BENCHMARK_CAPTURE(PixmanSmallOn, Mapped_NearestPut, kDestMapped, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST);
+BENCHMARK_CAPTURE(PixmanSmallOn, Mapped_NearestPut, kDestMapped, kOpaque, PIXMAN_OP_SRC,
+                  PIXMAN_FILTER_NEAREST);
 BENCHMARK_CAPTURE(PixmanSmallOn, Mapped_NearestAlphaBlend, kDestMapped, kAlpha, PIXMAN_OP_OVER,
                   PIXMAN_FILTER_NEAREST);
 BENCHMARK_CAPTURE(PixmanSmallOn, Mapped_LinearBlend, kDestMapped, kAlpha, PIXMAN_OP_OVER,
                   PIXMAN_FILTER_BILINEAR);
 BENCHMARK_CAPTURE(PixmanSmallOn, 565_NearestPut, kDest565, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST);
-BENCHMARK_CAPTURE(PixmanSmallOn, 565_NearestAlphaBlend, kDest565, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST);
+BENCHMARK_CAPTURE(PixmanSmallOn, 565_NearestAlphaBlend, kDest565, kAlpha, PIXMAN_OP_OVER,
+                  PIXMAN_FILTER_NEAREST);
 BENCHMARK_CAPTURE(PixmanSmallOn, 565_LinearBlend, kDest565, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR);
 
 }

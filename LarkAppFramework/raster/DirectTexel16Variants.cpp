@@ -7,8 +7,8 @@ namespace Lark
 
 void FillDirectTexel16Variants(SoftwareTriangleVariant* table)
 {
-    FillVariantBlock<54, MappedTexelVariants<NearestTexels, BilinearTexels>::Of>(table,
-                                                                                  std::make_index_sequence<18>{});
+    FillVariantBlock<54, MappedTexelVariants<NearestTexels, BilinearTexels>::Of>(
+        table, std::make_index_sequence<18>{});
 }
 
 }

@@ -7,8 +7,8 @@ namespace Lark
 
 void FillDirectTexelMapped32Variants(SoftwareTriangleVariant* table)
 {
-    FillVariantBlock<36, MappedTexelVariants<NearestTexels, BilinearTexels>::Of>(table,
-                                                                                  std::make_index_sequence<18>{});
+    FillVariantBlock<36, MappedTexelVariants<NearestTexels, BilinearTexels>::Of>(
+        table, std::make_index_sequence<18>{});
 }
 
 }

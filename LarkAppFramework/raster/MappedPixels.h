@@ -84,7 +84,8 @@ inline uint32_t WritePremultipliedMapped(const Format& f, uint32_t d, uint32_t r
         return f.mRed.Add(d, nr) | f.mGreen.Add(d, ng) | f.mBlue.Add(d, nb);
     if (opaque)
         return nr << f.mRed.mShift | ng << f.mGreen.mShift | nb << f.mBlue.mShift;
-    return OverMapped(f.mRed, d, nr, inv) | OverMapped(f.mGreen, d, ng, inv) | OverMapped(f.mBlue, d, nb, inv);
+    return OverMapped(f.mRed, d, nr, inv) | OverMapped(f.mGreen, d, ng, inv) |
+           OverMapped(f.mBlue, d, nb, inv);
 }
 
 }

@@ -173,13 +173,15 @@ template <class Texels, int kDest, int kColor, int kBlend> struct MappedLinearSt
     uint32_t Combine(const Format& f, uint32_t d, const BilinearSample& s, const WalkChannels& v) const
     {
         if (kColor == ColorWhite)
-            return WritePremultipliedMapped(f, d, s.mRed, s.mGreen, s.mBlue, s.mAlpha > 239,
-                                            256 - s.mAlpha, kAdditive);
+            return WritePremultipliedMapped(f, d, s.mRed, s.mGreen, s.mBlue, s.mAlpha > 239, 256 - s.mAlpha,
+                                            kAdditive);
         const ColorFactors k = PixelColorFactors<kColor>(mColor, v);
-        auto scale = [&k](uint32_t channel, uint32_t factor) { return (((channel * factor) >> 8) * k.mA) >> 8; };
+        auto scale = [&k](uint32_t channel, uint32_t factor)
+        { return (((channel * factor) >> 8) * k.mA) >> 8; };
         const uint32_t weight = k.mA * s.mAlpha;
         return WritePremultipliedMapped(f, d, scale(s.mRed, k.mR), scale(s.mGreen, k.mG),
-                                        scale(s.mBlue, k.mB), weight > 0xEFFF, 256 - (weight >> 8), kAdditive);
+                                        scale(s.mBlue, k.mB), weight > 0xEFFF, 256 - (weight >> 8),
+                                        kAdditive);
     }
 };
 
@@ -194,7 +196,8 @@ template <class Nearest, class Linear> struct MappedTexelVariants
         using Stage = typename std::conditional<
             kKey.mTexelMode == TexelLinear,
             MappedLinearStage<Linear, kKey.mDestFormat, kKey.mColorMode, kKey.mBlend>,
-            MappedNearestStage<Nearest, kKey.mDestFormat, kKey.mColorMode, kKey.mBlend, kKey.mTexelMode>>::type;
+            MappedNearestStage<Nearest, kKey.mDestFormat, kKey.mColorMode, kKey.mBlend,
+                               kKey.mTexelMode>>::type;
 
         static SoftwareTriangleVariant Get() { return &RunSoftwareTriangleVariant<Stage>; }
     };

@@ -45,7 +45,8 @@ TEST_P(DirectTexel8888Variants, MatchTheModelPixelForPixel)
         FixedTriVertex t[3];
         RandomTriangle(random, canvas.mWidth, canvas.mHeight, width * 1.3, height * 1.3, t);
         const RasterColor color = RandomColor(random);
-        canvas.Draw(index, t, TextureRecord(texels.mWord, width, height), color, key.mColorMode == ColorVertex,
+        canvas.Draw(index, t, TextureRecord(texels.mWord, width, height), color,
+                    key.mColorMode == ColorVertex,
                     [&](const RasterModel::Pixel& p, uint32_t& d)
                     {
                         RasterModel::Textured8888(texels, key.mColorMode, key.mBlend == BlendAdditive,

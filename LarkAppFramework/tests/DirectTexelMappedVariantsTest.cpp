@@ -79,15 +79,15 @@ template <class Pixel> void CompareWithModel(int index, const RasterModel::Layou
         FixedTriVertex t[3];
         MakeTriangle(random, n % 3, canvas.mWidth, canvas.mHeight, width, height, t);
         const RasterColor color = RandomColor(random);
-        canvas.Draw(index, t, TextureRecord(texels.mWord, width, height), color, key.mColorMode == ColorVertex,
-                    [&](const RasterModel::Pixel& p, Pixel& d)
-                    {
-                        uint32_t word = d;
-                        if (RasterModel::TexturedNative(layout, texels, key.mColorMode,
-                                                        key.mBlend == BlendAdditive, key.mTexelMode, color,
-                                                        p.mValue, word))
-                            d = Pixel(word);
-                    });
+        canvas.Draw(
+            index, t, TextureRecord(texels.mWord, width, height), color, key.mColorMode == ColorVertex,
+            [&](const RasterModel::Pixel& p, Pixel& d)
+            {
+                uint32_t word = d;
+                if (RasterModel::TexturedNative(layout, texels, key.mColorMode, key.mBlend == BlendAdditive,
+                                                key.mTexelMode, color, p.mValue, word))
+                    d = Pixel(word);
+            });
         ASSERT_EQ(canvas.mDrawn, canvas.mModel) << "variant " << index << " triangle " << n;
     }
 }
@@ -274,10 +274,12 @@ INSTANTIATE_TEST_SUITE_P(
                 0x00020304u),
         Case888("ColourAlphaZeroDrawsNothing", 47, 0xFFFFFFFFu, {0, 255, 255, 255}, 0.5, 0.5, 0xAB020304u,
                 0xAB020304u),
-        Case888("WhiteVerticesAlpha242Blends", 50, 0xF2FFFFFFu, kWhite, 0.5, 0.5, 0u, 0x00ECECECu, 0xFFFFFFFFu),
+        Case888("WhiteVerticesAlpha242Blends", 50, 0xF2FFFFFFu, kWhite, 0.5, 0.5, 0u, 0x00ECECECu,
+                0xFFFFFFFFu),
         Case888("WhiteVerticesAlpha243IsOpaque", 50, 0xF3FFFFFFu, kWhite, 0.5, 0.5, 0u, 0x00EDEDEDu,
                 0xFFFFFFFFu),
-        Case888("WhiteVerticesOpaqueTexture", 50, 0xFFFFFFFFu, kWhite, 0.5, 0.5, 0u, 0x00F9F9F9u, 0xFFFFFFFFu),
+        Case888("WhiteVerticesOpaqueTexture", 50, 0xFFFFFFFFu, kWhite, 0.5, 0.5, 0u, 0x00F9F9F9u,
+                0xFFFFFFFFu),
         MappedPixelCase{"TransparentNeighbourAddsNothing",
                         &kLayout888,
                         38,
