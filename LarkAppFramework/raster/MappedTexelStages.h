@@ -110,7 +110,8 @@ template <class Texels, int kDest, int kColor, int kBlend, int kTexel> struct Ma
             return {tR, tG, tB, tA, !kAlphaTested || t > 0xEFFFFFFFu};
         const ColorFactors k = PixelColorFactors<kColor>(mColor, v);
         const uint32_t b = (kAlphaTested ? tA : 255) * k.mA;
-        return {(tR * k.mR) >> 8, (tG * k.mG) >> 8, (tB * k.mB) >> 8, b >> 8, b > 0xEFFF};
+        return {((tR * k.mR) >> 8) & 0xFF, ((tG * k.mG) >> 8) & 0xFF, ((tB * k.mB) >> 8) & 0xFF, b >> 8,
+                b > 0xEFFF};
     }
 };
 
@@ -177,7 +178,10 @@ template <class Texels, int kDest, int kColor, int kBlend> struct MappedLinearSt
                                             kAdditive);
         const ColorFactors k = PixelColorFactors<kColor>(mColor, v);
         auto scale = [&k](uint32_t channel, uint32_t factor)
-        { return (((channel * factor) >> 8) * k.mA) >> 8; };
+        {
+            const uint32_t tinted = ((channel * factor) >> 8) & 0xFF;
+            return ((tinted * k.mA) >> 8) & 0xFF;
+        };
         const uint32_t weight = k.mA * s.mAlpha;
         return WritePremultipliedMapped(f, d, scale(s.mRed, k.mR), scale(s.mGreen, k.mG),
                                         scale(s.mBlue, k.mB), weight > 0xEFFF, 256 - (weight >> 8),
