@@ -1,8 +1,11 @@
-// Software triangle rasteriser throughput on a 1024 x 768 ARGB destination
-// with a 256 x 256 texture, in big (512 x 512) and small (16 x 16) quads,
-// beside pixman's nearest and bilinear composites of the same quads.
+// Software triangle rasteriser throughput on a 1024 x 768 destination (ARGB,
+// 32-bit in the display's 8-8-8 layout, or 16-bit 5-6-5) with a 256 x 256
+// texture, in big (512 x 512) and small (16 x 16) quads, beside pixman's
+// nearest and bilinear composites of the same quads.
+#include "app/LarkAppBase.h"
 #include "graphics/Color.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/NativeDisplay.h"
 #include "graphics/Rect.h"
 #include "raster/SoftwareTriangle.h"
 #include "raster/SoftwareTriangleTable.h"
@@ -11,6 +14,7 @@
 #include <pixman.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -23,17 +27,60 @@ constexpr int kDestWidth = 1024;
 constexpr int kDestHeight = 768;
 constexpr int kTextureSize = 256;
 
+enum Destination
+{
+    kDest8888,   // ARGB with a real alpha
+    kDestMapped, // 32-bit in the display's layout (8-8-8)
+    kDest565,    // 16-bit in the display's layout (5-6-5)
+};
+
+// The mapped destinations take their layout from the application's display:
+// one application for the whole run (never destroyed; its platform runs on
+// SDL's dummy video driver), whose display is switched between 8-8-8 and
+// 5-6-5 before each benchmark.
+void UseDisplayLayout(bool sixteenBits)
+{
+    static LarkAppBase* app = []
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        auto* created = new LarkAppBase();
+        created->mDisplay = new NativeDisplay();
+        return created;
+    }();
+    NativeDisplay* display = app->mDisplay;
+    display->mBitsPerPixel = sixteenBits ? 16 : 32;
+    display->mRedMask = sixteenBits ? 0xF800 : 0xFF0000;
+    display->mGreenMask = sixteenBits ? 0x07E0 : 0xFF00;
+    display->mBlueMask = sixteenBits ? 0x001F : 0xFF;
+    display->mRedBits = sixteenBits ? 5 : 8;
+    display->mGreenBits = sixteenBits ? 6 : 8;
+    display->mBlueBits = sixteenBits ? 5 : 8;
+    display->mRedShift = sixteenBits ? 11 : 16;
+    display->mGreenShift = sixteenBits ? 5 : 8;
+    display->mBlueShift = 0;
+    display->InitFormatTables();
+}
+
 struct Scene
 {
     std::vector<uint32_t> mDest = std::vector<uint32_t>(size_t(kDestWidth) * kDestHeight);
+    std::vector<uint16_t> mDest16 = std::vector<uint16_t>(size_t(kDestWidth) * kDestHeight);
+    int mDestination;
     std::unique_ptr<MemoryImage> mOpaque;
     std::unique_ptr<MemoryImage> mAlpha;
 
-    Scene()
+    explicit Scene(int destination = kDest8888) : mDestination(destination)
     {
         InitSoftwareTriangleTable();
+        if (destination != kDest8888)
+            UseDisplayLayout(destination == kDest565);
         for (size_t i = 0; i < mDest.size(); ++i)
-            mDest[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+        {
+            mDest[i] = uint32_t(i * 2654435761u >> 8);
+            mDest16[i] = uint16_t(mDest[i]);
+            if (destination == kDest8888)
+                mDest[i] |= 0xFF000000u;
+        }
         mOpaque = MakeTexture(false);
         mAlpha = MakeTexture(true);
     }
@@ -64,8 +111,14 @@ struct Scene
                                            {l + size, t, u1, v0, 0},
                                            {l, t + size, u0, v1, 0},
                                            {l + size, t + size, u1, v1, 0}};
-        DrawSoftwareTriangle(quad, 4, texture, color, drawMode, Rect(0, 0, kDestWidth, kDestHeight),
-                             mDest.data(), kDestWidth * 4, kPixelFormat8888, linear, false);
+        const Rect clip(0, 0, kDestWidth, kDestHeight);
+        if (mDestination == kDest565)
+            DrawSoftwareTriangle(quad, 4, texture, color, drawMode, clip, mDest16.data(), kDestWidth * 2,
+                                 0x565, linear, false);
+        else
+            DrawSoftwareTriangle(quad, 4, texture, color, drawMode, clip, mDest.data(), kDestWidth * 4,
+                                 mDestination == kDest8888 ? kPixelFormat8888 : kPixelFormat888, linear,
+                                 false);
     }
 };
 
@@ -85,9 +138,10 @@ MemoryImage* Pick(Scene& scene, int texture)
 }
 
 // One 512 x 512 quad showing the whole texture (2x magnification).
-void BigQuad(benchmark::State& state, int texture, const Color& color, int drawMode, bool linear)
+void BigQuadOn(benchmark::State& state, int destination, int texture, const Color& color, int drawMode,
+               bool linear)
 {
-    Scene scene;
+    Scene scene(destination);
     for (auto _ : state)
     {
         scene.Quad(256, 128, 512, 0, 0, 1, 1, Pick(scene, texture), color, drawMode, linear);
@@ -99,9 +153,10 @@ void BigQuad(benchmark::State& state, int texture, const Color& color, int drawM
 
 // The destination tiled with 16 x 16 quads, each showing a 16 x 16 texel
 // region of the texture one to one.
-void SmallQuads(benchmark::State& state, int texture, const Color& color, int drawMode, bool linear)
+void SmallQuadsOn(benchmark::State& state, int destination, int texture, const Color& color, int drawMode,
+                  bool linear)
 {
-    Scene scene;
+    Scene scene(destination);
     const float step = 16.0f / kTextureSize;
     for (auto _ : state)
     {
@@ -119,6 +174,16 @@ void SmallQuads(benchmark::State& state, int texture, const Color& color, int dr
         benchmark::Counter(double(state.iterations()) * quads * 2 / 1e6, benchmark::Counter::kIsRate);
     state.counters["Mpx/s"] = benchmark::Counter(double(state.iterations()) * kDestWidth * kDestHeight / 1e6,
                                                  benchmark::Counter::kIsRate);
+}
+
+void BigQuad(benchmark::State& state, int texture, const Color& color, int drawMode, bool linear)
+{
+    BigQuadOn(state, kDest8888, texture, color, drawMode, linear);
+}
+
+void SmallQuads(benchmark::State& state, int texture, const Color& color, int drawMode, bool linear)
+{
+    SmallQuadsOn(state, kDest8888, texture, color, drawMode, linear);
 }
 
 void BM_Raster512_UntexturedBlend(benchmark::State& s)
@@ -178,19 +243,45 @@ BENCHMARK(BM_Raster16_NearestPut);
 BENCHMARK(BM_Raster16_NearestAlphaBlend);
 BENCHMARK(BM_Raster16_LinearBlend);
 
+// The same quads into the display's layouts.
+BENCHMARK_CAPTURE(BigQuadOn, Mapped_NearestPut, kDestMapped, kOpaque, kWhite, 0, false);
+BENCHMARK_CAPTURE(BigQuadOn, Mapped_NearestAlphaBlend, kDestMapped, kAlpha, kWhite, 0, false);
+BENCHMARK_CAPTURE(BigQuadOn, Mapped_NearestAdd, kDestMapped, kOpaque, kWhite, 1, false);
+BENCHMARK_CAPTURE(BigQuadOn, Mapped_LinearPut, kDestMapped, kOpaque, kWhite, 0, true);
+BENCHMARK_CAPTURE(BigQuadOn, Mapped_LinearBlend, kDestMapped, kAlpha, kWhite, 0, true);
+BENCHMARK_CAPTURE(BigQuadOn, Mapped_LinearBlendColoured, kDestMapped, kAlpha, kHalfOrange, 0, true);
+BENCHMARK_CAPTURE(BigQuadOn, 565_NearestPut, kDest565, kOpaque, kWhite, 0, false);
+BENCHMARK_CAPTURE(BigQuadOn, 565_NearestAlphaBlend, kDest565, kAlpha, kWhite, 0, false);
+BENCHMARK_CAPTURE(BigQuadOn, 565_NearestAdd, kDest565, kOpaque, kWhite, 1, false);
+BENCHMARK_CAPTURE(BigQuadOn, 565_LinearPut, kDest565, kOpaque, kWhite, 0, true);
+BENCHMARK_CAPTURE(BigQuadOn, 565_LinearBlend, kDest565, kAlpha, kWhite, 0, true);
+BENCHMARK_CAPTURE(BigQuadOn, 565_LinearBlendColoured, kDest565, kAlpha, kHalfOrange, 0, true);
+BENCHMARK_CAPTURE(SmallQuadsOn, Mapped_NearestPut, kDestMapped, kOpaque, kWhite, 0, false);
+BENCHMARK_CAPTURE(SmallQuadsOn, Mapped_NearestAlphaBlend, kDestMapped, kAlpha, kWhite, 0, false);
+BENCHMARK_CAPTURE(SmallQuadsOn, Mapped_LinearBlend, kDestMapped, kAlpha, kWhite, 0, true);
+BENCHMARK_CAPTURE(SmallQuadsOn, 565_NearestPut, kDest565, kOpaque, kWhite, 0, false);
+BENCHMARK_CAPTURE(SmallQuadsOn, 565_NearestAlphaBlend, kDest565, kAlpha, kWhite, 0, false);
+BENCHMARK_CAPTURE(SmallQuadsOn, 565_LinearBlend, kDest565, kAlpha, kWhite, 0, true);
+
 // pixman on the same destination, texture and quads.
 struct PixmanScene
 {
     Scene mScene;
+    int mDestination;
     pixman_image_t* mDest;
     pixman_image_t* mOpaque;
     pixman_image_t* mAlpha;
     pixman_image_t* mSolid;
 
-    PixmanScene()
+    explicit PixmanScene(int destination = kDest8888) : mScene(destination), mDestination(destination)
     {
-        mDest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDestWidth, kDestHeight, mScene.mDest.data(),
-                                         kDestWidth * 4);
+        if (destination == kDest565)
+            mDest =
+                pixman_image_create_bits(PIXMAN_r5g6b5, kDestWidth, kDestHeight,
+                                         reinterpret_cast<uint32_t*>(mScene.mDest16.data()), kDestWidth * 2);
+        else
+            mDest = pixman_image_create_bits(destination == kDest8888 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8,
+                                             kDestWidth, kDestHeight, mScene.mDest.data(), kDestWidth * 4);
         mOpaque = pixman_image_create_bits(PIXMAN_x8r8g8b8, kTextureSize, kTextureSize,
                                            mScene.mOpaque->GetBits(), kTextureSize * 4);
         mAlpha = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTextureSize, kTextureSize,
@@ -217,9 +308,10 @@ struct PixmanScene
     }
 };
 
-void PixmanBig(benchmark::State& state, int texture, pixman_op_t op, pixman_filter_t filter)
+void PixmanBigOn(benchmark::State& state, int destination, int texture, pixman_op_t op,
+                 pixman_filter_t filter)
 {
-    PixmanScene p;
+    PixmanScene p(destination);
     pixman_image_t* source = texture == kNone ? p.mSolid : texture == kOpaque ? p.mOpaque : p.mAlpha;
     if (texture != kNone)
         p.Set(source, 2.0, filter);
@@ -232,9 +324,10 @@ void PixmanBig(benchmark::State& state, int texture, pixman_op_t op, pixman_filt
         benchmark::Counter(double(state.iterations()) * 512 * 512 / 1e6, benchmark::Counter::kIsRate);
 }
 
-void PixmanSmall(benchmark::State& state, int texture, pixman_op_t op, pixman_filter_t filter)
+void PixmanSmallOn(benchmark::State& state, int destination, int texture, pixman_op_t op,
+                   pixman_filter_t filter)
 {
-    PixmanScene p;
+    PixmanScene p(destination);
     pixman_image_t* source = texture == kNone ? p.mSolid : texture == kOpaque ? p.mOpaque : p.mAlpha;
     if (texture != kNone)
         p.Set(source, 1.0, filter);
@@ -251,6 +344,16 @@ void PixmanSmall(benchmark::State& state, int texture, pixman_op_t op, pixman_fi
         benchmark::Counter(double(state.iterations()) * quads * 2 / 1e6, benchmark::Counter::kIsRate);
     state.counters["Mpx/s"] = benchmark::Counter(double(state.iterations()) * kDestWidth * kDestHeight / 1e6,
                                                  benchmark::Counter::kIsRate);
+}
+
+void PixmanBig(benchmark::State& state, int texture, pixman_op_t op, pixman_filter_t filter)
+{
+    PixmanBigOn(state, kDest8888, texture, op, filter);
+}
+
+void PixmanSmall(benchmark::State& state, int texture, pixman_op_t op, pixman_filter_t filter)
+{
+    PixmanSmallOn(state, kDest8888, texture, op, filter);
 }
 
 void BM_Pixman512_UntexturedBlend(benchmark::State& s)
@@ -299,5 +402,29 @@ BENCHMARK(BM_Pixman16_UntexturedBlend);
 BENCHMARK(BM_Pixman16_NearestPut);
 BENCHMARK(BM_Pixman16_NearestAlphaBlend);
 BENCHMARK(BM_Pixman16_LinearBlend);
+
+BENCHMARK_CAPTURE(PixmanBigOn, Mapped_NearestPut, kDestMapped, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST);
+BENCHMARK_CAPTURE(PixmanBigOn, Mapped_NearestAlphaBlend, kDestMapped, kAlpha, PIXMAN_OP_OVER,
+                  PIXMAN_FILTER_NEAREST);
+BENCHMARK_CAPTURE(PixmanBigOn, Mapped_NearestAdd, kDestMapped, kOpaque, PIXMAN_OP_ADD, PIXMAN_FILTER_NEAREST);
+BENCHMARK_CAPTURE(PixmanBigOn, Mapped_LinearPut, kDestMapped, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_BILINEAR);
+BENCHMARK_CAPTURE(PixmanBigOn, Mapped_LinearBlend, kDestMapped, kAlpha, PIXMAN_OP_OVER,
+                  PIXMAN_FILTER_BILINEAR);
+BENCHMARK_CAPTURE(PixmanBigOn, 565_NearestPut, kDest565, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST);
+BENCHMARK_CAPTURE(PixmanBigOn, 565_NearestAlphaBlend, kDest565, kAlpha, PIXMAN_OP_OVER,
+                  PIXMAN_FILTER_NEAREST);
+BENCHMARK_CAPTURE(PixmanBigOn, 565_NearestAdd, kDest565, kOpaque, PIXMAN_OP_ADD, PIXMAN_FILTER_NEAREST);
+BENCHMARK_CAPTURE(PixmanBigOn, 565_LinearPut, kDest565, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_BILINEAR);
+BENCHMARK_CAPTURE(PixmanBigOn, 565_LinearBlend, kDest565, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR);
+BENCHMARK_CAPTURE(PixmanSmallOn, Mapped_NearestPut, kDestMapped, kOpaque, PIXMAN_OP_SRC,
+                  PIXMAN_FILTER_NEAREST);
+BENCHMARK_CAPTURE(PixmanSmallOn, Mapped_NearestAlphaBlend, kDestMapped, kAlpha, PIXMAN_OP_OVER,
+                  PIXMAN_FILTER_NEAREST);
+BENCHMARK_CAPTURE(PixmanSmallOn, Mapped_LinearBlend, kDestMapped, kAlpha, PIXMAN_OP_OVER,
+                  PIXMAN_FILTER_BILINEAR);
+BENCHMARK_CAPTURE(PixmanSmallOn, 565_NearestPut, kDest565, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST);
+BENCHMARK_CAPTURE(PixmanSmallOn, 565_NearestAlphaBlend, kDest565, kAlpha, PIXMAN_OP_OVER,
+                  PIXMAN_FILTER_NEAREST);
+BENCHMARK_CAPTURE(PixmanSmallOn, 565_LinearBlend, kDest565, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR);
 
 }

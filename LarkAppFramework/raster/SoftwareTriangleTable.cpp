@@ -18,6 +18,8 @@ void InitSoftwareTriangleTable()
 {
     FillUntexturedVariants(SoftwareTriangleTable);
     FillDirectTexel8888Variants(SoftwareTriangleTable);
+    FillDirectTexelMapped32Variants(SoftwareTriangleTable);
+    FillDirectTexel16Variants(SoftwareTriangleTable);
     sTableReady = true;
 }
 

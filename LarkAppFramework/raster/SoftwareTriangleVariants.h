@@ -14,6 +14,10 @@ namespace Lark
 void FillUntexturedVariants(SoftwareTriangleVariant* table);
 // Entries 18..35: 32-bit texels onto 0xAARRGGBB destinations.
 void FillDirectTexel8888Variants(SoftwareTriangleVariant* table);
+// Entries 36..53: 32-bit texels onto 32-bit destinations in the display's layout.
+void FillDirectTexelMapped32Variants(SoftwareTriangleVariant* table);
+// Entries 54..71: 32-bit texels onto 16-bit destinations in the display's layout.
+void FillDirectTexel16Variants(SoftwareTriangleVariant* table);
 
 // Stores Variant<index>() at table[first + i] for i in 0..count - 1.
 template <int kFirst, template <int> class VariantOf, size_t... I>

@@ -1,6 +1,6 @@
 #include "raster/SoftwareTriangleVariants.h"
 
-#include "raster/RasterDisplayFormat.h"
+#include "raster/MappedPixels.h"
 #include "raster/RasterPixels.h"
 #include "raster/TriangleWalk.h"
 
@@ -14,19 +14,8 @@ namespace Lark
 namespace
 {
 
-// The colour of an untextured pixel: 8-bit channels, the coverage a and
-// whether the pixel is opaque.
-struct FlatSource
-{
-    uint32_t mRed;
-    uint32_t mGreen;
-    uint32_t mBlue;
-    uint32_t mAlpha;
-    bool mOpaque;
-};
-
 // White, or the drawing colour scaled by 255/256: opaque from alpha 241.
-inline FlatSource ConstantSource(int colorMode, const RasterColor& color)
+inline ModulatedSource ConstantSource(int colorMode, const RasterColor& color)
 {
     if (colorMode == ColorWhite)
         return {255, 255, 255, 255, true};
@@ -36,14 +25,14 @@ inline FlatSource ConstantSource(int colorMode, const RasterColor& color)
 }
 
 // An interpolated vertex colour (already times the drawing colour).
-inline FlatSource VertexSource(const WalkChannels& v)
+inline ModulatedSource VertexSource(const WalkChannels& v)
 {
     const int32_t alpha = v.mValue[kWalkA];
     return {(ChannelPart(v.mValue[kWalkR]) * 255) >> 8, (ChannelPart(v.mValue[kWalkG]) * 255) >> 8,
             (ChannelPart(v.mValue[kWalkB]) * 255) >> 8, (ChannelPart(alpha) * 255) >> 8, alpha > 0x00F0FFFF};
 }
 
-inline uint32_t Write8888(uint32_t d, const FlatSource& s, bool additive)
+inline uint32_t Write8888(uint32_t d, const ModulatedSource& s, bool additive)
 {
     if (additive)
     {
@@ -55,35 +44,6 @@ inline uint32_t Write8888(uint32_t d, const FlatSource& s, bool additive)
         return 0xFF000000u | s.mRed << 16 | s.mGreen << 8 | s.mBlue;
     return Composite8888(d, (s.mRed * s.mAlpha) >> 8, (s.mGreen * s.mAlpha) >> 8, (s.mBlue * s.mAlpha) >> 8,
                          s.mAlpha);
-}
-
-inline uint32_t Reduce(const MappedChannel& c, uint32_t value)
-{
-    return value >> (8 - c.mBits);
-}
-
-inline uint32_t MixMapped(const MappedChannel& c, uint32_t d, uint32_t n, uint32_t a)
-{
-    return c.mMask & ((((n << c.mShift) * a) >> 8) + (((d & c.mMask) * (256 - a)) >> 8));
-}
-
-inline uint32_t AddMapped(const MappedChannel& c, uint32_t d, uint32_t n, bool opaque, uint32_t a)
-{
-    return c.Add(d, opaque ? n : (n * a) >> 8);
-}
-
-inline uint32_t WriteMapped(const MappedFormat& f, uint32_t d, const FlatSource& s, bool additive)
-{
-    const uint32_t nr = Reduce(f.mRed, s.mRed), ng = Reduce(f.mGreen, s.mGreen),
-                   nb = Reduce(f.mBlue, s.mBlue);
-    if (additive)
-        return AddMapped(f.mRed, d, nr, s.mOpaque, s.mAlpha) |
-               AddMapped(f.mGreen, d, ng, s.mOpaque, s.mAlpha) |
-               AddMapped(f.mBlue, d, nb, s.mOpaque, s.mAlpha);
-    if (s.mOpaque)
-        return nr << f.mRed.mShift | ng << f.mGreen.mShift | nb << f.mBlue.mShift;
-    return MixMapped(f.mRed, d, nr, s.mAlpha) | MixMapped(f.mGreen, d, ng, s.mAlpha) |
-           MixMapped(f.mBlue, d, nb, s.mAlpha);
 }
 
 // White (every channel at its maximum) into a mapped pixel.
@@ -103,7 +63,7 @@ template <int kDest, int kColor, int kBlend> struct UntexturedStage
     static constexpr bool kVertexColor = kColor == ColorVertex;
     static constexpr bool kAdditive = kBlend == BlendAdditive;
 
-    FlatSource mSource;
+    ModulatedSource mSource;
     MappedFormat mFormat{};
 
     UntexturedStage(const SoftwareTexture&, const RasterColor& color) : mSource(ConstantSource(kColor, color))
@@ -138,7 +98,7 @@ template <int kDest, int kColor, int kBlend> struct UntexturedStage
                                       });
     }
 
-    uint32_t Write(uint32_t d, const FlatSource& s) const
+    uint32_t Write(uint32_t d, const ModulatedSource& s) const
     {
         if (kDest == Dest8888)
             return Write8888(d, s, kAdditive);

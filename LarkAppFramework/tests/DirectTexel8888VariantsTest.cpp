@@ -14,24 +14,6 @@ using namespace RasterTest;
 namespace
 {
 
-// A texture record over texels, as the set-up fills it.
-SoftwareTexture Record(const std::vector<uint32_t>& texels, int width, int height)
-{
-    return {texels.data(), nullptr,        0,     (width << 16) - 0x10000, (height << 16) - 0x10000,
-            width,         width * height, height};
-}
-
-// Texels with the alphas that sit on the rules' edges among random ones.
-std::vector<uint32_t> RandomTexels(Random& random, int count)
-{
-    static const uint32_t kAlphas[] = {0, 8, 9, 128, 239, 240, 241, 255};
-    std::vector<uint32_t> texels(static_cast<size_t>(count));
-    for (uint32_t& t : texels)
-        t = (random.Int(0, 1) ? kAlphas[random.Int(0, 7)] : uint32_t(random.Int(0, 255))) << 24 |
-            (random.Word() & 0xFFFFFF);
-    return texels;
-}
-
 // One triangle of constant u, v (and colour) covering pixel (0, 0).
 uint32_t DrawAt(int index, uint32_t before, const std::vector<uint32_t>& texels, int width, int height,
                 double u, double v, RasterColor color = {255, 255, 255, 255})
@@ -39,7 +21,7 @@ uint32_t DrawAt(int index, uint32_t before, const std::vector<uint32_t>& texels,
     InitSoftwareTriangleTable();
     uint32_t pixels[4] = {before, before, before, before};
     const FixedTriVertex t[3] = {Fixed(0, 0, u, v), Fixed(2, 0, u, v), Fixed(0, 2, u, v)};
-    SoftwareTriangleTable[index](t, pixels, 8, Record(texels, width, height), color);
+    SoftwareTriangleTable[index](t, pixels, 8, TextureRecord(texels, width, height), color);
     return pixels[0];
 }
 
@@ -63,7 +45,8 @@ TEST_P(DirectTexel8888Variants, MatchTheModelPixelForPixel)
         FixedTriVertex t[3];
         RandomTriangle(random, canvas.mWidth, canvas.mHeight, width * 1.3, height * 1.3, t);
         const RasterColor color = RandomColor(random);
-        canvas.Draw(index, t, Record(texels.mWord, width, height), color, key.mColorMode == ColorVertex,
+        canvas.Draw(index, t, TextureRecord(texels.mWord, width, height), color,
+                    key.mColorMode == ColorVertex,
                     [&](const RasterModel::Pixel& p, uint32_t& d)
                     {
                         RasterModel::Textured8888(texels, key.mColorMode, key.mBlend == BlendAdditive,
@@ -149,8 +132,8 @@ TEST(DirectTexel8888Variants, PowerOfTwoQuadMapsEveryColumnToItsTexel)
     std::vector<uint32_t> pixels(256 * 4, 0);
     const FixedTriVertex a[3] = {Fixed(0, 0, 0, 0), Fixed(256, 0, 256, 0), Fixed(0, 4, 0, 0.99)};
     const FixedTriVertex b[3] = {Fixed(256, 0, 256, 0), Fixed(256, 4, 256, 0.99), Fixed(0, 4, 0, 0.99)};
-    SoftwareTriangleTable[18](a, pixels.data(), 1024, Record(texels, 256, 1), kWhite);
-    SoftwareTriangleTable[18](b, pixels.data(), 1024, Record(texels, 256, 1), kWhite);
+    SoftwareTriangleTable[18](a, pixels.data(), 1024, TextureRecord(texels, 256, 1), kWhite);
+    SoftwareTriangleTable[18](b, pixels.data(), 1024, TextureRecord(texels, 256, 1), kWhite);
     for (uint32_t y = 0; y < 4; ++y)
         for (uint32_t x = 0; x < 256; ++x)
             ASSERT_EQ(pixels[y * 256 + x], 0xFF000000u | x) << x << "," << y;

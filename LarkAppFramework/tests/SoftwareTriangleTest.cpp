@@ -419,6 +419,9 @@ TEST(DrawSoftwareTriangle, RandomTrianglesStayInsideTheClipOnNativeDestinations)
         NativeDisplayScope display(kLayout888);
         DrawRandomTrianglesInsideTheClip<uint32_t>(kPixelFormat888, 2);
     }
-    NativeDisplayScope display(kLayout565);
-    DrawRandomTrianglesInsideTheClip<uint16_t>(0x565, 3);
+    for (const NativeLayout* layout : {&kLayout565, &kLayout555})
+    {
+        NativeDisplayScope display(*layout);
+        DrawRandomTrianglesInsideTheClip<uint16_t>(0x565, 3);
+    }
 }

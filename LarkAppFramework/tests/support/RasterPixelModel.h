@@ -262,4 +262,83 @@ inline bool Textured8888(const Texels& tex, int colorMode, bool additive, int te
     return true;
 }
 
+// One pixel of a 32-bit-texel variant onto a native layout (formats 1 and
+// 2), the channels kept in their texel places as the rules write them; v
+// holds u, v, a, r, g, b. Returns false when the pixel is left unchanged.
+inline bool TexturedNative(const Layout& f, const Texels& tex, int colorMode, bool additive, int texelMode,
+                           const RasterColor& c, const int32_t* v, uint32_t& d)
+{
+    const uint32_t k[4] = {
+        colorMode == 2 ? Part(v[2]) : uint32_t(c.mAlpha), colorMode == 2 ? Part(v[3]) : uint32_t(c.mRed),
+        colorMode == 2 ? Part(v[4]) : uint32_t(c.mGreen), colorMode == 2 ? Part(v[5]) : uint32_t(c.mBlue)};
+    const uint32_t lane[3] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+    const int reduce[3] = {24 - f.mBits[0], 16 - f.mBits[1], 8 - f.mBits[2]};
+    auto field = [&](int i) { return (d & f.mMask[i]) >> f.mShift[i]; };
+    auto top = [&](int i) { return (1u << f.mBits[i]) - 1; };
+    uint32_t out = 0;
+    if (texelMode == 2)
+    {
+        uint32_t cov, p[3];
+        tex.Linear(v[0], v[1], cov, p);
+        if (cov <= 8)
+            return false;
+        uint32_t lanes[3] = {p[0] << 16, p[1] << 8, p[2]};
+        bool opaque = cov > 239;
+        uint32_t inv = 256 - cov;
+        if (colorMode != 0)
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                lanes[i] = ((lanes[i] * k[1 + i]) >> 8) & lane[i];
+                lanes[i] = ((lanes[i] * k[0]) >> 8) & lane[i];
+            }
+            opaque = k[0] * cov > 0xEFFF;
+            inv = 256 - ((k[0] * cov) >> 8);
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            const uint32_t s = lanes[i] >> reduce[i];
+            if (additive)
+                out |= Saturate(field(i) + s, top(i)) << f.mShift[i];
+            else if (opaque)
+                out |= s << f.mShift[i];
+            else
+                out |= ((s << f.mShift[i]) + (((d & f.mMask[i]) * inv) >> 8)) & f.mMask[i];
+        }
+        d = out;
+        return true;
+    }
+    uint32_t t = 0;
+    if (!tex.Nearest(v[0], v[1], t))
+    {
+        if (texelMode == 1)
+            return false;
+        t = 0;
+    }
+    if (texelMode == 1 && t < 0x09000000u)
+        return false;
+    bool opaque = texelMode == 0 || t > 0xEFFFFFFFu;
+    uint32_t a = t >> 24;
+    if (colorMode != 0)
+    {
+        const uint32_t product = (texelMode == 0 ? 255 : t >> 24) * k[0];
+        opaque = product > 0xEFFF;
+        a = product >> 8;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        const uint32_t m = colorMode == 0 ? t & lane[i] : (((t & lane[i]) * k[1 + i]) >> 8) & lane[i];
+        const uint32_t fx = m >> reduce[i];
+        const uint32_t sx = fx << f.mShift[i];
+        if (additive)
+            out |= Saturate(field(i) + (opaque ? fx : (fx * a) >> 8), top(i)) << f.mShift[i];
+        else if (opaque)
+            out |= sx;
+        else
+            out |= (((sx * a) >> 8) + (((d & f.mMask[i]) * (256 - a)) >> 8)) & f.mMask[i];
+    }
+    d = out;
+    return true;
+}
+
 }

@@ -73,4 +73,22 @@ inline RasterColor RandomColor(Random& random)
     return c;
 }
 
+// A texture record over texels, as the set-up fills it.
+inline SoftwareTexture TextureRecord(const std::vector<uint32_t>& texels, int width, int height)
+{
+    return {texels.data(), nullptr,        0,     (width << 16) - 0x10000, (height << 16) - 0x10000,
+            width,         width * height, height};
+}
+
+// Texels with the alphas that sit on the rules' edges among random ones.
+inline std::vector<uint32_t> RandomTexels(Random& random, int count)
+{
+    static const uint32_t kAlphas[] = {0, 8, 9, 128, 239, 240, 241, 255};
+    std::vector<uint32_t> texels(static_cast<size_t>(count));
+    for (uint32_t& t : texels)
+        t = (random.Int(0, 1) ? kAlphas[random.Int(0, 7)] : uint32_t(random.Int(0, 255))) << 24 |
+            (random.Word() & 0xFFFFFF);
+    return texels;
+}
+
 }
