@@ -277,6 +277,9 @@ TEST(Graphics, TransformRectKeepsWholePixels)
         {1.5f, Rect(0, 0, 10, 10), Rect(0, 0, 15, 15)},
         {0.55f, Rect(0, 0, 10, 10), Rect(0, 0, 5, 5)}, // 5.5 floors to 5
         {0.5f, Rect(3, 3, 10, 10), Rect(2, 2, 4, 4)},  // 1.5 ceils to 2, 6.5 floors to 6
+        // Beyond int range: kept at a billion rather than converted undefined
+        // (the smallest x starts its search at ten million).
+        {1.0e12f, Rect(1, -1, 1, 2), Rect(10000000, -1000000000, 990000000, 2000000000)},
     };
     for (const Case& c : cases)
     {
