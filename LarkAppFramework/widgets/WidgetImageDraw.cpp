@@ -1,7 +1,6 @@
 #include "widgets/WidgetImageDraw.h"
 
 #include "graphics/Graphics.h"
-#include "graphics/Image.h"
 #include "graphics/Rect.h"
 
 namespace Lark
@@ -22,9 +21,7 @@ void DrawImageBox(Graphics* g, const Rect& src, const Rect& dest, Image* image)
 
 void DrawImageBoxWhole(Graphics* g, const Rect& dest, Image* image)
 {
-    if (image == nullptr)
-        return;
-    DrawImageBox(g, Rect(0, 0, image->GetWidth(), image->GetHeight()), dest, image);
+    g->DrawImageBoxWhole(dest, image);
 }
 
 }
