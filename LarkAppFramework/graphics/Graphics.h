@@ -2,6 +2,7 @@
 
 #include "graphics/GraphicsState.h"
 #include "graphics/Point.h"
+#include "graphics/PolyEdge.h"
 
 #include <cstdint>
 #include <list>
@@ -238,6 +239,19 @@ private:
     void ApplyOpacity();
     void PolyFillScan(const Point* vertices, int count, bool convex);
     void PolyFillAAScan(const Point* vertices, int count, bool convex);
+    // qsort-style comparisons of the scan converters: vertex indices by y,
+    // active edges by x.
+    int PolyCompareVertexY(int a, int b) const;
+    static int PolyCompareEdgeX(const PolyEdge& a, const PolyEdge& b);
+    // Appends the edge from vertex i to the next one, placed on scan line y.
+    void PolyInsertEdge(int i, int y);
+    // Removes the active edge that starts at vertex i, if there is one.
+    void PolyDeleteEdge(int i);
+    // Inserts or deletes the two edges at vertex i for scan line y.
+    void PolyPassVertex(int i, int y, bool singlePrecision);
+    // Walks the scan lines of the current polygon, handing each pair of
+    // active edges (even-odd) to onPair, then advancing them.
+    template <typename PairFn> void PolyScan(bool singlePrecision, PairFn onPair);
     // The top transform maps vertices (translation added) to whole pixels.
     void TransformVertices(const Point* vertices, int count, std::vector<Point>& out) const;
     void DrawImageTransformImpl(Image* image, const LazyTransform& t, const Rect& src, float x, float y,
@@ -250,9 +264,14 @@ private:
     void DrawNineParts(const Rect& dest, Image* image, int left, int rightStart, int top, int bottomStart,
                        const Rect& src);
 
-    // Scratch of the polygon fills, kept for the context's life.
-    std::vector<Point> mPolyPoints;
-    std::vector<uint8_t> mPolyCoverage;
+    // Scratch of the polygon fills, kept for the context's life; the
+    // vertices and counts are valid only during one fill.
+    std::vector<Point> mPolyPoints;     // transformed vertices
+    std::vector<uint8_t> mPolyCoverage; // coverage bytes of the anti-aliased fill
+    std::vector<PolyEdge> mPolyEdges;   // the active edges
+    std::vector<int> mPolyOrder;        // vertex indices sorted by y
+    const Point* mPolyVertices = nullptr;
+    int mPolyVertexCount = 0;
     bool RenderToImagePossible() const;
 };
 

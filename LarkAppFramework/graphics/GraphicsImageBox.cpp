@@ -54,8 +54,8 @@ private:
 
 }
 
-void Graphics::DrawNineParts(const Rect& dest, Image* image, int left, int rightStart, int top, int bottomStart,
-                             const Rect& src)
+void Graphics::DrawNineParts(const Rect& dest, Image* image, int left, int rightStart, int top,
+                             int bottomStart, const Rect& src)
 {
     const int rw = src.mWidth - rightStart, bh = src.mHeight - bottomStart;
     const int stepX = rightStart - left, stepY = bottomStart - top;
@@ -82,8 +82,9 @@ void Graphics::DrawNineParts(const Rect& dest, Image* image, int left, int right
     }
     for (int px = dest.mX + left; px < right; px += stepX)
         for (int py = dest.mY + top; py < bottom; py += stepY)
-            DrawImageSrc(image, px, py,
-                         Rect(src.mX + left, src.mY + top, std::min(stepX, right - px), std::min(stepY, bottom - py)));
+            DrawImageSrc(
+                image, px, py,
+                Rect(src.mX + left, src.mY + top, std::min(stepX, right - px), std::min(stepY, bottom - py)));
 }
 
 void Graphics::DrawImageBox(const Rect& src, const Rect& dest, Image* image)
@@ -113,8 +114,8 @@ void Graphics::DrawImageBoxWhole(const Rect& dest, Image* image)
         DrawImageBox(WholeImage(image), dest, image);
 }
 
-void Graphics::DrawImageBoxMargins(const Rect& dest, Image* image, int leftWidth, int rightStart, int topHeight,
-                                   int bottomStart, const Rect* src)
+void Graphics::DrawImageBoxMargins(const Rect& dest, Image* image, int leftWidth, int rightStart,
+                                   int topHeight, int bottomStart, const Rect* src)
 {
     if (image == nullptr)
         return;
@@ -184,11 +185,10 @@ void Graphics::DrawImageWindowScaled(Image* image, const Rect& src, int x, int y
         X3DInterfaceImpl* device = dynamic_cast<X3DInterfaceImpl*>(screen->GetInterface());
         MemoryImage* memoryImage = dynamic_cast<MemoryImage*>(image);
         if (device && memoryImage)
-            device->StretchBltF(memoryImage,
-                                FRect(double(x * sx), double(y * sy), double(src.mWidth * sx),
-                                      double(src.mHeight * sy)),
-                                src, ImageColor(), mDrawMode,
-                                referenceWidth != realWidth || referenceHeight != realHeight);
+            device->StretchBltF(
+                memoryImage,
+                FRect(double(x * sx), double(y * sy), double(src.mWidth * sx), double(src.mHeight * sy)), src,
+                ImageColor(), mDrawMode, referenceWidth != realWidth || referenceHeight != realHeight);
         return;
     }
     const MemoryImage* memoryImage = dynamic_cast<const MemoryImage*>(image);
@@ -231,7 +231,8 @@ void Graphics::DrawTrianglesTex(Image* texture, const TriVertex* vertices, int t
         for (int i = 0; i < 3; ++i)
         {
             mapped[i] = vertices[3 * t + i];
-            TopTransform().TransformPoint(mapped[i].x + mTransX, mapped[i].y + mTransY, mapped[i].x, mapped[i].y);
+            TopTransform().TransformPoint(mapped[i].x + mTransX, mapped[i].y + mTransY, mapped[i].x,
+                                          mapped[i].y);
         }
         mDestImage->BltTrianglesTex(texture, mapped, 1, mClipRect, ImageColor(), mDrawMode, 0.0f, 0.0f,
                                     mLinearBlend);
@@ -271,8 +272,9 @@ void Graphics::DrawImageQuadUV(Image* image, float x1, float y1, float x2, float
                                float uRight, float vBottom)
 {
     const TriVertex triangles[6] = {
-        {x1, y1, uLeft, vTop, 1.0f, 0},     {x1, y2, uLeft, vBottom, 1.0f, 0},  {x2, y1, uRight, vTop, 1.0f, 0},
-        {x1, y2, uLeft, vBottom, 1.0f, 0}, {x2, y1, uRight, vTop, 1.0f, 0},    {x2, y2, uRight, vBottom, 1.0f, 0},
+        {x1, y1, uLeft, vTop, 1.0f, 0},  {x1, y2, uLeft, vBottom, 1.0f, 0},
+        {x2, y1, uRight, vTop, 1.0f, 0}, {x1, y2, uLeft, vBottom, 1.0f, 0},
+        {x2, y1, uRight, vTop, 1.0f, 0}, {x2, y2, uRight, vBottom, 1.0f, 0},
     };
     DrawTrianglesTex(image, triangles, 2);
 }
@@ -310,8 +312,8 @@ bool Graphics::TryBltUnscaled(Image* image, int x, int y, const Rect& src)
     const Rect c = Rect::Intersection(Rect(dx, dy, realSrc.mWidth, realSrc.mHeight), mClipRect);
     if (c.mWidth > 0 && c.mHeight > 0)
         mDestImage->Blt(image, c.mX, c.mY,
-                        Rect(realSrc.mX + c.mX - dx, realSrc.mY + c.mY - dy, c.mWidth, c.mHeight), ImageColor(),
-                        mDrawMode);
+                        Rect(realSrc.mX + c.mX - dx, realSrc.mY + c.mY - dy, c.mWidth, c.mHeight),
+                        ImageColor(), mDrawMode);
     return true;
 }
 

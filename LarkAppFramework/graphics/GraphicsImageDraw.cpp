@@ -188,8 +188,8 @@ void Graphics::DrawImageRotatedF(Image* image, float x, float y, double angle, f
         DrawImageWithMatrix(image, m, s);
         return;
     }
-    mDestImage->BltRotated(image, x + mTransX, y + mTransY, s, mClipRect, ImageColor(), mDrawMode, angle, centreX,
-                           centreY);
+    mDestImage->BltRotated(image, x + mTransX, y + mTransY, s, mClipRect, ImageColor(), mDrawMode, angle,
+                           centreX, centreY);
 }
 
 void Graphics::DrawImageRotatedCentreF(Image* image, float x, float y, double angle, const Rect* src)

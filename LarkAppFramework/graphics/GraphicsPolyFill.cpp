@@ -15,129 +15,26 @@ namespace Lark
 namespace
 {
 
-const size_t kMaxSpans = 8192;    // spans kept per fill; the rest are dropped
-const int kSmallCoverage = 256;   // boxes below this use a 256 x 256 buffer
+const size_t kMaxSpans = 8192;  // spans kept per fill; the rest are dropped
+const int kSmallCoverage = 256; // boxes below this use a 256 x 256 buffer
 
-struct PolyEdge
+// a <= b (orEqual) or a < b, in single precision when asked.
+bool Below(double a, double b, bool orEqual, bool single)
 {
-    double x;        // x at the centre of the current scan line
-    double dx;       // change of x per scan line
-    int vertexIndex; // the edge runs from this vertex to the next one
-    double crossC;   // the edge's line is y = x / dx + crossC
-};
-
-// Walks the polygon's scan lines from top to bottom, keeping the edges that
-// cross the current line sorted by x; hands each pair of edges (even-odd)
-// to the caller, then advances them.
-class ScanConverter
-{
-public:
-    ScanConverter(const Point* vertices, int count, float transX, float transY, bool singlePrecision)
-        : mVertices(vertices), mCount(count), mTransX(transX), mTransY(transY), mSingle(singlePrecision)
-    {
-    }
-
-    template <typename PairFn> void Run(const Rect& clip, PairFn onPair)
-    {
-        std::vector<int> order(static_cast<size_t>(mCount));
-        for (int i = 0; i < mCount; ++i)
-            order[size_t(i)] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [this](int a, int b) { return mVertices[a].mY < mVertices[b].mY; });
-        const double minY = mVertices[order.front()].mY;
-        const double maxY = mVertices[order.back()].mY;
-        const int yStart = std::max(int(std::ceil(minY - 0.5 + mTransY)), clip.mY);
-        const int yEnd = std::min(int(std::floor(maxY - 0.5 + mTransY)), clip.mY + clip.mHeight - 1);
-        size_t next = 0;
-        for (int y = yStart; y <= yEnd; ++y)
-        {
-            while (next < order.size() && Below(mVertices[order[next]].mY + double(mTransY), y + 0.5, true))
-                PassVertex(order[next++], y);
-            std::sort(mActive.begin(), mActive.end(), [](const PolyEdge& a, const PolyEdge& b) { return a.x < b.x; });
-            for (size_t e = 0; e + 1 < mActive.size(); e += 2)
-            {
-                PolyEdge& left = mActive[e];
-                PolyEdge& right = mActive[e + 1];
-                onPair(y, left, right);
-                left.x += left.dx;
-                right.x += right.dx;
-            }
-        }
-    }
-
-private:
-    // a <= b (orEqual) or a < b, in single precision when asked.
-    bool Below(double a, double b, bool orEqual) const
-    {
-        if (mSingle)
-            return orEqual ? float(a) <= float(b) : float(a) < float(b);
-        return orEqual ? a <= b : a < b;
-    }
-
-    int Next(int i) const { return i + 1 < mCount ? i + 1 : 0; }
-    int Prev(int i) const { return i > 0 ? i - 1 : mCount - 1; }
-
-    void InsertEdge(int i, int y)
-    {
-        const Point& a = mVertices[i];
-        const Point& b = mVertices[Next(i)];
-        const Point& p = a.mY < b.mY ? a : b;
-        const Point& q = a.mY < b.mY ? b : a;
-        const double dx = double(q.mX - p.mX) / double(q.mY - p.mY);
-        PolyEdge edge;
-        edge.x = mTransX + p.mX + (y + 0.5 - p.mY - mTransY) * dx;
-        edge.dx = dx;
-        edge.vertexIndex = i;
-        // A vertical edge has no such line; its coverage never needs one.
-        edge.crossC = dx != 0.0 ? (p.mX + double(mTransX)) * (-1.0 / dx) + (p.mY + double(mTransY)) : 0.0;
-        mActive.push_back(edge);
-    }
-
-    void DeleteEdge(int i)
-    {
-        for (auto it = mActive.begin(); it != mActive.end(); ++it)
-        {
-            if (it->vertexIndex == i)
-            {
-                mActive.erase(it);
-                return;
-            }
-        }
-    }
-
-    // Inserts or deletes the two edges at vertex i for scan line y. An edge
-    // whose far end lies within half a line of y is left alone, so
-    // horizontal edges are never active.
-    void PassVertex(int i, int y)
-    {
-        const int p = Prev(i);
-        const double py = mVertices[p].mY + double(mTransY);
-        if (Below(py, y - 0.5, true))
-            DeleteEdge(p);
-        else if (Below(y + 0.5, py, false))
-            InsertEdge(p, y);
-        const int s = Next(i);
-        const double sy = mVertices[s].mY + double(mTransY);
-        if (Below(sy, y - 0.5, true))
-            DeleteEdge(i);
-        else if (Below(y + 0.5, sy, false))
-            InsertEdge(i, y);
-    }
-
-    const Point* mVertices;
-    int mCount;
-    float mTransX;
-    float mTransY;
-    bool mSingle;
-    std::vector<PolyEdge> mActive;
-};
+    if (single)
+        return orEqual ? float(a) <= float(b) : float(a) < float(b);
+    return orEqual ? a <= b : a < b;
+}
 
 // The coverage box of an anti-aliased fill: cell (x, y) is byte
 // (y - mY) x mPitch + (x - mX). Writes outside the box are dropped.
 class CoverageBox
 {
 public:
-    CoverageBox(uint8_t* cells, int x, int y, int pitch, int rows) : mCells(cells), mX(x), mY(y), mPitch(pitch), mRows(rows) {}
+    CoverageBox(uint8_t* cells, int x, int y, int pitch, int rows)
+        : mCells(cells), mX(x), mY(y), mPitch(pitch), mRows(rows)
+    {
+    }
 
     void Add(int x, int y, int amount)
     {
@@ -217,13 +114,104 @@ int ClampToInt(double value)
 
 }
 
+int Graphics::PolyCompareVertexY(int a, int b) const
+{
+    return mPolyVertices[a].mY > mPolyVertices[b].mY ? 1 : -1;
+}
+
+int Graphics::PolyCompareEdgeX(const PolyEdge& a, const PolyEdge& b)
+{
+    return b.x >= a.x ? -1 : 1;
+}
+
+void Graphics::PolyInsertEdge(int i, int y)
+{
+    const int j = i + 1 < mPolyVertexCount ? i + 1 : 0;
+    const Point& a = mPolyVertices[i];
+    const Point& b = mPolyVertices[j];
+    const Point& p = a.mY < b.mY ? a : b;
+    const Point& q = a.mY < b.mY ? b : a;
+    const double dx = double(q.mX - p.mX) / double(q.mY - p.mY);
+    PolyEdge edge;
+    edge.x = mTransX + p.mX + (y + 0.5 - p.mY - mTransY) * dx;
+    edge.dx = dx;
+    edge.vertexIndex = i;
+    // A vertical edge has no such line; its coverage never needs one.
+    edge.crossC = dx != 0.0 ? (p.mX + double(mTransX)) * (-1.0 / dx) + (p.mY + double(mTransY)) : 0.0;
+    mPolyEdges.push_back(edge);
+}
+
+void Graphics::PolyDeleteEdge(int i)
+{
+    for (auto it = mPolyEdges.begin(); it != mPolyEdges.end(); ++it)
+    {
+        if (it->vertexIndex == i)
+        {
+            mPolyEdges.erase(it);
+            return;
+        }
+    }
+}
+
+// An edge whose far end lies within half a line of y is left alone, so
+// horizontal edges are never active.
+void Graphics::PolyPassVertex(int i, int y, bool singlePrecision)
+{
+    const int p = i > 0 ? i - 1 : mPolyVertexCount - 1;
+    const double py = mPolyVertices[p].mY + double(mTransY);
+    if (Below(py, y - 0.5, true, singlePrecision))
+        PolyDeleteEdge(p);
+    else if (Below(y + 0.5, py, false, singlePrecision))
+        PolyInsertEdge(p, y);
+    const int s = i + 1 < mPolyVertexCount ? i + 1 : 0;
+    const double sy = mPolyVertices[s].mY + double(mTransY);
+    if (Below(sy, y - 0.5, true, singlePrecision))
+        PolyDeleteEdge(i);
+    else if (Below(y + 0.5, sy, false, singlePrecision))
+        PolyInsertEdge(i, y);
+}
+
+template <typename PairFn> void Graphics::PolyScan(bool singlePrecision, PairFn onPair)
+{
+    mPolyEdges.clear();
+    mPolyOrder.resize(size_t(mPolyVertexCount));
+    for (int i = 0; i < mPolyVertexCount; ++i)
+        mPolyOrder[size_t(i)] = i;
+    std::sort(mPolyOrder.begin(), mPolyOrder.end(),
+              [this](int a, int b) { return PolyCompareVertexY(b, a) > 0; });
+    const double minY = mPolyVertices[mPolyOrder.front()].mY;
+    const double maxY = mPolyVertices[mPolyOrder.back()].mY;
+    const int yStart = std::max(int(std::ceil(minY - 0.5 + mTransY)), mClipRect.mY);
+    const int yEnd = std::min(int(std::floor(maxY - 0.5 + mTransY)), mClipRect.mY + mClipRect.mHeight - 1);
+    size_t next = 0;
+    for (int y = yStart; y <= yEnd; ++y)
+    {
+        while (next < mPolyOrder.size() &&
+               Below(mPolyVertices[mPolyOrder[next]].mY + double(mTransY), y + 0.5, true, singlePrecision))
+            PolyPassVertex(mPolyOrder[next++], y, singlePrecision);
+        std::sort(mPolyEdges.begin(), mPolyEdges.end(),
+                  [](const PolyEdge& a, const PolyEdge& b) { return PolyCompareEdgeX(b, a) > 0; });
+        for (size_t e = 0; e + 1 < mPolyEdges.size(); e += 2)
+        {
+            PolyEdge& left = mPolyEdges[e];
+            PolyEdge& right = mPolyEdges[e + 1];
+            onPair(y, left, right);
+            left.x += left.dx;
+            right.x += right.dx;
+        }
+    }
+    mPolyVertices = nullptr;
+    mPolyVertexCount = 0;
+}
+
 void Graphics::TransformVertices(const Point* vertices, int count, std::vector<Point>& out) const
 {
     out.resize(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
     {
         float px, py;
-        TopTransform().TransformPoint(float(vertices[i].mX) + mTransX, float(vertices[i].mY) + mTransY, px, py);
+        TopTransform().TransformPoint(float(vertices[i].mX) + mTransX, float(vertices[i].mY) + mTransY, px,
+                                      py);
         out[size_t(i)] = Point(ClampToInt(px), ClampToInt(py));
     }
 }
@@ -269,13 +257,16 @@ void Graphics::PolyFillScan(const Point* vertices, int count, bool convex)
         return;
     std::vector<ScanLineSpan> spans;
     const int clipRight = mClipRect.mX + mClipRect.mWidth;
-    ScanConverter converter(vertices, count, mTransX, mTransY, false);
-    converter.Run(mClipRect, [&](int y, const PolyEdge& left, const PolyEdge& right) {
-        const int xl = std::max(ClampToInt(std::ceil(left.x - 0.5)), mClipRect.mX);
-        const int xr = std::min(ClampToInt(std::floor(right.x - 0.5)), clipRight - 1);
-        if (spans.size() < kMaxSpans && xr >= xl)
-            spans.push_back(ScanLineSpan{y, xl, xr - xl + 1});
-    });
+    mPolyVertices = vertices;
+    mPolyVertexCount = count;
+    PolyScan(false,
+             [&](int y, const PolyEdge& left, const PolyEdge& right)
+             {
+                 const int xl = std::max(ClampToInt(std::ceil(left.x - 0.5)), mClipRect.mX);
+                 const int xr = std::min(ClampToInt(std::floor(right.x - 0.5)), clipRight - 1);
+                 if (spans.size() < kMaxSpans && xr >= xl)
+                     spans.push_back(ScanLineSpan{y, xl, xr - xl + 1});
+             });
     mDestImage->FillScanLines(spans.data(), int(spans.size()), mDrawColor, mDrawMode);
 }
 
@@ -310,30 +301,33 @@ void Graphics::PolyFillAAScan(const Point* vertices, int count, bool convex)
 
     std::vector<ScanLineSpan> spans;
     const int clipRight = mClipRect.mX + mClipRect.mWidth;
-    ScanConverter converter(vertices, count, mTransX, mTransY, true);
-    converter.Run(mClipRect, [&](int y, const PolyEdge& left, const PolyEdge& right) {
-        const double fl = left.x - 0.5;
-        int xl = ClampToInt(std::ceil(fl));
-        int covL = int(std::fabs(fl - xl) * 255.0);
-        if (xl < mClipRect.mX)
-        {
-            xl = mClipRect.mX;
-            covL = 255;
-        }
-        const double fr = right.x - 0.5;
-        int xr = ClampToInt(std::floor(fr));
-        int covR = int(std::fabs(fr - xr) * 255.0);
-        if (xr >= clipRight)
-        {
-            xr = clipRight - 1;
-            covR = 255;
-        }
-        if (spans.size() < kMaxSpans && xl <= xr)
-        {
-            spans.push_back(ScanLineSpan{y, xl, xr - xl + 1});
-            CoverSpan(box, y, xl, xr, covL, covR, left, right);
-        }
-    });
+    mPolyVertices = vertices;
+    mPolyVertexCount = count;
+    PolyScan(true,
+             [&](int y, const PolyEdge& left, const PolyEdge& right)
+             {
+                 const double fl = left.x - 0.5;
+                 int xl = ClampToInt(std::ceil(fl));
+                 int covL = int(std::fabs(fl - xl) * 255.0);
+                 if (xl < mClipRect.mX)
+                 {
+                     xl = mClipRect.mX;
+                     covL = 255;
+                 }
+                 const double fr = right.x - 0.5;
+                 int xr = ClampToInt(std::floor(fr));
+                 int covR = int(std::fabs(fr - xr) * 255.0);
+                 if (xr >= clipRight)
+                 {
+                     xr = clipRight - 1;
+                     covR = 255;
+                 }
+                 if (spans.size() < kMaxSpans && xl <= xr)
+                 {
+                     spans.push_back(ScanLineSpan{y, xl, xr - xl + 1});
+                     CoverSpan(box, y, xl, xr, covL, covR, left, right);
+                 }
+             });
     mDestImage->FillScanLinesWithCoverage(spans.data(), int(spans.size()), mDrawColor, mDrawMode,
                                           mPolyCoverage.data(), bx, by, pitch, rows);
 }

@@ -169,8 +169,8 @@ RasterDest MemoryImage::GetRasterDest()
     return dest;
 }
 
-void MemoryImage::BltF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
-                       int drawMode)
+void MemoryImage::BltF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
+                       const Color& color, int drawMode)
 {
     if (source == nullptr || !UsablePosition(x, y))
         return;
@@ -299,8 +299,9 @@ void MemoryImage::StretchBlt(Image* source, const Rect& dest, const Rect& srcRec
             return;
         TransformMatrix m;
         m.Scale(float(dest.mWidth) / float(srcRect.mWidth), float(dest.mHeight) / float(srcRect.mHeight));
-        BltMatrix(source, float(dest.mX) + float(dest.mWidth) * 0.5f, float(dest.mY) + float(dest.mHeight) * 0.5f,
-                  m, clip, color, drawMode, srcRect, !fastStretch);
+        BltMatrix(source, float(dest.mX) + float(dest.mWidth) * 0.5f,
+                  float(dest.mY) + float(dest.mHeight) * 0.5f, m, clip, color, drawMode, srcRect,
+                  !fastStretch);
         return;
     }
     MemoryImage* image = dynamic_cast<MemoryImage*>(source);
@@ -414,7 +415,8 @@ void MemoryImage::SlowStretchBlt(MemoryImage* source, const Rect& dest, const FR
 
     // Vertical pass: destination row i is row i + 1.
     std::vector<StretchCell> down(size_t((dh + 4) * cells));
-    auto addRow = [&](int64_t to, int64_t from, uint32_t weight) {
+    auto addRow = [&](int64_t to, int64_t from, uint32_t weight)
+    {
         if (to < 0 || to >= dh + 4)
             return;
         for (int64_t c = 0; c < cells; ++c)
@@ -460,8 +462,8 @@ void MemoryImage::SlowStretchBlt(MemoryImage* source, const Rect& dest, const FR
     BitsChanged();
 }
 
-void MemoryImage::BltMatrix(Image* source, float x, float y, const Matrix3& m, const Rect& clip, const Color& color,
-                            int drawMode, const Rect& srcRect, bool blend)
+void MemoryImage::BltMatrix(Image* source, float x, float y, const Matrix3& m, const Rect& clip,
+                            const Color& color, int drawMode, const Rect& srcRect, bool blend)
 {
     if (source == nullptr)
         return;
@@ -472,14 +474,16 @@ void MemoryImage::BltMatrix(Image* source, float x, float y, const Matrix3& m, c
     BitsChanged();
 }
 
-void MemoryImage::BltTrianglesTex(Image* texture, const TriVertex* vertices, int triangleCount, const Rect& clip,
-                                  const Color& color, int drawMode, float tx, float ty, bool blend)
+void MemoryImage::BltTrianglesTex(Image* texture, const TriVertex* vertices, int triangleCount,
+                                  const Rect& clip, const Color& color, int drawMode, float tx, float ty,
+                                  bool blend)
 {
     if (texture != nullptr)
         texture->mLastUseStamp = gDrawUpdateCount;
     if (vertices == nullptr || triangleCount < 1 || !ValidDrawMode(drawMode))
         return;
-    RasterBltTriangles(texture, vertices, triangleCount, clip, color, drawMode, GetRasterDest(), blend, tx, ty);
+    RasterBltTriangles(texture, vertices, triangleCount, clip, color, drawMode, GetRasterDest(), blend, tx,
+                       ty);
     BitsChanged();
 }
 

@@ -56,7 +56,8 @@ void BuildRasterBltQuad(const Image& source, float x, float y, const Rect& src, 
     FillQuad(quad, xs, ys, u0, v0, u1, v1);
 }
 
-void BuildRasterStretchQuad(const Image& source, const FRect& src, const Rect& dest, SoftwareTriVertex quad[4])
+void BuildRasterStretchQuad(const Image& source, const FRect& src, const Rect& dest,
+                            SoftwareTriVertex quad[4])
 {
     float u0, v0, u1, v1;
     SourceUV(source, src.mX, src.mY, src.mWidth, src.mHeight, u0, v0, u1, v1);
@@ -98,8 +99,8 @@ bool BuildRasterTriangle(const TriVertex* triangle, float tx, float ty, Software
     return colors;
 }
 
-void RasterBlt(Image* source, float x, float y, const Color& color, int drawMode, const Rect& src, bool linear,
-               const RasterDest& dest)
+void RasterBlt(Image* source, float x, float y, const Color& color, int drawMode, const Rect& src,
+               bool linear, const RasterDest& dest)
 {
     MemoryImage* image = dynamic_cast<MemoryImage*>(source);
     if (image == nullptr)
@@ -131,8 +132,9 @@ void RasterBltMatrix(Image* source, float x, float y, const Matrix3& m, const Re
     DrawQuad(quad, image, color, drawMode, clip, dest, linear);
 }
 
-void RasterBltTriangles(Image* texture, const TriVertex* triangles, int count, const Rect& clip, const Color& color,
-                        int drawMode, const RasterDest& dest, bool linear, float tx, float ty)
+void RasterBltTriangles(Image* texture, const TriVertex* triangles, int count, const Rect& clip,
+                        const Color& color, int drawMode, const RasterDest& dest, bool linear, float tx,
+                        float ty)
 {
     MemoryImage* image = dynamic_cast<MemoryImage*>(texture);
     const Rect bounds = Rect::Intersection(clip, dest.Whole());
@@ -140,8 +142,8 @@ void RasterBltTriangles(Image* texture, const TriVertex* triangles, int count, c
     {
         SoftwareTriVertex triangle[3];
         const bool colors = BuildRasterTriangle(triangles + 3 * i, tx, ty, triangle);
-        DrawSoftwareTriangle(triangle, 3, image, color, drawMode, bounds, dest.mBits, dest.mPitch, dest.mFormat,
-                             linear, colors);
+        DrawSoftwareTriangle(triangle, 3, image, color, drawMode, bounds, dest.mBits, dest.mPitch,
+                             dest.mFormat, linear, colors);
     }
 }
 
@@ -191,7 +193,8 @@ bool StretchSource(const Rect& src, const Rect& clip, const Rect& dest, bool mir
 
 }
 
-bool GetStretchSourceRect(const Rect& src, const Rect& clip, const Rect& dest, FRect& srcOut, Rect& clippedDest)
+bool GetStretchSourceRect(const Rect& src, const Rect& clip, const Rect& dest, FRect& srcOut,
+                          Rect& clippedDest)
 {
     return StretchSource(src, clip, dest, false, srcOut, clippedDest);
 }

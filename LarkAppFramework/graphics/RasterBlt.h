@@ -38,7 +38,8 @@ struct RasterDest
 // every colour opaque white.
 void BuildRasterBltQuad(const Image& source, float x, float y, const Rect& src, SoftwareTriVertex quad[4]);
 // The quad of dest with u and v from the fractional source rectangle.
-void BuildRasterStretchQuad(const Image& source, const FRect& src, const Rect& dest, SoftwareTriVertex quad[4]);
+void BuildRasterStretchQuad(const Image& source, const FRect& src, const Rect& dest,
+                            SoftwareTriVertex quad[4]);
 // The corners of src centred on the origin, through m, moved by
 // (x - 0.5, y - 0.5) so that the rasteriser samples pixel centres.
 void BuildRasterMatrixQuad(const Image& source, float x, float y, const Matrix3& m, const Rect& src,
@@ -49,15 +50,16 @@ bool BuildRasterTriangle(const TriVertex* triangle, float tx, float ty, Software
 
 // A null or non-MemoryImage source draws nothing; clipped to the whole
 // destination.
-void RasterBlt(Image* source, float x, float y, const Color& color, int drawMode, const Rect& src, bool linear,
-               const RasterDest& dest);
+void RasterBlt(Image* source, float x, float y, const Color& color, int drawMode, const Rect& src,
+               bool linear, const RasterDest& dest);
 void RasterStretchBlt(Image* source, const Color& color, int drawMode, const FRect& src, const Rect& destRect,
                       bool linear, const RasterDest& dest);
 void RasterBltMatrix(Image* source, float x, float y, const Matrix3& m, const Rect& clip, const Color& color,
                      int drawMode, const Rect& src, const RasterDest& dest, bool linear);
 // A texture that is not a MemoryImage (or none) draws untextured triangles.
-void RasterBltTriangles(Image* texture, const TriVertex* triangles, int count, const Rect& clip, const Color& color,
-                        int drawMode, const RasterDest& dest, bool linear, float tx, float ty);
+void RasterBltTriangles(Image* texture, const TriVertex* triangles, int count, const Rect& clip,
+                        const Color& color, int drawMode, const RasterDest& dest, bool linear, float tx,
+                        float ty);
 
 // The box of src turned by angle (radians) about centre (relative to src's
 // corner, which lies at (x, y) unturned), intersected with clip; false when
@@ -67,7 +69,8 @@ bool GetRotatedBltBounds(float x, float y, const Rect& src, const Rect& clip, do
 // Clips dest to clip and gives the part of src that the clipped
 // destination shows; false when nothing is left. The mirrored form takes the
 // source from the other side.
-bool GetStretchSourceRect(const Rect& src, const Rect& clip, const Rect& dest, FRect& srcOut, Rect& clippedDest);
+bool GetStretchSourceRect(const Rect& src, const Rect& clip, const Rect& dest, FRect& srcOut,
+                          Rect& clippedDest);
 bool GetStretchSourceRectMirror(const Rect& src, const Rect& clip, const Rect& dest, FRect& srcOut,
                                 Rect& clippedDest);
 

@@ -86,8 +86,8 @@ Rect BltDest(const std::string& call)
     for (int y = dest.mY; y < dest.mY + dest.mHeight; ++y)
         for (int x = dest.mX; x < dest.mX + dest.mWidth; ++x)
             if (count[size_t(y * 100 + x)] != 1)
-                return ::testing::AssertionFailure() << "pixel " << x << "," << y << " drawn "
-                                                     << count[size_t(y * 100 + x)] << " times";
+                return ::testing::AssertionFailure()
+                       << "pixel " << x << "," << y << " drawn " << count[size_t(y * 100 + x)] << " times";
     return ::testing::AssertionSuccess();
 }
 
@@ -103,42 +103,55 @@ TEST(GraphicsImageDraw, EachFormCallsItsImageOperation)
     const Rect eleven(1, 0, 11, 9);
     const std::vector<FormCase> cases = {
         {"plain", [](Graphics& g, Image* s) { g.DrawImage(s, 10, 20); }, {Blt("Blt 13,24 src 0,0,20,10")}},
-        {"source rectangle", [](Graphics& g, Image* s) { g.DrawImageSrc(s, 10, 20, Rect(2, 1, 8, 6)); },
+        {"source rectangle",
+         [](Graphics& g, Image* s) { g.DrawImageSrc(s, 10, 20, Rect(2, 1, 8, 6)); },
          {Blt("Blt 13,24 src 2,1,8,6")}},
-        {"mirrored", [](Graphics& g, Image* s) { g.DrawImageMirror(s, 10, 20, true); },
+        {"mirrored",
+         [](Graphics& g, Image* s) { g.DrawImageMirror(s, 10, 20, true); },
          {Blt("BltMirror 13,24 src 0,0,20,10")}},
-        {"mirror off", [](Graphics& g, Image* s) { g.DrawImageMirror(s, 10, 20, false); },
+        {"mirror off",
+         [](Graphics& g, Image* s) { g.DrawImageMirror(s, 10, 20, false); },
          {Blt("Blt 13,24 src 0,0,20,10")}},
-        {"fractional", [](Graphics& g, Image* s) { g.DrawImageF(s, 1.5f, 2.25f); },
+        {"fractional",
+         [](Graphics& g, Image* s) { g.DrawImageF(s, 1.5f, 2.25f); },
          {Clipped("BltF 4.5 6.25 src 0,0,20,10")}},
-        {"stretched", [](Graphics& g, Image* s) { g.DrawImageStretchWhole(s, 5, 6, 40, 20); },
+        {"stretched",
+         [](Graphics& g, Image* s) { g.DrawImageStretchWhole(s, 5, 6, 40, 20); },
          {Clipped("StretchBlt 8,10,40,20 src 0,0,20,10")}},
         {"stretched and mirrored",
-         [](Graphics& g, Image* s) { g.DrawImageMirrorStretch(s, Rect(5, 6, 40, 20), Rect(2, 1, 8, 6), true); },
+         [](Graphics& g, Image* s)
+         { g.DrawImageMirrorStretch(s, Rect(5, 6, 40, 20), Rect(2, 1, 8, 6), true); },
          {Clipped("StretchBltMirror 8,10,40,20 src 2,1,8,6")}},
-        {"rotated about the whole-pixel centre", [](Graphics& g, Image* s) { g.DrawImageRotated(s, 10, 20, 0.5); },
+        {"rotated about the whole-pixel centre",
+         [](Graphics& g, Image* s) { g.DrawImageRotated(s, 10, 20, 0.5); },
          {Clipped("BltRotated 13 24 src 0,0,20,10") + " angle 0.5 10 5"}},
-        {"rotated, odd size", [&](Graphics& g, Image* s) { g.DrawImageRotated(s, 10, 20, 0.5, &eleven); },
+        {"rotated, odd size",
+         [&](Graphics& g, Image* s) { g.DrawImageRotated(s, 10, 20, 0.5, &eleven); },
          {Clipped("BltRotated 13 24 src 1,0,11,9") + " angle 0.5 5 4"}},
         {"rotated about the exact centre",
          [&](Graphics& g, Image* s) { g.DrawImageRotatedCentreF(s, 1.5f, 2.5f, 1.0, &eleven); },
          {Clipped("BltRotated 4.5 6.5 src 1,0,11,9") + " angle 1 5.5 4.5"}},
-        {"rotated about a point", [](Graphics& g, Image* s) { g.DrawImageRotatedAbout(s, 10, 20, 0.25, 7, 8); },
+        {"rotated about a point",
+         [](Graphics& g, Image* s) { g.DrawImageRotatedAbout(s, 10, 20, 0.25, 7, 8); },
          {Clipped("BltRotated 13 24 src 0,0,20,10") + " angle 0.25 7 8"}},
-        {"matrix", [&](Graphics& g, Image* s) { g.DrawImageMatrix(s, turn, 7.0f, 8.0f); },
+        {"matrix",
+         [&](Graphics& g, Image* s) { g.DrawImageMatrix(s, turn, 7.0f, 8.0f); },
          {Clipped("BltMatrix 10 12 m 0 -1 0 1 0 0 src 0,0,20,10")}},
         {"window-scaled (software)",
          [](Graphics& g, Image* s) { g.DrawImageWindowScaledWhole(s, 5, 5, 50, 25); },
          {Clipped("StretchBlt 10,10,40,20 src 0,0,20,10")}},
-        {"quad", [](Graphics& g, Image* s) { g.DrawImageQuad(s, 1, 2, 11, 12, nullptr); },
+        {"quad",
+         [](Graphics& g, Image* s) { g.DrawImageQuad(s, 1, 2, 11, 12, nullptr); },
          {Clipped("BltTrianglesTex tex 2 v 1 2 0 0 v 1 12 0 1 v 11 2 1 0 v 1 12 0 1 v 11 2 1 0 v 11 12 1 1") +
           " t 3 4"}},
         {"quad of a source rectangle",
-         [](Graphics& g, Image* s) {
+         [](Graphics& g, Image* s)
+         {
              const Rect half(5, 0, 10, 5);
              g.DrawImageQuad(s, 1, 2, 11, 12, &half);
          },
-         {Clipped("BltTrianglesTex tex 2 v 1 2 0.25 0 v 1 12 0.25 0.5 v 11 2 0.75 0 v 1 12 0.25 0.5 v 11 2 0.75 0 "
+         {Clipped("BltTrianglesTex tex 2 v 1 2 0.25 0 v 1 12 0.25 0.5 v 11 2 0.75 0 v 1 12 0.25 0.5 v 11 2 "
+                  "0.75 0 "
                   "v 11 12 0.75 0.5") +
           " t 3 4"}},
     };
@@ -148,21 +161,26 @@ TEST(GraphicsImageDraw, EachFormCallsItsImageOperation)
 TEST(GraphicsImageDraw, UnderATransformEachFormIsOneMatrixBlit)
 {
     const std::vector<FormCase> cases = {
-        {"plain", [](Graphics& g, Image* s) { g.DrawImage(s, 10, 20); },
+        {"plain",
+         [](Graphics& g, Image* s) { g.DrawImage(s, 10, 20); },
          {Clipped("BltMatrix 0 0 m 2 0 46 0 2 58 src 0,0,20,10")}},
-        {"mirrored", [](Graphics& g, Image* s) { g.DrawImageMirror(s, 10, 20, true); },
+        {"mirrored",
+         [](Graphics& g, Image* s) { g.DrawImageMirror(s, 10, 20, true); },
          {Clipped("BltMatrix 0 0 m -2 0 46 0 2 58 src 0,0,20,10")}},
-        {"fractional", [](Graphics& g, Image* s) { g.DrawImageF(s, 1.5f, 2.25f); },
+        {"fractional",
+         [](Graphics& g, Image* s) { g.DrawImageF(s, 1.5f, 2.25f); },
          {Clipped("BltMatrix 0 0 m 2 0 29 0 2 22.5 src 0,0,20,10")}},
         {"stretched and mirrored",
-         [](Graphics& g, Image* s) { g.DrawImageMirrorStretch(s, Rect(5, 6, 40, 20), Rect(0, 0, 20, 10), true); },
+         [](Graphics& g, Image* s)
+         { g.DrawImageMirrorStretch(s, Rect(5, 6, 40, 20), Rect(0, 0, 20, 10), true); },
          {Clipped("BltMatrix 0 0 m -4 0 56 0 4 40 src 0,0,20,10")}},
         {"rotated by nothing about a point",
          [](Graphics& g, Image* s) { g.DrawImageRotatedAbout(s, 10, 20, 0.0, 7, 8); },
          {Clipped("BltMatrix 0 0 m 2 0 46 0 2 58 src 0,0,20,10")}},
         {"empty stretch", [](Graphics& g, Image* s) { g.DrawImageStretchWhole(s, 5, 6, 0, 20); }, {}},
         {"triangles: one call each",
-         [](Graphics& g, Image* s) {
+         [](Graphics& g, Image* s)
+         {
              const TriVertex v[6] = {{0, 0, 0, 0, 1, 0}, {4, 0, 1, 0, 1, 0}, {0, 4, 0, 1, 1, 0},
                                      {4, 0, 1, 0, 1, 0}, {4, 4, 1, 1, 1, 0}, {0, 4, 0, 1, 1, 0}};
              g.DrawTrianglesTex(s, v, 2);
@@ -228,19 +246,43 @@ TEST(GraphicsImageDraw, NinePartBoxesTile)
         std::vector<std::string> first; // the first calls, in order
     };
     const Case cases[] = {
-        {"30 x 30 into 100 x 40", Rect(0, 0, 100, 40), -1, 0, 0, 0, 40,
+        {"30 x 30 into 100 x 40",
+         Rect(0, 0, 100, 40),
+         -1,
+         0,
+         0,
+         0,
+         40,
          {Blt("Blt 0,0 src 0,0,10,10"), Blt("Blt 90,0 src 20,0,10,10"), Blt("Blt 0,30 src 0,20,10,10"),
           Blt("Blt 90,30 src 20,20,10,10"), Blt("Blt 10,0 src 10,0,10,10"), Blt("Blt 10,30 src 10,20,10,10"),
           Blt("Blt 20,0 src 10,0,10,10")}},
-        {"30 x 30 into 10 x 10: corners only", Rect(0, 0, 10, 10), -1, 0, 0, 0, 4,
+        {"30 x 30 into 10 x 10: corners only",
+         Rect(0, 0, 10, 10),
+         -1,
+         0,
+         0,
+         0,
+         4,
          {Blt("Blt 0,0 src 0,0,5,5"), Blt("Blt 5,0 src 25,0,5,5"), Blt("Blt 0,5 src 0,25,5,5"),
           Blt("Blt 5,5 src 25,25,5,5")}},
-        {"30 x 30 into 35 x 33: last pieces cut", Rect(2, 3, 35, 33), -1, 0, 0, 0, 16,
+        {"30 x 30 into 35 x 33: last pieces cut",
+         Rect(2, 3, 35, 33),
+         -1,
+         0,
+         0,
+         0,
+         16,
          {Blt("Blt 2,3 src 0,0,10,10"), Blt("Blt 27,3 src 20,0,10,10"), Blt("Blt 2,26 src 0,20,10,10"),
           Blt("Blt 27,26 src 20,20,10,10"), Blt("Blt 12,3 src 10,0,10,10"), Blt("Blt 12,26 src 10,20,10,10"),
           Blt("Blt 22,3 src 10,0,5,10")}},
         {"same size: one blit", Rect(4, 4, 30, 30), -1, 0, 0, 0, 1, {Blt("Blt 4,4 src 0,0,30,30")}},
-        {"margins", Rect(0, 0, 50, 20), 4, 26, 6, 24, 0,
+        {"margins",
+         Rect(0, 0, 50, 20),
+         4,
+         26,
+         6,
+         24,
+         0,
          {Blt("Blt 0,0 src 0,0,4,6"), Blt("Blt 46,0 src 26,0,4,6"), Blt("Blt 0,14 src 0,24,4,6"),
           Blt("Blt 46,14 src 26,24,4,6"), Blt("Blt 4,0 src 4,0,22,6")}},
         {"margins without a middle column", Rect(0, 0, 50, 20), 10, 10, 6, 24, 0, {}},
@@ -280,8 +322,8 @@ TEST(GraphicsImageDraw, CellsOfTheGrid)
     g.DrawImageCellStretch(&sheet, Rect(0, 0, 10, 10), 2); // column 2, row 0
     g.DrawImageAnim(&sheet, 1, 2, 123);                    // no animation: cell 0
     EXPECT_EQ(image.mCalls, (std::vector<std::string>{Blt("Blt 1,2 src 5,5,5,5"),
-                                                       Clipped("StretchBlt 0,0,10,10 src 10,0,5,5"),
-                                                       Blt("Blt 1,2 src 0,0,5,5")}));
+                                                      Clipped("StretchBlt 0,0,10,10 src 10,0,5,5"),
+                                                      Blt("Blt 1,2 src 0,0,5,5")}));
 }
 
 TEST(GraphicsImageDraw, LazyTransformsTakeTheCheapestForm)
@@ -294,13 +336,15 @@ TEST(GraphicsImageDraw, LazyTransformsTakeTheCheapestForm)
         std::string expected;
     };
     const Case cases[] = {
-        {"translation, snapped", [](LazyTransform& t) { t.Translate(4, 0); }, false, Blt("Blt 24,15 src 0,0,20,10")},
+        {"translation, snapped", [](LazyTransform& t) { t.Translate(4, 0); }, false,
+         Blt("Blt 24,15 src 0,0,20,10")},
         {"translation, floats", [](LazyTransform& t) { t.Translate(4, 0); }, true,
          Clipped("BltF 24.5 15.5 src 0,0,20,10")},
         {"rotation, snapped", [](LazyTransform& t) { t.RotateRad(0.5f); }, false,
          Clipped("BltRotated 20 15 src 0,0,20,10") + " angle 0.5 10 5"},
         {"mirror", [](LazyTransform& t) { t.Scale(-1, 1); }, false, Blt("BltMirror 20,15 src 0,0,20,10")},
-        {"scale", [](LazyTransform& t) { t.Scale(2, 2); }, false, Clipped("StretchBlt 10,10,40,20 src 0,0,20,10")},
+        {"scale", [](LazyTransform& t) { t.Scale(2, 2); }, false,
+         Clipped("StretchBlt 10,10,40,20 src 0,0,20,10")},
         {"full matrix", [](LazyTransform& t) { t.SwitchToMatrix(); }, true,
          Clipped("BltMatrix 30 20 m 1 0 0 0 1 0 src 0,0,20,10")},
     };

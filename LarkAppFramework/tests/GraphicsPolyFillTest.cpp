@@ -170,14 +170,21 @@ TEST(GraphicsPolyFill, CoverageBufferSizesAndNegativePlaces)
         const char* expected;
     };
     const Case cases[] = {
-        {"300 x 10 on the heap", {Point(0, 0), Point(300, 0), Point(300, 10), Point(0, 10)}, 0.0f,
+        {"300 x 10 on the heap",
+         {Point(0, 0), Point(300, 0), Point(300, 10), Point(0, 10)},
+         0.0f,
          "FillScanLinesWithCoverage 10 box 0,0,301,11"},
-        {"255 x 255 in the small buffer", {Point(0, 0), Point(255, 0), Point(255, 255), Point(0, 255)}, 0.0f,
+        {"255 x 255 in the small buffer",
+         {Point(0, 0), Point(255, 0), Point(255, 255), Point(0, 255)},
+         0.0f,
          "FillScanLinesWithCoverage 255 box 0,0,256,256"},
         {"at negative places the box starts at the floor",
-         {Point(-7, -5), Point(3, -5), Point(3, 5), Point(-7, 5)}, -0.5f,
+         {Point(-7, -5), Point(3, -5), Point(3, 5), Point(-7, 5)},
+         -0.5f,
          "FillScanLinesWithCoverage 10 box -8,-6,256,256"},
-        {"far left, on the heap", {Point(-700, -5), Point(-300, -5), Point(-300, 5), Point(-700, 5)}, -0.7f,
+        {"far left, on the heap",
+         {Point(-700, -5), Point(-300, -5), Point(-300, 5), Point(-700, 5)},
+         -0.7f,
          "FillScanLinesWithCoverage 10 box -701,-6,402,12"},
     };
     for (const Case& c : cases)

@@ -54,7 +54,8 @@ std::unique_ptr<MemoryImage> Sprite()
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
         {
-            uint32_t word = (x < 8) == (y < 8) ? (x < 8 ? 0xFFE04030 : 0xFF30C060) : (x < 8 ? 0xFF3070E0 : 0xFFF0E0A0);
+            uint32_t word =
+                (x < 8) == (y < 8) ? (x < 8 ? 0xFFE04030 : 0xFF30C060) : (x < 8 ? 0xFF3070E0 : 0xFFF0E0A0);
             if (x == y)
                 word = 0xFFFFFFFF;
             pixels.push_back(word);
@@ -109,7 +110,8 @@ protected:
     {
         InitSoftwareTriangleTable();
         std::string error;
-        ASSERT_TRUE(mWindow.Create("GraphicsSnapshotTest", kWidth, kHeight, SDL_WINDOW_SHOWN, &error)) << error;
+        ASSERT_TRUE(mWindow.Create("GraphicsSnapshotTest", kWidth, kHeight, SDL_WINDOW_SHOWN, &error))
+            << error;
         glViewport(0, 0, kWidth, kHeight);
         mDevice.reset(new GL3DInterface(&mHost));
         ASSERT_TRUE(mDevice->Init());

@@ -125,7 +125,8 @@ TEST(MemoryImageTransformDraw, RotationsLandWhereTheFormulaSays)
     }
     // pi/2 about the centre: the right column (x 3) goes to the top row.
     auto dest = Filled(20, 20, 0xFF000000);
-    dest->BltRotated(source.get(), 8, 9, Rect(0, 0, 4, 2), Rect(0, 0, 20, 20), Color::White, 0, kPi / 2, 2, 1);
+    dest->BltRotated(source.get(), 8, 9, Rect(0, 0, 4, 2), Rect(0, 0, 20, 20), Color::White, 0, kPi / 2, 2,
+                     1);
     EXPECT_TRUE(Near(PixelAt(*dest, 9, 8), pattern[3], 2)); // top right of the turned picture
     EXPECT_TRUE(Near(PixelAt(*dest, 10, 8), pattern[7], 2));
 }
@@ -155,7 +156,8 @@ TEST(MemoryImageTransformDraw, PointSampledStretchRepeatsPixels)
 {
     auto source = FromPixels(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
     auto dest = Filled(6, 6, 0xFF000000);
-    dest->StretchBlt(source.get(), Rect(1, 1, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 6, 6), Color::White, 0, true);
+    dest->StretchBlt(source.get(), Rect(1, 1, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 6, 6), Color::White, 0,
+                     true);
     const int columns[4] = {0, 0, 1, 1};
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
@@ -170,21 +172,25 @@ TEST(MemoryImageTransformDraw, FilteredStretchStaysInsideItsSource)
     // pixels are blue with nothing of the row below or beyond.
     auto source = FromPixels(2, 2, {0xFFFF0000, 0xFF0000FF, 0xFF00FF00, 0xFF00FF00});
     auto dest = Filled(10, 3, 0xFF000000);
-    dest->StretchBlt(source.get(), Rect(1, 1, 8, 1), Rect(0, 0, 2, 1), Rect(0, 0, 10, 3), Color::White, 0, false);
+    dest->StretchBlt(source.get(), Rect(1, 1, 8, 1), Rect(0, 0, 2, 1), Rect(0, 0, 10, 3), Color::White, 0,
+                     false);
     EXPECT_TRUE(Near(PixelAt(*dest, 1, 1), 0xFFFF0000, 2));
     EXPECT_TRUE(Near(PixelAt(*dest, 8, 1), 0xFF0000FF, 2));
     for (int x = 1; x < 9; ++x)
         EXPECT_LE(Channel(PixelAt(*dest, x, 1), 8), 2) << x;
     // Reduced 8 -> 2, each half averages its four pixels.
-    auto wide = FromPixels(8, 1, {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFF0000FF, 0xFF0000FF,
-                                  0xFF0000FF, 0xFF0000FF});
+    auto wide = FromPixels(
+        8, 1,
+        {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF});
     auto small = Filled(2, 1, 0xFF000000);
-    small->StretchBlt(wide.get(), Rect(0, 0, 2, 1), Rect(0, 0, 8, 1), Rect(0, 0, 2, 1), Color::White, 0, false);
+    small->StretchBlt(wide.get(), Rect(0, 0, 2, 1), Rect(0, 0, 8, 1), Rect(0, 0, 2, 1), Color::White, 0,
+                      false);
     EXPECT_TRUE(Near(PixelAt(*small, 0, 0), 0xFFFF0000, 2));
     EXPECT_TRUE(Near(PixelAt(*small, 1, 0), 0xFF0000FF, 2));
     // Enlarged 2 x 2: every destination pixel inside the rectangle is drawn.
     auto big = Filled(12, 12, 0);
-    big->StretchBlt(source.get(), Rect(2, 2, 8, 8), Rect(0, 0, 2, 2), Rect(0, 0, 12, 12), Color::White, 0, false);
+    big->StretchBlt(source.get(), Rect(2, 2, 8, 8), Rect(0, 0, 2, 2), Rect(0, 0, 12, 12), Color::White, 0,
+                    false);
     EXPECT_EQ(CountNot(*big, 0), 64);
 }
 
@@ -202,8 +208,8 @@ TEST(MemoryImageTransformDraw, ColouredStretchAndMatrixGoThroughTheRasteriser)
     // The identity centred on (6, 6) covers exactly pixels 4 .. 7.
     auto matrixDest = Filled(10, 10, 0xFF000000);
     TransformMatrix identity;
-    matrixDest->BltMatrix(Filled(4, 4, 0xFF00FF00).get(), 6.0f, 6.0f, identity, Rect(0, 0, 10, 10), Color::White,
-                          0, Rect(0, 0, 4, 4), false);
+    matrixDest->BltMatrix(Filled(4, 4, 0xFF00FF00).get(), 6.0f, 6.0f, identity, Rect(0, 0, 10, 10),
+                          Color::White, 0, Rect(0, 0, 4, 4), false);
     EXPECT_EQ(CountNot(*matrixDest, 0xFF000000), 16);
     EXPECT_EQ(PixelAt(*matrixDest, 4, 4), 0xFF00FF00u);
     EXPECT_EQ(PixelAt(*matrixDest, 7, 7), 0xFF00FF00u);
@@ -221,19 +227,20 @@ TEST(MemoryImageTransformDraw, ImagesHeldAtAnotherSizeDrawAtTheirLogicalSize)
         void (*draw)(MemoryImage& dest, MemoryImage* source);
     };
     const Case cases[] = {
-        {"plain blit", [](MemoryImage& d, MemoryImage* s) { d.Blt(s, 5, 6, Rect(0, 0, 10, 10), Color::White, 0); }},
+        {"plain blit",
+         [](MemoryImage& d, MemoryImage* s) { d.Blt(s, 5, 6, Rect(0, 0, 10, 10), Color::White, 0); }},
         {"through the context",
-         [](MemoryImage& d, MemoryImage* s) {
+         [](MemoryImage& d, MemoryImage* s)
+         {
              Graphics g(&d);
              g.DrawImage(s, 5, 6);
          }},
-        {"rotated by nothing",
-         [](MemoryImage& d, MemoryImage* s) {
-             d.BltRotated(s, 5, 6, Rect(0, 0, 10, 10), Rect(0, 0, 30, 30), Color::White, 0, 0.0, 5, 5);
-         }},
+        {"rotated by nothing", [](MemoryImage& d, MemoryImage* s)
+         { d.BltRotated(s, 5, 6, Rect(0, 0, 10, 10), Rect(0, 0, 30, 30), Color::White, 0, 0.0, 5, 5); }},
         {"stretched to itself",
          [](MemoryImage& d, MemoryImage* s) {
-             d.StretchBlt(s, Rect(5, 6, 10, 10), Rect(0, 0, 10, 10), Rect(0, 0, 30, 30), Color::White, 0, true);
+             d.StretchBlt(s, Rect(5, 6, 10, 10), Rect(0, 0, 10, 10), Rect(0, 0, 30, 30), Color::White, 0,
+                          true);
          }},
     };
     for (const Case& c : cases)
@@ -273,10 +280,12 @@ TEST(MemoryImageTransformDraw, RasteriserQuadsAndTriangles)
     std::vector<Quad> quads(3);
     quads[0].name = "blit";
     BuildRasterBltQuad(source, 3.0f, 4.0f, Rect(5, 2, 10, 4), quads[0].built);
-    const float blit[4][4] = {{3, 4, 0.25f, 0.2f}, {13, 4, 0.75f, 0.2f}, {3, 8, 0.25f, 0.6f}, {13, 8, 0.75f, 0.6f}};
+    const float blit[4][4] = {
+        {3, 4, 0.25f, 0.2f}, {13, 4, 0.75f, 0.2f}, {3, 8, 0.25f, 0.6f}, {13, 8, 0.75f, 0.6f}};
     quads[1].name = "stretch";
     BuildRasterStretchQuad(source, FRect(2.5, 0, 5, 10), Rect(1, 2, 30, 40), quads[1].built);
-    const float stretch[4][4] = {{1, 2, 0.125f, 0}, {31, 2, 0.375f, 0}, {1, 42, 0.125f, 1}, {31, 42, 0.375f, 1}};
+    const float stretch[4][4] = {
+        {1, 2, 0.125f, 0}, {31, 2, 0.375f, 0}, {1, 42, 0.125f, 1}, {31, 42, 0.375f, 1}};
     quads[2].name = "matrix: a quarter turn";
     TransformMatrix turn;
     turn.m00 = 0.0f;
@@ -285,8 +294,8 @@ TEST(MemoryImageTransformDraw, RasteriserQuadsAndTriangles)
     turn.m11 = 0.0f;
     BuildRasterMatrixQuad(source, 10.0f, 20.0f, turn, Rect(0, 0, 4, 2), quads[2].built);
     // Corner (-2, -1) goes to (1, -2), then moved by (9.5, 19.5).
-    const float matrix[4][4] = {{10.5f, 17.5f, 0, 0}, {10.5f, 21.5f, 0.2f, 0}, {8.5f, 17.5f, 0, 0.2f},
-                                {8.5f, 21.5f, 0.2f, 0.2f}};
+    const float matrix[4][4] = {
+        {10.5f, 17.5f, 0, 0}, {10.5f, 21.5f, 0.2f, 0}, {8.5f, 17.5f, 0, 0.2f}, {8.5f, 21.5f, 0.2f, 0.2f}};
     std::memcpy(quads[0].expected, blit, sizeof(blit));
     std::memcpy(quads[1].expected, stretch, sizeof(stretch));
     std::memcpy(quads[2].expected, matrix, sizeof(matrix));
@@ -324,13 +333,15 @@ TEST(MemoryImageTransformDraw, RotatedBoundsAndStretchSourceRectangles)
 
     FRect src;
     Rect clipped;
-    ASSERT_TRUE(GetStretchSourceRect(Rect(0, 0, 10, 10), Rect(5, 0, 100, 100), Rect(0, 0, 20, 20), src, clipped));
+    ASSERT_TRUE(
+        GetStretchSourceRect(Rect(0, 0, 10, 10), Rect(5, 0, 100, 100), Rect(0, 0, 20, 20), src, clipped));
     EXPECT_EQ(clipped, Rect(5, 0, 15, 20));
     EXPECT_DOUBLE_EQ(src.mX, 2.5);
     EXPECT_DOUBLE_EQ(src.mWidth, 7.5);
-    ASSERT_TRUE(
-        GetStretchSourceRectMirror(Rect(0, 0, 10, 10), Rect(5, 0, 100, 100), Rect(0, 0, 20, 20), src, clipped));
+    ASSERT_TRUE(GetStretchSourceRectMirror(Rect(0, 0, 10, 10), Rect(5, 0, 100, 100), Rect(0, 0, 20, 20), src,
+                                           clipped));
     EXPECT_DOUBLE_EQ(src.mX, 0.0); // the clipped-off left comes off the source's right
     EXPECT_DOUBLE_EQ(src.mWidth, 7.5);
-    EXPECT_FALSE(GetStretchSourceRect(Rect(0, 0, 10, 10), Rect(50, 0, 10, 10), Rect(0, 0, 20, 20), src, clipped));
+    EXPECT_FALSE(
+        GetStretchSourceRect(Rect(0, 0, 10, 10), Rect(50, 0, 10, 10), Rect(0, 0, 20, 20), src, clipped));
 }

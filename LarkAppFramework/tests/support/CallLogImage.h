@@ -49,8 +49,8 @@ public:
         mHeight = height;
     }
 
-    bool PolyFill(const Point* vertices, int count, const Rect* clip, const Color& color, int drawMode, int tx,
-                  int ty, bool convex) override
+    bool PolyFill(const Point* vertices, int count, const Rect* clip, const Color& color, int drawMode,
+                  int tx, int ty, bool convex) override
     {
         std::string call = "PolyFill";
         for (int i = 0; i < count; ++i)
@@ -71,11 +71,13 @@ public:
     void ClearRect(const Rect& r) override { mCalls.push_back("ClearRect " + Str(r)); }
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override
     {
-        mCalls.push_back(Line("DrawLine", x1, y1, x2, y2) + " " + Str(color) + " m" + std::to_string(drawMode));
+        mCalls.push_back(Line("DrawLine", x1, y1, x2, y2) + " " + Str(color) + " m" +
+                         std::to_string(drawMode));
     }
     void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override
     {
-        mCalls.push_back(Line("DrawLineAA", x1, y1, x2, y2) + " " + Str(color) + " m" + std::to_string(drawMode));
+        mCalls.push_back(Line("DrawLineAA", x1, y1, x2, y2) + " " + Str(color) + " m" +
+                         std::to_string(drawMode));
     }
     void FillScanLines(const ScanLineSpan* spans, int count, const Color&, int) override
     {
@@ -103,8 +105,8 @@ public:
         mCalls.push_back("StretchBlt " + Str(dest) + " src " + Str(src) + " clip " + Str(clip) + " " +
                          Str(color) + " m" + std::to_string(drawMode) + (fastStretch ? " fast" : ""));
     }
-    void BltRotated(Image*, float x, float y, const Rect& src, const Rect& clip, const Color& color, int drawMode,
-                    double angle, float centreX, float centreY) override
+    void BltRotated(Image*, float x, float y, const Rect& src, const Rect& clip, const Color& color,
+                    int drawMode, double angle, float centreX, float centreY) override
     {
         mCalls.push_back(Floats("BltRotated", {x, y}) + " src " + Str(src) + " clip " + Str(clip) + " " +
                          Str(color) + " m" + std::to_string(drawMode) +
@@ -112,8 +114,8 @@ public:
     }
     void BltMirror(Image*, int x, int y, const Rect& src, const Color& color, int drawMode) override
     {
-        mCalls.push_back("BltMirror " + std::to_string(x) + "," + std::to_string(y) + " src " + Str(src) + " " +
-                         Str(color) + " m" + std::to_string(drawMode));
+        mCalls.push_back("BltMirror " + std::to_string(x) + "," + std::to_string(y) + " src " + Str(src) +
+                         " " + Str(color) + " m" + std::to_string(drawMode));
     }
     void StretchBltMirror(Image*, const Rect& dest, const Rect& src, const Rect& clip, const Color& color,
                           int drawMode, bool fastStretch) override
@@ -121,8 +123,8 @@ public:
         mCalls.push_back("StretchBltMirror " + Str(dest) + " src " + Str(src) + " clip " + Str(clip) + " " +
                          Str(color) + " m" + std::to_string(drawMode) + (fastStretch ? " fast" : ""));
     }
-    void BltTrianglesTex(Image* texture, const TriVertex* vertices, int count, const Rect& clip, const Color& color,
-                         int drawMode, float tx, float ty, bool blend) override
+    void BltTrianglesTex(Image* texture, const TriVertex* vertices, int count, const Rect& clip,
+                         const Color& color, int drawMode, float tx, float ty, bool blend) override
     {
         std::string call = std::string("BltTrianglesTex ") + (texture ? "tex " : "") + std::to_string(count);
         for (int i = 0; i < 3 * count; ++i)
@@ -130,8 +132,9 @@ public:
         mCalls.push_back(call + " clip " + Str(clip) + " " + Str(color) + " m" + std::to_string(drawMode) +
                          Floats(" t", {tx, ty}) + (blend ? " blend" : ""));
     }
-    void FillScanLinesWithCoverage(const ScanLineSpan* spans, int count, const Color&, int, const uint8_t* coverage,
-                                   int coverX, int coverY, int coverWidth, int coverHeight) override
+    void FillScanLinesWithCoverage(const ScanLineSpan* spans, int count, const Color&, int,
+                                   const uint8_t* coverage, int coverX, int coverY, int coverWidth,
+                                   int coverHeight) override
     {
         mCoverage.assign(coverage, coverage + size_t(coverWidth) * size_t(coverHeight));
         mCoverX = coverX;
@@ -139,9 +142,9 @@ public:
         mCoverWidth = coverWidth;
         mCoverHeight = coverHeight;
         mSpans.assign(spans, spans + count);
-        mCalls.push_back("FillScanLinesWithCoverage " + std::to_string(count) + " box " + std::to_string(coverX) +
-                         "," + std::to_string(coverY) + "," + std::to_string(coverWidth) + "," +
-                         std::to_string(coverHeight));
+        mCalls.push_back("FillScanLinesWithCoverage " + std::to_string(count) + " box " +
+                         std::to_string(coverX) + "," + std::to_string(coverY) + "," +
+                         std::to_string(coverWidth) + "," + std::to_string(coverHeight));
     }
     void BltMatrix(Image*, float x, float y, const Matrix3& m, const Rect& clip, const Color& color,
                    int drawMode, const Rect& src, bool blend) override
