@@ -345,3 +345,28 @@ TEST(MemoryImageTransformDraw, RotatedBoundsAndStretchSourceRectangles)
     EXPECT_FALSE(
         GetStretchSourceRect(Rect(0, 0, 10, 10), Rect(50, 0, 10, 10), Rect(0, 0, 20, 20), src, clipped));
 }
+
+TEST(MemoryImageTransformDraw, RotatedSamplesOf251OrMoreOverwrite)
+{
+    // At exact pixel centres one source pixel takes the weight
+    // (alpha x 0xFFFE) >> 16: 251 for alpha 252 overwrites, 250 composites
+    // premultiplied over the red destination.
+    struct Case
+    {
+        uint32_t source;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {0xFC00FF00, 0xFF00FA00},
+        {0xFB00FF00, 0xFF05F900},
+        {0xFFFFFFFF, 0xFFFDFDFD},
+    };
+    for (const Case& c : cases)
+    {
+        auto source = Filled(1, 1, c.source);
+        auto dest = Filled(3, 3, 0xFFFF0000);
+        dest->BltRotated(source.get(), 1.0f, 1.0f, Rect(0, 0, 1, 1), Rect(0, 0, 3, 3), Color::White, 0, 0.0, 0, 0);
+        EXPECT_EQ(PixelAt(*dest, 1, 1), c.expected) << std::hex << c.source;
+        EXPECT_EQ(CountNot(*dest, 0xFFFF0000), 1);
+    }
+}
