@@ -5,7 +5,11 @@
 #include "math/LazyTransform.h"
 #include "math/TransformMatrix.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/FRect.h"
+#include "graphics/GraphicsHost.h"
+#include "graphics/x3d/X3DImage.h"
 #include "support/CallLogImage.h"
+#include "X3DTestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -401,4 +405,61 @@ TEST(GraphicsImageDraw, ImagesHeldAtTwiceTheirSizeDrawPixelForPixelWhenAllowed)
     }
     EXPECT_EQ(source.mWidth, 10);
     EXPECT_EQ(source.GetPixelWidth(), 20);
+}
+
+namespace
+{
+
+// The accelerated stretch the window-scaled form asks of the device.
+class StretchLogDevice : public X3DRecordingDevice
+{
+public:
+    using X3DRecordingDevice::X3DRecordingDevice;
+    std::vector<std::string> mStretches;
+
+    void StretchBltF(MemoryImage*, const FRect& dest, const Rect& src, const Color&, int drawMode,
+                     bool linear) override
+    {
+        char text[128];
+        std::snprintf(text, sizeof(text), "StretchBltF %g,%g,%g,%g src %s m%d%s", dest.mX, dest.mY, dest.mWidth,
+                      dest.mHeight, CallLog::Str(src).c_str(), drawMode, linear ? " smooth" : "");
+        mStretches.push_back(text);
+    }
+};
+
+// An application drawing a logical 200 x 100 at a real 400 x 200.
+class ScreenSizesHost : public GraphicsHost
+{
+public:
+    void GetScreenSizes(int32_t& logicalWidth, int32_t& logicalHeight, int32_t& realWidth,
+                        int32_t& realHeight) override
+    {
+        logicalWidth = 200;
+        logicalHeight = 100;
+        realWidth = 400;
+        realHeight = 200;
+    }
+};
+
+}
+
+TEST(GraphicsImageDraw, WindowScaledImagesOnTheAcceleratedScreen)
+{
+    ScreenSizesHost sizes;
+    GraphicsHost* saved = gGraphicsHost;
+    gGraphicsHost = &sizes;
+    TestX3DHost host;
+    StretchLogDevice device(&host);
+    X3DImage screen(&device, 200, 100);
+    MemoryImage source(nullptr);
+    source.Create(20, 10);
+    {
+        Graphics g(&screen);
+        g.Translate(3, 4); // not applied on this path
+        g.DrawImageWindowScaled(&source, Rect(0, 0, 20, 10), 5, 5, 100, 50);
+        g.DrawImageWindowScaled(&source, Rect(2, 0, 10, 10), 40, 20, 400, 200);
+    }
+    gGraphicsHost = saved;
+    EXPECT_EQ(device.mStretches, (std::vector<std::string>{"StretchBltF 10,10,40,20 src 0,0,20,10 m0 smooth",
+                                                            "StretchBltF 20,10,5,5 src 2,0,10,10 m0"}));
 }
