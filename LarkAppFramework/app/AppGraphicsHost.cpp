@@ -23,4 +23,13 @@ void AppGraphicsHost::ClearUpdateBacklog(bool suppress)
     mApp->ClearUpdateBacklog(suppress);
 }
 
+void AppGraphicsHost::GetScreenSizes(int32_t& logicalWidth, int32_t& logicalHeight, int32_t& realWidth,
+                                     int32_t& realHeight)
+{
+    logicalWidth = mApp->mWidth;
+    logicalHeight = mApp->mHeight;
+    realWidth = mApp->GetRealWidth();
+    realHeight = mApp->GetRealHeight();
+}
+
 }

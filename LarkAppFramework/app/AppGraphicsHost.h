@@ -21,6 +21,8 @@ public:
     void AddMemoryImage(MemoryImage* image) override;
     void RemoveMemoryImage(MemoryImage* image) override;
     void ClearUpdateBacklog(bool suppress) override;
+    void GetScreenSizes(int32_t& logicalWidth, int32_t& logicalHeight, int32_t& realWidth,
+                        int32_t& realHeight) override;
 
 private:
     LarkAppBase* mApp; // not owned; outlives this host

@@ -163,9 +163,12 @@ void Graphics::TransformRect(Rect& r) const
         maxX = std::fmax(maxX, tx);
         maxY = std::fmax(maxY, ty);
     }
-    int32_t left = int32_t(std::ceil(minX));
-    int32_t top = int32_t(std::ceil(minY));
-    r = Rect(left, top, int32_t(std::floor(maxX)) - left, int32_t(std::floor(maxY)) - top);
+    // Kept inside int range before converting: a huge scale or a NaN would
+    // make the conversion undefined.
+    auto whole = [](float v) { return int32_t(std::fmax(-1.0e9f, std::fmin(1.0e9f, v))); };
+    int32_t left = whole(std::ceil(minX));
+    int32_t top = whole(std::ceil(minY));
+    r = Rect(left, top, whole(std::floor(maxX)) - left, whole(std::floor(maxY)) - top);
 }
 
 bool Graphics::IsRectVisible(int x, int y, int width, int height) const

@@ -1,14 +1,23 @@
 #pragma once
 
 #include "graphics/GraphicsState.h"
+#include "graphics/Point.h"
+#include "graphics/PolyEdge.h"
 
+#include <cstdint>
 #include <list>
+#include <vector>
 
 namespace Lark
 {
 
 class LarkString;
-class Point;
+class LazyTransform;
+struct TriVertex;
+
+// Set by the resolution-scaling code while it draws: images that hold more
+// pixels than their logical size may then be drawn pixel for pixel.
+extern bool gAllowUnscaledImages;
 
 // The drawing context that every draw receives. It turns each drawing call
 // into one call of the destination Image's operations: it adds the
@@ -134,19 +143,82 @@ public:
     static int GetWordWrappedHeight(Graphics* g, int width, const LarkString& text, int lineSpacing = -1,
                                     int* maxWidth = nullptr);
 
-    // Image drawing used by the fonts (GraphicsImageDraw.cpp): translated,
-    // clipped, mapped through the transform when one is set, modulated by the
-    // drawing colour only while colorizing.
-    // src must lie inside the image.
+    // Image drawing (GraphicsImageDraw.cpp, GraphicsImageBox.cpp): each
+    // form translates and clips and calls one operation of the destination,
+    // or, with a transform current, becomes one matrix blit through the top
+    // transform. Images are modulated by the drawing colour only while
+    // colorizing. Source rectangles must lie inside the image (negative
+    // positions draw nothing). Angles are in radians; a null src means the
+    // whole image.
+    void DrawImage(Image* image, int x, int y);
     void DrawImageSrc(Image* image, int x, int y, const Rect& src);
+    void DrawImageF(Image* image, float x, float y);
     void DrawImageFSrc(Image* image, float x, float y, const Rect& src);
     void DrawImageStretch(Image* image, const Rect& dest, const Rect& src);
+    void DrawImageStretchWhole(Image* image, int x, int y, int width, int height);
+    void DrawImageMirror(Image* image, int x, int y, bool mirror);
+    void DrawImageMirrorSrc(Image* image, int x, int y, const Rect& src, bool mirror);
+    void DrawImageMirrorStretch(Image* image, const Rect& dest, const Rect& src, bool mirror);
+    // About the source's centre in whole pixels (w / 2, h / 2).
+    void DrawImageRotated(Image* image, int x, int y, double angle, const Rect* src = nullptr);
+    // Unturned, the source's top-left lies at (x, y); it turns about
+    // (x + centreX, y + centreY).
+    void DrawImageRotatedF(Image* image, float x, float y, double angle, float centreX, float centreY,
+                           const Rect* src = nullptr);
+    // About the exact centre (w x 0.5, h x 0.5).
+    void DrawImageRotatedCentreF(Image* image, float x, float y, double angle, const Rect* src = nullptr);
+    void DrawImageRotatedAbout(Image* image, int x, int y, double angle, int centreX, int centreY,
+                               const Rect* src = nullptr);
     // m places the source rectangle's centre at (x, y).
+    void DrawImageMatrix(Image* image, const Matrix3& m, float x, float y);
     void DrawImageMatrixSrc(Image* image, const Matrix3& m, const Rect& src, float x, float y);
+    // m places the source rectangle's centre; drawn through the top transform.
+    void DrawImageWithMatrix(Image* image, const Matrix3& m, const Rect& src);
+    // The image centred on (x, y) under t. The int forms snap to whole
+    // pixels, the F forms keep fractions.
+    void DrawImageTransform(Image* image, const LazyTransform& t, float x, float y);
+    void DrawImageTransformF(Image* image, const LazyTransform& t, float x, float y);
+    void DrawImageTransformSrc(Image* image, const LazyTransform& t, const Rect& src, float x, float y);
+    void DrawImageTransformFSrc(Image* image, const LazyTransform& t, const Rect& src, float x, float y);
+    // A nine-part frame: corners kept, edges and centre repeated (not
+    // stretched). The margin form takes the parts' borders in source pixels.
+    void DrawImageBox(const Rect& src, const Rect& dest, Image* image);
+    void DrawImageBoxWhole(const Rect& dest, Image* image);
+    void DrawImageBoxMargins(const Rect& dest, Image* image, int leftWidth, int rightStart, int topHeight,
+                             int bottomStart, const Rect* src = nullptr);
+    // Cells of the image's grid, counted along the rows.
+    void DrawImageCell(Image* image, int x, int y, int cell);
+    void DrawImageCellAt(Image* image, int x, int y, int column, int row);
+    void DrawImageCellStretch(Image* image, const Rect& dest, int cell);
+    void DrawImageCellStretchAt(Image* image, const Rect& dest, int column, int row);
+    void DrawImageAnim(Image* image, int x, int y, int time);
+    // Scaled from a reference window size to the application's logical
+    // size; the position ignores the context's translation.
+    void DrawImageWindowScaled(Image* image, const Rect& src, int x, int y, int referenceWidth,
+                               int referenceHeight);
+    void DrawImageWindowScaledWhole(Image* image, int x, int y, int referenceWidth, int referenceHeight);
+    void DrawTriangleTex(Image* texture, const TriVertex& a, const TriVertex& b, const TriVertex& c);
+    void DrawTrianglesTex(Image* texture, const TriVertex* vertices, int triangles);
+    // Triangle k is vertices k, k + 1, k + 2.
+    void DrawTrianglesTexStrip(Image* texture, const TriVertex* vertices, int triangles);
+    void DrawImageQuad(Image* image, float x1, float y1, float x2, float y2, const Rect* src = nullptr);
+    void DrawImageQuadUV(Image* image, float x1, float y1, float x2, float y2, float uLeft, float vTop,
+                         float uRight, float vBottom);
+    // Pixel for pixel from an image that holds more pixels than its logical
+    // size, when the transform only scales by that ratio (and
+    // gAllowUnscaledImages is set): true when drawn.
+    bool TryBltUnscaled(Image* image, int x, int y, const Rect& src);
+    bool TryDrawImageBoxUnscaled(const Rect& src, const Rect& dest, Image* image);
+    bool TryDrawImageBoxMarginsUnscaled(const Rect& dest, Image* image, int leftWidth, int rightStart,
+                                        int topHeight, int bottomStart, const Rect& src);
 
     // Fills the polygon with the drawing colour. The destination may fill a
-    // polygon marked convex itself; otherwise it is scan-converted here.
+    // polygon marked convex itself; otherwise it is scan-converted here
+    // (GraphicsPolyFill.cpp): a pixel is inside when its centre is, by the
+    // even-odd rule. The anti-aliased form also gives the destination one
+    // coverage byte per pixel of the polygon's box.
     void PolyFill(const Point* vertices, int count, bool convex);
+    void PolyFillAA(const Point* vertices, int count, bool convex);
 
     // Rendering into a MemoryImage through the accelerated layer: Begin,
     // draw, then NextRenderPass until it returns false (drawing the same
@@ -161,14 +233,45 @@ private:
     Rect TranslatedRect(int x, int y, int width, int height) const;
     // Images are modulated by the drawing colour only while colorizing.
     Color ImageColor() const { return mColorizeImages ? mDrawColor : Color::White; }
-    // Draws src through the top transform after placement, which takes the
-    // centre of src to where it goes in the context's space.
-    void BltThroughTransform(Image* image, const Matrix3& placement, const Rect& src);
     // Draws src through the top transform with its top-left corner at (x, y)
     // of the context's space.
     void DrawSrcThroughTransform(Image* image, float x, float y, const Rect& src);
     void ApplyOpacity();
     void PolyFillScan(const Point* vertices, int count, bool convex);
+    void PolyFillAAScan(const Point* vertices, int count, bool convex);
+    // qsort-style comparisons of the scan converters: vertex indices by y,
+    // active edges by x.
+    int PolyCompareVertexY(int a, int b) const;
+    static int PolyCompareEdgeX(const PolyEdge& a, const PolyEdge& b);
+    // Appends the edge from vertex i to the next one, placed on scan line y.
+    void PolyInsertEdge(int i, int y);
+    // Removes the active edge that starts at vertex i, if there is one.
+    void PolyDeleteEdge(int i);
+    // Inserts or deletes the two edges at vertex i for scan line y.
+    void PolyPassVertex(int i, int y, bool singlePrecision);
+    // Walks the scan lines of the current polygon, handing each pair of
+    // active edges (even-odd) to onPair, then advancing them.
+    template <typename PairFn> void PolyScan(bool singlePrecision, PairFn onPair);
+    // The top transform maps vertices (translation added) to whole pixels.
+    void TransformVertices(const Point* vertices, int count, std::vector<Point>& out) const;
+    void DrawImageTransformImpl(Image* image, const LazyTransform& t, const Rect& src, float x, float y,
+                                bool floats);
+    // The fast path applies to this image under the top transform.
+    bool UnscaledApplies(Image* image, const Rect& src) const;
+    Rect WholeImage(const Image* image) const;
+    // The parts of a nine-part frame: left width, right start, top height
+    // and bottom start in source pixels; the middle parts repeat.
+    void DrawNineParts(const Rect& dest, Image* image, int left, int rightStart, int top, int bottomStart,
+                       const Rect& src);
+
+    // Scratch of the polygon fills, kept for the context's life; the
+    // vertices and counts are valid only during one fill.
+    std::vector<Point> mPolyPoints;     // transformed vertices
+    std::vector<uint8_t> mPolyCoverage; // coverage bytes of the anti-aliased fill
+    std::vector<PolyEdge> mPolyEdges;   // the active edges
+    std::vector<int> mPolyOrder;        // vertex indices sorted by y
+    const Point* mPolyVertices = nullptr;
+    int mPolyVertexCount = 0;
     bool RenderToImagePossible() const;
 };
 

@@ -38,6 +38,8 @@ PixelFormat GraphicsHost::GetDisplayPixelFormat()
 
 void GraphicsHost::ClearUpdateBacklog(bool) {}
 
+void GraphicsHost::GetScreenSizes(int32_t&, int32_t&, int32_t&, int32_t&) {}
+
 Image* GraphicsHost::BeginRenderToImage(MemoryImage*, bool)
 {
     return nullptr;

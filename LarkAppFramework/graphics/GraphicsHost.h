@@ -44,6 +44,10 @@ public:
     // Time spent in a long operation (a reload) is not caught up by the
     // main loop.
     virtual void ClearUpdateBacklog(bool suppress);
+    // The application's logical size and the real size it draws at; a host
+    // without an application leaves the values it is given.
+    virtual void GetScreenSizes(int32_t& logicalWidth, int32_t& logicalHeight, int32_t& realWidth,
+                                int32_t& realHeight);
 
     // Rendering into an image through the accelerated layer: a render
     // target over the image (null when it cannot), then one pass per target

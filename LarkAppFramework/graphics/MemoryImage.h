@@ -15,6 +15,9 @@ class ImageReloadRequest;
 class X3DTextureData;
 struct DecodedImage;
 struct PurgeEntry;
+struct FRect;
+struct RasterDest;
+struct RotatedRow;
 
 // The image that keeps its picture in main memory as 32-bit 0xAARRGGBB
 // pixels, and may hold the same picture in other forms beside them or
@@ -93,6 +96,28 @@ public:
                                    const uint8_t* coverage, int coverX, int coverY, int coverWidth,
                                    int coverHeight) override;
     void Blt(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
+
+    // Transformed drawing (MemoryImageTransformDraw.cpp). A source whose
+    // pixels are held at another size, and every general transform, goes to
+    // the software triangle rasteriser.
+    // At whole-pixel positions a plain blit; otherwise the rotated blit at
+    // angle 0.
+    void BltF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+              int drawMode) override;
+    // Bilinear, sampling each destination pixel's centre; the samples at
+    // the source rectangle's edges repeat its edge pixels.
+    void BltRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                    int drawMode, double angle, float centreX, float centreY) override;
+    // Opaque white: point-sampled (fast) or filtered, always blending
+    // normally; other colours go through the rasteriser.
+    void StretchBlt(Image* source, const Rect& dest, const Rect& srcRect, const Rect& clip, const Color& color,
+                    int drawMode, bool fastStretch) override;
+    void BltMatrix(Image* source, float x, float y, const Matrix3& m, const Rect& clip, const Color& color,
+                   int drawMode, const Rect& srcRect, bool blend) override;
+    void BltTrianglesTex(Image* texture, const TriVertex* vertices, int triangleCount, const Rect& clip,
+                         const Color& color, int drawMode, float tx, float ty, bool blend) override;
+    // The destination the rasteriser draws into: this image's pixels.
+    RasterDest GetRasterDest();
     void PrepareForDrawing(bool createTexture) override;
     void ReleaseBuffers() override;
 
@@ -186,6 +211,11 @@ private:
     void AdditiveBlt(MemoryImage* source, int x, int y, const Rect& srcRect, const Color& color);
     void BltViaTriangles(MemoryImage* source, float x, float y, const Color& color, int drawMode,
                          const Rect& srcRect);
+    void RotatedBltRow(MemoryImage* source, const RotatedRow& row, const Color& color, int drawMode);
+    void FastStretchBlt(MemoryImage* source, const Rect& dest, const FRect& src);
+    void SlowStretchBlt(MemoryImage* source, const Rect& dest, const FRect& src);
+    void StretchBltViaTriangles(MemoryImage* source, const Rect& dest, const FRect& src, const Color& color,
+                                int drawMode);
     template <typename PlotFn> void StepLine(double x1, double y1, double x2, double y2, bool withFraction,
                                              PlotFn plot);
     bool ClipBlt(const MemoryImage& source, int& x, int& y, Rect& srcRect) const;

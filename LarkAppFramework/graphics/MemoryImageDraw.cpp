@@ -4,7 +4,8 @@
 #include "graphics/MemoryImage.h"
 
 #include "graphics/GraphicsHost.h"
-#include "raster/SoftwareTriangle.h"
+#include "graphics/RasterBlt.h"
+#include "graphics/SoftwareBlend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,57 +13,10 @@
 namespace Lark
 {
 
+using namespace SoftwareBlend;
+
 namespace
 {
-
-// The saturating add of two channels (each 0-255).
-inline uint32_t Sat(uint32_t value)
-{
-    return value > 255 ? 255 : value;
-}
-
-inline int32_t Clamp255(int32_t value)
-{
-    return value < 0 ? 0 : (value > 255 ? 255 : value);
-}
-
-// Components outside 0-255 would spill into their neighbours in the packed
-// word: the software drawing keeps each in its channel.
-Color ClampColor(const Color& c)
-{
-    return Color(Clamp255(c.mRed), Clamp255(c.mGreen), Clamp255(c.mBlue), Clamp255(c.mAlpha));
-}
-
-// ((D & M) x (256 - w) + (S & M) x w) >> 8, masked with M.
-inline uint32_t SumForm(uint32_t d, uint32_t s, uint32_t w, uint32_t mask)
-{
-    return (((d & mask) * (256 - w) + (s & mask) * w) >> 8) & mask;
-}
-
-// The same with the two terms floored apart (differs from SumForm in blue).
-inline uint32_t SplitForm(uint32_t d, uint32_t s, uint32_t w, uint32_t mask)
-{
-    return ((((d & mask) * (256 - w)) >> 8) + (((s & mask) * w) >> 8)) & mask;
-}
-
-// The alpha of a source of alpha as over a destination of alpha ad.
-inline uint32_t CombinedAlpha(uint32_t ad, uint32_t as)
-{
-    return ad + ((255 - ad) * as) / 255;
-}
-
-using ChannelForm = uint32_t (*)(uint32_t d, uint32_t s, uint32_t w, uint32_t mask);
-
-// Source over destination with effective alpha as, each colour channel by
-// Form (SumForm or SplitForm).
-template <ChannelForm Form> inline uint32_t Blend(uint32_t d, uint32_t s, uint32_t as)
-{
-    uint32_t a = CombinedAlpha(d >> 24, as);
-    if (a == 0)
-        return d;
-    uint32_t w = (as * 255) / a;
-    return a << 24 | Form(d, s, w, 0xFF0000) | Form(d, s, w, 0xFF00) | Form(d, s, w, 0xFF);
-}
 
 // Adds (r, g, b) to the pixel's channels, saturating; the pixel becomes opaque.
 inline uint32_t AddOpaque(uint32_t d, uint32_t r, uint32_t g, uint32_t b)
@@ -558,19 +512,7 @@ void MemoryImage::AdditiveBlt(MemoryImage* source, int x, int y, const Rect& src
 void MemoryImage::BltViaTriangles(MemoryImage* source, float x, float y, const Color& color, int drawMode,
                                   const Rect& srcRect)
 {
-    if (source->mWidth <= 0 || source->mHeight <= 0)
-        return;
-    const float w = float(srcRect.mWidth), h = float(srcRect.mHeight);
-    const float u0 = float(srcRect.mX) / float(source->mWidth);
-    const float u1 = float(srcRect.mX + srcRect.mWidth) / float(source->mWidth);
-    const float v0 = float(srcRect.mY) / float(source->mHeight);
-    const float v1 = float(srcRect.mY + srcRect.mHeight) / float(source->mHeight);
-    const SoftwareTriVertex quad[4] = {{x, y, u0, v0, 0xFFFFFFFFu},
-                                    {x + w, y, u1, v0, 0xFFFFFFFFu},
-                                    {x, y + h, u0, v1, 0xFFFFFFFFu},
-                                    {x + w, y + h, u1, v1, 0xFFFFFFFFu}};
-    DrawSoftwareTriangle(quad, 4, source, color, drawMode, Rect(0, 0, GetPixelWidth(), GetPixelHeight()), GetBits(),
-                         GetPixelWidth() * 4, kPixelFormat8888, true, false);
+    RasterBlt(source, x, y, color, drawMode, srcRect, true, GetRasterDest());
     BitsChanged();
 }
 

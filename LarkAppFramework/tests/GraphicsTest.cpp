@@ -6,6 +6,7 @@
 #include "graphics/GraphicsHost.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
+#include "support/CallLogImage.h"
 
 #include <gtest/gtest.h>
 
@@ -16,119 +17,10 @@
 #include <vector>
 
 using namespace Lark;
+using CallLog::Str;
 
 namespace
 {
-
-std::string Str(const Rect& r)
-{
-    char text[64];
-    std::snprintf(text, sizeof(text), "%d,%d,%d,%d", r.mX, r.mY, r.mWidth, r.mHeight);
-    return text;
-}
-
-std::string Str(const Color& c)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%08X", c.ToInt());
-    return text;
-}
-
-// Writes down every image operation the context calls, one line each.
-class CallLogImage : public Image
-{
-public:
-    std::vector<std::string> mCalls;
-    bool mIs3D = false;
-    bool mTakesPolygons = false;
-
-    CallLogImage(int width, int height)
-    {
-        mWidth = width;
-        mHeight = height;
-    }
-
-    bool PolyFill(const Point* vertices, int count, const Rect* clip, const Color& color, int drawMode, int tx,
-                  int ty, bool convex) override
-    {
-        std::string call = "PolyFill";
-        for (int i = 0; i < count; ++i)
-            call += " " + std::to_string(vertices[i].mX) + "," + std::to_string(vertices[i].mY);
-        call += " clip " + Str(*clip) + " " + Str(color) + " m" + std::to_string(drawMode) + " t" +
-                std::to_string(tx) + "," + std::to_string(ty) + (convex ? " convex" : "");
-        mCalls.push_back(call);
-        return mTakesPolygons;
-    }
-    void FillRect(const Rect& r, const Color& color, int drawMode) override
-    {
-        mCalls.push_back("FillRect " + Str(r) + " " + Str(color) + " m" + std::to_string(drawMode));
-    }
-    void DrawRect(const Rect& r, const Color& color, int drawMode) override
-    {
-        mCalls.push_back("DrawRect " + Str(r) + " " + Str(color) + " m" + std::to_string(drawMode));
-    }
-    void ClearRect(const Rect& r) override { mCalls.push_back("ClearRect " + Str(r)); }
-    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override
-    {
-        mCalls.push_back(Line("DrawLine", x1, y1, x2, y2) + " " + Str(color) + " m" + std::to_string(drawMode));
-    }
-    void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override
-    {
-        mCalls.push_back(Line("DrawLineAA", x1, y1, x2, y2) + " " + Str(color) + " m" + std::to_string(drawMode));
-    }
-    void FillScanLines(const ScanLineSpan* spans, int count, const Color&, int) override
-    {
-        std::string call = "FillScanLines";
-        for (int i = 0; i < count; ++i)
-            call += " " + std::to_string(spans[i].mY) + ":" + std::to_string(spans[i].mX) + "+" +
-                    std::to_string(spans[i].mWidth);
-        mCalls.push_back(call);
-    }
-    void Blt(Image*, int x, int y, const Rect& src, const Color& color, int drawMode) override
-    {
-        mCalls.push_back("Blt " + std::to_string(x) + "," + std::to_string(y) + " src " + Str(src) + " " +
-                         Str(color) + " m" + std::to_string(drawMode));
-    }
-    void BltF(Image*, float x, float y, const Rect& src, const Rect& clip, const Color& color,
-              int drawMode) override
-    {
-        mCalls.push_back(Floats("BltF", {x, y}) + " src " + Str(src) + " clip " + Str(clip) + " " +
-                         Str(color) + " m" + std::to_string(drawMode));
-    }
-    void StretchBlt(Image*, const Rect& dest, const Rect& src, const Rect& clip, const Color& color,
-                    int drawMode, bool fastStretch) override
-    {
-        mCalls.push_back("StretchBlt " + Str(dest) + " src " + Str(src) + " clip " + Str(clip) + " " +
-                         Str(color) + " m" + std::to_string(drawMode) + (fastStretch ? " fast" : ""));
-    }
-    void BltMatrix(Image*, float x, float y, const Matrix3& m, const Rect& clip, const Color& color,
-                   int drawMode, const Rect& src, bool blend) override
-    {
-        mCalls.push_back(Floats("BltMatrix", {x, y}) +
-                         Floats(" m", {m.m00, m.m01, m.m02, m.m10, m.m11, m.m12}) + " src " + Str(src) +
-                         " clip " + Str(clip) + " " + Str(color) + " m" + std::to_string(drawMode) +
-                         (blend ? " blend" : ""));
-    }
-    bool IsDrawnIn3D() const override { return mIs3D; }
-
-    static std::string Floats(const char* name, std::initializer_list<float> values)
-    {
-        std::string text = name;
-        for (float v : values)
-        {
-            char number[32];
-            std::snprintf(number, sizeof(number), " %g", double(v));
-            text += number;
-        }
-        return text;
-    }
-    static std::string Line(const char* name, double x1, double y1, double x2, double y2)
-    {
-        char text[128];
-        std::snprintf(text, sizeof(text), "%s %g,%g %g,%g", name, x1, y1, x2, y2);
-        return text;
-    }
-};
 
 // Draws a string as one FillRect per character, 5 pixels wide, through the
 // context, so the context's translation and clip apply.
@@ -385,6 +277,9 @@ TEST(Graphics, TransformRectKeepsWholePixels)
         {1.5f, Rect(0, 0, 10, 10), Rect(0, 0, 15, 15)},
         {0.55f, Rect(0, 0, 10, 10), Rect(0, 0, 5, 5)}, // 5.5 floors to 5
         {0.5f, Rect(3, 3, 10, 10), Rect(2, 2, 4, 4)},  // 1.5 ceils to 2, 6.5 floors to 6
+        // Beyond int range: kept at a billion rather than converted undefined
+        // (the smallest x starts its search at ten million).
+        {1.0e12f, Rect(1, -1, 1, 2), Rect(10000000, -1000000000, 990000000, 2000000000)},
     };
     for (const Case& c : cases)
     {

@@ -8,7 +8,9 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/FontData.h"
 #include "graphics/fonts/FontLayer.h"
+#include "raster/SoftwareTriangleTable.h"
 #include "support/FontTestSupport.h"
+#include "tests/support/PixelCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace Lark;
@@ -658,4 +661,109 @@ TEST_F(ImageFontTest, GeneratedFontReadBackFromItsCacheIsTheSameFont)
     auto a = DrawnText(fromDescriptor.get(), text, 4, 30, 260, 44, 0xFF808080u);
     auto b = DrawnText(fromCache.get(), text, 4, 30, 260, 44, 0xFF808080u);
     EXPECT_EQ(0, std::memcmp(a->GetBits(), b->GetBits(), 260 * 44 * 4));
+
+namespace
+{
+
+bool Lit(MemoryImage& image, int x, int y)
+{
+    return Channel(Pixel(image, x, y), 16) > 128;
+}
+
+// Font pictures are palettized when loaded; the rasteriser's palette texels
+// are a variant set of their own. Scaled glyphs are checked here on the
+// picture's 32-bit pixels.
+void UsePixelWords(ImageFont& font)
+{
+    MemoryImage* picture = font.mFontData->FindLayer("MAIN")->mImage->Get();
+    picture->GetBits();
+    picture->mPalette.reset();
+    picture->mColorIndices.reset();
+}
+
+int LitCount(MemoryImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            count += Lit(image, x, y);
+    return count;
+}
+
+}
+
+// With the default left on: glyphs at scale 2 come from the pre-scaled
+// image, which is stretched in software when the font is scaled.
+TEST(ImageFontDraw, PreScaledTextAtScaleTwoLightsTheGlyphsDoubled)
+{
+    ASSERT_TRUE(gImageFontPreScaledImages);
+    RecordingFontHost host;
+    ImageFont plain(&host, FontTest::FixturePath("blocks.txt"), false);
+    ImageFont doubled(&host, FontTest::FixturePath("blocks.txt"), false);
+    ASSERT_TRUE(plain.IsLoaded()) << host.AllErrors();
+    doubled.SetScale(2.0f);
+    ASSERT_TRUE(doubled.mPreScaledImages);
+    auto one = BlackImage(40, 20);
+    auto two = BlackImage(80, 40);
+    for (auto [image, font, baseline] : {std::make_tuple(one.get(), (Font*)&plain, 10),
+                                         std::make_tuple(two.get(), (Font*)&doubled, 20)})
+    {
+        Graphics g(image);
+        g.SetFont(font);
+        g.SetColor(Color::White);
+        g.DrawString("ABVC", 0, baseline);
+    }
+    EXPECT_GT(LitCount(*one), 60);
+    EXPECT_EQ(LitCount(*two), 4 * LitCount(*one));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 80; ++x)
+            EXPECT_EQ(Lit(*two, x, y), Lit(*one, x / 2, y / 2)) << x << "," << y;
+}
+
+TEST(ImageFontDraw, ScaledSubPixelAndAlternateGlyphsDrawIntoAMemoryImage)
+{
+    InitSoftwareTriangleTable(); // scaled glyphs go through the rasteriser
+    RecordingFontHost host;
+    gImageFontPreScaledImages = false;
+    ImageFont font(&host, FontTest::FixturePath("blocks.txt"), false);
+    gImageFontPreScaledImages = true;
+    ASSERT_TRUE(font.IsLoaded()) << host.AllErrors();
+    UsePixelWords(font);
+    auto draw = [&font](const char* text) {
+        auto image = BlackImage(40, 30);
+        Graphics g(image.get());
+        g.SetFont(&font);
+        g.SetColor(Color::White);
+        g.DrawString(text, 4, 20);
+        return image;
+    };
+    // 'A' is a 4 x 8 block with its top at baseline - ascent.
+    font.SetScale(2.0f);
+    auto scaled = draw("A");
+    EXPECT_EQ(LitCount(*scaled), 8 * 16);
+    EXPECT_TRUE(Lit(*scaled, 4, 4));
+    EXPECT_TRUE(Lit(*scaled, 11, 19));
+    font.SetScale(1.0f);
+
+    font.SetSubPixelPlacement(0.5f, 0.0f);
+    auto subPixel = draw("A");
+    // Centres 4.5 .. 8.5 lie inside the block from 4.5 to 8.5: four columns,
+    // the first repeating the edge.
+    EXPECT_EQ(LitCount(*subPixel), 4 * 8);
+    EXPECT_TRUE(Lit(*subPixel, 4, 12));
+    EXPECT_FALSE(Lit(*subPixel, 8, 12));
+    font.ClearSubPixelPlacement();
+
+    TempFontFolder folder;
+    std::string alt = folder.Write("alt.txt", "CreateLayer Main; LayerSetImage Main 'blocks.png';"
+                                              "LayerSetImageMap Main ('A') ((4 0 3 8));"
+                                              "LayerSetCharWidths Main ('A') (5);");
+    ImageFont altFont(&host, alt, false);
+    ASSERT_TRUE(altFont.IsLoaded()) << host.AllErrors();
+    UsePixelWords(altFont);
+    ImageFont::SetAltFontData(&font, &altFont);
+    auto alternate = draw("A");
+    EXPECT_GT(LitCount(*alternate), 16);
+    EXPECT_TRUE(Lit(*alternate, 5, 16));
+    ImageFont::SetAltFontData(&font, nullptr);
 }

@@ -9,7 +9,7 @@ class Graphics;
 class Image;
 class Rect;
 
-// The image drawing forms the widgets need, over Graphics::DrawImageSrc.
+// The image drawing forms the widgets need, handed to Graphics.
 namespace WidgetImageDraw
 {
 // The whole image with its top-left corner at (x, y).

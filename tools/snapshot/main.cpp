@@ -1,13 +1,17 @@
 // Draws a reference scene through Graphics into a MemoryImage and writes it
 // as a PNG file: fills at several opacities, outlines, one-pixel and
-// anti-aliased lines in every direction, additive drawing, polygons and
-// sprite blits (plain, coloured, additive).
+// anti-aliased lines in every direction, additive drawing, polygons (plain
+// and anti-aliased), sprite blits (plain, coloured, additive) and
+// transformed blits (fractional, rotated, stretched point-sampled and
+// filtered, through a matrix, nine-part boxes).
 //
 //   snapshot [output.png]     (default: snapshot.png)
 
+#include "math/TransformMatrix.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "imagecodecs/DecodedImageTransfer.h"
+#include "raster/SoftwareTriangleTable.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,7 +23,7 @@ namespace
 {
 
 const int kWidth = 480;
-const int kHeight = 320;
+const int kHeight = 440;
 
 // A round sprite with a soft edge: opaque in the middle, translucent rim.
 void MakeOrb(MemoryImage& orb, int size, uint32_t rgb)
@@ -125,9 +129,34 @@ void DrawSprites(Graphics& g, MemoryImage& screen)
 
 }
 
+void DrawTransformed(Graphics& g)
+{
+    MemoryImage orb(nullptr);
+    MakeOrb(orb, 40, 0x60E080);
+    const Point star[10] = {Point(60, 330), Point(72, 360), Point(105, 360), Point(78, 378), Point(90, 410),
+                            Point(60, 390), Point(30, 410), Point(42, 378), Point(15, 360), Point(48, 360)};
+    g.SetColor(Color(255, 120, 200, 230));
+    g.PolyFillAA(star, 10, false);
+    g.DrawImageF(&orb, 120.5f, 340.25f);
+    for (int i = 0; i < 3; ++i)
+        g.DrawImageRotatedCentreF(&orb, 170.0f + i * 30, 340.0f, 0.4 * (i + 1));
+    g.SetFastStretch(true);
+    g.DrawImageStretch(&orb, Rect(270, 330, 30, 80), Rect(0, 0, 40, 40));
+    g.SetFastStretch(false);
+    g.DrawImageStretch(&orb, Rect(305, 330, 70, 40), Rect(0, 0, 40, 40));
+    g.DrawImageStretch(&orb, Rect(305, 375, 20, 20), Rect(0, 0, 40, 40));
+    TransformMatrix shear;
+    shear.m01 = 0.5f;
+    g.SetLinearBlend(true);
+    g.DrawImageMatrix(&orb, shear, 420.0f, 370.0f);
+    g.SetLinearBlend(false);
+    g.DrawImageBox(Rect(0, 0, 40, 40), Rect(380, 400, 90, 30), &orb);
+}
+
 int main(int argc, char** argv)
 {
     const char* output = argc > 1 ? argv[1] : "snapshot.png";
+    InitSoftwareTriangleTable();
     MemoryImage screen(nullptr);
     screen.Create(kWidth, kHeight);
     Graphics g(&screen);
@@ -138,6 +167,7 @@ int main(int argc, char** argv)
     DrawAdditive(g);
     DrawPolygons(g);
     DrawSprites(g, screen);
+    DrawTransformed(g);
     g.SetColor(Color(255, 255, 255));
     g.DrawRect(0, 0, kWidth - 1, kHeight - 1); // the outermost rows and columns
     if (!ImageLib::WriteMemoryImagePNG(screen, output))

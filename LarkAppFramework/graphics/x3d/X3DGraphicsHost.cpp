@@ -64,6 +64,13 @@ void X3DGraphicsHost::ClearUpdateBacklog(bool suppress)
         mNext->ClearUpdateBacklog(suppress);
 }
 
+void X3DGraphicsHost::GetScreenSizes(int32_t& logicalWidth, int32_t& logicalHeight, int32_t& realWidth,
+                                     int32_t& realHeight)
+{
+    if (mNext)
+        mNext->GetScreenSizes(logicalWidth, logicalHeight, realWidth, realHeight);
+}
+
 Image* X3DGraphicsHost::BeginRenderToImage(MemoryImage* image, bool flag)
 {
     return mDevice ? mDevice->BeginRenderToImage(image, flag) : nullptr;

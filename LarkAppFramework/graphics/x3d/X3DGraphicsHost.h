@@ -34,6 +34,8 @@ public:
     bool ReadBackImageBits(MemoryImage& image, uint32_t* bits) override;
     PixelFormat GetDisplayPixelFormat() override;
     void ClearUpdateBacklog(bool suppress) override;
+    void GetScreenSizes(int32_t& logicalWidth, int32_t& logicalHeight, int32_t& realWidth,
+                        int32_t& realHeight) override;
     Image* BeginRenderToImage(MemoryImage* image, bool flag) override;
     bool NextRenderTargetPiece() override;
     void EndRenderToImage(Image* target) override;

@@ -20,6 +20,9 @@ class TestDisplay : public NativeDisplay
 public:
     explicit TestDisplay(const TestPlatform* platform) : mPlatform(platform) {}
     bool Is3DRecommended() override { return mPlatform->mRecommend3D; }
+    // Stands for an accelerated display, which allows 3D when asked (the
+    // base display never does).
+    void Allow3D() override { m3DAllowed = true; }
 
 private:
     const TestPlatform* mPlatform;

@@ -1,0 +1,68 @@
+#pragma once
+
+// The per-pixel arithmetic shared by the software drawing of MemoryImage:
+// channel saturation, and source-over blending of 0xAARRGGBB words in the
+// two rounding forms the blits use.
+
+#include "graphics/Color.h"
+
+#include <cstdint>
+
+namespace Lark
+{
+
+namespace SoftwareBlend
+{
+
+// The saturating add of two channels (each 0-255).
+inline uint32_t Sat(uint32_t value)
+{
+    return value > 255 ? 255 : value;
+}
+
+inline int32_t Clamp255(int32_t value)
+{
+    return value < 0 ? 0 : (value > 255 ? 255 : value);
+}
+
+// Components outside 0-255 would spill into their neighbours in the packed
+// word: the software drawing keeps each in its channel.
+inline Color ClampColor(const Color& c)
+{
+    return Color(Clamp255(c.mRed), Clamp255(c.mGreen), Clamp255(c.mBlue), Clamp255(c.mAlpha));
+}
+
+// ((D & M) x (256 - w) + (S & M) x w) >> 8, masked with M.
+inline uint32_t SumForm(uint32_t d, uint32_t s, uint32_t w, uint32_t mask)
+{
+    return (((d & mask) * (256 - w) + (s & mask) * w) >> 8) & mask;
+}
+
+// The same with the two terms floored apart (differs from SumForm in blue).
+inline uint32_t SplitForm(uint32_t d, uint32_t s, uint32_t w, uint32_t mask)
+{
+    return ((((d & mask) * (256 - w)) >> 8) + (((s & mask) * w) >> 8)) & mask;
+}
+
+// The alpha of a source of alpha as over a destination of alpha ad.
+inline uint32_t CombinedAlpha(uint32_t ad, uint32_t as)
+{
+    return ad + ((255 - ad) * as) / 255;
+}
+
+using ChannelForm = uint32_t (*)(uint32_t d, uint32_t s, uint32_t w, uint32_t mask);
+
+// Source over destination with effective alpha as, each colour channel by
+// Form (SumForm or SplitForm).
+template <ChannelForm Form> inline uint32_t Blend(uint32_t d, uint32_t s, uint32_t as)
+{
+    uint32_t a = CombinedAlpha(d >> 24, as);
+    if (a == 0)
+        return d;
+    uint32_t w = (as * 255) / a;
+    return a << 24 | Form(d, s, w, 0xFF0000) | Form(d, s, w, 0xFF00) | Form(d, s, w, 0xFF);
+}
+
+}
+
+}
