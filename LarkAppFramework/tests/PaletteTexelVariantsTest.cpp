@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -70,7 +72,18 @@ std::vector<const NativeLayout*> LayoutsOf(int destFormat)
 
 // Random triangles over random palette textures, drawn by entry index and
 // by the model on the expanded texels; the band round the canvas must stay.
-template <class Pixel> void CompareWithModel(int index, const NativeLayout* layout, uint64_t seed)
+// Vertex colour channels far outside 0..255, which the walk can hand on
+// (and wrap in the pre-scaling): each channel is then taken as 0 or 255.
+void WildVertexColours(Random& random, FixedTriVertex* t)
+{
+    static const int32_t kChannels[] = {-3 * 65536, -1, 0, 255 << 16, 256 << 16, 0x7FFF0000, INT32_MIN};
+    for (int i = 0; i < 3; ++i)
+        for (int32_t* channel : {&t[i].mA, &t[i].mR, &t[i].mG, &t[i].mB})
+            *channel = kChannels[random.Int(0, 6)];
+}
+
+template <class Pixel>
+void CompareWithModel(int index, const NativeLayout* layout, uint64_t seed, bool wildColours = false)
 {
     InitSoftwareTriangleTable();
     Random random(seed);
@@ -90,6 +103,8 @@ template <class Pixel> void CompareWithModel(int index, const NativeLayout* layo
         const RasterModel::Texels texels{texture.Expanded(), width, height};
         FixedTriVertex t[3];
         RandomTriangle(random, canvas.mWidth, canvas.mHeight, width * 1.3, height * 1.3, t);
+        if (wildColours)
+            WildVertexColours(random, t);
         const RasterColor color = RandomColor(random);
         canvas.Draw(index, t, texture.Record(), color, key.mColorMode == ColorVertex,
                     [&](const RasterModel::Pixel& p, Pixel& d)
@@ -170,6 +185,24 @@ TEST_P(PaletteTexelVariants, EqualTheDirectVariantOnTheExpandedTexture)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PaletteTexelVariants, ::testing::Range(72, 126));
+
+TEST(PaletteTexelVariants, AdditiveEntriesStayInsideTheirAddTables)
+{
+    // Vertex colours out of range are clamped before they modulate, so the
+    // saturating look-ups (the ARGB table and the display's tables, whose
+    // overruns the sanitizer reports) are indexed within their size.
+    for (int index : {87, 88, 89, 105, 106, 107, 123, 124, 125})
+    {
+        const int destFormat = SoftwareTriangleKey(index).mDestFormat;
+        for (const NativeLayout* layout : LayoutsOf(destFormat))
+        {
+            if (destFormat == Dest16)
+                CompareWithModel<uint16_t>(index, layout, 900 + uint64_t(index), true);
+            else
+                CompareWithModel<uint32_t>(index, layout, 900 + uint64_t(index), true);
+        }
+    }
+}
 
 struct PalettePixelCase
 {
