@@ -1,7 +1,8 @@
 // Software triangle rasteriser throughput on a 1024 x 768 destination (ARGB,
 // 32-bit in the display's 8-8-8 layout, or 16-bit 5-6-5) with a 256 x 256
-// texture, in big (512 x 512) and small (16 x 16) quads, beside pixman's
-// nearest and bilinear composites of the same quads.
+// texture of 32-bit texels or of palette indices, in big (512 x 512) and
+// small (16 x 16) quads, beside pixman's nearest and bilinear composites of
+// the same quads (from 32-bit texels).
 #include "app/LarkAppBase.h"
 #include "graphics/Color.h"
 #include "graphics/MemoryImage.h"
@@ -68,6 +69,8 @@ struct Scene
     int mDestination;
     std::unique_ptr<MemoryImage> mOpaque;
     std::unique_ptr<MemoryImage> mAlpha;
+    std::unique_ptr<MemoryImage> mOpaquePalette;
+    std::unique_ptr<MemoryImage> mAlphaPalette;
 
     explicit Scene(int destination = kDest8888) : mDestination(destination)
     {
@@ -83,6 +86,24 @@ struct Scene
         }
         mOpaque = MakeTexture(false);
         mAlpha = MakeTexture(true);
+        mOpaquePalette = MakePaletteTexture(false);
+        mAlphaPalette = MakePaletteTexture(true);
+    }
+
+    // 256 colours, indexed in a diagonal pattern; the alpha palette's
+    // entries run through every alpha.
+    static std::unique_ptr<MemoryImage> MakePaletteTexture(bool alpha)
+    {
+        auto* indices = new uint8_t[size_t(kTextureSize) * kTextureSize];
+        auto* palette = new uint32_t[256];
+        for (uint32_t i = 0; i < 256; ++i)
+            palette[i] = (alpha ? (i * 7) & 0xFF : 0xFF) << 24 | i << 16 | (255 - i) << 8 | ((i * 3) & 0xFF);
+        for (int y = 0; y < kTextureSize; ++y)
+            for (int x = 0; x < kTextureSize; ++x)
+                indices[y * kTextureSize + x] = uint8_t(x * 3 + y * 5);
+        auto image = std::make_unique<MemoryImage>();
+        image->SetPalettizedBits(indices, kTextureSize, kTextureSize, palette);
+        return image;
     }
 
     static std::unique_ptr<MemoryImage> MakeTexture(bool alpha)
@@ -130,11 +151,25 @@ enum Texture
     kNone,
     kOpaque,
     kAlpha,
+    kOpaquePalette,
+    kAlphaPalette,
 };
 
 MemoryImage* Pick(Scene& scene, int texture)
 {
-    return texture == kNone ? nullptr : texture == kOpaque ? scene.mOpaque.get() : scene.mAlpha.get();
+    switch (texture)
+    {
+    case kOpaque:
+        return scene.mOpaque.get();
+    case kAlpha:
+        return scene.mAlpha.get();
+    case kOpaquePalette:
+        return scene.mOpaquePalette.get();
+    case kAlphaPalette:
+        return scene.mAlphaPalette.get();
+    default:
+        return nullptr;
+    }
 }
 
 // One 512 x 512 quad showing the whole texture (2x magnification).
@@ -262,6 +297,27 @@ BENCHMARK_CAPTURE(SmallQuadsOn, Mapped_LinearBlend, kDestMapped, kAlpha, kWhite,
 BENCHMARK_CAPTURE(SmallQuadsOn, 565_NearestPut, kDest565, kOpaque, kWhite, 0, false);
 BENCHMARK_CAPTURE(SmallQuadsOn, 565_NearestAlphaBlend, kDest565, kAlpha, kWhite, 0, false);
 BENCHMARK_CAPTURE(SmallQuadsOn, 565_LinearBlend, kDest565, kAlpha, kWhite, 0, true);
+
+// The same quads from the palette textures (one index byte a texel).
+BENCHMARK_CAPTURE(BigQuadOn, Palette_NearestPut, kDest8888, kOpaquePalette, kWhite, 0, false);
+BENCHMARK_CAPTURE(BigQuadOn, Palette_NearestAlphaBlend, kDest8888, kAlphaPalette, kWhite, 0, false);
+BENCHMARK_CAPTURE(BigQuadOn, Palette_NearestAdd, kDest8888, kOpaquePalette, kWhite, 1, false);
+BENCHMARK_CAPTURE(BigQuadOn, Palette_LinearPut, kDest8888, kOpaquePalette, kWhite, 0, true);
+BENCHMARK_CAPTURE(BigQuadOn, Palette_LinearBlend, kDest8888, kAlphaPalette, kWhite, 0, true);
+BENCHMARK_CAPTURE(BigQuadOn, Palette_LinearBlendColoured, kDest8888, kAlphaPalette, kHalfOrange, 0, true);
+BENCHMARK_CAPTURE(BigQuadOn, PaletteMapped_NearestPut, kDestMapped, kOpaquePalette, kWhite, 0, false);
+BENCHMARK_CAPTURE(BigQuadOn, PaletteMapped_NearestAlphaBlend, kDestMapped, kAlphaPalette, kWhite, 0, false);
+BENCHMARK_CAPTURE(BigQuadOn, PaletteMapped_LinearPut, kDestMapped, kOpaquePalette, kWhite, 0, true);
+BENCHMARK_CAPTURE(BigQuadOn, PaletteMapped_LinearBlend, kDestMapped, kAlphaPalette, kWhite, 0, true);
+BENCHMARK_CAPTURE(BigQuadOn, Palette565_NearestPut, kDest565, kOpaquePalette, kWhite, 0, false);
+BENCHMARK_CAPTURE(BigQuadOn, Palette565_NearestAlphaBlend, kDest565, kAlphaPalette, kWhite, 0, false);
+BENCHMARK_CAPTURE(BigQuadOn, Palette565_LinearPut, kDest565, kOpaquePalette, kWhite, 0, true);
+BENCHMARK_CAPTURE(BigQuadOn, Palette565_LinearBlend, kDest565, kAlphaPalette, kWhite, 0, true);
+BENCHMARK_CAPTURE(SmallQuadsOn, Palette_NearestPut, kDest8888, kOpaquePalette, kWhite, 0, false);
+BENCHMARK_CAPTURE(SmallQuadsOn, Palette_NearestAlphaBlend, kDest8888, kAlphaPalette, kWhite, 0, false);
+BENCHMARK_CAPTURE(SmallQuadsOn, Palette_LinearBlend, kDest8888, kAlphaPalette, kWhite, 0, true);
+BENCHMARK_CAPTURE(SmallQuadsOn, PaletteMapped_LinearBlend, kDestMapped, kAlphaPalette, kWhite, 0, true);
+BENCHMARK_CAPTURE(SmallQuadsOn, Palette565_LinearBlend, kDest565, kAlphaPalette, kWhite, 0, true);
 
 // pixman on the same destination, texture and quads.
 struct PixmanScene

@@ -3,6 +3,7 @@
 #include "raster/RasterTypes.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // Per-pixel helpers shared by the span-filling variants. Channel arithmetic
@@ -106,39 +107,75 @@ inline uint32_t Add8888(uint32_t d, uint32_t ar, uint32_t ag, uint32_t ab)
            AddClampTable.mEntry[(d & 0xFF) + ab];
 }
 
+// Where a texture's 0xAARRGGBB texels come from: the 32-bit texels
+// themselves (TexDirect), or the palette entries of the index bytes
+// (TexPalette). Address(i) is the texel i of the row-major grid; the caller
+// keeps i inside the texels.
+struct DirectTexelLookup
+{
+    const uint32_t* mTexels = nullptr;
+
+    // False for a texture without texels.
+    bool Load(const SoftwareTexture& texture)
+    {
+        mTexels = static_cast<const uint32_t*>(texture.mBits);
+        return mTexels != nullptr;
+    }
+    const uint32_t* Address(size_t i) const { return mTexels + i; }
+};
+
+// An index byte can only name entries 0..255, all of which the palette
+// holds, so the look-up never leaves it.
+struct PaletteTexelLookup
+{
+    const uint8_t* mIndexes = nullptr;
+    const uint32_t* mPalette = nullptr;
+
+    // False for a texture without index bytes or without a palette.
+    bool Load(const SoftwareTexture& texture)
+    {
+        mIndexes = static_cast<const uint8_t*>(texture.mBits);
+        mPalette = texture.mPalette;
+        return mIndexes != nullptr && mPalette != nullptr;
+    }
+    const uint32_t* Address(size_t i) const { return mPalette + mIndexes[i]; }
+};
+
 // The nearest texel of a 16.16 texel coordinate. Column and row are tested
 // each against its own bound, so a u past the width never reads into the
 // next row; a negative coordinate is out (its logical shift gives 32768 or
 // more). Rows are bounded by the texel count, whole rows of width texels.
-struct NearestTexels
+template <class Lookup> struct NearestTexelsOf
 {
-    const uint32_t* mTexels = nullptr;
+    Lookup mLookup;
     uint32_t mWidth = 0;
     uint32_t mRows = 0;
 
     // False for a texture without a texel: such a triangle draws nothing.
     bool Load(const SoftwareTexture& texture)
     {
-        mTexels = static_cast<const uint32_t*>(texture.mBits);
-        if (mTexels == nullptr || texture.mWidth <= 0 || texture.mTexelCount <= 0)
+        if (!mLookup.Load(texture) || texture.mWidth <= 0 || texture.mTexelCount <= 0)
             return false;
         mWidth = uint32_t(texture.mWidth);
         mRows = uint32_t(texture.mTexelCount) / mWidth;
         return mRows > 0;
     }
 
-    // The texel at (u, v), or null outside the texture.
+    // The 0xAARRGGBB texel at (u, v), or null outside the texture.
     const uint32_t* At(int32_t u, int32_t v) const
     {
         const uint32_t col = uint32_t(u) >> 16;
         const uint32_t row = uint32_t(v) >> 16;
         if (col >= mWidth || row >= mRows)
             return nullptr;
-        return mTexels + (size_t(row) * mWidth + col);
+        return mLookup.Address(size_t(row) * mWidth + col);
     }
 };
 
-// A bilinear sample of 32-bit texels, the texel centres at half-integers:
+using NearestTexels = NearestTexelsOf<DirectTexelLookup>;
+using PaletteNearestTexels = NearestTexelsOf<PaletteTexelLookup>;
+
+// A bilinear sample of a texture's texels, the texel centres at half-integers:
 // the four texels around (u - 0.5, v - 0.5), each axis clamped to the edge
 // texels on its own. Each texel's weight is its alpha times its area share,
 // so the sample is premultiplied: alpha (coverage) 0..254 and channels
@@ -151,9 +188,9 @@ struct BilinearSample
     uint32_t mBlue;
 };
 
-struct BilinearTexels
+template <class Lookup> struct BilinearTexelsOf
 {
-    const uint32_t* mTexels = nullptr;
+    Lookup mLookup;
     int32_t mWidth = 0;
     int32_t mHeight = 0;
 
@@ -161,10 +198,9 @@ struct BilinearTexels
     // width x height (the sample would read past the texels).
     bool Load(const SoftwareTexture& texture)
     {
-        mTexels = static_cast<const uint32_t*>(texture.mBits);
         mWidth = texture.mWidth;
         mHeight = texture.mHeight;
-        return mTexels != nullptr && mWidth > 0 && mHeight > 0 &&
+        return mLookup.Load(texture) && mWidth > 0 && mHeight > 0 &&
                int64_t(mWidth) * mHeight <= int64_t(uint32_t(texture.mTexelCount));
     }
 
@@ -177,23 +213,23 @@ struct BilinearTexels
         uint32_t tl, tr, bl, br;
         if (us >= 0 && vs >= 0 && x0 < mWidth - 1 && y0 < mHeight - 1)
         {
-            const uint32_t* top = mTexels + (size_t(y0) * size_t(mWidth) + size_t(x0));
-            tl = top[0];
-            tr = top[1];
-            bl = top[mWidth];
-            br = top[mWidth + 1];
+            const size_t top = size_t(y0) * size_t(mWidth) + size_t(x0);
+            tl = *mLookup.Address(top);
+            tr = *mLookup.Address(top + 1);
+            bl = *mLookup.Address(top + size_t(mWidth));
+            br = *mLookup.Address(top + size_t(mWidth) + 1);
         }
         else
         {
             int32_t c0, c1, r0, r1;
             ClampAxis(us, x0, mWidth, c0, c1);
             ClampAxis(vs, y0, mHeight, r0, r1);
-            const uint32_t* row0 = mTexels + size_t(r0) * size_t(mWidth);
-            const uint32_t* row1 = mTexels + size_t(r1) * size_t(mWidth);
-            tl = row0[c0];
-            tr = row0[c1];
-            bl = row1[c0];
-            br = row1[c1];
+            const size_t row0 = size_t(r0) * size_t(mWidth);
+            const size_t row1 = size_t(r1) * size_t(mWidth);
+            tl = *mLookup.Address(row0 + size_t(c0));
+            tr = *mLookup.Address(row0 + size_t(c1));
+            bl = *mLookup.Address(row1 + size_t(c0));
+            br = *mLookup.Address(row1 + size_t(c1));
         }
 
         const uint32_t fu = (uint32_t(us) & 0xFFFE) | 1;
@@ -226,5 +262,8 @@ struct BilinearTexels
         second = i0 + 1 < size - 1 ? i0 + 1 : size - 1;
     }
 };
+
+using BilinearTexels = BilinearTexelsOf<DirectTexelLookup>;
+using PaletteBilinearTexels = BilinearTexelsOf<PaletteTexelLookup>;
 
 }

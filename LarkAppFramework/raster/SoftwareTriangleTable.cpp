@@ -20,6 +20,9 @@ void InitSoftwareTriangleTable()
     FillDirectTexel8888Variants(SoftwareTriangleTable);
     FillDirectTexelMapped32Variants(SoftwareTriangleTable);
     FillDirectTexel16Variants(SoftwareTriangleTable);
+    FillPaletteTexel8888Variants(SoftwareTriangleTable);
+    FillPaletteTexelMapped32Variants(SoftwareTriangleTable);
+    FillPaletteTexel16Variants(SoftwareTriangleTable);
     sTableReady = true;
 }
 

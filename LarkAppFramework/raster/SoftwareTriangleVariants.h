@@ -18,6 +18,12 @@ void FillDirectTexel8888Variants(SoftwareTriangleVariant* table);
 void FillDirectTexelMapped32Variants(SoftwareTriangleVariant* table);
 // Entries 54..71: 32-bit texels onto 16-bit destinations in the display's layout.
 void FillDirectTexel16Variants(SoftwareTriangleVariant* table);
+// Entries 72..89: palette texels onto 0xAARRGGBB destinations.
+void FillPaletteTexel8888Variants(SoftwareTriangleVariant* table);
+// Entries 90..107: palette texels onto 32-bit destinations in the display's layout.
+void FillPaletteTexelMapped32Variants(SoftwareTriangleVariant* table);
+// Entries 108..125: palette texels onto 16-bit destinations in the display's layout.
+void FillPaletteTexel16Variants(SoftwareTriangleVariant* table);
 
 // Stores Variant<index>() at table[first + i] for i in 0..count - 1.
 template <int kFirst, template <int> class VariantOf, size_t... I>

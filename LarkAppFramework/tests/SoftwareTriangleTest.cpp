@@ -355,8 +355,9 @@ namespace
 {
 
 // Random triangles, some of them huge or far outside, through every
-// drawing state onto a destination of Pixel words: nothing outside the clip
-// rectangle (or the destination) changes.
+// drawing state (untextured, direct and palette textures) onto a
+// destination of Pixel words: nothing outside the clip rectangle (or the
+// destination) changes.
 template <class Pixel> void DrawRandomTrianglesInsideTheClip(uint32_t format, uint64_t seed)
 {
     InitSoftwareTriangleTable();
@@ -371,14 +372,19 @@ template <class Pixel> void DrawRandomTrianglesInsideTheClip(uint32_t format, ui
     Pixel* origin = &words[size_t(kBand) * (kWidth + 2 * kBand) + kBand];
     std::unique_ptr<MemoryImage> opaque = Texture(5, 7, 0xFF8040C0u);
     std::unique_ptr<MemoryImage> alpha = Texture(6, 3, 0x80FF0000u);
-    MemoryImage* textures[3] = {nullptr, opaque.get(), alpha.get()};
+    std::unique_ptr<MemoryImage> palette = Texture(7, 5, 0xC0336699u);
+    palette->GetBits()[3] = 0x00FFFFFFu;
+    palette->GetBits()[9] = 0xFF102030u;
+    palette->BitsChanged();
+    EXPECT_TRUE(palette->Palettize());
+    MemoryImage* textures[4] = {nullptr, opaque.get(), alpha.get(), palette.get()};
     int drawn = 0;
-    for (int state = 0; state < 3 * 2 * 3 * 2; ++state)
+    for (int state = 0; state < 4 * 2 * 3 * 2; ++state)
     {
-        const int textureIndex = state % 3;
-        const bool linear = (state / 3) % 2 == 1;
-        const int colorMode = (state / 6) % 3;
-        const int drawMode = state / 18;
+        const int textureIndex = state % 4;
+        const bool linear = (state / 4) % 2 == 1;
+        const int colorMode = (state / 8) % 3;
+        const int drawMode = state / 24;
         const Color color = colorMode == 1 ? Color(200, 100, 50, 180) : kWhite;
         for (int n = 0; n < 12; ++n)
         {

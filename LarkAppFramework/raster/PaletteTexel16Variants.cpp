@@ -1,0 +1,14 @@
+#include "raster/SoftwareTriangleVariants.h"
+
+#include "raster/MappedTexelStages.h"
+
+namespace Lark
+{
+
+void FillPaletteTexel16Variants(SoftwareTriangleVariant* table)
+{
+    FillVariantBlock<108, MappedTexelVariants<PaletteNearestTexels, PaletteBilinearTexels>::Of>(
+        table, std::make_index_sequence<18>{});
+}
+
+}

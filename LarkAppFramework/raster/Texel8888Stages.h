@@ -1,0 +1,231 @@
+#pragma once
+
+#include "raster/RasterPixels.h"
+#include "raster/TriangleWalk.h"
+
+#include <cstdint>
+#include <type_traits>
+
+// Per-pixel stages of the textured variants that write 0xAARRGGBB pixels
+// with a real alpha byte. They are templates over the texel source, so
+// direct and palette textures share everything after the fetch (the
+// sources' interface is told in MappedTexelStages.h).
+namespace Lark
+{
+
+// A texel (or bilinear sample) after modulation: 8-bit channels, the
+// coverage a and whether the pixel is stored opaque.
+struct Texel8888Source
+{
+    uint32_t mRed;
+    uint32_t mGreen;
+    uint32_t mBlue;
+    uint32_t mAlpha;
+    bool mOpaque;
+};
+
+inline uint32_t TexelRed(uint32_t t)
+{
+    return (t >> 16) & 0xFF;
+}
+inline uint32_t TexelGreen(uint32_t t)
+{
+    return (t >> 8) & 0xFF;
+}
+inline uint32_t TexelBlue(uint32_t t)
+{
+    return t & 0xFF;
+}
+
+// Normal blending of a nearest texel's source: opaque pixels are stored,
+// the others composited with the channels weighted by a.
+inline uint32_t PutOrComposite(uint32_t d, const Texel8888Source& s)
+{
+    if (s.mOpaque)
+        return 0xFF000000u | s.mRed << 16 | s.mGreen << 8 | s.mBlue;
+    return Composite8888(d, (s.mRed * s.mAlpha) >> 8, (s.mGreen * s.mAlpha) >> 8, (s.mBlue * s.mAlpha) >> 8,
+                         s.mAlpha);
+}
+
+inline uint32_t AddWeighted(uint32_t d, const Texel8888Source& s)
+{
+    if (s.mOpaque)
+        return Add8888(d, s.mRed, s.mGreen, s.mBlue);
+    return Add8888(d, (s.mRed * s.mAlpha) >> 8, (s.mGreen * s.mAlpha) >> 8, (s.mBlue * s.mAlpha) >> 8);
+}
+
+// Nearest texels (opaque or alpha-tested) onto 0xAARRGGBB pixels, from
+// any nearest texel source (see MappedTexelStages.h for the interface).
+template <class Texels, int kColor, int kBlend, int kTexel> struct Nearest8888Stage
+{
+    using Pixel = uint32_t;
+    static constexpr int kColorMode = kColor;
+    static constexpr bool kTextured = true;
+    static constexpr bool kVertexColor = kColor == ColorVertex;
+    static constexpr bool kAdditive = kBlend == BlendAdditive;
+    static constexpr bool kAlphaTested = kTexel == TexelAlpha;
+
+    const SoftwareTexture& mTexture;
+    Texels mTexels;
+    uint32_t mColorA, mColorR, mColorG, mColorB;
+
+    Nearest8888Stage(const SoftwareTexture& texture, const RasterColor& color)
+        : mTexture(texture), mColorA(uint32_t(color.mAlpha)), mColorR(uint32_t(color.mRed)),
+          mColorG(uint32_t(color.mGreen)), mColorB(uint32_t(color.mBlue))
+    {
+    }
+
+    bool Begin() { return mTexels.Load(mTexture); }
+
+    void Span(Pixel* first, int32_t count, const WalkChannels& values, const WalkChannels& gradients)
+    {
+        // A local copy: the pixel stores cannot alias it.
+        const Nearest8888Stage stage = *this;
+        ForEachPixel<Nearest8888Stage>(first, count, values, gradients,
+                                       [&stage](Pixel* p, const WalkChannels& v)
+                                       {
+                                           const uint32_t* texel =
+                                               stage.mTexels.At(v.mValue[kWalkU], v.mValue[kWalkV]);
+                                           uint32_t t = 0;
+                                           if (texel != nullptr)
+                                               t = *texel;
+                                           else if (kAlphaTested)
+                                               return;
+                                           if (kAlphaTested && t < 0x09000000u)
+                                               return;
+                                           *p = stage.Combine(*p, t, v);
+                                       });
+    }
+
+    uint32_t Combine(uint32_t d, uint32_t t, const WalkChannels& v) const
+    {
+        if (kColor == ColorWhite)
+            return CombineWhite(d, t);
+        const Texel8888Source s = Modulate(t, v);
+        return kAdditive ? AddWeighted(d, s) : PutOrComposite(d, s);
+    }
+
+    // The texel itself; alpha-tested texels are opaque from alpha 240.
+    static uint32_t CombineWhite(uint32_t d, uint32_t t)
+    {
+        const bool opaque = !kAlphaTested || t > 0xEFFFFFFFu;
+        if (!kAdditive)
+        {
+            if (opaque)
+                return t | 0xFF000000u;
+            const uint32_t a = t >> 24;
+            return Composite8888(d, (TexelRed(t) * a) >> 8, (TexelGreen(t) * a) >> 8, (TexelBlue(t) * a) >> 8,
+                                 a);
+        }
+        if (opaque)
+            return Add8888(d, TexelRed(t), TexelGreen(t), TexelBlue(t));
+        const uint32_t a = t >> 24;
+        return Add8888(d, (a * TexelRed(t)) >> 8, (a * TexelGreen(t)) >> 8, (a * TexelBlue(t)) >> 8);
+    }
+
+    // Texel times the drawing colour or the vertex colour; the weight
+    // b = alpha x (255, or the texel's alpha) is opaque above 0xEFFF.
+    Texel8888Source Modulate(uint32_t t, const WalkChannels& v) const
+    {
+        uint32_t kr = mColorR, kg = mColorG, kb = mColorB, ka = mColorA;
+        if (kColor == ColorVertex)
+        {
+            kr = ChannelPart(v.mValue[kWalkR]);
+            kg = ChannelPart(v.mValue[kWalkG]);
+            kb = ChannelPart(v.mValue[kWalkB]);
+            ka = ChannelPart(v.mValue[kWalkA]);
+        }
+        const uint32_t s[3] = {((TexelRed(t) * kr) >> 8) & 0xFF, ((TexelGreen(t) * kg) >> 8) & 0xFF,
+                               ((TexelBlue(t) * kb) >> 8) & 0xFF};
+        if (kColor == ColorVertex && !kAlphaTested)
+            return {s[0], s[1], s[2], (ka * 255) >> 8, v.mValue[kWalkA] > 0x00F0FFFF};
+        const uint32_t b = (kAlphaTested ? t >> 24 : 255) * ka;
+        return {s[0], s[1], s[2], b >> 8, b > 0xEFFF};
+    }
+};
+
+// Bilinear samples onto 0xAARRGGBB pixels; the sample arrives premultiplied
+// by its coverage, which is skipped at 8 or less.
+template <class Texels, int kColor, int kBlend> struct Linear8888Stage
+{
+    using Pixel = uint32_t;
+    static constexpr int kColorMode = kColor;
+    static constexpr bool kTextured = true;
+    static constexpr bool kVertexColor = kColor == ColorVertex;
+    static constexpr bool kAdditive = kBlend == BlendAdditive;
+
+    const SoftwareTexture& mTexture;
+    Texels mTexels;
+    uint32_t mColorA, mColorR, mColorG, mColorB;
+
+    Linear8888Stage(const SoftwareTexture& texture, const RasterColor& color)
+        : mTexture(texture), mColorA(uint32_t(color.mAlpha)), mColorR(uint32_t(color.mRed)),
+          mColorG(uint32_t(color.mGreen)), mColorB(uint32_t(color.mBlue))
+    {
+    }
+
+    bool Begin() { return mTexels.Load(mTexture); }
+
+    void Span(Pixel* first, int32_t count, const WalkChannels& values, const WalkChannels& gradients)
+    {
+        // A local copy: the pixel stores cannot alias it.
+        const Linear8888Stage stage = *this;
+        ForEachPixel<Linear8888Stage>(first, count, values, gradients,
+                                      [&stage](Pixel* p, const WalkChannels& v)
+                                      {
+                                          const BilinearSample sample =
+                                              stage.mTexels.Sample(v.mValue[kWalkU], v.mValue[kWalkV]);
+                                          // The skip is a choice, not a branch: samples of low
+                                          // coverage come and go with the texture's alpha, and
+                                          // rewriting a pixel with its own value leaves it as it is.
+                                          const Texel8888Source s = stage.Modulate(sample, v);
+                                          const uint32_t d = *p;
+                                          uint32_t out;
+                                          if (kAdditive)
+                                              out = Add8888(d, s.mRed, s.mGreen, s.mBlue);
+                                          else if (s.mOpaque)
+                                              out = 0xFF000000u | s.mRed << 16 | s.mGreen << 8 | s.mBlue;
+                                          else
+                                              out = Composite8888(d, s.mRed, s.mGreen, s.mBlue, s.mAlpha);
+                                          *p = sample.mAlpha <= 8 ? d : out;
+                                      });
+    }
+
+    // Channels scaled by the colour channel, then by the colour's alpha;
+    // k = alpha x coverage is opaque above 0xEFFF.
+    Texel8888Source Modulate(const BilinearSample& sample, const WalkChannels& v) const
+    {
+        if (kColor == ColorWhite)
+            return {sample.mRed, sample.mGreen, sample.mBlue, sample.mAlpha, sample.mAlpha > 239};
+        uint32_t kr = mColorR, kg = mColorG, kb = mColorB, ka = mColorA;
+        if (kColor == ColorVertex)
+        {
+            kr = ChannelPart(v.mValue[kWalkR]);
+            kg = ChannelPart(v.mValue[kWalkG]);
+            kb = ChannelPart(v.mValue[kWalkB]);
+            ka = ChannelPart(v.mValue[kWalkA]);
+        }
+        auto scale = [ka](uint32_t p, uint32_t k) { return ((((p * k) >> 8) & 0xFF) * ka) >> 8; };
+        const uint32_t k = ka * sample.mAlpha;
+        return {scale(sample.mRed, kr), scale(sample.mGreen, kg), scale(sample.mBlue, kb), k >> 8,
+                k > 0xEFFF};
+    }
+};
+
+// The table entries of one texture kind into 0xAARRGGBB destinations:
+// Of<index>::Get() is the entry at index, its stage drawing from Nearest or
+// Linear texels.
+template <class Nearest, class Linear> struct Texel8888Variants
+{
+    template <int kIndex> struct Of
+    {
+        static constexpr RasterVariantKey kKey = SoftwareTriangleKey(kIndex);
+        using Stage = typename std::conditional<
+            kKey.mTexelMode == TexelLinear, Linear8888Stage<Linear, kKey.mColorMode, kKey.mBlend>,
+            Nearest8888Stage<Nearest, kKey.mColorMode, kKey.mBlend, kKey.mTexelMode>>::type;
+
+        static SoftwareTriangleVariant Get() { return &RunSoftwareTriangleVariant<Stage>; }
+    };
+};
+
+}
