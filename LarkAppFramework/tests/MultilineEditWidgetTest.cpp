@@ -257,35 +257,21 @@ TEST(MultilineEditWidget, PlaceholderShowsOnlyWhileEmptyAndUnfocused)
     f.Manager().SetFocus(nullptr);
     MemoryImage image(static_cast<GraphicsHost*>(nullptr));
     image.Create(110, 95);
-    auto drawnTexts = [&]() {
-        f.mFont.mCalls.clear();
+    auto* font = static_cast<FixedFont*>(f.mEditor.mFont); // the editor's copy draws
+    auto draw = [&]() {
+        font->mCalls.clear();
         Graphics g(&image);
         f.mEditor.Draw(&g);
-        return f.mFont.Texts();
     };
-    // The font drawn is the editor's copy.
-    auto* font = static_cast<FixedFont*>(f.mEditor.mFont);
-    font->mCalls.clear();
-    {
-        Graphics g(&image);
-        f.mEditor.Draw(&g);
-    }
+    draw();
     EXPECT_NE(font->Texts().find("Say"), std::string::npos);
-    font->mCalls.clear();
     f.mEditor.FocusLine(0);
-    {
-        Graphics g(&image);
-        f.mEditor.Draw(&g);
-    }
+    draw();
     EXPECT_EQ(font->Texts(), "") << "focused";
     f.Type("x");
     f.Manager().SetFocus(nullptr);
-    {
-        Graphics g(&image);
-        f.mEditor.Draw(&g);
-    }
+    draw();
     EXPECT_EQ(font->Texts(), "") << "not empty";
-    (void)drawnTexts;
 }
 
 TEST(MultilineEditWidget, WheelOnAShortTextStaysAtTheTop)
