@@ -133,6 +133,21 @@ TEST(WidgetScroller, AddingTwiceKeepsOneAndRemovingDetachesHiddenChildren)
     EXPECT_TRUE(f.mScroller.mAllChildren.empty());
 }
 
+TEST(WidgetScroller, RemovingAllDetachesHiddenChildrenFirst)
+{
+    ScrollerFixture f;
+    LogWidget* child = f.Add("child", Rect(10, 10, 20, 20));
+    f.mManager.SetFocus(child);
+    f.mScroller.SetScrollY(500);
+    f.mManager.UpdateFrame();
+    f.mScroller.RemoveAllWidgets(false, false);
+    EXPECT_EQ(f.mManager.mFocusWidget, nullptr);
+    EXPECT_EQ(child->mManager, nullptr);
+    EXPECT_EQ(child->mParent, nullptr);
+    EXPECT_TRUE(f.mScroller.mChildren.empty());
+    EXPECT_TRUE(f.mScroller.mAllChildren.empty());
+}
+
 TEST(WidgetScroller, LeavingTheManagerReachesHiddenChildren)
 {
     ScrollerFixture f;

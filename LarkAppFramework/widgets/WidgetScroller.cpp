@@ -55,11 +55,13 @@ void WidgetScroller::RemoveWidget(Widget* widget)
     mVisibleSetDirty = true;
 }
 
+// Each child leaves through RemoveWidget, so that it is detached from the
+// manager before it is deleted.
 void WidgetScroller::RemoveAllWidgets(bool deleteWidgets, bool recursive)
 {
     ShowAllChildren();
-    mAllChildren.clear();
     Widget::RemoveAllWidgets(deleteWidgets, recursive);
+    mAllChildren.clear();
     mVisibleSetDirty = true;
 }
 
