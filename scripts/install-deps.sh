@@ -8,7 +8,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libsdl2-dev
   libvorbis-dev libopus-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev libpixman-1-dev
-  xvfb xauth x11-utils imagemagick libgl-dev libgl1-mesa-dri
+  xvfb xauth x11-utils xclip imagemagick libgl-dev libgl1-mesa-dri
   python3 python3-pil
 )
 

@@ -344,8 +344,13 @@ Point WidgetContainer::GetAbsPos()
 {
     if (mParent == nullptr)
         return Point(mX, mY);
-    Point parent = mParent->GetAbsPos();
+    Point parent = mParent->GetChildOrigin();
     return Point(mX + parent.mX, mY + parent.mY);
+}
+
+Point WidgetContainer::GetChildOrigin()
+{
+    return GetAbsPos();
 }
 
 Rect WidgetContainer::GetAbsRect()

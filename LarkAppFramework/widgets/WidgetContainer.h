@@ -93,6 +93,9 @@ public:
     virtual void PutBehind(Widget* child, Widget* other);
     virtual void PutInFront(Widget* child, Widget* other);
     virtual Point GetAbsPos();
+    // Where the children's coordinate origin lies on the screen: this
+    // container's absolute position, less any scrolling of its children.
+    virtual Point GetChildOrigin();
     virtual Rect GetAbsRect();
     virtual void MarkDirty();
     // Also redraws what lies beneath (the widget's old area).
