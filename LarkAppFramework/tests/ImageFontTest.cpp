@@ -671,17 +671,6 @@ bool Lit(MemoryImage& image, int x, int y)
     return Channel(Pixel(image, x, y), 16) > 128;
 }
 
-// Font pictures are palettized when loaded; the rasteriser's palette texels
-// are a variant set of their own. Scaled glyphs are checked here on the
-// picture's 32-bit pixels.
-void UsePixelWords(ImageFont& font)
-{
-    MemoryImage* picture = font.mFontData->FindLayer("MAIN")->mImage->Get();
-    picture->GetBits();
-    picture->mPalette.reset();
-    picture->mColorIndices.reset();
-}
-
 int LitCount(MemoryImage& image)
 {
     int count = 0;
@@ -723,13 +712,12 @@ TEST(ImageFontDraw, PreScaledTextAtScaleTwoLightsTheGlyphsDoubled)
 
 TEST(ImageFontDraw, ScaledSubPixelAndAlternateGlyphsDrawIntoAMemoryImage)
 {
-    InitSoftwareTriangleTable(); // scaled glyphs go through the rasteriser
+    InitSoftwareTriangleTable(); // scaled glyphs go through the rasteriser, from the palettized picture
     RecordingFontHost host;
     gImageFontPreScaledImages = false;
     ImageFont font(&host, FontTest::FixturePath("blocks.txt"), false);
     gImageFontPreScaledImages = true;
     ASSERT_TRUE(font.IsLoaded()) << host.AllErrors();
-    UsePixelWords(font);
     auto draw = [&font](const char* text) {
         auto image = BlackImage(40, 30);
         Graphics g(image.get());
@@ -761,7 +749,6 @@ TEST(ImageFontDraw, ScaledSubPixelAndAlternateGlyphsDrawIntoAMemoryImage)
                                               "LayerSetCharWidths Main ('A') (5);");
     ImageFont altFont(&host, alt, false);
     ASSERT_TRUE(altFont.IsLoaded()) << host.AllErrors();
-    UsePixelWords(altFont);
     ImageFont::SetAltFontData(&font, &altFont);
     auto alternate = draw("A");
     EXPECT_GT(LitCount(*alternate), 16);
