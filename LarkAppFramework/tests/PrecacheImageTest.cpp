@@ -3,6 +3,8 @@
 #include "graphics/Graphics.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/fonts/ImageFont.h"
+#include "support/FontTestSupport.h"
 #include "widgets/PrecacheWidget.h"
 #include "widgets/Widget.h"
 
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -187,6 +190,29 @@ TEST(PrecacheWidget, DrawsTheTreeButHandsOnNothingWithoutThreeD)
     EXPECT_TRUE(host.mTextured.empty());
     EXPECT_TRUE(seen.fastStretch);
     EXPECT_FALSE(seen.linearBlend);
+}
+
+TEST(PrecacheWidget, TextHandsOnTheFontsGlyphImages)
+{
+    RecordingHost host;
+    host.m3D = true;
+    HostScope scope(&host);
+    FontTest::RecordingFontHost fontHost;
+    ImageFont font(&fontHost, FontTest::FixturePath("blocks.txt"), false);
+    ASSERT_TRUE(font.IsLoaded()) << fontHost.AllErrors();
+    std::vector<MemoryImage*> glyphImages;
+    font.CollectLayerImages(glyphImages);
+
+    DrawingWidget label;
+    label.Resize(0, 0, 100, 30);
+    label.mDraw = [&](Graphics* g) {
+        g->SetFont(&font);
+        g->DrawString("AB", 2, 20);
+    };
+    PrecacheWidget(&label);
+    ASSERT_FALSE(host.mTextured.empty());
+    for (MemoryImage* image : host.mTextured)
+        EXPECT_NE(std::find(glyphImages.begin(), glyphImages.end(), image), glyphImages.end());
 }
 
 }
