@@ -661,6 +661,7 @@ TEST_F(ImageFontTest, GeneratedFontReadBackFromItsCacheIsTheSameFont)
     auto a = DrawnText(fromDescriptor.get(), text, 4, 30, 260, 44, 0xFF808080u);
     auto b = DrawnText(fromCache.get(), text, 4, 30, 260, 44, 0xFF808080u);
     EXPECT_EQ(0, std::memcmp(a->GetBits(), b->GetBits(), 260 * 44 * 4));
+}
 
 namespace
 {
