@@ -26,7 +26,11 @@ protected:
     {
         mDisplay.SetDefaultPixelFormat();
         mDisplay.mIs3D = false;
+        // The rasteriser reads the native layout from the application's display.
+        mApp.mDisplay = &mDisplay;
     }
+
+    ~SDLImageFixture() override { mApp.mDisplay = nullptr; }
 
     // 16-bit 5-6-5 surfaces.
     void Use565()
