@@ -4,15 +4,23 @@
 #include "X3DTestDevice.h"
 
 #include "graphics/Color.h"
+#include "graphics/Graphics.h"
+#include "graphics/GraphicsHost.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/fonts/ImageFont.h"
 #include "graphics/x3d/X3DGraphicsHost.h"
+#include "graphics/x3d/X3DImage.h"
 #include "graphics/x3d/X3DSettings.h"
 #include "graphics/x3d/X3DSharedTexture.h"
 #include "graphics/x3d/X3DSharedTextureData.h"
 #include "graphics/x3d/X3DTypes.h"
 
+#include "tests/support/FontTestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -245,6 +253,61 @@ TEST_F(X3DSharedTextureDataTest, SmallDevicesKeepSharedTexturesOff)
     mDevice.EnableSharedTextures(false);
     mDevice.EnableSharedTextures(true);
     EXPECT_FALSE(mDevice.mSharedTextures);
+}
+
+// A bitmap font whose two layers have pictures of their own.
+const char kTwoImageFont[] = "Define Letters ('A' 'B' 'V');\n"
+                             "CreateHorzSpanRectList Spans (0 0 0 8) (4 3 4);\n"
+                             "CreateLayer Main;\n"
+                             "LayerSetImage Main 'blocks.png';\n"
+                             "LayerSetAscent Main 8;\n"
+                             "LayerSetHeight Main 10;\n"
+                             "LayerSetImageMap Main Letters Spans;\n"
+                             "LayerSetCharWidths Main ('A' 'B' 'V' ' ') (5 4 5 3);\n"
+                             "CreateLayerFrom Shadow Main;\n"
+                             "LayerSetImage Shadow 'shadow.png';\n"
+                             "LayerSetOffset Shadow (1 1);\n"
+                             "LayerSetBaseOrder Shadow -1;\n";
+
+TEST_F(X3DSharedTextureDataTest, TextOfAFontOnSharedPagesIsOneDrawCall)
+{
+    FontTest::TempFontFolder folder;
+    std::filesystem::copy_file(FontTest::FixturePath("blocks.png"), folder / "shadow.png");
+    std::ofstream(folder / "two.txt") << kTwoImageFont;
+    // The glyph pictures reach the device through the test's host.
+    GraphicsHost* savedHost = gGraphicsHost;
+    gGraphicsHost = &mImages;
+    size_t sharedDraws = 0, ownDraws = 0;
+    {
+        FontTest::RecordingFontHost host;
+        ImageFont font(&host, folder / "two.txt", false);
+        ASSERT_TRUE(font.IsLoaded()) << host.AllErrors();
+        font.SetSharedTextureGroup(kGroup);
+        X3DImage screen(&mDevice, 640, 480);
+        auto drawText = [&]() {
+            EXPECT_TRUE(mDevice.BeginScene());
+            mDevice.mCalls.clear();
+            {
+                Graphics g(&screen);
+                g.SetFont(&font);
+                g.SetColor(Color::White);
+                g.DrawString("ABVAB BAV", 20, 40);
+            }
+            mDevice.EndScene();
+            return mDevice.Draws().size();
+        };
+        // The first frame uploads the glyph pictures, which ends a batch;
+        // the frames after it are what text costs.
+        drawText();
+        sharedDraws = drawText();
+        EXPECT_EQ(CountSharedPages(kGroup), 1);
+        mDevice.EnableSharedTextures(false);
+        drawText();
+        ownDraws = drawText();
+    }
+    gGraphicsHost = savedHost;
+    EXPECT_EQ(sharedDraws, 1u);
+    EXPECT_GE(ownDraws, 2u); // one texture per layer
 }
 
 }
