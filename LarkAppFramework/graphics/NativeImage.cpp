@@ -26,6 +26,15 @@ bool NativeImage::CanDrawNatively() const
     return !(mDisplay->mIs3D && !HasSurface());
 }
 
+bool NativeImage::PrepareNative(bool needs32Bits)
+{
+    // Without a surface while 3D is on the answer is known: no alpha scan.
+    if (mDisplay == nullptr || (mDisplay->mIs3D && !HasSurface()))
+        return false;
+    UpdateAlphaFlags();
+    return CanDrawNatively() && (!needs32Bits || mDisplay->mBitsPerPixel == 32);
+}
+
 uint32_t* NativeImage::Pixel32(int x, int y) const
 {
     return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(mLockedPixels) + int64_t(mPitch) * y) + x;

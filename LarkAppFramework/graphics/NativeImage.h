@@ -114,6 +114,9 @@ public:
     // The display's pixel format, in which the sources' native alpha data is built.
     PixelFormat GetNativeFormat() const;
     bool DisplayIs3D() const;
+    // The native-drawing test of a drawing entry, the alpha flags refreshed
+    // first; needs32Bits: the entry draws natively into 32-bit surfaces only.
+    bool PrepareNative(bool needs32Bits);
     // Back to 32-bit pixels (or palette): the surface goes.
     void MoveSurfaceToBits();
     // After a native draw: the surface holds the only copy of the picture.

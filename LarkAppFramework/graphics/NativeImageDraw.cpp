@@ -89,8 +89,7 @@ bool NativeImage::PolyFill(const Point*, int, const Rect*, const Color&, int, in
 
 void NativeImage::FillRect(const Rect& rect, const Color& color, int drawMode)
 {
-    UpdateAlphaFlags();
-    if (!CanDrawNatively())
+    if (!PrepareNative(false))
     {
         MemoryImage::FillRect(rect, color, drawMode);
         return;
@@ -172,7 +171,7 @@ void NativeImage::AdditiveFillRect(const Rect& rect, const Color& color)
 
 void NativeImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
-    if (!CanDrawNatively() || mDisplay->mBitsPerPixel != 32)
+    if (!PrepareNative(true))
     {
         MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
@@ -189,7 +188,6 @@ void NativeImage::DrawLine(double x1, double y1, double x2, double y2, const Col
         FillRect(Rect(Trunc(x1), top, 1, Trunc(std::max(y1, y2)) - top + 1), color, drawMode);
         return;
     }
-    UpdateAlphaFlags();
     mWroteSurface = false;
     if (drawMode == DRAWMODE_NORMAL)
         NormalDrawLine(x1, y1, x2, y2, color);
@@ -200,7 +198,7 @@ void NativeImage::DrawLine(double x1, double y1, double x2, double y2, const Col
 
 void NativeImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
-    if (!CanDrawNatively() || mDisplay->mBitsPerPixel != 32)
+    if (!PrepareNative(true))
     {
         MemoryImage::DrawLineAA(x1, y1, x2, y2, color, drawMode);
         return;
@@ -210,7 +208,6 @@ void NativeImage::DrawLineAA(double x1, double y1, double x2, double y2, const C
         DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
     }
-    UpdateAlphaFlags();
     mWroteSurface = false;
     if (drawMode == DRAWMODE_NORMAL)
         NormalDrawLineAA(x1, y1, x2, y2, color);
@@ -426,8 +423,7 @@ void NativeImage::Blt(Image* source, int x, int y, const Rect& srcRect, const Co
     if (source == nullptr)
         return;
     source->mLastUseStamp = gDrawUpdateCount;
-    UpdateAlphaFlags();
-    if (!CanDrawNatively() || mDisplay->mBitsPerPixel != 32)
+    if (!PrepareNative(true))
     {
         MemoryImage::Blt(source, x, y, srcRect, color, drawMode);
         return;
@@ -444,9 +440,8 @@ void NativeImage::BltMirror(Image* source, int x, int y, const Rect& srcRect, co
 {
     if (source == nullptr)
         return;
-    UpdateAlphaFlags();
     // The software image has no mirrored blit.
-    if (!CanDrawNatively() || mDisplay->mBitsPerPixel != 32)
+    if (!PrepareNative(true))
         return;
     mWroteSurface = false;
     if (drawMode == DRAWMODE_NORMAL)

@@ -57,7 +57,7 @@ void NativeImage::BltMatrix(Image* source, float x, float y, const Matrix3& m, c
 {
     if (source != nullptr)
         source->mLastUseStamp = gDrawUpdateCount;
-    if (!CanDrawNatively() || mDisplay->mBitsPerPixel != 32)
+    if (!PrepareNative(true))
     {
         MemoryImage::BltMatrix(source, x, y, m, clip, color, drawMode, srcRect, blend);
         return;
@@ -74,7 +74,7 @@ void NativeImage::BltTrianglesTex(Image* texture, const TriVertex* vertices, int
 {
     if (texture != nullptr)
         texture->mLastUseStamp = gDrawUpdateCount;
-    if (!CanDrawNatively() || mDisplay->mBitsPerPixel != 32)
+    if (!PrepareNative(true))
     {
         MemoryImage::BltTrianglesTex(texture, vertices, triangleCount, clip, color, drawMode, tx, ty, blend);
         return;
@@ -102,9 +102,8 @@ void NativeImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
     if (source == nullptr)
         return;
     source->mLastUseStamp = gDrawUpdateCount;
-    UpdateAlphaFlags();
     MemoryImage* image = dynamic_cast<MemoryImage*>(source);
-    if (image != nullptr && image->HasPixelSize() && CanDrawNatively() && mDisplay->mBitsPerPixel == 32)
+    if (image != nullptr && image->HasPixelSize() && PrepareNative(true))
     {
         const float w = float(srcRect.mWidth), h = float(srcRect.mHeight);
         TransformMatrix m;
@@ -125,11 +124,10 @@ void NativeImage::StretchBlt(Image* source, const Rect& dest, const Rect& srcRec
     if (source == nullptr)
         return;
     source->mLastUseStamp = gDrawUpdateCount;
-    UpdateAlphaFlags();
     MemoryImage* image = dynamic_cast<MemoryImage*>(source);
     if (image == nullptr)
         return;
-    const bool native = CanDrawNatively() && mDisplay->mBitsPerPixel == 32;
+    const bool native = PrepareNative(true);
     if (!native || !fastStretch)
     {
         // The smooth stretch filters on the 32-bit pixels.
@@ -172,11 +170,10 @@ void NativeImage::StretchBltMirror(Image* source, const Rect& dest, const Rect& 
     if (source == nullptr)
         return;
     source->mLastUseStamp = gDrawUpdateCount;
-    UpdateAlphaFlags();
     MemoryImage* image = dynamic_cast<MemoryImage*>(source);
     if (image == nullptr)
         return;
-    if (!CanDrawNatively() || mDisplay->mBitsPerPixel != 32)
+    if (!PrepareNative(true))
     {
         MemoryImage::StretchBltMirror(source, dest, srcRect, clip, color, drawMode, fastStretch);
         return;
@@ -279,8 +276,7 @@ void NativeImage::FillScanLinesWithCoverage(const ScanLineSpan* spans, int count
 {
     if (count <= 0)
         return;
-    UpdateAlphaFlags();
-    if (!CanDrawNatively() || mDisplay->mBitsPerPixel != 32)
+    if (!PrepareNative(true))
     {
         MemoryImage::FillScanLinesWithCoverage(spans, count, color, drawMode, coverage, coverX, coverY, coverWidth,
                                                coverHeight);
