@@ -154,6 +154,9 @@ private:
     void ConvertSurfaceToBits(uint32_t* bits) const;
     void BlendRun(const uint32_t* native, const uint8_t* indices, const uint8_t* runs, int64_t srcIndex, int count,
                   uint32_t* dest, int step, const Color& color);
+    // The rows of the rotated blit over box, bilinear, 32-bit surfaces.
+    void RotatedRows(MemoryImage* source, float x, float y, const Rect& src, const FRect& box, const Color& color,
+                     int drawMode, double angle, float centreX, float centreY);
     void FastStretchRows(MemoryImage* source, const Rect& dest, const FRect& src, const Color& color, int drawMode,
                          bool mirror);
     // The surface's pixel (x, y) of a locked 32-bit surface.

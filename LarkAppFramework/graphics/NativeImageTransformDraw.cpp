@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Lark
 {
@@ -102,8 +103,19 @@ void NativeImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
     if (source == nullptr)
         return;
     source->mLastUseStamp = gDrawUpdateCount;
+    if (!PrepareNative(true))
+    {
+        MemoryImage::BltRotated(source, x, y, srcRect, clip, color, drawMode, angle, centreX, centreY);
+        return;
+    }
     MemoryImage* image = dynamic_cast<MemoryImage*>(source);
-    if (image != nullptr && image->HasPixelSize() && PrepareNative(true))
+    mWroteSurface = false;
+    if (image == nullptr)
+    {
+        DropBitsAfterDraw();
+        return;
+    }
+    if (image->HasPixelSize())
     {
         const float w = float(srcRect.mWidth), h = float(srcRect.mHeight);
         TransformMatrix m;
@@ -113,9 +125,144 @@ void NativeImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
         BltMatrix(source, 0.0f, 0.0f, m, clip, color, drawMode, srcRect, true);
         return;
     }
-    // The bilinear rotation is the software image's; it draws on the
-    // 32-bit pixels, and the surface follows them on the next native draw.
-    MemoryImage::BltRotated(source, x, y, srcRect, clip, color, drawMode, angle, centreX, centreY);
+    image->UpdateAlphaFlags();
+    FRect box;
+    if (!GetRotatedBltBounds(x, y, srcRect, clip, angle, centreX, centreY, box))
+        return;
+    // The surface is made first: an image drawn into for the first time
+    // would otherwise show nothing.
+    if (!BeginNative())
+        return;
+    RotatedRows(image, x, y, srcRect, box, SoftwareBlend::ClampColor(color), drawMode, angle, centreX, centreY);
+    Unlock();
+    DropBitsAfterDraw();
+}
+
+namespace
+{
+
+// Narrows the pixel span [first, last] of a row so that every sample at
+// p0 + i x step (16.16) has its 2 x 2 neighbourhood inside size pixels;
+// false when the row has no such pixel. vAxis: the v rule for a negative step.
+bool NarrowSpan(int64_t p0, int64_t step, int64_t size, bool vAxis, int64_t& first, int64_t& last)
+{
+    if (step > 0)
+    {
+        if ((p0 >> 16) >= size - 1)
+            return false;
+        first = std::max(first, (65536 - p0) / step);
+        last = std::min(last, (size * 65536 - p0 - 98303) / step);
+    }
+    else if (step == 0)
+    {
+        if (p0 < 0 || p0 >= size * 65536 - 65536)
+            return false;
+    }
+    else
+    {
+        if (p0 < 0)
+            return false;
+        first = std::max(first, (size * 65536 - p0 - 0x27FFF) / step);
+        last = std::min(last, (vAxis ? -p0 : 0x7FFF - p0) / step);
+    }
+    return true;
+}
+
+}
+
+void NativeImage::RotatedRows(MemoryImage* source, float x, float y, const Rect& src, const FRect& box,
+                              const Color& c, int drawMode, double angle, float centreX, float centreY)
+{
+    const double C = std::cos(angle), S = std::sin(angle);
+    const int64_t du = Trunc(C * 65536), dv = Trunc(S * 65536);
+    const int32_t X0 = Trunc(box.mX), Y0 = Trunc(box.mY);
+    const int64_t L0 = Trunc(box.mWidth - 1);
+    const int64_t W = src.mWidth, H = src.mHeight;
+    const int32_t sw = source->GetPixelWidth();
+    const uint32_t* bits = source->mPalette ? nullptr : source->GetBits();
+    const uint32_t* palette = source->mPalette.get();
+    const uint8_t* indices = source->mColorIndices.get();
+    if (bits == nullptr && (palette == nullptr || indices == nullptr))
+        return;
+    auto sample = [&](int64_t sx, int64_t sy) {
+        const int64_t at = (src.mY + sy) * sw + src.mX + sx;
+        return bits != nullptr ? bits[at] : palette[indices[at]];
+    };
+    const NativeDisplay& d = *mDisplay;
+    const uint32_t masks[3] = {d.mRedMask, d.mGreenMask, d.mBlueMask};
+    const int32_t shifts[3] = {d.mRedShift, d.mGreenShift, d.mBlueShift};
+    const int32_t nbits[3] = {d.mRedBits, d.mGreenBits, d.mBlueBits};
+    const int32_t* tables[3] = {d.mRedTable.get(), d.mGreenTable.get(), d.mBlueTable.get()};
+    const uint32_t cc[3] = {uint32_t(c.mRed), uint32_t(c.mGreen), uint32_t(c.mBlue)};
+    const uint32_t a = uint32_t(c.mAlpha);
+    const bool white = c == Color::White;
+    const bool additive = drawMode != DRAWMODE_NORMAL;
+    const int32_t width = GetPixelWidth(), height = GetPixelHeight();
+    for (int64_t r = 0; double(r) < box.mHeight; ++r)
+    {
+        const int64_t row = Y0 + r;
+        if (row < 0 || row >= height)
+            continue;
+        const double dx = double(X0) - centreX - x;
+        const double dy = double(row) - centreY - y;
+        const int64_t U0 = Trunc((C * dx - S * dy + centreX) * 65536);
+        const int64_t V0 = Trunc((S * dx + C * dy + centreY) * 65536);
+        int64_t first = 0, last = L0;
+        if (!NarrowSpan(U0, du, W, false, first, last) || !NarrowSpan(V0, dv, H, true, first, last))
+            continue;
+        first = std::max<int64_t>(first, -int64_t(X0));
+        last = std::min<int64_t>(last, int64_t(width) - 1 - X0);
+        for (int64_t i = first; i <= last; ++i)
+        {
+            const int64_t u = U0 + i * du, v = V0 + i * dv;
+            const int64_t su = u >> 16, sv = v >> 16;
+            if (su < 0 || sv < 0 || su >= W - 1 || sv >= H - 1)
+                continue;
+            const uint64_t fx = uint64_t((u & 0xFFFE) | 1), fy = uint64_t((v & 0xFFFE) | 1);
+            const uint64_t weights[4] = {((65536 - fx) * (65536 - fy)) >> 16, (fx * (65536 - fy)) >> 16,
+                                         ((65536 - fx) * fy) >> 16, (fx * fy) >> 16};
+            const uint32_t p[4] = {sample(su, sv), sample(su + 1, sv), sample(su, sv + 1), sample(su + 1, sv + 1)};
+            uint64_t A[3] = {0, 0, 0};
+            uint64_t Q = 0;
+            for (int k = 0; k < 4; ++k)
+            {
+                uint64_t q = ((p[k] >> 24) * weights[k]) >> 16;
+                if (!white && !additive)
+                    q = (q * a) >> 8;
+                Q += q;
+                A[0] += ((p[k] >> 16) & 0xFF) * q;
+                A[1] += ((p[k] >> 8) & 0xFF) * q;
+                A[2] += (p[k] & 0xFF) * q;
+            }
+            uint32_t& dest = *Pixel32(int32_t(X0 + i), int32_t(row));
+            uint32_t out = 0;
+            for (int k = 0; k < 3; ++k)
+            {
+                const uint32_t m = masks[k];
+                if (additive)
+                {
+                    const uint64_t pk = cc[k] * a / 255;
+                    const uint64_t field = (dest & m) >> shifts[k];
+                    const uint64_t add = k == 0 ? ((A[0] >> (16 - nbits[0])) * pk) / 256 : (A[k] * pk) >> (24 - nbits[k]);
+                    const uint32_t top = (1u << nbits[k]) - 1;
+                    const uint64_t index = field + add;
+                    const uint32_t v8 = tables[k] != nullptr && index <= 2 * uint64_t(top) ? uint32_t(tables[k][index])
+                                                                                          : uint32_t(std::min<uint64_t>(index, top));
+                    out |= v8 << shifts[k];
+                    continue;
+                }
+                uint64_t term;
+                if (white)
+                    term = A[k] >> (16 - nbits[k]);
+                else if (k < 2)
+                    term = (A[k] * (cc[k] + 1)) >> (24 - nbits[k]);
+                else
+                    term = ((A[2] >> 8) * (cc[2] + 1)) >> (16 - nbits[2]);
+                out |= uint32_t((term << shifts[k]) + ((((dest & m) * (256 - Q)) >> 8) & m));
+            }
+            dest = out;
+        }
+    }
 }
 
 void NativeImage::StretchBlt(Image* source, const Rect& dest, const Rect& srcRect, const Rect& clip,

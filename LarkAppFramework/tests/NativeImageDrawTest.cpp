@@ -319,6 +319,41 @@ TEST_F(NativeImageDraw, TransformedTable)
     }
 }
 
+TEST_F(NativeImageDraw, RotatedBlitSpansAndDirection)
+{
+    // Angle 0 at a whole pixel: columns 1 to W - 2 and rows 0 to H - 2 of
+    // the source, each 255 written as 253 over black.
+    auto white = MakeMemory(6, 4, std::vector<uint32_t>(24, 0xFFFFFFFF));
+    auto dest = Make(16, 16, 0xFF000000);
+    dest->BltF(white.get(), 5, 5, Rect(0, 0, 6, 4), Rect(0, 0, 16, 16), Color::White, 0);
+    EXPECT_TRUE(dest->HasSurface());
+    std::set<std::pair<int, int>> expected;
+    for (int y = 5; y <= 7; ++y)
+        for (int x = 6; x <= 9; ++x)
+            expected.insert({x, y});
+    EXPECT_EQ(Changed(*dest, 0), expected);
+    EXPECT_EQ(SurfacePixel(*dest, 6, 5), 0xFDFDFDu);
+
+    // A quarter turn: what lay right of the centre lies above it.
+    std::vector<uint32_t> pixels(16 * 16, 0xFF000000);
+    for (int y = 6; y < 10; ++y)
+        for (int x = 10; x < 15; ++x)
+            pixels[size_t(y) * 16 + x] = 0xFFFF0000;
+    auto marked = MakeMemory(16, 16, pixels);
+    auto turned = Make(32, 32, 0xFF000000);
+    turned->BltRotated(marked.get(), 8, 8, Rect(0, 0, 16, 16), Rect(0, 0, 32, 32), Color::White, 0,
+                       3.14159265358979 / 2, 8, 8);
+    EXPECT_GT(SurfacePixel(*turned, 16, 12) >> 16 & 0xFF, 200u); // above the centre (16, 16)
+    EXPECT_LT(SurfacePixel(*turned, 20, 16) >> 16 & 0xFF, 10u);   // no longer right of it
+    EXPECT_LT(SurfacePixel(*turned, 16, 20) >> 16 & 0xFF, 10u);
+
+    // Additive: the sample adds and saturates.
+    auto grey = Make(8, 8, 0xFF808080);
+    grey->BltF(white.get(), 1, 1, Rect(0, 0, 6, 4), Rect(0, 0, 8, 8), Color::White, 1);
+    EXPECT_EQ(SurfacePixel(*grey, 2, 1), 0xFFFFFFu);
+    EXPECT_EQ(SurfacePixel(*grey, 0, 0), 0x808080u);
+}
+
 TEST_F(NativeImageDraw, CoverageSpansAndRasterFormat)
 {
     auto image = Make(4, 2, 0xFF000000);
