@@ -194,7 +194,7 @@ void NativeImage::SetSurfaceMark(bool mark)
 
 void NativeImage::PurgeBits()
 {
-    if (mSurfaceBorrowed)
+    if (mSurfaceBorrowed || !mPurgeAllowed)
         return;
     mPurgeAfterLoad = true;
     UpdateAlphaFlags();
