@@ -336,7 +336,7 @@ Image* ReadJPEGImage(const std::string& path, const Lark::ImageLoadParams& param
                 return image.release();
         }
         if (hasPalette)
-            ReadPaletteImage(reader, *image);
+            ReadPaletteBlock(reader, *image);
     }
     catch (const Lark::OakException&)
     {

@@ -21,7 +21,7 @@ class Image;
 // marker: the last 14 bytes "morvjpeg", the int32 offset and the uint16
 // size of an information block. The block can add an alpha channel from a
 // PNG stored in the same file and turn the picture into a palettized one
-// (ReadPaletteImage). A missing trailer, an unreadable block or a failed
+// (ReadPaletteBlock). A missing trailer, an unreadable block or a failed
 // alpha PNG leave the colour picture; a block too short for its own fields,
 // like any libjpeg error, gives null.
 Image* ReadJPEGImage(const std::string& path, const Lark::ImageLoadParams& params);

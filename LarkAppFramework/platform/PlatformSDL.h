@@ -25,7 +25,8 @@ class NativeDisplay;
 //
 // MakeDisplay makes the SDLDisplay: with 3D on, its window with an OpenGL
 // context and the accelerated interface, whose frames Redraw presents; with
-// 3D off, a plain SDL window of the application's size that shows nothing.
+// 3D off, a plain SDL window of the application's size into which the
+// display copies its software screen.
 //
 // Everything runs on the main thread except CreateThread, WaitThread,
 // GetCurrentThreadId, the clock and MsgBox (which shows nothing off the main
@@ -78,6 +79,8 @@ public:
     void InitPaths() override;
     bool DeferShutdown() override;
     int MakeDisplay(bool recreate) override;
+    // An SDLImage bound to the display.
+    Image* CreateImage() override;
     void DeleteDisplay() override;
     void Quit() override;
     bool Redraw(int argument) override;
@@ -204,6 +207,10 @@ private:
     // The SDL display's window with its OpenGL context and accelerated
     // interface; the display owns that window.
     int MakeAcceleratedDisplay();
+    // The display object, made on first need (without a window).
+    void MakeDisplayObject();
+    // Images that outlive the display keep their pictures in 32-bit pixels.
+    void ForgetDisplayInImages();
     // Drawing in software: the display lets go of its context, and a window
     // it made stays in use as the plain window.
     void UseDisplayWindowPlain();

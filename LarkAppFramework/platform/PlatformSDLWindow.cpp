@@ -6,9 +6,11 @@
 #include "app/LarkAppBase.h"
 #include "graphics/NativeDisplay.h"
 #include "platform/SDLDisplay.h"
+#include "platform/SDLImage.h"
 #include "widgets/WidgetManager.h"
 
 #include "text/LarkString.h"
+#include "threads/MutexLock.h"
 #include "text/UTF8.h"
 
 #include <SDL.h>
@@ -25,14 +27,7 @@ int PlatformSDL::MakeDisplay(bool)
     mLastCursor = nullptr;
     mApp->mFullRedraw = false;
     mApp->mWindowedAtCreation = mApp->mWindowed;
-    if (mApp->mDisplay == nullptr)
-    {
-        mDisplay = new SDLDisplay(mApp);
-        mApp->mDisplay = mDisplay;
-        bool is3D = mApp->mDefault3D;
-        mApp->RegistryReadBoolean("Is3D", is3D);
-        mDisplay->mIs3D = is3D;
-    }
+    MakeDisplayObject();
 
     mApp->BeforeDisplayInit();
     mApp->DeleteExtraImageData();
@@ -51,6 +46,13 @@ int PlatformSDL::MakeDisplay(bool)
         if (result != RESULT_OK)
             return result;
         NoteWindowMode();
+        if (SDLDisplay* display = dynamic_cast<SDLDisplay*>(mDisplay))
+        {
+            result = display->InitSoftwareScreen(mWindow);
+            mDisplay->mInitialized = result == RESULT_OK;
+            if (result != RESULT_OK)
+                return result;
+        }
     }
 
     mDisplayMadeOnce = true;
@@ -62,6 +64,24 @@ int PlatformSDL::MakeDisplay(bool)
     if (mApp->mWindowed)
         MeasureFrameInsets();
     return RESULT_OK;
+}
+
+void PlatformSDL::MakeDisplayObject()
+{
+    if (mApp->mDisplay != nullptr)
+        return;
+    mDisplay = new SDLDisplay(mApp);
+    mApp->mDisplay = mDisplay;
+    bool is3D = mApp->mDefault3D;
+    mApp->RegistryReadBoolean("Is3D", is3D);
+    mDisplay->mIs3D = is3D;
+}
+
+Image* PlatformSDL::CreateImage()
+{
+    // Images made before the first window are bound to the display too.
+    MakeDisplayObject();
+    return new SDLImage(dynamic_cast<SDLDisplay*>(mDisplay));
 }
 
 int PlatformSDL::MakeAcceleratedDisplay()
@@ -219,9 +239,18 @@ void PlatformSDL::DeleteDisplay()
     mWindowWidth = 0;
     mWindowHeight = 0;
     mLastCursor = nullptr;
+    ForgetDisplayInImages();
     delete mDisplay;
     mDisplay = nullptr;
     mApp->mDisplay = nullptr;
+}
+
+void PlatformSDL::ForgetDisplayInImages()
+{
+    MutexLock lock(mApp->mCritSect);
+    for (MemoryImage* image : mApp->mImageSet)
+        if (SDLImage* native = dynamic_cast<SDLImage*>(image))
+            native->ForgetDisplay();
 }
 
 void PlatformSDL::MeasureFrameInsets()

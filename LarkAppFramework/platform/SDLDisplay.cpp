@@ -7,6 +7,7 @@
 #include "graphics/x3d/X3DSettings.h"
 #include "platform/PlatformSDL.h"
 #include "platform/SDL3DInterface.h"
+#include "platform/SDLImage.h"
 
 #include "threads/MutexLock.h"
 #include "text/UTF8.h"
@@ -102,7 +103,7 @@ bool SDLDisplay::Is3DDeviceReady()
 bool SDLDisplay::Present()
 {
     if (!mIs3D)
-        return true;
+        return PresentSoftware();
     m3DInterface->EndScene();
     return m3DInterface->Present();
 }
@@ -131,6 +132,7 @@ void SDLDisplay::Cleanup()
     if (m3DInterface)
         m3DInterface->Cleanup();
     mScreenImage.reset();
+    mSoftwareWindow = nullptr;
     if (mGLContext)
     {
         SDL_GL_MakeCurrent(mWindow, nullptr);
@@ -408,6 +410,69 @@ int32_t SDLDisplay::InitDevice()
     }
     InitFormatTables();
     return RESULT_OK;
+}
+
+int32_t SDLDisplay::InitSoftwareScreen(SDL_Window* window)
+{
+    mSoftwareWindow = window;
+    SetDefaultPixelFormat();
+    const int32_t width = std::max(mApp->mWidth, 1);
+    const int32_t height = std::max(mApp->mHeight, 1);
+    std::unique_ptr<SDLImage> screen(new SDLImage(this));
+    // Opaque black, so that the picture moves into its surface at once.
+    const size_t count = size_t(width) * size_t(height);
+    uint32_t* black = new uint32_t[count + 1];
+    std::fill(black, black + count, 0xFF000000u);
+    screen->SetBits(black, width, height);
+    screen->mPurgeAllowed = false;
+    if (!screen->EnsureSurface())
+    {
+        mErrorText = std::string("software screen: ") + SDL_GetError();
+        return RESULT_DD_CREATE_FAIL;
+    }
+    mScreenImage = std::move(screen);
+    // SDL's own window framebuffer, not a renderer: a renderer would bring
+    // its own OpenGL context to a window that may carry the display's.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return RESULT_OK;
+}
+
+bool SDLDisplay::PresentSoftware()
+{
+    SDLImage* screen = dynamic_cast<SDLImage*>(mScreenImage.get());
+    if (screen == nullptr || mSoftwareWindow == nullptr)
+        return false;
+    SDL_Surface* target = SDL_GetWindowSurface(mSoftwareWindow);
+    if (target == nullptr)
+        return false;
+    // A screen drawn by the software image's operations holds its picture
+    // in 32-bit pixels; those are shown as they stand.
+    SDL_Surface* picture = screen->GetSurface();
+    SDL_Surface* wrapped = nullptr;
+    if (picture == nullptr)
+    {
+        uint32_t* bits = screen->GetBits();
+        if (bits == nullptr)
+            return false;
+        const int32_t w = screen->GetPixelWidth(), h = screen->GetPixelHeight();
+        wrapped = SDL_CreateRGBSurfaceFrom(bits, w, h, 32, w * 4, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+        if (wrapped == nullptr)
+            return false;
+        picture = wrapped;
+    }
+    SDL_Rect to{0, 0, target->w, target->h};
+    if (mPresentRect.mWidth > 0 && mPresentRect.mHeight > 0)
+        to = SDL_Rect{mPresentRect.mX, mPresentRect.mY, mPresentRect.mWidth, mPresentRect.mHeight};
+    if (to.x > 0 || to.y > 0 || to.w < target->w || to.h < target->h)
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    int result;
+    if (to.w == picture->w && to.h == picture->h)
+        result = SDL_BlitSurface(picture, nullptr, target, &to);
+    else
+        result = SDL_BlitScaled(picture, nullptr, target, &to);
+    if (wrapped != nullptr)
+        SDL_FreeSurface(wrapped);
+    return result == 0 && SDL_UpdateWindowSurface(mSoftwareWindow) == 0;
 }
 
 }

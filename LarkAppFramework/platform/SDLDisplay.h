@@ -47,8 +47,14 @@ public:
     bool CheckWindowFlags() override;
     // The interface works; true when there is none.
     bool Is3DDeviceReady() override;
-    // Ends the scene and swaps; true at once while 3D is off.
+    // 3D on: ends the scene and swaps. 3D off: copies the software screen
+    // into the window (scaled into the present rectangle); false when there
+    // is nothing to show it in.
     bool Present() override;
+    // Drawing in software into window (not owned; the platform's plain
+    // window or the display's own): a screen image of the logical size
+    // whose picture lives in an SDL surface, shown by Present.
+    int32_t InitSoftwareScreen(SDL_Window* window);
 
     bool IsMinimized() override;
     void RequestFullRedraw() override;
@@ -61,6 +67,7 @@ public:
     Point GetDefaultWindowPos() const;
 
     SDL_Window* GetWindow() const { return mWindow; }
+    LarkAppBase* GetApp() const { return mApp; }
     void* GetContext() const { return mGLContext; }
     bool IsReady() const { return mReady; }
     bool IsFullScreen() const { return mFullScreen; }
@@ -83,9 +90,11 @@ private:
     void KeepWindowOnScreen();
     Rect GetWorkArea() const;
     void PublishInterface(bool on);
+    bool PresentSoftware();
 
     LarkAppBase* mApp; // not owned
-    std::unique_ptr<X3DImage> mScreenImage;
+    std::unique_ptr<Image> mScreenImage; // an X3DImage while 3D is on, else an SDLImage
+    SDL_Window* mSoftwareWindow = nullptr; // not owned; where Present shows a software screen
     bool mReady = false;
     int32_t mWindowWidth = 0;
     int32_t mWindowHeight = 0;

@@ -35,13 +35,13 @@ void Palettize(Image& image, const std::vector<uint8_t>& record)
 {
     Lark::DataReader reader;
     reader.OpenMemory(record.data(), int(record.size()), false);
-    ImageLib::ReadPaletteImage(reader, image);
+    ImageLib::ReadPaletteBlock(reader, image);
 }
 
-ImageLib::PalettizeOptions gSeenOptions;
+ImageLib::ClosestColorParams gSeenOptions;
 std::vector<uint32_t> gSeenPalette;
 
-void RecordingPalettizer(const ImageLib::PalettizeOptions& options, const uint32_t*, uint8_t* indices,
+void RecordingPalettizer(const ImageLib::ClosestColorParams& options, const uint32_t*, uint8_t* indices,
                          int64_t count)
 {
     gSeenOptions = options;
@@ -64,8 +64,9 @@ TEST(PaletteImage, ClosestColourAndThe565Mode)
     // Pixels: exactly entry 1, near red, and near black.
     const PaletteCase cases[] = {
         {"exact colours", false, {1, 2, 0}},
-        // Rounded to 5-6-5 bits, entry 1 equals entry 0: the lower one wins.
-        {"5-6-5 mode", true, {0, 2, 0}},
+        // Reduced to 5-6-5 with the dropped bits at mid-step, (7, 3, 7) and
+        // (1, 1, 1) both become (4, 2, 4), nearest to entry 1.
+        {"5-6-5 mode", true, {1, 2, 1}},
     };
     for (const PaletteCase& c : cases)
     {
@@ -74,7 +75,7 @@ TEST(PaletteImage, ClosestColourAndThe565Mode)
         image.mBits[0] = 0xFF070307;
         image.mBits[1] = 0xFFF01010;
         image.mBits[2] = 0xFF010101;
-        Palettize(image, Record(palette, c.mMode, ImageLib::kMatch565, 2));
+        Palettize(image, Record(palette, c.mMode, ImageLib::kColorMask565, 2));
         ASSERT_TRUE(image.IsPalettized());
         EXPECT_EQ(nullptr, image.mBits);
         EXPECT_EQ(c.mIndices, std::vector<uint8_t>(image.mColorIndices, image.mColorIndices + 3));
@@ -86,7 +87,7 @@ TEST(PaletteImage, ClosestColourAndThe565Mode)
 
 TEST(PaletteImage, InstalledPalettizerGetsTheOptions)
 {
-    ImageLib::SetPalettizeFunction(&RecordingPalettizer);
+    ImageLib::SetPaletteConversionFunction(&RecordingPalettizer);
     struct OptionCase
     {
         uint8_t mSearch;
@@ -94,18 +95,19 @@ TEST(PaletteImage, InstalledPalettizerGetsTheOptions)
         int32_t mLevel;
         uint32_t mModeWord;
     };
-    const OptionCase cases[] = {{0, false, 1, 0}, {2, true, 2, 0x1234}, {9, true, 3, ImageLib::kMatch565}};
+    // The sort channel goes to the conversion as the block has it.
+    const OptionCase cases[] = {{0, false, 0, 0}, {2, true, 2, 0x1234}, {9, true, 9, ImageLib::kColorMask565}};
     for (const OptionCase& c : cases)
     {
         Image image(2, 1, false);
         Palettize(image, Record({0xFF0000FF, 0x80FFFFFF}, c.mMode, c.mModeWord, c.mSearch));
-        EXPECT_EQ(c.mLevel, gSeenOptions.mSearchLevel);
-        EXPECT_EQ(c.mModeWord, gSeenOptions.mModeWord);
-        EXPECT_EQ(0u, gSeenOptions.mReserved);
+        EXPECT_EQ(c.mLevel, gSeenOptions.mSortChannel);
+        EXPECT_EQ(c.mModeWord, gSeenOptions.mColorMask);
+        EXPECT_EQ(0u, gSeenOptions.mHashKind);
         EXPECT_EQ(0x80FFFFFFu, gSeenPalette[1]);
         EXPECT_EQ(7, image.mColorIndices[1]);
     }
-    ImageLib::SetPalettizeFunction(nullptr);
+    ImageLib::SetPaletteConversionFunction(nullptr);
 }
 
 TEST(PaletteImage, RecordThatEndsEarlyThrows)

@@ -82,8 +82,8 @@ TEST(SDLDisplay, WithoutAWindow)
     EXPECT_EQ(height, 100);
     EXPECT_FALSE(display.HasWindowSizeChanged());
     EXPECT_TRUE(display.CheckWindowFlags()); // windowed
-    // 3D off: presenting has nothing to do and succeeds.
-    EXPECT_TRUE(display.Present());
+    // 3D off without a software screen: nothing is shown, and Present says so.
+    EXPECT_FALSE(display.Present());
     // The interface asks the display about the application's window.
     app.mMinimized = true;
     EXPECT_TRUE(display.IsMinimized());

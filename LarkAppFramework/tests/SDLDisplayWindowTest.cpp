@@ -10,6 +10,7 @@
 #include "graphics/x3d/X3DInterface.h"
 #include "imagecodecs/DecodedImageTransfer.h"
 #include "platform/PlatformSDL.h"
+#include "platform/SDLImage.h"
 #include "widgets/WidgetManager.h"
 #include "tests/support/PixelCompare.h"
 #include "tests/support/SDLWindowTest.h"
@@ -311,6 +312,85 @@ TEST_F(SDLDisplayWindow, ReInitKeepsTheWindowAndAFailedDeviceShowsNothing)
     ASSERT_FALSE(shot.empty());
     EXPECT_LE(ColourDistance(shot[size_t(384) * 1024 + 512], 0xFF0AA00A), 2);
     display->m3DInterface->mErrorCode = 0;
+}
+
+// With 3D off the program draws into an SDL surface; the window shows that
+// picture, whichever way 3D went off: the stored setting, the developer
+// key's switch from an accelerated display, or the fall-back after a 3D
+// device failure.
+TEST_F(SDLDisplayWindow, SoftwareDisplayShowsTheSceneInTheWindow)
+{
+    enum How
+    {
+        SETTING,
+        SWITCH,
+        FALLBACK
+    };
+    const struct
+    {
+        const char* mName;
+        How mHow;
+    } cases[] = {{"Is3D setting 0", SETTING}, {"switched off", SWITCH}, {"device failure", FALLBACK}};
+    mSprite = MakeSprite();
+    MemoryImage reference(static_cast<GraphicsHost*>(nullptr));
+    reference.Create(1024, 768);
+    {
+        Graphics g(&reference);
+        DrawScene(g, mSprite.get(), false);
+    }
+    for (const auto& c : cases)
+    {
+        mApp.reset();
+        mApp.reset(new DisplayApp());
+        mApp->mDefault3D = c.mHow != SETTING;
+        SDLDisplay* display = nullptr;
+        if (c.mHow == FALLBACK)
+        {
+            // An OpenGL version no driver offers: the 3D display fails and
+            // the application falls back to drawing in software.
+            int major = 0;
+            SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 9);
+            mApp->mWindowed = true;
+            mApp->MakeWindow();
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
+            display = dynamic_cast<SDLDisplay*>(mApp->mDisplay);
+        }
+        else
+        {
+            display = MakeDisplay(true);
+        }
+        ASSERT_NE(display, nullptr) << c.mName;
+        if (c.mHow == SWITCH)
+        {
+            ASSERT_TRUE(display->mIs3D) << c.mName;
+            mApp->Set3DAcceleration(false, true);
+        }
+        ASSERT_FALSE(display->mIs3D) << c.mName;
+        ASSERT_FALSE(mApp->Is3DAccelerated()) << c.mName;
+        Image* screen = display->GetScreenImage();
+        ASSERT_NE(screen, nullptr) << c.mName;
+        EXPECT_NE(dynamic_cast<SDLImage*>(screen), nullptr) << c.mName;
+        EXPECT_EQ(mApp->mWidgetManager->mScreenImage, screen) << c.mName;
+        {
+            Graphics g(screen);
+            DrawScene(g, mSprite.get(), false);
+        }
+        SDL_Window* window = mApp->Platform().GetWindow();
+        ASSERT_TRUE(display->Present()) << c.mName;
+        std::vector<uint32_t> shot = GrabShownWindow(window, 0, 0, 1024, 768);
+        ASSERT_EQ(shot.size(), size_t(1024 * 768)) << c.mName;
+        KeepScreenshot(shot, 1024, 768, (std::string("SDLDisplayWindow_software_") + std::to_string(c.mHow) + ".png").c_str());
+        const uint32_t* ref = reference.GetBits();
+        int differing = 0;
+        for (size_t i = 0; i < shot.size(); ++i)
+            if (ColourDistance(shot[i], ref[i]) > 2)
+                ++differing;
+        EXPECT_LT(differing, 1024 * 768 / 1000) << c.mName << ": " << differing << " pixels differ";
+        EXPECT_LE(ColourDistance(shot[size_t(120) * 1024 + 120], 0xFFE6B428), 2) << c.mName;
+        EXPECT_LE(ColourDistance(shot[size_t(110) * 1024 + 610], 0xFFE03030), 2) << c.mName;
+        mApp.reset();
+    }
 }
 
 }

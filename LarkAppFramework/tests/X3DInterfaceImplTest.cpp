@@ -263,7 +263,8 @@ TEST_F(X3DInterfaceImplTest, InitReadsTheRealSizeAndTheDevice)
     EXPECT_EQ(mDevice.mErrorCode, 0);
     EXPECT_FLOAT_EQ(gX3DPixelOffset, 0.5f);
     EXPECT_TRUE(gX3DLastErrorText.empty());
-    // No shared page layer: shared textures stay off even when wanted.
+    // The device's largest texture (64) is smaller than a page: shared
+    // textures stay off even when wanted.
     EXPECT_FALSE(mDevice.mSharedTextures);
     mDevice.mInitResult = false;
     EXPECT_FALSE(mDevice.Init());

@@ -6,6 +6,8 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/x3d/X3DHost.h"
 #include "graphics/x3d/X3DSettings.h"
+#include "graphics/x3d/X3DSharedTexture.h"
+#include "graphics/x3d/X3DSharedTextureData.h"
 #include "graphics/x3d/X3DTextureData.h"
 
 #include <vector>
@@ -359,19 +361,22 @@ void X3DInterfaceImpl::EndPalettizedUpload(MemoryImage*) {}
 
 bool X3DInterfaceImpl::SharedPagesAvailable()
 {
-    return false;
+    return SetupSharedPageGeometry();
 }
 
 X3DTextureData* X3DInterfaceImpl::NewSharedTextureData(MemoryImage*)
 {
-    return nullptr;
+    return new X3DSharedTextureData();
 }
 
-void X3DInterfaceImpl::RemoveSharedPages(int) {}
+void X3DInterfaceImpl::RemoveSharedPages(int group)
+{
+    ClearSharedPages(group);
+}
 
 int64_t X3DInterfaceImpl::GetSharedTextureMemSize() const
 {
-    return 0;
+    return Lark::GetSharedTextureMemSize();
 }
 
 void X3DInterfaceImpl::EnableSharedTextures(bool on)
