@@ -184,6 +184,15 @@ uint16_t NetSocket::GetLocalPort() const
     return ntohs(address.sin_port);
 }
 
+int NetSocket::GetPendingError() const
+{
+    int error = 0;
+    socklen_t size = sizeof(error);
+    if (mDescriptor < 0 || ::getsockopt(mDescriptor, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+        return EBADF;
+    return error;
+}
+
 int NetSocket::Send(const void* bytes, int n)
 {
     ssize_t sent = ::send(mDescriptor, bytes, size_t(n), MSG_NOSIGNAL);

@@ -45,6 +45,9 @@ public:
     NetAddr GetLocalAddr() const;
     // Host order; 0 without a descriptor or on error.
     uint16_t GetLocalPort() const;
+    // The socket's pending error (SO_ERROR), as after a non-blocking
+    // connect; 0 when none.
+    int GetPendingError() const;
     // The status of the last failed call on this socket.
     int GetLastStatus() const { return mLastStatus; }
 

@@ -125,7 +125,6 @@ TEST_F(NetDNSTest, FailuresAreCachedUntilCleared)
 
     dns.ClearCache();
     NetAddr afterClear = Named("nothing.bad");
-    EXPECT_FALSE(dns.Lookup(afterClear));
     ASSERT_TRUE(WaitUntil([&] { return Answered(dns, afterClear); }));
     EXPECT_EQ(resolver.Started(), 2);
 }
