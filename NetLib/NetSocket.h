@@ -13,6 +13,10 @@ class NetAddr;
 // One IPv4 BSD socket. "Status" below is a net status (NetStatus.h); the
 // would-block and in-progress errors are NetStatus_TimedOut. Used by one
 // thread at a time. Sends never raise SIGPIPE: a closed peer is an error.
+//
+// The data calls are virtual so that a test can put a scripted socket
+// (loss, delay, a fake clock) under a connection; RecvFromWriter and the
+// All forms go through Send, Recv and RecvFrom.
 class NetSocket : public RefCount
 {
 public:
@@ -44,7 +48,7 @@ public:
     // address with the socket's port; empty without a descriptor.
     NetAddr GetLocalAddr() const;
     // Host order; 0 without a descriptor or on error.
-    uint16_t GetLocalPort() const;
+    virtual uint16_t GetLocalPort() const;
     // The socket's pending error (SO_ERROR), as after a non-blocking
     // connect; 0 when none.
     int GetPendingError() const;
@@ -52,15 +56,15 @@ public:
     int GetLastStatus() const { return mLastStatus; }
 
     // The system's results: a count, 0 or -1.
-    int Send(const void* bytes, int n);
-    int Recv(void* buffer, int n);
+    virtual int Send(const void* bytes, int n);
+    virtual int Recv(void* buffer, int n);
     bool SendAll(const void* bytes, int n);
     bool RecvAll(void* buffer, int n);
     // 0 when all n bytes went, NetStatus_PartialSendTo when fewer did.
-    int SendStatus(const void* bytes, int n);
-    int SendTo(const void* bytes, int n, const NetAddr& to);
+    virtual int SendStatus(const void* bytes, int n);
+    virtual int SendTo(const void* bytes, int n, const NetAddr& to);
     // One datagram; the sender and the count when asked.
-    int RecvFrom(void* buffer, int n, NetAddr* from, int* count);
+    virtual int RecvFrom(void* buffer, int n, NetAddr* from, int* count);
     // Into the writer's free space; the writer's length grows by the count.
     int RecvFromWriter(DataWriter& writer, NetAddr* from);
     // NetStatus_Failed for a time-out of 0 or no descriptor (flags left).
