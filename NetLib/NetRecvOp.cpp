@@ -69,6 +69,12 @@ bool NetRecvOp::RecvDatagram(NetSocket& socket)
     if (mData.GetCapacity() == 0)
         mData.OpenMemory(kDatagramSize);
     int status = socket.RecvFromWriter(mData, &mFrom);
+    if (status == NetStatus_Success && socket.WasTruncated())
+    {
+        // Part of a message is no message: dropped, as the network may.
+        mData.SetDataLen(0);
+        return false;
+    }
     if (status == NetStatus_Success)
         return true;
     if (status != NetStatus_TimedOut)

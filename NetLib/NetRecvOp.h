@@ -15,7 +15,8 @@ class NetSocket;
 
 // Receives one message: on a stream socket the 4-byte little-endian length
 // and then the bytes, resumed wherever the data stopped; on a datagram
-// socket one datagram of up to 1024 bytes with its sender.
+// socket one datagram of up to 1024 bytes with its sender (a longer one is
+// dropped rather than delivered cut).
 class NetRecvOp : public NetOp
 {
 public:

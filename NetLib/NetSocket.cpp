@@ -260,9 +260,16 @@ int NetSocket::RecvFrom(void* buffer, int n, NetAddr* from, int* count)
     sockaddr_in address;
     socklen_t size = sizeof(address);
     std::memset(&address, 0, sizeof(address));
-    ssize_t received = ::recvfrom(mDescriptor, buffer, size_t(n), 0, reinterpret_cast<sockaddr*>(&address), &size);
+    // On a datagram socket MSG_TRUNC answers the datagram's real length,
+    // so a cut one is noticed (on a stream it would discard bytes).
+    int flags = mStream ? 0 : MSG_TRUNC;
+    ssize_t received =
+        ::recvfrom(mDescriptor, buffer, size_t(n), flags, reinterpret_cast<sockaddr*>(&address), &size);
     if (received < 0)
         return RecordError();
+    mTruncated = received > n;
+    if (received > n)
+        received = n;
     if (from != nullptr)
         from->SetRaw(address.sin_addr.s_addr, address.sin_port);
     if (count != nullptr)

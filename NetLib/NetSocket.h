@@ -63,8 +63,11 @@ public:
     // 0 when all n bytes went, NetStatus_PartialSendTo when fewer did.
     virtual int SendStatus(const void* bytes, int n);
     virtual int SendTo(const void* bytes, int n, const NetAddr& to);
-    // One datagram; the sender and the count when asked.
+    // One datagram; the sender and the count when asked. A datagram longer
+    // than n is cut to n bytes and WasTruncated tells so.
     virtual int RecvFrom(void* buffer, int n, NetAddr* from, int* count);
+    // Whether the last datagram received did not fit its buffer.
+    bool WasTruncated() const { return mTruncated; }
     // Into the writer's free space; the writer's length grows by the count.
     int RecvFromWriter(DataWriter& writer, NetAddr* from);
     // NetStatus_Failed for a time-out of 0 or no descriptor (flags left).
@@ -84,6 +87,7 @@ private:
     bool mStream = false;
     int mDescriptor = -1;
     int mLastStatus = 0;
+    bool mTruncated = false;
 };
 
 }

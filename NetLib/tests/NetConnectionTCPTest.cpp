@@ -326,8 +326,10 @@ TEST(NetConnectionTCP, DatagramModeGivesEachMessageItsSender)
     uint16_t portA = a->GetSocket()->GetLocalPort();
     uint16_t portB = b->GetSocket()->GetLocalPort();
     SendText(*a, "ping", Loopback(portB));
+    SendText(*a, std::string(NetRecvOp::kDatagramSize + 1, 'x'), Loopback(portB));
     SendText(*a, "pong", Loopback(portB));
     ASSERT_TRUE(PumpUntil({a.Get(), b.Get()}, [&] { return b->GetQueuedMsgCount() == 2; }));
+    // The datagram too long for the buffer is dropped, not delivered cut.
     for (const char* text : {"ping", "pong"})
     {
         RefPtr<NetMsg> msg = b->GetMsg();
