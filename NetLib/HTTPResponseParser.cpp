@@ -191,12 +191,9 @@ void HTTPResponseParser::StartBody()
         Refuse(kBadStatus, "no status line");
         return;
     }
-    if (mChunked)
-        mState = State::ChunkSize;
-    else
-        mState = State::Body;
-    if (!mChunked && mContentLength > 0)
-        mContent.reserve(size_t(mContentLength));
+    // Nothing is reserved for an announced length: the content grows as
+    // bytes arrive, so an announcement alone costs nothing.
+    mState = mChunked ? State::ChunkSize : State::Body;
 }
 
 void HTTPResponseParser::ChunkSizeLine(const std::string& line)
