@@ -1,5 +1,6 @@
 #include "NetConnectionTCP.h"
 
+#include "NetAddr.h"
 #include "NetRecvOp.h"
 #include "NetSendOp.h"
 #include "NetSocket.h"
@@ -113,6 +114,10 @@ bool NetConnectionTCP::RunOp(NetOp& op)
     if (!op.GetError().empty())
     {
         std::string error = op.GetError();
+        // A refused message names the peer that sent it.
+        NetAddr peer = mSocket ? mSocket->GetPeerAddr() : NetAddr::Empty();
+        if (peer.HasIP() && error.compare(0, 10, "NetRecvOp:") == 0)
+            error += " from " + peer.GetAddressString(true);
         Close();
         mError = error;
     }

@@ -174,6 +174,18 @@ NetAddr NetSocket::GetLocalAddr() const
     return local;
 }
 
+NetAddr NetSocket::GetPeerAddr() const
+{
+    sockaddr_in address;
+    socklen_t size = sizeof(address);
+    if (mDescriptor < 0 || ::getpeername(mDescriptor, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
+        address.sin_family != AF_INET)
+        return NetAddr::Empty();
+    NetAddr peer;
+    peer.SetRaw(address.sin_addr.s_addr, address.sin_port);
+    return peer;
+}
+
 uint16_t NetSocket::GetLocalPort() const
 {
     sockaddr_in address;

@@ -47,6 +47,8 @@ public:
     // Own address; for a socket bound to all interfaces the local host's
     // address with the socket's port; empty without a descriptor.
     NetAddr GetLocalAddr() const;
+    // The connected peer's address; empty when there is none.
+    NetAddr GetPeerAddr() const;
     // Host order; 0 without a descriptor or on error.
     virtual uint16_t GetLocalPort() const;
     // The socket's pending error (SO_ERROR), as after a non-blocking

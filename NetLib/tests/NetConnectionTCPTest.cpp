@@ -286,6 +286,8 @@ TEST(NetConnectionTCP, HostileLengthClosesWithAnError)
     EXPECT_FALSE(server->IsConnected());
     EXPECT_EQ(server->GetSocket(), nullptr);
     EXPECT_NE(server->GetError().find("-7"), std::string::npos);
+    EXPECT_NE(server->GetError().find("from 127.0.0.1:" + std::to_string(peer.GetLocalPort())), std::string::npos)
+        << server->GetError();
 }
 
 TEST(NetConnectionTCP, PeerClosingIsNoticed)
