@@ -7,6 +7,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/Point.h"
 #include "graphics/Rect.h"
+#include "net/HTTPDemoBridge.h"
 #include "resources/ResourceGroupLoading.h"
 #include "resources/ResourceManager.h"
 #include "sound/MusicInterface.h"
@@ -59,6 +60,7 @@ MyApp::MyApp()
     mScreenWidget = std::make_unique<ScreenWidget>(this);
     mScreenWidget->Resize(0, 0, mWidth, mHeight);
     mWidgetManager->AddWidget(mScreenWidget.get());
+    mHTTPDemoBridge = std::make_unique<HTTPDemoBridge>(*this);
 }
 
 MyApp::~MyApp()

@@ -12,6 +12,7 @@ namespace Lark
 
 class Font;
 class Graphics;
+class HTTPDemoBridge;
 
 // Glimmerfall's application: its names, its settings key and its 1024 x 768
 // logical screen, drawn through OpenGL unless the player switched 3D off.
@@ -101,6 +102,8 @@ private:
     Screen mScreen = Screen::kNone;
     Art mArt;
     std::unique_ptr<ScreenWidget> mScreenWidget; // in the widget manager from construction to destruction
+    // HTTP transfers record into and replay from this application's demo.
+    std::unique_ptr<HTTPDemoBridge> mHTTPDemoBridge;
 };
 
 }

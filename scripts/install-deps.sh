@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev libpixman-1-dev
   xvfb xauth x11-utils xclip imagemagick libgl-dev libgl1-mesa-dri
   python3 python3-pil
+  coturn
 )
 
 missing=()

@@ -670,6 +670,7 @@ public:
         DEMO_FILE_EXISTS = 14,
         DEMO_FILE_READ = 15,
         DEMO_FILE_WRITE = 16,
+        DEMO_HTTP_RESULT = 17,
         DEMO_BUFFER = 18,
         DEMO_WHEEL = 21,
         DEMO_DISPLAY = 23,
@@ -724,6 +725,14 @@ public:
     // the recorded one, otherwise it is left.
     void DemoSyncBuffer(Buffer& buffer);
     void DemoSyncLarkString(LarkString& text);
+    // 17: one result of an HTTP transfer: its id (int32), the result code
+    // (one byte) and the content (32-bit length and bytes). Recording
+    // writes it; nothing otherwise.
+    void DemoRecordHTTPResult(int32_t transferId, int32_t result, const std::string& content);
+    // Playback: when the command due now is a result of this transfer,
+    // takes it and answers true; a result of another transfer is left for
+    // that transfer. False outside playback.
+    bool DemoTakeHTTPResult(int32_t transferId, int32_t& result, std::string& content);
 
     // Services whose answers a demo records.
     // Whether the file exists (the pack file first); through the demo when

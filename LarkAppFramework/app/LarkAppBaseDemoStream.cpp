@@ -604,6 +604,41 @@ void LarkAppBase::DemoSyncLarkString(LarkString& text)
     text = wide ? buffer.ReadUTF8String() : LarkString(buffer.ReadString());
 }
 
+void LarkAppBase::DemoRecordHTTPResult(int32_t transferId, int32_t result, const std::string& content)
+{
+    // Id, result and length: 9 bytes before the content.
+    if (!Recording(*this) || !HasRoom(*this, content.size() + 9))
+        return;
+    WriteLongHeader(*this, DEMO_HTTP_RESULT);
+    mDemoBuffer.WriteLong(transferId);
+    mDemoBuffer.WriteByte(uint8_t(result));
+    mDemoBuffer.WriteLong(int32_t(content.size()));
+    mDemoBuffer.WriteBytes(content.data(), content.size());
+}
+
+bool LarkAppBase::DemoTakeHTTPResult(int32_t transferId, int32_t& result, std::string& content)
+{
+    // A transfer polls every update; only a result due now is its answer.
+    if (!Replaying(*this) || mQuitRequested || !HeaderPending(*this) || mUpdateCount != mDemoNextUpdate ||
+        mDemoShortForm || mDemoCommand != DEMO_HTTP_RESULT)
+        return false;
+    if (BitsLeft(mDemoBuffer) < 32 + 8)
+        OutOfStep(*this, "the stream ends inside a command");
+    int32_t start = mDemoBuffer.GetReadBitPos();
+    if (mDemoBuffer.ReadLong() != transferId)
+    {
+        // Another transfer's result: it takes it when it polls.
+        mDemoBuffer.SetReadBitPos(start);
+        return false;
+    }
+    mDemoHeaderConsumed = true;
+    result = mDemoBuffer.ReadByte();
+    std::vector<uint8_t> bytes;
+    ReadBytes(*this, ReadLength(*this, 8), bytes);
+    content.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
 bool LarkAppBase::FileExists(const std::string& path, bool throughDemo)
 {
     auto live = [&path]() {

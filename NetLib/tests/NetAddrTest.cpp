@@ -1,0 +1,171 @@
+#include "NetAddr.h"
+#include "NetLibrary.h"
+#include "NetStatus.h"
+
+#include "NetTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+
+#include <atomic>
+#include <string>
+
+using namespace Lark;
+
+namespace
+{
+// Counts the lookups that reach the resolver; answers 10.1.2.3 for
+// "known.test" and nothing else.
+struct CountingResolver
+{
+    CountingResolver()
+    {
+        NetAddr::SetResolver([this](const std::string& name, uint32_t& ip) {
+            ++mLookups;
+            mLastName = name;
+            if (name != "known.test")
+                return false;
+            ip = inet_addr("10.1.2.3");
+            return true;
+        });
+    }
+    ~CountingResolver()
+    {
+        NetClearDNSCache();
+        NetAddr::SetResolver(nullptr);
+    }
+    std::atomic<int> mLookups{0};
+    std::string mLastName;
+};
+
+struct AddressCase
+{
+    const char* mText;
+    int mDefaultPort;
+    bool mResult;
+    const char* mPrinted;
+};
+}
+
+TEST(NetAddr, ParsesAddressTexts)
+{
+    CountingResolver resolver;
+    const AddressCase cases[] = {
+        {"10.0.0.1:35110", 0, true, "10.0.0.1:35110"},
+        {"10.0.0.1", 35110, true, "10.0.0.1:35110"},
+        {"10.0.0.1:", 35110, true, "10.0.0.1:0"},
+        {" 10.0.0.1 :80", 0, true, "10.0.0.1:80"},
+        {"10.0.0.1:65535", 0, true, "10.0.0.1:65535"},
+        {"known.test:99", 0, true, "10.1.2.3:99"},
+        // Ports must be decimal and fit 16 bits.
+        {"10.0.0.1:70000", 1, false, "255.255.255.255:1"},
+        {"10.0.0.1:abc", 1, false, "255.255.255.255:1"},
+        {"10.0.0.1:-5", 1, false, "255.255.255.255:1"},
+        {"10.0.0.1:123456789012", 1, false, "255.255.255.255:1"},
+        {"unknown.test:80", 1, false, "255.255.255.255:1"},
+        {"", 1, false, "255.255.255.255:1"},
+    };
+    for (const AddressCase& c : cases)
+    {
+        NetAddr address;
+        address.SetPort(1);
+        EXPECT_EQ(address.SetAddress(c.mText, c.mDefaultPort), c.mResult) << c.mText;
+        EXPECT_EQ(address.GetAddressString(true), c.mPrinted) << c.mText;
+    }
+}
+
+TEST(NetAddr, DottedQuadsNeedNoLookup)
+{
+    CountingResolver resolver;
+    NetAddr address = NetAddr::NetAddrFromString("10.0.0.1:35110", 0, true);
+    EXPECT_FALSE(address.IsLookupPending());
+    EXPECT_EQ(address.GetAddressString(false), "10.0.0.1");
+    EXPECT_EQ(address.GetPort(), 35110);
+    EXPECT_EQ(resolver.mLookups, 0);
+}
+
+TEST(NetAddr, AllOnesIsNotADottedQuad)
+{
+    // inet_addr answers 255.255.255.255 with its own error value, so the
+    // text goes to a name lookup.
+    CountingResolver resolver;
+    NetAddr address;
+    EXPECT_FALSE(address.SetAddress("255.255.255.255", 0));
+    EXPECT_EQ(resolver.mLookups, 1);
+    EXPECT_EQ(resolver.mLastName, "255.255.255.255");
+}
+
+TEST(NetAddr, InvalidNamesFailWithoutALookup)
+{
+    CountingResolver resolver;
+    for (const char* name : {"nowhere.invalid", "A.B.INVALID", "invalid", "x.invalid."})
+    {
+        NetAddr address;
+        EXPECT_FALSE(address.SetAddress(name, 80)) << name;
+        EXPECT_EQ(address.GetIP(), NetAddr::kNoIP) << name;
+    }
+    EXPECT_EQ(resolver.mLookups, 0);
+}
+
+TEST(NetAddr, InvalidNamesFailInTheBackground)
+{
+    CountingResolver resolver;
+    NetAddr address = NetAddr::NetAddrFromString("nowhere.invalid:80", 0, true);
+    EXPECT_TRUE(address.IsAsyncLookup());
+    EXPECT_TRUE(WaitUntil([&] { return !address.IsLookupPending(); }));
+    EXPECT_EQ(address.GetIP(), NetAddr::kNoIP);
+    EXPECT_EQ(address.GetPort(), 80);
+    EXPECT_EQ(resolver.mLookups, 0);
+}
+
+TEST(NetAddr, BackgroundLookupFillsTheAddress)
+{
+    CountingResolver resolver;
+    NetAddr address = NetAddr::NetAddrFromString("known.test:7", 0, true);
+    EXPECT_TRUE(WaitUntil([&] { return !address.IsLookupPending(); }));
+    EXPECT_EQ(address.GetAddressString(true), "10.1.2.3:7");
+}
+
+TEST(NetAddr, EmptyAndRawForms)
+{
+    EXPECT_EQ(NetAddr().GetAddressString(true), "255.255.255.255:0");
+    EXPECT_EQ(NetAddr::Empty().GetAddressString(false), "255.255.255.255");
+    NetAddr address;
+    address.SetIPAndPort(0x7F000001, 3478);
+    EXPECT_EQ(address.GetAddressString(true), "127.0.0.1:3478");
+    address.SetRaw(inet_addr("1.2.3.4"), -1);
+    EXPECT_EQ(address.GetAddressString(true), "1.2.3.4:3478");
+}
+
+TEST(NetStatus, Names)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0, "NetStatus_Success:"},
+        {100000, "NetStatus_None:"},
+        {100001, "NetStatus_Pending:"},
+        {100002, "NetStatus_TimedOut:"},
+        {100003, "NetStatus_Failed:"},
+        {100004, "NetStatus_TryNextServer:"},
+        {100005, "NetStatus_InvalidAddress:"},
+        {100006, "NetStatus_PartialSendTo:"},
+        {ECONNRESET, "NetStatus_WSAECONNRESET"},
+        {EINTR, "NetStatus_WSAEINTR"},
+        {ECONNREFUSED, "NetStatus_WSAECONNREFUSED"},
+        {EWOULDBLOCK, "NetStatus_WSAEWOULDBLOCK"},
+        {EOPNOTSUPP, "NetStatus_WSAEOPNOTSUPP"},
+        {ENOENT, "2"},
+        {100007, "100007"},
+        {-1, "-1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetNetStatusString(c.first), c.second) << c.first;
+}
+
+TEST(NetStatus, WouldBlockErrorsAreTimeOuts)
+{
+    EXPECT_EQ(NetStatusFromErrno(EAGAIN), NetStatus_TimedOut);
+    EXPECT_EQ(NetStatusFromErrno(EINPROGRESS), NetStatus_TimedOut);
+    EXPECT_EQ(NetStatusFromErrno(ECONNRESET), ECONNRESET);
+}
