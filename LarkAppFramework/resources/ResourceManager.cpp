@@ -436,6 +436,9 @@ void ResourceManager::ParseFontResource()
     element.GetAttributeOpt("image", font.mImagePath);
     element.GetAttributeOpt("tags", font.mTags);
     element.GetAttributeFloatOpt("scale", font.mScale);
+    // Metrics times the scale must stay inside an int; NaN fails the test too.
+    if (!(font.mScale > 0.0f && font.mScale <= kMaxFontScale))
+        ThrowOakException("scale must be above 0 and at most %d", int(kMaxFontScale));
     font.mPurgeBits = element.GetAttributeBool("purgebits", mDefaultPurgeBits);
 
     static const std::string kSysPrefix = "!sys:";

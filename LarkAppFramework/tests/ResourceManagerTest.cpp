@@ -157,6 +157,19 @@ TEST(ResourceManager, ParseErrorsGiveTheirTextWithFileAndLine)
                                   "<Image id=\"x\" path=\"p\" rows=\"16384\" cols=\"16384\"/>\n"
                                   "</Resources>\n</ResourceManifest>\n",
          "rows and cols give more cells than an image can hold", 3, 1},
+        // A scaled metric would overflow its int.
+        {"font scale past any size", "<ResourceManifest>\n<Resources id=\"a\">\n"
+                                     "<Font id=\"f\" path=\"t.txt\" scale=\"1e10\"/>\n</Resources>\n</ResourceManifest>\n",
+         "scale must be above 0 and at most 100", 3, 1},
+        {"infinite font scale", "<ResourceManifest>\n<Resources id=\"a\">\n"
+                                "<Font id=\"f\" path=\"t.txt\" scale=\"inf\"/>\n</Resources>\n</ResourceManifest>\n",
+         "scale must be above 0 and at most 100", 3, 1},
+        {"font scale not a number", "<ResourceManifest>\n<Resources id=\"a\">\n"
+                                    "<Font id=\"f\" path=\"t.txt\" scale=\"nan\"/>\n</Resources>\n</ResourceManifest>\n",
+         "scale must be above 0 and at most 100", 3, 1},
+        {"font scale of 0", "<ResourceManifest>\n<Resources id=\"a\">\n"
+                            "<Font id=\"f\" path=\"t.txt\" scale=\"0\"/>\n</Resources>\n</ResourceManifest>\n",
+         "scale must be above 0 and at most 100", 3, 1},
     };
     TempFolder folder;
     for (const Case& c : cases)
