@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace ImageLib
@@ -65,6 +66,16 @@ long RemainingBytes(PFILE* file)
     const long pos = file->Tell();
     const long size = file->GetSize();
     return pos < 0 || size < pos ? -1 : size - pos;
+}
+
+// libpng reports a chunk longer than its limits as a benign error, which a
+// reader takes as a warning and then allocates the chunk; here it is an
+// error. Other warnings are printed as libpng prints them.
+void ReadWarning(png_structp png, png_const_charp message)
+{
+    if (std::strstr(message, "chunk data is too large") != nullptr)
+        png_error(png, message);
+    std::fprintf(stderr, "libpng warning: %s\n", message);
 }
 
 // Palette entries 0x00RRGGBB from the PLTE, alpha from the tRNS for the
@@ -260,7 +271,7 @@ Image* ReadPNGImage(PFILE* file, const Lark::ImageLoadParams& params)
     PngReadJob job;
     job.mFile = file;
     job.mSizeOnly = params.mSizeOnly;
-    job.mPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    job.mPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, ReadWarning);
     if (job.mPng == nullptr)
         return nullptr;
     job.mInfo = png_create_info_struct(job.mPng);

@@ -308,7 +308,10 @@ TEST(PNGCodec, HostileFilesGiveNull)
 // before its pixels are allocated.
 TEST(PNGCodec, OversizedChunksAndPicturesAreRefused)
 {
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(ReadPng(HostilePath("png-sPLT-1.4GB-chunk-timeout")));
+    // Refused at the chunk's header, not after reading past the file's end.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "libpng error: sPLT: chunk data is too large\n");
     TestFolder folder;
     const std::string bomb = folder.Write("bomb.png", PngHeader(8192, 8192, 8, 6));
     EXPECT_FALSE(ReadPng(bomb));
