@@ -27,7 +27,7 @@ std::vector<uint8_t> StreamOf(FontData& data)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FuzzFontHost host;
+    FuzzFontHost host; // its image table lives as long as the input
     const std::string path = FuzzInput::Write("font.txt", data, size);
     FontData* font = new FontData();
     font->AddRef();
