@@ -2,6 +2,8 @@
 
 #include "graphics/fonts/FontHost.h"
 
+#include <string>
+
 namespace Lark
 {
 
@@ -18,6 +20,11 @@ public:
     // Lays out and draws a text with a font over data (initialized or not)
     // at scales 1, 0.5 and 3, into a small picture.
     static void UseFont(FontData* data);
+    // Writes the font as the cache file and reads the file back as a
+    // stream (without images: a layer without one fails LoadCache by
+    // design, and the font is then read from its descriptor). Traps when
+    // what is read back differs from the font.
+    static void ExpectCacheHoldsFont(FontData& font, const std::string& cache);
 
 protected:
     MemoryImage* LoadImageFile(const std::string& path) override;

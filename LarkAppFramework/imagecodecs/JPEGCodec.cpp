@@ -32,7 +32,9 @@ const int kTrailerSize = 14;
 const int kJpegQuality = 80;
 // A Huffman-coded 8 x 8 block takes at least one bit, and a component
 // sampled 4 times less than the widest in each direction covers 16 times its
-// area: at most 8 * 64 * 16 pixels a byte.
+// area: at most 8 * 64 * 16 pixels a byte. (Arithmetic coding can pack a
+// flat picture tighter; nothing this program reads is coded so, and such a
+// picture beyond the bound is refused too.)
 const int64_t kMaxPixelsPerDataByte = 8192;
 
 // libjpeg's error exit prints the message and jumps back to the setjmp in

@@ -4,26 +4,8 @@
 #include "FuzzInput.h"
 
 #include "graphics/fonts/FontData.h"
-#include "streams/DataSync.h"
-#include "streams/DataWriter.h"
-
-#include <vector>
 
 using namespace Lark;
-
-namespace
-{
-
-std::vector<uint8_t> StreamOf(FontData& data)
-{
-    DataSync sync;
-    sync.SetWriterMemory(1024);
-    data.Sync(sync);
-    const DataWriter* writer = sync.GetWriter();
-    return std::vector<uint8_t>(writer->GetData(), writer->GetData() + writer->GetLength());
-}
-
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -34,15 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     font->Load(&host, path);
     FuzzFontHost::UseFont(font);
     if (font->mInitialized)
-    {
-        const std::string cache = FuzzInput::Folder() + "font.bin";
-        const std::vector<uint8_t> before = StreamOf(*font);
-        if (!font->SaveCache(cache))
-            __builtin_trap();
-        FontData copy;
-        if (!copy.LoadCache(&host, cache, FuzzInput::Folder()) || StreamOf(copy) != before)
-            __builtin_trap(); // the cache must hold the font whole
-    }
+        FuzzFontHost::ExpectCacheHoldsFont(*font, FuzzInput::Folder() + "font.bin");
     font->Release();
     return 0;
 }
