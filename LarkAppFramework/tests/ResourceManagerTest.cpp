@@ -181,7 +181,7 @@ TEST(ResourceManager, ParseErrorsGiveTheirTextWithFileAndLine)
         EXPECT_EQ(manager.GetErrorText().ToStdString(),
                   std::string(c.message) + " (" + path + ":" + std::to_string(c.line) + ")");
         // What was defined before the error stays, and no record that
-        // stays holds a grid the error refused.
+        // stays holds a grid or a scale the error refused.
         EXPECT_EQ(manager.mAllResources.size(), c.recordsLeft);
         for (const auto& entry : manager.mImageMap)
         {
@@ -189,6 +189,8 @@ TEST(ResourceManager, ParseErrorsGiveTheirTextWithFileAndLine)
             EXPECT_EQ(image.mRows, 1) << entry.first;
             EXPECT_EQ(image.mCols, 1) << entry.first;
         }
+        for (const auto& entry : manager.mFontMap)
+            EXPECT_EQ(static_cast<const ResourceManager::FontRes&>(*entry.second).mScale, 1.0f) << entry.first;
     }
 }
 
