@@ -14,6 +14,14 @@
 #include <string>
 #include <vector>
 
+// No reader allocates far beyond what its input can fill, and no input
+// replayed here can fill 32 MB: a larger allocation is a sanitizer report.
+// (ASAN_OPTIONS from the environment still apply on top.)
+extern "C" const char* __asan_default_options()
+{
+    return "max_allocation_size_mb=32";
+}
+
 namespace
 {
 
