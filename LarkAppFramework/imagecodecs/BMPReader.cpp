@@ -5,6 +5,7 @@
 
 #include "files/PFILE.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -111,14 +112,18 @@ Image* ReadBMPImage(const std::string& path, const Lark::ImageLoadParams& /*para
     if (!IsSaneImageSize(info.mWidth, height))
         return nullptr;
     const bool palettized = bpp <= 8;
-    std::unique_ptr<Image> image(new Image(info.mWidth, int32_t(height), palettized));
-    if (palettized && !ReadPalette(file, info, image->mPalette))
+    uint32_t palette[256] = {};
+    if (palettized && !ReadPalette(file, info, palette))
         return nullptr;
-    // Rows are padded to whole 32-bit words.
+    // Rows are padded to whole 32-bit words. A file too short for them is
+    // refused before the picture is allocated.
     const int64_t stride = (int64_t(info.mWidth) * bpp + 31) / 32 * 4;
     const long remaining = file.GetRemaining();
     if (remaining >= 0 && remaining < stride * height)
         return nullptr;
+    std::unique_ptr<Image> image(new Image(info.mWidth, int32_t(height), palettized));
+    if (palettized)
+        std::memcpy(image->mPalette, palette, sizeof palette);
     std::vector<uint8_t> row(static_cast<size_t>(stride));
     for (int64_t i = 0; i < height; ++i)
     {

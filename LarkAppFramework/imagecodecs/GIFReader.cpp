@@ -25,6 +25,8 @@ const uint8_t kExtensionIntroducer = 0x21;
 const uint8_t kImageSeparator = 0x2C;
 const uint8_t kTrailer = 0x3B;
 const uint8_t kGraphicControlLabel = 0xF9;
+// Every LZW code takes at least 2 bits and gives at most kMaxCodes pixels.
+const int64_t kMaxPixelsPerDataByte = 4 * kMaxCodes;
 
 // The LZW decoder of one picture's data sub-blocks. It hands out one colour
 // index at a time from its output stack, decoding the next code whenever the
@@ -351,6 +353,8 @@ Image* ReadGIFImage(const std::string& path, const Lark::ImageLoadParams& params
 
     uint8_t minCodeSize = 0;
     if (!file.ReadU8(minCodeSize) || minCodeSize < 1 || minCodeSize > 11)
+        return nullptr;
+    if (!CanDataFillImage(width, height, file.GetRemaining(), kMaxPixelsPerDataByte))
         return nullptr;
     std::unique_ptr<Image> image(new Image(width, height, true));
     DecodePixels(file, minCodeSize, *image, (packed & 0x40) != 0);

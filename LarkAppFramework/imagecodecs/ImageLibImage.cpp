@@ -13,6 +13,13 @@ bool IsSaneImageSize(int64_t width, int64_t height)
     return width * height <= kMaxImagePixels;
 }
 
+bool CanDataFillImage(int64_t width, int64_t height, int64_t dataBytes, int64_t maxPixelsPerByte)
+{
+    if (dataBytes < 0)
+        return true;
+    return width * height <= dataBytes * maxPixelsPerByte;
+}
+
 Image::Image() = default;
 
 Image::Image(int32_t width, int32_t height, bool palettized)

@@ -30,6 +30,12 @@ const int kSourceBufferSize = 4096;
 const char kTrailerTag[] = "morvjpeg";
 const int kTrailerSize = 14;
 const int kJpegQuality = 80;
+// A Huffman-coded 8 x 8 block takes at least one bit, and a component
+// sampled 4 times less than the widest in each direction covers 16 times its
+// area: at most 8 * 64 * 16 pixels a byte. (Arithmetic coding can pack a
+// flat picture tighter; nothing this program reads is coded so, and such a
+// picture beyond the bound is refused too.)
+const int64_t kMaxPixelsPerDataByte = 8192;
 
 // libjpeg's error exit prints the message and jumps back to the setjmp in
 // RunJpegRead or RunJpegWrite. Those functions and the source callbacks
@@ -173,6 +179,9 @@ bool RunJpegRead(JpegReadJob* job)
         job->mImage->mHeight = int32_t(info->output_height);
         return true;
     }
+    const long size = job->mFile->GetSize();
+    if (!CanDataFillImage(info->output_width, info->output_height, size, kMaxPixelsPerDataByte))
+        return false;
     jpeg_start_decompress(info);
     const int components = info->output_components;
     const bool expected = (info->out_color_space == JCS_GRAYSCALE && components == 1) ||

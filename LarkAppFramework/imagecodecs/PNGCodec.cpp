@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace ImageLib
@@ -18,6 +19,14 @@ namespace ImageLib
 
 namespace
 {
+
+// Ancillary chunks kept and the largest chunk read into memory: a chunk
+// declared larger is an error ("chunk data is too large"), not a buffer.
+const png_uint_32 kMaxCachedChunks = 1000;
+const png_alloc_size_t kMaxChunkBytes = 8 * 1024 * 1024;
+// A byte of deflate data gives at most 1032 bytes, and a byte of a row at
+// most 8 pixels (1 bit each).
+const int64_t kMaxPixelsPerDataByte = 1032 * 8;
 
 // libpng reports errors by longjmp back to the setjmp in RunPngRead and
 // RunPngWrite. Those two functions, and every callback libpng calls, hold
@@ -50,6 +59,24 @@ void ReadFromPFile(png_structp png, png_bytep data, size_t length)
     PFILE* file = static_cast<PFILE*>(png_get_io_ptr(png));
     if (length > size_t(LONG_MAX) || file->Read(data, 1, long(length)) != long(length))
         png_error(png, "Read Error");
+}
+
+// The bytes after the file position, -1 when unknown.
+long RemainingBytes(PFILE* file)
+{
+    const long pos = file->Tell();
+    const long size = file->GetSize();
+    return pos < 0 || size < pos ? -1 : size - pos;
+}
+
+// libpng reports a chunk longer than its limits as a benign error, which a
+// reader takes as a warning and then allocates the chunk; here it is an
+// error. Other warnings are printed as libpng prints them.
+void ReadWarning(png_structp png, png_const_charp message)
+{
+    if (std::strstr(message, "chunk data is too large") != nullptr)
+        png_error(png, message);
+    std::fprintf(stderr, "libpng warning: %s\n", message);
 }
 
 // Palette entries 0x00RRGGBB from the PLTE, alpha from the tRNS for the
@@ -105,6 +132,8 @@ bool RunPngRead(PngReadJob* job)
         return false;
     png_set_read_fn(png, job->mFile, ReadFromPFile);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_set_chunk_cache_max(png, kMaxCachedChunks);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_read_info(png, info);
     png_uint_32 width = 0;
     png_uint_32 height = 0;
@@ -126,6 +155,8 @@ bool RunPngRead(PngReadJob* job)
         return true;
     }
 
+    if (!CanDataFillImage(width, height, RemainingBytes(job->mFile), kMaxPixelsPerDataByte))
+        return false;
     png_colorp plte = nullptr;
     int plteCount = 0;
     const bool palette = colorType == PNG_COLOR_TYPE_PALETTE &&
@@ -250,7 +281,7 @@ Image* ReadPNGImage(PFILE* file, const Lark::ImageLoadParams& params)
     PngReadJob job;
     job.mFile = file;
     job.mSizeOnly = params.mSizeOnly;
-    job.mPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    job.mPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, ReadWarning);
     if (job.mPng == nullptr)
         return nullptr;
     job.mInfo = png_create_info_struct(job.mPng);

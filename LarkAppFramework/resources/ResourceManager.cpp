@@ -435,7 +435,13 @@ void ResourceManager::ParseFontResource()
 
     element.GetAttributeOpt("image", font.mImagePath);
     element.GetAttributeOpt("tags", font.mTags);
-    element.GetAttributeFloatOpt("scale", font.mScale);
+    // Metrics times the scale must stay inside an int; NaN fails the test
+    // too. A refused scale is not kept by the record that stays.
+    float scale = font.mScale;
+    element.GetAttributeFloatOpt("scale", scale);
+    if (!(scale > 0.0f && scale <= kMaxFontScale))
+        ThrowOakException("scale must be above 0 and at most %d", int(kMaxFontScale));
+    font.mScale = scale;
     font.mPurgeBits = element.GetAttributeBool("purgebits", mDefaultPurgeBits);
 
     static const std::string kSysPrefix = "!sys:";

@@ -70,6 +70,9 @@ public:
     // Sound ids of a record besides the sound manager's (0 and up).
     static constexpr int32_t kSoundNotLoaded = -1;
     static constexpr int32_t kSoundEmpty = -2; // "!empty", or a failed reload
+    // The largest "scale" of a font: layer metrics (at most 100000) times it
+    // stay far inside an int.
+    static constexpr float kMaxFontScale = 100.0f;
 
     // Bits of an image's flags word, from the "flags" keywords.
     static constexpr uint32_t kImageFlagMinSubdivide = 0x1;

@@ -272,7 +272,7 @@ TEST(FontDataCache, RecordSizes)
     full.mOffsetY = 2;
     full.mOrder = 1;
     full.mKerningOffsets.assign(2, 1);
-    EXPECT_EQ(RecordBytes(full), 1 + 1 + (4 + 2) + 1 + 8 + 2 + 2 + 1);
+    EXPECT_EQ(RecordBytes(full), 1 + 1 + (4 + 2) + 1 + 8 + 4 + 4 + 1); // offsets in 32 bits from version 8
 }
 
 TEST(FontDataCache, LongRecordVectorsCarryTheirTag)
@@ -353,7 +353,7 @@ TEST(FontDataCache, DamagedCacheTable)
     v[0] = 1;
     cases.push_back({"version 1", v});
     v = good;
-    v[0] = 8;
+    v[0] = FontData::kCacheVersion + 1;
     cases.push_back({"newer version", v});
     v = good;
     // Layer count right after the version, point size and character map.
@@ -409,4 +409,54 @@ TEST(FontDataCache, EveryTruncationAndByteChangeIsSafe)
         {
         }
     }
+}
+
+// Found by fuzzing: glyph offsets up to the descriptor's range (+-100000),
+// from an old cache and from a descriptor, came back cut to 16 bits once
+// the cache was written (63999 became -1537), and writing narrowed the font
+// in memory too. They are now whole in the cache and in memory.
+TEST(FontDataCache, GlyphOffsetsBeyond16BitsSurviveTheCache)
+{
+    TempFontFolder folder;
+    FontData fromCache;
+    ASSERT_TRUE(fromCache.LoadCache(nullptr, FontTest::HostilePath("fontcache-glyph-offset-truncated-on-rewrite"), ""));
+    FontData fromDescriptor;
+    ASSERT_TRUE(fromDescriptor.Load(nullptr, FontTest::HostilePath("fontdesc-glyph-offset-truncated-in-cache.txt")));
+    ASSERT_TRUE(fromDescriptor.mInitialized);
+
+    for (FontData* original : {&fromCache, &fromDescriptor})
+    {
+        FontData before;
+        ReadStream(before, WriteStream(*original)); // a copy of the font as read
+        const std::string cache = folder.Path("font.bin");
+        ASSERT_TRUE(original->SaveCache(cache));
+        ExpectSameLayers(before, *original); // writing left the font whole
+        FontData copy;
+        ASSERT_TRUE(copy.LoadCache(nullptr, cache, ""));
+        ExpectSameLayers(*original, copy);
+    }
+    EXPECT_EQ(fromCache.mLayers.front()->FindCharData(56).mOffsetX, 63999); // version 2: code 56 at place 56
+    const CharData& a = fromDescriptor.FindLayer("MAIN")->FindCharData('A');
+    EXPECT_EQ(a.mOffsetX, 40000);
+    EXPECT_EQ(a.mOffsetY, -50000);
+
+    // Caches of version 7 hold 16-bit offsets, read sign-extended.
+    CharData record;
+    record.mCode = 'A';
+    record.mOffsetX = -5;
+    record.mOffsetY = 300;
+    DataSync writer;
+    writer.SetWriterMemory(64);
+    writer.SetVersion(7);
+    record.Sync(writer);
+    const DataWriter* w = writer.GetWriter();
+    EXPECT_EQ(w->GetLength(), 6);
+    const std::vector<uint8_t> bytes(w->GetData(), w->GetData() + w->GetLength());
+    DataSync reader;
+    reader.SetReaderBytes(bytes);
+    reader.SetVersion(7);
+    CharData back;
+    back.Sync(reader);
+    EXPECT_EQ(back.mOffsetX, -5);
+    EXPECT_EQ(back.mOffsetY, 300);
 }

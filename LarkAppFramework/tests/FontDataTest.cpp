@@ -320,6 +320,44 @@ TEST(FontData, WidthsFilePlacesGlyphsSideBySide)
     EXPECT_FALSE(missing.mInitialized);
 }
 
+// Numbers of a widths file are checked before use: a header beyond its
+// range refuses the file, a glyph width beyond the image's reach ends the
+// list (no number wraps round on the way in).
+TEST(FontData, WidthsFileNumbersOutOfRange)
+{
+    struct Case
+    {
+        const char* text;
+        bool loads;
+        int ascent;
+        int widthOfA;
+    };
+    const Case cases[] = {
+        {"3 6666666666\nA 4\n", false, 0, 0},
+        {"3 -6666666666\nA 4\n", false, 0, 0},
+        {"3 100001\nA 4\n", false, 0, 0},
+        {"70000 5\nA 4\n", false, 0, 0},
+        {"3 -100000\nA 4\n", true, -100000, 4},
+        {"3 7\nA 4294967300\nB 2\n", true, 7, 0},
+        {"3 7\nA 99999999999999999999999\n", true, 7, 0},
+    };
+    TempFontFolder folder;
+    MemoryImage image;
+    image.Create(20, 8);
+    for (const Case& c : cases)
+    {
+        FontData data;
+        EXPECT_EQ(data.LoadFromWidthsFile(&image, folder.Write("font.dat", c.text)), c.loads) << c.text;
+        EXPECT_EQ(data.mInitialized, c.loads) << c.text;
+        if (!c.loads)
+            continue;
+        FontLayer* layer = data.FindLayer("");
+        EXPECT_EQ(layer->mAscent, c.ascent) << c.text;
+        EXPECT_EQ(layer->FindCharData('A').mWidth, c.widthOfA) << c.text;
+        EXPECT_EQ(layer->FindCharData('B').mWidth, 0) << c.text;
+    }
+}
+
 // Pairs holding a quote or a backslash, quoted as the font tool writes them.
 TEST(FontData, KerningPairsHoldingQuotes)
 {

@@ -212,3 +212,16 @@ TEST(GIFReader, HostileHeadersGiveNull)
     }
     EXPECT_FALSE(ReadGif(folder.Path("absent.gif")));
 }
+
+// Found by fuzzing: 147 bytes declaring a 64-megapixel picture, decoded into
+// 256 MB. A picture its data could not fill (an LZW code of 2 bits or more
+// gives at most 4096 pixels) is refused before anything is allocated; its
+// size alone may still be asked.
+TEST(GIFReader, PictureFarLargerThanItsDataIsRefused)
+{
+    EXPECT_FALSE(ReadGif(HostilePath("gif-64M-pixel-bomb-timeout")));
+    TestFolder folder;
+    const std::string bomb = folder.Write("bomb.gif", SmallGif(2, {0x01, 0x04, 0x00}, 8192, 8192));
+    EXPECT_FALSE(ReadGif(bomb));
+    EXPECT_TRUE(ReadGif(bomb, true));
+}

@@ -503,6 +503,20 @@ TEST_F(ImageFontTest, MissingFileGivesAFontThatDrawsNothing)
     EXPECT_TRUE(target.mBlits.empty());
 }
 
+// Found by fuzzing: a widths file whose ascent (6666666666) lies far outside
+// any metric, scaled into a float-to-int overflow. The file is refused.
+TEST_F(ImageFontTest, WidthsFileWithAnAscentOutOfRangeIsRefused)
+{
+    MemoryImage strip;
+    strip.Create(16, 8);
+    ImageFont font(&strip, FontTest::HostilePath("fontwidths-ascent-float-to-int-overflow"));
+    EXPECT_FALSE(font.IsLoaded());
+    font.SetScale(2.0f);
+    font.Prepare();
+    EXPECT_EQ(font.GetAscent(), 0);
+    EXPECT_EQ(font.StringWidth("AB"), 0);
+}
+
 // A damaged cache may place glyphs outside the layer image (its rectangles
 // are only bounded by 65535): drawing them reads nothing outside it, plain,
 // scaled, pre-scaled or at sub-pixel places.

@@ -229,3 +229,15 @@ TEST(JPEGCodec, WriterRoundTrip)
     Image empty;
     EXPECT_FALSE(ImageLib::WriteJPEGImage(folder.Path("empty.jpg"), &empty));
 }
+
+// Found by fuzzing: 649 bytes declaring 64 megapixels, decoded in full from
+// data that had ended. A picture beyond what its bytes could code (8192
+// pixels a byte) is refused before decoding; its size alone may be asked.
+TEST(JPEGCodec, PictureFarLargerThanItsDataIsRefused)
+{
+    const std::string bomb = HostilePath("jpeg-64M-pixel-bomb-crafted.jpg");
+    EXPECT_FALSE(ReadJpeg(bomb));
+    std::unique_ptr<Image> size = ReadJpeg(bomb, true);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(int64_t(size->mWidth) * size->mHeight, 64000000);
+}

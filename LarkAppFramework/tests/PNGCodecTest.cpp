@@ -316,3 +316,19 @@ TEST(PNGCodec, HostileFilesGiveNull)
     }
     EXPECT_FALSE(ReadPng(folder.Path("absent.png")));
 }
+
+// Found by fuzzing: 77 bytes declaring a 1.4 GB sPLT chunk, which libpng
+// allocated and cleared before the file ran out. A chunk beyond 8 MB is now
+// an error of libpng's own, and a picture its data could not fill is refused
+// before its pixels are allocated.
+TEST(PNGCodec, OversizedChunksAndPicturesAreRefused)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ReadPng(HostilePath("png-sPLT-1.4GB-chunk-timeout")));
+    // Refused at the chunk's header, not after reading past the file's end.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "libpng error: sPLT: chunk data is too large\n");
+    TestFolder folder;
+    const std::string bomb = folder.Write("bomb.png", PngHeader(8192, 8192, 8, 6));
+    EXPECT_FALSE(ReadPng(bomb));
+    EXPECT_TRUE(ReadPng(bomb, true));
+}

@@ -385,3 +385,27 @@ TEST(ResourceManagerLoad, AFailedAlphaOnTheLoadingThreadLeavesTheReleasePassToTh
     EXPECT_FALSE(manager.LoadResources("bad"));
     EXPECT_EQ(tableSize(), 0u);
 }
+
+// Found by fuzzing: a manifest font whose "scale" (1e30) overflowed the
+// scaled metrics. The manifest is refused with its file and line, before any
+// font is made; a scale in range still loads.
+TEST(ResourceManagerLoad, FontScaleOutOfRangeIsRefused)
+{
+    const std::string hostile =
+        std::string(GLIMMER_TEST_DATA_DIR) + "/fixtures/hostile/resourceload-font-scale-float-to-int-overflow.xml";
+    TempFolder folder(true);
+    const std::string fine = folder.Write(
+        "fine.xml", "<ResourceManifest><Resources id=\"Init\"><SetDefaults path=\"fonts\" idprefix=\"FONT_\"/>"
+                    "<Font id=\"TINY\" path=\"tiny.txt\" scale=\"100\"/></Resources></ResourceManifest>");
+    WorkingFolder data(folder.Path());
+    ResourceApp app;
+    ResourceManager& manager = *app.mResourceManager;
+    EXPECT_FALSE(manager.ParseResourcesFile(hostile));
+    EXPECT_EQ(manager.GetErrorText().ToStdString(), "scale must be above 0 and at most 100 (" + hostile + ":1)");
+    EXPECT_EQ(manager.GetFontNoLoad("FONT_TINY"), nullptr);
+
+    ResourceManager again(&app);
+    ASSERT_TRUE(again.ParseResourcesFile(fine));
+    ASSERT_TRUE(again.LoadResources("Init")) << again.GetErrorText().ToStdString();
+    EXPECT_EQ(again.GetFontThrow("FONT_TINY")->StringWidth("AB"), 800);
+}

@@ -158,6 +158,19 @@ TEST(ResourceManager, ParseErrorsGiveTheirTextWithFileAndLine)
                                   "<Image id=\"x\" path=\"p\" rows=\"16384\" cols=\"16384\"/>\n"
                                   "</Resources>\n</ResourceManifest>\n",
          "rows and cols give more cells than an image can hold", 3, 1},
+        // A scaled metric would overflow its int.
+        {"font scale past any size", "<ResourceManifest>\n<Resources id=\"a\">\n"
+                                     "<Font id=\"f\" path=\"t.txt\" scale=\"1e10\"/>\n</Resources>\n</ResourceManifest>\n",
+         "scale must be above 0 and at most 100", 3, 1},
+        {"infinite font scale", "<ResourceManifest>\n<Resources id=\"a\">\n"
+                                "<Font id=\"f\" path=\"t.txt\" scale=\"inf\"/>\n</Resources>\n</ResourceManifest>\n",
+         "scale must be above 0 and at most 100", 3, 1},
+        {"font scale not a number", "<ResourceManifest>\n<Resources id=\"a\">\n"
+                                    "<Font id=\"f\" path=\"t.txt\" scale=\"nan\"/>\n</Resources>\n</ResourceManifest>\n",
+         "scale must be above 0 and at most 100", 3, 1},
+        {"font scale of 0", "<ResourceManifest>\n<Resources id=\"a\">\n"
+                            "<Font id=\"f\" path=\"t.txt\" scale=\"0\"/>\n</Resources>\n</ResourceManifest>\n",
+         "scale must be above 0 and at most 100", 3, 1},
     };
     TempFolder folder;
     for (const Case& c : cases)
@@ -169,7 +182,7 @@ TEST(ResourceManager, ParseErrorsGiveTheirTextWithFileAndLine)
         EXPECT_EQ(manager.GetErrorText().ToStdString(),
                   std::string(c.message) + " (" + path + ":" + std::to_string(c.line) + ")");
         // What was defined before the error stays, and no record that
-        // stays holds a grid the error refused.
+        // stays holds a grid or a scale the error refused.
         EXPECT_EQ(manager.mAllResources.size(), c.recordsLeft);
         for (const auto& entry : manager.mImageMap)
         {
@@ -177,6 +190,8 @@ TEST(ResourceManager, ParseErrorsGiveTheirTextWithFileAndLine)
             EXPECT_EQ(image.mRows, 1) << entry.first;
             EXPECT_EQ(image.mCols, 1) << entry.first;
         }
+        for (const auto& entry : manager.mFontMap)
+            EXPECT_EQ(static_cast<const ResourceManager::FontRes&>(*entry.second).mScale, 1.0f) << entry.first;
     }
 }
 

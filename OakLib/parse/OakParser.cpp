@@ -31,7 +31,7 @@ void ThrowUnexpectedElementError(int kind)
     }
 }
 
-OakParser::OakParser() : mElement(true), mCurrentReader(nullptr), mFailed(false), mExpansionCount(0)
+OakParser::OakParser() : mElement(true), mCurrentReader(nullptr), mFailed(false), mExpansionCount(0), mExpandedChars(0)
 {
 }
 
@@ -123,6 +123,10 @@ void OakParser::ExpandSub()
     chain.push_back(id);
     if (++mExpansionCount > kMaxExpansionsPerParse)
         ThrowOakException("Too many DoSub expansions (more than %d)", kMaxExpansionsPerParse);
+    mExpandedChars += body->second.Length();
+    if (mExpandedChars > kMaxExpandedCharsPerParse)
+        ThrowOakException("Too many DoSub characters (more than %lld)",
+                          static_cast<long long>(kMaxExpandedCharsPerParse));
     ExpectElement(ParserElement::kEnd, false);
     DropFinishedExpansions();
     mExpansions.push_back({reader, reader->GetPushBackDepth(), std::move(chain)});
@@ -296,6 +300,7 @@ bool OakParser::ParseFile(const std::string& path)
     mIncludedFiles.clear();
     mIfDefStack.clear();
     mExpansionCount = 0;
+    mExpandedChars = 0;
     mFileName = path;
 
     // Every file is closed however the parse ends.

@@ -3,6 +3,7 @@
 #include "text/LarkString.h"
 #include "parse/ParserElement.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -32,6 +33,9 @@ public:
     // cycle the checks did not catch) instead of recursing without end.
     static constexpr int kMaxIncludeDepth = 32;
     static constexpr int kMaxExpansionsPerParse = 10000;
+    // Characters that macro expansions may insert in one parse: a body
+    // expanded many times would otherwise push gigabytes through the reader.
+    static constexpr int64_t kMaxExpandedCharsPerParse = int64_t(4) << 20;
 
     OakParser();
     virtual ~OakParser();
@@ -124,6 +128,7 @@ private:
     LarkString mErrorText;
     std::vector<Expansion> mExpansions;
     int mExpansionCount;
+    int64_t mExpandedChars; // characters inserted by expansions in this parse
 };
 
 // Throws "Expecting start element", "Expecting end element", "Expecting

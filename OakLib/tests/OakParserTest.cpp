@@ -363,3 +363,21 @@ TEST(OakParser, ErrorOnAnotherThreadIsShownOnTheMainThread)
     EXPECT_TRUE(parsed);
     EXPECT_EQ(boxThread, mainId);
 }
+
+TEST(OakParser, MacroExpansionStopsAtTheSizeCap)
+{
+    // Found by fuzzing: a 110 KB macro expanded a thousand times, well under
+    // the count of expansions.
+    const std::string main = "data/hostile/oakparser-dosub-amplification-slow.xml";
+    Recorder parser;
+    EXPECT_FALSE(parser.Parse(main, false));
+    EXPECT_EQ(parser.GetErrorText().ToStdString(), "Too many DoSub characters (more than 4194304) (" + main + ":1)");
+
+    // Just under the cap every expansion is read.
+    FileTestFolder dir;
+    const std::string body(OakParser::kMaxExpandedCharsPerParse / 4, 'y');
+    const std::string full = dir.Write("full.xml", "<DefSub id=\"A\">" + body + "</DefSub><DoSub id=\"A\"/><DoSub id=\"A\"/>"
+                                                   "<DoSub id=\"A\"/><DoSub id=\"A\"/><End/>");
+    Recorder fits;
+    EXPECT_TRUE(fits.Parse(full, false)) << fits.GetErrorText();
+}

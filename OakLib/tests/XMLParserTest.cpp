@@ -328,3 +328,17 @@ TEST(XMLParser, ReopenResetsState)
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.elements, (Lines{"<C>", "</C>"}));
 }
+
+TEST(XMLParser, LongRunOfAmpersandsDecodesInOneLinearPass)
+{
+    // Found by fuzzing: a megabyte of '&' between two tags, each '&' once
+    // searched to the end of the text for its ';'.
+    XMLParser reader;
+    ASSERT_TRUE(reader.OpenFile("data/hostile/xml-entity-decoding-quadratic-slow.xml", false));
+    Result r = ReadAll(reader);
+    EXPECT_EQ(r.error, "");
+    ASSERT_EQ(r.elements.size(), 3u);
+    EXPECT_EQ(r.elements[0], "<a>");
+    EXPECT_EQ(r.elements[1], "[" + std::string(1048576, '&') + "]");
+    EXPECT_EQ(r.elements[2], "</a>");
+}

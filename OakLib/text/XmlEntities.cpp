@@ -29,17 +29,16 @@ bool IsNameChar(uint32_t c)
     return IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '#' || c == '_' || c == '-' || c == '.' || c == ':';
 }
 
-// Whether text[begin, end) is a possible entity name.
-bool IsEntityName(const LarkString& text, int begin, int end)
+// The end of the entity name that starts at begin: the place of the ';'
+// that closes it, or -1 when the name is empty or a character other than a
+// name character comes first. Only the name is scanned, so a long run of
+// '&' is decoded in linear time.
+int FindEntityEnd(const LarkString& text, int begin, int length)
 {
-    if (begin == end)
-        return false;
-    for (int i = begin; i < end; ++i)
-    {
-        if (!IsNameChar(text.CharAt(i)))
-            return false;
-    }
-    return true;
+    int i = begin;
+    while (i < length && IsNameChar(text.CharAt(i)))
+        ++i;
+    return i > begin && i < length && text.CharAt(i) == ';' ? i : -1;
 }
 
 // The code point of a character reference, "#" and decimal digits or "#x"
@@ -100,8 +99,8 @@ void XmlDecodeEntities(LarkString& text)
     while (i < length)
     {
         uint32_t c = text.CharAt(i);
-        int semicolon = c == '&' ? text.FindChar(';', i + 1) : -1;
-        if (semicolon < 0 || !IsEntityName(text, i + 1, semicolon))
+        int semicolon = c == '&' ? FindEntityEnd(text, i + 1, length) : -1;
+        if (semicolon < 0)
         {
             result.AppendChar(c);
             ++i;

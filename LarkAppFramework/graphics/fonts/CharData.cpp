@@ -84,21 +84,29 @@ void CharData::SyncPacked(DataSync& sync)
         mImageRect = Rect(x, y, w, h);
     }
     if (hasOffsetX)
-    {
-        int16_t v = static_cast<int16_t>(mOffsetX);
-        sync.SyncShort(v);
-        mOffsetX = v;
-    }
+        SyncOffset(sync, mOffsetX);
     if (hasOffsetY)
-    {
-        int16_t v = static_cast<int16_t>(mOffsetY);
-        sync.SyncShort(v);
-        mOffsetY = v;
-    }
+        SyncOffset(sync, mOffsetY);
     if (hasAdvance)
         sync.SyncShort(mWidth);
     if (hasOrder)
         sync.SyncByte(mOrder);
+}
+
+// Glyph offsets reach +-100000 (a descriptor's range), so from version 8
+// they are whole int32; version 6 and 7 streams hold them in 16 bits, read
+// sign-extended. The field in memory is never narrowed.
+void CharData::SyncOffset(DataSync& sync, int32_t& offset)
+{
+    if (sync.GetVersion() >= 8)
+    {
+        sync.SyncLong(offset);
+        return;
+    }
+    int16_t v = static_cast<int16_t>(offset);
+    sync.SyncShort(v);
+    if (sync.IsReading())
+        offset = v;
 }
 
 // Versions up to 5: every field, the advance and order as int32.

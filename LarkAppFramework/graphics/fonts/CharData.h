@@ -42,6 +42,7 @@ public:
 private:
     void SyncPacked(DataSync& sync);
     void SyncOld(DataSync& sync);
+    static void SyncOffset(DataSync& sync, int32_t& offset);
 };
 
 }

@@ -9,10 +9,45 @@
 #include "graphics/fonts/FontHost.h"
 #include "graphics/fonts/FontLayer.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace Lark
 {
+
+namespace
+{
+
+// Reads an integer as fscanf's "%d" would (white space, a sign, digits),
+// but without overflow: the value saturates at 64 bits, so the caller's
+// range check sees any number too large. False when no digit comes.
+bool ReadWidthsInt(FILE* file, int64_t& value)
+{
+    int c = std::fgetc(file);
+    while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')
+        c = std::fgetc(file);
+    const bool negative = c == '-';
+    if (c == '-' || c == '+')
+        c = std::fgetc(file);
+    if (c < '0' || c > '9')
+    {
+        if (c != EOF)
+            std::ungetc(c, file);
+        return false;
+    }
+    const int64_t kLimit = int64_t(1) << 40; // far beyond any metric
+    value = 0;
+    for (; c >= '0' && c <= '9'; c = std::fgetc(file))
+        value = std::min(value * 10 + (c - '0'), kLimit);
+    if (c != EOF)
+        std::ungetc(c, file);
+    if (negative)
+        value = -value;
+    return true;
+}
+
+}
 
 FontData::FontData()
 {
@@ -147,27 +182,36 @@ bool FontData::LoadFromWidthsFile(MemoryImage* image, const std::string& widthsF
     if (file == nullptr)
         return false;
     mSourceFile = widthsFile;
-    short spaceWidth = 0;
-    int ascent = 0;
-    if (std::fscanf(file, "%hd%d", &spaceWidth, &ascent) == 2)
+    int64_t spaceWidth = 0;
+    int64_t ascent = 0;
+    if (ReadWidthsInt(file, spaceWidth) && ReadWidthsInt(file, ascent))
     {
-        layer->GetOrCreateCharData(' ').mWidth = spaceWidth;
-        layer->mAscent = ascent;
+        // A space advance beyond 16 bits or an ascent beyond any metric is
+        // damage: the file is refused rather than scaled into overflow.
+        if (spaceWidth < INT16_MIN || spaceWidth > INT16_MAX || !FontLayer::IsSaneMetric(ascent))
+        {
+            std::fclose(file);
+            return false;
+        }
+        layer->GetOrCreateCharData(' ').mWidth = static_cast<int16_t>(spaceWidth);
+        layer->mAscent = static_cast<int32_t>(ascent);
     }
     int x = 0;
     char text[2] = {0, 0};
-    int width = 0;
+    int64_t width = 0;
     // Bytes above 127 are taken as Latin-1 codes 128..255.
-    while ((width = 0, std::fscanf(file, "%1s%d", text, &width)) >= 1)
+    while (std::fscanf(file, "%1s", text) == 1)
     {
+        if (!ReadWidthsInt(file, width))
+            width = 0;
         // Glyphs lie side by side in the image: a width below 0 or past the
         // image's reach is damage, and the rest of the file is not read.
-        if (width < 0 || int64_t(x) + width > 65535)
+        if (width < 0 || x + width > 65535)
             break;
         CharData& record = layer->GetOrCreateCharData(static_cast<unsigned char>(text[0]));
-        record.mImageRect = Rect(x, 0, width, image->GetHeight());
+        record.mImageRect = Rect(x, 0, static_cast<int>(width), image->GetHeight());
         record.mWidth = static_cast<int16_t>(width);
-        x += width;
+        x += static_cast<int>(width);
     }
     std::fclose(file);
     for (int upper = 'A'; upper <= 'Z'; ++upper)

@@ -35,8 +35,9 @@ class MemoryImage;
 class FontData : public DescParser
 {
 public:
-    // Version of the cache stream written.
-    static constexpr int kCacheVersion = 7;
+    // Version of the cache stream written; 8 widened the glyph offsets to
+    // 32 bits.
+    static constexpr int kCacheVersion = 8;
 
     bool mInitialized = false;
     std::atomic<int32_t> mRefCount{0};

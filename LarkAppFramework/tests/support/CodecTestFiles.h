@@ -25,6 +25,12 @@ inline std::string FixturePath(const std::string& name)
     return std::string(GLIMMER_TEST_DATA_DIR) + "/fixtures/images/" + name;
 }
 
+// Inputs found by fuzzing, kept as they were found.
+inline std::string HostilePath(const std::string& name)
+{
+    return std::string(GLIMMER_TEST_DATA_DIR) + "/fixtures/hostile/" + name;
+}
+
 inline std::vector<uint8_t> ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

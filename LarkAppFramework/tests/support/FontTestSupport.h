@@ -22,6 +22,12 @@ inline std::string FixturePath(const std::string& name)
     return std::string(GLIMMER_TEST_DATA_DIR) + "/fixtures/fonts/" + name;
 }
 
+// Inputs found by fuzzing, kept as they were found.
+inline std::string HostilePath(const std::string& name)
+{
+    return std::string(GLIMMER_TEST_DATA_DIR) + "/fixtures/hostile/" + name;
+}
+
 // Loads pictures as the application would (PNG through the codecs) and
 // keeps every error report.
 class RecordingFontHost : public Lark::FontHost

@@ -1,0 +1,424 @@
+#!/usr/bin/python3
+"""Writes the seed corpus of every fuzz target into seeds/<target>/.
+
+A few small, well-formed inputs per reader, so that the fuzzer starts from
+the formats rather than from nothing. Binary forms are encoded here with
+struct and zlib (the binary XML and registry records with the encoders of
+OakLib's own fixture scripts), pictures with PIL. Run it again after
+changing it; the seeds are committed.
+
+    fuzz/make_seeds.py
+"""
+import io
+import os
+import shutil
+import struct
+import sys
+import zlib
+
+from PIL import Image
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "seeds")
+sys.path.insert(0, os.path.join(HERE, "..", "OakLib", "tests", "data"))
+
+import make_binxml_fixtures as binxml  # noqa: E402
+import make_registry_fixtures as registry  # noqa: E402
+
+
+def i32(v):
+    return struct.pack("<i", v)
+
+
+def u16(v):
+    return struct.pack("<H", v)
+
+
+def string(text):
+    raw = text.encode("latin-1")
+    return u16(len(raw)) + raw
+
+
+def vector(items, fmt):
+    out = i32(len(items))
+    if len(items) > 50:
+        out += b"TCEV"
+    return out + b"".join(struct.pack(fmt, *item) if isinstance(item, tuple) else struct.pack(fmt, item)
+                          for item in items)
+
+
+class Bits:
+    """DataSync's booleans: packed least significant bit first, a byte at a
+    time, flushed by align()."""
+
+    def __init__(self):
+        self.out = b""
+        self.bits = []
+
+    def bool(self, v):
+        self.bits.append(1 if v else 0)
+        return self
+
+    def align(self):
+        if self.bits:
+            byte = sum(b << i for i, b in enumerate(self.bits))
+            self.out += bytes([byte])
+            self.bits = []
+        return self
+
+    def raw(self, data):
+        self.align()
+        self.out += data
+        return self
+
+
+# ------------------------------------------------------------------ OakLib
+
+
+def pak_seeds():
+    stored = b"<Root a='1'>plain</Root>"
+    text = b"zipped text " * 20
+    packed = zlib.compress(text)
+
+    def table(has_data, entries):
+        body = Bits().raw(i32(2)).bool(has_data).align().raw(i32(len(entries)))
+        data = b""
+        for name, payload, unpacked in entries:
+            body.raw(string(name))
+            body.bool(False).bool(False).bool(unpacked > 0).bool(True).align()
+            if unpacked > 0:
+                body.raw(i32(unpacked))
+            if has_data:
+                body.raw(i32(1000) + i32(len(data)) + i32(len(payload)))
+            data += payload
+        header_size = 8 + len(body.out)
+        return b"MVPK" + i32(header_size) + body.out + (data if has_data else b"")
+
+    return {
+        "two_entries.pak": table(True, [("data/a.xml", stored, 0), ("data/b.txt", packed, len(text))]),
+        "index_only.pak": table(False, [("data/a.xml", stored, 0)]),
+    }
+
+
+def xml_seeds():
+    return {
+        "elements.xml": b'<?xml version="1.0"?>\n<Root a="1" b=\'two\'>\n  <Item id="x"/>\n'
+                        b"  text &lt;&amp;&gt;&quot;&apos;&sp;&cr;&nbsp;&ndash;&#38; AT&T\n"
+                        b"  <!-- a comment -->\n  <Empty></Empty>\n</Root>\n",
+        "spaces.xml": b"<a>  two  spaces\r\n\tand tabs </a><b x=\"&amp;\" y=a/>",
+        "bom_utf8.xml": b"\xef\xbb\xbf<R>caf\xc3\xa9 \xe2\x82\xac</R>",
+        "bom_utf16.xml": b"\xff\xfe" + "<R v='\u00e9'>\u20ac</R>".encode("utf-16-le"),
+    }
+
+
+def binxml_seeds():
+    v1 = i32(1)
+    return {
+        "good.xml.bin": v1 + binxml.record(1, "Root", [("a", "1"), ("Path", "x/y")]) + binxml.record(3, "hi")
+                        + binxml.record(1, "Item") + binxml.record(2, "Item") + binxml.record(4, "proc body")
+                        + binxml.record(3, "caf\u00e9 \u20ac") + binxml.record(2),
+        "empty_root.xml.bin": v1 + binxml.record(1, "R") + binxml.record(2),
+    }
+
+
+def oakparser_seeds():
+    return {
+        "macros.xml": b'<DefSub id="Row">&lt;Value v=&quot;3&quot;/&gt;</DefSub>\n'
+                      b'<DefSub id="Two">&lt;DoSub id=&quot;Row&quot;/&gt;&lt;DoSub id=&quot;Row&quot;/&gt;</DefSub>\n'
+                      b'<Level><DoSub id="Two"/><DoSub id="Row"/></Level>\n',
+        "ifdef.xml": b'<IfDef val="PC"><Value v="1"/></IfDef><IfDef val="MAC"><Value v="2"/></IfDef>'
+                     b'<IfDef val="DEMO" invert="true"><Value v="3"/></IfDef>',
+        "include.xml": b'<IncludeFile path="data.xml" once="true"/><Value v="-7"/>',
+    }
+
+
+def properties_seeds():
+    body = (b'<Properties>\n<String id="Title">Glimmer &amp; fall</String>\n<Boolean id="Fast">true</Boolean>\n'
+            b'<Integer id="Lives">3</Integer>\n<Double id="Speed">1.25</Double>\n<String id="Empty"></String>\n'
+            b"</Properties>\n")
+    return {
+        "file.xml": b"\x00" + body,  # an even first byte: read from a file
+        "buffer.xml": b"\x01" + body,  # an odd one: from memory
+        "bad_value.xml": b'\x00<Properties><Integer id="x">many</Integer></Properties>',
+    }
+
+
+def descparser_seeds():
+    return {
+        "font_like.txt": b"# a comment\nDefine Letters ('A' 'B' \"C\");\nDefine Size 12;\n"
+                         b"Cmd Size Letters (1 2 (3 -4) 'it''s');\nList ((1.5 2e3) (-0.25));\n",
+        "quotes.txt": b"Say 'a\\'b' \"q\\\"q\" word;\nEmpty;\n;\n",
+    }
+
+
+def expression_seeds():
+    return {name: text for name, text in (
+        ("linear", b"0.7*p+0.5"),
+        ("brackets", b"(level+2)*(p-1)/3"),
+        ("sign", b"-big*big/0.5"),
+        ("divide", b"1/0"),
+        ("case", b"LEVEL*Level"),
+    )}
+
+
+def registry_seeds():
+    tree = ({"A": ({"B": ({}, {"Deep": (registry.NUMBER, 7)})}, {"Name": (registry.STRING, b"Ann\x00")}),
+             "Company": ({"Product": ({}, {"Is3D": (registry.NUMBER, 1),
+                                            "Blob": (registry.BINARY, b"\x01\x02\x03")})}, {})},
+            {"Top": (registry.STRING, b"x\x00")})
+    return {
+        "v2.dat": i32(2) + b"MVRF" + registry.key_record(tree),
+        "v1.dat": i32(1) + registry.key_record(tree),
+    }
+
+
+def datasync_seeds():
+    def program(ops, stream):
+        return bytes([len(ops)]) + bytes(ops) + stream
+
+    return {
+        "values": program([0, 1, 1, 16, 2, 3, 4, 5, 6],
+                          i32(3) + bytes([3]) + bytes([9]) + u16(300) + i32(-5) + struct.pack("<q", 1 << 40)
+                          + struct.pack("<f", 1.5)),
+        "strings": program([8, 12, 10], string("hello") + i32(2) + string("a") + string("bc") + b"TCEV"),
+        "vectors": program([11, 14, 13], vector([1, 2, 3], "<i") + vector([(0.5, 1.5)], "<ff")
+                           + i32(3) + bytes([5])),
+        "nested": program([19], i32(7) + string("inner")),
+    }
+
+
+def pointpath_seeds():
+    points = [(i * 1.5, 100.0 - i * 0.25) for i in range(60)]
+    return {
+        "path60.dat": vector(points, "<ff") + vector([0, 20, 40], "<i"),
+        "two.dat": vector([(0.0, 0.0), (3.0, 4.0)], "<ff") + vector([0], "<i"),
+    }
+
+
+def spline_seeds():
+    xs = [0.0, 10.0, 25.0, 30.0, 80.0]
+    ys = [0.0, 5.0, -5.0, 20.0, 0.0]
+    return {
+        "five.dat": vector(xs, "<f") + vector(ys, "<f"),
+        "two.dat": vector([0.0, 1.0], "<f") + vector([0.0, 0.0], "<f"),
+    }
+
+
+# ------------------------------------------------------- LarkAppFramework
+
+
+def demofile_seeds():
+    def demo(version, marks, stream):
+        out = struct.pack("<III", 0x42BEEF78, version, 12345) + string("Glimmerfall 1.0")
+        if version >= 2:
+            block = i32(len(marks)) + b"".join(string(n) + i32(u) for n, u in marks)
+            out += i32(len(block)) + block
+        return out + i32(600) + stream
+
+    return {
+        "v2.dmo": demo(2, [("start", 0), ("boss", 420)], bytes(range(40))),
+        "v1.dmo": demo(1, [], b"\x00\xff" * 8),
+    }
+
+
+def picture(mode, size):
+    image = Image.new(mode, size)
+    w, h = size
+    image.putdata([((x * 37 + y * 11) % 256, (x * 5) % 256, (y * 29) % 256, (x * y) % 256)[:len(mode)]
+                   if mode not in ("L", "P", "1") else (x * 16 + y * 8) % 256
+                   for y in range(h) for x in range(w)])
+    return image
+
+
+def saved(image, fmt, **options):
+    buf = io.BytesIO()
+    image.save(buf, fmt, **options)
+    return buf.getvalue()
+
+
+def gif_seeds():
+    rgb = picture("RGB", (9, 7))
+    return {
+        "plain.gif": saved(rgb.convert("P", palette=Image.ADAPTIVE, colors=16), "GIF"),
+        "interlaced.gif": saved(rgb.convert("P", palette=Image.ADAPTIVE, colors=4), "GIF", interlace=True),
+        "transparent.gif": saved(picture("L", (6, 5)).convert("P"), "GIF", transparency=3),
+    }
+
+
+def jpeg_seeds():
+    rgb = picture("RGB", (16, 12))
+    return {
+        "baseline.jpg": saved(rgb, "JPEG", quality=70),
+        "progressive.jpg": saved(rgb, "JPEG", quality=60, progressive=True),
+        "grey.jpg": saved(picture("L", (8, 8)), "JPEG"),
+        "cmyk.jpg": saved(rgb.convert("CMYK"), "JPEG"),
+        "subsampled.jpg": saved(picture("RGB", (17, 9)), "JPEG", subsampling=2),
+    }
+
+
+def png_seeds():
+    rgba = picture("RGBA", (5, 4))
+    return {
+        "rgba.png": saved(rgba, "PNG"),
+        "palette.png": saved(rgba.convert("RGB").convert("P", palette=Image.ADAPTIVE, colors=5), "PNG",
+                             transparency=1),
+        "grey.png": saved(picture("L", (7, 3)), "PNG"),
+        "interlaced.png": saved(rgba, "PNG", interlace=1),
+        "bits.png": saved(picture("1", (9, 2)), "PNG"),
+    }
+
+
+def tga_seeds():
+    rgba = picture("RGBA", (4, 3))
+    return {
+        "rgba.tga": saved(rgba, "TGA", orientation=1),
+        "rgb_bottom_up.tga": saved(rgba.convert("RGB"), "TGA", orientation=-1),
+        "rle.tga": saved(rgba, "TGA", compression="tga_rle"),
+        "grey.tga": saved(picture("L", (5, 2)), "TGA"),
+    }
+
+
+def bmp_seeds():
+    rgb = picture("RGB", (3, 4))
+    return {
+        "rgb.bmp": saved(rgb, "BMP"),
+        "palette.bmp": saved(rgb.convert("P", palette=Image.ADAPTIVE, colors=7), "BMP"),
+        "bits.bmp": saved(picture("1", (8, 2)), "BMP"),
+        "rgba.bmp": saved(picture("RGBA", (5, 2)), "BMP"),
+    }
+
+
+def fontdesc_seeds():
+    blocks = b"""SetDefaultPointSize 10;
+Define Letters ('A' 'B' 'V');
+CreateHorzSpanRectList Spans (0 0 0 8) (4 3 4);
+CreateLayer Main;
+LayerSetImage Main 'blocks.png';
+LayerSetAscent Main 8;
+LayerSetAscentPadding Main 1;
+LayerSetHeight Main 10;
+LayerSetLineSpacingOffset Main 2;
+LayerSetImageMap Main Letters Spans;
+LayerSetImageMap Main ('C') ((12 0 5 6));
+LayerSetCharWidths Main ('A' 'B' 'V' 'C' ' ') (5 4 5 6 3);
+LayerSetCharOffsets Main ('C') ((0 2));
+LayerSetKerningPairs Main ('AV') (-1);
+LayerSetKerningPairs2 Main ('VA -2');
+SetCharMap ('a' 'b') ('A' 'B');
+SetCharMap2 ('vV');
+CreateLayerFrom Shadow Main;
+LayerSetImage Shadow "blocks.png";
+LayerSetOffset Shadow (1 1);
+LayerAddOffset Shadow (0 1);
+LayerSetBaseOrder Shadow -1;
+LayerSetColorMult Shadow (0 0 0 1);
+LayerSetColorAdd Shadow 0x0000FF;
+LayerRequireTags Shadow ('shadow');
+LayerExcludeTags Shadow ('plain');
+LayerSetDrawMode Shadow 0;
+LayerPointRange Main 8 12;
+LayerSetPointSize Main 10;
+LayerSetSpacing Main 0;
+LayerSetSpacingMult Main 1.5;
+LayerSetSpacingAdd Main 1;
+LayerSetCharOrders Main ('C') (0);
+"""
+    return {
+        "blocks.txt": blocks,
+        "wide.txt": b"CreateLayer Main;\nLayerSetImage Main 'a.png';\n"
+                    b"LayerSetImageMap Main ('\\x2013' 'W') ((0 0 4 4) (4 0 6 8));\n"
+                    b"LayerSetCharWidths Main ('A' 'W') (5 7);\nLayerSetCharOffsets Main ('A') ((4000 -5000));\n",
+    }
+
+
+def fontcache_seeds():
+    """Streams of the older versions, whose records are plain int32 fields."""
+
+    def stream(version):
+        out = i32(version) + i32(12)
+        if version <= 3:
+            out += string("old.txt")
+        out += bytes(range(256)) + i32(1)
+        out += string("MAIN") + i32(0) + i32(0)  # name, no tags
+        out += bytes([255] * 4) + bytes(4)  # colour multiplier and adder
+        out += i32(-1) + i32(0) + i32(1) + i32(0) + i32(0) * 3  # draw mode, offsets, spacing, reserved
+        out += i32(9) + i32(1) + i32(11)  # ascent, padding, height
+        if version <= 4:
+            out += i32(13)
+        out += i32(0) + i32(0)  # line spacing offset, base order
+        records = b""
+        for code in range(ord("W") + 1):
+            kerning = [0] * 256 if code == ord("A") else []
+            if kerning:
+                kerning[ord("V")] = -2
+            rect = (code % 8 * 3, 0, 3, 8) if code >= ord("A") else (0, 0, 0, 0)
+            records += i32(len(kerning)) + (b"TCEV" if len(kerning) > 50 else b"")
+            records += bytes(k & 0xFF for k in kerning)
+            records += bytes([code if version > 2 else 0]) + b"".join(i32(v) for v in rect)
+            records += i32(code % 3) + i32(-(code % 2)) + i32(4 if code >= ord("A") else 0) + i32(0)
+        out += i32(ord("W") + 1) + b"TCEV" + records + string("blocks.png")
+        return out
+
+    return {"v%d.bin" % v: stream(v) for v in (2, 3, 4, 5)}
+
+
+def fontwidths_seeds():
+    return {
+        "widths.dat": b"3 7\nA 4\nB 3\nv 4\nC 5\n",
+        "latin1.dat": b"2 10\n\xe9 5\n\xfc 6\nZ 9\n",
+    }
+
+
+def manifest_seeds():
+    return {
+        "resources.xml": b'<ResourceManifest>\n<Resources id="Init">\n'
+                         b'<SetDefaults path="images" idprefix="IMAGE_"/>\n'
+                         b'<Image id="ORB" path="orb.png" rows="2" cols="4" anim="loop" framedelay="3"/>\n'
+                         b'<Image id="PAD" path="pad" flags="nopal,minsubdivide" alphaimage="pad_a.png"/>\n'
+                         b'<SetDefaults path="sounds" idprefix="SOUND_"/>\n'
+                         b'<Sound id="CLICK" path="click.wav" volume="0.5" pan="-20"/>\n'
+                         b'<SetDefaults path="fonts" idprefix="FONT_"/>\n'
+                         b'<Font id="TINY" path="tiny.txt" scale="2.5" tags="shadow, big"/>\n'
+                         b'<Font id="SYS" path="!sys:Sans" size="12" bold="true" shadow="1,2"/>\n'
+                         b'<Font id="COPY" path="!ref:TINY" scale="0.5"/>\n'
+                         b"</Resources>\n</ResourceManifest>\n",
+    }
+
+
+TARGETS = {
+    "pak": pak_seeds,
+    "xml": xml_seeds,
+    "binxml": binxml_seeds,
+    "oakparser": oakparser_seeds,
+    "properties": properties_seeds,
+    "descparser": descparser_seeds,
+    "expression": expression_seeds,
+    "registry": registry_seeds,
+    "datasync": datasync_seeds,
+    "pointpath": pointpath_seeds,
+    "spline": spline_seeds,
+    "demofile": demofile_seeds,
+    "gif": gif_seeds,
+    "jpeg": jpeg_seeds,
+    "png": png_seeds,
+    "tga": tga_seeds,
+    "bmp": bmp_seeds,
+    "fontdesc": fontdesc_seeds,
+    "fontcache": fontcache_seeds,
+    "fontwidths": fontwidths_seeds,
+    "manifest": manifest_seeds,
+}
+
+
+def main():
+    for target, make in TARGETS.items():
+        folder = os.path.join(OUT, target)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        for name, data in make().items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+
+
+if __name__ == "__main__":
+    main()

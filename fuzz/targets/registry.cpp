@@ -1,0 +1,34 @@
+// The registry file: loaded, every key's values read, and saved again (a
+// damaged file is kept aside as ".bad", which the next input replaces).
+#include "FuzzInput.h"
+
+#include "registry/Registry.h"
+
+#include <string>
+#include <vector>
+
+using namespace Lark;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    SetRegistryReportHook([](const std::string&) {});
+    const std::string path = FuzzInput::Write("registry.dat", data, size);
+    RegistryLoad(path);
+    // The keys the seeds hold; the fuzzer finds others only by chance.
+    for (const char* key : {"", "A", "A\\B", "Company\\Product"})
+    {
+        std::vector<std::string> names;
+        if (!RegistryGetValueNames(key, names))
+            continue;
+        for (const std::string& name : names)
+        {
+            int type = 0;
+            uint8_t buffer[256];
+            int length = sizeof buffer;
+            RegistryReadValue(key, name, &type, buffer, &length);
+        }
+    }
+    RegistrySave();
+    RegistryRelease();
+    return 0;
+}
