@@ -7,7 +7,7 @@ struct and zlib (the binary XML and registry records with the encoders of
 OakLib's own fixture scripts), pictures with PIL. Run it again after
 changing it; the seeds are committed.
 
-    fuzz/make_seeds.py
+    fuzz/make_seeds.py [target ...]
 """
 import io
 import os
@@ -385,6 +385,87 @@ def manifest_seeds():
     }
 
 
+# ------------------------------------------------------------ later readers
+
+
+def userdatamgr_seeds():
+    """The list of user files: int32 version, int32 count, then each name as
+    a 16-bit length and its bytes."""
+    def names_list(version, names, count=None):
+        body = b"".join(u16(len(n)) + n for n in names)
+        return struct.pack("<iI", version, len(names) if count is None else count) + body
+    return {
+        "empty_list": names_list(1, []),
+        "two_names": names_list(1, [b"profiles/user1.dat", b"scores.dat"]),
+        "count_too_large": names_list(1, [b"a"], count=0x7FFFFFFF),
+        "name_cut_short": names_list(1, [b"abcdef"])[:-3],
+        "newer_version": names_list(2, [b"x.dat"]) + b"extra",
+    }
+
+
+def sound_seeds():
+    """WAVE files written with Python's wave module; the Ogg Vorbis seed is
+    the data set's chime as tools/soundgen makes it, when a build has made
+    it (Python has no Vorbis encoder)."""
+    import glob
+    import math
+    import wave
+
+    def wav(channels, width, rate, frames):
+        out = io.BytesIO()
+        with wave.open(out, "wb") as w:
+            w.setnchannels(channels)
+            w.setsampwidth(width)
+            w.setframerate(rate)
+            peak = (1 << (8 * width - 1)) - 1
+            data = b""
+            for i in range(frames):
+                v = int(peak * 0.5 * math.sin(i * 0.3))
+                sample = (v + 128).to_bytes(1, "little") if width == 1 else v.to_bytes(width, "little", signed=True)
+                data += sample * channels
+            w.writeframes(data)
+        return out.getvalue()
+    seeds = {
+        "mono16.wav": wav(1, 2, 22050, 64),
+        "stereo8.wav": wav(2, 1, 11025, 48),
+    }
+    for path in sorted(glob.glob(os.path.join(HERE, "..", "build*", "data", "sounds", "chime.ogg")))[:1]:
+        with open(path, "rb") as f:
+            seeds["chime.ogg"] = f.read()
+    return seeds
+
+
+STUN_ID = struct.pack(">IIII", 0x2112A442, 0x01020304, 0x05060708, 0x090A0B0C)
+
+
+def stun_seeds():
+    """Binding answers to the request the target's fixed id stands for."""
+    def message(kind, attributes):
+        body = b"".join(struct.pack(">HH", t, len(v)) + v + b"\0" * (-len(v) % 4) for t, v in attributes)
+        return struct.pack(">HH", kind, len(body)) + STUN_ID + body
+    ip, port = 0x7F000001, 35110
+    mapped = struct.pack(">BBHI", 0, 1, port, ip)
+    xored = struct.pack(">BBHI", 0, 1, port ^ 0x2112, ip ^ 0x2112A442)
+    return {
+        "xor_mapped": message(0x0101, [(0x0020, xored)]),
+        "mapped_then_xor": message(0x0101, [(0x0001, mapped), (0x0020, xored)]),
+        "error_answer": message(0x0111, [(0x0009, b"\0\0\x04\x00Bad Request")]),
+        "odd_attribute": message(0x0101, [(0x8022, b"glimmer-stun!"), (0x0001, mapped)]),
+    }
+
+
+def http_seeds():
+    """Responses as a server sends them; the first byte sets the size of the
+    pieces the target feeds."""
+    return {
+        "length": b"\x07HTTP/1.0 200 OK\r\nContent-Length: 5\r\nServer: test\r\n\r\nhello",
+        "chunked": b"\x02HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                   b"4\r\nWiki\r\n5;x=y\r\npedia\r\n0\r\n\r\n",
+        "not_found": b"\x10HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n",
+        "until_close": b"\x01HTTP/1.0 200 OK\r\n\r\nbody until the connection closes",
+    }
+
+
 TARGETS = {
     "pak": pak_seeds,
     "xml": xml_seeds,
@@ -407,11 +488,17 @@ TARGETS = {
     "fontcache": fontcache_seeds,
     "fontwidths": fontwidths_seeds,
     "manifest": manifest_seeds,
+    "userdatamgr": userdatamgr_seeds,
+    "sound": sound_seeds,
+    "stun": stun_seeds,
+    "http": http_seeds,
 }
 
 
 def main():
-    for target, make in TARGETS.items():
+    wanted = sys.argv[1:] or list(TARGETS)
+    for target in wanted:
+        make = TARGETS[target]
         folder = os.path.join(OUT, target)
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
