@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <vector>
 
 namespace AudioLib
 {
@@ -83,13 +84,55 @@ bool ConvertToPcm16(const SDL_AudioSpec& spec, const uint8_t* buffer, uint32_t l
 }
 }
 
+namespace
+{
+uint32_t ReadLE32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void WriteLE32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
+}
+
+// SDL allocates each chunk at the length its header states before reading
+// it, so a header claiming 4 GB costs 4 GB. Chunks are walked here first: a
+// "data" chunk that runs past the file is cut to the bytes that are there
+// (in a copy), any other such chunk refuses the file.
+bool FitWavChunks(const uint8_t* data, size_t size, std::vector<uint8_t>& patched)
+{
+    size_t at = 12;
+    while (at + 8 <= size)
+    {
+        const uint32_t length = ReadLE32(data + at + 4);
+        const size_t left = size - at - 8;
+        if (length > left)
+        {
+            if (std::memcmp(data + at, "data", 4) != 0)
+                return false;
+            patched.assign(data, data + size);
+            WriteLE32(patched.data() + at + 4, uint32_t(left));
+            WriteLE32(patched.data() + 4, uint32_t(size - 8));
+            return true;
+        }
+        at += 8 + size_t(length) + (length & 1);
+    }
+    return true;
+}
+}
+
 bool DecodeWav(const uint8_t* data, size_t size, SampleData& out, int32_t& error)
 {
-    if (size > kMaxPcmBytes * 4 || !LooksLikeWav(data, size))
+    std::vector<uint8_t> patched;
+    if (size > kMaxPcmBytes * 4 || !LooksLikeWav(data, size) || !FitWavChunks(data, size, patched))
     {
         error = kErrorFileForm;
         return false;
     }
+    if (!patched.empty())
+        data = patched.data();
     SDL_RWops* ops = SDL_RWFromConstMem(data, int(size));
     if (ops == nullptr)
     {

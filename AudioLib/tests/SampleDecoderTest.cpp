@@ -117,6 +117,19 @@ TEST(SampleDecoder, WaveWhoseDataChunkOverstatesItsLengthKeepsWhatItHas)
         EXPECT_LE(data.FrameCount(), 4u);
     else
         EXPECT_EQ(error, kErrorFileForm);
+
+    // A data chunk claiming 4 GB is cut to the 8 bytes that follow (SDL
+    // would allocate the claimed length first); any other chunk that runs
+    // past the file refuses it.
+    std::string wav = ReadFixture("mono16_22050.wav").substr(0, 36);
+    wav += std::string("data\xff\xff\xff\xff", 8) + std::string(8, '\x10');
+    ASSERT_TRUE(Decode(wav, data, error));
+    EXPECT_EQ(data.FrameCount(), 4u);
+    std::string badFormat = wav;
+    badFormat[16] = '\x7f'; // the fmt chunk's length
+    badFormat[19] = '\x7f';
+    EXPECT_FALSE(Decode(badFormat, data, error));
+    EXPECT_EQ(error, kErrorFileForm);
 }
 
 // Robustness on damaged input: every cut and a spread of flipped bytes of a
