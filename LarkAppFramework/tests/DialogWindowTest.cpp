@@ -10,6 +10,7 @@
 #include "tests/support/PixelCompare.h"
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/SDLWindowTest.h"
+#include "tests/support/WindowTestScene.h"
 #include "tests/support/XScreenGrab.h"
 #include "widgets/DialogButton.h"
 #include "widgets/WidgetManager.h"
@@ -45,32 +46,6 @@ public:
     std::vector<int> mDepressed;
     int mUpdates = 0;
 };
-
-// The screen behind the dialog.
-class Backdrop : public Widget
-{
-public:
-    Backdrop()
-    {
-        mPriority = -1;
-        Resize(0, 0, 1024, 768);
-    }
-    void Draw(Graphics* g) override
-    {
-        g->SetColor(Color(20, 40, 70));
-        g->FillRect(0, 0, mWidth, mHeight);
-    }
-};
-
-void KeepScreenshot(const std::vector<uint32_t>& pixels, int width, int height, const char* name)
-{
-    const char* folder = std::getenv("GLIMMER_SCREENSHOT_DIR");
-    if (!folder || !*folder || pixels.empty())
-        return;
-    MemoryImage image(static_cast<GraphicsHost*>(nullptr));
-    image.CopyBits(pixels.data(), width, height, true);
-    ImageLib::WriteMemoryImagePNG(image, std::string(folder) + "/" + name);
-}
 
 class DialogWindow : public SDLWindowTest
 {

@@ -13,6 +13,7 @@
 #include "tests/support/RepeatUntil.h"
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/SDLWindowTest.h"
+#include "tests/support/WindowTestScene.h"
 #include "tests/support/XScreenGrab.h"
 #include "widgets/WidgetManager.h"
 
@@ -38,31 +39,6 @@ class EditWindowApp : public SDLWindowTestApp
 public:
     EditWindowApp() : SDLWindowTestApp("EditWidgetWindowTest", "Glimmer Edit Test") { mDefault3D = true; }
 };
-
-class Backdrop : public Widget
-{
-public:
-    Backdrop()
-    {
-        mPriority = -1;
-        Resize(0, 0, 1024, 768);
-    }
-    void Draw(Graphics* g) override
-    {
-        g->SetColor(Color(20, 40, 70));
-        g->FillRect(0, 0, mWidth, mHeight);
-    }
-};
-
-void KeepScreenshot(const std::vector<uint32_t>& pixels, int width, int height, const char* name)
-{
-    const char* folder = std::getenv("GLIMMER_SCREENSHOT_DIR");
-    if (!folder || !*folder || pixels.empty())
-        return;
-    MemoryImage image(static_cast<GraphicsHost*>(nullptr));
-    image.CopyBits(pixels.data(), width, height, true);
-    ImageLib::WriteMemoryImagePNG(image, std::string(folder) + "/" + name);
-}
 
 // Runs xclip to print the X clipboard while the application keeps answering
 // the X server (the window owns the clipboard, so xclip asks it for the

@@ -14,6 +14,7 @@
 #include "widgets/WidgetManager.h"
 #include "tests/support/PixelCompare.h"
 #include "tests/support/SDLWindowTest.h"
+#include "tests/support/WindowTestScene.h"
 #include "tests/support/XScreenGrab.h"
 
 #include "math/TransformMatrix.h"
@@ -38,18 +39,6 @@ class DisplayApp : public SDLWindowTestApp
 public:
     DisplayApp() : SDLWindowTestApp("DisplayTest", "Glimmer Display Test") { mDefault3D = true; }
 };
-
-// Keeps a screenshot for a person to look at when GLIMMER_SCREENSHOT_DIR
-// names a folder.
-void KeepScreenshot(const std::vector<uint32_t>& pixels, int width, int height, const char* name)
-{
-    const char* folder = std::getenv("GLIMMER_SCREENSHOT_DIR");
-    if (!folder || !*folder || pixels.empty())
-        return;
-    MemoryImage image(static_cast<GraphicsHost*>(nullptr));
-    image.CopyBits(pixels.data(), width, height, true);
-    ImageLib::WriteMemoryImagePNG(image, std::string(folder) + "/" + name);
-}
 
 // A 64 x 64 sprite: four opaque quadrants and a translucent band.
 std::unique_ptr<MemoryImage> MakeSprite()

@@ -30,13 +30,6 @@ using namespace Lark;
 
 namespace
 {
-NetAddr Loopback(uint16_t port)
-{
-    NetAddr address;
-    address.SetIPAndPort(0x7F000001, port);
-    return address;
-}
-
 // A one-connection HTTP server on loopback that records the request and
 // answers with scripted bytes, piece by piece. With holdOpen it keeps the
 // connection until the client closes it.

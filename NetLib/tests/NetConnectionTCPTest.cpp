@@ -9,6 +9,7 @@
 
 #include "streams/DataReader.h"
 #include "streams/DataWriter.h"
+#include "NetTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -76,13 +77,6 @@ std::vector<uint8_t> Bytes(const NetMsg& msg)
 {
     const uint8_t* data = msg.GetData().GetData();
     return std::vector<uint8_t>(data, data + msg.GetLength());
-}
-
-NetAddr Loopback(uint16_t port)
-{
-    NetAddr address;
-    address.SetIPAndPort(0x7F000001, port);
-    return address;
 }
 
 // Runs updates until the condition holds, sleeping on the connections'

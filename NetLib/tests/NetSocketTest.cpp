@@ -4,6 +4,7 @@
 #include "NetStatus.h"
 
 #include "streams/DataWriter.h"
+#include "NetTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,31 +13,6 @@
 #include <vector>
 
 using namespace Lark;
-
-namespace
-{
-NetAddr Loopback(uint16_t port)
-{
-    NetAddr address;
-    address.SetIPAndPort(0x7F000001, port);
-    return address;
-}
-
-RefPtr<NetSocket> BoundUDP()
-{
-    RefPtr<NetSocket> socket = new NetSocket(false);
-    EXPECT_TRUE(socket->BindAddr(Loopback(0)));
-    return socket;
-}
-
-bool WaitReadable(NetSocket& socket)
-{
-    bool read = true;
-    bool write = false;
-    bool error = false;
-    return socket.Select(10000, &read, &write, &error) == NetStatus_Success && read;
-}
-}
 
 TEST(NetSocket, SelectWithoutTimeOutFailsAndLeavesFlags)
 {

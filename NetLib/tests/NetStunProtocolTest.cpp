@@ -5,6 +5,7 @@
 #include "NetStatus.h"
 
 #include "StunTestMessages.h"
+#include "NetTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -22,28 +23,6 @@ using namespace Lark;
 
 namespace
 {
-NetAddr Loopback(uint16_t port)
-{
-    NetAddr address;
-    address.SetIPAndPort(0x7F000001, port);
-    return address;
-}
-
-RefPtr<NetSocket> BoundUDP()
-{
-    RefPtr<NetSocket> socket = new NetSocket(false);
-    EXPECT_TRUE(socket->BindAddr(Loopback(0)));
-    return socket;
-}
-
-bool WaitReadable(NetSocket& socket)
-{
-    bool read = true;
-    bool write = false;
-    bool error = false;
-    return socket.Select(10000, &read, &write, &error) == NetStatus_Success && read;
-}
-
 // A scripted STUN server on loopback: it receives the client's requests
 // and answers what the test tells it to.
 struct FakeStun
