@@ -373,6 +373,7 @@ void SimpleDialog::CacheImage()
     if (gLarkApp != nullptr)
     {
         gLarkApp->ClearUpdateBacklog(true);
+        gLarkApp->mCatchUpSuppressMs = 50;
     }
     mRenderingCache = false;
     mDrawChildren = false;
