@@ -2,6 +2,7 @@
 
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/NativeDisplay.h"
 #include "tests/support/SkinTestApp.h"
 #include "widgets/DialogButton.h"
 
@@ -279,4 +280,35 @@ TEST(SimpleDialog, RunModalWithFooterModeShowsOneOk)
     EXPECT_EQ(SimpleDialog::RunModal("Header", "Lines", 3, ""), 1000);
     EXPECT_NE(seen, nullptr);
     EXPECT_EQ(app.GetDialog(0), nullptr);
+}
+
+TEST(SimpleDialog, UncachedZoomScalesAboutTheMiddle)
+{
+    SkinTestApp app;
+    NativeDisplay display;
+    display.mIs3D = true; // the direct path is taken only with accelerated drawing
+    app.mDisplay = &display;
+    SimpleDialog d(5, false, "", "", "", 0);
+    d.Resize(200, 100, 200, 100);
+    app.mWidgetManager->AddWidget(&d);
+    d.mCacheAnimations = false;
+    d.ZoomIn();
+    EXPECT_EQ(d.mCachedImage, nullptr);
+    for (int i = 0; i < 7; ++i)
+        d.Update(); // value 7/15, a little under half
+
+    MemoryImage screen;
+    screen.Create(1024, 768);
+    Graphics g(&screen);
+    g.Translate(200, 100);
+    ModalFlags flags;
+    flags.mAboveModalFlags = flags.mBelowModalFlags = FlagDraw | FlagClip;
+    d.DrawAll(flags, &g);
+    auto at = [&screen](int x, int y) { return screen.GetBits()[y * 1024 + x]; };
+    EXPECT_EQ(at(300, 150) >> 24, 0xFFu) << "the middle is drawn";
+    EXPECT_EQ(at(205, 105), 0u) << "the unscaled corner is not";
+    EXPECT_EQ(at(395, 145), 0u);
+    d.StopEffects();
+    app.mWidgetManager->RemoveWidget(&d);
+    app.mDisplay = nullptr;
 }

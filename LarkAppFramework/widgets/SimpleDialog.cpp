@@ -15,6 +15,7 @@
 #include "core/OakException.h"
 #include "math/Interpolation.h"
 #include "math/LazyTransform.h"
+#include "math/TransformMatrix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -488,8 +489,8 @@ void SimpleDialog::DrawAll(ModalFlags& flags, Graphics* g)
         mManager->FlushDeferredOverlays(mOverlayLevel);
     if (mZoomValue <= 0.0f)
         return;
-    // Accelerated drawing with the cache off: the whole dialog under an
-    // opacity (fade) or a scale about the zoom centre.
+    // Accelerated drawing with the cache off: the whole dialog is drawn
+    // under an opacity (fade) or a scale (zoom).
     Graphics copy(*g);
     if (mFade)
     {
@@ -500,8 +501,19 @@ void SimpleDialog::DrawAll(ModalFlags& flags, Graphics* g)
         DrawExtraWidgets(&copy);
         return;
     }
+    // Scaled by the zoom value so that the zoom centre (dialog coordinates)
+    // keeps its place in the destination.
+    const float v = mZoomValue;
+    const float x = copy.mTransX;
+    const float y = copy.mTransY;
+    TransformMatrix m;
+    m.Translate(-x, -y);
+    m.Scale(v, v);
+    m.Translate(x + mZoomCenterX - mWidth * v * 0.5f, y + mZoomCenterY - mHeight * v * 0.5f);
+    copy.PushTransform(m);
     Dialog::DrawAll(flags, &copy);
     DrawExtraWidgets(&copy);
+    copy.PopTransform();
 }
 
 void SimpleDialog::DrawWidgetAt(Graphics* g, Widget* widget, bool force)
