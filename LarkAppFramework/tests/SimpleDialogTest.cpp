@@ -136,6 +136,21 @@ TEST(SimpleDialog, SlideOutRemovesAndDeletesOnce)
     app.ProcessDeferredDeletions();
 }
 
+TEST(SimpleDialog, SlideAndZoomEndingTogetherDeleteOnce)
+{
+    SkinTestApp app;
+    auto* d = new SimpleDialog(77, false, "H", "L", "", 0);
+    d->Resize(0, 0, 200, 100);
+    app.AddDialog(77, d);
+    d->ZoomOut();
+    d->SlideOutToTop();
+    d->SetSlideSteps(15);
+    for (int i = 0; i < 30; ++i)
+        d->Update();
+    EXPECT_EQ(app.mSafeDeleted.size(), 1u);
+    app.ProcessDeferredDeletions();
+}
+
 TEST(SimpleDialog, ZoomAndFadeRunFifteenUpdates)
 {
     SkinTestApp app;

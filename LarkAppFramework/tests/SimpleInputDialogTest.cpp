@@ -104,6 +104,7 @@ TEST(SimpleInputDialog, RememberTable)
     };
     const LarkString alice("Alice");
     const LarkString empty("");
+    const LarkString zed("Zed");
     const Step steps[] = {
         {"", "", nullptr, "cancel", "", false},           // nothing remembered: an empty field
         {"players", "", &alice, "ok", "", false},         // stores "Alice"
@@ -111,6 +112,7 @@ TEST(SimpleInputDialog, RememberTable)
         {"players", "Bob", nullptr, "ok", "Bob", true},    // a given text wins over the remembered one
         {"players", "", nullptr, "cancel", "Bob", true},
         {"players", "", &empty, "return", "Bob", true},    // an empty text is stored too
+        {"players", "", &zed, "cancel", "", false},     // Cancel stores nothing, even after typing
         {"players", "", nullptr, "cancel", "", false},
         {"other", "", &wide, "ok", "", false},             // characters above 255 survive
         {"other", "", nullptr, "cancel", wide, true},

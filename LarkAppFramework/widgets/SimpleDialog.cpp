@@ -260,6 +260,9 @@ void SimpleDialog::UpdateSlide()
 
 void SimpleDialog::RemoveAndDeleteSelf()
 {
+    if (mDeleteRequested)
+        return;
+    mDeleteRequested = true;
     WidgetManager* manager = mManager;
     LarkAppBase* app = AppOf(manager);
     if (mParent != nullptr)

@@ -105,6 +105,11 @@ protected:
     void PrepareAccelAnim(bool suppress);
     void RemoveAndDeleteSelf();
     void ForgetInApp();
+
+private:
+    // A slide and a zoom may end in the same update: the dialog is handed
+    // to deferred deletion only once.
+    bool mDeleteRequested = false;
 };
 
 }
