@@ -196,3 +196,38 @@ TEST(ComboBox, SelectionAndEditField)
     EXPECT_EQ(combo->mPopup->mList->mSelection, 0);
     app.mWidgetManager->RemoveWidget(combo.get());
 }
+
+TEST(ComboBox, ThroughTheManagersInput)
+{
+    SkinTestApp app;
+    WidgetManager& manager = *app.mWidgetManager;
+    ListLog log;
+    std::unique_ptr<ComboBox> combo(gDialogSkin->CreateComboBox(9, &log));
+    for (const char* text : {"Red", "Green", "Blue"})
+        combo->AddLine(text, false);
+    combo->mPopup->mList->mItemHeight = 16;
+    combo->Resize(200, 300, 120, 18);
+    manager.AddWidget(combo.get());
+    auto click = [&manager](int x, int y) {
+        manager.MouseMove(x, y);
+        manager.MouseDown(x, y, 1);
+        manager.MouseUp(x, y, 1);
+    };
+
+    click(210, 305);
+    ASSERT_TRUE(combo->mPopup->mOpen);
+    click(210, 305); // on the field while open: closes, does not reopen
+    EXPECT_FALSE(combo->mPopup->mOpen);
+    combo->Update();
+    click(210, 305);
+    ASSERT_TRUE(combo->mPopup->mOpen);
+    manager.KeyDown(27);
+    EXPECT_FALSE(combo->mPopup->mOpen);
+    combo->Update();
+    click(210, 305);
+    click(210, 318 + 4 + 16 + 8); // the second line (4 px text inset)
+    EXPECT_FALSE(combo->mPopup->mOpen);
+    EXPECT_EQ(combo->mSelectedIndex, 1);
+    EXPECT_EQ(log.mEvents, (std::vector<std::string>{"closed 9", "closed 9", "closed 9", "click 9 1 1"}));
+    manager.RemoveWidget(combo.get());
+}
