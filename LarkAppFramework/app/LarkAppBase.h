@@ -158,6 +158,10 @@ public:
     bool mFullRedraw = false;
     bool mWindowedFailed = false;
     bool mFullScreenFailed = false;
+    // The alternate display setting: on when the flag is set and the value
+    // lies in 1..255.
+    bool mAltDisplay = false;
+    uint16_t mAltDisplayValue = 0;
     bool mInitialized = false;
     bool mScreenSaverMode = false;
     bool mPopupActive = false;
@@ -479,6 +483,7 @@ public:
     virtual void WindowMaximized();
     bool Is3DAccelerated();
     bool Is3DRecommended();
+    bool Is3DSupported();
 
     // ---- Dialogs by id (LarkAppBaseDialogs.cpp) ----
     // A new dialog of the framework; the game makes its own skinned ones.

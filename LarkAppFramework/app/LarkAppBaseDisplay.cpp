@@ -76,6 +76,11 @@ bool LarkAppBase::Is3DRecommended()
     return mDisplay != nullptr && mDisplay->Is3DRecommended();
 }
 
+bool LarkAppBase::Is3DSupported()
+{
+    return mDisplay != nullptr && mDisplay->Is3DSupported();
+}
+
 int32_t LarkAppBase::MakeDisplay(bool recreate)
 {
     gRealScreenWidth = GetRealWidth();
