@@ -87,6 +87,17 @@ inline __m128i OverOpaque4(__m128i d, __m128i s)
     return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(int32_t(0xFF000000u)));
 }
 
+// OverOpaque of four opaque source pixels: with w = 255 each of red and
+// green is s - 1 where the destination's channel is below the source's,
+// else s; blue is s - 1 unless s is 0.
+inline __m128i OpaqueSourceOver4(__m128i d, __m128i s)
+{
+    const __m128i withoutBlue = _mm_and_si128(d, _mm_set1_epi32(int32_t(0xFFFFFF00u)));
+    const __m128i noBorrow = _mm_cmpeq_epi8(_mm_subs_epu8(s, withoutBlue), _mm_setzero_si128());
+    const __m128i borrow = _mm_andnot_si128(noBorrow, _mm_set1_epi8(1));
+    return _mm_or_si128(_mm_sub_epi8(s, borrow), _mm_set1_epi32(int32_t(0xFF000000u)));
+}
+
 inline __m128i AlphaIs(__m128i pixels, int32_t alpha)
 {
     return _mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), _mm_set1_epi32(alpha));
@@ -105,6 +116,15 @@ void BlendWhite(uint32_t* dest, const uint32_t* source, int32_t count, bool over
     {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        if (_mm_movemask_epi8(AlphaIs(s, 255)) == 0xFFFF)
+        {
+            const __m128i destOpaque = _mm_and_si128(copyable, AlphaIs(d, 255));
+            const __m128i result = _mm_movemask_epi8(destOpaque) == 0xFFFF
+                                       ? s
+                                       : Select(destOpaque, s, OpaqueSourceOver4(d, s));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), result);
+            continue;
+        }
         const __m128i skip = AlphaIs(s, 0), sourceOpaque = AlphaIs(s, 255), destOpaque = AlphaIs(d, 255);
         const __m128i copy = _mm_and_si128(copyable, _mm_and_si128(sourceOpaque, destOpaque));
         const int copyMask = _mm_movemask_epi8(copy), skipMask = _mm_movemask_epi8(skip);
