@@ -107,26 +107,29 @@ inline __m128i AlphaIs(__m128i pixels, int32_t alpha)
 
 }
 
-void BlendWhite(uint32_t* dest, const uint32_t* source, int32_t count, bool overOpaque)
+// The loop made once for each value of overOpaque, so that the general
+// path carries no test of the destination's alpha it does not need.
+template <bool overOpaque> void BlendWhiteRow(uint32_t* dest, const uint32_t* source, int32_t count)
 {
     int32_t i = 0;
 #ifdef __SSE2__
-    const __m128i copyable = overOpaque ? _mm_set1_epi32(-1) : _mm_setzero_si128();
     for (; i + 4 <= count; i += 4)
     {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
         if (_mm_movemask_epi8(AlphaIs(s, 255)) == 0xFFFF)
         {
-            const __m128i destOpaque = _mm_and_si128(copyable, AlphaIs(d, 255));
-            const __m128i result = _mm_movemask_epi8(destOpaque) == 0xFFFF
-                                       ? s
-                                       : Select(destOpaque, s, OpaqueSourceOver4(d, s));
+            __m128i result = OpaqueSourceOver4(d, s);
+            if (overOpaque)
+            {
+                const __m128i destOpaque = AlphaIs(d, 255);
+                result = _mm_movemask_epi8(destOpaque) == 0xFFFF ? s : Select(destOpaque, s, result);
+            }
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), result);
             continue;
         }
         const __m128i skip = AlphaIs(s, 0), sourceOpaque = AlphaIs(s, 255), destOpaque = AlphaIs(d, 255);
-        const __m128i copy = _mm_and_si128(copyable, _mm_and_si128(sourceOpaque, destOpaque));
+        const __m128i copy = overOpaque ? _mm_and_si128(sourceOpaque, destOpaque) : _mm_setzero_si128();
         const int copyMask = _mm_movemask_epi8(copy), skipMask = _mm_movemask_epi8(skip);
         if (skipMask == 0xFFFF)
             continue;
@@ -145,6 +148,14 @@ void BlendWhite(uint32_t* dest, const uint32_t* source, int32_t count, bool over
 #endif
     for (; i < count; ++i)
         dest[i] = WhitePixel(dest[i], source[i], overOpaque);
+}
+
+void BlendWhite(uint32_t* dest, const uint32_t* source, int32_t count, bool overOpaque)
+{
+    if (overOpaque)
+        BlendWhiteRow<true>(dest, source, count);
+    else
+        BlendWhiteRow<false>(dest, source, count);
 }
 
 void CopyOverOpaque(uint32_t* dest, const uint32_t* source, int32_t count)
