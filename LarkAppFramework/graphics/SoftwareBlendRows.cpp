@@ -128,7 +128,18 @@ template <bool overOpaque> void BlendWhiteRow(uint32_t* dest, const uint32_t* so
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), result);
             continue;
         }
-        const __m128i skip = AlphaIs(s, 0), sourceOpaque = AlphaIs(s, 255), destOpaque = AlphaIs(d, 255);
+        const __m128i sourceOpaque = AlphaIs(s, 255), destOpaque = AlphaIs(d, 255);
+        if (_mm_movemask_epi8(destOpaque) == 0xFFFF)
+        {
+            // Over opaque pixels the weight-As split form leaves a pixel of
+            // alpha 0 as it is: only the copies need choosing.
+            __m128i result = OverOpaque4(d, s);
+            if (overOpaque)
+                result = Select(sourceOpaque, s, result);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), result);
+            continue;
+        }
+        const __m128i skip = AlphaIs(s, 0);
         const __m128i copy = overOpaque ? _mm_and_si128(sourceOpaque, destOpaque) : _mm_setzero_si128();
         const int copyMask = _mm_movemask_epi8(copy), skipMask = _mm_movemask_epi8(skip);
         if (skipMask == 0xFFFF)
