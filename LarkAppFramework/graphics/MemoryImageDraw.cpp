@@ -6,9 +6,11 @@
 #include "graphics/GraphicsHost.h"
 #include "graphics/RasterBlt.h"
 #include "graphics/SoftwareBlend.h"
+#include "graphics/SoftwareBlendRows.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Lark
 {
@@ -38,6 +40,73 @@ bool UsableCoordinates(double x1, double y1, double x2, double y2)
     return std::fabs(x1) < limit && std::fabs(y1) < limit && std::fabs(x2) < limit && std::fabs(y2) < limit;
 }
 
+// count source words from pixel index first: the bits themselves, or the
+// palette colours of the indices written into scratch.
+const uint32_t* SourceRow(const MemoryImage& source, int64_t first, int32_t count, std::vector<uint32_t>& scratch)
+{
+    if (!source.mPalette || !source.mColorIndices)
+        return source.mBits.get() + first;
+    scratch.resize(size_t(count));
+    const uint8_t* indices = source.mColorIndices.get() + first;
+    for (int32_t i = 0; i < count; ++i)
+        scratch[size_t(i)] = source.mPalette[indices[i]];
+    return scratch.data();
+}
+
+// Runs at least this long go whole: copied or skipped. Shorter ones are
+// left to the four-at-a-time blend, which handles every class of pixel.
+constexpr int32_t kWholeRun = 8;
+
+// Opaque white onto a destination flagged opaque, led by the source's
+// run-length alpha bytes.
+void BlendRunsOverOpaque(uint32_t* row, const uint32_t* s, const uint8_t* runs, int32_t width)
+{
+    int32_t pending = 0;
+    for (int32_t i = 0; i < width;)
+    {
+        const int32_t n = std::min<int32_t>(runs[i], width - i);
+        const uint32_t alpha = s[i] >> 24;
+        if (n >= kWholeRun && (alpha == 0 || alpha == 255))
+        {
+            SoftwareBlendRows::BlendWhite(row + pending, s + pending, i - pending, true);
+            if (alpha == 255)
+                SoftwareBlendRows::CopyOverOpaque(row + i, s + i, n);
+            pending = i + n;
+        }
+        i += n;
+    }
+    SoftwareBlendRows::BlendWhite(row + pending, s + pending, width - pending, true);
+}
+
+// A colour other than opaque white: the effective alpha is As x ca / 255;
+// a grey colour modulates red and blue together.
+void BlendColouredRow(uint32_t* row, const uint32_t* source, int32_t width, const Color& c)
+{
+    const uint32_t ca = uint32_t(c.mAlpha), r = uint32_t(c.mRed), g = uint32_t(c.mGreen), b = uint32_t(c.mBlue);
+    const bool grey = r == g && g == b;
+    for (int32_t i = 0; i < width; ++i)
+    {
+        const uint32_t s = source[i];
+        const uint32_t as = s >> 24;
+        uint32_t& d = row[i];
+        if (as * ca < 255)
+            continue;
+        const uint32_t e = as * ca / 255;
+        const uint32_t a = CombinedAlpha(d >> 24, e);
+        const uint32_t w = e * 255 / a;
+        const uint32_t green = (((((d & 0xFF00) * (256 - w)) >> 8) + (((s & 0xFF00) * g * w) >> 16))) & 0xFF00;
+        if (grey)
+        {
+            const uint32_t m = (((s & 0xFF00FF) * r) >> 8) & 0xFF00FF;
+            d = a << 24 | SplitForm(d, m, w, 0xFF0000) | SplitForm(d, m, w, 0xFF) | green;
+            continue;
+        }
+        const uint32_t blue = ((((d & 0xFF) * (256 - w)) >> 8) + (((s & 0xFF) * b * w) >> 16)) & 0xFF;
+        const uint32_t red = ((((d & 0xFF0000) * (256 - w)) >> 8) + (((((s & 0xFF0000) * w) >> 8) * r) >> 8)) & 0xFF0000;
+        d = a << 24 | red | green | blue;
+    }
+}
+
 }
 
 void MemoryImage::BlendWithAlpha(uint32_t* bits, int64_t index, uint32_t color, uint32_t alpha, bool additive)
@@ -64,16 +133,14 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int drawMode)
     const uint32_t as = uint32_t(c.mAlpha);
     for (int32_t y = r.mY; y < r.mY + r.mHeight; ++y)
     {
-        uint32_t* row = bits + int64_t(y) * stride;
-        for (int32_t x = r.mX; x < r.mX + r.mWidth; ++x)
-        {
-            if (drawMode == DRAWMODE_ADDITIVE)
+        uint32_t* row = bits + int64_t(y) * stride + r.mX;
+        if (drawMode == DRAWMODE_ADDITIVE)
+            for (int32_t x = 0; x < r.mWidth; ++x)
                 row[x] = AddOpaque(row[x], c.mRed * as / 255, c.mGreen * as / 255, c.mBlue * as / 255);
-            else if (as == 255)
-                row[x] = s;
-            else if (as != 0)
-                row[x] = Blend<SumForm>(row[x], s, as);
-        }
+        else if (as == 255)
+            std::fill_n(row, r.mWidth, s);
+        else if (as != 0)
+            SoftwareBlendRows::FillBlend(row, r.mWidth, s, as);
     }
     BitsChanged();
 }
@@ -374,9 +441,11 @@ void MemoryImage::NormalBlt(MemoryImage* source, int x, int y, const Rect& srcRe
         source->GetBits();
     const Color c = ClampColor(color);
     const bool white = c == Color::White;
-    // The destination's flags as they stand: an image known to be opaque.
-    const bool fastPath = white && !mHasTransparentPixels && !mHasTranslucentPixels;
-    const uint8_t* runs = fastPath ? source->GetRunLengthAlphaData() : nullptr;
+    // The destination's flags as they stand pick the opaque path, which
+    // still looks at each destination pixel: one that is not opaque (the
+    // flags gone stale) is composited as the general path would.
+    const bool overOpaque = white && !mHasTransparentPixels && !mHasTranslucentPixels;
+    const uint8_t* runs = overOpaque ? source->GetRunLengthAlphaData() : nullptr;
     Rect src = srcRect;
     if (!ClipBlt(*source, x, y, src))
     {
@@ -386,61 +455,18 @@ void MemoryImage::NormalBlt(MemoryImage* source, int x, int y, const Rect& srcRe
     uint32_t* bits = GetBits();
     const int64_t stride = GetPixelWidth();
     const int64_t srcStride = source->GetPixelWidth();
-    const uint32_t ca = uint32_t(c.mAlpha), r = uint32_t(c.mRed), g = uint32_t(c.mGreen), b = uint32_t(c.mBlue);
-    const bool grey = r == g && g == b;
+    std::vector<uint32_t> scratch;
     for (int32_t j = 0; j < src.mHeight; ++j)
     {
         uint32_t* row = bits + (int64_t(y) + j) * stride + x;
         const int64_t srcRow = (int64_t(src.mY) + j) * srcStride + src.mX;
-        if (fastPath)
-        {
-            for (int32_t i = 0; i < src.mWidth;)
-            {
-                const int32_t n = std::min<int32_t>(runs[size_t(srcRow + i)], src.mWidth - i);
-                const uint32_t alpha = source->SourcePixel(srcRow + i) >> 24;
-                if (alpha == 255)
-                    for (int32_t k = i; k < i + n; ++k)
-                        row[k] = source->SourcePixel(srcRow + k);
-                else if (alpha != 0)
-                    for (int32_t k = i; k < i + n; ++k)
-                    {
-                        const uint32_t s = source->SourcePixel(srcRow + k);
-                        const uint32_t w = s >> 24;
-                        row[k] = 0xFF000000u | SplitForm(row[k], s, w, 0xFF0000) | SplitForm(row[k], s, w, 0xFF00) |
-                                 SplitForm(row[k], s, w, 0xFF);
-                    }
-                i += n;
-            }
-            continue;
-        }
-        for (int32_t i = 0; i < src.mWidth; ++i)
-        {
-            const uint32_t s = source->SourcePixel(srcRow + i);
-            const uint32_t as = s >> 24;
-            uint32_t& d = row[i];
-            if (white)
-            {
-                if (as != 0)
-                    d = Blend<SplitForm>(d, s, as);
-                continue;
-            }
-            if (as * ca < 255)
-                continue;
-            const uint32_t e = as * ca / 255;
-            const uint32_t a = CombinedAlpha(d >> 24, e);
-            const uint32_t w = e * 255 / a;
-            const uint32_t green = (((((d & 0xFF00) * (256 - w)) >> 8) + (((s & 0xFF00) * g * w) >> 16))) & 0xFF00;
-            if (grey)
-            {
-                const uint32_t m = (((s & 0xFF00FF) * r) >> 8) & 0xFF00FF;
-                d = a << 24 | SplitForm(d, m, w, 0xFF0000) | SplitForm(d, m, w, 0xFF) | green;
-                continue;
-            }
-            const uint32_t blue = ((((d & 0xFF) * (256 - w)) >> 8) + (((s & 0xFF) * b * w) >> 16)) & 0xFF;
-            const uint32_t red =
-                ((((d & 0xFF0000) * (256 - w)) >> 8) + (((((s & 0xFF0000) * w) >> 8) * r) >> 8)) & 0xFF0000;
-            d = a << 24 | red | green | blue;
-        }
+        const uint32_t* s = SourceRow(*source, srcRow, src.mWidth, scratch);
+        if (overOpaque)
+            BlendRunsOverOpaque(row, s, runs + srcRow, src.mWidth);
+        else if (white)
+            SoftwareBlendRows::BlendWhite(row, s, src.mWidth, false);
+        else
+            BlendColouredRow(row, s, src.mWidth, c);
     }
     BitsChanged();
 }
@@ -465,13 +491,20 @@ void MemoryImage::AdditiveBlt(MemoryImage* source, int x, int y, const Rect& src
     uint32_t* bits = GetBits();
     const int64_t stride = GetPixelWidth();
     const int64_t srcStride = source->GetPixelWidth();
+    std::vector<uint32_t> scratch;
     for (int32_t j = 0; j < src.mHeight; ++j)
     {
         uint32_t* row = bits + (int64_t(y) + j) * stride + x;
         const int64_t srcRow = (int64_t(src.mY) + j) * srcStride + src.mX;
+        const uint32_t* pixels = SourceRow(*source, srcRow, src.mWidth, scratch);
+        if (white)
+        {
+            SoftwareBlendRows::AddWhite(row, pixels, src.mWidth, translucent);
+            continue;
+        }
         for (int32_t i = 0; i < src.mWidth; ++i)
         {
-            const uint32_t s = source->SourcePixel(srcRow + i);
+            const uint32_t s = pixels[i];
             const uint32_t as = s >> 24;
             const uint32_t sr = (s >> 16) & 0xFF, sg = (s >> 8) & 0xFF, sb = s & 0xFF;
             uint32_t ar, ag, ab;

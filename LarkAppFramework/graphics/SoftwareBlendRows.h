@@ -1,0 +1,37 @@
+#pragma once
+
+// Rows of 0xAARRGGBB words blended, added or filled the way the software
+// drawing of MemoryImage does pixel by pixel, with the same results to the
+// bit. SSE2 does four pixels at a time where the compiler targets it; a
+// plain loop does the same elsewhere.
+
+#include <cstdint>
+
+namespace Lark
+{
+
+namespace SoftwareBlendRows
+{
+
+// Opaque white source over destination, split form: pixels of alpha 0 are
+// skipped. With overOpaque (the destination is flagged opaque), destination
+// pixels of alpha 255 take an opaque source pixel as it is and a translucent
+// one with weight As and alpha 255; every other destination pixel is
+// composited with A' and w from its own alpha.
+void BlendWhite(uint32_t* dest, const uint32_t* source, int32_t count, bool overOpaque);
+
+// Copies count opaque source words where the destination is opaque; a
+// destination holding any other pixel is composited as BlendWhite does.
+void CopyOverOpaque(uint32_t* dest, const uint32_t* source, int32_t count);
+
+// Adds each source pixel's colour to the destination's, saturating, the
+// destination's alpha staying: scaled by (c x As) >> 8 when the source has
+// translucent pixels, as it is otherwise.
+void AddWhite(uint32_t* dest, const uint32_t* source, int32_t count, bool translucent);
+
+// The colour (its alpha as, 1-254) over each pixel by the sum form.
+void FillBlend(uint32_t* dest, int32_t count, uint32_t color, uint32_t as);
+
+}
+
+}
