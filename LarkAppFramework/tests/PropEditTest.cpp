@@ -357,3 +357,20 @@ TEST(PropEditGroup, VariableRowsLiveAsLongAsTheirRow)
     EXPECT_EQ(7, number);
     EXPECT_EQ(10, f.mA.mValue);
 }
+
+TEST(PropEditGroup, FocusNamesAndTabOrder)
+{
+    PanelFixture f;
+    EXPECT_EQ("", GetFocusedPropertyName().ToStdString());
+    f.Manager().SetFocus(&f.Field(1));
+    EXPECT_EQ("Name", GetFocusedPropertyName().ToStdString());
+    EXPECT_EQ("Dim", GetFocusedCategoryName().ToStdString());
+
+    EXPECT_EQ(nullptr, f.Field(0).mTabPrevious);
+    EXPECT_EQ(&f.Bag(1), f.Field(0).mTabNext);
+    EXPECT_EQ(&f.Bag(0), f.Bag(1).mCheckbox->mTabPrevious);
+    EXPECT_EQ(nullptr, f.Bag(2).mButton->mTabNext);
+    // A bag hands the focus on to its editor.
+    f.Manager().SetFocus(&f.Bag(0));
+    EXPECT_EQ(&f.Field(0), f.Manager().mFocusWidget);
+}

@@ -314,3 +314,22 @@ TEST(TouchScrollWidget, ReleaseVelocityCountsOnlyAfterTheLastReversal)
         EXPECT_FLOAT_EQ(c.velocity, t.mScroller->ComputeReleaseVelocity());
     }
 }
+
+TEST(TouchScrollHelper, MouseActsAsTouchZeroOnlyWhenEnabled)
+{
+    Pager p(1);
+    p.mPager.MouseDown(300, 10, 1);
+    p.mPager.MouseDrag(200, 10);
+    p.mPager.MouseUpCount(200, 10, 1);
+    p.Settle();
+    EXPECT_EQ(2, p.mPager.mCurrentPage);
+
+    p.mPager.mTouchEnabled = false;
+    p.mPager.MouseDown(300, 10, 1);
+    p.mPager.MouseDrag(100, 10);
+    EXPECT_EQ(0, p.mPager.mOffset);
+    // A right click begins no touch.
+    p.mPager.mTouchEnabled = true;
+    p.mPager.MouseDown(300, 10, -1);
+    EXPECT_FALSE(p.mPager.mTouching);
+}
