@@ -2,6 +2,7 @@
 
 #include "widgets/ListListener.h"
 #include "widgets/ScrollbarWidget.h"
+#include "widgets/TouchScrollWidget.h"
 #include "widgets/WidgetManager.h"
 
 #include "app/LarkAppBase.h"
@@ -368,6 +369,16 @@ void ListWidget::UpdateScrollRange()
 {
     if (mScrollbar != nullptr)
         mScrollbar->SetMaximum(GetLineCount());
+    UpdateTouchScroller();
+}
+
+void ListWidget::EnableTouchScroll()
+{
+    if (mTouchScroller != nullptr)
+        return;
+    mTouchScroller = new TouchScrollWidget(this);
+    AddWidget(mTouchScroller);
+    mTouchScroller->Resize(0, 0, mWidth, mHeight);
     UpdateTouchScroller();
 }
 

@@ -119,6 +119,8 @@ public:
     void SetScrollStep(float step);
     void UpdateScrollRange();
     void UpdateTouchScroller();
+    // Once only: lays a TouchScrollWidget over the whole list as its child.
+    void EnableTouchScroll();
     // The line at local y, or -1.
     int32_t GetLineAt(int32_t x, int32_t y);
 
