@@ -463,3 +463,83 @@ TEST(PakBuilder, ImageSizes)
         }
     }
 }
+
+namespace
+{
+
+// What a reader sees of a handle through every call, as one text.
+std::string Trace(PFILE* file)
+{
+    std::string out = "size " + std::to_string(file->GetSize());
+    const long size = file->GetSize();
+    char line[40];
+    for (char* got = file->GetS(line, sizeof line); got != nullptr; got = file->GetS(line, sizeof line))
+        out += "|" + std::string(got);
+    out += " eof " + std::to_string(file->IsEOF() != 0);
+    for (long at : {0L, size / 3, size - 1, size + 5})
+    {
+        file->Seek(at, SEEK_SET);
+        out += " @" + std::to_string(file->Tell()) + ":" + std::to_string(file->GetC());
+    }
+    file->Seek(size / 2, SEEK_SET);
+    std::string chunk(size_t(size), '\0');
+    long got = size > 0 ? file->Read(&chunk[0], 3, size) : 0;
+    out += " read " + std::to_string(got) + ":" + chunk.substr(0, size_t(got) * 3);
+    file->Seek(-4, SEEK_END);
+    out += " end " + std::to_string(file->Tell()) + ":" + ReadAll(file) + " eof " + std::to_string(file->IsEOF() != 0);
+    return out;
+}
+
+}
+
+// Every entry, stored or compressed, in binary and text mode, reads through
+// the file layer exactly as a window of the pack or a memory file over its
+// bytes reads.
+TEST_F(PakFileTest, EntriesReadLikeTheirBytes)
+{
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 24; ++i)
+    {
+        std::string bytes;
+        for (int k = 0; k < i * 37; ++k)
+            bytes += (k % 17 == 16) ? '\n' : (k % 23 == 5) ? '\r' : char(i % 2 ? 'a' + k % 3 : (k * 2654435761u) >> 11);
+        files["e" + std::to_string(i) + ".dat"] = bytes;
+    }
+    for (int level : {0, 9})
+    {
+        SCOPED_TRACE(level);
+        ClosePakFile();
+        PakBuilder builder;
+        builder.SetCompressionLevel(level);
+        std::string error;
+        for (const auto& file : files)
+            ASSERT_TRUE(builder.AddFile(file.first, std::vector<uint8_t>(file.second.begin(), file.second.end()), 1, error));
+        const std::string path = mFolder / ("packed" + std::to_string(level) + ".pak");
+        ASSERT_TRUE(builder.Write(path, error)) << error;
+        ASSERT_TRUE(OpenPakFile(path, 0));
+        for (const auto& file : files)
+        {
+            for (const char* mode : {"rb", "r"})
+            {
+                SCOPED_TRACE(file.first + " " + mode);
+                const LarkFileTableInfo* entry = gLarkFileTable->FindEntry(file.first);
+                ASSERT_NE(entry, nullptr);
+                PFILE* expected = nullptr;
+                if (entry->IsCompressed())
+                    expected = CreateMemFile(reinterpret_cast<const uint8_t*>(file.second.data()), int(file.second.size()), mode, false);
+                else
+                {
+                    std::string packPath;
+                    int64_t offset = 0, length = 0;
+                    ASSERT_TRUE(gPakInterface->GetFileLocation(file.first, packPath, offset, length));
+                    expected = OpenFilePiece(packPath, long(offset), long(length), mode);
+                }
+                PFILE* got = PakFOpen(file.first, mode);
+                ASSERT_TRUE(expected != nullptr && got != nullptr);
+                EXPECT_EQ(Trace(got), Trace(expected));
+                PakFClose(got);
+                PakFClose(expected);
+            }
+        }
+    }
+}
