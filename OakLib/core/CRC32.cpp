@@ -8,9 +8,10 @@ namespace Lark
 namespace
 {
 
-// Slicing by eight: table k gives the remainder of a byte followed by k zero
-// bytes, so eight bytes are folded in with eight independent look-ups.
-using CRC32Tables = std::array<std::array<uint32_t, 256>, 8>;
+// Slicing by sixteen: table k gives the remainder of a byte followed by k
+// zero bytes, so sixteen bytes are folded in with sixteen independent
+// look-ups (16 KB of tables).
+using CRC32Tables = std::array<std::array<uint32_t, 256>, 16>;
 
 CRC32Tables BuildCRC32Tables()
 {
@@ -37,11 +38,12 @@ uint32_t LoadBigEndian(const uint8_t* p)
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-uint32_t UpdateEightBytes(const CRC32Tables& t, uint32_t crc, const uint8_t* p)
+uint32_t UpdateSixteenBytes(const CRC32Tables& t, uint32_t crc, const uint8_t* p)
 {
     crc ^= LoadBigEndian(p);
-    return t[7][crc >> 24] ^ t[6][(crc >> 16) & 0xFF] ^ t[5][(crc >> 8) & 0xFF] ^ t[4][crc & 0xFF] ^
-           t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    return t[15][crc >> 24] ^ t[14][(crc >> 16) & 0xFF] ^ t[13][(crc >> 8) & 0xFF] ^ t[12][crc & 0xFF] ^
+           t[11][p[4]] ^ t[10][p[5]] ^ t[9][p[6]] ^ t[8][p[7]] ^ t[7][p[8]] ^ t[6][p[9]] ^ t[5][p[10]] ^
+           t[4][p[11]] ^ t[3][p[12]] ^ t[2][p[13]] ^ t[1][p[14]] ^ t[0][p[15]];
 }
 
 }
@@ -51,8 +53,8 @@ uint32_t UpdateCRC32(uint32_t crc, const void* bytes, size_t count)
     // A function-local static is initialised once, thread-safely.
     static const CRC32Tables tables = BuildCRC32Tables();
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
-    for (; count >= 8; count -= 8, p += 8)
-        crc = UpdateEightBytes(tables, crc, p);
+    for (; count >= 16; count -= 16, p += 16)
+        crc = UpdateSixteenBytes(tables, crc, p);
     for (; count > 0; --count, ++p)
         crc = (crc << 8) ^ tables[0][((crc >> 24) ^ *p) & 0xFF];
     return crc;
