@@ -14,7 +14,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <map>
 #include <zlib.h>
 
@@ -542,4 +544,44 @@ TEST_F(PakFileTest, EntriesReadLikeTheirBytes)
             }
         }
     }
+}
+
+// The pack stays open on one descriptor shared by every window: two threads
+// reading entries at once each get their own bytes, and a window still
+// reads after the pack's interface is gone.
+TEST_F(PakFileTest, WindowsShareThePackSafely)
+{
+    std::vector<std::string> bytes;
+    PakBuilder builder;
+    builder.SetCompressionLevel(0);
+    std::string error;
+    for (int i = 0; i < 16; ++i)
+    {
+        bytes.push_back(std::string(size_t(5000 + i * 300), char('A' + i)));
+        ASSERT_TRUE(builder.AddFile("f" + std::to_string(i), std::vector<uint8_t>(bytes[i].begin(), bytes[i].end()), 1, error));
+    }
+    const std::string path = mFolder / "shared.pak";
+    ASSERT_TRUE(builder.Write(path, error)) << error;
+    ASSERT_TRUE(OpenPakFile(path, 0));
+
+    std::atomic<int> wrong{0};
+    auto reader = [&](int first) {
+        for (int round = 0; round < 20; ++round)
+            for (int k = 0; k < 16; ++k)
+            {
+                const int i = (first + k) % 16;
+                if (ReadThroughLayer("f" + std::to_string(i)) != bytes[size_t(i)])
+                    ++wrong;
+            }
+    };
+    std::thread other(reader, 7);
+    reader(0);
+    other.join();
+    EXPECT_EQ(wrong.load(), 0);
+
+    PFILE* open = PakFOpen("f3", "rb");
+    ASSERT_NE(open, nullptr);
+    ClosePakFile();
+    EXPECT_EQ(ReadAll(open), bytes[3]);
+    PakFClose(open);
 }
