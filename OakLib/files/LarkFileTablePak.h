@@ -14,11 +14,10 @@ class PakDescriptor;
 // table lists it in the pack (a window of the pack for a stored entry, the
 // inflated bytes in memory for a compressed one), and the disk otherwise.
 // Writes never touch the pack. The pack stays open on one read-only
-// descriptor for the interface's life; entries are read from it with
-// positioned reads, which share no file position, so the main and loading
-// threads may open entries at the same time. A stored entry up to
-// kWholeEntryLimit bytes is read whole into a memory file; a larger one is a
-// window of the pack on its own FILE, so that streams of music stay small.
+// descriptor, shared with the windows (PakWindowFile) and closed when the
+// last of them goes; it is read with positioned reads, which share no file
+// position, so the main and loading threads may open entries at the same
+// time.
 class LarkFileTablePak : public PakInterface
 {
 public:
