@@ -67,6 +67,11 @@ protected:
     int DecodeNext();
     int DecodeUtf8();
     int DecodeUtf16(bool bigEndian);
+    // The next byte of the file (characters as the handle's GetC gives
+    // them), or -1 at the end; taken from mBuffer, refilled a block at a time.
+    int NextByte() { return mBufferPos < mBufferCount ? mBuffer[mBufferPos++] : RefillAndNext(); }
+    int RefillAndNext();
+    void DropBuffer() { mBufferPos = mBufferCount = 0; }
 
     std::vector<uint16_t> mPushBack; // the last entry is delivered first
     PFILE* mFile;                    // owned; null when no file is open
@@ -74,6 +79,10 @@ protected:
     bool mDecodeError;
     int mLineNumber;
     Decoder mDecoder;
+    static constexpr int kBufferSize = 4096;
+    int mBufferPos;   // next byte in mBuffer
+    int mBufferCount; // valid bytes in mBuffer
+    uint8_t mBuffer[kBufferSize];
 };
 
 }

@@ -120,6 +120,22 @@ int PakWindowFile::GetC()
     return c;
 }
 
+long PakWindowFile::ReadChars(uint8_t* dest, long count)
+{
+    if (!mTextMode)
+        return Read(dest, 1, count);
+    long done = 0;
+    while (done < count)
+    {
+        const int c = GetByte();
+        if (c < 0)
+            break;
+        if (c != '\r')
+            dest[done++] = static_cast<uint8_t>(c);
+    }
+    return done;
+}
+
 int PakWindowFile::UnGetC(int c)
 {
     // As ungetc: the character is read next, in place of the one before.

@@ -42,6 +42,7 @@ public:
     long Tell() override;
     long Read(void* dest, long itemSize, long itemCount) override;
     int GetC() override;
+    long ReadChars(uint8_t* dest, long count) override;
     int UnGetC(int c) override;
     char* GetS(char* dest, int size) override;
     int IsEOF() override;

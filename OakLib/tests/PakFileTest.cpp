@@ -492,6 +492,17 @@ std::string Trace(PFILE* file)
     return out;
 }
 
+// The characters ReadChars hands over in runs of seven, from the start.
+std::string ReadCharsInRuns(PFILE* file)
+{
+    file->Seek(0, SEEK_SET);
+    std::string out;
+    uint8_t run[7];
+    for (long got = file->ReadChars(run, 7); got > 0; got = file->ReadChars(run, 7))
+        out.append(reinterpret_cast<const char*>(run), size_t(got));
+    return out;
+}
+
 }
 
 // Every entry, stored or compressed, in binary and text mode, reads through
@@ -539,6 +550,12 @@ TEST_F(PakFileTest, EntriesReadLikeTheirBytes)
                 PFILE* got = PakFOpen(file.first, mode);
                 ASSERT_TRUE(expected != nullptr && got != nullptr);
                 EXPECT_EQ(Trace(got), Trace(expected));
+                for (PFILE* file : {got, expected})
+                {
+                    const std::string runs = ReadCharsInRuns(file);
+                    file->Seek(0, SEEK_SET);
+                    EXPECT_EQ(runs, ReadAll(file));
+                }
                 PakFClose(got);
                 PakFClose(expected);
             }

@@ -323,7 +323,10 @@ void LarkString::AppendChar(uint32_t ch)
     }
     else
     {
-        mBytes.insert(mBytes.size() - 1, 1, static_cast<char>(ch));
+        // The terminating zero becomes the character and a new one follows:
+        // an amortised push instead of an insert before the end.
+        mBytes.back() = static_cast<char>(ch);
+        mBytes.push_back('\0');
     }
 }
 
