@@ -74,7 +74,7 @@ bool FileReader::OpenFile(const std::string& path)
     return true;
 }
 
-int FileReader::GetChar()
+int FileReader::GetCharSlowly()
 {
     int ch;
     if (!mPushBack.empty())

@@ -34,7 +34,19 @@ public:
 
     // The next character, or -1 at the end of the input or after an invalid
     // sequence (which also sets the decode error and ends the input).
-    int GetChar();
+    int GetChar()
+    {
+        // A plain byte or ASCII character already buffered, with nothing
+        // pushed back: the common case, kept inline.
+        if (mBufferPos < mBufferCount && mPushBack.empty() && !mDecodeError &&
+            (mDecoder == Decoder::Bytes || (mDecoder == Decoder::Utf8 && mBuffer[mBufferPos] < 0x80)))
+        {
+            const int ch = mBuffer[mBufferPos++];
+            mLineNumber += ch == '\n' ? 1 : 0;
+            return ch;
+        }
+        return GetCharSlowly();
+    }
     // The character is delivered next.
     void PushBackChar(int ch);
     // The string's characters are delivered next, in their own order, before
@@ -64,6 +76,7 @@ protected:
         Utf16BE
     };
 
+    int GetCharSlowly();
     int DecodeNext();
     int DecodeUtf8();
     int DecodeUtf16(bool bigEndian);

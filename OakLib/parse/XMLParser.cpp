@@ -383,7 +383,7 @@ bool XMLParser::HandleOrdinaryChar(TextState& state, ParserElement& element, int
         AppendInTag(state, element, c);
         // A comment opens as soon as its mark is complete, with or without
         // white space after it.
-        if (state.part == TextState::kTagName && name.EqualsCString("!--"))
+        if (state.part == TextState::kTagName && name.Length() == 3 && name.EqualsCString("!--"))
             state.kind = ParserElement::kComment;
         break;
     default:
