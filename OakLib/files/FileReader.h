@@ -47,6 +47,18 @@ public:
         }
         return GetCharSlowly();
     }
+    // The bytes GetChar would deliver next, each as one character, when
+    // nothing is pushed back and the file is plain bytes or UTF-8 (whose
+    // bytes below 128 are characters); count is how many are buffered,
+    // 0 when none can be handed over this way. Skip consumes them.
+    const uint8_t* PeekBufferedBytes(int& count) const
+    {
+        const bool plain = mDecoder == Decoder::Bytes || mDecoder == Decoder::Utf8;
+        count = (plain && mPushBack.empty() && !mDecodeError) ? mBufferCount - mBufferPos : 0;
+        return mBuffer + mBufferPos;
+    }
+    // Consumes count bytes of those; the caller counts no line feeds in them.
+    void SkipBufferedBytes(int count) { mBufferPos += count; }
     // The character is delivered next.
     void PushBackChar(int ch);
     // The string's characters are delivered next, in their own order, before
