@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libsdl2-dev
   libvorbis-dev libopus-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libgtest-dev libbenchmark-dev libpixman-1-dev
+  libgtest-dev libbenchmark-dev libpixman-1-dev libexpat1-dev
   xvfb xauth x11-utils xclip imagemagick libgl-dev libgl1-mesa-dri
   python3 python3-pil
   coturn

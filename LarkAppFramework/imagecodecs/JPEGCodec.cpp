@@ -10,6 +10,7 @@
 #include "core/OakException.h"
 #include "files/PFILE.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -142,16 +143,69 @@ uint32_t CmykToPixel(const JSAMPLE* p, bool inverted)
 
 void StoreScanline(const JSAMPLE* row, uint32_t* out, int32_t width, int components, bool inverted)
 {
-    for (int32_t x = 0; x < width; ++x)
+    if (components == 1)
     {
-        const JSAMPLE* p = row + x * components;
-        if (components == 1)
-            out[x] = 0xFF000000u | (uint32_t(p[0]) * 0x010101u);
-        else if (components == 3)
-            out[x] = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-        else
-            out[x] = CmykToPixel(p, inverted);
+        for (int32_t x = 0; x < width; ++x)
+            out[x] = 0xFF000000u | (uint32_t(row[x]) * 0x010101u);
     }
+    else if (components == 3)
+    {
+        for (int32_t x = 0; x < width; ++x, row += 3)
+            out[x] = 0xFF000000u | (uint32_t(row[0]) << 16) | (uint32_t(row[1]) << 8) | row[2];
+    }
+    else
+    {
+        for (int32_t x = 0; x < width; ++x, row += 4)
+            out[x] = CmykToPixel(row, inverted);
+    }
+}
+
+// The libjpeg-turbo colour space whose four bytes per pixel, in memory, are
+// our 0xAARRGGBB word with alpha 255; JCS_UNKNOWN without the extension.
+J_COLOR_SPACE PixelWordColorSpace()
+{
+#ifdef JCS_EXTENSIONS
+    const uint32_t probe = 1;
+    uint8_t first = 0;
+    std::memcpy(&first, &probe, 1);
+    return first == 1 ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+#else
+    return JCS_UNKNOWN;
+#endif
+}
+
+// Colour pictures are converted by libjpeg straight into the image's rows,
+// a few rows per call.
+bool ReadRowsIntoImage(j_decompress_ptr info, uint32_t* bits, int32_t width)
+{
+    const int kRowsPerCall = 8;
+    JSAMPROW rows[kRowsPerCall];
+    while (info->output_scanline < info->output_height)
+    {
+        const JDIMENSION y = info->output_scanline;
+        const JDIMENSION count = std::min<JDIMENSION>(kRowsPerCall, info->output_height - y);
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = reinterpret_cast<JSAMPROW>(bits + size_t(y + i) * width);
+        if (jpeg_read_scanlines(info, rows, count) == 0)
+            return false;
+    }
+    return true;
+}
+
+// Other pictures go through one row of libjpeg's samples at a time.
+bool ReadRowsThroughSamples(j_decompress_ptr info, uint32_t* bits, int32_t width, int components)
+{
+    JSAMPARRAY line = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
+                                                 JDIMENSION(width * components), 1);
+    const bool inverted = info->saw_Adobe_marker != 0;
+    while (info->output_scanline < info->output_height)
+    {
+        const JDIMENSION y = info->output_scanline;
+        if (jpeg_read_scanlines(info, line, 1) != 1)
+            return false;
+        StoreScanline(line[0], bits + size_t(y) * width, width, components, inverted);
+    }
+    return true;
 }
 
 bool RunJpegRead(JpegReadJob* job)
@@ -182,27 +236,25 @@ bool RunJpegRead(JpegReadJob* job)
     const long size = job->mFile->GetSize();
     if (!CanDataFillImage(info->output_width, info->output_height, size, kMaxPixelsPerDataByte))
         return false;
+    const J_COLOR_SPACE wordSpace = PixelWordColorSpace();
+    const bool direct = info->out_color_space == JCS_RGB && wordSpace != JCS_UNKNOWN;
+    if (direct)
+        info->out_color_space = wordSpace;
     jpeg_start_decompress(info);
     const int components = info->output_components;
     const bool expected = (info->out_color_space == JCS_GRAYSCALE && components == 1) ||
                           (info->out_color_space == JCS_RGB && components == 3) ||
-                          (info->out_color_space == JCS_CMYK && components == 4);
+                          (info->out_color_space == JCS_CMYK && components == 4) || (direct && components == 4);
     if (!expected)
         return false;
     const int32_t width = int32_t(info->output_width);
     const int32_t height = int32_t(info->output_height);
-    JSAMPARRAY line = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
-                                                 JDIMENSION(width * components), 1);
     job->mImage = new Image(width, height, false);
     uint32_t* bits = job->mImage->mBits;
-    const bool inverted = info->saw_Adobe_marker != 0;
-    while (info->output_scanline < info->output_height)
-    {
-        const JDIMENSION y = info->output_scanline;
-        if (jpeg_read_scanlines(info, line, 1) != 1)
-            return false;
-        StoreScanline(line[0], bits + size_t(y) * width, width, components, inverted);
-    }
+    const bool read = direct ? ReadRowsIntoImage(info, bits, width)
+                             : ReadRowsThroughSamples(info, bits, width, components);
+    if (!read)
+        return false;
     jpeg_finish_decompress(info);
     return true;
 }

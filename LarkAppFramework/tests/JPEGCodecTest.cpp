@@ -1,5 +1,7 @@
 #include "imagecodecs/JPEGCodec.h"
 
+#include "core/CRC32.h"
+
 #include "imagecodecs/ImageLibImage.h"
 #include "imagecodecs/ImageLoadParams.h"
 #include "imagecodecs/PNGCodec.h"
@@ -240,4 +242,28 @@ TEST(JPEGCodec, PictureFarLargerThanItsDataIsRefused)
     std::unique_ptr<Image> size = ReadJpeg(bomb, true);
     ASSERT_TRUE(size);
     EXPECT_EQ(int64_t(size->mWidth) * size->mHeight, 64000000);
+}
+
+// The decoded pixel words of each fixture, pinned by their CRC so that a
+// faster pixel path must give every word exactly as before.
+TEST(JPEGCodec, PixelsStayExactlyAsDecodedBefore)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t crc;
+    } cases[] = {
+        {"jpeg_rgb", 0x99AE812Bu},
+        {"jpeg_grey", 0x4DB78AE9u},
+        {"jpeg_halves", 0x0D678A88u},
+        {"jpeg_cmyk", 0x9021911Fu},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Image> image = ReadJpeg(FixturePath(std::string(c.name) + ".jpg"));
+        ASSERT_TRUE(image && image->mBits != nullptr);
+        const size_t count = size_t(image->mWidth) * size_t(image->mHeight);
+        EXPECT_EQ(Lark::UpdateCRC32(0, image->mBits, count * sizeof(uint32_t)), c.crc);
+    }
 }

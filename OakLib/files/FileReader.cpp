@@ -8,7 +8,8 @@
 namespace Lark
 {
 
-FileReader::FileReader() : mFile(nullptr), mDecodeError(false), mLineNumber(1), mDecoder(Decoder::Bytes)
+FileReader::FileReader()
+    : mFile(nullptr), mDecodeError(false), mLineNumber(1), mDecoder(Decoder::Bytes), mBufferPos(0), mBufferCount(0)
 {
 }
 
@@ -27,6 +28,7 @@ void FileReader::Init()
 void FileReader::CloseFile()
 {
     mPushBack.clear();
+    DropBuffer();
     if (mFile != nullptr)
         PakFClose(mFile);
     mFile = nullptr;
@@ -41,9 +43,9 @@ bool FileReader::OpenFile(const std::string& path)
     mFile = PakFOpen(path, "r");
     if (mFile == nullptr)
         return false;
-    int b0 = mFile->GetC();
-    int b1 = mFile->GetC();
-    int b2 = mFile->GetC();
+    int b0 = NextByte();
+    int b1 = NextByte();
+    int b2 = NextByte();
     if (b0 == 0xEF && b1 == 0xBB && b2 == 0xBF)
     {
         mDecoder = Decoder::Utf8;
@@ -55,11 +57,12 @@ bool FileReader::OpenFile(const std::string& path)
         // UTF-16 must be read in binary mode: a text-mode handle would drop
         // every 0x0D byte of the units.
         PakFClose(mFile);
+        DropBuffer();
         mFile = PakFOpen(path, "rb");
         if (mFile == nullptr)
             return false;
-        uint8_t mark[2];
-        mFile->Read(mark, 1, 2);
+        NextByte();
+        NextByte();
         mDecoder = littleEndian ? Decoder::Utf16LE : Decoder::Utf16BE;
         return true;
     }
@@ -71,7 +74,7 @@ bool FileReader::OpenFile(const std::string& path)
     return true;
 }
 
-int FileReader::GetChar()
+int FileReader::GetCharSlowly()
 {
     int ch;
     if (!mPushBack.empty())
@@ -101,20 +104,33 @@ int FileReader::DecodeNext()
     case Decoder::Bytes:
         break;
     }
-    return mFile->GetC();
+    return NextByte();
+}
+
+int FileReader::RefillAndNext()
+{
+    mBufferPos = 0;
+    mBufferCount = mFile != nullptr ? static_cast<int>(mFile->ReadChars(mBuffer, kBufferSize)) : 0;
+    if (mBufferCount <= 0)
+    {
+        mBufferCount = 0;
+        return -1;
+    }
+    return mBuffer[mBufferPos++];
 }
 
 int FileReader::DecodeUtf16(bool bigEndian)
 {
-    uint8_t unit[2];
-    if (mFile->Read(unit, 2, 1) != 1)
+    const int first = NextByte();
+    const int second = NextByte();
+    if (first < 0 || second < 0)
         return -1;
-    return bigEndian ? (unit[0] << 8) | unit[1] : (unit[1] << 8) | unit[0];
+    return bigEndian ? (first << 8) | second : (second << 8) | first;
 }
 
 int FileReader::DecodeUtf8()
 {
-    int lead = mFile->GetC();
+    int lead = NextByte();
     if (lead < 0x80)
         return lead; // a plain character, or -1 at the end
     const int length = UTF8SequenceLength(static_cast<uint8_t>(lead));
@@ -125,7 +141,7 @@ int FileReader::DecodeUtf8()
     uint8_t bytes[5] = {static_cast<uint8_t>(lead)};
     for (int i = 1; i < length; ++i)
     {
-        int c = mFile->GetC();
+        int c = NextByte();
         if (c < 0x80 || c > 0xBF)
             return SetError();
         bytes[i] = static_cast<uint8_t>(c);
@@ -177,6 +193,8 @@ bool FileReader::IsEndOfData()
 {
     if (!mPushBack.empty())
         return false;
+    if (mBufferPos < mBufferCount)
+        return mFile == nullptr || mDecodeError;
     return mFile == nullptr || mDecodeError || mFile->IsEOF() != 0;
 }
 

@@ -34,7 +34,31 @@ public:
 
     // The next character, or -1 at the end of the input or after an invalid
     // sequence (which also sets the decode error and ends the input).
-    int GetChar();
+    int GetChar()
+    {
+        // A plain byte or ASCII character already buffered, with nothing
+        // pushed back: the common case, kept inline.
+        if (mBufferPos < mBufferCount && mPushBack.empty() && !mDecodeError &&
+            (mDecoder == Decoder::Bytes || (mDecoder == Decoder::Utf8 && mBuffer[mBufferPos] < 0x80)))
+        {
+            const int ch = mBuffer[mBufferPos++];
+            mLineNumber += ch == '\n' ? 1 : 0;
+            return ch;
+        }
+        return GetCharSlowly();
+    }
+    // The bytes GetChar would deliver next, each as one character, when
+    // nothing is pushed back and the file is plain bytes or UTF-8 (whose
+    // bytes below 128 are characters); count is how many are buffered,
+    // 0 when none can be handed over this way. Skip consumes them.
+    const uint8_t* PeekBufferedBytes(int& count) const
+    {
+        const bool plain = mDecoder == Decoder::Bytes || mDecoder == Decoder::Utf8;
+        count = (plain && mPushBack.empty() && !mDecodeError) ? mBufferCount - mBufferPos : 0;
+        return mBuffer + mBufferPos;
+    }
+    // Consumes count bytes of those; the caller counts no line feeds in them.
+    void SkipBufferedBytes(int count) { mBufferPos += count; }
     // The character is delivered next.
     void PushBackChar(int ch);
     // The string's characters are delivered next, in their own order, before
@@ -64,9 +88,15 @@ protected:
         Utf16BE
     };
 
+    int GetCharSlowly();
     int DecodeNext();
     int DecodeUtf8();
     int DecodeUtf16(bool bigEndian);
+    // The next byte of the file (characters as the handle's GetC gives
+    // them), or -1 at the end; taken from mBuffer, refilled a block at a time.
+    int NextByte() { return mBufferPos < mBufferCount ? mBuffer[mBufferPos++] : RefillAndNext(); }
+    int RefillAndNext();
+    void DropBuffer() { mBufferPos = mBufferCount = 0; }
 
     std::vector<uint16_t> mPushBack; // the last entry is delivered first
     PFILE* mFile;                    // owned; null when no file is open
@@ -74,6 +104,10 @@ protected:
     bool mDecodeError;
     int mLineNumber;
     Decoder mDecoder;
+    static constexpr int kBufferSize = 4096;
+    int mBufferPos;   // next byte in mBuffer
+    int mBufferCount; // valid bytes in mBuffer
+    uint8_t mBuffer[kBufferSize];
 };
 
 }

@@ -3,9 +3,11 @@
 #include "files/FileUtil.h"
 #include "files/LarkFileTable.h"
 #include "files/PFILE.h"
+#include "files/PakWindowFile.h"
 #include "files/StdioFile.h"
 #include "debug/Trace.h"
 
+#include <cstring>
 #include <vector>
 #include <zlib.h>
 
@@ -13,9 +15,12 @@ namespace Lark
 {
 
 LarkFileTablePak::LarkFileTablePak(LarkFileTable* table, const std::string& packPath, int64_t dataBase)
-    : mTable(table), mDataBase(dataBase), mPackPath(packPath)
+    : mTable(table), mDataBase(dataBase), mPackPath(packPath),
+      mPack(std::make_shared<const PakDescriptor>(packPath.c_str()))
 {
 }
+
+LarkFileTablePak::~LarkFileTablePak() = default;
 
 const LarkFileTableInfo* LarkFileTablePak::FindInPack(const std::string& path) const
 {
@@ -31,22 +36,26 @@ PFILE* LarkFileTablePak::FOpen(const std::string& path, const char* mode, bool p
     {
         if (entry->IsCompressed())
             return OpenCompressedEntry(*entry, mode);
-        return OpenFilePiece(mPackPath, static_cast<long>(mDataBase + entry->mOffset),
-                             static_cast<long>(entry->mLength), mode);
+        return OpenStoredEntry(*entry, mode);
     }
     return packOnly ? nullptr : OpenDiskDataFile(path, mode);
 }
 
+PFILE* LarkFileTablePak::OpenStoredEntry(const LarkFileTableInfo& entry, const char* mode)
+{
+    const int64_t offset = mDataBase + entry.mOffset;
+    if (!mPack->IsOpen())
+        return OpenFilePiece(mPackPath, static_cast<long>(offset), static_cast<long>(entry.mLength), mode);
+    const bool binary = std::strchr(mode, 'b') != nullptr || std::strchr(mode, 'B') != nullptr;
+    return new PakWindowFile(mPack, offset, static_cast<long>(entry.mLength), !binary);
+}
+
 PFILE* LarkFileTablePak::OpenCompressedEntry(const LarkFileTableInfo& entry, const char* mode)
 {
-    PFILE* window = OpenFilePiece(mPackPath, static_cast<long>(mDataBase + entry.mOffset),
-                                  static_cast<long>(entry.mLength), "rb");
-    if (window == nullptr)
+    if (!mPack->IsOpen())
         return nullptr;
     std::vector<uint8_t> stored(entry.mLength, 0);
-    long got = stored.empty() ? 0 : window->Read(stored.data(), 1, static_cast<long>(stored.size()));
-    PakFClose(window);
-    if (got != static_cast<long>(stored.size()))
+    if (mPack->ReadAt(mDataBase + entry.mOffset, stored.data(), stored.size()) != stored.size())
     {
         LogPrintf("Pack file %s: an entry at offset %u reads short.", mPackPath.c_str(), entry.mOffset);
         return nullptr;

@@ -1,23 +1,32 @@
 #pragma once
 #include "files/PakInterface.h"
 
+#include <memory>
+
 namespace Lark
 {
 
 class LarkFileTable;
 class LarkFileTableInfo;
+class PakDescriptor;
 
 // The file layer over the pack file: a read opens the pack's entry when the
 // table lists it in the pack (a window of the pack for a stored entry, the
 // inflated bytes in memory for a compressed one), and the disk otherwise.
-// Writes never touch the pack. Each open entry has its own FILE or block, so
-// the main and loading threads may open entries at the same time.
+// Writes never touch the pack. The pack stays open on one read-only
+// descriptor, shared with the windows (PakWindowFile) and closed when the
+// last of them goes; it is read with positioned reads, which share no file
+// position, so the main and loading threads may open entries at the same
+// time.
 class LarkFileTablePak : public PakInterface
 {
 public:
     // The table is not owned; dataBase is the absolute offset of the data
     // region in the pack file (base offset + S).
     LarkFileTablePak(LarkFileTable* table, const std::string& packPath, int64_t dataBase);
+    ~LarkFileTablePak() override;
+    LarkFileTablePak(const LarkFileTablePak&) = delete;
+    LarkFileTablePak& operator=(const LarkFileTablePak&) = delete;
 
     PFILE* FOpen(const std::string& path, const char* mode, bool packOnly) override;
     // An entry's file time (1 for 0); else the disk file's.
@@ -35,10 +44,14 @@ public:
 
 private:
     const LarkFileTableInfo* FindInPack(const std::string& path) const;
+    PFILE* OpenStoredEntry(const LarkFileTableInfo& entry, const char* mode);
 
     LarkFileTable* mTable;
     int64_t mDataBase;
     std::string mPackPath;
+    // Shared with the open windows; when the pack could not be opened, every
+    // read goes through stdio as a window on its own FILE.
+    std::shared_ptr<const PakDescriptor> mPack;
 };
 
 }

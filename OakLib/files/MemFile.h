@@ -24,6 +24,7 @@ public:
     long Tell() override { return mPos; }
     long Read(void* dest, long itemSize, long itemCount) override;
     int GetC() override;
+    long ReadChars(uint8_t* dest, long count) override { return Read(dest, 1, count); }
     int UnGetC(int c) override;
     char* GetS(char* dest, int size) override;
     int IsEOF() override { return mPos >= mLength; }

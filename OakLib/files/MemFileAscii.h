@@ -12,6 +12,7 @@ public:
     using MemFile::MemFile;
 
     int GetC() override;
+    long ReadChars(uint8_t* dest, long count) override;
 };
 
 }

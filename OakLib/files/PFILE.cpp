@@ -9,6 +9,19 @@ Lark::MemFile* PFILE::GetMemFile()
     return nullptr;
 }
 
+long PFILE::ReadChars(uint8_t* dest, long count)
+{
+    long done = 0;
+    for (; done < count; ++done)
+    {
+        const int c = GetC();
+        if (c < 0)
+            break;
+        dest[done] = static_cast<uint8_t>(c);
+    }
+    return done;
+}
+
 long PFILE::GetSize()
 {
     long pos = Tell();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace Lark
 {
@@ -28,6 +29,11 @@ public:
     // A line of at most size - 1 bytes, its line feed included, terminated
     // with 0; null when nothing is left.
     virtual char* GetS(char* dest, int size) = 0;
+    // Up to count characters into dest, each as GetC delivers it (so a
+    // text-mode handle drops its carriage returns here too); the number
+    // delivered, below count only at the end. The base calls GetC; handles
+    // override it to hand over whole runs at once.
+    virtual long ReadChars(uint8_t* dest, long count);
     // Non-zero at the end.
     virtual int IsEOF() = 0;
     // Releases the data or the file; 0 on success, -1 when already closed.

@@ -43,6 +43,13 @@ int StdioFile::GetC()
     return mFile ? std::fgetc(mFile) : -1;
 }
 
+long StdioFile::ReadChars(uint8_t* dest, long count)
+{
+    if (mFile == nullptr || count <= 0)
+        return 0;
+    return static_cast<long>(std::fread(dest, 1, static_cast<size_t>(count), mFile));
+}
+
 int StdioFile::UnGetC(int c)
 {
     return mFile ? std::ungetc(c, mFile) : -1;

@@ -27,6 +27,9 @@ public:
     long Tell() override;
     long Read(void* dest, long itemSize, long itemCount) override;
     int GetC() override;
+    // The C library's text mode keeps carriage returns here, so fread
+    // delivers what fgetc would.
+    long ReadChars(uint8_t* dest, long count) override;
     int UnGetC(int c) override;
     char* GetS(char* dest, int size) override;
     int IsEOF() override;

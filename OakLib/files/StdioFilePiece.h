@@ -19,6 +19,9 @@ public:
     long Tell() override;
     long Read(void* dest, long itemSize, long itemCount) override;
     int GetC() override;
+    // Through GetC, which keeps to the window (and, in text mode, drops
+    // carriage returns).
+    long ReadChars(uint8_t* dest, long count) override { return PFILE::ReadChars(dest, count); }
     char* GetS(char* dest, int size) override;
     int IsEOF() override;
     long GetSize() override { return mLength; }

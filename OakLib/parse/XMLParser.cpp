@@ -267,7 +267,42 @@ bool XMLParser::NextTextElement(ParserElement& element)
         }
         if (mFailed)
             return false;
+        AppendPlainRun(state, element);
     }
+}
+
+// Characters that inside a text only extend it: printable ASCII without
+// the tag marks and the quote (an entity's '&' is decoded when the element
+// is finished). Inside a quoted value only the quote ends the run; line
+// feeds stop it too, so that the reader's line count stays its own.
+void XMLParser::AppendPlainRun(TextState& state, ParserElement& element)
+{
+    if (state.pendingWhiteSpace || mPendingTagOpen)
+        return;
+    LarkString* target = nullptr;
+    bool quoted = false;
+    if (state.kind == ParserElement::kText && !state.inQuotes)
+        target = &element.mName;
+    else if (state.kind == ParserElement::kStart && state.inQuotes && state.part == TextState::kAttributeValue)
+    {
+        target = &state.attributeValue;
+        quoted = true;
+    }
+    if (target == nullptr)
+        return;
+    int count = 0;
+    const uint8_t* bytes = PeekBufferedBytes(count);
+    int taken = 0;
+    for (; taken < count; ++taken)
+    {
+        const uint8_t c = bytes[taken];
+        const bool plain = quoted ? (c >= 32 && c < 127 && c != '"')
+                                  : (c > 32 && c < 127 && c != '<' && c != '>' && c != '"');
+        if (!plain)
+            break;
+        target->AppendChar(uint32_t(c));
+    }
+    SkipBufferedBytes(taken);
 }
 
 bool XMLParser::HandleChar(TextState& state, ParserElement& element, int c)
@@ -383,7 +418,7 @@ bool XMLParser::HandleOrdinaryChar(TextState& state, ParserElement& element, int
         AppendInTag(state, element, c);
         // A comment opens as soon as its mark is complete, with or without
         // white space after it.
-        if (state.part == TextState::kTagName && name.EqualsCString("!--"))
+        if (state.part == TextState::kTagName && name.Length() == 3 && name.EqualsCString("!--"))
             state.kind = ParserElement::kComment;
         break;
     default:

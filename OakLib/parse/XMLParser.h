@@ -71,6 +71,9 @@ private:
     bool HandleChar(TextState& state, ParserElement& element, int c);
     void HandleWhiteSpace(TextState& state, ParserElement& element, int c);
     bool HandleOrdinaryChar(TextState& state, ParserElement& element, int c);
+    // After a character: takes the buffered characters that HandleChar
+    // would only append, in one run, to the text or quoted value in reach.
+    void AppendPlainRun(TextState& state, ParserElement& element);
     void AppendInTag(TextState& state, ParserElement& element, int c);
     void AddPendingAttribute(TextState& state, ParserElement& element);
     bool CompleteStartTag(TextState& state, ParserElement& element);

@@ -14,7 +14,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <map>
 #include <zlib.h>
 
@@ -462,4 +464,141 @@ TEST(PakBuilder, ImageSizes)
             EXPECT_EQ(height, c.height) << c.name;
         }
     }
+}
+
+namespace
+{
+
+// What a reader sees of a handle through every call, as one text.
+std::string Trace(PFILE* file)
+{
+    std::string out = "size " + std::to_string(file->GetSize());
+    const long size = file->GetSize();
+    char line[40];
+    for (char* got = file->GetS(line, sizeof line); got != nullptr; got = file->GetS(line, sizeof line))
+        out += "|" + std::string(got);
+    out += " eof " + std::to_string(file->IsEOF() != 0);
+    for (long at : {0L, size / 3, size - 1, size + 5})
+    {
+        file->Seek(at, SEEK_SET);
+        out += " @" + std::to_string(file->Tell()) + ":" + std::to_string(file->GetC());
+    }
+    file->Seek(size / 2, SEEK_SET);
+    std::string chunk(size_t(size), '\0');
+    long got = size > 0 ? file->Read(&chunk[0], 3, size) : 0;
+    out += " read " + std::to_string(got) + ":" + chunk.substr(0, size_t(got) * 3);
+    file->Seek(-4, SEEK_END);
+    out += " end " + std::to_string(file->Tell()) + ":" + ReadAll(file) + " eof " + std::to_string(file->IsEOF() != 0);
+    return out;
+}
+
+// The characters ReadChars hands over in runs of seven, from the start.
+std::string ReadCharsInRuns(PFILE* file)
+{
+    file->Seek(0, SEEK_SET);
+    std::string out;
+    uint8_t run[7];
+    for (long got = file->ReadChars(run, 7); got > 0; got = file->ReadChars(run, 7))
+        out.append(reinterpret_cast<const char*>(run), size_t(got));
+    return out;
+}
+
+}
+
+// Every entry, stored or compressed, in binary and text mode, reads through
+// the file layer exactly as a window of the pack or a memory file over its
+// bytes reads.
+TEST_F(PakFileTest, EntriesReadLikeTheirBytes)
+{
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 24; ++i)
+    {
+        std::string bytes;
+        for (int k = 0; k < i * 37; ++k)
+            bytes += (k % 17 == 16) ? '\n' : (k % 23 == 5) ? '\r' : char(i % 2 ? 'a' + k % 3 : (k * 2654435761u) >> 11);
+        files["e" + std::to_string(i) + ".dat"] = bytes;
+    }
+    for (int level : {0, 9})
+    {
+        SCOPED_TRACE(level);
+        ClosePakFile();
+        PakBuilder builder;
+        builder.SetCompressionLevel(level);
+        std::string error;
+        for (const auto& file : files)
+            ASSERT_TRUE(builder.AddFile(file.first, std::vector<uint8_t>(file.second.begin(), file.second.end()), 1, error));
+        const std::string path = mFolder / ("packed" + std::to_string(level) + ".pak");
+        ASSERT_TRUE(builder.Write(path, error)) << error;
+        ASSERT_TRUE(OpenPakFile(path, 0));
+        for (const auto& file : files)
+        {
+            for (const char* mode : {"rb", "r"})
+            {
+                SCOPED_TRACE(file.first + " " + mode);
+                const LarkFileTableInfo* entry = gLarkFileTable->FindEntry(file.first);
+                ASSERT_NE(entry, nullptr);
+                PFILE* expected = nullptr;
+                if (entry->IsCompressed())
+                    expected = CreateMemFile(reinterpret_cast<const uint8_t*>(file.second.data()), int(file.second.size()), mode, false);
+                else
+                {
+                    std::string packPath;
+                    int64_t offset = 0, length = 0;
+                    ASSERT_TRUE(gPakInterface->GetFileLocation(file.first, packPath, offset, length));
+                    expected = OpenFilePiece(packPath, long(offset), long(length), mode);
+                }
+                PFILE* got = PakFOpen(file.first, mode);
+                ASSERT_TRUE(expected != nullptr && got != nullptr);
+                EXPECT_EQ(Trace(got), Trace(expected));
+                for (PFILE* file : {got, expected})
+                {
+                    const std::string runs = ReadCharsInRuns(file);
+                    file->Seek(0, SEEK_SET);
+                    EXPECT_EQ(runs, ReadAll(file));
+                }
+                PakFClose(got);
+                PakFClose(expected);
+            }
+        }
+    }
+}
+
+// The pack stays open on one descriptor shared by every window: two threads
+// reading entries at once each get their own bytes, and a window still
+// reads after the pack's interface is gone.
+TEST_F(PakFileTest, WindowsShareThePackSafely)
+{
+    std::vector<std::string> bytes;
+    PakBuilder builder;
+    builder.SetCompressionLevel(0);
+    std::string error;
+    for (int i = 0; i < 16; ++i)
+    {
+        bytes.push_back(std::string(size_t(5000 + i * 300), char('A' + i)));
+        ASSERT_TRUE(builder.AddFile("f" + std::to_string(i), std::vector<uint8_t>(bytes[i].begin(), bytes[i].end()), 1, error));
+    }
+    const std::string path = mFolder / "shared.pak";
+    ASSERT_TRUE(builder.Write(path, error)) << error;
+    ASSERT_TRUE(OpenPakFile(path, 0));
+
+    std::atomic<int> wrong{0};
+    auto reader = [&](int first) {
+        for (int round = 0; round < 20; ++round)
+            for (int k = 0; k < 16; ++k)
+            {
+                const int i = (first + k) % 16;
+                if (ReadThroughLayer("f" + std::to_string(i)) != bytes[size_t(i)])
+                    ++wrong;
+            }
+    };
+    std::thread other(reader, 7);
+    reader(0);
+    other.join();
+    EXPECT_EQ(wrong.load(), 0);
+
+    PFILE* open = PakFOpen("f3", "rb");
+    ASSERT_NE(open, nullptr);
+    ClosePakFile();
+    EXPECT_EQ(ReadAll(open), bytes[3]);
+    PakFClose(open);
 }

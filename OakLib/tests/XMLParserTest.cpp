@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -341,4 +342,78 @@ TEST(XMLParser, LongRunOfAmpersandsDecodesInOneLinearPass)
     EXPECT_EQ(r.elements[0], "<a>");
     EXPECT_EQ(r.elements[1], "[" + std::string(1048576, '&') + "]");
     EXPECT_EQ(r.elements[2], "</a>");
+}
+
+namespace
+{
+
+// A seeded document in the dialect: nesting, quoted, unquoted and bare
+// attributes, entities, comments, instructions, runs of white space and
+// Latin-1 letters, long enough to cross any read buffer several times.
+std::string RandomDocument(uint32_t seed)
+{
+    std::mt19937 random(seed);
+    const char* texts[] = {"plain words", "  spaced   out\t\n", "a &amp; b &lt;c&gt;", "caf\xE9 &cr; na\xEFve",
+                           "&quot;quoted&quot;", "x"};
+    std::string doc = "<?xml version=\"1.0\"?>\n<Root>\n";
+    for (int i = 0; i < 400; ++i)
+    {
+        const std::string name = "E" + std::to_string(random() % 7);
+        switch (random() % 5)
+        {
+        case 0:
+            doc += "<" + name + " id=\"" + std::to_string(random()) + "\" flag kind=plain/>\n";
+            break;
+        case 1:
+            doc += "<" + name + " text=\"" + texts[random() % 6] + "\">" + texts[random() % 6] + "</" + name + ">";
+            break;
+        case 2:
+            doc += "<!-- a comment " + std::to_string(i) + " -->\n";
+            break;
+        case 3:
+            doc += "<" + name + ">\n  <Inner a=\"1\" b=\"2\">" + texts[random() % 6] + "</Inner>\n</" + name + ">\n";
+            break;
+        default:
+            doc += texts[random() % 6];
+            break;
+        }
+    }
+    return doc + "</Root>\n";
+}
+
+}
+
+// The file path and the string path give the same elements, errors and
+// line numbers, in every encoding the reader knows.
+TEST(XMLParser, FileReadsEqualStringReads)
+{
+    FileTestFolder dir;
+    for (uint32_t seed = 1; seed <= 4; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        const std::string doc = RandomDocument(seed);
+        XMLParser fromString;
+        fromString.SetSourceString(doc);
+        const Result expected = ReadAll(fromString);
+        ASSERT_TRUE(expected.error.empty()) << expected.error;
+
+        std::string utf8 = "\xEF\xBB\xBF", utf16 = "\xFF\xFE";
+        for (unsigned char c : doc)
+        {
+            if (c < 0x80)
+                utf8 += char(c);
+            else
+                utf8 += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+            utf16 += {char(c), '\0'};
+        }
+        for (const std::string& bytes : {doc, utf8, utf16})
+        {
+            XMLParser fromFile;
+            ASSERT_TRUE(fromFile.OpenFile(dir.Write("doc.xml", bytes), false));
+            const Result got = ReadAll(fromFile);
+            EXPECT_EQ(got.elements, expected.elements);
+            EXPECT_EQ(got.error, expected.error);
+            EXPECT_EQ(fromFile.GetLineNumber(), fromString.GetLineNumber());
+        }
+    }
 }

@@ -284,18 +284,6 @@ LarkString& LarkString::AssignChar(uint32_t ch)
     return *this;
 }
 
-int LarkString::Length() const
-{
-    return mWide ? ByteCount() / 2 : ByteCount();
-}
-
-uint32_t LarkString::CharAt(int pos) const
-{
-    if (pos < 0 || pos >= Length())
-        return 0;
-    return mWide ? WideAt(pos) : ByteChar(Bytes()[pos]);
-}
-
 void LarkString::SetChar(int pos, uint32_t ch)
 {
     bool inside = pos >= 0 && pos < Length();
@@ -311,20 +299,12 @@ void LarkString::SetChar(int pos, uint32_t ch)
         Bytes()[pos] = static_cast<char>(ch);
 }
 
-void LarkString::AppendChar(uint32_t ch)
+void LarkString::AppendWideChar(uint32_t ch)
 {
-    ch &= 0xFFFF;
-    if (ch > 255 || mWide)
-    {
-        MakeWide(1);
-        int n = Length();
-        SetByteCount(2 * (n + 1));
-        SetWideAt(n, ch);
-    }
-    else
-    {
-        mBytes.insert(mBytes.size() - 1, 1, static_cast<char>(ch));
-    }
+    MakeWide(1);
+    int n = Length();
+    SetByteCount(2 * (n + 1));
+    SetWideAt(n, ch);
 }
 
 void LarkString::Append(const LarkString& other)

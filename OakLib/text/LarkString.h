@@ -56,16 +56,33 @@ public:
     LarkString& AssignChar(char ch) { return AssignChar(static_cast<uint32_t>(static_cast<unsigned char>(ch))); }
 
     // Access and editing.
-    int Length() const;
+    int Length() const { return mWide ? ByteCount() / 2 : ByteCount(); }
     bool IsEmpty() const { return Length() == 0; }
     bool IsWide() const { return mWide; }
     // The character at pos; 0 at or past the end (and for a negative pos).
-    uint32_t CharAt(int pos) const;
+    uint32_t CharAt(int pos) const
+    {
+        if (pos < 0 || pos >= Length())
+            return 0;
+        return mWide ? WideAt(pos) : static_cast<unsigned char>(mBytes[static_cast<size_t>(pos)]);
+    }
     // pos must lie within the string; widens first when ch is above 255.
     void SetChar(int pos, uint32_t ch);
     void SetChar(int pos, int ch) { SetChar(pos, static_cast<uint32_t>(ch)); }
     void SetChar(int pos, char ch) { SetChar(pos, static_cast<uint32_t>(static_cast<unsigned char>(ch))); }
-    void AppendChar(uint32_t ch);
+    void AppendChar(uint32_t ch)
+    {
+        // A narrow string's terminating pad byte becomes the character and a
+        // new one follows: an amortised push, kept inline for the readers
+        // that build texts a character at a time.
+        if ((ch & 0xFFFF) <= 255 && !mWide)
+        {
+            mBytes.back() = static_cast<char>(ch);
+            mBytes.push_back('\0');
+        }
+        else
+            AppendWideChar(ch & 0xFFFF);
+    }
     void AppendChar(int ch) { AppendChar(static_cast<uint32_t>(ch)); }
     void AppendChar(char ch) { AppendChar(static_cast<uint32_t>(static_cast<unsigned char>(ch))); }
     // Appends the characters of other; a narrow target widens first when
@@ -169,6 +186,7 @@ private:
     char* Bytes() { return &mBytes[0]; }
     const char* Bytes() const { return mBytes.data(); }
     uint32_t WideAt(int pos) const;
+    void AppendWideChar(uint32_t ch);
     void SetWideAt(int pos, uint32_t ch);
     void SetBytes(const char* bytes, size_t count);
     void SetByteCount(int count);
