@@ -8,6 +8,8 @@
 #include "graphics/Graphics.h"
 #include "platform/PlatformSDL.h"
 #include "tests/support/SDLImageFixture.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetManager.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -279,4 +281,36 @@ TEST(SDLImage, PlatformCreatesSDLImages)
     EXPECT_NE(app.mDisplay, nullptr);
 }
 
+}
+
+// The widget manager keeps a native screen locked while its widgets draw,
+// and lets go of it afterwards.
+TEST_F(NativeImageTest, TheScreenStaysLockedWhileWidgetsDraw)
+{
+    class LockProbe : public Widget
+    {
+    public:
+        explicit LockProbe(const NativeImage* screen) : mScreen(screen) { Resize(0, 0, 8, 8); }
+        void Draw(Graphics* g) override
+        {
+            mLocksSeen = mScreen->mLockCount;
+            g->SetColor(Color(10, 20, 30));
+            g->FillRect(0, 0, 8, 8);
+        }
+        const NativeImage* mScreen;
+        int mLocksSeen = -1;
+    };
+    std::unique_ptr<SDLImage> screen = Make(8, 8, 0xFF000000u);
+    screen->FillRect(Rect(0, 0, 0, 0), Color(0, 0, 0), 0); // moves the picture into its surface
+    ASSERT_TRUE(screen->HasSurface());
+    WidgetManager manager(&mApp);
+    manager.mScreenImage = screen.get();
+    LockProbe probe(screen.get());
+    manager.AddWidget(&probe);
+    probe.MarkDirty();
+    EXPECT_TRUE(manager.DrawScreen());
+    EXPECT_EQ(probe.mLocksSeen, 1);
+    EXPECT_EQ(screen->mLockCount, 0);
+    EXPECT_NE(screen->GetBits()[0], 0xFF000000u); // the widget drew
+    manager.RemoveWidget(&probe);
 }

@@ -6,6 +6,7 @@
 #include "app/LarkAppBase.h"
 #include "files/SystemUtil.h"
 #include "graphics/Graphics.h"
+#include "graphics/NativeImage.h"
 
 #include <algorithm>
 
@@ -410,6 +411,10 @@ bool WidgetManager::DrawScreen()
     mDeferredOverlays.clear();
     Graphics g(mScreenImage);
     mCurrentGraphics = &g;
+    // A native screen stays locked for the whole draw, so its surface is
+    // mapped once instead of once per widget.
+    NativeImage* native = dynamic_cast<NativeImage*>(mScreenImage);
+    const bool locked = native != nullptr && native->Lock();
     bool drew = false;
     if (dirtyCount > 0)
     {
@@ -428,6 +433,8 @@ bool WidgetManager::DrawScreen()
             mApp->PopScreenTransform(&g);
         mDirty = false;
     }
+    if (locked)
+        native->Unlock();
     mCurrentGraphics = nullptr;
     return drew;
 }
