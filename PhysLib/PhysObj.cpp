@@ -1,4 +1,6 @@
 #include "PhysObj.h"
+#include "Ball.h"
+#include "Line.h"
 #include "Mover.h"
 #include "Peg.h"
 #include "PhysObjData.h"
@@ -27,6 +29,10 @@ PhysObj* CreatePhysLibObject(int classType)
 {
     switch (classType)
     {
+    case kShapeLine:
+        return new Line();
+    case kShapeBall:
+        return new Ball();
     case kShapePeg:
         return new Peg();
     default:
