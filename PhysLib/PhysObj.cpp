@@ -5,6 +5,7 @@
 #include "Peg.h"
 #include "PhysObjData.h"
 #include "PhysSync.h"
+#include "Poly.h"
 #include "math/Interpolation.h"
 #include "streams/DataSync.h"
 
@@ -35,6 +36,8 @@ PhysObj* CreatePhysLibObject(int classType)
         return new Ball();
     case kShapePeg:
         return new Peg();
+    case kShapePoly:
+        return new Poly();
     default:
         return nullptr;
     }

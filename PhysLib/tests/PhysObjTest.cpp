@@ -262,3 +262,20 @@ TEST(PhysObj, VelocityAtWithoutTurnIsTheStepDisplacement)
     EXPECT_FLOAT_EQ(v.x, 3.0f);
     EXPECT_FLOAT_EQ(v.y, -4.0f);
 }
+
+TEST(PhysObj, LibraryFactoryBuildsTheFourShapes)
+{
+    const std::pair<int, int> cases[] = {{1, kShapeLine}, {2, kShapeBall}, {3, kShapePeg}, {4, kShapePoly}, {0, 0}, {5, 0}, {100, 0}};
+    for (const auto& c : cases)
+    {
+        RefPtr<PhysObj> obj(CreatePhysLibObject(c.first));
+        if (c.second == 0)
+        {
+            EXPECT_FALSE(obj) << c.first;
+            continue;
+        }
+        ASSERT_TRUE(obj) << c.first;
+        EXPECT_EQ(obj->GetShapeKind(), c.second);
+        EXPECT_EQ(obj->GetClassType(), c.first);
+    }
+}
