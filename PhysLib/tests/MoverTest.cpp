@@ -175,3 +175,41 @@ TEST(Mover, ObjectUpdateFollowsTheMover)
     EXPECT_NEAR(peg->GetPosition().x, 300.0f, 1e-3f);
     EXPECT_NEAR(peg->GetPosition().y, 100.0f, 1e-3f);
 }
+
+TEST(Mover, TravelsWithItsObjectAndReadsTheOldTimeForm)
+{
+    RefPtr<Peg> peg(new Peg());
+    RefPtr<Mover> m(new Mover());
+    m->SetType(2);
+    peg->SetMover(m.Get());
+    m->SetTime(40.0f);
+    DataSync w;
+    w.SetWriterMemory(64);
+    peg->Sync(w);
+    Bytes bytes = Written(w);
+    // Collidable, visible and has-mover bits.
+    EXPECT_EQ(bytes[24], 0x23);
+    EXPECT_EQ(bytes[26], 0x02);
+
+    DataSync r;
+    r.SetReaderBytes(bytes);
+    RefPtr<Peg> back(new Peg());
+    back->Sync(r);
+    ASSERT_NE(back->GetMover(), nullptr);
+    EXPECT_EQ(back->GetMover()->GetTime(), 40.0f);
+    EXPECT_EQ(back->GetMover()->GetType(), 2);
+
+    // Library version 1 stored the time as a whole int32.
+    Bytes old{0x00, 0x01};
+    PutLong(old, 42);
+    PutShort(old, 300);
+    PutFloats(old, {0.0f, 0.0f, 100.0f});
+    gPhysLibVersion = 1;
+    DataSync ro;
+    ro.SetReaderBytes(old);
+    RefPtr<Mover> oldMover(new Mover());
+    oldMover->Sync(ro);
+    gPhysLibVersion = 3;
+    EXPECT_EQ(oldMover->GetTime(), 42.0f);
+    EXPECT_EQ(ro.GetReader()->GetBytesLeft(), 0);
+}
