@@ -189,3 +189,29 @@ TEST(Poly, StreamRoundTripKeepsShapeAndRotation)
     EXPECT_FLOAT_EQ(back->mMinX, poly->mMinX);
     EXPECT_FLOAT_EQ(back->mMaxY, poly->mMaxY);
 }
+
+TEST(Poly, ConcaveInsideTestAndCircleQuery)
+{
+    // An L: the notch at the top right of the 20 x 20 square is outside.
+    RefPtr<Poly> ell(new Poly());
+    const float pts[6][2] = {{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}};
+    for (const auto& p : pts)
+        ell->AddPoint(p[0], p[1]);
+    ell->Finish(true, false);
+    EXPECT_FALSE(ell->IsConvex());
+
+    Vec2 point, normal;
+    ASSERT_TRUE(ell->TestCircle(3, 16, &point, &normal, 2.0f));
+    EXPECT_NEAR(point.x, -2.0f, 1e-5f);
+    EXPECT_NEAR(point.y, 16.0f, 1e-5f);
+    EXPECT_NEAR(normal.x, -1.0f, 1e-6f);
+
+    EXPECT_FALSE(ell->TestCircle(15, 15, &point, &normal, 2.0f));
+    EXPECT_FALSE(ell->TestCircle(40, 40, &point, &normal, 2.0f));
+    // Overlapping the notch's floor edge from outside.
+    ASSERT_TRUE(ell->TestCircle(15, 11, &point, &normal, 2.0f));
+    EXPECT_NEAR(point.y, 12.0f, 1e-5f);
+
+    EXPECT_NEAR(ell->DistanceToPoint(Vec2(15, 15)), 5.0f, 1e-5f);
+    EXPECT_NEAR(ell->DistanceToPoint(Vec2(23, 14)), 5.0f, 1e-5f);
+}
