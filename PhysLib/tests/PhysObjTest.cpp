@@ -279,3 +279,25 @@ TEST(PhysObj, LibraryFactoryBuildsTheFourShapes)
         EXPECT_EQ(obj->GetClassType(), c.first);
     }
 }
+
+TEST(PhysObj, DimensionPropertiesMoveAndTurn)
+{
+    RefPtr<Peg> peg(new Peg());
+    RefPtr<Mover> m(new Mover());
+    m->SetType(1);
+    peg->SetMover(m.Get());
+    LarkString x("250");
+    EXPECT_TRUE(peg->SyncProperty("Dim_X", x, false));
+    EXPECT_EQ(peg->GetPosition().x, 250.0f);
+    // The path moved with the object.
+    EXPECT_EQ(m->GetPosition().x, 250.0f);
+    EXPECT_EQ(m->GetOrigin().x, 250.0f);
+
+    RefPtr<PhysObj> poly(CreatePhysLibObject(kShapePoly));
+    LarkString deg("90");
+    EXPECT_TRUE(poly->SyncProperty("Dim_Rotation", deg, false));
+    EXPECT_FLOAT_EQ(poly->GetRotation(), 90.0f * 3.1415927f / 180.0f);
+    LarkString out;
+    EXPECT_TRUE(poly->SyncProperty("Dim_Rotation", out, true));
+    EXPECT_EQ(out.ToStdString(), "90");
+}
