@@ -91,8 +91,14 @@ void CollisionMgr::RemoveCandidate(DynData* dyn, const PhysObj* obj)
 
 void CollisionMgr::InsertEntry(EntryList& list, std::unique_ptr<Entry> entry)
 {
+    // Before the entries of equal coordinate, except that a max end goes
+    // after equal min ends: a pair that touches at registration then sits
+    // in the order the sort expects and is dropped when the boxes part.
     float c = *entry->mCoord;
-    auto it = std::find_if(list.begin(), list.end(), [c](const std::unique_ptr<Entry>& e) { return *e->mCoord >= c; });
+    bool maxEnd = entry->mMaxEnd != 0;
+    auto it = std::find_if(list.begin(), list.end(), [c, maxEnd](const std::unique_ptr<Entry>& e) {
+        return *e->mCoord > c || (*e->mCoord == c && (!maxEnd || e->mMaxEnd != 0));
+    });
     list.insert(it, std::move(entry));
 }
 

@@ -139,6 +139,18 @@ TEST(CollisionMgr, TouchingBoxesPairAtRegistration)
     mgr.Update();
     EXPECT_EQ(mgr.FindDynData(b.Get())->mCandidates.size(), 0u);
 
+    // A pair formed by touching ends parts when the boxes part.
+    RefPtr<TestBox> c(new TestBox(true)), edgePeg(new TestBox(false));
+    c->Place(200, 0, 10, 10);
+    edgePeg->Place(210, 0, 5, 5);
+    mgr.AddObject(edgePeg.Get());
+    mgr.AddObject(c.Get());
+    ASSERT_EQ(mgr.FindDynData(c.Get())->mCandidates.size(), 1u);
+    c->Place(150, 0, 10, 10);
+    mgr.Update();
+    EXPECT_EQ(mgr.FindDynData(c.Get())->mCandidates.size(), 0u);
+    mgr.RemoveObject(c.Get());
+
     mgr.RemoveObject(a.Get());
     EXPECT_TRUE(mgr.GetPairs().empty());
     EXPECT_EQ(mgr.FindDynData(a.Get()), nullptr);
