@@ -435,6 +435,21 @@ def sound_seeds():
     return seeds
 
 
+def physobj_seeds():
+    """The library's version record (3, 3) and pegs in factory form: -1, the
+    peg's type byte 3, then its body (friction 0.75, bounce 1.4, the box,
+    flag byte 03, centre, radius); FE FF FF FF is a null reference."""
+    def peg(x, y, r):
+        return (i32(-1) + bytes([3]) + struct.pack("<6f", 0.75, 1.4, x - r, x + r, y - r, y + r)
+                + bytes([3]) + struct.pack("<3f", x, y, r))
+    header = i32(3) + i32(3)
+    return {
+        "one_peg": header + peg(100.0, 50.0, 20.0),
+        "two_pegs_and_null": header + peg(0.0, 0.0, 10.0) + peg(512.0, 384.0, 8.0) + i32(-2),
+        "old_library": i32(2) + peg(10.0, 10.0, 5.0),
+    }
+
+
 STUN_ID = struct.pack(">IIII", 0x2112A442, 0x01020304, 0x05060708, 0x090A0B0C)
 
 
@@ -492,6 +507,7 @@ TARGETS = {
     "sound": sound_seeds,
     "stun": stun_seeds,
     "http": http_seeds,
+    "physobj": physobj_seeds,
 }
 
 
