@@ -1,4 +1,5 @@
 #include "Line.h"
+#include "PhysDraw.h"
 #include "PhysSync.h"
 #include "streams/DataSync.h"
 
@@ -236,6 +237,12 @@ bool Line::SweepCorner(const Vec2& p, const Vec2& v, float r, const Vec2& c, flo
     *point = p + v * t;
     *normal = Unit(*point - c);
     return true;
+}
+
+void Line::Draw(Graphics* g)
+{
+    if (IsVisible())
+        PhysDrawLine(g, mStart.x, mStart.y, mEnd.x, mEnd.y);
 }
 
 }

@@ -12,6 +12,7 @@ public:
     Line(float x0, float y0, float x1, float y1);
 
     void Sync(DataSync& sync) override;
+    void Draw(Graphics* g) override;
     bool SweepCircle(const Vec2* pos, const Vec2* vel, float radius, float* toi, Vec2* point, Vec2* normal) override;
     Vec2 GetPosition() const override { return mStart; }
     void SetPosition(const Vec2* position) override;

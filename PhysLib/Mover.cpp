@@ -1,4 +1,5 @@
 #include "Mover.h"
+#include "PhysDraw.h"
 #include "PhysObj.h"
 #include "PhysSync.h"
 #include "core/OakException.h"
@@ -207,6 +208,23 @@ bool Mover::SyncProperty(const LarkString& key, LarkString& text, bool toText)
     if (!toText)
         EvaluatePath();
     return true;
+}
+
+void Mover::DrawPath(Graphics* g)
+{
+    const float kept = mTime;
+    mTime = 0.0f;
+    EvaluatePath();
+    Vec2 from = mPosition;
+    for (int i = 1; i <= 12; ++i)
+    {
+        mTime = float(mPeriod * i / 12);
+        EvaluatePath();
+        PhysDrawLine(g, from.x, from.y, mPosition.x, mPosition.y);
+        from = mPosition;
+    }
+    mTime = kept;
+    EvaluatePath();
 }
 
 }

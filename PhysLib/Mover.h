@@ -7,6 +7,7 @@ namespace Lark
 {
 
 class DataSync;
+class Graphics;
 
 // Drives an object along a closed path over a period of steps. Kinds: 1
 // sideways swing, 2 up and down, 3 ellipse, 4 rectangle, 5 pendulum arc,
@@ -18,6 +19,9 @@ public:
     ~Mover() override;
 
     virtual void Sync(DataSync& sync);
+    // Twelve lines through the path, at every twelfth of the period from
+    // time 0, in the colour the caller set; the mover's time is kept.
+    virtual void DrawPath(Graphics* g);
     virtual bool SyncProperty(const LarkString& key, LarkString& text, bool toText);
     bool SyncProp(const LarkString& name, LarkString& text, bool toText) override;
 

@@ -12,6 +12,8 @@
 namespace Lark
 {
 
+class Graphics;
+
 class DataSync;
 class Mover;
 class PhysObjData;
@@ -53,6 +55,10 @@ public:
     virtual bool CollideDynamic(PhysObj* other) { (void)other; return false; }
     virtual bool IsDynamic() const { return false; }
     virtual void ApplyMover();
+    // Plain objects draw nothing; segments and polygons draw their lines,
+    // the game's objects their pictures.
+    virtual void Draw(Graphics* g) { (void)g; }
+    virtual void PrecacheImages() {}
     virtual void MoveBy(const Vec2* offset);
     virtual void SetRotation(float radians) { (void)radians; }
     // Sweeps a circle moving by vel over one step. toi holds the latest time

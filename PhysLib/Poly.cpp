@@ -1,4 +1,5 @@
 #include "Poly.h"
+#include "PhysDraw.h"
 #include "Line.h"
 #include "Mover.h"
 #include "PhysSync.h"
@@ -361,6 +362,14 @@ int Poly::IndexOfEdge(const Line* edge) const
             return static_cast<int>(i);
     }
     return -1;
+}
+
+void Poly::Draw(Graphics* g)
+{
+    if (!IsVisible() && !gShowHiddenObjects)
+        return;
+    for (const RefPtr<Line>& edge : mEdges)
+        edge->Draw(g);
 }
 
 }

@@ -13,6 +13,7 @@ class Poly : public PhysObj
 public:
     Poly();
     ~Poly() override;
+    void Draw(Graphics* g) override;
 
     void Sync(DataSync& sync) override;
     void ApplyMover() override;

@@ -1,5 +1,7 @@
 #include "MyApp.h"
 
+#include "common/PhysDrawing.h"
+
 #include "graphics/Color.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
@@ -57,6 +59,7 @@ MyApp::MyApp()
     mHeight = 768;
     mColorDepth = 32;
     mDefault3D = true;
+    InstallPhysDrawing();
     mScreenWidget = std::make_unique<ScreenWidget>(this);
     mScreenWidget->Resize(0, 0, mWidth, mHeight);
     mWidgetManager->AddWidget(mScreenWidget.get());
