@@ -213,7 +213,9 @@ public:
     std::atomic<bool> mShutdownFromThread{false};
 
     // ---- Counters and timers ----
-    int32_t mUpdateCount = 0;        // logical updates since start
+    // Logical updates since start; counted by the main thread, read by the
+    // loading thread when it stamps the sounds it loads.
+    std::atomic<int32_t> mUpdateCount{0};
     int32_t mUpdateDepth = 0;        // nesting of UpdateAppStep
     int32_t mMuteCount = 0;
     int32_t mAutoMuteCount = 0;

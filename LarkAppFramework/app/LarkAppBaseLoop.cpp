@@ -390,7 +390,7 @@ bool LarkAppBase::DrawFrame(bool force)
         mWidgetManager->MarkAllDirty();
 
     mInDraw = true;
-    gDrawUpdateCount = mUpdateCount;
+    gDrawUpdateCount = mUpdateCount.load();
     bool dirty = mWidgetManager->DrawScreen();
     mInDraw = false;
 

@@ -48,7 +48,7 @@ uint32_t DefSoundManager::GetTimeMs()
 
 int32_t DefSoundManager::GetUpdateCount()
 {
-    return gLarkApp != nullptr ? gLarkApp->mUpdateCount : 0;
+    return gLarkApp != nullptr ? gLarkApp->mUpdateCount.load() : 0;
 }
 
 void DefSoundManager::MakeTables()
