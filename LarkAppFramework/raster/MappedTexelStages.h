@@ -46,23 +46,23 @@ template <int kColor> inline ColorFactors PixelColorFactors(const ColorFactors& 
             ChannelPart(v.mValue[kWalkB])};
 }
 
-// The nearest texel (opaque, or alpha-tested and weighed by its alpha),
-// modulated, reduced to the display's fields and put, mixed or added.
-template <class Texels, int kDest, int kColor, int kBlend, int kTexel> struct MappedNearestStage
+// What the mapped stages share: the texels, the display's layout and the
+// drawing colour, and the span that takes the constant 8-8-8 layout when
+// the display has it. Stage supplies SpanIn for a layout.
+template <class Stage, class Texels, int kDest, int kColor, int kBlend> struct MappedStageBase
 {
     using Pixel = MappedPixel<kDest>;
     static constexpr int kColorMode = kColor;
     static constexpr bool kTextured = true;
     static constexpr bool kVertexColor = kColor == ColorVertex;
     static constexpr bool kAdditive = kBlend == BlendAdditive;
-    static constexpr bool kAlphaTested = kTexel == TexelAlpha;
 
     const SoftwareTexture& mTexture;
     Texels mTexels;
     MappedFormat mFormat{};
     ColorFactors mColor;
 
-    MappedNearestStage(const SoftwareTexture& texture, const RasterColor& color)
+    MappedStageBase(const SoftwareTexture& texture, const RasterColor& color)
         : mTexture(texture), mColor(DrawingColorFactors(color))
     {
     }
@@ -71,11 +71,25 @@ template <class Texels, int kDest, int kColor, int kBlend, int kTexel> struct Ma
 
     void Span(Pixel* first, int32_t count, const WalkChannels& values, const WalkChannels& gradients)
     {
+        const Stage& stage = static_cast<const Stage&>(*this);
         if constexpr (kDest == DestMapped32)
             if (mFormat.Is888())
-                return SpanIn(mFormat.As888(), first, count, values, gradients);
-        SpanIn(mFormat, first, count, values, gradients);
+                return stage.SpanIn(mFormat.As888(), first, count, values, gradients);
+        stage.SpanIn(mFormat, first, count, values, gradients);
     }
+};
+
+// The nearest texel (opaque, or alpha-tested and weighed by its alpha),
+// modulated, reduced to the display's fields and put, mixed or added.
+template <class Texels, int kDest, int kColor, int kBlend, int kTexel>
+struct MappedNearestStage : MappedStageBase<MappedNearestStage<Texels, kDest, kColor, kBlend, kTexel>, Texels,
+                                            kDest, kColor, kBlend>
+{
+    using Base = MappedStageBase<MappedNearestStage, Texels, kDest, kColor, kBlend>;
+    using Base::Base;
+    using Base::kAdditive;
+    using typename Base::Pixel;
+    static constexpr bool kAlphaTested = kTexel == TexelAlpha;
 
     template <class Format>
     void SpanIn(const Format& format, Pixel* first, int32_t count, const WalkChannels& values,
@@ -108,7 +122,7 @@ template <class Texels, int kDest, int kColor, int kBlend, int kTexel> struct Ma
         const uint32_t tA = t >> 24, tR = (t >> 16) & 0xFF, tG = (t >> 8) & 0xFF, tB = t & 0xFF;
         if (kColor == ColorWhite)
             return {tR, tG, tB, tA, !kAlphaTested || t > 0xEFFFFFFFu};
-        const ColorFactors k = PixelColorFactors<kColor>(mColor, v);
+        const ColorFactors k = PixelColorFactors<kColor>(this->mColor, v);
         const uint32_t b = (kAlphaTested ? tA : 255) * k.mA;
         return {((tR * k.mR) >> 8) & 0xFF, ((tG * k.mG) >> 8) & 0xFF, ((tB * k.mB) >> 8) & 0xFF, b >> 8,
                 b > 0xEFFF};
@@ -118,33 +132,14 @@ template <class Texels, int kDest, int kColor, int kBlend, int kTexel> struct Ma
 // A bilinear sample (premultiplied by its coverage), skipped at coverage 8
 // or less, modulated, reduced and stored opaque, laid over the destination
 // or added.
-template <class Texels, int kDest, int kColor, int kBlend> struct MappedLinearStage
+template <class Texels, int kDest, int kColor, int kBlend>
+struct MappedLinearStage
+    : MappedStageBase<MappedLinearStage<Texels, kDest, kColor, kBlend>, Texels, kDest, kColor, kBlend>
 {
-    using Pixel = MappedPixel<kDest>;
-    static constexpr int kColorMode = kColor;
-    static constexpr bool kTextured = true;
-    static constexpr bool kVertexColor = kColor == ColorVertex;
-    static constexpr bool kAdditive = kBlend == BlendAdditive;
-
-    const SoftwareTexture& mTexture;
-    Texels mTexels;
-    MappedFormat mFormat{};
-    ColorFactors mColor;
-
-    MappedLinearStage(const SoftwareTexture& texture, const RasterColor& color)
-        : mTexture(texture), mColor(DrawingColorFactors(color))
-    {
-    }
-
-    bool Begin() { return mTexels.Load(mTexture) && mFormat.Load(); }
-
-    void Span(Pixel* first, int32_t count, const WalkChannels& values, const WalkChannels& gradients)
-    {
-        if constexpr (kDest == DestMapped32)
-            if (mFormat.Is888())
-                return SpanIn(mFormat.As888(), first, count, values, gradients);
-        SpanIn(mFormat, first, count, values, gradients);
-    }
+    using Base = MappedStageBase<MappedLinearStage, Texels, kDest, kColor, kBlend>;
+    using Base::Base;
+    using Base::kAdditive;
+    using typename Base::Pixel;
 
     template <class Format>
     void SpanIn(const Format& format, Pixel* first, int32_t count, const WalkChannels& values,
@@ -176,7 +171,7 @@ template <class Texels, int kDest, int kColor, int kBlend> struct MappedLinearSt
         if (kColor == ColorWhite)
             return WritePremultipliedMapped(f, d, s.mRed, s.mGreen, s.mBlue, s.mAlpha > 239, 256 - s.mAlpha,
                                             kAdditive);
-        const ColorFactors k = PixelColorFactors<kColor>(mColor, v);
+        const ColorFactors k = PixelColorFactors<kColor>(this->mColor, v);
         auto scale = [&k](uint32_t channel, uint32_t factor)
         {
             const uint32_t tinted = ((channel * factor) >> 8) & 0xFF;
