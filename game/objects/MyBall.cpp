@@ -519,7 +519,9 @@ void MyBall::Grow(PhysObj* hitObject)
 bool MyBall::CheckPaddleHitGate()
 {
     uint32_t now = GetTicksMs();
-    if (now - mPaddleGateMs < kPaddleGateMs)
+    // 0 means no contact effect since the last other contact: open, also
+    // in the first half second of the program.
+    if (mPaddleGateMs != 0 && now - mPaddleGateMs < kPaddleGateMs)
         return false;
     mPaddleGateMs = now;
     return true;
