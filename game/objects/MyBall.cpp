@@ -288,7 +288,8 @@ void MyBall::CheckOffScreen()
         return;
     if (before >= 30)
         mSideExit = false;
-    mGameObj->RemoveFromLevel(this);
+    if (mGameObj->GetLevel() != nullptr)
+        mGameObj->RemoveFromLevel(this);
 }
 
 void MyBall::MoveAndCollide(std::vector<PhysObj*>& candidates)
@@ -474,7 +475,9 @@ void MyBall::FireBulletRing()
         bullet->SetVelocity(kBulletSpeed * c, -kBulletSpeed * s);
         Vec2 p(mPosition.x + c * (mRadius + 2.0f), mPosition.y - s * (mRadius + 2.0f));
         bullet->SetPosition(&p);
-        mGameObj->AddToLevel(bullet.Get());
+        // A ball outside a level (a file being checked) fires into nothing.
+        if (mGameObj->GetLevel() != nullptr)
+            mGameObj->AddToLevel(bullet.Get());
     }
     mGameObj->StartBoardTimer(0);
     mGameObj->CountPowerupUse(kPowerupLaserBall);
