@@ -509,3 +509,41 @@ TEST(MyBall, DamagedStreams)
         EXPECT_THROW(ReadAt(113, damaged, [&](DataSync& s) { read->Sync(s); }), OakException);
     }
 }
+
+// Once it has touched something, a ball below the cap line (40 above the
+// field at least) loses 10% of its speed per update while that speed would
+// carry it above the line, never below the speed that just reaches it.
+TEST(MyBall, HeightCap)
+{
+    struct Case
+    {
+        float y;
+        Vec2 velocity;  // gravity adds 0.08 to y first
+        bool touched;
+        float speed;
+    };
+    const Case cases[] = {
+        {100.0f, {0.0f, -10.0f}, true, 9.92f * 0.9f},
+        {100.0f, {0.0f, -5.0f}, true, std::sqrt(140.0f * 0.16f)},  // 4.428 would fall short
+        {100.0f, {0.0f, -4.0f}, true, 3.92f},                      // cannot reach the line
+        {-70.0f, {0.0f, -10.0f}, true, 9.92f},                     // far above the line already
+        {-50.0f, {3.0f, 0.0f}, true, std::sqrt(9.0064f) * 0.9f},   // just above: 10% per update
+        {100.0f, {0.0f, -10.0f}, false, 9.92f},
+    };
+    for (const Case& c : cases)
+    {
+        GameBench bench;
+        RefPtr<MyBall> ball = AddBall(bench, 400, c.y, c.velocity.x, c.velocity.y);
+        if (c.touched)
+        {
+            RefPtr<Peg> peg(new Peg());
+            Vec2 n(0, -1);
+            Vec2 p = ball->GetPosition();
+            gSimulatingPath = true;
+            ball->AcceptCollision(peg.Get(), &n, &p, &n);
+            gSimulatingPath = false;
+        }
+        ball->Update();
+        EXPECT_NEAR(Speed(*ball), c.speed, 1e-4f) << c.y << " " << c.velocity.y;
+    }
+}
