@@ -29,6 +29,8 @@ constexpr int kPlayStateFinished = 2;
 constexpr int kTutorialHintDialog = 42;
 constexpr int kRestartDialog = 34;
 
+// What the list queries give an object outside a level (a caller's mistake):
+// an empty list, emptied again on every call.
 std::vector<RefPtr<PhysObj>>& EmptyList()
 {
     static std::vector<RefPtr<PhysObj>> empty;
