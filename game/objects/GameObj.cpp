@@ -4,7 +4,6 @@
 #include "graphics/Color.h"
 #include "graphics/Graphics.h"
 #include "levels/LevelInstance.h"
-#include "objects/GroupObj.h"
 #include "objects/ObjLayerGroup.h"
 #include "play/Board.h"
 #include "play/GameLogic.h"
