@@ -40,7 +40,7 @@ PowerupBits PowerupBitFromName(const std::string& name)
     for (const PowerupName& entry : kPowerupNames)
     {
         // The length check keeps a name with a 0 byte inside from matching
-        // on its first part.
+        // on the characters before it.
         if (name.size() == std::strlen(entry.mName) && StrCompareNoCase(name.c_str(), entry.mName) == 0)
             return entry.mBit;
     }
