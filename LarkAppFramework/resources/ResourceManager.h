@@ -291,6 +291,13 @@ public:
     // program stored. Failed records get placeholders and are listed in the
     // error; the result is false when any failed.
     bool ReloadResources(bool force);
+    // The developer's reload: reads the manifest again through the
+    // parse-error box; false, with the error set, when that fails (nothing
+    // is unloaded then). Otherwise reloads as ReloadResources does (every
+    // loaded record with all) and answers true even when records failed:
+    // their placeholders are in place and HadError and the error text say
+    // which.
+    virtual bool LoadGroupWithErrorBox(bool all);
     void DumpCurrentResGroup(std::string& out) const;
 
     // Sets the error; while a file is being parsed it goes through the
@@ -313,6 +320,9 @@ private:
     Font* MakeImageFont(FontRes& record);
     bool FinishImageFont(FontRes& record, Font* font);
     void MakeImagePlaceholder(ImageRes& record);
+    // Unloads and loads again the records marked "reload" (every loaded one
+    // with force); false, with the failures in the error, when any failed.
+    bool ReloadRecords(bool force);
 
     std::unique_ptr<FontHost> mOwnFontHost; // used while gFontHost is null
     bool mHadError = false;

@@ -124,7 +124,19 @@ bool ResourceManager::ReloadResources(bool force)
 {
     // Nothing is unloaded before the manifest parsed again.
     ReparseResourcesFile(std::string());
+    return ReloadRecords(force);
+}
 
+bool ResourceManager::LoadGroupWithErrorBox(bool all)
+{
+    if (!ReparseResourcesFile(std::string()))
+        return false;
+    ReloadRecords(all);
+    return true;
+}
+
+bool ResourceManager::ReloadRecords(bool force)
+{
     std::string failures;
     std::vector<ImageRes*> images;
     std::vector<FontRes*> fonts;

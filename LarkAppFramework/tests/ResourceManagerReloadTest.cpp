@@ -183,6 +183,28 @@ TEST(ResourceManagerReload, FailedReloadsGetPlaceholdersAndAreReported)
     EXPECT_EQ(manager.GetSoundThrow("SOUND_CLICK"), -2);
 }
 
+// The developer's reload answers whether the manifest could be read again;
+// records that failed to load get placeholders and are named in the error.
+TEST(ResourceManagerReload, ReloadWithErrorBoxTellsAManifestFailureFromFailedRecords)
+{
+    LoadedDataSet data;
+    ResourceManager& manager = data.mManager;
+    std::filesystem::copy_file(data.mFolder.Path("images/blocks.png"), data.mFolder.Path("images/paddle.png"),
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(data.mFolder.Path("images/orb.png"));
+
+    EXPECT_TRUE(manager.LoadGroupWithErrorBox(true));
+    EXPECT_TRUE(manager.HadError());
+    EXPECT_EQ(manager.GetErrorText().ToStdString(), "Failed to load resources:\r\n\r\nIMAGE_ORB\r\n");
+    EXPECT_EQ(data.Width("IMAGE_PADDLE"), 32);
+    EXPECT_EQ(data.Width("IMAGE_ORB"), 10);
+
+    // Nothing marked "reload" and nothing forced: nothing changes, no error.
+    EXPECT_TRUE(manager.LoadGroupWithErrorBox(false));
+    EXPECT_FALSE(manager.HadError());
+    EXPECT_EQ(data.Width("IMAGE_ORB"), 10);
+}
+
 TEST(ResourceManagerReload, ReplacementsKeepTheIds)
 {
     LoadedDataSet data;
