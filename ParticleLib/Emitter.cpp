@@ -1,0 +1,9 @@
+#include "Emitter.h"
+
+namespace Lark
+{
+
+EmitterDesc* gExplosionEmitterDesc = nullptr;
+EmitterDesc* gFlashGordonEmitterDesc = nullptr;
+
+}

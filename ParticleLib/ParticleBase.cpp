@@ -1,0 +1,8 @@
+#include "ParticleBase.h"
+
+namespace Lark
+{
+
+ParticleSystem* ParticleBase::sCurrentSystem = nullptr;
+
+}
