@@ -1,0 +1,103 @@
+#pragma once
+#include "PhysObj.h"
+
+#include <vector>
+
+namespace Lark
+{
+
+class GameObj;
+
+// Moving a group moves its members (on) or re-measures their offsets (off,
+// the editor's choice). On at start.
+extern bool gGroupMembersFollow;
+// The groups draw their marker (an editor display).
+extern bool gShowGroupMarkers;
+
+// A shapeless object that carries other objects of the level: moving or
+// turning it moves and turns its members rigidly about its position. With
+// a layer group it keeps one key frame of member offsets per layer entry and
+// blends between the current and the target frame. Never collides.
+class GroupObj : public PhysObj
+{
+public:
+    static constexpr int kClassType = 108;
+
+    // One member's offset from the group's position at the base rotation,
+    // and its rotation there.
+    struct Offset
+    {
+        float mX = 0.0f;
+        float mY = 0.0f;
+        float mRotation = 0.0f;
+        void Sync(DataSync& sync);
+    };
+    struct Member
+    {
+        Offset mOffset;
+        RefPtr<PhysObj> mObject;
+        void Sync(DataSync& sync);
+    };
+    struct KeyFrame
+    {
+        std::vector<Offset> mOffsets;  // one per member, in member order
+        float mRotation = 0.0f;        // the frame's base rotation
+        void Sync(DataSync& sync);
+    };
+
+    GroupObj();
+    ~GroupObj() override;
+
+    void Sync(DataSync& sync) override;
+    bool SyncProperty(const LarkString& key, LarkString& text, bool toText) override;
+    void Update() override;
+    void Draw(Graphics* g) override;
+    void SetRotation(float radians) override;
+    Vec2 GetPosition() const override { return mPosition; }
+    void SetPosition(const Vec2* position) override;
+    float GetRotation() const override { return mRotation; }
+
+    // Offsets start at 0 (RecomputeOffsets measures them). An object that
+    // is already a member, the group itself or a group that holds this one
+    // is not added.
+    void AddMember(PhysObj* obj);
+    void SetMembers(const std::vector<RefPtr<PhysObj>>& objects);
+    void RemoveMembersIn(const std::vector<RefPtr<PhysObj>>& objects);
+    void AppendMembersTo(std::vector<RefPtr<PhysObj>>& list) const;
+    void RecomputeOffsets();
+    void ResizeKeyFrames();
+    void StoreKeyFrame(KeyFrame& frame) const;
+    void StoreCurrentKeyFrame();
+    void StoreTargetKeyFrame();
+    // Blends the members' offsets from the current key frame (1 - x) to
+    // the target frame (x); x <= 0 takes the current frame.
+    void ApplyKeyFrame(float x);
+    // The editor's lines from the group to each member.
+    void DrawMemberLines(Graphics* g) const;
+
+    GameObj* GetGameObj() const { return mGameObj; }
+    float GetBaseRotation() const { return mBaseRotation; }
+    const std::vector<Member>& GetMembers() const { return mMembers; }
+    const std::vector<KeyFrame>& GetKeyFrames() const { return mKeyFrames; }
+    const KeyFrame& GetTargetKeyFrame() const { return mTarget; }
+    // True when obj is this group or a group that reaches this one through
+    // its members.
+    bool IsReachableFrom(const PhysObj* obj) const;
+
+private:
+    void SetMemberOrigin(Member& member, const Vec2& origin);
+    void UpdateBounds();
+    void SyncMembers(DataSync& sync);
+    void CheckMembersAfterRead();
+    static Vec2 MemberOrigin(const PhysObj* obj);
+
+    GameObj* mGameObj;  // owned through the data reference
+    float mBaseRotation = 0.0f;
+    Vec2 mPosition;
+    float mRotation = 0.0f;
+    std::vector<Member> mMembers;
+    std::vector<KeyFrame> mKeyFrames;
+    KeyFrame mTarget;
+};
+
+}

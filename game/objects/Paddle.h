@@ -1,0 +1,168 @@
+#pragma once
+#include "Poly.h"
+#include "common/VersionedFrameTime.h"
+#include "graphics/SharedImageRef.h"
+#include "objects/GameObjInterface.h"
+
+#include <vector>
+
+namespace Lark
+{
+
+class GameObj;
+class Image;
+
+// The player's bat: a thin rectangle in the middle of the level that turns
+// about its centre towards a target angle. Segment 3 (the long side at
+// y -8 before turning) is its front: held balls sit on it and the tractor
+// beam leaves from it. It carries the flags of the power-ups that act
+// through it for the current shot. Angles are radians; at 0 the front faces
+// up (smaller y), a positive angle turns it towards the left.
+class Paddle : public Poly, public GameObjInterface
+{
+public:
+    static constexpr int kClassType = 103;
+    static constexpr int kMinRadius = 2;
+    static constexpr int kMaxRadius = 1000;
+
+    // Radius 0 until SetRadius.
+    Paddle();
+    ~Paddle() override;
+
+    // PhysObj
+    void Sync(DataSync& sync) override;
+    bool SyncProperty(const LarkString& key, LarkString& text, bool toText) override;
+    void Update() override;
+    void SetRotation(float radians) override;
+    void SetPosition(const Vec2* position) override;
+    float GetAngularVelocity() const override { return mAngularSpeed; }
+
+    // GameObjInterface
+    void TakeHit() override {}
+    void DestroyNow() override {}
+    void DrawShadow(Graphics* g) override;
+    void DrawOverlay(Graphics* g) override;
+    void OnStartShot() override;
+
+    // Clamped to 2..1000; setBase also stores it as the base radius.
+    void SetRadius(int radius, bool setBase);
+    void RebuildShape();
+    void DropCachedImages();
+    // Copies the level's power-ups of the shot into the paddle's flags.
+    void ApplyPowerups();
+    void SetGuide(bool on);
+    void SetBallSpeedCap(float cap);
+
+    // Turning (all angles radians).
+    void SetTargetAngle(float angle);
+    // A replay or network state: false when both already hold.
+    bool SetAngleAndTarget(float angle, float target);
+    // Turns the target by delta; a turn against a pending one drops it, a
+    // turn with it is capped at a quarter turn.
+    void RotateBy(float delta);
+    void EnableRotation(bool on);
+    void SetAngleMarker(bool shown, float angle, bool snap);
+    bool IsAtTargetAngle() const;
+    // The target angle for a mouse point (screen units) under a scheme.
+    float AngleFromMouse(int x, int y, int scheme) const;
+    // The mouse point for the current angle; returns the wrapped angle.
+    float CursorPointForAngle(int& x, int& y, int scheme) const;
+    // Visibility 0..255 of the mouse cursor at the current mouse position.
+    int CursorAlpha(int scheme) const;
+    // Phases 0 began, 1 moved, 2 ended, 3 cancelled.
+    bool HandleTouch(int phase, int touchId, int x, int y);
+    // a shifted by whole turns to lie within half a turn of reference.
+    static float NearestTurn(float a, float reference);
+
+    GameObj* GetGameObj() const { return mGameObj.Get(); }
+    int GetRadius() const { return mRadius; }
+    int GetBaseRadius() const { return mBaseRadius; }
+    float GetTargetAngle() const { return mTargetAngle; }
+    float GetAngularSpeed() const { return mAngularSpeed; }
+    float GetTurnStep() const { return mTurnStep; }
+    bool IsRotationEnabled() const { return mRotationEnabled; }
+    bool HasGuide() const { return mGuide; }
+    bool HasBulletTime() const { return mBulletTime; }
+    bool IsSticky() const { return mSticky; }
+    bool HasMultiBall() const { return mMultiBall; }
+    bool HasTractorBeam() const { return mTractorBeam; }
+    bool HasGrowPaddle() const { return mGrowPaddle; }
+    bool HasBoost() const { return mBoost; }
+    bool HasBeamRearm() const { return mBeamRearm; }
+    bool IsBallLayoutDirty() const { return mBallLayoutDirty; }
+    int GetTouchId() const { return mTouchId; }
+    int GetTouchEnd() const { return mTouchEnd; }
+    const Image* GetCachedImage() const { return mCachedImage; }
+    float GetDrawScale() const { return mDrawScale; }
+    void SetDrawScale(float scale) { mDrawScale = scale; }
+    // Balls waiting on the front for the launch.
+    bool HoldsBalls() const;
+
+protected:
+    // Each of the paddle's update steps, in the order Update runs them.
+    void TurningStep();
+    void ArriveAtTarget();
+    void PlaceHeldBalls(bool force);
+    void SyncCurrent(DataSync& sync);
+    void SyncLegacy(DataSync& sync);
+    void SyncHeldBalls(DataSync& sync);
+    void AfterRead();
+    float TurnRange() const;
+    Vec2 ScreenPosition() const;
+    Vec2 SegmentMidpoint(int index) const;
+
+    bool mRotationEnabled = true;
+    int mNewBallFade = 0;       // updates left of the new balls' fade-in
+    int mFlyInTimer = 0;        // updates left of the new balls' fly-in
+    Vec2 mFlyInOrigin;          // world point the fly-in starts from
+    float mBallSpeedCap = 1000.0f;
+    SharedImageRef mScoreText;  // the last chain bonus, "+" and the number
+    bool mScoreTextBack = false;
+    bool mScoreTextFlipped = false;
+    int mScoreTextAge = 0;      // updates shown; 0: not shown
+    bool mBulletTime = false;
+    int mSlowMotion = 0;        // strength counter 0..50
+    float mMarkerAngle = 0.0f;
+    float mTargetAngle = 0.0f;
+    int mGrowFrom = 0;
+    int mGrowTo = 0;
+    bool mGrowingOut = false;
+    VersionedFrameTime mGrowAnim;        // time into the size change; 0: none
+    int mGrowDuration = 10;
+    bool mBeamFired = false;
+    RefPtr<GameObj> mGameObj;
+    VersionedFrameTime mGrowPowerupTime; // time since GrowPaddle fired; 0: off
+    int mGuideFade = 0;
+    std::vector<Vec2> mGuidePath;        // the predicted ball path
+    int mGuideFirstLeg = 0;
+    bool mBeamRearm = false;
+    bool mGuide = false;
+    bool mMarkerShown = false;
+    bool mTractorBeam = false;
+    Image* mCachedImage = nullptr;       // owned
+    bool mGrowPaddle = false;
+    bool mMultiBall = false;
+    bool mBoost = false;
+    bool mSticky = false;
+    const Image* mCachedImageBase = nullptr;  // not owned
+    float mDrawScale = 1.0f;
+    bool mSnapToMarker = false;
+    bool mGuideDirty = false;
+    bool mBallLayoutDirty = false;
+    int mBaseRadius = 0;
+    float mTurnStep = 0.0f;     // angle turned in the last update
+    float mAngularSpeed = 0.0f; // reported to the physics, -0.1..0.1 per update
+    int mRadius = 0;            // the paddle's length in world units
+    int mSlowMotionHold = 0;
+    float mSlowMotionScale = 0.05f;
+    int mBeamTimer = 0;         // updates into the beam; 0: idle
+    int mBeamDuration = 50;
+    bool mBeamOffscreen = true;
+    int mBeamQuad[4][2] = {};   // the beam's corners, screen pixels
+    int mTouchId = -1;
+    int mTouchX = 0;
+    int mTouchY = 0;
+    int mTouchEnd = 0;          // 1 or 2
+};
+
+}

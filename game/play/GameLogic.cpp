@@ -1,0 +1,81 @@
+#include "play/GameLogic.h"
+#include "MyApp.h"
+#include "common/SoundMgr.h"
+#include "levels/LevelInstance.h"
+#include "objects/GameObj.h"
+#include "play/Board.h"
+#include "widgets/Dialog.h"
+#include "widgets/WidgetManager.h"
+
+namespace Lark
+{
+
+bool gInGameSnapshot = false;
+
+GameLogic::GameLogic(Board* board) : mBoard(board)
+{
+    if (board != nullptr)
+        mApp = board->GetApp();
+}
+
+GameLogic::~GameLogic() = default;
+
+void GameLogic::SetLevel(LevelInstance* level)
+{
+    mLevel = level;
+}
+
+void GameLogic::GetMousePosition(int& x, int& y) const
+{
+    x = 512;
+    y = 384;
+    if (mApp == nullptr || mApp->mWidgetManager == nullptr)
+        return;
+    x = mApp->mWidgetManager->mLastMouseX;
+    y = mApp->mWidgetManager->mLastMouseY;
+}
+
+bool GameLogic::IsTopDialog(int dialogId) const
+{
+    if (mApp == nullptr || mApp->mDialogList.empty())
+        return false;
+    return mApp->mDialogList.back()->mId == dialogId;
+}
+
+void GameLogic::PlaySoundRequest(const SoundPlayParams& params)
+{
+    if (gSimulatingPath || gSuppressSounds || mBoard == nullptr)
+        return;
+    SoundPlayParams request = params;
+    if (request.mRepeatGap < 0)
+        request.mRepeatGap = 4;
+    mBoard->GetSoundMgr()->Play(request);
+}
+
+void GameLogic::PlaySound(int soundId, int repeatGap)
+{
+    SoundPlayParams request;
+    request.mSoundId = soundId;
+    request.mRepeatGap = repeatGap;
+    PlaySoundRequest(request);
+}
+
+void GameLogic::PlaySoundDelayed(int soundId, int delay, int repeatGap)
+{
+    SoundPlayParams request;
+    request.mSoundId = soundId;
+    request.mDelay = delay;
+    request.mRepeatGap = repeatGap;
+    PlaySoundRequest(request);
+}
+
+void GameLogic::PlaySoundEx(int soundId, float pitch, int repeatGap)
+{
+    SoundPlayParams request;
+    request.mSoundId = soundId;
+    request.mPitch = pitch;
+    request.mRepeatGap = repeatGap;
+    PlaySoundRequest(request);
+}
+
+}
