@@ -39,6 +39,9 @@ public:
     const std::vector<Vec2>& GetPoints() const { return mPoints; }
     const std::vector<RefPtr<Line>>& GetEdges() const { return mEdges; }
     Line* GetLastHitEdge() const { return mLastHitEdge; }
+    // For shapes that move a contact to another edge of theirs; edge must be
+    // one of this polygon's edges, or null.
+    void SetLastHitEdge(Line* edge) { mLastHitEdge = edge; }
     void SetPointOffset(const Vec2& offset) { mPointOffset = offset; }
 
 protected:

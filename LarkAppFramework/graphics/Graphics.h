@@ -15,9 +15,11 @@ class LarkString;
 class LazyTransform;
 struct TriVertex;
 
-// Set by the resolution-scaling code while it draws: images that hold more
-// pixels than their logical size may then be drawn pixel for pixel.
-extern bool gAllowUnscaledImages;
+// Set while software drawing goes through the screen scale transform (and
+// while a level preview draws its thumbnails): a MemoryImage that holds
+// more pixels than its logical size is then blitted pixel for pixel when
+// the transform only scales by that ratio (TryBltUnscaled).
+extern bool gUnscaledBltEnabled;
 
 // The drawing context that every draw receives. It turns each drawing call
 // into one call of the destination Image's operations: it adds the
@@ -206,7 +208,7 @@ public:
                          float uRight, float vBottom);
     // Pixel for pixel from an image that holds more pixels than its logical
     // size, when the transform only scales by that ratio (and
-    // gAllowUnscaledImages is set): true when drawn.
+    // gUnscaledBltEnabled is set): true when drawn.
     bool TryBltUnscaled(Image* image, int x, int y, const Rect& src);
     bool TryDrawImageBoxUnscaled(const Rect& src, const Rect& dest, Image* image);
     bool TryDrawImageBoxMarginsUnscaled(const Rect& dest, Image* image, int leftWidth, int rightStart,

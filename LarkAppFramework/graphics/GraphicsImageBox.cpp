@@ -281,7 +281,7 @@ void Graphics::DrawImageQuadUV(Image* image, float x1, float y1, float x2, float
 
 bool Graphics::UnscaledApplies(Image* image, const Rect& src) const
 {
-    if (!HasTransform() || mDestImage->IsDrawnIn3D() || !gAllowUnscaledImages)
+    if (!HasTransform() || mDestImage->IsDrawnIn3D() || !gUnscaledBltEnabled)
         return false;
     MemoryImage* memoryImage = dynamic_cast<MemoryImage*>(image);
     if (memoryImage == nullptr || !memoryImage->HasPixelSize() || image->mWidth <= 0 || image->mHeight <= 0)

@@ -15,7 +15,7 @@
 namespace Lark
 {
 
-bool gAllowUnscaledImages = false;
+bool gUnscaledBltEnabled = false;
 
 namespace
 {

@@ -100,4 +100,16 @@ bool DumpImageToPng(Image* image, const std::string& name, bool force)
     return ImageLib::WriteMemoryImagePNG(*memoryImage, folder + "/" + name + ".png");
 }
 
+MemoryImage* ResizeImage(Image* source, int width, int height, int mode)
+{
+    if (source == nullptr || width < 1 || height < 1 || source->mWidth < 1 || source->mHeight < 1)
+        return nullptr;
+    MemoryImage* resized = new MemoryImage();
+    resized->Create(width, height);
+    Graphics g(resized);
+    g.SetFastStretch(mode != 0);
+    g.DrawImageStretch(source, Rect(0, 0, width, height), Rect(0, 0, source->mWidth, source->mHeight));
+    return resized;
+}
+
 }

@@ -35,6 +35,11 @@ void DrawStringShadowed(Graphics* g, const LarkString& text, int x, int y, const
 // context's colour is left as it was.
 void FillRectWithBorder(Graphics* g, int x, int y, int width, int height, const Color& border);
 
+// A new image of width x height (logical pixels) holding the whole source
+// stretched over it: filtered when mode is 0, point-sampled otherwise. The
+// caller owns it. Null for a null source or a size below 1 x 1.
+MemoryImage* ResizeImage(Image* source, int width, int height, int mode);
+
 // A developer aid: writes a MemoryImage as "_ImageUtil/<name>.png" in the
 // user data folder, making the folder. Each name is written once, again only
 // when forced; other images are not written. True when a file was written.

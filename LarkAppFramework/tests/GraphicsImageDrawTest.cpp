@@ -396,9 +396,9 @@ TEST(GraphicsImageDraw, ImagesHeldAtTwiceTheirSizeDrawPixelForPixelWhenAllowed)
         Graphics g(&image);
         g.Translate(1, 2);
         g.PushTransform(twice);
-        gAllowUnscaledImages = allowed;
+        gUnscaledBltEnabled = allowed;
         g.DrawImageSrc(&source, 3, 4, Rect(5, 0, 5, 10));
-        gAllowUnscaledImages = false;
+        gUnscaledBltEnabled = false;
         const std::string expected =
             allowed ? Blt("Blt 8,12 src 10,0,10,20") : Clipped("BltMatrix 0 0 m 2 0 13 0 2 22 src 5,0,5,10");
         EXPECT_EQ(image.mCalls, std::vector<std::string>{expected}) << (allowed ? "allowed" : "not allowed");

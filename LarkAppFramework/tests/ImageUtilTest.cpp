@@ -220,3 +220,36 @@ TEST(ImageUtil, DumpImageToPngWritesIntoTheUserDataFolderOncePerName)
 }
 
 }
+
+// A resized copy holds the whole source stretched: point-sampled, each
+// source pixel becomes a block; a missing source or empty size gives none.
+TEST(ImageUtil, ResizeImageStretchesTheWholeSource)
+{
+    auto source = NumberedImage(2, 2);
+    std::unique_ptr<MemoryImage> doubled(ResizeImage(source.get(), 4, 4, 1));
+    ASSERT_NE(doubled, nullptr);
+    EXPECT_EQ(doubled->GetWidth(), 4);
+    EXPECT_EQ(doubled->GetHeight(), 4);
+    // Drawn with normal blending, so a channel may come out one lower.
+    const uint32_t* bits = doubled->GetBits();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const uint32_t expected = 0xFF000000u + uint32_t(16 * (y / 2) + x / 2);
+            EXPECT_LE(bits[y * 4 + x], expected) << x << "," << y;
+            EXPECT_GE(bits[y * 4 + x] + 1, expected) << x << "," << y;
+        }
+
+    // Filtered, a one-colour source stays that colour, within rounding.
+    MemoryImage plain;
+    std::vector<uint32_t> red(9, 0xFFFF0000u);
+    plain.CopyBits(red.data(), 3, 3, false);
+    std::unique_ptr<MemoryImage> small(ResizeImage(&plain, 2, 2, 0));
+    ASSERT_NE(small, nullptr);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(double(small->GetBits()[i] >> 16 & 0xFF), 255.0, 3.0) << i; // the filter rounds down
+
+    EXPECT_EQ(ResizeImage(nullptr, 4, 4, 0), nullptr);
+    EXPECT_EQ(ResizeImage(source.get(), 0, 4, 0), nullptr);
+    EXPECT_EQ(ResizeImage(source.get(), 4, -1, 0), nullptr);
+}

@@ -13,9 +13,11 @@ class Board;
 class DataSync;
 class GameLogic;
 class Graphics;
+class ImageMgr;
 class LarkString;
 class LevelInstance;
 class ObjLayerGroup;
+class ParticleSystem;
 class PhysObj;
 class SoundMgr;
 struct SoundPlayParams;
@@ -112,6 +114,28 @@ public:
     SoundMgr* GetSoundMgr() const;
     bool IsSlowedPlayback() const;
     void StartBoardTimer(int milliseconds);
+
+    // What balls, blocks and the paddle reach of the board, the level and
+    // the paddle (GameObjEffects.cpp). Null or neutral without them.
+    ParticleSystem* GetParticles() const;
+    ImageMgr* GetBoardImageCache() const;
+    // The paddle's slow motion at that strength (a TimeStep to reach) for
+    // the given updates (30 when not above 0).
+    void PaddleEffect(float strength, int updates);
+    // The same at strength 0.2, or stops it when updates is not above 0.
+    void PaddleEffectFor(int updates);
+    // The paddle's horizontal extent and the off-screen grace of balls;
+    // true while balls must be kept in play.
+    bool GetPaddleSpan(float& left, float& right, int& margin) const;
+    // Whether bit is the power-up of the action input expected (1 or 2)
+    // among the level's active power-ups.
+    bool IsPowerupFirst(int expected, int bit) const;
+    // The level scores the owner being hit or destroyed by ball (or none).
+    void AwardPoints(PhysObj* ball);
+    // The level adds its pending chain points to the total.
+    void BankPoints();
+    // The sound started within the last within updates.
+    bool IsSoundPlaying(int soundId, int within) const;
 
     // Sounds by SOUND_ id; silent while paths are predicted or sounds are
     // suppressed. A negative repeat gap becomes 4.

@@ -34,6 +34,7 @@ Paddle::Paddle()
 Paddle::~Paddle()
 {
     DropCachedImages();
+    ClearHeldBalls();
     mGuidePath.clear();
     mScoreText.Release();
 }
@@ -105,13 +106,12 @@ void Paddle::SetBallSpeedCap(float cap)
 
 bool Paddle::HoldsBalls() const
 {
-    return false;
+    return !mHeldBalls.empty();
 }
 
 void Paddle::PlaceHeldBalls(bool force)
 {
-    (void)force;
-    mBallLayoutDirty = false;
+    LayoutHeldBalls(force);
 }
 
 void Paddle::OnStartShot()
@@ -124,6 +124,7 @@ void Paddle::OnStartShot()
     mBeamTimer = 0;
     mGuideFade = 0;
     mBeamFired = false;
+    ClearHeldBalls();
     PowerupBits bits = mGameObj->GetPowerupBits();
     if ((bits & kPowerupBoost) != 0)
     {
@@ -134,6 +135,7 @@ void Paddle::OnStartShot()
             mBoost = false;
         }
     }
+    MakeShotBalls();
     PlaceHeldBalls(true);
 }
 
@@ -173,6 +175,7 @@ void Paddle::SetPosition(const Vec2* position)
 void Paddle::Update()
 {
     mGameObj->Update();
+    FlyInStep();
     TurningStep();
     if (mBallLayoutDirty)
         PlaceHeldBalls(false);

@@ -3,6 +3,7 @@
 #include "common/VersionedFrameTime.h"
 #include "graphics/SharedImageRef.h"
 #include "objects/GameObjInterface.h"
+#include "objects/StickyBall.h"
 
 #include <vector>
 
@@ -11,6 +12,8 @@ namespace Lark
 
 class GameObj;
 class Image;
+class Line;
+class MyBall;
 
 // The player's bat: a thin rectangle in the middle of the level that turns
 // about its centre towards a target angle. Segment 3 (the long side at
@@ -36,6 +39,12 @@ public:
     void SetRotation(float radians) override;
     void SetPosition(const Vec2* position) override;
     float GetAngularVelocity() const override { return mAngularSpeed; }
+    // Contacts (PaddleContacts.cpp).
+    bool GetTimeOfImpact(PhysObj* mover, const Vec2* pos, const Vec2* vel, float radius, float* toi, Vec2* point,
+                         Vec2* normal) override;
+    bool AcceptCollision(PhysObj* other, const Vec2* normal, const Vec2* point, const Vec2* velocity) override;
+    bool HandleCollision(PhysObj* other, const Vec2* normal, const Vec2* velocity) override;
+    Vec2 GetVelocityAt(PhysObj* other, const Vec2* point, const Vec2* normal) const override;
 
     // GameObjInterface
     void TakeHit() override {}
@@ -98,6 +107,46 @@ public:
     // Balls waiting on the front for the launch.
     bool HoldsBalls() const;
 
+    // Held balls (PaddleContacts.cpp). A held ball sits on a segment of the
+    // paddle; new ones go to the front and the records are spread evenly.
+    void HoldBall(MyBall* ball, bool pulled);
+    // Places the held balls; only when their layout is dirty or forced.
+    void LayoutHeldBalls(bool force);
+    // false when no ball is held or the fly-in runs.
+    bool LaunchHeldBalls(bool clear);
+    bool HasBallsReady() const;
+    // The action buttons (1 is the main one); true when the paddle took it.
+    bool TakeAction(int action);
+    bool TakeAction1() { return TakeAction(1); }
+    // The paddle never takes a release; the level offers it to the balls.
+    bool TakeActionRelease(int action)
+    {
+        (void)action;
+        return false;
+    }
+    // Destroys the records; the balls themselves are not touched.
+    void ClearHeldBalls();
+    // The sticky catch of a ball touching a long side at contact.
+    bool TryStickBall(MyBall* ball, const Vec2& contact);
+    int StickyCatchWidth() const;
+    // The fly-in of new balls from a world point (the display's counter).
+    void StartFlyIn(const Vec2& origin);
+    void SpawnFlyInParticles();
+    Vec2 GetFlyInPosition(const StickyBall& record) const;
+    const std::vector<StickyBall>& GetHeldBalls() const { return mHeldBalls; }
+    int GetFlyInTimer() const { return mFlyInTimer; }
+    int GetNewBallFade() const { return mNewBallFade; }
+    int GetSlowMotion() const { return mSlowMotion; }
+    int GetSlowMotionHold() const { return mSlowMotionHold; }
+    float GetSlowMotionScale() const { return mSlowMotionScale; }
+
+    // What balls reach of the paddle's power-up effects (PaddleSlowMotion.cpp).
+    void StartSlowMotion(float scale, int duration);
+    void StopSlowMotion();
+    // The extent (world x) and the off-screen grace of balls; true while
+    // balls must stay in play.
+    bool GetExtent(float& left, float& right, int& margin) const;
+
 protected:
     // Each of the paddle's update steps, in the order Update runs them.
     void TurningStep();
@@ -110,6 +159,13 @@ protected:
     float TurnRange() const;
     Vec2 ScreenPosition() const;
     Vec2 SegmentMidpoint(int index) const;
+    void SpreadHeldBalls();
+    void GatherHeldBalls();
+    void PlaceHeldBall(StickyBall& record);
+    void FlyInStep();
+    void MakeShotBalls();
+    void PlayBounceSound(MyBall* ball, const Vec2& normal, const Vec2& surface);
+    int SegmentIndex(const Line* edge) const;
 
     bool mRotationEnabled = true;
     int mNewBallFade = 0;       // updates left of the new balls' fade-in
@@ -163,6 +219,7 @@ protected:
     int mTouchX = 0;
     int mTouchY = 0;
     int mTouchEnd = 0;          // 1 or 2
+    std::vector<StickyBall> mHeldBalls; // in insertion order
 };
 
 }

@@ -167,14 +167,6 @@ void Paddle::SyncCurrent(DataSync& sync)
         AfterRead();
 }
 
-void Paddle::SyncHeldBalls(DataSync& sync)
-{
-    int32_t count = 0;
-    sync.SyncLong(count);
-    if (sync.IsReading() && count != 0)
-        ThrowOakException("Paddle: %d held balls where none can be read", count);
-}
-
 void Paddle::AfterRead()
 {
     mRadius = std::clamp(mRadius, kMinRadius, kMaxRadius);

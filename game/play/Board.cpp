@@ -1,5 +1,7 @@
 #include "play/Board.h"
 #include "MyApp.h"
+#include "ParticleSystem.h"
+#include "common/ImageMgr.h"
 #include "common/SoundMgr.h"
 #include "play/GameLogic.h"
 
@@ -11,7 +13,10 @@ namespace Lark
 bool gDrawInterpolation = false;
 float gDrawInterpolationFraction = 0.0f;
 
-Board::Board(MyApp* app) : mApp(app), mSounds(new SoundMgr()) {}
+Board::Board(MyApp* app)
+    : mApp(app), mSounds(new SoundMgr()), mParticles(new ParticleSystem()), mImageCache(new ImageMgr())
+{
+}
 
 Board::~Board() = default;
 

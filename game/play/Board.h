@@ -9,7 +9,9 @@ namespace Lark
 {
 
 class GameLogic;
+class ImageMgr;
 class MyApp;
+class ParticleSystem;
 class SoundMgr;
 
 // Set by the board for the duration of the level's drawing: whether it
@@ -31,6 +33,10 @@ public:
     GameLogic* GetLogic() const { return mLogic.Get(); }
     void SetLogic(GameLogic* logic);
     SoundMgr* GetSoundMgr() const { return mSounds.get(); }
+    // The particles of the game, drawn over the level.
+    ParticleSystem* GetParticles() const { return mParticles.Get(); }
+    // The named cache of the pictures the level's objects make.
+    ImageMgr* GetImageCache() const { return mImageCache.Get(); }
 
     // Draws each update over several frames with interpolation.
     virtual bool IsSlowedPlayback() const { return false; }
@@ -45,6 +51,8 @@ protected:
     MyApp* mApp;  // not owned
     RefPtr<GameLogic> mLogic;
     std::unique_ptr<SoundMgr> mSounds;
+    RefPtr<ParticleSystem> mParticles;
+    RefPtr<ImageMgr> mImageCache;
     bool mRefreshImages = false;
     uint32_t mHoldStartMs = 0;
     int mHoldDurationMs = 0;
