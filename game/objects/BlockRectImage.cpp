@@ -6,16 +6,16 @@
 
 #include "common/AutoResSizeImage.h"
 #include "common/ImageMgr.h"
-#include "common/ResolutionScaling.h"
+#include "common/AutoResImageSwap.h"
 #include "common/ResourceIds.h"
 #include "common/TiledDrawing.h"
-#include "core/KeyAndBitHelpers.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "math/MersenneTwister.h"
 #include "objects/BlockPictureLayout.h"
 #include "objects/GameObj.h"
 #include "objects/ImageAttributes.h"
+#include "parse/AttributeMap.h"
 #include "objects/Material.h"
 
 #include <algorithm>
@@ -179,8 +179,8 @@ bool BlockRect::FindCachedImage()
     ImageMgr* cache = mGameObj->GetBoardImageCache();
     if (cache == nullptr)
         return false;
-    RefCountWrap<MemoryImage>* found = cache->FindImage(GetImageKey());
-    if (found == nullptr)
+    WrappedImageRef found = cache->FindImage(GetImageKey());
+    if (!found)
         return false;
     mPicture = found;
     return true;

@@ -1,6 +1,9 @@
 #include "objects/GameObjectFactory.h"
 #include "core/OakException.h"
+#include "objects/BlockRect.h"
+#include "objects/Bullet.h"
 #include "objects/GroupObj.h"
+#include "objects/MyBall.h"
 #include "objects/Paddle.h"
 
 namespace Lark
@@ -10,8 +13,14 @@ PhysObj* CreateGameObject(int classType)
 {
     switch (classType)
     {
+    case MyBall::kClassType:
+        return new MyBall();
+    case BlockRect::kClassType:
+        return new BlockRect();
     case Paddle::kClassType:
         return new Paddle();
+    case Bullet::kClassType:
+        return new Bullet();
     case GroupObj::kClassType:
         return new GroupObj();
     default:

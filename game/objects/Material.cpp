@@ -6,6 +6,7 @@
 #include "objects/BlockRect.h"
 #include "objects/GameObj.h"
 #include "objects/ImageAttributes.h"
+#include "common/RotatedImage.h"
 #include "objects/MyBall.h"
 #include "parse/AttributeMap.h"
 #include "streams/DataSync.h"

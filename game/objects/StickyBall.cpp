@@ -8,6 +8,11 @@
 namespace Lark
 {
 
+StickyBall::StickyBall() = default;
+StickyBall::~StickyBall() = default;
+StickyBall::StickyBall(const StickyBall& other) = default;
+StickyBall& StickyBall::operator=(const StickyBall& other) = default;
+
 void StickyBall::Sync(DataSync& sync)
 {
     bool hasPull = mPullStart != 0;

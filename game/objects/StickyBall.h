@@ -19,10 +19,10 @@ public:
     static constexpr float kResting = -1.0f;
     static constexpr float kJustCaught = -100.0f;
 
-    StickyBall() = default;
-    virtual ~StickyBall() = default;
-    StickyBall(const StickyBall&) = default;
-    StickyBall& operator=(const StickyBall&) = default;
+    StickyBall();
+    virtual ~StickyBall();
+    StickyBall(const StickyBall& other);
+    StickyBall& operator=(const StickyBall& other);
 
     // One record of the paddle's stream. The ball is a shared reference
     // that must name a game ball: a missing ball or an object of another

@@ -1,0 +1,228 @@
+#include "objects/GroupObj.h"
+#include "Mover.h"
+#include "ObjectTestHelpers.h"
+#include "Peg.h"
+#include "Poly.h"
+#include "PhysSync.h"
+#include "core/OakException.h"
+#include "objects/GameObj.h"
+#include "objects/ObjLayerGroup.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Lark;
+
+namespace
+{
+
+constexpr float kPi = 3.1415927f;
+
+RefPtr<Poly> MakeSquare(float x, float y)
+{
+    RefPtr<Poly> poly(new Poly());
+    poly->MakeRect(-2.0f, -2.0f, 4.0f, 4.0f, false);
+    Vec2 p(x, y);
+    poly->SetPosition(&p);
+    return poly;
+}
+
+RefPtr<PhysObj> MakePeg(float x, float y)
+{
+    RefPtr<Peg> peg(new Peg());
+    Vec2 p(x, y);
+    peg->SetPosition(&p);
+    return RefPtr<PhysObj>(peg.Get());
+}
+
+RefPtr<GroupObj> MakeGroup(float x, float y, const std::vector<RefPtr<PhysObj>>& members)
+{
+    RefPtr<GroupObj> group(new GroupObj());
+    Vec2 p(x, y);
+    group->SetPosition(&p);
+    group->SetMembers(members);
+    return group;
+}
+
+}
+
+// Turning a group moves each member's origin to the offset turned by the
+// angle and adds the angle to its rotation.
+TEST(GroupObj, TurningMovesMembersRigidly)
+{
+    const float angles[] = {kPi / 2, -0.3f, 2.5f, kPi};
+    for (float a : angles)
+    {
+        RefPtr<Poly> member = MakeSquare(110.0f, 100.0f);
+        RefPtr<Poly> other = MakeSquare(97.0f, 104.0f);
+        member->SetRotation(0.2f);
+        RefPtr<GroupObj> group = MakeGroup(100.0f, 100.0f, {member.Get(), other.Get()});
+        group->SetRotation(a);
+        float c = std::cos(a);
+        float s = std::sin(a);
+        EXPECT_NEAR(member->GetPosition().x, 100.0f + c * 10.0f, 1e-4f) << a;
+        EXPECT_NEAR(member->GetPosition().y, 100.0f - s * 10.0f, 1e-4f) << a;
+        EXPECT_NEAR(member->GetRotation(), 0.2f + a, 1e-6f) << a;
+        EXPECT_NEAR(other->GetPosition().x, 100.0f + c * -3.0f + s * 4.0f, 1e-4f) << a;
+        EXPECT_NEAR(other->GetPosition().y, 100.0f - s * -3.0f + c * 4.0f, 1e-4f) << a;
+    }
+    RefPtr<Poly> member = MakeSquare(110.0f, 100.0f);
+    RefPtr<GroupObj> group = MakeGroup(100.0f, 100.0f, {member.Get()});
+    group->SetRotation(kPi / 2);
+    EXPECT_NEAR(member->GetPosition().x, 100.0f, 1e-4f);
+    EXPECT_NEAR(member->GetPosition().y, 90.0f, 1e-4f);
+}
+
+// A member whose mover turns it keeps the mover's rotation; its mover's
+// origin goes where the member would.
+TEST(GroupObj, MemberWithTurningMoverKeepsItsRotation)
+{
+    RefPtr<Poly> member = MakeSquare(110.0f, 100.0f);
+    RefPtr<Mover> mover(new Mover());
+    mover->SetType(8);
+    mover->SetPeriod(100);
+    member->SetMover(mover.Get());
+    member->Update();
+    float moverRotation = member->GetRotation();
+    ASSERT_TRUE(mover->HasRotation());
+    RefPtr<GroupObj> group = MakeGroup(100.0f, 100.0f, {member.Get()});
+    group->SetRotation(kPi / 2);
+    EXPECT_EQ(member->GetRotation(), moverRotation);
+    EXPECT_NEAR(mover->GetOrigin().x, 100.0f, 1e-4f);
+    EXPECT_NEAR(mover->GetOrigin().y, 90.0f, 1e-4f);
+}
+
+TEST(GroupObj, MovingFollowsOrRemeasures)
+{
+    RefPtr<Poly> member = MakeSquare(110.0f, 95.0f);
+    RefPtr<GroupObj> group = MakeGroup(100.0f, 100.0f, {member.Get()});
+    Vec2 to(130.0f, 80.0f);
+    group->SetPosition(&to);
+    EXPECT_EQ(member->GetPosition().x, 140.0f);
+    EXPECT_EQ(member->GetPosition().y, 75.0f);
+    EXPECT_EQ(group->mMinX, 125.0f);
+    EXPECT_EQ(group->mMaxY, 85.0f);
+
+    gGroupMembersFollow = false;
+    Vec2 back(100.0f, 100.0f);
+    group->SetPosition(&back);
+    gGroupMembersFollow = true;
+    EXPECT_EQ(member->GetPosition().x, 140.0f);
+    EXPECT_EQ(group->GetMembers()[0].mOffset.mX, 40.0f);
+    EXPECT_EQ(group->GetMembers()[0].mOffset.mY, -25.0f);
+}
+
+TEST(GroupObj, MembershipRules)
+{
+    RefPtr<Poly> member = MakeSquare(110.0f, 95.0f);
+    RefPtr<GroupObj> inner = MakeGroup(0.0f, 0.0f, {member.Get()});
+    RefPtr<GroupObj> outer = MakeGroup(0.0f, 0.0f, {inner.Get()});
+    inner->AddMember(member.Get());
+    inner->AddMember(inner.Get());
+    inner->AddMember(outer.Get());
+    EXPECT_EQ(inner->GetMembers().size(), 1u);
+    std::vector<RefPtr<PhysObj>> list;
+    outer->AppendMembersTo(list);
+    inner->AppendMembersTo(list);
+    EXPECT_EQ(list.size(), 2u);
+    inner->RemoveMembersIn({member.Get()});
+    EXPECT_TRUE(inner->GetMembers().empty());
+}
+
+// Key frames blend the member offsets between the current and the target
+// frame.
+TEST(GroupObj, KeyFrameBlendsHalfway)
+{
+    RefPtr<Poly> member = MakeSquare(110.0f, 100.0f);
+    RefPtr<GroupObj> group(new GroupObj());
+    Vec2 p(100.0f, 100.0f);
+    group->SetPosition(&p);
+    group->GetGameObj()->GetOrCreateObjLayerGroup()->SetPositionCount(2);
+    group->SetMembers({member.Get()});
+    ASSERT_EQ(group->GetKeyFrames().size(), 2u);
+    group->StoreTargetKeyFrame();
+    Vec2 q(130.0f, 120.0f);
+    member->SetPosition(&q);
+    member->SetRotation(1.0f);
+    group->RecomputeOffsets();
+    group->ApplyKeyFrame(0.5f);
+    const GroupObj::Offset& o = group->GetMembers()[0].mOffset;
+    EXPECT_FLOAT_EQ(o.mX, 20.0f);
+    EXPECT_FLOAT_EQ(o.mY, 10.0f);
+    EXPECT_FLOAT_EQ(o.mRotation, 0.5f);
+    group->ApplyKeyFrame(0.0f);
+    EXPECT_EQ(group->GetMembers()[0].mOffset.mX, 30.0f);
+}
+
+// A group stream with 51 members carries the tag; every member, key frame
+// and the target come back.
+TEST(GroupObj, StreamRoundTripWithTag)
+{
+    FactoryScope factory;
+    std::vector<RefPtr<PhysObj>> members;
+    for (int i = 0; i < 51; ++i)
+        members.push_back(MakePeg(static_cast<float>(i), 2.0f));
+    RefPtr<GroupObj> group(new GroupObj());
+    group->GetGameObj()->GetOrCreateObjLayerGroup()->SetPositionCount(2);
+    group->SetMembers(members);
+    group->SetRotation(0.25f);
+    group->GetGameObj()->GetLayerGroup()->GoToPosition(1, 10);
+    RefPtr<PhysObj> ref(group.Get());
+    Bytes bytes = WriteAt(113, [&](DataSync& s) { SyncPhysObjRef(s, ref); });
+    EXPECT_TRUE(ContainsTagAfterCount(bytes, 51));
+    RefPtr<PhysObj> read;
+    EXPECT_TRUE(ReadAt(113, bytes, [&](DataSync& s) { SyncPhysObjRef(s, read); }));
+    GroupObj* copy = dynamic_cast<GroupObj*>(read.Get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->IsCollidable());
+    EXPECT_EQ(copy->GetRotation(), 0.25f);
+    ASSERT_EQ(copy->GetMembers().size(), 51u);
+    EXPECT_EQ(copy->GetMembers()[50].mObject->GetPosition().x, members[50]->GetPosition().x);
+    EXPECT_EQ(copy->GetMembers()[50].mOffset.mX, 50.0f);
+    EXPECT_EQ(copy->GetKeyFrames().size(), 2u);
+    EXPECT_EQ(copy->GetTargetKeyFrame().mOffsets.size(), 51u);
+    EXPECT_EQ(WriteAt(113, [&](DataSync& s) { SyncPhysObjRef(s, read); }), bytes);
+}
+
+// A group that lists itself, directly or through another group, is refused
+// when read; nothing is left holding itself.
+TEST(GroupObj, StreamListingItselfIsRefused)
+{
+    FactoryScope factory;
+    RefPtr<PhysObj> peg = MakePeg(1.0f, 2.0f);
+    Bytes pegBody = WriteAt(113, [&](DataSync& s) { peg->Sync(s); });
+    // The member reference is the last thing written: replace it by the id
+    // of the outermost group (0).
+    auto pointAtFirst = [&](Bytes bytes) {
+        bytes.resize(bytes.size() - 5 - pegBody.size());
+        PutLong(bytes, 0);
+        return bytes;
+    };
+    RefPtr<PhysObj> direct(MakeGroup(0.0f, 0.0f, {peg}).Get());
+    RefPtr<PhysObj> nested(MakeGroup(0.0f, 0.0f, {RefPtr<PhysObj>(MakeGroup(0.0f, 0.0f, {peg}).Get())}).Get());
+    for (const RefPtr<PhysObj>& top : {direct, nested})
+    {
+        Bytes bytes = pointAtFirst(WriteAt(113, [&](DataSync& s) {
+            RefPtr<PhysObj> ref = top;
+            SyncPhysObjRef(s, ref);
+        }));
+        RefPtr<PhysObj> read;
+        EXPECT_THROW(ReadAt(113, bytes, [&](DataSync& s) { SyncPhysObjRef(s, read); }), OakException);
+    }
+}
+
+TEST(GroupObj, DamagedMemberCountIsRefused)
+{
+    FactoryScope factory;
+    RefPtr<PhysObj> group(MakeGroup(0.0f, 0.0f, {}).Get());
+    Bytes bytes = WriteAt(113, [&](DataSync& s) { SyncPhysObjRef(s, group); });
+    // The empty member list is last: make it 60 without a tag, then 2000.
+    for (int32_t count : {60, 2000, -1})
+    {
+        Bytes damaged(bytes.begin(), bytes.end() - 4);
+        PutLong(damaged, count);
+        RefPtr<PhysObj> read;
+        EXPECT_THROW(ReadAt(113, damaged, [&](DataSync& s) { SyncPhysObjRef(s, read); }), OakException) << count;
+    }
+}
