@@ -6,6 +6,7 @@
 #include "resources/ResourceManagerException.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <vector>
 
@@ -53,9 +54,11 @@ bool InRange(int32_t id)
     return uint32_t(id) < uint32_t(RESOURCE_ID_COUNT);
 }
 
-// Refilled by the first location look-up after an extraction; main thread.
+// Refilled by the first location look-up after an extraction; read on the
+// main thread only. The stale flag is also raised by the loading thread's
+// extractions.
 std::map<const void*, ResourceId> gIdByLocation;
-bool gIdByLocationStale = true;
+std::atomic<bool> gIdByLocationStale{true};
 
 // Stores what the manager holds under the id's name into its global;
 // throws ResourceManagerException when it holds nothing.
@@ -183,13 +186,14 @@ bool ExtractResourcesByName(ResourceManager& manager, const std::string& group)
 
 ResourceId GetIdByStringId(const std::string& name)
 {
-    // Filled on first use; the loading thread never looks names up.
-    static std::map<std::string, ResourceId> idByName;
-    if (idByName.empty())
+    // Filled once, on first use, and never changed afterwards.
+    static const std::map<std::string, ResourceId> idByName = []
     {
+        std::map<std::string, ResourceId> map;
         for (int32_t id = 0; id < RESOURCE_ID_COUNT; ++id)
-            idByName.emplace(kIds[id].mName, ResourceId(id));
-    }
+            map.emplace(kIds[id].mName, ResourceId(id));
+        return map;
+    }();
     auto it = idByName.find(name);
     return it != idByName.end() ? it->second : RESOURCE_ID_COUNT;
 }
@@ -201,9 +205,8 @@ const char* GetStringIdById(int32_t id)
 
 ResourceId GetIdByResource(const void* location)
 {
-    if (gIdByLocationStale)
+    if (gIdByLocationStale.exchange(false))
     {
-        gIdByLocationStale = false;
         gIdByLocation.clear();
         for (int32_t id = 0; id < RESOURCE_ID_COUNT; ++id)
             gIdByLocation.emplace(kIds[id].mGlobal, ResourceId(id));

@@ -157,6 +157,12 @@ TEST(RotatedImage, AnglesThatPrintAlikeShareOneCopy)
     EXPECT_GE(copy->GetWidth(), 17);
     EXPECT_LE(copy->GetWidth(), 19);
     EXPECT_EQ(copy->GetWidth(), copy->GetHeight());
+    // Drawn about the copy's centre: opaque there, clear in the corners.
+    MemoryImage* pixels = static_cast<MemoryImage*>(copy);
+    const int size = copy->GetWidth();
+    EXPECT_EQ(pixels->GetBits()[(size / 2) * size + size / 2] >> 24, 0xFFu);
+    EXPECT_EQ(pixels->GetBits()[0], 0u);
+    EXPECT_EQ(pixels->GetBits()[size * size - 1], 0u);
 
     LazyTransform nearly;
     nearly.RotateRad(0.50001f);
