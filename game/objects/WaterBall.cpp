@@ -6,6 +6,7 @@
 #include "core/KeyAndBitHelpers.h"
 #include "core/OakException.h"
 #include "effects/BossParticle.h"
+#include "graphics/AnimationInfo.h"
 #include "graphics/Image.h"
 #include "math/MersenneTwister.h"
 #include "objects/BlockRect.h"
