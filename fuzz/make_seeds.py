@@ -450,6 +450,33 @@ def physobj_seeds():
     }
 
 
+def gameobj_seeds():
+    """Game objects of a version-113 level stream in factory form: a paddle
+    (type 103: the object's flag byte, the polygon's position and flags, an
+    empty game-data byte, the paddle's 19 flag bits in three bytes, target
+    angle, base radius, turn speed, radius and no held balls) and groups
+    (type 108) holding it, one of them moving between two layers."""
+    def paddle(x, y, radius):
+        return (i32(-1) + bytes([103, 0x03]) + struct.pack("<2f", x, y) + bytes([0x03, 0x00, 0x01, 0x00, 0x00])
+                + struct.pack("<fHfH", 0.0, radius, 0.0, radius) + i32(0))
+    def group(x, y, members, game_data=b"\x00"):
+        body = i32(-1) + bytes([108, 0x02]) + game_data + bytes([0x00]) + struct.pack("<2f", x, y)
+        body += i32(len(members))
+        for dx, dy, member in members:
+            body += struct.pack("<3f", dx, dy, 0.0) + member
+        return body
+    # A layer group: one move running from (0, 0), two positions.
+    layers = (bytes([0x02 | 0x04]) + bytes([0x03]) + struct.pack("<fff", 0.0, 0.0, 0.0)
+              + struct.pack("<f", 1.0) + struct.pack("<H", 20) + i32(2)
+              + bytes([0x01]) + struct.pack("<2f", 400.0, 300.0) + bytes([0x01]) + struct.pack("<2f", 420.0, 280.0))
+    return {
+        "paddle": paddle(400.0, 300.0, 200),
+        "group_with_paddle": group(400.0, 300.0, [(0.0, 0.0, paddle(400.0, 300.0, 120))]),
+        "group_listing_itself": group(10.0, 10.0, [(1.0, 1.0, i32(0))]),
+        "layered_group": group(400.0, 300.0, [], game_data=bytes([0x02]) + layers),
+    }
+
+
 STUN_ID = struct.pack(">IIII", 0x2112A442, 0x01020304, 0x05060708, 0x090A0B0C)
 
 
@@ -508,6 +535,7 @@ TARGETS = {
     "stun": stun_seeds,
     "http": http_seeds,
     "physobj": physobj_seeds,
+    "gameobj": gameobj_seeds,
 }
 
 

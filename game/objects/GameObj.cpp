@@ -4,7 +4,6 @@
 #include "graphics/Color.h"
 #include "graphics/Graphics.h"
 #include "levels/LevelInstance.h"
-#include "objects/GroupObj.h"
 #include "objects/ObjLayerGroup.h"
 #include "play/Board.h"
 #include "play/GameLogic.h"
@@ -29,6 +28,8 @@ constexpr int kPlayStateFinished = 2;
 constexpr int kTutorialHintDialog = 42;
 constexpr int kRestartDialog = 34;
 
+// What the list queries give an object outside a level (a caller's mistake):
+// an empty list, emptied again on every call.
 std::vector<RefPtr<PhysObj>>& EmptyList()
 {
     static std::vector<RefPtr<PhysObj>> empty;

@@ -66,6 +66,8 @@ void ObjLayerGroup::ResizePositions(int n)
         return;
     }
     mPositions.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    // The caller selects the entry it wants; until then current stays inside.
+    ClampCurrent();
     RecomputeFlags();
 }
 

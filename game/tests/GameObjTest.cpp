@@ -202,3 +202,30 @@ TEST(GameObj, SoundsGoToTheBoardsPlayer)
     EXPECT_EQ(board.GetSoundMgr()->GetQueueSize(), 2);
     level->Clear();
 }
+
+// Between updates an object is drawn between its last two positions, a ball
+// ahead along its velocity; the translation is undone once.
+TEST(GameObj, DrawOffsetsFollowTheInterpolation)
+{
+    gDrawInterpolation = true;
+    gDrawInterpolationFraction = 0.25f;
+    DataPeg peg;
+    peg.BeginStep();
+    Vec2 moved(4.0f, -8.0f);
+    peg.SetPosition(&moved);
+    peg.EndStep();
+    Graphics g;
+    peg.mData->BeginDrawOffset(&g);
+    EXPECT_EQ(g.mTransX, -3.0f);
+    EXPECT_EQ(g.mTransY, 6.0f);
+    peg.mData->EndDrawOffset(&g);
+    peg.mData->EndDrawOffset(&g);
+    EXPECT_EQ(g.mTransX, 0.0f);
+    peg.mData->BeginBallDrawOffset(&g, Vec2(8.0f, 4.0f));
+    EXPECT_EQ(g.mTransX, 2.0f);
+    EXPECT_EQ(g.mTransY, 1.0f);
+    peg.mData->EndDrawOffset(&g);
+    gDrawInterpolation = false;
+    peg.mData->BeginDrawOffset(&g);
+    EXPECT_EQ(g.mTransX, 0.0f);
+}

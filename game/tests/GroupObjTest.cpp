@@ -5,6 +5,8 @@
 #include "Poly.h"
 #include "PhysSync.h"
 #include "core/OakException.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "objects/GameObj.h"
 #include "objects/ObjLayerGroup.h"
 
@@ -225,4 +227,25 @@ TEST(GroupObj, DamagedMemberCountIsRefused)
         RefPtr<PhysObj> read;
         EXPECT_THROW(ReadAt(113, damaged, [&](DataSync& s) { SyncPhysObjRef(s, read); }), OakException) << count;
     }
+}
+
+// The editor's marker: a red square with a black outline at the group's
+// screen position, only while markers are shown.
+TEST(GroupObj, MarkerDrawsOnlyWhenShown)
+{
+    MemoryImage image(static_cast<GraphicsHost*>(nullptr));
+    image.Create(24, 24);
+    Graphics g(&image);
+    RefPtr<GroupObj> group = MakeGroup(10.0f, 10.0f, {});
+    group->Draw(&g);
+    EXPECT_EQ(image.GetBits()[8 * 24 + 8], 0u);
+    gShowGroupMarkers = true;
+    group->Draw(&g);
+    gShowGroupMarkers = false;
+    const uint32_t* bits = image.GetBits();
+    EXPECT_EQ(bits[7 * 24 + 7], 0xFF000000u);
+    EXPECT_EQ(bits[8 * 24 + 8], 0xFFFF0000u);
+    EXPECT_EQ(bits[15 * 24 + 15], 0xFFFF0000u);
+    EXPECT_EQ(bits[16 * 24 + 16], 0xFF000000u);
+    EXPECT_EQ(bits[17 * 24 + 17], 0u);
 }
