@@ -469,7 +469,39 @@ def gameobj_seeds():
     layers = (bytes([0x02 | 0x04]) + bytes([0x03]) + struct.pack("<fff", 0.0, 0.0, 0.0)
               + struct.pack("<f", 1.0) + struct.pack("<H", 20) + i32(2)
               + bytes([0x01]) + struct.pack("<2f", 400.0, 300.0) + bytes([0x01]) + struct.pack("<2f", 420.0, 280.0))
+    # Blocks (type 102): the object's flags (collidable, visible, data),
+    # the polygon's five points (closed), position and flags, an empty
+    # game-data byte, the material (bits, kind, health, then the timers its
+    # bits announce), the block's bits (nudge) and its length.
+    def block(kind, health, length, material_bits=0x01, timers=b""):
+        half = length / 2.0
+        points = [(-half, -6.0), (-half, 6.0), (half, 6.0), (half, -6.0), (-half, -6.0)]
+        body = i32(-1) + bytes([102, 0x0B]) + i32(len(points))
+        body += b"".join(struct.pack("<2f", x, y) for x, y in points)
+        body += struct.pack("<2f", 300.0, 200.0) + bytes([0x03, 0x00])
+        return body + bytes([material_bits, kind, health]) + timers + bytes([0x02]) + u16(length)
+    # Game balls (type 100): flags, centre, velocity, radius, game data, the
+    # power-up bits (laser and an armed countdown), the second bit byte,
+    # the countdown and the speed cap.
+    def ball(countdown):
+        return (i32(-1) + bytes([100, 0x0B]) + struct.pack("<5f", 400.0, 300.0, 1.0, -2.0, 9.0)
+                + bytes([0x00, 0x04 | 0x20, 0x00]) + u16(countdown) + struct.pack("<f", 1000.0))
+    # Bullets (type 107) keep their factors and box.
+    bullet = (i32(-1) + bytes([107]) + struct.pack("<6f", 1.0, 0.0, 394.0, 406.0, 294.0, 306.0) + bytes([0x0B])
+              + struct.pack("<5f", 400.0, 300.0, 5.0, 0.0, 6.0) + struct.pack("<f", 29.5)
+              + struct.pack("<2f", 380.0, 300.0) + u16(30))
+    # A paddle holding one ball, which its record writes in place (-1 and
+    # the ball's body without a type byte): segment 3, halfway along.
+    held_ball = ball(0)[5:]
+    paddle_holding = (paddle(400.0, 300.0, 200)[:-4] + i32(1) + bytes([0x00]) + i32(-1) + held_ball
+                      + bytes([3]) + struct.pack("<f", 0.5))
     return {
+        "block_wood": block(1, 1, 100),
+        # visible, cycle timer 12 and regeneration timer 480
+        "block_lava_regenerating": block(6, 5, 240, 0x01 | 0x02 | 0x10, struct.pack("<2f", 12.0, 480.0)),
+        "ball_firing_at_once": ball(1),
+        "bullet": bullet,
+        "paddle_holding_ball": paddle_holding,
         "paddle": paddle(400.0, 300.0, 200),
         "group_with_paddle": group(400.0, 300.0, [(0.0, 0.0, paddle(400.0, 300.0, 120))]),
         "group_listing_itself": group(10.0, 10.0, [(1.0, 1.0, i32(0))]),

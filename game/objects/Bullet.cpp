@@ -61,7 +61,7 @@ void Bullet::Update()
     bool expired = mLifetime > 0 && mAge.Get() > static_cast<float>(mLifetime);
     bool gone = (mMinX > 800.0f && mVelocity.x > 0.0f) || (mMinY > 600.0f && mVelocity.y > 0.0f) ||
                 (mMaxX < 0.0f && mVelocity.x < 0.0f) || (mMaxY < 0.0f && mVelocity.y < 0.0f);
-    if (expired || gone)
+    if ((expired || gone) && mGameObj->GetLevel() != nullptr)
         mGameObj->RemoveFromLevel(this);
 }
 
@@ -71,7 +71,8 @@ bool Bullet::AcceptCollision(PhysObj* other, const Vec2* normal, const Vec2* poi
     (void)point;
     (void)velocity;
     SetCollidable(false);
-    mGameObj->RemoveFromLevel(this);
+    if (mGameObj->GetLevel() != nullptr)
+        mGameObj->RemoveFromLevel(this);
     if (ParticleSystem* particles = mGameObj->GetParticles())
         particles->AddParticle(new LaserParticle(this, other));
     return true;

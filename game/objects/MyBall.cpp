@@ -289,7 +289,8 @@ void MyBall::CheckOffScreen()
         return;
     if (before >= 30)
         mSideExit = false;
-    mGameObj->RemoveFromLevel(this);
+    if (mGameObj->GetLevel() != nullptr)
+        mGameObj->RemoveFromLevel(this);
 }
 
 void MyBall::MoveAndCollide(std::vector<PhysObj*>& candidates)
@@ -476,7 +477,9 @@ void MyBall::FireBulletRing()
         bullet->SetVelocity(kBulletSpeed * c, -kBulletSpeed * s);
         Vec2 p(mPosition.x + c * (mRadius + 2.0f), mPosition.y - s * (mRadius + 2.0f));
         bullet->SetPosition(&p);
-        mGameObj->AddToLevel(bullet.Get());
+        // A ball outside a level (a file being checked) fires into nothing.
+        if (mGameObj->GetLevel() != nullptr)
+            mGameObj->AddToLevel(bullet.Get());
     }
     mGameObj->StartBoardTimer(0);
     mGameObj->CountPowerupUse(kPowerupLaserBall);
@@ -521,7 +524,9 @@ void MyBall::Grow(PhysObj* hitObject)
 bool MyBall::CheckPaddleHitGate()
 {
     uint32_t now = GetTicksMs();
-    if (now - mPaddleGateMs < kPaddleGateMs)
+    // 0 means no contact effect since the last other contact: open, also
+    // in the first half second of the program.
+    if (mPaddleGateMs != 0 && now - mPaddleGateMs < kPaddleGateMs)
         return false;
     mPaddleGateMs = now;
     return true;

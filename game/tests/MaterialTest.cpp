@@ -6,6 +6,9 @@
 #include "core/OakException.h"
 #include "objects/BlockRect.h"
 #include "objects/GameObj.h"
+#include "objects/ImageAttributes.h"
+#include "resources/ResourceManager.h"
+#include "support/GameResourceManifest.h"
 #include "text/LarkString.h"
 
 #include <gtest/gtest.h>
@@ -281,4 +284,54 @@ TEST(Material, StreamKeepsAbsentFieldsAndRefusesDamage)
         RefPtr<Material> target(new Material(owner.Get()));
         EXPECT_THROW(ReadAt(113, damaged, [&](DataSync& s) { target->Sync(s); }), OakException);
     }
+}
+
+// The tables of frame times and shell offsets come from the manifest's
+// image attributes of the current art set; absent ones keep the defaults.
+TEST(Material, ImageParamsFromTheManifest)
+{
+    ResourceTest::TempFolder folder;
+    WorkingFolder working(GameTest::GameResourceSet::CopyDataSet(folder));
+    ResourceTest::ResourceApp app;
+    ResourceManager& manager = *app.mResourceManager;
+    folder.Write("properties/resources.xml",
+                      "<ResourceManifest>\n<Resources id=\"Materials\">\n<SetDefaults saveattr=\"true\"/>\n"
+                      "<Image id=\"IMAGE_PC_BLOCK_LAVA\" path=\"images/orb.png\" frametime=\"7\" shrinkframetime=\"3\"/>\n"
+                      "<Image id=\"IMAGE_PC_BALL_STONEBLOCK\" path=\"images/orb.png\" frametime=\"9\" offx=\"1.5\" "
+                      "offy=\"-2\"/>\n"
+                      "<Image id=\"IMAGE_PC2_BLOCK_WOOD\" path=\"images/orb.png\" frametime=\"11\"/>\n"
+                      "</Resources>\n</ResourceManifest>\n");
+    ASSERT_TRUE(manager.ParseResourcesFile("properties/resources.xml")) << manager.GetErrorText().ToStdString();
+    const ResourceManager* saved = gImageAttributeManager;
+    gImageAttributeManager = &manager;
+    int savedSet = gMaterialSet;
+    struct Case
+    {
+        int set;
+        int lavaFrame;
+        int lavaShrink;
+        int woodFrame;
+        int stoneOrbFrame;
+        float stoneOffsetX;
+        float stoneOffsetY;
+    };
+    const Case cases[] = {
+        {3, 7, 3, 4, 9, 1.5f, -2.0f},
+        {4, 4, 10, 11, 5, 0.0f, 0.0f},  // set 4 takes the ids 19 further on
+        {0, 4, 10, 4, 5, 0.0f, 0.0f},   // no images of its own: the defaults
+    };
+    for (const Case& c : cases)
+    {
+        gMaterialSet = c.set;
+        Material::LoadImageParams();
+        EXPECT_EQ(gMaterialFrameTimeTable[kMaterialLava], c.lavaFrame) << c.set;
+        EXPECT_EQ(gMaterialShrinkFrameTimeTable[kMaterialLava], c.lavaShrink) << c.set;
+        EXPECT_EQ(gMaterialFrameTimeTable[kMaterialWood], c.woodFrame) << c.set;
+        EXPECT_EQ(gOrbMaterialFrameTimeTable[kMaterialStone], c.stoneOrbFrame) << c.set;
+        EXPECT_EQ(gOrbMaterialOffsetTable[kMaterialStone][0], c.stoneOffsetX) << c.set;
+        EXPECT_EQ(gOrbMaterialOffsetTable[kMaterialStone][1], c.stoneOffsetY) << c.set;
+    }
+    gMaterialSet = savedSet;
+    Material::LoadImageParams();
+    gImageAttributeManager = saved;
 }
