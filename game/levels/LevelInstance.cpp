@@ -476,8 +476,9 @@ uint32_t LevelInstance::NextRandom()
 
 void LevelInstance::SetRandomState(uint32_t z, uint32_t w)
 {
-    mRandomZ = z;
-    mRandomW = w;
+    // A zero word would stay zero for ever.
+    mRandomZ = z != 0 ? z : kZeroSeedZ;
+    mRandomW = w != 0 ? w : kZeroSeedW;
 }
 
 void LevelInstance::GetRandomState(uint32_t& z, uint32_t& w) const
