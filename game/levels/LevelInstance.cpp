@@ -145,6 +145,7 @@ void LevelInstance::Clear()
     mShotEndCountdown = 0;
     mBonusTarget = 0;
     mDoOverCount = 0;
+    mDoOverPending = false;
     mRefunds = 0;
     mShotsTaken = 0;
     mPopCount = 0;

@@ -224,6 +224,7 @@ public:
     bool IsBulletPresent() const { return mBulletPresent; }
     bool IsBossOrbPresent() const { return mBossOrbPresent; }
     bool IsDoOverUsed() const { return mDoOverUsed; }
+    bool IsDoOverPending() const { return mDoOverPending; }
     int GetDoOverCount() const { return mDoOverCount; }
     DataSync& GetDoOverSnapshot() { return mDoOverSnapshot; }
     bool AreResultsSuppressed() const { return mResultsSuppressed; }
@@ -267,6 +268,7 @@ private:
     bool mLevelEndReported = false;
     DataSync mDoOverSnapshot;
     int mDoOverCount = 0;
+    bool mDoOverPending = false;  // the do-over question waits for its answer
     WrappedImageRef mDoOverImages[2];  // before and after the shot
     int mShotEndCountdown = 0;
     GameLogic* mLogic;            // not owned; the owner

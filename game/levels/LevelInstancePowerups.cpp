@@ -173,7 +173,9 @@ bool LevelInstance::ShowDoOverDialog()
     if (boost ? mDoOverCount > 1 : mDoOverUsed)
         return false;
     AssignWrappedImage(mDoOverImages[1], mLogic->MakeThumbnailImage(), true);
-    return mLogic->OpenDoOverDialog();
+    // The shot's end waits for the answer instead of asking again.
+    mDoOverPending = mLogic->OpenDoOverDialog();
+    return mDoOverPending;
 }
 
 void LevelInstance::CloseDoOverDialog(bool declined)
@@ -187,6 +189,7 @@ void LevelInstance::CloseDoOverDialog(bool declined)
 
 void LevelInstance::ResolveDoOver(bool declined)
 {
+    mDoOverPending = false;
     if (declined)
     {
         mDoOverSnapshot.Reset();

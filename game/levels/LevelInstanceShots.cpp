@@ -58,6 +58,7 @@ void LevelInstance::StartShot()
     mBonusMeter = 0;
     mChainTotal = 0;
     mChainStep = 100;
+    mDoOverPending = false;
     RemoveAllBalls();
     if (mLogic != nullptr && !mLogic->PrepareNextShot())
         return;
@@ -311,7 +312,7 @@ void LevelInstance::OnBossOrbDestroyed()
 
 void LevelInstance::CheckShotEnd()
 {
-    if (mPlayState != kShotInPlay)
+    if (mPlayState != kShotInPlay || mDoOverPending)
         return;
     int delay = 0;
     if (mOrbRemaining)

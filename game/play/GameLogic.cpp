@@ -145,7 +145,9 @@ ParticleSystem* GameLogic::GetParticleMgr() const
 
 bool GameLogic::AllowsDeveloperKeys() const
 {
-    if (mApp == nullptr || !mApp->mDebugKeys)
+    // A mode without a board answers for the running application.
+    LarkAppBase* app = mApp != nullptr ? static_cast<LarkAppBase*>(mApp) : gLarkApp;
+    if (app == nullptr || !app->mDebugKeys)
         return false;
     return !IsReplayPlayback() && !IsNetworkDuel();
 }
