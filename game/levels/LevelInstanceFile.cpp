@@ -42,16 +42,12 @@ constexpr int kLegacyPingPongSince = 20;
 constexpr int kLegacyDefaultPar = 4;
 constexpr float kLegacyCeiling = 1000.0f;
 
-// Level streams build the game's objects; a factory installed for the
-// read (the editor's, a test's) is kept.
+// Level streams hold the game's objects only, whatever factory the
+// program has installed.
 class GameFactoryScope
 {
 public:
-    GameFactoryScope() : mOld(gPhysObjFactory)
-    {
-        if (gPhysObjFactory == nullptr)
-            gPhysObjFactory = CreateGameObject;
-    }
+    GameFactoryScope() : mOld(gPhysObjFactory) { gPhysObjFactory = CreateGameObject; }
     ~GameFactoryScope() { gPhysObjFactory = mOld; }
     GameFactoryScope(const GameFactoryScope&) = delete;
     GameFactoryScope& operator=(const GameFactoryScope&) = delete;
