@@ -95,6 +95,19 @@ Bytes PaddleOnlyLevel(int par)
     return b;
 }
 
+// The same level laid out field by field: header (113, library 3, objects
+// 3), par 3, the boss bit's byte, ceiling 50.0, one entry: -1, class 103,
+// the paddle (flag byte: collidable and visible; position 400, 300; closed
+// and convex; no game data; the paddle's three bit bytes; target angle 0,
+// base radius 200, turn speed 0, radius 200, no held balls), the paddle as
+// id 0, the layer state's empty flag byte. fuzz/make_seeds.py writes the
+// same bytes as the level target's seed "paddle_only".
+const Bytes kPaddleOnlyLevel = {
+    0x71, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
+    0x48, 0x42, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x67, 0x03, 0x00, 0x00, 0xC8, 0x43,
+    0x00, 0x00, 0x96, 0x43, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC8, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0xC8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+
 bool LoadBytes(LevelInstance& level, const Bytes& bytes, const std::string& path = "levels/test.bin")
 {
     return level.LoadFromMemory(bytes.data(), static_cast<int>(bytes.size()), path);
@@ -112,6 +125,7 @@ TEST(LevelFile, PaddleOnlyLevelIsItsTablesBytes)
     Bytes expected = PaddleOnlyLevel(3);
     EXPECT_EQ(written.size(), 62u);
     EXPECT_EQ(written, expected);
+    EXPECT_EQ(written, kPaddleOnlyLevel);
 
     RefPtr<LevelInstance> read(new LevelInstance(nullptr));
     ASSERT_TRUE(LoadBytes(*read, written)) << read->GetErrorText().ToStdString();
