@@ -515,7 +515,8 @@ def level_seeds():
     ball ceiling, the object list in factory form, the paddle named by its
     id and the layer state's flag byte. A legacy file of version 10 lists
     its objects and the old list of balls, four ignored shorts and a byte."""
-    paddle_body = (bytes([0x03]) + struct.pack("<2f", 400.0, 300.0) + bytes([0x03, 0x00, 0x01, 0x00, 0x00])
+    # The paddle's flag byte: collidable, visible and its game data.
+    paddle_body = (bytes([0x0B]) + struct.pack("<2f", 400.0, 300.0) + bytes([0x03, 0x00, 0x01, 0x00, 0x00])
                    + struct.pack("<fHfH", 0.0, 200, 0.0, 200) + i32(0))
     header = i32(113) + i32(3) + i32(3)
     paddle_only = (header + bytes([3, 0]) + struct.pack("<f", 50.0) + i32(1) + i32(-1) + bytes([103])

@@ -102,10 +102,29 @@ int GameLogic::ShowResultText(bool second, int kind)
     return 80;
 }
 
+namespace
+{
+
+// Objects write their snapshot-only state while it is set.
+class GameSnapshotScope
+{
+public:
+    GameSnapshotScope() : mOld(gInGameSnapshot) { gInGameSnapshot = true; }
+    ~GameSnapshotScope() { gInGameSnapshot = mOld; }
+    GameSnapshotScope(const GameSnapshotScope&) = delete;
+    GameSnapshotScope& operator=(const GameSnapshotScope&) = delete;
+
+private:
+    bool mOld;
+};
+
+}
+
 bool GameLogic::SaveSnapshot(DataSync& sync)
 {
     if (!mLevel)
         return false;
+    GameSnapshotScope snapshot;
     mLevel->SyncPlayState(sync);
     return true;
 }
@@ -114,12 +133,14 @@ bool GameLogic::RestoreSnapshot(DataSync& sync)
 {
     if (!mLevel)
         return false;
+    GameSnapshotScope snapshot;
     try
     {
         mLevel->SyncPlayState(sync);
     }
     catch (const OakException&)
     {
+        // The level kept its state; the mode reports the failure.
         return false;
     }
     return true;

@@ -443,20 +443,34 @@ TEST(LevelPlay, DamagedSnapshotLeavesTheLevel)
     {
         GameObj* data = GameObj::FromPhysObj(obj.Get());
         if (data != nullptr)
+        {
             EXPECT_EQ(data->GetLevel(), &level);
+        }
     }
 }
 
-// One level, one seed, one script: the same bytes after 10,000 updates,
-// also when the second run restarts from a snapshot halfway.
+// One level file, one seed, one script: the same bytes after 10,000
+// updates, also when the second run restarts from a snapshot halfway.
 TEST(LevelPlay, SeededRunsRepeat)
 {
+    Bytes file;
+    {
+        LevelPlayBench bench;
+        BuildLevel(bench);
+        DataSync sync;
+        sync.SetWriterMemory(4096);
+        bench.mLevel->SyncLevelStream(sync);
+        file = Written(sync);
+    }
+    auto load = [&](LevelPlayBench& bench) {
+        ASSERT_TRUE(bench.mLevel->LoadFromMemory(file.data(), static_cast<int>(file.size()), "levels/run.bin"));
+    };
     Bytes result[2];
     Bytes halfway;
     for (int run = 0; run < 2; ++run)
     {
         LevelPlayBench bench;
-        BuildLevel(bench);
+        load(bench);
         bench.mLevel->StartShot();
         PlayScript(bench, 0, 5000);
         if (run == 0)
@@ -470,9 +484,8 @@ TEST(LevelPlay, SeededRunsRepeat)
     EXPECT_EQ(result[0], result[1]);
 
     LevelPlayBench bench;
-    BuildLevel(bench);
+    load(bench);
     Restore(*bench.mLevel, halfway);
     PlayScript(bench, 5000, 10000);
     EXPECT_EQ(Snapshot(*bench.mLevel), result[0]);
 }
-

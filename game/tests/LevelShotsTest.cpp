@@ -305,7 +305,9 @@ TEST(LevelShots, CueOnlyWhenAllowed)
             EXPECT_FALSE(bench.mLevel->EmitCueEvent());
         }
         else
+        {
             EXPECT_TRUE(bench.mLogic->mEvents.empty());
+        }
     }
 }
 
