@@ -425,3 +425,41 @@ TEST(PaddleContacts, DamagedHeldBallStreams)
     std::copy(none.begin(), none.end(), noBall.end() - 9);
     EXPECT_THROW(readBoth(noBall), OakException);
 }
+
+// A paddle that turned this update and swings its long side into a ball
+// lying off one of its ends moves the contact onto that long side: the
+// ball is pushed out along the side's normal instead of off the end.
+TEST(PaddleContacts, TurningPaddleTakesBallsOnItsLongSide)
+{
+    GameBench bench;
+    RefPtr<Paddle> paddle = AddPaddle(bench);
+    RefPtr<MyBall> ball = NewBall(bench);
+    paddle->SetTargetAngle(0.1f);
+    paddle->Update();
+    ASSERT_NEAR(paddle->GetTurnStep(), 0.1f, 1e-6f);
+    Vec2 pos(445.0f, 283.0f);
+    Vec2 vel(0.0f, 0.5f);
+    const Line* front = paddle->GetEdges()[3].Get();
+
+    float plainToi = 1.0f;
+    Vec2 plainPoint;
+    Vec2 plainNormal;
+    ASSERT_TRUE(paddle->PhysObj::GetTimeOfImpact(ball.Get(), &pos, &vel, 9.0f, &plainToi, &plainPoint, &plainNormal));
+    ASSERT_EQ(plainToi, 0.0f) << "the turn overlaps the ball";
+
+    float toi = 1.0f;
+    Vec2 point;
+    Vec2 normal;
+    ASSERT_TRUE(paddle->GetTimeOfImpact(ball.Get(), &pos, &vel, 9.0f, &toi, &point, &normal));
+    EXPECT_EQ(paddle->GetLastHitEdge(), front);
+    EXPECT_NEAR(normal.x, front->GetNormal().x, 1e-6f);
+    EXPECT_NEAR(normal.y, front->GetNormal().y, 1e-6f);
+    EXPECT_NEAR(front->SignedDistance(point), 9.0f, 1e-3f);
+
+    // Anything but a game ball keeps the sweep's answer.
+    RefPtr<Bullet> bullet(new Bullet());
+    toi = 1.0f;
+    ASSERT_TRUE(paddle->GetTimeOfImpact(bullet.Get(), &pos, &vel, 9.0f, &toi, &point, &normal));
+    EXPECT_EQ(point.x, plainPoint.x);
+    EXPECT_EQ(normal.y, plainNormal.y);
+}
