@@ -528,7 +528,8 @@ bool MyBall::CheckPaddleHitGate()
     // in the first half second of the program.
     if (mPaddleGateMs != 0 && now - mPaddleGateMs < kPaddleGateMs)
         return false;
-    mPaddleGateMs = now;
+    // A contact at tick 0 is kept as 1, so that it still closes the gate.
+    mPaddleGateMs = now != 0 ? now : 1;
     return true;
 }
 
