@@ -178,6 +178,9 @@ void LevelInstance::Update()
 
 void LevelInstance::StepObjects()
 {
+    // The paddle's slow motion sets the time step of this update.
+    if (mPaddle)
+        mPaddle->SlowMotionStep();
     mLayerMgr->Update();
     mTimeScale = gTimeStep;
     mImmediateRemoval = false;

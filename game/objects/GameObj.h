@@ -132,8 +132,13 @@ public:
     bool IsPowerupFirst(int expected, int bit) const;
     // The level scores the owner being hit or destroyed by ball (or none).
     void AwardPoints(PhysObj* ball);
-    // The level adds its pending chain points to the total.
-    void BankPoints();
+    // The level's chain bonus banked into its score; the bonus, 0 without one.
+    int BankPoints();
+    // What orbs read of the level and the game mode (GameObjOrbValues.cpp):
+    // the mode's number (4 the tutorial; 0 without a level) and how full
+    // the bonus meter is (0 without scoring).
+    int GetModeValue() const;
+    float GetBonusFraction() const;
     // The sound started within the last within updates.
     bool IsSoundPlaying(int soundId, int within) const;
 

@@ -75,7 +75,10 @@ void GameObj::AwardPoints(PhysObj* ball)
     (void)ball;
 }
 
-void GameObj::BankPoints() {}
+int GameObj::BankPoints()
+{
+    return 0;
+}
 
 bool GameObj::IsSoundPlaying(int soundId, int within) const
 {

@@ -5,6 +5,7 @@
 #include "objects/GroupObj.h"
 #include "objects/MyBall.h"
 #include "objects/Paddle.h"
+#include "objects/WaterBall.h"
 
 namespace Lark
 {
@@ -15,6 +16,8 @@ PhysObj* CreateGameObject(int classType)
     {
     case MyBall::kClassType:
         return new MyBall();
+    case WaterBall::kClassType:
+        return new WaterBall();
     case BlockRect::kClassType:
         return new BlockRect();
     case Paddle::kClassType:

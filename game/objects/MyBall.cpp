@@ -14,6 +14,7 @@
 #include "objects/Bullet.h"
 #include "objects/GameObj.h"
 #include "objects/GameObjInterface.h"
+#include "objects/WaterBall.h"
 #include "scenery/Firework.h"
 #include "PhysSync.h"
 #include "streams/DataSync.h"
@@ -323,8 +324,9 @@ bool MyBall::AcceptCollision(PhysObj* other, const Vec2* normal, const Vec2* poi
     }
     else if (other->GetShapeKind() == kShapePeg)
     {
-        // The orb turning to look at a predicted ball comes with the orbs.
         mPathOrbContact = true;
+        if (gOrbMarking && other->GetClassType() == WaterBall::kClassType)
+            static_cast<WaterBall*>(other)->LookAt(this);
     }
     return true;
 }

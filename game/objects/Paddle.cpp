@@ -139,16 +139,6 @@ void Paddle::OnStartShot()
     PlaceHeldBalls(true);
 }
 
-void Paddle::DrawShadow(Graphics* g)
-{
-    (void)g;
-}
-
-void Paddle::DrawOverlay(Graphics* g)
-{
-    (void)g;
-}
-
 bool Paddle::SyncProperty(const LarkString& key, LarkString& text, bool toText)
 {
     bool handled;
@@ -176,9 +166,18 @@ void Paddle::Update()
 {
     mGameObj->Update();
     FlyInStep();
+    ScoreTextAgeStep();
     TurningStep();
+    TractorBeamStep(false);
+    GrowPowerupStep();
+    SizeChangeStep();
+    GuideFadeStep();
     if (mBallLayoutDirty)
         PlaceHeldBalls(false);
+    GuideUpdate(false);
+    // A new base picture (the beam was fired) wants a new cached picture.
+    if (mCachedImage != nullptr && ChooseBaseImage() != mCachedImageBase)
+        DropCachedImages();
 }
 
 }

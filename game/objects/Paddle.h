@@ -83,6 +83,52 @@ public:
     // a shifted by whole turns to lie within half a turn of reference.
     static float NearestTurn(float a, float reference);
 
+    // Power-up effects (PaddlePowerups.cpp).
+    void FireTractorBeam();
+    void TriggerGrowPaddle();
+    // Grows or shrinks to newRadius over duration updates.
+    void StartSizeChange(int newRadius, int duration);
+    // Writes gTimeStep; the level calls it once per update before objects move.
+    void SlowMotionStep();
+    // Banks the level's chain bonus and shows it; side < 0 the back, 0 the
+    // side opposite the last hit segment.
+    void ShowScoreText(int side);
+    void ClearFlyIn();
+    bool UsesAction(int action) const;
+    // The smallest approach value over the balls: 0 while one comes at the
+    // front, -1 for no result.
+    float BallApproachTest(const MyBall* ball) const;
+    int GetBeamTimer() const { return mBeamTimer; }
+    int GetBeamDuration() const { return mBeamDuration; }
+    bool IsBeamFired() const { return mBeamFired; }
+    float GetGrowPowerupTime() const { return mGrowPowerupTime.Get(); }
+    float GetGrowAnim() const { return mGrowAnim.Get(); }
+    bool IsGrowingOut() const { return mGrowingOut; }
+    int GetScoreTextAge() const { return mScoreTextAge; }
+    bool IsScoreTextBack() const { return mScoreTextBack; }
+
+    // Guide prediction (PaddleGuide.cpp).
+    void GuideUpdate(bool compute);
+    void StartGuideFade();
+    int GuideVisibleLength() const;
+    const std::vector<Vec2>& GetGuidePath() const { return mGuidePath; }
+    int GetGuideFirstLeg() const { return mGuideFirstLeg; }
+    int GetGuideFade() const { return mGuideFade; }
+    bool IsGuideDirty() const { return mGuideDirty; }
+
+    // Drawing (PaddleDraw.cpp).
+    void Draw(Graphics* g) override;
+    void DrawUnderlay(Graphics* g);
+    void DrawGuide(Graphics* g);
+    void DrawFlyIn(Graphics* g);
+    Image* ChooseBaseImage() const;
+    // The paddle picture for the current length and power-ups; the caller
+    // owns it.
+    Image* BuildCachedImage(Image* base) const;
+    // The two tiled runs of the picture for a picture w wide on a base
+    // baseWidth wide.
+    static void PictureRuns(int w, int baseWidth, int& first, int& second);
+
     GameObj* GetGameObj() const { return mGameObj.Get(); }
     int GetRadius() const { return mRadius; }
     int GetBaseRadius() const { return mBaseRadius; }
@@ -166,6 +212,41 @@ protected:
     void MakeShotBalls();
     void PlayBounceSound(MyBall* ball, const Vec2& normal, const Vec2& surface);
     int SegmentIndex(const Line* edge) const;
+
+    // Power-up steps of the update.
+    int GrownRadius() const;
+    void TractorBeamStep(bool forced);
+    void EndTractorBeam();
+    float BeamStrength(bool& fading) const;
+    int BoostedBeamReach() const;
+    float BoostedBeamCurve() const;
+    void BoostedBeamStep(float t);
+    void PlainBeamStep(float t, bool fading);
+    std::vector<MyBall*> FreeBalls() const;
+    void GrowPowerupStep();
+    void SizeChangeStep();
+    void ScoreTextAgeStep();
+    void MakeScoreText(int total);
+    int LastHitEdgeIndex() const;
+    // Guide steps.
+    void GuideFadeStep();
+    void PredictHeldBalls(const std::vector<PhysObj*>& obstacles);
+    void PredictFlight(const std::vector<PhysObj*>& obstacles);
+    void LaunchOne(StickyBall& held);
+    void SimulationStep(MyBall* ball, const std::vector<PhysObj*>& obstacles);
+    void SimulateLaunch(MyBall* ball, const std::vector<PhysObj*>& obstacles);
+    void SimulateFlight(MyBall* ball, const std::vector<PhysObj*>& obstacles, bool recording);
+    void DrawGuideRange(Graphics* g, int start, int end);
+    // Drawing pieces.
+    void EnsureCachedImage();
+    void DrawBeam(Graphics* g);
+    void DrawBeamBands(Graphics* g);
+    void DrawHeldBallArrows(Graphics* g);
+    void DrawBody(Graphics* g, float angle);
+    void DrawScoreText(Graphics* g, float angle);
+    void DrawMarker(Graphics* g);
+    void DrawIcons(Graphics* g, float angle);
+    Image* ChooseIcon(int& cell) const;
 
     bool mRotationEnabled = true;
     int mNewBallFade = 0;       // updates left of the new balls' fade-in

@@ -190,7 +190,7 @@ bool Paddle::LaunchHeldBalls(bool clear)
     {
         mHeldBalls.clear();
         if (!mGuidePath.empty())
-            mGuideFade = 1;
+            StartGuideFade();
     }
     return true;
 }
@@ -210,12 +210,16 @@ bool Paddle::TakeAction(int action)
         LaunchHeldBalls(true);
         return true;
     }
-    // The beam and the growth themselves belong to the paddle's power-up
-    // effects; the button is taken here.
     if (mTractorBeam && mGameObj->IsPowerupFirst(action, kPowerupTractorBeam))
+    {
+        FireTractorBeam();
         return true;
+    }
     if (mGrowPaddle && mGameObj->IsPowerupFirst(action, kPowerupGrowPaddle))
+    {
+        TriggerGrowPaddle();
         return true;
+    }
     return false;
 }
 
@@ -312,7 +316,7 @@ bool Paddle::AcceptCollision(PhysObj* other, const Vec2* normal, const Vec2* poi
         return true;
     MyBall* ball = static_cast<MyBall*>(other);
     // The chain bonus of the shot so far is collected at every paddle hit.
-    mGameObj->BankPoints();
+    ShowScoreText(0);
     if (TryStickBall(ball, *point))
         return false;
     PlayBounceSound(ball, *normal, *velocity);

@@ -51,6 +51,8 @@ public:
     virtual bool HasTransition() const { return false; }
     // The application's top dialog has this id.
     virtual bool IsTopDialog(int dialogId) const;
+    // The mode's number as the objects read it (4 is the tutorial).
+    virtual int GetModeValue() const { return 0; }
 
     // Sounds of the game through the board's sound player; silent while
     // paths are predicted or sounds suppressed. A negative gap becomes 4.
