@@ -495,7 +495,19 @@ def gameobj_seeds():
     held_ball = ball(0)[5:]
     paddle_holding = (paddle(400.0, 300.0, 200)[:-4] + i32(1) + bytes([0x00]) + i32(-1) + held_ball
                       + bytes([3]) + struct.pack("<f", 0.5))
+    # Orbs (type 101): the object's flags, centre and radius, an empty
+    # game-data byte, the material (visible, kind, health), the orb's bits
+    # and what they announce, the facing byte and, for a boss, its revival
+    # part (bits, offset, rate, clock).
+    def orb(kind, radius, bits=0x00, fields=b"", facing=0, boss_part=b""):
+        return (i32(-1) + bytes([101, 0x03]) + struct.pack("<3f", 400.0, 300.0, radius) + bytes([0x00])
+                + bytes([0x01, kind, 1 if kind == 0 else 2]) + bytes([bits]) + fields + bytes([facing]) + boss_part)
+    boss_orb = orb(2, 55.5, 0x04 | 0x08 | 0x10 | 0x20 | 0x40,
+                   struct.pack("<f", 1.5) + u16(4) + b"gate" + struct.pack("<f", 5.0) + u16(40), 1,
+                   bytes([0x07]) + u16(7) + u16(300) + struct.pack("<f", 12.5))
     return {
+        "orb": orb(0, 27.0),
+        "boss_orb_reviving": boss_orb,
         "block_wood": block(1, 1, 100),
         # visible, cycle timer 12 and regeneration timer 480
         "block_lava_regenerating": block(6, 5, 240, 0x01 | 0x02 | 0x10, struct.pack("<2f", 12.0, 480.0)),

@@ -371,6 +371,7 @@ void LevelInstance::StepObjects()
 {
     try
     {
+        // The paddle's slow motion sets the time step of this update.
         if (mPaddle)
             mPaddle->SlowMotionStep();
         mLayerMgr->Update();

@@ -311,7 +311,10 @@ bool MyBall::AcceptCollision(PhysObj* other, const Vec2* normal, const Vec2* poi
     if (!gSimulatingPath)
     {
         if (other->GetClassType() != kClassPaddle)
+        {
             mPaddleGateMs = 0;
+            mPaddleGateOpen = true;
+        }
         RegulateSpeed(0.5f);
     }
     else if (other->GetClassType() == kClassPaddle)
@@ -524,11 +527,12 @@ void MyBall::Grow(PhysObj* hitObject)
 bool MyBall::CheckPaddleHitGate()
 {
     uint32_t now = GetTicksMs();
-    // 0 means no contact effect since the last other contact: open, also
-    // in the first half second of the program.
-    if (mPaddleGateMs != 0 && now - mPaddleGateMs < kPaddleGateMs)
+    // The tick count starts at 0 with the program, so an open gate is a
+    // flag of its own rather than a time of 0.
+    if (!mPaddleGateOpen && now - mPaddleGateMs < kPaddleGateMs)
         return false;
     mPaddleGateMs = now;
+    mPaddleGateOpen = false;
     return true;
 }
 

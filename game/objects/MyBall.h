@@ -129,7 +129,8 @@ private:
     bool mLaser = false;
     bool mFireworks = false;
     bool mHidden = false;
-    uint32_t mPaddleGateMs = 0;
+    uint32_t mPaddleGateMs = 0;  // tick of the last paddle contact effect
+    bool mPaddleGateOpen = true;
     int32_t mOffScreenCount = 0;
     bool mHeld = false;
     float mSpeedCap = 1000.0f;

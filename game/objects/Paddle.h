@@ -106,7 +106,6 @@ public:
     bool IsGrowingOut() const { return mGrowingOut; }
     int GetScoreTextAge() const { return mScoreTextAge; }
     bool IsScoreTextBack() const { return mScoreTextBack; }
-    const int (*GetBeamQuad() const)[2] { return mBeamQuad; }
 
     // Guide prediction (PaddleGuide.cpp).
     void GuideUpdate(bool compute);

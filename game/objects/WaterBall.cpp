@@ -67,7 +67,7 @@ void SyncTimerFloat(DataSync& sync, FrameTime& timer, const char* what)
 
 }
 
-const std::vector<RefPtr<MyBall>>& GetOrbDebugBalls()
+const std::vector<RefPtr<MyBall>>& WaterBall::GetDebugBalls()
 {
     return gDebugBalls;
 }

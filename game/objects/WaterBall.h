@@ -84,6 +84,8 @@ public:
     // eight directions; '9' and '0' clear it.
     bool DebugBallKey(int key);
     static void ClearDebugBalls();
+    // The developer's balls, watched in place of the level's while any.
+    static const std::vector<RefPtr<MyBall>>& GetDebugBalls();
     void DrawSharedPass() {}
     int GetReviveDelay() const { return mReviveDelay; }
     void ResetLook();

@@ -17,8 +17,6 @@
 namespace Lark
 {
 
-const std::vector<RefPtr<MyBall>>& GetOrbDebugBalls();
-
 namespace
 {
 
@@ -123,13 +121,12 @@ int WaterBall::LookCount() const
 
 const std::vector<RefPtr<PhysObj>>* WaterBall::GetCandidates() const
 {
+    // The developer's balls as physics objects; refreshed at every call.
     static std::vector<RefPtr<PhysObj>> debugList;
-    const std::vector<RefPtr<MyBall>>& debugBalls = GetOrbDebugBalls();
-    if (!debugBalls.empty())
-    {
-        debugList.assign(debugBalls.begin(), debugBalls.end());
+    const std::vector<RefPtr<MyBall>>& debugBalls = GetDebugBalls();
+    debugList.assign(debugBalls.begin(), debugBalls.end());
+    if (!debugList.empty())
         return &debugList;
-    }
     if (mGameObj->GetLevel() == nullptr)
         return nullptr;
     return &mGameObj->GetBallList();

@@ -220,20 +220,23 @@ TEST(MyBall, ActionInputs)
         for (auto [kind, value] : c.inputs)
         {
             if (kind == 'p')
+            {
                 ball->OnActionPress(value);
+            }
             else if (kind == 'r')
+            {
                 ball->OnActionRelease(value);
+            }
             else
+            {
                 for (int i = 0; i < value; ++i)
                 {
                     ball->SetVelocity(0.0f, 0.0f);
                     ball->Update();
                 }
+            }
         }
-        if (c.countdown == 3000)
-            EXPECT_EQ(ball->GetTriggerCountdown(), 3000) << c.what;
-        else
-            EXPECT_EQ(ball->GetTriggerCountdown(), 0) << c.what;
+        EXPECT_EQ(ball->GetTriggerCountdown(), c.countdown) << c.what;
         EXPECT_EQ(BulletsOf(bench).size(), c.bullets) << c.what;
         EXPECT_EQ(ball->IsLaser(), c.laserLeft) << c.what;
     }
@@ -298,9 +301,13 @@ TEST(Bullet, FadesAndExpires)
         bullet->Update();
         int alpha = bullet->GetTrailAlpha();
         if (update <= 20)
+        {
             EXPECT_EQ(alpha, 255) << update;
+        }
         else if (update == 21)
+        {
             EXPECT_EQ(alpha, 229);
+        }
         bool listed = !bench.mLevel->GetObjects().empty();
         EXPECT_EQ(listed, update <= 30) << update;
     }
@@ -461,7 +468,9 @@ TEST(MyBall, StreamsByVersion)
         {
             EXPECT_EQ(read->GetRadius(), 9.0f) << "old records reset the radius";
             if (c.version < 15)
+            {
                 EXPECT_LT(bytes.size(), previous) << c.version;
+            }
         }
         previous = bytes.size();
     }

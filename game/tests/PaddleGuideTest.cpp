@@ -183,3 +183,38 @@ TEST(PaddleGuide, LaunchStartsTheFadeAndHoldsTheOrbsLooks)
     EXPECT_EQ(f.paddle->GetGuideFade(), 1);
     EXPECT_EQ(orb->GetForcedLookTimer(), 50);
 }
+
+TEST(PaddleGuide, FlightPathStartsAtThePaddleBounceAndIsAtMost200Long)
+{
+    GuideBench f(kPowerupBulletTime | kPowerupBoost);
+    // The shot's ball is gone; another one flies.
+    f.paddle->ClearHeldBalls();
+    f.bench.mLevel->RemoveAllBalls();
+    RefPtr<MyBall> ball(new MyBall());
+    Vec2 start(380.0f, 150.0f);
+    ball->SetPosition(&start);
+    ball->SetVelocity(Vec2(0.5f, 4.0f));
+    f.bench.mLevel->AddObject(ball.Get());
+    // Without slow motion the flying ball's path is not shown.
+    f.paddle->GuideUpdate(true);
+    EXPECT_TRUE(f.paddle->GetGuidePath().empty());
+
+    f.paddle->StartSlowMotion(0.2f, 30);
+    f.paddle->GuideUpdate(true);
+    const std::vector<Vec2>& path = f.paddle->GetGuidePath();
+    ASSERT_GE(path.size(), 2u);
+    // The first point is where the ball meets the front (y 292 less its radius).
+    EXPECT_NEAR(path.front().y, 300.0f - 8.0f - 9.0f, 0.5f);
+    float length = 0.0f;
+    for (size_t i = 1; i < path.size(); ++i)
+    {
+        Vec2 d = path[i] - path[i - 1];
+        length += std::sqrt(Dot(d, d));
+        EXPECT_LT(path[i].y, path.front().y + 0.01f);
+    }
+    EXPECT_NEAR(length, 200.0f, 0.01f);
+    // The ball is back where it was, with its velocity.
+    EXPECT_FLOAT_EQ(ball->GetPosition().x, 380.0f);
+    EXPECT_FLOAT_EQ(ball->GetPosition().y, 150.0f);
+    EXPECT_FLOAT_EQ(ball->GetVelocity().y, 4.0f);
+}

@@ -256,3 +256,13 @@ TEST(PaddlePowerups, ExtentCountsTheGrownLength)
     EXPECT_FLOAT_EQ(right, 400.0f + 125.0f);
     EXPECT_EQ(margin, 50);
 }
+
+TEST(PaddlePowerups, LevelUpdatesRunAtThePaddlesTimeStep)
+{
+    PaddleBench f(0);
+    f.paddle->StartSlowMotion(0.05f, 0);
+    f.bench.mLevel->Update();
+    EXPECT_NEAR(f.bench.mLevel->GetTimeScale(), 0.05f * 29.0f / 30.0f + 0.2f / 30.0f, 1e-6);
+    // The time step is back to normal between updates.
+    EXPECT_FLOAT_EQ(gTimeStep, 1.0f);
+}

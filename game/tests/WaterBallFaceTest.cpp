@@ -174,3 +174,44 @@ TEST(WaterBallFace, GuideLookIsHeldWhileTheGuideFades)
     f.orb->StepFace();
     EXPECT_EQ(f.orb->GetLookTarget(), 0);
 }
+
+TEST(WaterBallFace, DeveloperBallsComeFromEightDirections)
+{
+    MaterialSetScope set(3);
+    FaceBench f;
+    f.orb->SetFacing(1);
+    // '1': a ball 150 to the left moving at the orb, watched in place of
+    // the level's balls.
+    EXPECT_TRUE(f.orb->DebugBallKey('1'));
+    f.orb->StepFace();
+    EXPECT_EQ(f.orb->GetLookTarget(), 0);
+    EXPECT_EQ(f.orb->GetWatchTimer(), 100);
+    // '0' clears the list; keys off the number row do nothing.
+    EXPECT_TRUE(f.orb->DebugBallKey('0'));
+    EXPECT_EQ(f.orb->GetWatchTimer(), 0);
+    EXPECT_FALSE(f.orb->DebugBallKey('x'));
+    WaterBall::ClearDebugBalls();
+}
+
+TEST(WaterBallFace, ArtSetOneTurnsTheIdleFaceBeforeLooking)
+{
+    MaterialSetScope set(1);
+    FaceBench f;
+    f.orb->SetFacing(1);
+    // A ball on the left of a face looking right: the face turns first,
+    // one turning cell per 5 updates, then looks.
+    f.AddBall(300, 300, 1, 0);
+    f.orb->StepFace();
+    EXPECT_EQ(f.orb->GetEyeCell(), 2);
+    EXPECT_EQ(f.orb->GetLookIndex(), -1);
+    for (int i = 0; i < 5; ++i)
+        f.orb->StepFace();
+    EXPECT_EQ(f.orb->GetEyeCell(), 1);
+    for (int i = 0; i < 5; ++i)
+        f.orb->StepFace();
+    EXPECT_EQ(f.orb->GetEyeCell(), -1);
+    EXPECT_EQ(f.orb->GetFacing(), 0);
+    f.orb->StepFace();
+    EXPECT_EQ(f.orb->GetLookIndex(), 0);
+    EXPECT_EQ(f.orb->GetLookTarget(), 0);
+}

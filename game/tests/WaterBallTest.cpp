@@ -482,3 +482,44 @@ TEST(WaterBall, GlowingSpawnsRoundToWholePulses)
     orb.StartSpawn(0, true, 0);
     EXPECT_EQ(orb.GetSpawnTime(), 0);
 }
+
+TEST(WaterBall, VineShellRegrowsAtShotStartWhileTheOrbIsInPlay)
+{
+    GameBench bench;
+    RefPtr<WaterBall> orb = AddOrb(bench, 400, 300, kMaterialVine);
+    RefPtr<MyBall> ball = NewBall(bench, 400, 250);
+    HitWith(orb.Get(), ball.Get());
+    EXPECT_FLOAT_EQ(orb->GetRadius(), 27.0f);
+    orb->OnStartShot();
+    EXPECT_FLOAT_EQ(orb->GetRadius(), 32.0f);
+    EXPECT_EQ(orb->GetMaterial()->GetHealth(), 1);
+}
+
+TEST(WaterBall, SpawnRunsItsLengthAndSoundsTheShell20UpdatesBeforeTheEnd)
+{
+    GameBench bench;
+    RefPtr<WaterBall> shelled = AddOrb(bench, 200, 300, kMaterialStone);
+    RefPtr<WaterBall> bare = AddOrb(bench, 600, 300);
+    shelled->StartSpawn(40, false, 1);
+    bare->StartSpawn(40, false, 1);
+    EXPECT_TRUE(shelled->IsSpawning());
+    EXPECT_FALSE(bare->IsSpawning());
+    int soundAt = -1;
+    int endAt = -1;
+    for (int update = 1; update <= 45; ++update)
+    {
+        bench.SetNow(update * 100);
+        shelled->Update();
+        bare->Update();
+        for (const PlayedSound& s : bench.TakeSounds())
+        {
+            EXPECT_EQ(s.mId, SOUND_SPAWN_ORBSHELL_ID);
+            EXPECT_EQ(soundAt, -1);
+            soundAt = update;
+        }
+        if (endAt < 0 && shelled->GetSpawnTime() == 0)
+            endAt = update;
+    }
+    EXPECT_EQ(soundAt, 19);
+    EXPECT_EQ(endAt, 40);
+}
