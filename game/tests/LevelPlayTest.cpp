@@ -4,6 +4,8 @@
 #include "ParticleSystem.h"
 #include "core/OakException.h"
 #include "effects/BlockSpawnParticle.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "levels/LevelInfo.h"
 #include "objects/GameObj.h"
 #include "objects/GameObjectFactory.h"
@@ -488,4 +490,37 @@ TEST(LevelPlay, SeededRunsRepeat)
     Restore(*bench.mLevel, halfway);
     PlayScript(bench, 5000, 10000);
     EXPECT_EQ(Snapshot(*bench.mLevel), result[0]);
+}
+
+// Both drawing passes over every kind of object, into a software screen.
+TEST(LevelPlay, DrawsEveryObject)
+{
+    LevelPlayBench bench;
+    BuildLevel(bench);
+    LevelInstance& level = *bench.mLevel;
+    level.SetActivePowerups(kPowerupBorder | kPowerupGuide);
+    level.StartShot();
+    level.ResolveDoOver(false);
+    MemoryImage screen;
+    screen.Create(1024, 768);
+    Graphics g(&screen);
+    level.Draw(&g);
+    level.DrawOverlays(&g);
+    level.DrawDoOverText(&g);
+    EXPECT_TRUE(level.IsDoOverUsed());
+}
+
+TEST(LevelPlay, FastForwardSteps)
+{
+    LevelPlayBench bench;
+    bench.AddPaddle();
+    bench.AddOrb(400, 100, kMaterialWood);
+    LevelInstance& level = *bench.mLevel;
+    level.StartShot();
+    EXPECT_EQ(level.GetFastForwardSteps(), 10) << "waiting for the shot";
+    level.ApplyActionInput(1);
+    bench.Run(1);
+    EXPECT_EQ(level.GetFastForwardSteps(), 1) << "a ball in flight";
+    bench.mLogic->mPlayback = true;
+    EXPECT_EQ(level.GetFastForwardSteps(), 4) << "playback at the normal time step";
 }

@@ -4,6 +4,7 @@
 #include "ParticleSystem.h"
 #include "files/SystemUtil.h"
 #include "levels/LevelInfo.h"
+#include "objects/GameObj.h"
 
 #include <gtest/gtest.h>
 
@@ -357,4 +358,37 @@ TEST(LevelShots, MouseDeltaByScheme)
         EXPECT_EQ(bench.mLogic->mEvents[0].mType, ReplayEvent::kRotatePaddle);
         EXPECT_FLOAT_EQ(bench.mLogic->mEvents[0].mA, c.turn);
     }
+}
+
+// Orbs, blocks and the paddle reach the level's scoring through their game
+// data: a pop, a break and the ball's return to the paddle.
+TEST(LevelShots, ObjectsReportTheirPoints)
+{
+    LevelPlayBench bench;
+    Paddle* paddle = bench.AddPaddle();
+    WaterBall* orb = bench.AddOrb(400, 100, kMaterialNone);
+    bench.AddOrb(600, 100, kMaterialWood);
+    BlockRect* block = bench.AddBlock(300, 500, 80, kMaterialWood);
+    LevelInstance& level = *bench.mLevel;
+    level.ComputeBonusTarget();
+    level.StartShot();
+    RefPtr<MyBall> ball(new MyBall());
+    GameObj::SetLevelOf(ball.Get(), &level);
+    orb->Hit(ball.Get());
+    EXPECT_FALSE(orb->IsCollidable());
+    EXPECT_EQ(level.GetScore(), 100);
+    EXPECT_FLOAT_EQ(GameObj::FromPhysObj(orb)->GetBonusFraction(),
+                    100.0f / static_cast<float>(level.GetBonusBallPoints()));
+    while (block->IsCollidable())
+        block->Hit(ball.Get());
+    EXPECT_EQ(level.GetScore(), 110);
+    // Back at the paddle: the chain grows by its step and is banked.
+    Vec2 n(0.0f, -1.0f);
+    Vec2 contact(400.0f, 283.0f);
+    Vec2 still;
+    ball->SetPosition(&contact);
+    ball->SetVelocity(0.0f, 3.0f);
+    paddle->AcceptCollision(ball.Get(), &n, &contact, &still);
+    EXPECT_EQ(level.GetChainTotal(), 200);
+    EXPECT_EQ(level.GetScore(), 310);
 }
