@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Lark
 {
@@ -19,6 +20,17 @@ public:
     using Map = std::map<std::string, std::string, NoCaseLess>;
     using iterator = Map::iterator;
     using const_iterator = Map::const_iterator;
+
+    AttributeMap() = default;
+    // Copies hold the entries only, not the spare nodes.
+    AttributeMap(const AttributeMap& other) : mMap(other.mMap) {}
+    AttributeMap(AttributeMap&& other) noexcept = default;
+    AttributeMap& operator=(const AttributeMap& other)
+    {
+        mMap = other.mMap;
+        return *this;
+    }
+    AttributeMap& operator=(AttributeMap&& other) noexcept = default;
 
     // int32 count, then each name and value as a string; reading empties the
     // map first. A count the remaining bytes cannot hold is refused.
@@ -36,7 +48,10 @@ public:
 
     size_t Size() const { return mMap.size(); }
     bool Empty() const { return mMap.empty(); }
-    void Clear() { mMap.clear(); }
+    // Keeps the entries' nodes, with their strings' room, for the next
+    // entries set, so that a map refilled for every element of a file
+    // allocates only while it grows.
+    void Clear();
     iterator begin() { return mMap.begin(); }
     iterator end() { return mMap.end(); }
     const_iterator begin() const { return mMap.begin(); }
@@ -45,6 +60,7 @@ public:
 
 private:
     Map mMap;
+    std::vector<Map::node_type> mSpare;
 };
 
 }

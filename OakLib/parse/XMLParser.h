@@ -2,6 +2,7 @@
 #include "files/FileReader.h"
 #include "text/LarkString.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -74,8 +75,12 @@ private:
     // After a character: takes the buffered characters that HandleChar
     // would only append, in one run, to the text or quoted value in reach.
     void AppendPlainRun(TextState& state, ParserElement& element);
+    bool PassesOverWhiteSpace(const TextState& state, const ParserElement& element) const;
+    uint8_t PlainRunKinds(TextState& state, LarkString*& target) const;
     void AppendInTag(TextState& state, ParserElement& element, int c);
     void AddPendingAttribute(TextState& state, ParserElement& element);
+    // Sets the attribute being read, its name and value decoded.
+    void AddDecodedAttribute(TextState& state, ParserElement& element);
     bool CompleteStartTag(TextState& state, ParserElement& element);
     bool CompleteEndTag(ParserElement& element);
     // Adds the pending attribute, decodes the name; false for a comment.
@@ -93,6 +98,10 @@ private:
     bool mPendingTagOpen;
     int mPendingTagDepth;
     int mElementStartDepth;
+    // The 8-bit name and value of the attribute being set, kept between
+    // attributes for their room.
+    std::string mAttributeNameText;
+    std::string mAttributeValueText;
 };
 
 }

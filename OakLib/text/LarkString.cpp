@@ -406,7 +406,8 @@ void LarkString::Erase(int pos, int count)
 
 void LarkString::Clear()
 {
-    mBytes.assign(1, '\0');
+    mBytes.clear();
+    mBytes.push_back('\0');
     mWide = false;
 }
 
@@ -755,7 +756,11 @@ void LarkString::AppendBytesAsChars(const char* bytes, size_t count)
         return;
     if (!mWide)
     {
-        mBytes.insert(mBytes.size() - 1, bytes, count);
+        // The pad byte goes and comes back after the bytes; bytes inside
+        // this string's own store lie before it, and append copes with them.
+        mBytes.pop_back();
+        mBytes.append(bytes, count);
+        mBytes.push_back('\0');
         return;
     }
     // The bytes may lie in this string's own store, which may move.

@@ -91,6 +91,11 @@ public:
     // Each byte becomes one character 0..255.
     void AppendStdString(const std::string& text);
     void AppendCString(const char* text);
+    // count bytes, each one character 0..255 (the readers' runs of text).
+    void AppendByteChars(const uint8_t* bytes, int count)
+    {
+        AppendBytesAsChars(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+    }
     void AppendWideCString(const wchar_t* codes);
     void AppendWideCString(const char32_t* codes);
     // New characters are 0; length 0 also makes the string narrow.
