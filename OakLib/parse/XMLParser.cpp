@@ -679,7 +679,14 @@ bool XMLParser::CompleteStartTag(TextState& state, ParserElement& element)
         }
     }
     if (selfClosing)
-        PushBackString(LarkString("</") + name + ">");
+    {
+        // "</name>" is read next, as PushBackString would deliver it.
+        PushBackChar('>');
+        for (int i = name.Length() - 1; i >= 0; --i)
+            PushBackChar(int(name.CharAt(i)));
+        PushBackChar('/');
+        PushBackChar('<');
+    }
     if (!mSectionPath.IsEmpty())
         mSectionPath.AppendChar('/');
     mSectionPath.Append(name);

@@ -106,7 +106,12 @@ public:
     // the end with -1 also makes the string narrow; an explicit count keeps
     // the width. pos must lie within the string.
     void Erase(int pos, int count = -1);
-    void Clear();
+    void Clear()
+    {
+        mBytes.clear();
+        mBytes.push_back('\0');
+        mWide = false;
+    }
     // Converts narrow to wide in place, with room for `extra` more characters.
     void MakeWide(int extra = 0);
     // Converts wide to narrow in place; characters above 255 become '?'.
