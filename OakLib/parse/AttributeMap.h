@@ -43,6 +43,9 @@ public:
     const std::string* Find(const std::string& name) const;
     // True when the name was new; an existing value is replaced.
     bool Set(const std::string& name, const std::string& value);
+    // The same, taking the strings' contents (they are left valid, with
+    // unspecified contents and room that may be reused).
+    bool Set(std::string&& name, std::string&& value);
     // Adds only when absent; true when added.
     bool Add(const std::string& name, const std::string& value);
 

@@ -356,40 +356,76 @@ constexpr ByteClasses kByteClasses;
 // A text also takes single spaces between its words, as one pending space
 // followed by a plain character would come out. Before that, white space
 // that could change nothing but the count of a pending run of spaces is
-// passed over in one run too.
+// passed over in one run too. Between runs, a buffered character that
+// cannot complete an element goes straight to HandleChar, as the read loop
+// would hand it over.
 void XMLParser::AppendPlainRun(TextState& state, ParserElement& element)
 {
-    if (mPendingTagOpen)
-        return;
-    int count = 0;
-    const uint8_t* bytes = PeekBufferedBytes(count);
-    if (count == 0)
-        return;
-    int taken = 0;
-    if (IsAsciiSpace(uint32_t(bytes[0])) && PassesOverWhiteSpace(state, element))
+    for (;;)
     {
-        const bool counts = mKeepSpaceRuns && !element.mName.IsEmpty();
-        int lineFeeds = 0;
-        for (; taken < count && IsAsciiSpace(uint32_t(bytes[taken])); ++taken)
+        if (mPendingTagOpen)
+            return;
+        int count = 0;
+        const uint8_t* bytes = PeekBufferedBytes(count);
+        if (count == 0)
+            return;
+        if (IsAsciiSpace(uint32_t(bytes[0])) && PassesOverWhiteSpace(state, element))
         {
-            const uint8_t c = bytes[taken];
-            lineFeeds += c == '\n' ? 1 : 0;
-            if (counts && state.spaceCount > 0)
-                state.spaceCount = c == ' ' ? state.spaceCount + 1 : 0;
+            const int skipped = SkipWhiteSpaceRun(state, element, bytes, count);
+            bytes += skipped;
+            count -= skipped;
+            if (count == 0)
+                return;
         }
-        SkipBufferedBytes(taken);
-        mLineNumber += lineFeeds;
-        bytes += taken;
-        count -= taken;
-        taken = 0;
+        if (!state.pendingWhiteSpace)
+        {
+            const int taken = TakePlainRun(state, element, bytes, count);
+            bytes += taken;
+            count -= taken;
+            if (count == 0)
+                return;
+        }
+        const uint8_t c = bytes[0];
+        const bool printable = (c >= 32 && c < 127) || c == '\t';
+        const bool completes = c == '>' || (c == '<' && state.kind != ParserElement::kNone);
+        const bool simpleKind = state.kind == ParserElement::kNone || state.kind == ParserElement::kText ||
+                                state.kind == ParserElement::kStart || state.kind == ParserElement::kEnd;
+        if (!printable || completes || !simpleKind)
+            return;
+        SkipBufferedBytes(1);
+        // Nothing is pushed back while bytes are buffered this way.
+        state.charDepth = 0;
+        if (state.kind == ParserElement::kNone)
+            mElementStartDepth = 0;
+        HandleChar(state, element, c);
     }
-    if (state.pendingWhiteSpace || count == 0)
-        return;
+}
+
+int XMLParser::SkipWhiteSpaceRun(TextState& state, const ParserElement& element, const uint8_t* bytes, int count)
+{
+    const bool counts = mKeepSpaceRuns && !element.mName.IsEmpty();
+    int lineFeeds = 0;
+    int taken = 0;
+    for (; taken < count && IsAsciiSpace(uint32_t(bytes[taken])); ++taken)
+    {
+        const uint8_t c = bytes[taken];
+        lineFeeds += c == '\n' ? 1 : 0;
+        if (counts && state.spaceCount > 0)
+            state.spaceCount = c == ' ' ? state.spaceCount + 1 : 0;
+    }
+    SkipBufferedBytes(taken);
+    mLineNumber += lineFeeds;
+    return taken;
+}
+
+int XMLParser::TakePlainRun(TextState& state, ParserElement& element, const uint8_t* bytes, int count)
+{
     LarkString* target = &element.mName;
     const uint8_t kinds = PlainRunKinds(state, target);
     if ((kByteClasses.mClass[bytes[0]] & kinds) == 0)
-        return;
+        return 0;
     const bool takesSpaces = kinds == kTextByte;
+    int taken = 0;
     while (taken < count)
     {
         const uint8_t c = bytes[taken];
@@ -402,6 +438,7 @@ void XMLParser::AppendPlainRun(TextState& state, ParserElement& element)
     }
     target->AppendByteChars(bytes, taken);
     SkipBufferedBytes(taken);
+    return taken;
 }
 
 // Whether a white space character now would leave everything but the count
@@ -632,17 +669,19 @@ void XMLParser::AddPendingAttribute(TextState& state, ParserElement& element)
 {
     if (state.attributeName.IsEmpty())
         return;
-    AddDecodedAttribute(state, element);
-    state.lastAttribute = mAttributeNameText;
+    AddDecodedAttribute(state, element, &state.lastAttribute);
     state.attributeName.Clear();
     state.attributeValue.Clear();
 }
 
-void XMLParser::AddDecodedAttribute(TextState& state, ParserElement& element)
+void XMLParser::AddDecodedAttribute(TextState& state, ParserElement& element, std::string* nameCopy)
 {
     DecodedAttributeText(state.attributeName, mAttributeNameText);
     DecodedAttributeText(state.attributeValue, mAttributeValueText);
-    element.SetAttribute(mAttributeNameText, mAttributeValueText);
+    if (nameCopy != nullptr)
+        *nameCopy = mAttributeNameText;
+    // The scratch strings trade their room with the map's spare nodes.
+    element.mAttributes.Set(std::move(mAttributeNameText), std::move(mAttributeValueText));
 }
 
 bool XMLParser::CompleteStartTag(TextState& state, ParserElement& element)
