@@ -1,5 +1,6 @@
 #include "files/LarkFileTablePak.h"
 
+#include "core/Inflate.h"
 #include "files/FileUtil.h"
 #include "files/LarkFileTable.h"
 #include "files/PFILE.h"
@@ -9,7 +10,6 @@
 
 #include <cstring>
 #include <vector>
-#include <zlib.h>
 
 namespace Lark
 {
@@ -54,16 +54,21 @@ PFILE* LarkFileTablePak::OpenCompressedEntry(const LarkFileTableInfo& entry, con
 {
     if (!mPack->IsOpen())
         return nullptr;
-    std::vector<uint8_t> stored(entry.mLength, 0);
-    if (mPack->ReadAt(mDataBase + entry.mOffset, stored.data(), stored.size()) != stored.size())
+    // The stored bytes of small entries go through one buffer per thread;
+    // larger ones get their own, so that no thread holds megabytes after.
+    const size_t kKeptBufferSize = 1u << 20;
+    static thread_local std::vector<uint8_t> kept;
+    std::vector<uint8_t> own;
+    std::vector<uint8_t>& stored = entry.mLength <= kKeptBufferSize ? kept : own;
+    if (stored.size() < entry.mLength)
+        stored.resize(entry.mLength);
+    if (mPack->ReadAt(mDataBase + entry.mOffset, stored.data(), entry.mLength) != entry.mLength)
     {
         LogPrintf("Pack file %s: an entry at offset %u reads short.", mPackPath.c_str(), entry.mOffset);
         return nullptr;
     }
     uint8_t* unpacked = new uint8_t[entry.mUnpackedSize];
-    uLongf unpackedLength = entry.mUnpackedSize;
-    int result = ::uncompress(unpacked, &unpackedLength, stored.data(), static_cast<uLong>(stored.size()));
-    if (result != Z_OK || unpackedLength != entry.mUnpackedSize)
+    if (!InflateZlib(stored.data(), entry.mLength, unpacked, entry.mUnpackedSize))
     {
         delete[] unpacked;
         LogPrintf("Pack file %s: the entry at offset %u does not inflate to %u bytes.", mPackPath.c_str(),
