@@ -258,6 +258,19 @@ struct BitStream
     uint32_t mCount;
     uint32_t mOverrun;
 
+    // Refill with eight bytes or more left.
+    void RefillWord()
+    {
+        uint64_t word;
+        std::memcpy(&word, mIn, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        word = __builtin_bswap64(word);
+#endif
+        mBits |= word << mCount;
+        mIn += (63 - mCount) >> 3;
+        mCount |= 56;
+    }
+
     void Refill()
     {
         if (mEnd - mIn >= 8)
@@ -474,63 +487,78 @@ struct Decoder
         bool ended = false;
         // While eight input bytes and a longest match with its overrun are
         // left, refills take a whole word, no symbol can overrun the output,
-        // and up to three literals come from one refill.
+        // and up to three literals come from one refill. The entry of the
+        // next symbol is looked up right after each refill, before the
+        // current match is copied, so that the two overlap.
         const size_t kFastRoom = 258 + 8 + 8;
-        while (stream.mEnd - stream.mIn >= 8 && size_t(outEnd - out) >= kFastRoom)
+        if (stream.mEnd - stream.mIn >= 8 && size_t(outEnd - out) >= kFastRoom)
         {
-            stream.Refill();
+            stream.RefillWord();
             uint32_t entry = litLen[stream.mBits & litLenMask];
-            if (Kind(entry) == kLink)
+            for (;;)
             {
-                stream.Drop(kLitLenRootBits);
-                entry = litLen[Value(entry) + stream.Peek(ExtraBits(entry))];
-            }
-            stream.Drop(CodeBits(entry));
-            uint32_t kind = Kind(entry);
-            if (kind == kLiteral)
-            {
-                // 56 bits less 15 leave room for two root codes of 10.
-                *out++ = uint8_t(Value(entry));
-                entry = litLen[stream.mBits & litLenMask];
-                if (Kind(entry) != kLiteral)
-                    continue;
+                if (Kind(entry) == kLink)
+                {
+                    stream.Drop(kLitLenRootBits);
+                    entry = litLen[Value(entry) + stream.Peek(ExtraBits(entry))];
+                }
                 stream.Drop(CodeBits(entry));
-                *out++ = uint8_t(Value(entry));
-                entry = litLen[stream.mBits & litLenMask];
-                if (Kind(entry) != kLiteral)
+                const uint32_t kind = Kind(entry);
+                if (kind == kLiteral)
+                {
+                    // 56 bits less 15 leave room for two root codes of 10.
+                    *out++ = uint8_t(Value(entry));
+                    entry = litLen[stream.mBits & litLenMask];
+                    if (Kind(entry) == kLiteral)
+                    {
+                        stream.Drop(CodeBits(entry));
+                        *out++ = uint8_t(Value(entry));
+                        entry = litLen[stream.mBits & litLenMask];
+                        if (Kind(entry) == kLiteral)
+                        {
+                            stream.Drop(CodeBits(entry));
+                            *out++ = uint8_t(Value(entry));
+                        }
+                    }
+                    if (stream.mEnd - stream.mIn < 8 || size_t(outEnd - out) < kFastRoom)
+                        break;
+                    stream.RefillWord();
+                    entry = litLen[stream.mBits & litLenMask];
                     continue;
-                stream.Drop(CodeBits(entry));
-                *out++ = uint8_t(Value(entry));
-                continue;
-            }
-            if (kind != kLengthOrDistance)
-            {
-                if (kind == kEndOfBlock)
+                }
+                if (kind != kLengthOrDistance)
                 {
                     mStream = stream;
                     mOut = out;
-                    return true;
+                    return kind == kEndOfBlock;
                 }
-                mStream = stream;
-                mOut = out;
-                return false;
+                const uint32_t length = Value(entry) + stream.Take(ExtraBits(entry));
+                entry = Decode(stream, mDistance, kDistanceRootBits);
+                if (Kind(entry) != kLengthOrDistance)
+                {
+                    mStream = stream;
+                    mOut = out;
+                    return false;
+                }
+                const uint32_t distance = Value(entry) + stream.Take(ExtraBits(entry));
+                if (distance > size_t(out - outStart))
+                {
+                    mStream = stream;
+                    mOut = out;
+                    return false;
+                }
+                uint8_t* const from = out;
+                out += length;
+                const bool fast = stream.mEnd - stream.mIn >= 8 && size_t(outEnd - out) >= kFastRoom;
+                if (fast)
+                {
+                    stream.RefillWord();
+                    entry = litLen[stream.mBits & litLenMask];
+                }
+                CopyMatch(from, outEnd, length, distance);
+                if (!fast)
+                    break;
             }
-            const uint32_t length = Value(entry) + stream.Take(ExtraBits(entry));
-            entry = Decode(stream, mDistance, kDistanceRootBits);
-            if (Kind(entry) != kLengthOrDistance)
-            {
-                mStream = stream;
-                mOut = out;
-                return false;
-            }
-            const uint32_t distance = Value(entry) + stream.Take(ExtraBits(entry));
-            if (distance > size_t(out - outStart))
-            {
-                mStream = stream;
-                mOut = out;
-                return false;
-            }
-            out = CopyMatch(out, outEnd, length, distance);
         }
         // Near either end: every refill and every byte checked.
         for (;;)
