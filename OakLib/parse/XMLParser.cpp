@@ -385,6 +385,12 @@ void XMLParser::AppendPlainRun(TextState& state, ParserElement& element)
             if (count == 0)
                 return;
         }
+        if (state.pendingWhiteSpace)
+        {
+            const int taken = TakeQuotedAttribute(state, element, bytes, count);
+            if (taken > 0)
+                continue;
+        }
         const uint8_t c = bytes[0];
         const bool printable = (c >= 32 && c < 127) || c == '\t';
         const bool completes = c == '>' || (c == '<' && state.kind != ParserElement::kNone);
@@ -399,6 +405,40 @@ void XMLParser::AppendPlainRun(TextState& state, ParserElement& element)
             mElementStartDepth = 0;
         HandleChar(state, element, c);
     }
+}
+
+// A whole attribute, name="value", buffered after white space in a start
+// tag where the character handler would begin a new attribute name: it is
+// set as the handler would set it at the closing quote, and the state left
+// as the handler would leave it. 0 when the bytes hold no such attribute.
+int XMLParser::TakeQuotedAttribute(TextState& state, ParserElement& element, const uint8_t* bytes, int count)
+{
+    const bool begins = state.kind == ParserElement::kStart && !state.inQuotes &&
+                        state.part == TextState::kTagName && state.attributeName.IsEmpty() &&
+                        state.attributeValue.IsEmpty() && !element.mName.IsEmpty();
+    if (!begins)
+        return 0;
+    int i = 0;
+    while (i < count && (kByteClasses.mClass[bytes[i]] & kDashNameByte) != 0)
+        ++i;
+    const int nameEnd = i;
+    if (nameEnd == 0 || i + 2 > count || bytes[i] != '=' || bytes[i + 1] != '"')
+        return 0;
+    i += 2;
+    const int valueStart = i;
+    while (i < count && (kByteClasses.mClass[bytes[i]] & kQuotedByte) != 0)
+        ++i;
+    if (i == count || bytes[i] != '"')
+        return 0;
+    state.attributeName.AppendByteChars(bytes, nameEnd);
+    state.attributeValue.AppendByteChars(bytes + valueStart, i - valueStart);
+    SkipBufferedBytes(i + 1);
+    state.pendingWhiteSpace = false;
+    AddDecodedAttribute(state, element);
+    state.attributeName.Clear();
+    state.attributeValue.Clear();
+    state.hasLastAttribute = false;
+    return i + 1;
 }
 
 int XMLParser::SkipWhiteSpaceRun(TextState& state, const ParserElement& element, const uint8_t* bytes, int count)

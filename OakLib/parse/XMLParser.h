@@ -79,6 +79,7 @@ private:
     // how many bytes it consumed.
     int SkipWhiteSpaceRun(TextState& state, const ParserElement& element, const uint8_t* bytes, int count);
     int TakePlainRun(TextState& state, ParserElement& element, const uint8_t* bytes, int count);
+    int TakeQuotedAttribute(TextState& state, ParserElement& element, const uint8_t* bytes, int count);
     bool PassesOverWhiteSpace(const TextState& state, const ParserElement& element) const;
     uint8_t PlainRunKinds(TextState& state, LarkString*& target) const;
     void AppendInTag(TextState& state, ParserElement& element, int c);
