@@ -14,10 +14,13 @@ namespace
 {
 
 // A decoding table entry, 32 bits:
-//   bits 0-3   bits of the code (for a link: the root bits)
-//   bits 4-7   extra bits that follow the code (for a link: the subtable's bits)
-//   bits 8-10  kind
+//   bits 0-4   bits the symbol takes: its code and the extra bits after it
+//              (for a link: the root bits)
+//   bits 5-8   bits of the code alone (for a link: the subtable's bits)
+//   bits 9-11  kind
 //   bits 16-31 literal byte, base length, base distance or subtable start
+// The entries of the symbols hold their extra bits in bits 0-4; a table
+// entry adds its code length to both fields (WithCode).
 enum EntryKind : uint32_t
 {
     kLiteral = 0,
@@ -29,12 +32,17 @@ enum EntryKind : uint32_t
 
 constexpr uint32_t MakeEntry(uint32_t kind, uint32_t value, uint32_t extraBits)
 {
-    return (value << 16) | (kind << 8) | (extraBits << 4);
+    return (value << 16) | (kind << 9) | extraBits;
 }
 
-inline uint32_t CodeBits(uint32_t entry) { return entry & 15; }
-inline uint32_t ExtraBits(uint32_t entry) { return (entry >> 4) & 15; }
-inline uint32_t Kind(uint32_t entry) { return (entry >> 8) & 7; }
+constexpr uint32_t WithCode(uint32_t entry, uint32_t codeBits)
+{
+    return entry + codeBits + (codeBits << 5);
+}
+
+inline uint32_t TotalBits(uint32_t entry) { return entry & 31; }
+inline uint32_t CodeBits(uint32_t entry) { return (entry >> 5) & 15; }
+inline uint32_t Kind(uint32_t entry) { return (entry >> 9) & 7; }
 inline uint32_t Value(uint32_t entry) { return entry >> 16; }
 
 const uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
@@ -114,7 +122,7 @@ bool BuildTable(const uint8_t* lengths, int count, const uint32_t* symbolEntries
     while (longest > 0 && counts[longest] == 0)
         --longest;
     const int rootSize = 1 << rootBits;
-    const uint32_t invalid = MakeEntry(kInvalid, 0, 0) | 1;
+    const uint32_t invalid = WithCode(MakeEntry(kInvalid, 0, 0), 1);
     if (longest == 0)
     {
         if (!allowIncomplete)
@@ -153,7 +161,7 @@ bool BuildTable(const uint8_t* lengths, int count, const uint32_t* symbolEntries
     if (left == 0)
         return false;
     // The single code of one bit: its entry and the invalid half.
-    table[0] = symbolEntries[sorted[0]] | 1;
+    table[0] = WithCode(symbolEntries[sorted[0]], 1);
     for (int i = 2; i < rootSize; i += 2)
         table[i] = table[0];
     return true;
@@ -180,7 +188,7 @@ bool FillCompleteTable(const int* counts, int longest, const uint16_t* sorted, c
     {
         for (; remaining > 0; --remaining)
         {
-            table[codeword] = symbolEntries[sorted[index++]] | uint32_t(len);
+            table[codeword] = WithCode(symbolEntries[sorted[index++]], uint32_t(len));
             if (codeword == tableEnd - 1)
             {
                 // The last code: the table doubles up to the root's size.
@@ -228,9 +236,9 @@ bool FillCompleteTable(const int* counts, int longest, const uint16_t* sorted, c
             end = subStart + (1u << subBits);
             if (end > uint32_t(capacity))
                 return false;
-            table[prefix] = MakeEntry(kLink, subStart, uint32_t(subBits)) | uint32_t(rootBits);
+            table[prefix] = MakeEntry(kLink, subStart, uint32_t(rootBits)) + (uint32_t(subBits) << 5);
         }
-        const uint32_t entry = symbolEntries[sorted[index++]] | uint32_t(len - rootBits);
+        const uint32_t entry = WithCode(symbolEntries[sorted[index++]], uint32_t(len - rootBits));
         const uint32_t stride = 1u << (len - rootBits);
         for (uint32_t i = subStart + (codeword >> rootBits); i < end; i += stride)
             table[i] = entry;
@@ -338,16 +346,34 @@ struct Decoder
     uint32_t mLitLen[kLitLenTableSize];
     uint32_t mDistance[kDistanceTableSize];
 
-    // One symbol of a table with a root of rootBits; the stream holds enough bits.
-    static uint32_t Decode(BitStream& stream, const uint32_t* table, int rootBits)
+    // The entry of the next symbol, a link followed; nothing is consumed but
+    // the root bits of a link.
+    static uint32_t Resolve(BitStream& stream, const uint32_t* table, uint32_t entry)
     {
-        uint32_t entry = table[stream.Peek(uint32_t(rootBits))];
         if (Kind(entry) == kLink)
         {
-            stream.Drop(uint32_t(rootBits));
-            entry = table[Value(entry) + stream.Peek(ExtraBits(entry))];
+            stream.Drop(TotalBits(entry));
+            entry = table[Value(entry) + stream.Peek(CodeBits(entry))];
         }
-        stream.Drop(CodeBits(entry));
+        return entry;
+    }
+
+    // Consumes the entry's code and extra bits; its value plus the extra.
+    static uint32_t Consume(BitStream& stream, uint32_t entry)
+    {
+        const uint64_t bits = stream.mBits;
+        const uint32_t total = TotalBits(entry);
+        stream.Drop(total);
+        return Value(entry) + uint32_t((bits & ((uint64_t(1) << total) - 1)) >> CodeBits(entry));
+    }
+
+    // One symbol of a table with a root of rootBits; the stream holds enough
+    // bits. Its entry, consumed with its extra bits; value is the value plus
+    // the extra.
+    static uint32_t Decode(BitStream& stream, const uint32_t* table, int rootBits, uint32_t& value)
+    {
+        const uint32_t entry = Resolve(stream, table, table[stream.Peek(uint32_t(rootBits))]);
+        value = Consume(stream, entry);
         return entry;
     }
 
@@ -409,7 +435,8 @@ struct Decoder
             mStream.Refill();
             if (mStream.mOverrun > 8)
                 return false;
-            const uint32_t symbol = Value(Decode(mStream, codeLengthTable, kCodeLengthRootBits));
+            uint32_t symbol = 0;
+            Decode(mStream, codeLengthTable, kCodeLengthRootBits, symbol);
             if (symbol < 16)
             {
                 lengths[have++] = uint8_t(symbol);
@@ -497,26 +524,22 @@ struct Decoder
             uint32_t entry = litLen[stream.mBits & litLenMask];
             for (;;)
             {
-                if (Kind(entry) == kLink)
-                {
-                    stream.Drop(kLitLenRootBits);
-                    entry = litLen[Value(entry) + stream.Peek(ExtraBits(entry))];
-                }
-                stream.Drop(CodeBits(entry));
+                entry = Resolve(stream, litLen, entry);
                 const uint32_t kind = Kind(entry);
                 if (kind == kLiteral)
                 {
                     // 56 bits less 15 leave room for two root codes of 10.
+                    stream.Drop(TotalBits(entry));
                     *out++ = uint8_t(Value(entry));
                     entry = litLen[stream.mBits & litLenMask];
                     if (Kind(entry) == kLiteral)
                     {
-                        stream.Drop(CodeBits(entry));
+                        stream.Drop(TotalBits(entry));
                         *out++ = uint8_t(Value(entry));
                         entry = litLen[stream.mBits & litLenMask];
                         if (Kind(entry) == kLiteral)
                         {
-                            stream.Drop(CodeBits(entry));
+                            stream.Drop(TotalBits(entry));
                             *out++ = uint8_t(Value(entry));
                         }
                     }
@@ -528,20 +551,15 @@ struct Decoder
                 }
                 if (kind != kLengthOrDistance)
                 {
+                    stream.Drop(TotalBits(entry));
                     mStream = stream;
                     mOut = out;
                     return kind == kEndOfBlock;
                 }
-                const uint32_t length = Value(entry) + stream.Take(ExtraBits(entry));
-                entry = Decode(stream, mDistance, kDistanceRootBits);
-                if (Kind(entry) != kLengthOrDistance)
-                {
-                    mStream = stream;
-                    mOut = out;
-                    return false;
-                }
-                const uint32_t distance = Value(entry) + stream.Take(ExtraBits(entry));
-                if (distance > size_t(out - outStart))
+                const uint32_t length = Consume(stream, entry);
+                uint32_t distance = 0;
+                entry = Decode(stream, mDistance, kDistanceRootBits, distance);
+                if (Kind(entry) != kLengthOrDistance || distance > size_t(out - outStart))
                 {
                     mStream = stream;
                     mOut = out;
@@ -566,24 +584,11 @@ struct Decoder
             stream.Refill();
             if (stream.mOverrun > 8)
                 break;
-            uint32_t entry = litLen[stream.mBits & litLenMask];
-            if (Kind(entry) == kLink)
-            {
-                stream.Drop(kLitLenRootBits);
-                entry = litLen[Value(entry) + stream.Peek(ExtraBits(entry))];
-            }
-            stream.Drop(CodeBits(entry));
+            uint32_t entry = Resolve(stream, litLen, litLen[stream.mBits & litLenMask]);
             const uint32_t kind = Kind(entry);
             if (kind == kLiteral)
             {
-                if (out == outEnd)
-                    break;
-                *out++ = uint8_t(Value(entry));
-                // A second literal while the bits last, as most are short.
-                entry = litLen[stream.mBits & litLenMask];
-                if (stream.mCount < 15 || Kind(entry) != kLiteral)
-                    continue;
-                stream.Drop(CodeBits(entry));
+                stream.Drop(TotalBits(entry));
                 if (out == outEnd)
                     break;
                 *out++ = uint8_t(Value(entry));
@@ -591,16 +596,17 @@ struct Decoder
             }
             if (kind == kEndOfBlock)
             {
+                stream.Drop(TotalBits(entry));
                 ended = true;
                 break;
             }
             if (kind != kLengthOrDistance)
                 break;
-            const uint32_t length = Value(entry) + stream.Take(ExtraBits(entry));
-            entry = Decode(stream, mDistance, kDistanceRootBits);
+            const uint32_t length = Consume(stream, entry);
+            uint32_t distance = 0;
+            entry = Decode(stream, mDistance, kDistanceRootBits, distance);
             if (Kind(entry) != kLengthOrDistance)
                 break;
-            const uint32_t distance = Value(entry) + stream.Take(ExtraBits(entry));
             if (distance > size_t(out - outStart) || length > size_t(outEnd - out))
                 break;
             out = CopyMatch(out, outEnd, length, distance);
