@@ -427,16 +427,24 @@ struct Decoder
                         1 << kCodeLengthRootBits, false))
             return false;
 
+        // The code of the code lengths is complete and no longer than its
+        // table's root: every look-up is one symbol of at most 7 bits, with
+        // at most 7 repeat bits after it.
         uint8_t lengths[286 + 30] = {};
         const uint32_t total = litLenCount + distanceCount;
         uint32_t have = 0;
+        BitStream stream = mStream;
         while (have < total)
         {
-            mStream.Refill();
-            if (mStream.mOverrun > 8)
-                return false;
-            uint32_t symbol = 0;
-            Decode(mStream, codeLengthTable, kCodeLengthRootBits, symbol);
+            if (stream.mCount < 14)
+            {
+                stream.Refill();
+                if (stream.mOverrun > 8)
+                    return false;
+            }
+            const uint32_t entry = codeLengthTable[stream.Peek(kCodeLengthRootBits)];
+            stream.Drop(TotalBits(entry));
+            const uint32_t symbol = Value(entry);
             if (symbol < 16)
             {
                 lengths[have++] = uint8_t(symbol);
@@ -449,17 +457,18 @@ struct Decoder
                 if (have == 0)
                     return false;
                 repeated = lengths[have - 1];
-                times = 3 + mStream.Take(2);
+                times = 3 + stream.Take(2);
             }
             else if (symbol == 17)
-                times = 3 + mStream.Take(3);
+                times = 3 + stream.Take(3);
             else
-                times = 11 + mStream.Take(7);
+                times = 11 + stream.Take(7);
             if (have + times > total)
                 return false;
             std::memset(lengths + have, repeated, times);
             have += times;
         }
+        mStream = stream;
         if (lengths[256] == 0)
             return false;
         return BuildTable(lengths, int(litLenCount), kSymbols.mLitLen, kLitLenRootBits, mLitLen, kLitLenTableSize,
