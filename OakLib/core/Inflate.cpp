@@ -484,10 +484,20 @@ struct Decoder
         const uint8_t* from = out - distance;
         uint8_t* to = out;
         uint8_t* const end = out + length;
-        if (size_t(outEnd - to) >= length + 8)
+        if (size_t(outEnd - to) >= length + 16)
         {
-            // Eight bytes at a time may write up to seven bytes past the
-            // match, inside the buffer; they are written again later.
+            // Sixteen or eight bytes at a time may write up to fifteen bytes
+            // past the match, inside the buffer; they are written again later.
+            if (distance >= 16)
+            {
+                do
+                {
+                    std::memcpy(to, from, 16);
+                    to += 16;
+                    from += 16;
+                } while (to < end);
+                return end;
+            }
             if (distance >= 8)
             {
                 do
@@ -526,7 +536,7 @@ struct Decoder
         // and up to three literals come from one refill. The entry of the
         // next symbol is looked up right after each refill, before the
         // current match is copied, so that the two overlap.
-        const size_t kFastRoom = 258 + 8 + 8;
+        const size_t kFastRoom = 258 + 16 + 8;
         if (stream.mEnd - stream.mIn >= 8 && size_t(outEnd - out) >= kFastRoom)
         {
             stream.RefillWord();
