@@ -426,17 +426,31 @@ int XMLParser::TakeQuotedAttribute(TextState& state, ParserElement& element, con
         return 0;
     i += 2;
     const int valueStart = i;
+    bool entities = false;
     while (i < count && (kByteClasses.mClass[bytes[i]] & kQuotedByte) != 0)
+    {
+        entities |= bytes[i] == '&';
         ++i;
+    }
     if (i == count || bytes[i] != '"')
         return 0;
-    state.attributeName.AppendByteChars(bytes, nameEnd);
-    state.attributeValue.AppendByteChars(bytes + valueStart, i - valueStart);
+    if (entities)
+    {
+        state.attributeName.AppendByteChars(bytes, nameEnd);
+        state.attributeValue.AppendByteChars(bytes + valueStart, i - valueStart);
+        AddDecodedAttribute(state, element);
+        state.attributeName.Clear();
+        state.attributeValue.Clear();
+    }
+    else
+    {
+        // Names hold no '&': both texts are their own bytes.
+        mAttributeNameText.assign(reinterpret_cast<const char*>(bytes), size_t(nameEnd));
+        mAttributeValueText.assign(reinterpret_cast<const char*>(bytes + valueStart), size_t(i - valueStart));
+        element.mAttributes.Set(std::move(mAttributeNameText), std::move(mAttributeValueText));
+    }
     SkipBufferedBytes(i + 1);
     state.pendingWhiteSpace = false;
-    AddDecodedAttribute(state, element);
-    state.attributeName.Clear();
-    state.attributeValue.Clear();
     state.hasLastAttribute = false;
     return i + 1;
 }
