@@ -279,6 +279,21 @@ struct BitStream
         mCount |= 56;
     }
 
+    // RefillWord, and the root entry of the next symbol. When the bits at
+    // hand already cover a root code, the look-up does not wait for the
+    // refill (which only adds bits above them).
+    uint32_t RefillAndLookUp(const uint32_t* table, uint32_t mask)
+    {
+        if (mCount >= uint32_t(kLitLenRootBits))
+        {
+            const uint32_t entry = table[mBits & mask];
+            RefillWord();
+            return entry;
+        }
+        RefillWord();
+        return table[mBits & mask];
+    }
+
     void Refill()
     {
         if (mEnd - mIn >= 8)
@@ -484,28 +499,43 @@ struct Decoder
         const uint8_t* from = out - distance;
         uint8_t* to = out;
         uint8_t* const end = out + length;
-        if (size_t(outEnd - to) >= length + 16)
+        if (size_t(outEnd - to) >= length + 32)
         {
-            // Sixteen or eight bytes at a time may write up to fifteen bytes
-            // past the match, inside the buffer; they are written again later.
+            // Sixteen or eight bytes at a time may write up to 31 bytes past
+            // the match, inside the buffer; they are written again later. The
+            // first 32 bytes go without a test, as most matches are shorter.
             if (distance >= 16)
             {
-                do
+                std::memcpy(to, from, 16);
+                std::memcpy(to + 16, from + 16, 16);
+                if (length > 32)
                 {
-                    std::memcpy(to, from, 16);
-                    to += 16;
-                    from += 16;
-                } while (to < end);
+                    to += 32;
+                    from += 32;
+                    do
+                    {
+                        std::memcpy(to, from, 16);
+                        to += 16;
+                        from += 16;
+                    } while (to < end);
+                }
                 return end;
             }
             if (distance >= 8)
             {
-                do
+                for (int i = 0; i < 4; ++i)
+                    std::memcpy(to + 8 * i, from + 8 * i, 8);
+                if (length > 32)
                 {
-                    std::memcpy(to, from, 8);
-                    to += 8;
-                    from += 8;
-                } while (to < end);
+                    to += 32;
+                    from += 32;
+                    do
+                    {
+                        std::memcpy(to, from, 8);
+                        to += 8;
+                        from += 8;
+                    } while (to < end);
+                }
                 return end;
             }
             if (distance == 1)
@@ -536,7 +566,7 @@ struct Decoder
         // and up to three literals come from one refill. The entry of the
         // next symbol is looked up right after each refill, before the
         // current match is copied, so that the two overlap.
-        const size_t kFastRoom = 258 + 16 + 8;
+        const size_t kFastRoom = 258 + 32 + 8;
         if (stream.mEnd - stream.mIn >= 8 && size_t(outEnd - out) >= kFastRoom)
         {
             stream.RefillWord();
@@ -564,8 +594,7 @@ struct Decoder
                     }
                     if (stream.mEnd - stream.mIn < 8 || size_t(outEnd - out) < kFastRoom)
                         break;
-                    stream.RefillWord();
-                    entry = litLen[stream.mBits & litLenMask];
+                    entry = stream.RefillAndLookUp(litLen, litLenMask);
                     continue;
                 }
                 if (kind != kLengthOrDistance)
@@ -588,10 +617,7 @@ struct Decoder
                 out += length;
                 const bool fast = stream.mEnd - stream.mIn >= 8 && size_t(outEnd - out) >= kFastRoom;
                 if (fast)
-                {
-                    stream.RefillWord();
-                    entry = litLen[stream.mBits & litLenMask];
-                }
+                    entry = stream.RefillAndLookUp(litLen, litLenMask);
                 CopyMatch(from, outEnd, length, distance);
                 if (!fast)
                     break;
