@@ -1,6 +1,5 @@
 #include "files/LarkFileTablePak.h"
 
-#include "core/Inflate.h"
 #include "files/FileUtil.h"
 #include "files/LarkFileTable.h"
 #include "files/PFILE.h"
@@ -10,6 +9,7 @@
 
 #include <cstring>
 #include <vector>
+#include <zlib.h>
 
 namespace Lark
 {
@@ -50,6 +50,46 @@ PFILE* LarkFileTablePak::OpenStoredEntry(const LarkFileTableInfo& entry, const c
     return new PakWindowFile(mPack, offset, static_cast<long>(entry.mLength), !binary);
 }
 
+namespace
+{
+// One zlib stream per thread, reset for each entry: setting a stream up
+// allocates its state and window, which costs more than inflating a small
+// entry.
+class ThreadInflater
+{
+public:
+    ThreadInflater() { mReady = inflateInit(&mStream) == Z_OK; }
+    ~ThreadInflater()
+    {
+        if (mReady)
+            inflateEnd(&mStream);
+    }
+
+    // True when the zlib stream inflates to exactly `size` bytes.
+    bool Inflate(const uint8_t* in, size_t inLength, uint8_t* out, size_t size)
+    {
+        if (!mReady || inflateReset(&mStream) != Z_OK)
+            return false;
+        mStream.next_in = const_cast<Bytef*>(in);
+        mStream.avail_in = static_cast<uInt>(inLength);
+        mStream.next_out = out;
+        mStream.avail_out = static_cast<uInt>(size);
+        const int result = inflate(&mStream, Z_FINISH);
+        return result == Z_STREAM_END && mStream.total_out == size;
+    }
+
+private:
+    z_stream mStream{};
+    bool mReady = false;
+};
+
+bool InflateEntry(const uint8_t* in, size_t inLength, uint8_t* out, size_t size)
+{
+    static thread_local ThreadInflater inflater;
+    return inflater.Inflate(in, inLength, out, size);
+}
+} // namespace
+
 PFILE* LarkFileTablePak::OpenCompressedEntry(const LarkFileTableInfo& entry, const char* mode)
 {
     if (!mPack->IsOpen())
@@ -68,7 +108,7 @@ PFILE* LarkFileTablePak::OpenCompressedEntry(const LarkFileTableInfo& entry, con
         return nullptr;
     }
     uint8_t* unpacked = new uint8_t[entry.mUnpackedSize];
-    if (!InflateZlib(stored.data(), entry.mLength, unpacked, entry.mUnpackedSize))
+    if (!InflateEntry(stored.data(), entry.mLength, unpacked, entry.mUnpackedSize))
     {
         delete[] unpacked;
         LogPrintf("Pack file %s: the entry at offset %u does not inflate to %u bytes.", mPackPath.c_str(),
