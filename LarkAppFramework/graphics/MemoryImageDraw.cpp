@@ -61,6 +61,11 @@ constexpr int32_t kWholeRun = 8;
 // run-length alpha bytes.
 void BlendRunsOverOpaque(uint32_t* row, const uint32_t* s, const uint8_t* runs, int32_t width)
 {
+    if (width < 2 * kWholeRun)
+    {
+        SoftwareBlendRows::BlendWhite(row, s, width, true);
+        return;
+    }
     int32_t pending = 0;
     for (int32_t i = 0; i < width;)
     {
@@ -78,34 +83,6 @@ void BlendRunsOverOpaque(uint32_t* row, const uint32_t* s, const uint8_t* runs, 
     SoftwareBlendRows::BlendWhite(row + pending, s + pending, width - pending, true);
 }
 
-// A colour other than opaque white: the effective alpha is As x ca / 255;
-// a grey colour modulates red and blue together.
-void BlendColouredRow(uint32_t* row, const uint32_t* source, int32_t width, const Color& c)
-{
-    const uint32_t ca = uint32_t(c.mAlpha), r = uint32_t(c.mRed), g = uint32_t(c.mGreen), b = uint32_t(c.mBlue);
-    const bool grey = r == g && g == b;
-    for (int32_t i = 0; i < width; ++i)
-    {
-        const uint32_t s = source[i];
-        const uint32_t as = s >> 24;
-        uint32_t& d = row[i];
-        if (as * ca < 255)
-            continue;
-        const uint32_t e = as * ca / 255;
-        const uint32_t a = CombinedAlpha(d >> 24, e);
-        const uint32_t w = e * 255 / a;
-        const uint32_t green = (((((d & 0xFF00) * (256 - w)) >> 8) + (((s & 0xFF00) * g * w) >> 16))) & 0xFF00;
-        if (grey)
-        {
-            const uint32_t m = (((s & 0xFF00FF) * r) >> 8) & 0xFF00FF;
-            d = a << 24 | SplitForm(d, m, w, 0xFF0000) | SplitForm(d, m, w, 0xFF) | green;
-            continue;
-        }
-        const uint32_t blue = ((((d & 0xFF) * (256 - w)) >> 8) + (((s & 0xFF) * b * w) >> 16)) & 0xFF;
-        const uint32_t red = ((((d & 0xFF0000) * (256 - w)) >> 8) + (((((s & 0xFF0000) * w) >> 8) * r) >> 8)) & 0xFF0000;
-        d = a << 24 | red | green | blue;
-    }
-}
 
 }
 
@@ -441,6 +418,7 @@ void MemoryImage::NormalBlt(MemoryImage* source, int x, int y, const Rect& srcRe
         source->GetBits();
     const Color c = ClampColor(color);
     const bool white = c == Color::White;
+    const SoftwareBlendRows::Colour colour(uint32_t(c.mRed), uint32_t(c.mGreen), uint32_t(c.mBlue), uint32_t(c.mAlpha));
     // The destination's flags as they stand pick the opaque path, which
     // still looks at each destination pixel: one that is not opaque (the
     // flags gone stale) is composited as the general path would.
@@ -466,7 +444,7 @@ void MemoryImage::NormalBlt(MemoryImage* source, int x, int y, const Rect& srcRe
         else if (white)
             SoftwareBlendRows::BlendWhite(row, s, src.mWidth, false);
         else
-            BlendColouredRow(row, s, src.mWidth, c);
+            SoftwareBlendRows::BlendColoured(row, s, src.mWidth, colour);
     }
     BitsChanged();
 }
@@ -485,6 +463,9 @@ void MemoryImage::AdditiveBlt(MemoryImage* source, int x, int y, const Rect& src
     const Color c = ClampColor(color);
     const bool white = c == Color::White;
     const bool translucent = source->mHasTranslucentPixels;
+    // A translucent source keeps its scaled colours for the next white
+    // blit: each one is then a saturating add of two words.
+    const uint32_t* addend = white && translucent ? source->GetAdditiveAddendData() : nullptr;
     const uint32_t lr = uint32_t(c.mAlpha * c.mRed / 255);
     const uint32_t lg = uint32_t(c.mAlpha * c.mGreen / 255);
     const uint32_t lb = uint32_t(c.mAlpha * c.mBlue / 255);
@@ -496,6 +477,11 @@ void MemoryImage::AdditiveBlt(MemoryImage* source, int x, int y, const Rect& src
     {
         uint32_t* row = bits + (int64_t(y) + j) * stride + x;
         const int64_t srcRow = (int64_t(src.mY) + j) * srcStride + src.mX;
+        if (addend)
+        {
+            SoftwareBlendRows::AddWords(row, addend + srcRow, src.mWidth);
+            continue;
+        }
         const uint32_t* pixels = SourceRow(*source, srcRow, src.mWidth, scratch);
         if (white)
         {

@@ -52,6 +52,33 @@ inline uint32_t AddPixel(uint32_t d, uint32_t s, bool translucent)
            Sat((d & 0xFF) + b);
 }
 
+// A colour other than opaque white (r, g, b and alpha ca): the effective
+// alpha is As x ca / 255, and a grey colour modulates red and blue
+// together. Over an opaque pixel A' is 255 and w is the effective alpha.
+inline uint32_t ColouredPixel(uint32_t d, uint32_t s, const Colour& c)
+{
+    const uint32_t as = s >> 24;
+    if (as * c.mAlpha < 255)
+        return d;
+    const uint32_t e = as * c.mAlpha / 255;
+    uint32_t a = 255, w = e;
+    if (d >> 24 != 255)
+    {
+        a = CombinedAlpha(d >> 24, e);
+        w = e * 255 / a;
+    }
+    const uint32_t green = (((((d & 0xFF00) * (256 - w)) >> 8) + (((s & 0xFF00) * c.mGreen * w) >> 16))) & 0xFF00;
+    if (c.mGrey)
+    {
+        const uint32_t m = (((s & 0xFF00FF) * c.mRed) >> 8) & 0xFF00FF;
+        return a << 24 | SplitForm(d, m, w, 0xFF0000) | SplitForm(d, m, w, 0xFF) | green;
+    }
+    const uint32_t blue = ((((d & 0xFF) * (256 - w)) >> 8) + (((s & 0xFF) * c.mBlue * w) >> 16)) & 0xFF;
+    const uint32_t red =
+        ((((d & 0xFF0000) * (256 - w)) >> 8) + (((((s & 0xFF0000) * w) >> 8) * c.mRed) >> 8)) & 0xFF0000;
+    return a << 24 | red | green | blue;
+}
+
 #ifdef __SSE2__
 
 inline __m128i Select(__m128i mask, __m128i a, __m128i b)
@@ -64,27 +91,54 @@ inline __m128i BroadcastAlpha(__m128i channels)
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(channels, 0xFF), 0xFF);
 }
 
-// Two pixels' channels in 16-bit lanes, blended with weight w (per lane):
-// (d x (256 - w) + s x w) >> 8 for red and green (the split form equals the
-// sum form there), the two terms floored apart for blue.
+// Two pixels' channels in 16-bit lanes, blended with weight w (per lane,
+// 0-256): (d x (256 - w) + s x w) >> 8 for red and green (the split form
+// equals the sum form there); for blue the two products lose their low
+// bytes before the sum, which floors the terms apart. The sum stays below
+// 65536 since 256 - w and w add up to 256.
 inline __m128i SplitChannels(__m128i d, __m128i s, __m128i w)
 {
-    const __m128i blue = _mm_set_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i keep = _mm_set_epi16(-1, -1, -1, int16_t(0xFF00), -1, -1, -1, int16_t(0xFF00));
     const __m128i t1 = _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), w));
     const __m128i t2 = _mm_mullo_epi16(s, w);
-    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(t1, t2), 8);
-    const __m128i split = _mm_add_epi16(_mm_srli_epi16(t1, 8), _mm_srli_epi16(t2, 8));
-    return Select(blue, split, sum);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_and_si128(t1, keep), _mm_and_si128(t2, keep)), 8);
 }
 
-// OverOpaque of four pixels.
-inline __m128i OverOpaque4(__m128i d, __m128i s)
+// The weights of two unpacked source pixels: their alpha in every lane;
+// with copyOpaque an alpha of 255 weighs 256, which gives the source pixel
+// exactly.
+template <bool copyOpaque> inline __m128i SourceWeights(__m128i channels)
+{
+    const __m128i alpha = BroadcastAlpha(channels);
+    if (!copyOpaque)
+        return alpha;
+    return _mm_sub_epi16(alpha, _mm_cmpeq_epi16(alpha, _mm_set1_epi16(255)));
+}
+
+// OverOpaque of four pixels (every destination pixel opaque). With
+// copyOpaque, opaque source pixels come out as they are instead.
+template <bool copyOpaque = false> inline __m128i OverOpaque4(__m128i d, __m128i s)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-    const __m128i lo = SplitChannels(_mm_unpacklo_epi8(d, zero), slo, BroadcastAlpha(slo));
-    const __m128i hi = SplitChannels(_mm_unpackhi_epi8(d, zero), shi, BroadcastAlpha(shi));
+    const __m128i lo = SplitChannels(_mm_unpacklo_epi8(d, zero), slo, SourceWeights<copyOpaque>(slo));
+    const __m128i hi = SplitChannels(_mm_unpackhi_epi8(d, zero), shi, SourceWeights<copyOpaque>(shi));
     return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(int32_t(0xFF000000u)));
+}
+
+// Rows from this many pixels start with single pixels up to a 16-byte
+// boundary of the destination.
+constexpr int32_t kAlignedRow = 24;
+
+inline bool IsAligned(const uint32_t* p)
+{
+    return (reinterpret_cast<uintptr_t>(p) & 15) == 0;
+}
+
+// True when all four pixels have alpha 255.
+inline bool AllOpaque(__m128i pixels)
+{
+    return (_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, _mm_set1_epi8(-1))) & 0x8888) == 0x8888;
 }
 
 // OverOpaque of four opaque source pixels: with w = 255 each of red and
@@ -107,44 +161,160 @@ inline __m128i AlphaIs(__m128i pixels, int32_t alpha)
 
 }
 
+#ifdef __SSE2__
+
+// True when the count pixels from the aligned dest all have alpha 255 (the
+// tail that is no whole block of four is not looked at).
+inline bool AllOpaque(const uint32_t* dest, int32_t count)
+{
+    __m128i all = _mm_set1_epi32(-1);
+    for (int32_t i = 0; i + 4 <= count; i += 4)
+        all = _mm_and_si128(all, _mm_load_si128(reinterpret_cast<const __m128i*>(dest + i)));
+    return AllOpaque(all);
+}
+
+// BlendWhiteRow's blocks from the aligned dest + i over destination pixels
+// that are all opaque, flagged opaque; returns where the whole blocks end.
+int32_t BlendOverOpaqueRow(uint32_t* dest, const uint32_t* source, int32_t i, int32_t count)
+{
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(dest + i));
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        _mm_store_si128(reinterpret_cast<__m128i*>(dest + i), OverOpaque4<true>(d, s));
+    }
+    return i;
+}
+
+#endif
+
+#ifdef __SSE2__
+
+// The effective alphas of two unpacked source pixels in every lane:
+// As x ca / 255, the division exact as (x + 1 + (x >> 8)) >> 8 below 65536.
+inline __m128i EffectiveAlpha(__m128i channels, const Colour& c)
+{
+    const __m128i alpha = BroadcastAlpha(channels);
+    if (c.mAlpha == 255)
+        return alpha;
+    const __m128i x = _mm_mullo_epi16(alpha, _mm_set1_epi16(int16_t(c.mAlpha)));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// ColouredPixel of two unpacked pixels over opaque ones (w is the effective
+// alpha), in 16-bit lanes; the alpha lanes are left to the caller. With sk
+// the source channel times its colour factor and P = sk x w (32 bits, as
+// its high and low halves):
+// blue = ((Db x (256 - w)) >> 8) + (P >> 16),
+// green = (Dg x (256 - w) + (P >> 8)) >> 8,
+// red = (Dr x (256 - w) x 256 + P) >> 16, which is blue's form plus the
+// carry out of the low halves.
+// Grey colours take red and blue from m = sk >> 8 by the split form.
+template <bool grey> inline __m128i ColouredChannels(__m128i d, __m128i s, __m128i w, __m128i factors)
+{
+    const __m128i greenLanes = _mm_set_epi16(0, 0, -1, 0, 0, 0, -1, 0);
+    const __m128i t1 = _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), w));
+    const __m128i sk = _mm_mullo_epi16(s, factors);
+    const __m128i pLow = _mm_mullo_epi16(sk, w), pHigh = _mm_mulhi_epu16(sk, w);
+    const __m128i green =
+        _mm_srli_epi16(_mm_add_epi16(t1, _mm_or_si128(_mm_slli_epi16(pHigh, 8), _mm_srli_epi16(pLow, 8))), 8);
+    __m128i redBlue;
+    if (grey)
+        redBlue = SplitChannels(d, _mm_srli_epi16(sk, 8), w);
+    else
+    {
+        const __m128i redLanes = _mm_set_epi16(0, -1, 0, 0, 0, -1, 0, 0);
+        const __m128i sign = _mm_set1_epi16(int16_t(0x8000));
+        const __m128i low = _mm_add_epi16(pLow, _mm_slli_epi16(t1, 8));
+        const __m128i carry = _mm_cmpgt_epi16(_mm_xor_si128(pLow, sign), _mm_xor_si128(low, sign));
+        redBlue = _mm_sub_epi16(_mm_add_epi16(_mm_srli_epi16(t1, 8), pHigh), _mm_and_si128(carry, redLanes));
+    }
+    return Select(greenLanes, green, redBlue);
+}
+
+// BlendColoured's blocks of four; blocks over pixels that are not all
+// opaque go pixel by pixel. Returns where the whole blocks end.
+template <bool grey> int32_t BlendColouredBlocks(uint32_t* dest, const uint32_t* source, int32_t count, const Colour& c)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i factors = grey ? _mm_set_epi16(0, int16_t(c.mRed), int16_t(c.mRed), int16_t(c.mRed), 0,
+                                                 int16_t(c.mRed), int16_t(c.mRed), int16_t(c.mRed))
+                                 : _mm_set_epi16(0, int16_t(c.mRed), int16_t(c.mGreen), int16_t(c.mBlue), 0,
+                                                 int16_t(c.mRed), int16_t(c.mGreen), int16_t(c.mBlue));
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        if (_mm_movemask_epi8(AlphaIs(s, 0)) == 0xFFFF)
+            continue;
+        if (!AllOpaque(d))
+        {
+            for (int k = 0; k < 4; ++k)
+                dest[i + k] = ColouredPixel(dest[i + k], source[i + k], c);
+            continue;
+        }
+        const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+        const __m128i lo =
+            ColouredChannels<grey>(_mm_unpacklo_epi8(d, zero), slo, EffectiveAlpha(slo, c), factors);
+        const __m128i hi =
+            ColouredChannels<grey>(_mm_unpackhi_epi8(d, zero), shi, EffectiveAlpha(shi, c), factors);
+        const __m128i result = _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(int32_t(0xFF000000u)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), result);
+    }
+    return i;
+}
+
+#endif
+
+void BlendColoured(uint32_t* dest, const uint32_t* source, int32_t count, const Colour& c)
+{
+    int32_t i = 0;
+#ifdef __SSE2__
+    i = c.mGrey ? BlendColouredBlocks<true>(dest, source, count, c) : BlendColouredBlocks<false>(dest, source, count, c);
+#endif
+    for (; i < count; ++i)
+        dest[i] = ColouredPixel(dest[i], source[i], c);
+}
+
 // The loop made once for each value of overOpaque, so that the general
 // path carries no test of the destination's alpha it does not need.
 template <bool overOpaque> void BlendWhiteRow(uint32_t* dest, const uint32_t* source, int32_t count)
 {
     int32_t i = 0;
 #ifdef __SSE2__
+    // Blocks of four stay inside one cache line of the destination (short
+    // rows, such as a glyph's, are not worth the single pixels).
+    for (; count >= kAlignedRow && i < count && !IsAligned(dest + i); ++i)
+        dest[i] = WhitePixel(dest[i], source[i], overOpaque);
+    // Flagged opaque: the destination is most likely opaque throughout, and
+    // one look at the row spares the test of every block.
+    if (overOpaque && IsAligned(dest + i) && AllOpaque(dest + i, count - i))
+        i = BlendOverOpaqueRow(dest, source, i, count);
     for (; i + 4 <= count; i += 4)
     {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        if (_mm_movemask_epi8(AlphaIs(s, 255)) == 0xFFFF)
+        // Opaque source pixels: A' is 255 and w is 255 whatever the
+        // destination's alpha, which the borrow form gives.
+        if (!overOpaque && AllOpaque(s))
         {
-            __m128i result = OpaqueSourceOver4(d, s);
-            if (overOpaque)
-            {
-                const __m128i destOpaque = AlphaIs(d, 255);
-                result = _mm_movemask_epi8(destOpaque) == 0xFFFF ? s : Select(destOpaque, s, result);
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), result);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), OpaqueSourceOver4(d, s));
+            continue;
+        }
+        // Over opaque pixels A' is 255 and w is As: one blend for every
+        // class of source pixel (alpha 0 leaves the pixel as it is).
+        if (AllOpaque(d))
+        {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), OverOpaque4<overOpaque>(d, s));
             continue;
         }
         const __m128i sourceOpaque = AlphaIs(s, 255), destOpaque = AlphaIs(d, 255);
-        if (_mm_movemask_epi8(destOpaque) == 0xFFFF)
-        {
-            // Over opaque pixels the weight-As split form leaves a pixel of
-            // alpha 0 as it is: only the copies need choosing.
-            __m128i result = OverOpaque4(d, s);
-            if (overOpaque)
-                result = Select(sourceOpaque, s, result);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), result);
-            continue;
-        }
         const __m128i skip = AlphaIs(s, 0);
         const __m128i copy = overOpaque ? _mm_and_si128(sourceOpaque, destOpaque) : _mm_setzero_si128();
-        const int copyMask = _mm_movemask_epi8(copy), skipMask = _mm_movemask_epi8(skip);
-        if (skipMask == 0xFFFF)
+        if (_mm_movemask_epi8(skip) == 0xFFFF)
             continue;
-        __m128i result = copyMask == 0xFFFF ? s : Select(skip, d, Select(copy, s, OverOpaque4(d, s)));
+        const __m128i result = Select(skip, d, Select(copy, s, OverOpaque4(d, s)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), result);
         // Both alphas translucent: A' and w need a division.
         const int hard = ~_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(skip, sourceOpaque), destOpaque)) & 0xFFFF;
@@ -186,9 +356,11 @@ void AddWhite(uint32_t* dest, const uint32_t* source, int32_t count, bool transl
 #ifdef __SSE2__
     const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
     const __m128i zero = _mm_setzero_si128();
+    for (; i < count && !IsAligned(dest + i); ++i)
+        dest[i] = AddPixel(dest[i], source[i], translucent);
     for (; i + 4 <= count; i += 4)
     {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
+        const __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(dest + i));
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
         if (translucent)
         {
@@ -197,11 +369,31 @@ void AddWhite(uint32_t* dest, const uint32_t* source, int32_t count, bool transl
             const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(shi, BroadcastAlpha(shi)), 8);
             s = _mm_packus_epi16(lo, hi);
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm_adds_epu8(d, _mm_and_si128(s, colour)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(dest + i), _mm_adds_epu8(d, _mm_and_si128(s, colour)));
     }
 #endif
     for (; i < count; ++i)
         dest[i] = AddPixel(dest[i], source[i], translucent);
+}
+
+void AddWords(uint32_t* dest, const uint32_t* addend, int32_t count)
+{
+    int32_t i = 0;
+#ifdef __SSE2__
+    for (; i < count && !IsAligned(dest + i); ++i)
+        dest[i] = AddPixel(dest[i], addend[i], false);
+    for (; i + 8 <= count; i += 8)
+    {
+        __m128i* d = reinterpret_cast<__m128i*>(dest + i);
+        const __m128i* a = reinterpret_cast<const __m128i*>(addend + i);
+        const __m128i sum0 = _mm_adds_epu8(_mm_load_si128(d), _mm_loadu_si128(a));
+        const __m128i sum1 = _mm_adds_epu8(_mm_load_si128(d + 1), _mm_loadu_si128(a + 1));
+        _mm_store_si128(d, sum0);
+        _mm_store_si128(d + 1, sum1);
+    }
+#endif
+    for (; i < count; ++i)
+        dest[i] = AddPixel(dest[i], addend[i], false);
 }
 
 void FillBlend(uint32_t* dest, int32_t count, uint32_t color, uint32_t as)
