@@ -331,7 +331,11 @@ void PixmanText(benchmark::State& state, const Color& color)
         benchmark::DoNotOptimize(dest.data());
         benchmark::ClobberMemory();
     }
+    double pixels = 0;
+    for (const GlyphRecorder::Glyph& glyph : recorder.mGlyphs)
+        pixels += double(glyph.mSrc.mWidth) * glyph.mSrc.mHeight;
     state.counters["glyphs"] = double(recorder.mGlyphs.size());
+    state.counters["pixels"] = pixels;
     for (auto& m : masks)
         pixman_image_unref(m.second);
     for (auto& s : solids)

@@ -40,17 +40,34 @@ bool UsableCoordinates(double x1, double y1, double x2, double y2)
     return std::fabs(x1) < limit && std::fabs(y1) < limit && std::fabs(x2) < limit && std::fabs(y2) < limit;
 }
 
+// A row of palette colours: on the stack up to a common sprite's width,
+// else on the heap, so that a glyph's blit allocates nothing.
+class RowScratch
+{
+public:
+    uint32_t* Get(int32_t count)
+    {
+        if (count <= kInline)
+            return mInline;
+        mHeap.resize(size_t(count));
+        return mHeap.data();
+    }
+
+private:
+    static constexpr int32_t kInline = 512;
+    uint32_t mInline[kInline];
+    std::vector<uint32_t> mHeap;
+};
+
 // count source words from pixel index first: the bits themselves, or the
 // palette colours of the indices written into scratch.
-const uint32_t* SourceRow(const MemoryImage& source, int64_t first, int32_t count, std::vector<uint32_t>& scratch)
+const uint32_t* SourceRow(const MemoryImage& source, int64_t first, int32_t count, RowScratch& scratch)
 {
     if (!source.mPalette || !source.mColorIndices)
         return source.mBits.get() + first;
-    scratch.resize(size_t(count));
-    const uint8_t* indices = source.mColorIndices.get() + first;
-    for (int32_t i = 0; i < count; ++i)
-        scratch[size_t(i)] = source.mPalette[indices[i]];
-    return scratch.data();
+    uint32_t* row = scratch.Get(count);
+    SoftwareBlendRows::ExpandPalette(row, source.mColorIndices.get() + first, source.mPalette.get(), count);
+    return row;
 }
 
 // Runs at least this long go whole: copied or skipped. Shorter ones are
@@ -433,7 +450,7 @@ void MemoryImage::NormalBlt(MemoryImage* source, int x, int y, const Rect& srcRe
     uint32_t* bits = GetBits();
     const int64_t stride = GetPixelWidth();
     const int64_t srcStride = source->GetPixelWidth();
-    std::vector<uint32_t> scratch;
+    RowScratch scratch;
     for (int32_t j = 0; j < src.mHeight; ++j)
     {
         uint32_t* row = bits + (int64_t(y) + j) * stride + x;
@@ -472,7 +489,7 @@ void MemoryImage::AdditiveBlt(MemoryImage* source, int x, int y, const Rect& src
     uint32_t* bits = GetBits();
     const int64_t stride = GetPixelWidth();
     const int64_t srcStride = source->GetPixelWidth();
-    std::vector<uint32_t> scratch;
+    RowScratch scratch;
     for (int32_t j = 0; j < src.mHeight; ++j)
     {
         uint32_t* row = bits + (int64_t(y) + j) * stride + x;

@@ -104,26 +104,19 @@ inline __m128i SplitChannels(__m128i d, __m128i s, __m128i w)
     return _mm_srli_epi16(_mm_add_epi16(_mm_and_si128(t1, keep), _mm_and_si128(t2, keep)), 8);
 }
 
-// The weights of two unpacked source pixels: their alpha in every lane;
-// with copyOpaque an alpha of 255 weighs 256, which gives the source pixel
-// exactly.
-template <bool copyOpaque> inline __m128i SourceWeights(__m128i channels)
-{
-    const __m128i alpha = BroadcastAlpha(channels);
-    if (!copyOpaque)
-        return alpha;
-    return _mm_sub_epi16(alpha, _mm_cmpeq_epi16(alpha, _mm_set1_epi16(255)));
-}
-
 // OverOpaque of four pixels (every destination pixel opaque). With
 // copyOpaque, opaque source pixels come out as they are instead.
 template <bool copyOpaque = false> inline __m128i OverOpaque4(__m128i d, __m128i s)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-    const __m128i lo = SplitChannels(_mm_unpacklo_epi8(d, zero), slo, SourceWeights<copyOpaque>(slo));
-    const __m128i hi = SplitChannels(_mm_unpackhi_epi8(d, zero), shi, SourceWeights<copyOpaque>(shi));
-    return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(int32_t(0xFF000000u)));
+    const __m128i lo = SplitChannels(_mm_unpacklo_epi8(d, zero), slo, BroadcastAlpha(slo));
+    const __m128i hi = SplitChannels(_mm_unpackhi_epi8(d, zero), shi, BroadcastAlpha(shi));
+    const __m128i blended = _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(int32_t(0xFF000000u)));
+    if (!copyOpaque)
+        return blended;
+    const __m128i opaque = _mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_set1_epi32(255));
+    return _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, blended));
 }
 
 // Rows from this many pixels start with single pixels up to a 16-byte
@@ -173,10 +166,41 @@ inline bool AllOpaque(const uint32_t* dest, int32_t count)
     return AllOpaque(all);
 }
 
+// True when the count source pixels (whole blocks of four) all have alpha 255.
+inline bool AllOpaqueSource(const uint32_t* source, int32_t count)
+{
+    __m128i all = _mm_set1_epi32(-1);
+    for (int32_t i = 0; i + 4 <= count; i += 4)
+        all = _mm_and_si128(all, _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)));
+    return AllOpaque(all);
+}
+
+// BlendWhiteRow's blocks from dest + i of opaque source pixels (not flagged
+// opaque): the borrow form throughout. Returns where the whole blocks end.
+int32_t OpaqueSourceRow(uint32_t* dest, const uint32_t* source, int32_t i, int32_t count)
+{
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), OpaqueSourceOver4(d, s));
+    }
+    return i;
+}
+
 // BlendWhiteRow's blocks from the aligned dest + i over destination pixels
 // that are all opaque, flagged opaque; returns where the whole blocks end.
 int32_t BlendOverOpaqueRow(uint32_t* dest, const uint32_t* source, int32_t i, int32_t count)
 {
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i d0 = _mm_load_si128(reinterpret_cast<const __m128i*>(dest + i));
+        const __m128i d1 = _mm_load_si128(reinterpret_cast<const __m128i*>(dest + i + 4));
+        const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i + 4));
+        _mm_store_si128(reinterpret_cast<__m128i*>(dest + i), OverOpaque4<true>(d0, s0));
+        _mm_store_si128(reinterpret_cast<__m128i*>(dest + i + 4), OverOpaque4<true>(d1, s1));
+    }
     for (; i + 4 <= count; i += 4)
     {
         const __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(dest + i));
@@ -186,9 +210,23 @@ int32_t BlendOverOpaqueRow(uint32_t* dest, const uint32_t* source, int32_t i, in
     return i;
 }
 
-#endif
+// The pixels of a row of count (at least 4) past the whole blocks that end
+// at i, through a function of whole blocks: the row's last four pixels as
+// they were before the blocks (original) are blended again into a block
+// of their own, which gives the blocks' pixels among them the same words.
+template <typename BlocksFn>
+inline void OverlappedTail(uint32_t* dest, const uint32_t* source, int32_t count, __m128i original, BlocksFn blocks)
+{
+    alignas(16) uint32_t d[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(d), original);
+    blocks(d, source + count - 4, 4);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + count - 4), _mm_load_si128(reinterpret_cast<const __m128i*>(d)));
+}
 
-#ifdef __SSE2__
+inline __m128i LastBlock(const uint32_t* dest, int32_t count)
+{
+    return count >= 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + count - 4)) : _mm_setzero_si128();
+}
 
 // The effective alphas of two unpacked source pixels in every lane:
 // As x ca / 255, the division exact as (x + 1 + (x >> 8)) >> 8 below 65536.
@@ -271,30 +309,41 @@ void BlendColoured(uint32_t* dest, const uint32_t* source, int32_t count, const 
 {
     int32_t i = 0;
 #ifdef __SSE2__
-    i = c.mGrey ? BlendColouredBlocks<true>(dest, source, count, c) : BlendColouredBlocks<false>(dest, source, count, c);
+    auto blocks = [&c](uint32_t* d, const uint32_t* s, int32_t n) {
+        return c.mGrey ? BlendColouredBlocks<true>(d, s, n, c) : BlendColouredBlocks<false>(d, s, n, c);
+    };
+    const __m128i last = LastBlock(dest, count);
+    i = blocks(dest, source, count);
+    if (i < count && count >= 4)
+    {
+        OverlappedTail(dest, source, count, last, blocks);
+        return;
+    }
 #endif
     for (; i < count; ++i)
         dest[i] = ColouredPixel(dest[i], source[i], c);
 }
 
-// The loop made once for each value of overOpaque, so that the general
-// path carries no test of the destination's alpha it does not need.
-template <bool overOpaque> void BlendWhiteRow(uint32_t* dest, const uint32_t* source, int32_t count)
-{
-    int32_t i = 0;
 #ifdef __SSE2__
-    // Blocks of four stay inside one cache line of the destination (short
-    // rows, such as a glyph's, are not worth the single pixels).
-    for (; count >= kAlignedRow && i < count && !IsAligned(dest + i); ++i)
-        dest[i] = WhitePixel(dest[i], source[i], overOpaque);
+
+// BlendWhiteRow's blocks of four from dest + i; returns where the whole
+// blocks end.
+template <bool overOpaque> int32_t BlendWhiteBlocks(uint32_t* dest, const uint32_t* source, int32_t i, int32_t count)
+{
     // Flagged opaque: the destination is most likely opaque throughout, and
     // one look at the row spares the test of every block.
-    if (overOpaque && IsAligned(dest + i) && AllOpaque(dest + i, count - i))
-        i = BlendOverOpaqueRow(dest, source, i, count);
+    if (overOpaque && count - i >= kAlignedRow && IsAligned(dest + i) && AllOpaque(dest + i, count - i))
+        return BlendOverOpaqueRow(dest, source, i, count);
+    // An opaque sprite's rows: one look spares the tests of every block.
+    if (!overOpaque && count - i >= kAlignedRow && AllOpaqueSource(source + i, count - i))
+        return OpaqueSourceRow(dest, source, i, count);
     for (; i + 4 <= count; i += 4)
     {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const int transparent = _mm_movemask_epi8(AlphaIs(s, 0));
+        if (transparent == 0xFFFF)
+            continue;
         // Opaque source pixels: A' is 255 and w is 255 whatever the
         // destination's alpha, which the borrow form gives.
         if (!overOpaque && AllOpaque(s))
@@ -312,12 +361,10 @@ template <bool overOpaque> void BlendWhiteRow(uint32_t* dest, const uint32_t* so
         const __m128i sourceOpaque = AlphaIs(s, 255), destOpaque = AlphaIs(d, 255);
         const __m128i skip = AlphaIs(s, 0);
         const __m128i copy = overOpaque ? _mm_and_si128(sourceOpaque, destOpaque) : _mm_setzero_si128();
-        if (_mm_movemask_epi8(skip) == 0xFFFF)
-            continue;
         const __m128i result = Select(skip, d, Select(copy, s, OverOpaque4(d, s)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), result);
         // Both alphas translucent: A' and w need a division.
-        const int hard = ~_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(skip, sourceOpaque), destOpaque)) & 0xFFFF;
+        const int hard = ~(transparent | _mm_movemask_epi8(_mm_or_si128(sourceOpaque, destOpaque))) & 0xFFFF;
         if (hard == 0)
             continue;
         alignas(16) uint32_t old[4];
@@ -325,6 +372,30 @@ template <bool overOpaque> void BlendWhiteRow(uint32_t* dest, const uint32_t* so
         for (int k = 0; k < 4; ++k)
             if (hard & (1 << (4 * k)))
                 dest[i + k] = Blend<SplitForm>(old[k], source[i + k], source[i + k] >> 24);
+    }
+    return i;
+}
+
+#endif
+
+// The loop made once for each value of overOpaque, so that the general
+// path carries no test of the destination's alpha it does not need.
+template <bool overOpaque> void BlendWhiteRow(uint32_t* dest, const uint32_t* source, int32_t count)
+{
+    int32_t i = 0;
+#ifdef __SSE2__
+    // Blocks of four stay inside one cache line of the destination (short
+    // rows, such as a glyph's, are not worth the single pixels).
+    for (; count >= kAlignedRow && i < count && !IsAligned(dest + i); ++i)
+        dest[i] = WhitePixel(dest[i], source[i], overOpaque);
+    const __m128i last = LastBlock(dest, count);
+    i = BlendWhiteBlocks<overOpaque>(dest, source, i, count);
+    if (i < count && count >= 4)
+    {
+        OverlappedTail(dest, source, count, last, [](uint32_t* d, const uint32_t* s, int32_t n) {
+            return BlendWhiteBlocks<overOpaque>(d, s, 0, n);
+        });
+        return;
     }
 #endif
     for (; i < count; ++i)
@@ -394,6 +465,30 @@ void AddWords(uint32_t* dest, const uint32_t* addend, int32_t count)
 #endif
     for (; i < count; ++i)
         dest[i] = AddPixel(dest[i], addend[i], false);
+}
+
+void ExpandPalette(uint32_t* row, const uint8_t* indices, const uint32_t* palette, int32_t count)
+{
+    int32_t i = 0;
+#ifdef __SSE2__
+    // Whole blocks, the last one ending at the row's end, so that the
+    // blends' four-pixel loads (the last block of a row included) each read
+    // what one store wrote.
+    auto block = [&](int32_t at) {
+        const __m128i words = _mm_set_epi32(int32_t(palette[indices[at + 3]]), int32_t(palette[indices[at + 2]]),
+                                            int32_t(palette[indices[at + 1]]), int32_t(palette[indices[at]]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + at), words);
+    };
+    for (; i + 4 <= count; i += 4)
+        block(i);
+    if (i < count && count >= 4)
+    {
+        block(count - 4);
+        return;
+    }
+#endif
+    for (; i < count; ++i)
+        row[i] = palette[indices[i]];
 }
 
 void FillBlend(uint32_t* dest, int32_t count, uint32_t color, uint32_t as)

@@ -42,7 +42,8 @@ FontLayer::FontLayer(const FontLayer& other, FontData* owner)
       mDenseBase(other.mDenseBase),
       mFirstCode(other.mFirstCode),
       mLastCode(other.mLastCode),
-      mHasSubPixelBounds(other.mHasSubPixelBounds)
+      mHasSubPixelBounds(other.mHasSubPixelBounds),
+      mLowIndex(other.mLowIndex)
 {
 }
 
@@ -53,6 +54,12 @@ int FontLayer::FindCharDataIndex(uint32_t code) const
     {
         uint16_t i = static_cast<uint16_t>(code - mDenseBase);
         return i < count ? i : 0;
+    }
+    if (code < mLowIndex.size())
+    {
+        const uint16_t i = mLowIndex[code];
+        if (i != 0 && i < count && mCharData[i].mCode == code)
+            return i;
     }
     if (code < mFirstCode || code > mLastCode)
         return 0;
@@ -94,7 +101,17 @@ CharData& FontLayer::GetOrCreateCharData(uint32_t code)
     at = mCharData.insert(at, added);
     mFirstCode = mCharData.front().mCode;
     mLastCode = mCharData.back().mCode;
-    return *at;
+    const size_t position = size_t(at - mCharData.begin());
+    IndexLowCodes();
+    return mCharData[position];
+}
+
+void FontLayer::IndexLowCodes()
+{
+    mLowIndex.assign(256, 0);
+    for (size_t i = 1; i < mCharData.size() && i <= 0xFFFF; ++i)
+        if (mCharData[i].mCode < 256 && mLowIndex[mCharData[i].mCode] == 0)
+            mLowIndex[mCharData[i].mCode] = static_cast<uint16_t>(i);
 }
 
 // The dense entries are in code order already; sorting keeps the binary
@@ -106,6 +123,7 @@ void FontLayer::MakeSparse()
                      [](const CharData& a, const CharData& b) { return a.mCode < b.mCode; });
     mFirstCode = mCharData.front().mCode;
     mLastCode = mCharData.back().mCode;
+    IndexLowCodes();
 }
 
 void FontLayer::SetKerning(uint32_t first, uint32_t second, int offset)

@@ -55,6 +55,11 @@ public:
     uint16_t mFirstCode = 0;              // range of the sparse store
     uint16_t mLastCode = 0;
     bool mHasSubPixelBounds = false;
+    // Sparse store: the index of the record of each code below 256 (0 when
+    // absent), refilled wherever the store is sorted or grows. A look-up
+    // trusts an entry only when the record there has the code, so a store
+    // changed behind it still finds its records by the binary search.
+    std::vector<uint16_t> mLowIndex;
 
     explicit FontLayer(FontData* owner);
     // Every field but the image file name, which stays empty; the image is
@@ -95,6 +100,8 @@ private:
     // Throws OakException when a value read from a cache is out of range.
     void CheckReadValues() const;
     void MakeSparse();
+    // Fills mLowIndex from a sparse store.
+    void IndexLowCodes();
     void ConvertOldKerning();
     void SyncSubPixelInsets(DataSync& sync);
 };
