@@ -91,31 +91,29 @@ inline __m128i BroadcastAlpha(__m128i channels)
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(channels, 0xFF), 0xFF);
 }
 
-// Two pixels' channels in 16-bit lanes, blended with weight w (per lane,
-// 0-256): (d x (256 - w) + s x w) >> 8 for red and green (the split form
-// equals the sum form there); for blue the two products lose their low
-// bytes before the sum, which floors the terms apart. The sum stays below
-// 65536 since 256 - w and w add up to 256.
-inline __m128i SplitChannels(__m128i d, __m128i s, __m128i w)
-{
-    const __m128i keep = _mm_set_epi16(-1, -1, -1, int16_t(0xFF00), -1, -1, -1, int16_t(0xFF00));
-    const __m128i t1 = _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), w));
-    const __m128i t2 = _mm_mullo_epi16(s, w);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_and_si128(t1, keep), _mm_and_si128(t2, keep)), 8);
-}
-
-// OverOpaque of four pixels (every destination pixel opaque). With
+// OverOpaque of four pixels (every destination pixel opaque), their
+// channels in place: red and blue in the 16-bit lanes of x & 0x00FF00FF,
+// green and alpha in those of x >> 8, each lane weighted with its pixel's
+// alpha. Red, green: (d x (256 - w) + s x w) >> 8 (the split form equals
+// the sum form there); blue: the two products lose their low bytes before
+// the sum, which floors the terms apart. No sum reaches 65536. With
 // copyOpaque, opaque source pixels come out as they are instead.
 template <bool copyOpaque = false> inline __m128i OverOpaque4(__m128i d, __m128i s)
 {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-    const __m128i lo = SplitChannels(_mm_unpacklo_epi8(d, zero), slo, BroadcastAlpha(slo));
-    const __m128i hi = SplitChannels(_mm_unpackhi_epi8(d, zero), shi, BroadcastAlpha(shi));
-    const __m128i blended = _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(int32_t(0xFF000000u)));
+    const __m128i lowBytes = _mm_set1_epi32(0x00FF00FF);
+    const __m128i keepBlue = _mm_set1_epi32(int32_t(0xFFFFFF00u));
+    const __m128i alpha = _mm_srli_epi32(s, 24);
+    const __m128i w = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    const __m128i k = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    const __m128i redBlue1 = _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(d, lowBytes), k), keepBlue);
+    const __m128i redBlue2 = _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(s, lowBytes), w), keepBlue);
+    const __m128i redBlue = _mm_srli_epi16(_mm_add_epi16(redBlue1, redBlue2), 8);
+    const __m128i green = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 8), k), _mm_mullo_epi16(_mm_srli_epi16(s, 8), w));
+    const __m128i blended = _mm_or_si128(_mm_or_si128(redBlue, _mm_and_si128(green, _mm_set1_epi32(0xFF00))),
+                                         _mm_set1_epi32(int32_t(0xFF000000u)));
     if (!copyOpaque)
         return blended;
-    const __m128i opaque = _mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_set1_epi32(255));
+    const __m128i opaque = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255));
     return _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, blended));
 }
 
@@ -228,19 +226,10 @@ inline __m128i LastBlock(const uint32_t* dest, int32_t count)
     return count >= 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + count - 4)) : _mm_setzero_si128();
 }
 
-// The effective alphas of two unpacked source pixels in every lane:
-// As x ca / 255, the division exact as (x + 1 + (x >> 8)) >> 8 below 65536.
-inline __m128i EffectiveAlpha(__m128i channels, const Colour& c)
-{
-    const __m128i alpha = BroadcastAlpha(channels);
-    if (c.mAlpha == 255)
-        return alpha;
-    const __m128i x = _mm_mullo_epi16(alpha, _mm_set1_epi16(int16_t(c.mAlpha)));
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
-}
-
-// ColouredPixel of two unpacked pixels over opaque ones (w is the effective
-// alpha), in 16-bit lanes; the alpha lanes are left to the caller. With sk
+// ColouredPixel of four pixels over opaque ones (w is the effective alpha
+// As x ca / 255, the division exact as (x + 1 + (x >> 8)) >> 8 below
+// 65536), the channels in place as in OverOpaque4: red and blue in the
+// 16-bit lanes of x & 0x00FF00FF, green in the low lane of x >> 8. With sk
 // the source channel times its colour factor and P = sk x w (32 bits, as
 // its high and low halves):
 // blue = ((Db x (256 - w)) >> 8) + (P >> 16),
@@ -248,37 +237,49 @@ inline __m128i EffectiveAlpha(__m128i channels, const Colour& c)
 // red = (Dr x (256 - w) x 256 + P) >> 16, which is blue's form plus the
 // carry out of the low halves.
 // Grey colours take red and blue from m = sk >> 8 by the split form.
-template <bool grey> inline __m128i ColouredChannels(__m128i d, __m128i s, __m128i w, __m128i factors)
+template <bool grey> inline __m128i ColouredOverOpaque4(__m128i d, __m128i s, const Colour& c, __m128i factorsRB, __m128i factorsG)
 {
-    const __m128i greenLanes = _mm_set_epi16(0, 0, -1, 0, 0, 0, -1, 0);
-    const __m128i t1 = _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), w));
-    const __m128i sk = _mm_mullo_epi16(s, factors);
-    const __m128i pLow = _mm_mullo_epi16(sk, w), pHigh = _mm_mulhi_epu16(sk, w);
-    const __m128i green =
-        _mm_srli_epi16(_mm_add_epi16(t1, _mm_or_si128(_mm_slli_epi16(pHigh, 8), _mm_srli_epi16(pLow, 8))), 8);
+    const __m128i lowBytes = _mm_set1_epi32(0x00FF00FF);
+    __m128i e = _mm_srli_epi32(s, 24);
+    if (c.mAlpha != 255)
+    {
+        const __m128i x = _mm_mullo_epi16(e, _mm_set1_epi32(int32_t(c.mAlpha)));
+        e = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi32(1)), _mm_srli_epi16(x, 8)), 8);
+    }
+    const __m128i w = _mm_or_si128(e, _mm_slli_epi32(e, 16));
+    const __m128i k = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    const __m128i t1RB = _mm_mullo_epi16(_mm_and_si128(d, lowBytes), k);
+    const __m128i t1G = _mm_mullo_epi16(_mm_srli_epi16(d, 8), k);
+    const __m128i skRB = _mm_mullo_epi16(_mm_and_si128(s, lowBytes), factorsRB);
+    const __m128i skG = _mm_mullo_epi16(_mm_srli_epi16(s, 8), factorsG);
+    const __m128i gLow = _mm_mullo_epi16(skG, w), gHigh = _mm_mulhi_epu16(skG, w);
+    const __m128i green = _mm_add_epi16(t1G, _mm_or_si128(_mm_slli_epi16(gHigh, 8), _mm_srli_epi16(gLow, 8)));
     __m128i redBlue;
     if (grey)
-        redBlue = SplitChannels(d, _mm_srli_epi16(sk, 8), w);
+    {
+        const __m128i keepBlue = _mm_set1_epi32(int32_t(0xFFFFFF00u));
+        const __m128i mw = _mm_mullo_epi16(_mm_srli_epi16(skRB, 8), w);
+        redBlue = _mm_srli_epi16(_mm_add_epi16(_mm_and_si128(t1RB, keepBlue), _mm_and_si128(mw, keepBlue)), 8);
+    }
     else
     {
-        const __m128i redLanes = _mm_set_epi16(0, -1, 0, 0, 0, -1, 0, 0);
         const __m128i sign = _mm_set1_epi16(int16_t(0x8000));
-        const __m128i low = _mm_add_epi16(pLow, _mm_slli_epi16(t1, 8));
+        const __m128i pLow = _mm_mullo_epi16(skRB, w), pHigh = _mm_mulhi_epu16(skRB, w);
+        const __m128i low = _mm_add_epi16(pLow, _mm_slli_epi16(t1RB, 8));
         const __m128i carry = _mm_cmpgt_epi16(_mm_xor_si128(pLow, sign), _mm_xor_si128(low, sign));
-        redBlue = _mm_sub_epi16(_mm_add_epi16(_mm_srli_epi16(t1, 8), pHigh), _mm_and_si128(carry, redLanes));
+        redBlue = _mm_sub_epi16(_mm_add_epi16(_mm_srli_epi16(t1RB, 8), pHigh),
+                                _mm_and_si128(carry, _mm_set1_epi32(int32_t(0xFFFF0000u))));
     }
-    return Select(greenLanes, green, redBlue);
+    return _mm_or_si128(_mm_or_si128(redBlue, _mm_and_si128(green, _mm_set1_epi32(0xFF00))),
+                        _mm_set1_epi32(int32_t(0xFF000000u)));
 }
 
 // BlendColoured's blocks of four; blocks over pixels that are not all
 // opaque go pixel by pixel. Returns where the whole blocks end.
 template <bool grey> int32_t BlendColouredBlocks(uint32_t* dest, const uint32_t* source, int32_t count, const Colour& c)
 {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i factors = grey ? _mm_set_epi16(0, int16_t(c.mRed), int16_t(c.mRed), int16_t(c.mRed), 0,
-                                                 int16_t(c.mRed), int16_t(c.mRed), int16_t(c.mRed))
-                                 : _mm_set_epi16(0, int16_t(c.mRed), int16_t(c.mGreen), int16_t(c.mBlue), 0,
-                                                 int16_t(c.mRed), int16_t(c.mGreen), int16_t(c.mBlue));
+    const __m128i factorsRB = _mm_set1_epi32(int32_t(c.mRed << 16 | (grey ? c.mRed : c.mBlue)));
+    const __m128i factorsG = _mm_set1_epi32(int32_t(c.mGreen));
     int32_t i = 0;
     for (; i + 4 <= count; i += 4)
     {
@@ -292,13 +293,7 @@ template <bool grey> int32_t BlendColouredBlocks(uint32_t* dest, const uint32_t*
                 dest[i + k] = ColouredPixel(dest[i + k], source[i + k], c);
             continue;
         }
-        const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-        const __m128i lo =
-            ColouredChannels<grey>(_mm_unpacklo_epi8(d, zero), slo, EffectiveAlpha(slo, c), factors);
-        const __m128i hi =
-            ColouredChannels<grey>(_mm_unpackhi_epi8(d, zero), shi, EffectiveAlpha(shi, c), factors);
-        const __m128i result = _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(int32_t(0xFF000000u)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), result);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), ColouredOverOpaque4<grey>(d, s, c, factorsRB, factorsG));
     }
     return i;
 }
