@@ -78,11 +78,6 @@ constexpr int32_t kWholeRun = 8;
 // run-length alpha bytes.
 void BlendRunsOverOpaque(uint32_t* row, const uint32_t* s, const uint8_t* runs, int32_t width)
 {
-    if (width < 2 * kWholeRun)
-    {
-        SoftwareBlendRows::BlendWhite(row, s, width, true);
-        return;
-    }
     int32_t pending = 0;
     for (int32_t i = 0; i < width;)
     {
@@ -450,18 +445,33 @@ void MemoryImage::NormalBlt(MemoryImage* source, int x, int y, const Rect& srcRe
     uint32_t* bits = GetBits();
     const int64_t stride = GetPixelWidth();
     const int64_t srcStride = source->GetPixelWidth();
+    uint32_t* first = bits + int64_t(y) * stride + x;
+    const int64_t srcFirst = int64_t(src.mY) * srcStride + src.mX;
+    // Rows too short for whole runs to pay (a glyph's) go without them.
+    if (!overOpaque || src.mWidth < 2 * kWholeRun)
+    {
+        SoftwareBlendRows::SourceRows rows;
+        rows.mStride = srcStride;
+        if (source->mPalette && source->mColorIndices)
+        {
+            rows.mIndices = source->mColorIndices.get() + srcFirst;
+            rows.mPalette = source->mPalette.get();
+        }
+        else
+            rows.mBits = source->mBits.get() + srcFirst;
+        if (white)
+            SoftwareBlendRows::BlendWhiteRows(first, stride, rows, src.mWidth, src.mHeight, overOpaque);
+        else
+            SoftwareBlendRows::BlendColouredRows(first, stride, rows, src.mWidth, src.mHeight, colour);
+        BitsChanged();
+        return;
+    }
     RowScratch scratch;
     for (int32_t j = 0; j < src.mHeight; ++j)
     {
-        uint32_t* row = bits + (int64_t(y) + j) * stride + x;
-        const int64_t srcRow = (int64_t(src.mY) + j) * srcStride + src.mX;
-        const uint32_t* s = SourceRow(*source, srcRow, src.mWidth, scratch);
-        if (overOpaque)
-            BlendRunsOverOpaque(row, s, runs + srcRow, src.mWidth);
-        else if (white)
-            SoftwareBlendRows::BlendWhite(row, s, src.mWidth, false);
-        else
-            SoftwareBlendRows::BlendColoured(row, s, src.mWidth, colour);
+        const int64_t srcRow = srcFirst + j * srcStride;
+        BlendRunsOverOpaque(first + j * stride, SourceRow(*source, srcRow, src.mWidth, scratch), runs + srcRow,
+                            src.mWidth);
     }
     BitsChanged();
 }

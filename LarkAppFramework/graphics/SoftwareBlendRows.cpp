@@ -3,9 +3,18 @@
 #include "graphics/SoftwareBlend.h"
 
 #include <cstring>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+
+// The row functions are inlined into the loops over rows, which then keep
+// their constants in registers from row to row.
+#if defined(__GNUC__)
+#define LARK_ROW_INLINE inline __attribute__((always_inline))
+#else
+#define LARK_ROW_INLINE inline
 #endif
 
 namespace Lark
@@ -276,7 +285,7 @@ template <bool grey> inline __m128i ColouredOverOpaque4(__m128i d, __m128i s, co
 
 // BlendColoured's blocks of four; blocks over pixels that are not all
 // opaque go pixel by pixel. Returns where the whole blocks end.
-template <bool grey> int32_t BlendColouredBlocks(uint32_t* dest, const uint32_t* source, int32_t count, const Colour& c)
+template <bool grey> LARK_ROW_INLINE int32_t BlendColouredBlocks(uint32_t* dest, const uint32_t* source, int32_t count, const Colour& c)
 {
     const __m128i factorsRB = _mm_set1_epi32(int32_t(c.mRed << 16 | (grey ? c.mRed : c.mBlue)));
     const __m128i factorsG = _mm_set1_epi32(int32_t(c.mGreen));
@@ -300,13 +309,11 @@ template <bool grey> int32_t BlendColouredBlocks(uint32_t* dest, const uint32_t*
 
 #endif
 
-void BlendColoured(uint32_t* dest, const uint32_t* source, int32_t count, const Colour& c)
+template <bool grey> LARK_ROW_INLINE void ColouredRow(uint32_t* dest, const uint32_t* source, int32_t count, const Colour& c)
 {
     int32_t i = 0;
 #ifdef __SSE2__
-    auto blocks = [&c](uint32_t* d, const uint32_t* s, int32_t n) {
-        return c.mGrey ? BlendColouredBlocks<true>(d, s, n, c) : BlendColouredBlocks<false>(d, s, n, c);
-    };
+    auto blocks = [&c](uint32_t* d, const uint32_t* s, int32_t n) { return BlendColouredBlocks<grey>(d, s, n, c); };
     const __m128i last = LastBlock(dest, count);
     i = blocks(dest, source, count);
     if (i < count && count >= 4)
@@ -323,7 +330,7 @@ void BlendColoured(uint32_t* dest, const uint32_t* source, int32_t count, const 
 
 // BlendWhiteRow's blocks of four from dest + i; returns where the whole
 // blocks end.
-template <bool overOpaque> int32_t BlendWhiteBlocks(uint32_t* dest, const uint32_t* source, int32_t i, int32_t count)
+template <bool overOpaque> LARK_ROW_INLINE int32_t BlendWhiteBlocks(uint32_t* dest, const uint32_t* source, int32_t i, int32_t count)
 {
     // Flagged opaque: the destination is most likely opaque throughout, and
     // one look at the row spares the test of every block.
@@ -375,7 +382,7 @@ template <bool overOpaque> int32_t BlendWhiteBlocks(uint32_t* dest, const uint32
 
 // The loop made once for each value of overOpaque, so that the general
 // path carries no test of the destination's alpha it does not need.
-template <bool overOpaque> void BlendWhiteRow(uint32_t* dest, const uint32_t* source, int32_t count)
+template <bool overOpaque> LARK_ROW_INLINE void BlendWhiteRow(uint32_t* dest, const uint32_t* source, int32_t count)
 {
     int32_t i = 0;
 #ifdef __SSE2__
@@ -395,6 +402,14 @@ template <bool overOpaque> void BlendWhiteRow(uint32_t* dest, const uint32_t* so
 #endif
     for (; i < count; ++i)
         dest[i] = WhitePixel(dest[i], source[i], overOpaque);
+}
+
+void BlendColoured(uint32_t* dest, const uint32_t* source, int32_t count, const Colour& c)
+{
+    if (c.mGrey)
+        ColouredRow<true>(dest, source, count, c);
+    else
+        ColouredRow<false>(dest, source, count, c);
 }
 
 void BlendWhite(uint32_t* dest, const uint32_t* source, int32_t count, bool overOpaque)
@@ -462,7 +477,7 @@ void AddWords(uint32_t* dest, const uint32_t* addend, int32_t count)
         dest[i] = AddPixel(dest[i], addend[i], false);
 }
 
-void ExpandPalette(uint32_t* row, const uint8_t* indices, const uint32_t* palette, int32_t count)
+LARK_ROW_INLINE void PaletteRow(uint32_t* row, const uint8_t* indices, const uint32_t* palette, int32_t count)
 {
     int32_t i = 0;
 #ifdef __SSE2__
@@ -484,6 +499,82 @@ void ExpandPalette(uint32_t* row, const uint8_t* indices, const uint32_t* palett
 #endif
     for (; i < count; ++i)
         row[i] = palette[indices[i]];
+}
+
+void ExpandPalette(uint32_t* row, const uint8_t* indices, const uint32_t* palette, int32_t count)
+{
+    PaletteRow(row, indices, palette, count);
+}
+
+namespace
+{
+
+// The source's rows one at a time: its words, or its palette colours in a
+// buffer of the row's width (on the stack up to a sprite's width).
+class RowReader
+{
+public:
+    RowReader(const SourceRows& source, int32_t width) : mSource(source), mWidth(width), mBuffer(mInline)
+    {
+        if (!source.mBits && width > kInline)
+        {
+            mHeap.resize(size_t(width));
+            mBuffer = mHeap.data();
+        }
+    }
+
+    LARK_ROW_INLINE const uint32_t* Row(int32_t j)
+    {
+        if (mSource.mBits)
+            return mSource.mBits + j * mSource.mStride;
+        PaletteRow(mBuffer, mSource.mIndices + j * mSource.mStride, mSource.mPalette, mWidth);
+        return mBuffer;
+    }
+
+private:
+    static constexpr int32_t kInline = 512;
+    const SourceRows& mSource;
+    int32_t mWidth;
+    alignas(16) uint32_t mInline[kInline];
+    std::vector<uint32_t> mHeap;
+    uint32_t* mBuffer;
+};
+
+template <bool overOpaque>
+void WhiteRows(uint32_t* dest, int64_t destStride, const SourceRows& source, int32_t width, int32_t height)
+{
+    RowReader rows(source, width);
+    for (int32_t j = 0; j < height; ++j)
+        BlendWhiteRow<overOpaque>(dest + j * destStride, rows.Row(j), width);
+}
+
+template <bool grey>
+void ColouredRows(uint32_t* dest, int64_t destStride, const SourceRows& source, int32_t width, int32_t height,
+                  const Colour& c)
+{
+    RowReader rows(source, width);
+    for (int32_t j = 0; j < height; ++j)
+        ColouredRow<grey>(dest + j * destStride, rows.Row(j), width, c);
+}
+
+}
+
+void BlendColouredRows(uint32_t* dest, int64_t destStride, const SourceRows& source, int32_t width,
+                       int32_t height, const Colour& colour)
+{
+    if (colour.mGrey)
+        ColouredRows<true>(dest, destStride, source, width, height, colour);
+    else
+        ColouredRows<false>(dest, destStride, source, width, height, colour);
+}
+
+void BlendWhiteRows(uint32_t* dest, int64_t destStride, const SourceRows& source, int32_t width, int32_t height,
+                    bool overOpaque)
+{
+    if (overOpaque)
+        WhiteRows<true>(dest, destStride, source, width, height);
+    else
+        WhiteRows<false>(dest, destStride, source, width, height);
 }
 
 void FillBlend(uint32_t* dest, int32_t count, uint32_t color, uint32_t as)

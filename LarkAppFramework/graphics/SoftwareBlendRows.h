@@ -28,6 +28,23 @@ struct Colour
 // other scales each channel's source term.
 void BlendColoured(uint32_t* dest, const uint32_t* source, int32_t count, const Colour& colour);
 
+// The rows of a blit's source rectangle: 32-bit words, or palette indices
+// with their palette.
+struct SourceRows
+{
+    const uint32_t* mBits = nullptr;    // the rectangle's first word; null when palettized
+    const uint8_t* mIndices = nullptr;  // the rectangle's first index
+    const uint32_t* mPalette = nullptr; // 256 words
+    int64_t mStride = 0;                // pixels from one row to the next
+};
+
+// BlendColoured and BlendWhite over height rows of width pixels, the
+// destination's rows destStride pixels apart.
+void BlendColouredRows(uint32_t* dest, int64_t destStride, const SourceRows& source, int32_t width,
+                       int32_t height, const Colour& colour);
+void BlendWhiteRows(uint32_t* dest, int64_t destStride, const SourceRows& source, int32_t width, int32_t height,
+                    bool overOpaque);
+
 // Opaque white source over destination, split form: pixels of alpha 0 are
 // skipped. With overOpaque (the destination is flagged opaque), destination
 // pixels of alpha 255 take an opaque source pixel as it is and a translucent
