@@ -3,7 +3,6 @@
 #include "graphics/SoftwareBlend.h"
 
 #include <cstring>
-#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -161,6 +160,35 @@ inline __m128i AlphaIs(__m128i pixels, int32_t alpha)
 
 }
 
+// Where a row's blocks read their source pixels: a row of words, or a row
+// of palette indices with their palette (the colours go four at a time
+// straight into a register).
+struct WordSource
+{
+    const uint32_t* mWords;
+
+    uint32_t Word(int32_t i) const { return mWords[i]; }
+    WordSource From(int32_t i) const { return {mWords + i}; }
+#ifdef __SSE2__
+    __m128i Block(int32_t i) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mWords + i)); }
+#endif
+};
+
+struct PaletteSource
+{
+    const uint8_t* mIndices;
+    const uint32_t* mPalette;
+
+    uint32_t Word(int32_t i) const { return mPalette[mIndices[i]]; }
+    PaletteSource From(int32_t i) const { return {mIndices + i, mPalette}; }
+#ifdef __SSE2__
+    __m128i Block(int32_t i) const
+    {
+        return _mm_set_epi32(int32_t(Word(i + 3)), int32_t(Word(i + 2)), int32_t(Word(i + 1)), int32_t(Word(i)));
+    }
+#endif
+};
+
 #ifdef __SSE2__
 
 // True when the count pixels from the aligned dest all have alpha 255 (the
@@ -173,23 +201,24 @@ inline bool AllOpaque(const uint32_t* dest, int32_t count)
     return AllOpaque(all);
 }
 
-// True when the count source pixels (whole blocks of four) all have alpha 255.
-inline bool AllOpaqueSource(const uint32_t* source, int32_t count)
+// True when the source pixels from i (whole blocks of four up to count)
+// all have alpha 255.
+template <typename Source> inline bool AllOpaqueSource(const Source& source, int32_t i, int32_t count)
 {
     __m128i all = _mm_set1_epi32(-1);
-    for (int32_t i = 0; i + 4 <= count; i += 4)
-        all = _mm_and_si128(all, _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)));
+    for (; i + 4 <= count; i += 4)
+        all = _mm_and_si128(all, source.Block(i));
     return AllOpaque(all);
 }
 
 // BlendWhiteRow's blocks from dest + i of opaque source pixels (not flagged
 // opaque): the borrow form throughout. Returns where the whole blocks end.
-int32_t OpaqueSourceRow(uint32_t* dest, const uint32_t* source, int32_t i, int32_t count)
+template <typename Source> int32_t OpaqueSourceRow(uint32_t* dest, const Source& source, int32_t i, int32_t count)
 {
     for (; i + 4 <= count; i += 4)
     {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i s = source.Block(i);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), OpaqueSourceOver4(d, s));
     }
     return i;
@@ -197,22 +226,21 @@ int32_t OpaqueSourceRow(uint32_t* dest, const uint32_t* source, int32_t i, int32
 
 // BlendWhiteRow's blocks from the aligned dest + i over destination pixels
 // that are all opaque, flagged opaque; returns where the whole blocks end.
-int32_t BlendOverOpaqueRow(uint32_t* dest, const uint32_t* source, int32_t i, int32_t count)
+template <typename Source> int32_t BlendOverOpaqueRow(uint32_t* dest, const Source& source, int32_t i, int32_t count)
 {
     for (; i + 8 <= count; i += 8)
     {
         const __m128i d0 = _mm_load_si128(reinterpret_cast<const __m128i*>(dest + i));
         const __m128i d1 = _mm_load_si128(reinterpret_cast<const __m128i*>(dest + i + 4));
-        const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i + 4));
+        const __m128i s0 = source.Block(i);
+        const __m128i s1 = source.Block(i + 4);
         _mm_store_si128(reinterpret_cast<__m128i*>(dest + i), OverOpaque4<true>(d0, s0));
         _mm_store_si128(reinterpret_cast<__m128i*>(dest + i + 4), OverOpaque4<true>(d1, s1));
     }
     for (; i + 4 <= count; i += 4)
     {
         const __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(dest + i));
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        _mm_store_si128(reinterpret_cast<__m128i*>(dest + i), OverOpaque4<true>(d, s));
+        _mm_store_si128(reinterpret_cast<__m128i*>(dest + i), OverOpaque4<true>(d, source.Block(i)));
     }
     return i;
 }
@@ -221,12 +249,12 @@ int32_t BlendOverOpaqueRow(uint32_t* dest, const uint32_t* source, int32_t i, in
 // at i, through a function of whole blocks: the row's last four pixels as
 // they were before the blocks (original) are blended again into a block
 // of their own, which gives the blocks' pixels among them the same words.
-template <typename BlocksFn>
-inline void OverlappedTail(uint32_t* dest, const uint32_t* source, int32_t count, __m128i original, BlocksFn blocks)
+template <typename Source, typename BlocksFn>
+inline void OverlappedTail(uint32_t* dest, const Source& source, int32_t count, __m128i original, BlocksFn blocks)
 {
     alignas(16) uint32_t d[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(d), original);
-    blocks(d, source + count - 4, 4);
+    blocks(d, source.From(count - 4), 4);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + count - 4), _mm_load_si128(reinterpret_cast<const __m128i*>(d)));
 }
 
@@ -285,21 +313,22 @@ template <bool grey> inline __m128i ColouredOverOpaque4(__m128i d, __m128i s, co
 
 // BlendColoured's blocks of four; blocks over pixels that are not all
 // opaque go pixel by pixel. Returns where the whole blocks end.
-template <bool grey> LARK_ROW_INLINE int32_t BlendColouredBlocks(uint32_t* dest, const uint32_t* source, int32_t count, const Colour& c)
+template <bool grey, typename Source>
+LARK_ROW_INLINE int32_t BlendColouredBlocks(uint32_t* dest, const Source& source, int32_t count, const Colour& c)
 {
     const __m128i factorsRB = _mm_set1_epi32(int32_t(c.mRed << 16 | (grey ? c.mRed : c.mBlue)));
     const __m128i factorsG = _mm_set1_epi32(int32_t(c.mGreen));
     int32_t i = 0;
     for (; i + 4 <= count; i += 4)
     {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i s = source.Block(i);
         if (_mm_movemask_epi8(AlphaIs(s, 0)) == 0xFFFF)
             continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
         if (!AllOpaque(d))
         {
             for (int k = 0; k < 4; ++k)
-                dest[i + k] = ColouredPixel(dest[i + k], source[i + k], c);
+                dest[i + k] = ColouredPixel(dest[i + k], source.Word(i + k), c);
             continue;
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), ColouredOverOpaque4<grey>(d, s, c, factorsRB, factorsG));
@@ -309,11 +338,12 @@ template <bool grey> LARK_ROW_INLINE int32_t BlendColouredBlocks(uint32_t* dest,
 
 #endif
 
-template <bool grey> LARK_ROW_INLINE void ColouredRow(uint32_t* dest, const uint32_t* source, int32_t count, const Colour& c)
+template <bool grey, typename Source>
+LARK_ROW_INLINE void ColouredRow(uint32_t* dest, const Source& source, int32_t count, const Colour& c)
 {
     int32_t i = 0;
 #ifdef __SSE2__
-    auto blocks = [&c](uint32_t* d, const uint32_t* s, int32_t n) { return BlendColouredBlocks<grey>(d, s, n, c); };
+    auto blocks = [&c](uint32_t* d, const Source& s, int32_t n) { return BlendColouredBlocks<grey>(d, s, n, c); };
     const __m128i last = LastBlock(dest, count);
     i = blocks(dest, source, count);
     if (i < count && count >= 4)
@@ -323,29 +353,30 @@ template <bool grey> LARK_ROW_INLINE void ColouredRow(uint32_t* dest, const uint
     }
 #endif
     for (; i < count; ++i)
-        dest[i] = ColouredPixel(dest[i], source[i], c);
+        dest[i] = ColouredPixel(dest[i], source.Word(i), c);
 }
 
 #ifdef __SSE2__
 
 // BlendWhiteRow's blocks of four from dest + i; returns where the whole
 // blocks end.
-template <bool overOpaque> LARK_ROW_INLINE int32_t BlendWhiteBlocks(uint32_t* dest, const uint32_t* source, int32_t i, int32_t count)
+template <bool overOpaque, typename Source>
+LARK_ROW_INLINE int32_t BlendWhiteBlocks(uint32_t* dest, const Source& source, int32_t i, int32_t count)
 {
     // Flagged opaque: the destination is most likely opaque throughout, and
     // one look at the row spares the test of every block.
     if (overOpaque && count - i >= kAlignedRow && IsAligned(dest + i) && AllOpaque(dest + i, count - i))
         return BlendOverOpaqueRow(dest, source, i, count);
     // An opaque sprite's rows: one look spares the tests of every block.
-    if (!overOpaque && count - i >= kAlignedRow && AllOpaqueSource(source + i, count - i))
+    if (!overOpaque && count - i >= kAlignedRow && AllOpaqueSource(source, i, count))
         return OpaqueSourceRow(dest, source, i, count);
     for (; i + 4 <= count; i += 4)
     {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i s = source.Block(i);
         const int transparent = _mm_movemask_epi8(AlphaIs(s, 0));
         if (transparent == 0xFFFF)
             continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
         // Opaque source pixels: A' is 255 and w is 255 whatever the
         // destination's alpha, which the borrow form gives.
         if (!overOpaque && AllOpaque(s))
@@ -373,7 +404,7 @@ template <bool overOpaque> LARK_ROW_INLINE int32_t BlendWhiteBlocks(uint32_t* de
         _mm_store_si128(reinterpret_cast<__m128i*>(old), d);
         for (int k = 0; k < 4; ++k)
             if (hard & (1 << (4 * k)))
-                dest[i + k] = Blend<SplitForm>(old[k], source[i + k], source[i + k] >> 24);
+                dest[i + k] = Blend<SplitForm>(old[k], source.Word(i + k), source.Word(i + k) >> 24);
     }
     return i;
 }
@@ -382,42 +413,43 @@ template <bool overOpaque> LARK_ROW_INLINE int32_t BlendWhiteBlocks(uint32_t* de
 
 // The loop made once for each value of overOpaque, so that the general
 // path carries no test of the destination's alpha it does not need.
-template <bool overOpaque> LARK_ROW_INLINE void BlendWhiteRow(uint32_t* dest, const uint32_t* source, int32_t count)
+template <bool overOpaque, typename Source>
+LARK_ROW_INLINE void BlendWhiteRow(uint32_t* dest, const Source& source, int32_t count)
 {
     int32_t i = 0;
 #ifdef __SSE2__
     // Blocks of four stay inside one cache line of the destination (short
     // rows, such as a glyph's, are not worth the single pixels).
     for (; count >= kAlignedRow && i < count && !IsAligned(dest + i); ++i)
-        dest[i] = WhitePixel(dest[i], source[i], overOpaque);
+        dest[i] = WhitePixel(dest[i], source.Word(i), overOpaque);
     const __m128i last = LastBlock(dest, count);
     i = BlendWhiteBlocks<overOpaque>(dest, source, i, count);
     if (i < count && count >= 4)
     {
-        OverlappedTail(dest, source, count, last, [](uint32_t* d, const uint32_t* s, int32_t n) {
+        OverlappedTail(dest, source, count, last, [](uint32_t* d, const Source& s, int32_t n) {
             return BlendWhiteBlocks<overOpaque>(d, s, 0, n);
         });
         return;
     }
 #endif
     for (; i < count; ++i)
-        dest[i] = WhitePixel(dest[i], source[i], overOpaque);
+        dest[i] = WhitePixel(dest[i], source.Word(i), overOpaque);
 }
 
 void BlendColoured(uint32_t* dest, const uint32_t* source, int32_t count, const Colour& c)
 {
     if (c.mGrey)
-        ColouredRow<true>(dest, source, count, c);
+        ColouredRow<true>(dest, WordSource{source}, count, c);
     else
-        ColouredRow<false>(dest, source, count, c);
+        ColouredRow<false>(dest, WordSource{source}, count, c);
 }
 
 void BlendWhite(uint32_t* dest, const uint32_t* source, int32_t count, bool overOpaque)
 {
     if (overOpaque)
-        BlendWhiteRow<true>(dest, source, count);
+        BlendWhiteRow<true>(dest, WordSource{source}, count);
     else
-        BlendWhiteRow<false>(dest, source, count);
+        BlendWhiteRow<false>(dest, WordSource{source}, count);
 }
 
 void CopyOverOpaque(uint32_t* dest, const uint32_t* source, int32_t count)
@@ -509,52 +541,31 @@ void ExpandPalette(uint32_t* row, const uint8_t* indices, const uint32_t* palett
 namespace
 {
 
-// The source's rows one at a time: its words, or its palette colours in a
-// buffer of the row's width (on the stack up to a sprite's width).
-class RowReader
-{
-public:
-    RowReader(const SourceRows& source, int32_t width) : mSource(source), mWidth(width), mBuffer(mInline)
-    {
-        if (!source.mBits && width > kInline)
-        {
-            mHeap.resize(size_t(width));
-            mBuffer = mHeap.data();
-        }
-    }
-
-    LARK_ROW_INLINE const uint32_t* Row(int32_t j)
-    {
-        if (mSource.mBits)
-            return mSource.mBits + j * mSource.mStride;
-        PaletteRow(mBuffer, mSource.mIndices + j * mSource.mStride, mSource.mPalette, mWidth);
-        return mBuffer;
-    }
-
-private:
-    static constexpr int32_t kInline = 512;
-    const SourceRows& mSource;
-    int32_t mWidth;
-    alignas(16) uint32_t mInline[kInline];
-    std::vector<uint32_t> mHeap;
-    uint32_t* mBuffer;
-};
-
 template <bool overOpaque>
 void WhiteRows(uint32_t* dest, int64_t destStride, const SourceRows& source, int32_t width, int32_t height)
 {
-    RowReader rows(source, width);
     for (int32_t j = 0; j < height; ++j)
-        BlendWhiteRow<overOpaque>(dest + j * destStride, rows.Row(j), width);
+    {
+        if (source.mBits)
+            BlendWhiteRow<overOpaque>(dest + j * destStride, WordSource{source.mBits + j * source.mStride}, width);
+        else
+            BlendWhiteRow<overOpaque>(dest + j * destStride,
+                                      PaletteSource{source.mIndices + j * source.mStride, source.mPalette}, width);
+    }
 }
 
 template <bool grey>
 void ColouredRows(uint32_t* dest, int64_t destStride, const SourceRows& source, int32_t width, int32_t height,
                   const Colour& c)
 {
-    RowReader rows(source, width);
     for (int32_t j = 0; j < height; ++j)
-        ColouredRow<grey>(dest + j * destStride, rows.Row(j), width, c);
+    {
+        if (source.mBits)
+            ColouredRow<grey>(dest + j * destStride, WordSource{source.mBits + j * source.mStride}, width, c);
+        else
+            ColouredRow<grey>(dest + j * destStride, PaletteSource{source.mIndices + j * source.mStride, source.mPalette},
+                              width, c);
+    }
 }
 
 }
