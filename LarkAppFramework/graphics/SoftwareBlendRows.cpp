@@ -267,16 +267,16 @@ inline __m128i LastBlock(const uint32_t* dest, int32_t count)
 // As x ca / 255, the division exact as (x + 1 + (x >> 8)) >> 8 below
 // 65536), the channels in place as in OverOpaque4: red and blue in the
 // 16-bit lanes of x & 0x00FF00FF, green in the low lane of x >> 8. With sk
-// the source channel times its colour factor and P = sk x w (32 bits, as
-// its high and low halves):
-// blue = ((Db x (256 - w)) >> 8) + (P >> 16),
-// green = (Dg x (256 - w) + (P >> 8)) >> 8,
-// red = (Dr x (256 - w) x 256 + P) >> 16, which is blue's form plus the
-// carry out of the low halves.
+// the source channel times its colour factor and t = D x (256 - w):
+// blue = (t >> 8) + ((sk x w) >> 16),
+// green = (t + ((sk x w) >> 8)) >> 8,
+// red = (t x 256 + sk x w) >> 16, which is the same as green's form,
+// the high halves of the products from multiplying by w or by w << 8.
 // Grey colours take red and blue from m = sk >> 8 by the split form.
 template <bool grey> inline __m128i ColouredOverOpaque4(__m128i d, __m128i s, const Colour& c, __m128i factorsRB, __m128i factorsG)
 {
     const __m128i lowBytes = _mm_set1_epi32(0x00FF00FF);
+    const __m128i keepBlue = _mm_set1_epi32(int32_t(0xFFFFFF00u));
     __m128i e = _mm_srli_epi32(s, 24);
     if (c.mAlpha != 255)
     {
@@ -289,23 +289,20 @@ template <bool grey> inline __m128i ColouredOverOpaque4(__m128i d, __m128i s, co
     const __m128i t1G = _mm_mullo_epi16(_mm_srli_epi16(d, 8), k);
     const __m128i skRB = _mm_mullo_epi16(_mm_and_si128(s, lowBytes), factorsRB);
     const __m128i skG = _mm_mullo_epi16(_mm_srli_epi16(s, 8), factorsG);
-    const __m128i gLow = _mm_mullo_epi16(skG, w), gHigh = _mm_mulhi_epu16(skG, w);
-    const __m128i green = _mm_add_epi16(t1G, _mm_or_si128(_mm_slli_epi16(gHigh, 8), _mm_srli_epi16(gLow, 8)));
+    const __m128i green = _mm_add_epi16(t1G, _mm_mulhi_epu16(skG, _mm_slli_epi32(e, 8)));
     __m128i redBlue;
     if (grey)
     {
-        const __m128i keepBlue = _mm_set1_epi32(int32_t(0xFFFFFF00u));
         const __m128i mw = _mm_mullo_epi16(_mm_srli_epi16(skRB, 8), w);
         redBlue = _mm_srli_epi16(_mm_add_epi16(_mm_and_si128(t1RB, keepBlue), _mm_and_si128(mw, keepBlue)), 8);
     }
     else
     {
-        const __m128i sign = _mm_set1_epi16(int16_t(0x8000));
-        const __m128i pLow = _mm_mullo_epi16(skRB, w), pHigh = _mm_mulhi_epu16(skRB, w);
-        const __m128i low = _mm_add_epi16(pLow, _mm_slli_epi16(t1RB, 8));
-        const __m128i carry = _mm_cmpgt_epi16(_mm_xor_si128(pLow, sign), _mm_xor_si128(low, sign));
-        redBlue = _mm_sub_epi16(_mm_add_epi16(_mm_srli_epi16(t1RB, 8), pHigh),
-                                _mm_and_si128(carry, _mm_set1_epi32(int32_t(0xFFFF0000u))));
+        // Blue's lane multiplies by w, red's by w << 8; blue's high half
+        // then counts 256 times, red's once.
+        const __m128i high = _mm_mulhi_epu16(skRB, _mm_or_si128(e, _mm_slli_epi32(e, 24)));
+        const __m128i scaled = _mm_mullo_epi16(high, _mm_set1_epi32(0x00010100));
+        redBlue = _mm_srli_epi16(_mm_add_epi16(_mm_and_si128(t1RB, keepBlue), scaled), 8);
     }
     return _mm_or_si128(_mm_or_si128(redBlue, _mm_and_si128(green, _mm_set1_epi32(0xFF00))),
                         _mm_set1_epi32(int32_t(0xFF000000u)));

@@ -47,20 +47,8 @@ FontLayer::FontLayer(const FontLayer& other, FontData* owner)
 {
 }
 
-int FontLayer::FindCharDataIndex(uint32_t code) const
+int FontLayer::FindSparse(uint32_t code) const
 {
-    const size_t count = mCharData.size();
-    if (mDense)
-    {
-        uint16_t i = static_cast<uint16_t>(code - mDenseBase);
-        return i < count ? i : 0;
-    }
-    if (code < mLowIndex.size())
-    {
-        const uint16_t i = mLowIndex[code];
-        if (i != 0 && i < count && mCharData[i].mCode == code)
-            return i;
-    }
     if (code < mFirstCode || code > mLastCode)
         return 0;
     auto found = std::lower_bound(mCharData.begin(), mCharData.end(), code,
@@ -68,11 +56,6 @@ int FontLayer::FindCharDataIndex(uint32_t code) const
     if (found == mCharData.end() || found->mCode != code)
         return 0;
     return static_cast<int>(found - mCharData.begin());
-}
-
-const CharData& FontLayer::FindCharData(uint32_t code) const
-{
-    return mCharData[FindCharDataIndex(code)];
 }
 
 CharData& FontLayer::GetOrCreateCharData(uint32_t code)

@@ -67,9 +67,26 @@ public:
     FontLayer(const FontLayer& other, FontData* owner);
     FontLayer& operator=(const FontLayer&) = delete;
 
-    const CharData& FindCharData(uint32_t code) const;
-    // The index of the record found, 0 for the default record.
-    int FindCharDataIndex(uint32_t code) const;
+    const CharData& FindCharData(uint32_t code) const { return mCharData[FindCharDataIndex(code)]; }
+    // The index of the record found, 0 for the default record. Inline for
+    // the dense store and the codes below 256 of a sparse one, which text
+    // looks up for every character it measures and draws.
+    int FindCharDataIndex(uint32_t code) const
+    {
+        const size_t count = mCharData.size();
+        if (mDense)
+        {
+            const uint16_t i = static_cast<uint16_t>(code - mDenseBase);
+            return i < count ? i : 0;
+        }
+        if (code < mLowIndex.size())
+        {
+            const uint16_t i = mLowIndex[code];
+            if (i != 0 && i < count && mCharData[i].mCode == code)
+                return i;
+        }
+        return FindSparse(code);
+    }
     // The record of code, created (zeroed) when missing.
     CharData& GetOrCreateCharData(uint32_t code);
     // In the record of second, the kerning after first becomes offset. Codes
@@ -100,6 +117,8 @@ private:
     // Throws OakException when a value read from a cache is out of range.
     void CheckReadValues() const;
     void MakeSparse();
+    // The binary search of the sparse store.
+    int FindSparse(uint32_t code) const;
     // Fills mLowIndex from a sparse store.
     void IndexLowCodes();
     void ConvertOldKerning();
