@@ -589,27 +589,30 @@ void FillBlend(uint32_t* dest, int32_t count, uint32_t color, uint32_t as)
 {
     int32_t i = 0;
 #ifdef __SSE2__
+    for (; count >= kAlignedRow && i < count && !IsAligned(dest + i); ++i)
+        dest[i] = Blend<SumForm>(dest[i], color, as);
     // Over an opaque pixel A' is 255 and w is As: every channel is
-    // (d x (256 - As) + s x As) >> 8.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(color)), zero);
-    const __m128i sw = _mm_mullo_epi16(c, _mm_set1_epi16(int16_t(as)));
+    // (d x (256 - As) + s x As) >> 8, the channels in place as in
+    // OverOpaque4 (s x As is the same for every pixel).
+    const __m128i lowBytes = _mm_set1_epi32(0x00FF00FF);
     const __m128i k = _mm_set1_epi16(int16_t(256 - as));
-    const __m128i opaqueAlpha = _mm_set1_epi32(int32_t(0xFF000000u));
+    const __m128i swRedBlue = _mm_set1_epi32(int32_t((color & 0x00FF00FF) * as));
+    const __m128i swGreen = _mm_set1_epi32(int32_t(((color >> 8) & 0xFF) * as));
     for (; i + 4 <= count; i += 4)
     {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
-        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), k), sw), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), k), sw), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaqueAlpha));
-        const int hard = ~_mm_movemask_epi8(AlphaIs(d, 255)) & 0xFFFF;
-        if (hard == 0)
+        if (!AllOpaque(d))
+        {
+            for (int j = 0; j < 4; ++j)
+                dest[i + j] = Blend<SumForm>(dest[i + j], color, as);
             continue;
-        alignas(16) uint32_t old[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(old), d);
-        for (int j = 0; j < 4; ++j)
-            if (hard & (1 << (4 * j)))
-                dest[i + j] = Blend<SumForm>(old[j], color, as);
+        }
+        const __m128i redBlue =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(d, lowBytes), k), swRedBlue), 8);
+        const __m128i green = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 8), k), swGreen);
+        const __m128i result = _mm_or_si128(_mm_or_si128(redBlue, _mm_and_si128(green, _mm_set1_epi32(0xFF00))),
+                                            _mm_set1_epi32(int32_t(0xFF000000u)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), result);
     }
 #endif
     for (; i < count; ++i)
