@@ -415,9 +415,11 @@ LARK_ROW_INLINE void BlendWhiteRow(uint32_t* dest, const Source& source, int32_t
 {
     int32_t i = 0;
 #ifdef __SSE2__
-    // Blocks of four stay inside one cache line of the destination (short
-    // rows, such as a glyph's, are not worth the single pixels).
-    for (; count >= kAlignedRow && i < count && !IsAligned(dest + i); ++i)
+    // Flagged opaque: blocks of four stay inside one cache line of the
+    // destination (short rows, such as a glyph's, are not worth the single
+    // pixels). The other rows keep the source's alignment, which the
+    // borrow form of opaque sprites reads faster.
+    for (; overOpaque && count >= kAlignedRow && i < count && !IsAligned(dest + i); ++i)
         dest[i] = WhitePixel(dest[i], source.Word(i), overOpaque);
     const __m128i last = LastBlock(dest, count);
     i = BlendWhiteBlocks<overOpaque>(dest, source, i, count);
