@@ -127,7 +127,7 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int drawMode)
             for (int32_t x = 0; x < r.mWidth; ++x)
                 row[x] = AddOpaque(row[x], c.mRed * as / 255, c.mGreen * as / 255, c.mBlue * as / 255);
         else if (as == 255)
-            std::fill_n(row, r.mWidth, s);
+            SoftwareBlendRows::FillWords(row, r.mWidth, s);
         else if (as != 0)
             SoftwareBlendRows::FillBlend(row, r.mWidth, s, as);
     }

@@ -587,6 +587,28 @@ void BlendWhiteRows(uint32_t* dest, int64_t destStride, const SourceRows& source
         WhiteRows<false>(dest, destStride, source, width, height);
 }
 
+void FillWords(uint32_t* dest, int32_t count, uint32_t word)
+{
+    int32_t i = 0;
+#ifdef __SSE2__
+    for (; i < count && !IsAligned(dest + i); ++i)
+        dest[i] = word;
+    const __m128i words = _mm_set1_epi32(int32_t(word));
+    for (; i + 16 <= count; i += 16)
+    {
+        __m128i* d = reinterpret_cast<__m128i*>(dest + i);
+        _mm_store_si128(d, words);
+        _mm_store_si128(d + 1, words);
+        _mm_store_si128(d + 2, words);
+        _mm_store_si128(d + 3, words);
+    }
+    for (; i + 4 <= count; i += 4)
+        _mm_store_si128(reinterpret_cast<__m128i*>(dest + i), words);
+#endif
+    for (; i < count; ++i)
+        dest[i] = word;
+}
+
 void FillBlend(uint32_t* dest, int32_t count, uint32_t color, uint32_t as)
 {
     int32_t i = 0;

@@ -68,6 +68,9 @@ void AddWords(uint32_t* dest, const uint32_t* addend, int32_t count);
 // row[i] = palette[indices[i]] for count pixels.
 void ExpandPalette(uint32_t* row, const uint8_t* indices, const uint32_t* palette, int32_t count);
 
+// count copies of word, in whole aligned blocks where it can.
+void FillWords(uint32_t* dest, int32_t count, uint32_t word);
+
 // The colour (its alpha as, 1-254) over each pixel by the sum form.
 void FillBlend(uint32_t* dest, int32_t count, uint32_t color, uint32_t as);
 
