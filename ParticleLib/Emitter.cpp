@@ -60,7 +60,7 @@ void Emitter::Emit(int count)
 {
     if (mLife == 0 && count > 0 && mOneShot)
         mLife = mAge;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count && GetCount() < kMaxLiveParticles; ++i)
     {
         if (ParticleBase* particle = mDesc->CreateParticle(mAge, this))
             AddEmittedParticle(particle);
