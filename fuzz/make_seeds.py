@@ -521,6 +521,29 @@ def gameobj_seeds():
     }
 
 
+def level_seeds():
+    """Level files: the header (stream version, library version 3, object
+    version 3), the par byte, the boss bit's byte (from version 106), the
+    ball ceiling, the object list in factory form, the paddle named by its
+    id and the layer state's flag byte. A legacy file of version 10 lists
+    its objects and the old list of balls, four ignored shorts and a byte."""
+    # The paddle's flag byte: collidable, visible and its game data.
+    paddle_body = (bytes([0x0B]) + struct.pack("<2f", 400.0, 300.0) + bytes([0x03, 0x00, 0x01, 0x00, 0x00])
+                   + struct.pack("<fHfH", 0.0, 200, 0.0, 200) + i32(0))
+    header = i32(113) + i32(3) + i32(3)
+    paddle_only = (header + bytes([3, 0]) + struct.pack("<f", 50.0) + i32(1) + i32(-1) + bytes([103])
+                   + paddle_body + i32(0) + bytes([0]))
+    spare_paddle = (i32(105) + i32(3) + i32(3) + bytes([9]) + struct.pack("<f", 60.0) + i32(0) + i32(-1)
+                    + paddle_body + bytes([0]))
+    legacy = i32(10) + i32(3) + i32(3) + i32(0) + i32(0) + struct.pack("<4h", 1, 2, 3, 4) + bytes([1])
+    return {
+        "paddle_only": paddle_only,
+        "paddle_by_reference": spare_paddle,
+        "legacy_empty": legacy,
+        "bad_version": i32(114) + paddle_only[4:],
+    }
+
+
 STUN_ID = struct.pack(">IIII", 0x2112A442, 0x01020304, 0x05060708, 0x090A0B0C)
 
 
@@ -601,6 +624,7 @@ TARGETS = {
     "physobj": physobj_seeds,
     "gameobj": gameobj_seeds,
     "particles": particles_seeds,
+    "level": level_seeds,
 }
 
 

@@ -64,6 +64,8 @@ public:
     void SetInfiniteUp(bool on);
     bool IsInfiniteUp() const { return mInfiniteUp; }
     void SetBorder(bool on) { mBorder = on; }
+    // A border block's health: 3 with Boost, else 1.
+    void RechargeBorder();
     bool IsBorder() const { return mBorder; }
     void SetNudge(bool on) { mNudge = on; }
     void SetSpawnDelay(int updates) { mSpawnDelay = updates; }
@@ -100,7 +102,6 @@ public:
 private:
     void SyncLegacy(DataSync& sync);
     void WeakenBorder();
-    void RechargeBorder();
     bool IsFadingOut() const;
     int GetHealth() const;
     void SetHealth(int health);

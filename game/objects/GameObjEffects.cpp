@@ -70,14 +70,15 @@ bool GameObj::IsPowerupFirst(int expected, int bit) const
 
 void GameObj::AwardPoints(PhysObj* ball)
 {
-    // The level's chain scoring takes the points of a break or a pop; a
-    // level without scoring gives none.
+    // The level's chain scoring takes the points of a break or a pop.
     (void)ball;
+    if (mLevel != nullptr)
+        mLevel->OnObjectScored(mOwner);
 }
 
 int GameObj::BankPoints()
 {
-    return 0;
+    return mLevel != nullptr ? mLevel->CollectChainBonus() : 0;
 }
 
 bool GameObj::IsSoundPlaying(int soundId, int within) const

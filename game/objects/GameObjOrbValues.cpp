@@ -1,6 +1,7 @@
 // What orbs read of the level and the game mode through their game data.
 #include "objects/GameObj.h"
 
+#include "levels/LevelInstance.h"
 #include "play/GameLogic.h"
 
 namespace Lark
@@ -14,9 +15,8 @@ int GameObj::GetModeValue() const
 
 float GameObj::GetBonusFraction() const
 {
-    // The bonus meter belongs to the level's scoring; a level without it
-    // shows an empty meter.
-    return 0.0f;
+    // Outside a level the meter shows empty.
+    return mLevel != nullptr ? mLevel->GetBonusFraction() : 0.0f;
 }
 
 }

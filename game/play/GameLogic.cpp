@@ -4,6 +4,10 @@
 #include "levels/LevelInstance.h"
 #include "objects/GameObj.h"
 #include "play/Board.h"
+#include "play/ReplayEvent.h"
+#include "ParticleSystem.h"
+#include "core/OakException.h"
+#include "dialogs/DoOverDialog.h"
 #include "widgets/Dialog.h"
 #include "widgets/WidgetManager.h"
 
@@ -76,6 +80,106 @@ void GameLogic::PlaySoundEx(int soundId, float pitch, int repeatGap)
     request.mPitch = pitch;
     request.mRepeatGap = repeatGap;
     PlaySoundRequest(request);
+}
+
+void GameLogic::ApplyReplayEvent(const ReplayEvent& event)
+{
+    ReplayEvent stamped = event;
+    stamped.mUpdate = GetUpdateCount();
+    stamped.Apply(this);
+}
+
+int GameLogic::GetUpdateCount() const
+{
+    return mLevel ? mLevel->GetUpdatesInPlay() : 0;
+}
+
+int GameLogic::ShowResultText(bool second, int kind)
+{
+    (void)second;
+    (void)kind;
+    // Without its own text the result stays for the standard time.
+    return 80;
+}
+
+namespace
+{
+
+// Objects write their snapshot-only state while it is set.
+class GameSnapshotScope
+{
+public:
+    GameSnapshotScope() : mOld(gInGameSnapshot) { gInGameSnapshot = true; }
+    ~GameSnapshotScope() { gInGameSnapshot = mOld; }
+    GameSnapshotScope(const GameSnapshotScope&) = delete;
+    GameSnapshotScope& operator=(const GameSnapshotScope&) = delete;
+
+private:
+    bool mOld;
+};
+
+}
+
+bool GameLogic::SaveSnapshot(DataSync& sync)
+{
+    if (!mLevel)
+        return false;
+    GameSnapshotScope snapshot;
+    mLevel->SyncPlayState(sync);
+    return true;
+}
+
+bool GameLogic::RestoreSnapshot(DataSync& sync)
+{
+    if (!mLevel)
+        return false;
+    GameSnapshotScope snapshot;
+    try
+    {
+        mLevel->SyncPlayState(sync);
+    }
+    catch (const OakException&)
+    {
+        // The level kept its state; the mode reports the failure.
+        return false;
+    }
+    return true;
+}
+
+bool GameLogic::OpenDoOverDialog()
+{
+    if (mApp == nullptr || !mLevel)
+        return false;
+    return DoOverDialog::Open(mApp, this, mLevel.Get());
+}
+
+void GameLogic::AddWidget(Widget* widget)
+{
+    if (mBoard != nullptr)
+        mBoard->AddWidget(widget);
+}
+
+ParticleSystem* GameLogic::GetParticleMgr() const
+{
+    return mBoard != nullptr ? mBoard->GetParticles() : nullptr;
+}
+
+bool GameLogic::AllowsDeveloperKeys() const
+{
+    // A mode without a board answers for the running application.
+    LarkAppBase* app = mApp != nullptr ? static_cast<LarkAppBase*>(mApp) : gLarkApp;
+    if (app == nullptr || !app->mDebugKeys)
+        return false;
+    return !IsReplayPlayback() && !IsNetworkDuel();
+}
+
+bool GameLogic::UpdateLevelRecord(const std::string& path, int shots, int score, bool oneShot)
+{
+    (void)path;
+    (void)shots;
+    (void)score;
+    (void)oneShot;
+    return false;
 }
 
 }

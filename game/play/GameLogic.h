@@ -1,13 +1,22 @@
 #pragma once
+#include "common/PowerupBits.h"
 #include "core/RefCount.h"
 #include "core/RefPtr.h"
+
+#include <string>
+#include <vector>
 
 namespace Lark
 {
 
 class Board;
+class DataSync;
 class LevelInstance;
+class MemoryImage;
 class MyApp;
+class ParticleSystem;
+class Widget;
+struct ReplayEvent;
 struct SoundPlayParams;
 
 // Set while the game saves or restores a snapshot of a running game: some
@@ -54,6 +63,76 @@ public:
     // The mode's number as the objects read it (4 is the tutorial).
     virtual int GetModeValue() const { return 0; }
 
+    // ---- What the level asks and tells at the turning points of a shot.
+    // The base answers are those of a plain game; the modes replace them.
+    // Stamps the event with the update number, then applies it.
+    virtual void ApplyReplayEvent(const ReplayEvent& event);
+    // The level's count of updates while a shot is in play.
+    int GetUpdateCount() const;
+    // Whether cue 1 or 2 may sound now.
+    virtual bool CanPlayCue(int cue) { (void)cue; return true; }
+    virtual bool CountsBallStatistics() const { return true; }
+    // False: the level asks again next update before ending the shot.
+    virtual bool FinishShot() { return true; }
+    // The power-ups of the next shot.
+    virtual PowerupBits GetActivePowerups() { return 0; }
+    // Updates between the last ball leaving play and the end of the shot.
+    virtual int GetShotEndDelay() const { return 1; }
+    // Whether the second result text is due.
+    virtual bool IsPerfect() const { return false; }
+    // False: no further shot may begin.
+    virtual bool PrepareNextShot() { return true; }
+    // Before the launch; false cancels it.
+    virtual bool OnShotStart() { return true; }
+    // False: the game goes on without a new shot.
+    virtual bool OnShotEnd() { return true; }
+    virtual void OnBallRefunded() {}
+    virtual void OnLevelComplete() {}
+    // Once, when the level is over.
+    virtual void OnLevelEnd() { mFinished = true; }
+    bool IsFinished() const { return mFinished; }
+    virtual bool AllowsPowerupHint() const { return true; }
+    virtual void ShowPowerupDialog(bool fromKey) { (void)fromKey; }
+    // A result text at the screen centre; its duration in updates.
+    virtual int ShowResultText(bool second, int kind);
+    // A new 200 x 150 picture of the game, owned by the caller; null when
+    // the mode cannot draw one.
+    virtual MemoryImage* MakeThumbnailImage() { return nullptr; }
+    // Back to the start of the last recorded shot.
+    virtual void RestoreLastReplayStart() {}
+    // Writes or reads a snapshot of the running game; false when a restore
+    // failed.
+    virtual bool SaveSnapshot(DataSync& sync);
+    virtual bool RestoreSnapshot(DataSync& sync);
+    // Opens the do-over question for the level (dialog id 10); false when
+    // it cannot be shown.
+    virtual bool OpenDoOverDialog();
+    // Adds a widget to the board with the board as its listener.
+    virtual void AddWidget(Widget* widget);
+    // The board's particles; null without a board.
+    virtual ParticleSystem* GetParticleMgr() const;
+    // The in-game display redraws the score after it was set from outside.
+    virtual void RefreshScore() {}
+    // The other machine of a duel reported a score other than this one's.
+    virtual void OnScoreDesync(int localScore, int remoteScore) { (void)localScore; (void)remoteScore; }
+    // The celebration frame of the background (0 when none runs).
+    virtual int GetCelebrationFrame() const { return 0; }
+    virtual bool IsNetworkDuel() const { return false; }
+    // Developer keys act only with the developer switch, never while a
+    // replay plays back or in a duel.
+    virtual bool AllowsDeveloperKeys() const;
+
+    // ---- The active profile as the level reads and counts it.
+    virtual std::vector<int> GetProfilePowerupList() const { return {}; }
+    virtual int GetProfileOption() const { return 0; }
+    virtual void CountRefundedShot() {}
+    virtual void CountPoppedOrb() {}
+    virtual void SetSelectedPowerups(PowerupBits bits) { (void)bits; }
+    // Keeps the fewer shots and the higher score of the level's record and
+    // counts a one-shot clear; true when the record changed.
+    virtual bool UpdateLevelRecord(const std::string& path, int shots, int score, bool oneShot);
+    virtual void SaveProfile() {}
+
     // Sounds of the game through the board's sound player; silent while
     // paths are predicted or sounds suppressed. A negative gap becomes 4.
     void PlaySoundRequest(const SoundPlayParams& params);
@@ -65,6 +144,7 @@ protected:
     MyApp* mApp = nullptr;   // not owned
     Board* mBoard;           // not owned
     RefPtr<LevelInstance> mLevel;
+    bool mFinished = false;
 };
 
 }

@@ -112,6 +112,9 @@ struct GameBench
         mBoard.SetLogic(mLogic.Get());
         mLevel = new Lark::LevelInstance(mLogic.Get());
         mLogic->SetLevel(mLevel.Get());
+        // The objects' tests count their own particles: the level's
+        // floating point texts stay off.
+        mLevel->SetEffects(false);
     }
     ~GameBench()
     {

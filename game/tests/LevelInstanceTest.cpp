@@ -3,6 +3,7 @@
 #include "ObjectTestHelpers.h"
 #include "Peg.h"
 #include "objects/GameObj.h"
+#include "objects/MyBall.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,6 @@ public:
     GameObj* mData;
     bool mLeave = false;
     size_t mStillListed = 0;
-};
-
-// Stands in for a game ball (class 100).
-class TestBall : public Ball
-{
-public:
-    TestBall() { mClassType = 100; }
 };
 
 }
@@ -64,7 +58,7 @@ TEST(LevelInstance, RemovingThePaddle)
     EXPECT_EQ(spare->GetRadius(), 200);
     RefPtr<Paddle> first(new Paddle());
     RefPtr<Paddle> second(new Paddle());
-    RefPtr<TestBall> ball(new TestBall());
+    RefPtr<MyBall> ball(new MyBall());
     level->AddObject(first.Get());
     level->AddObject(ball.Get());
     level->AddObject(second.Get());

@@ -184,8 +184,11 @@ TEST(WaterBall, FirstOfTwoBossesAngersTheOtherLastPopsPitched)
     bench.SetNow(10);
     HitWith(second.Get(), ball.Get());
     std::vector<PlayedSound> sounds = bench.TakeSounds();
-    ASSERT_EQ(sounds.size(), 1u);
+    ASSERT_EQ(sounds.size(), 2u);
     EXPECT_EQ(sounds[0].mId, SOUND_WATERBALLHIT_ID);
+    // The level answers the last boss's pop with a lowered explosion.
+    EXPECT_EQ(sounds[1].mId, SOUND_EXPLODE_ID);
+    EXPECT_EQ(sounds[1].mPitch, -5.0);
     // Both hop when they pop.
     EXPECT_EQ(first->GetHopTimer(), WaterBall::kHopLength);
     EXPECT_EQ(second->GetHopTimer(), WaterBall::kHopLength);

@@ -1,0 +1,36 @@
+#include "play/SyncSaveVersion.h"
+#include "PhysObj.h"
+#include "PhysSync.h"
+#include "core/OakException.h"
+#include "streams/DataSync.h"
+
+namespace Lark
+{
+
+bool gRewindSnapshotSync = false;
+
+namespace
+{
+
+constexpr int kCurrentPhysObjVersion = 3;
+
+}
+
+void SyncSaveVersion(DataSync& sync)
+{
+    if (sync.GetVersion() != 0)
+        return;
+    if (!sync.SyncVersion(kSaveVersion, 1, kSaveVersion))
+        ThrowOakException("Invalid save version: %d", sync.GetVersion());
+    if (sync.GetVersion() >= 2 && !SyncPhysLibVersion(sync))
+    {
+        // A refused stream must not leave its version for the next reader.
+        int refused = gPhysLibVersion;
+        gPhysLibVersion = kCurrentPhysObjVersion;
+        ThrowOakException("Invalid PhysLib version: %d", refused);
+    }
+    if (!gRewindSnapshotSync)
+        gPhysObjVersion = kCurrentPhysObjVersion;
+}
+
+}
