@@ -2,6 +2,7 @@
 // emitters from a data folder the test writes (the working folder while it
 // runs), on the main thread and on a worker.
 #include "EmitterDesc.h"
+#include "GameBench.h"
 #include "ParticleDesc.h"
 #include "ParticleParser.h"
 #include "effects/ParticleEmitters.h"
@@ -214,6 +215,29 @@ TEST_F(ParticleLoading, TheDataSetsFileHasTheThreeEmitters)
     EXPECT_TRUE(mApp.mBoxes.empty());
     ASSERT_NE(gFlashGordonEmitter, nullptr);
     EXPECT_EQ(gFlashGordonEmitter->GetParticleDescCount(), 2);
+}
+
+class IdProbe : public ParticleBase
+{
+public:
+    explicit IdProbe(int id) { mId = id; }
+};
+
+// The level, on a board with the real manager, drops every power-up hint
+// when it applies the shot's power-ups, so two hints never coexist.
+TEST(ParticleMgr, ApplyingPowerupsRemovesEveryPowerupHint)
+{
+    GameBench bench;
+    ParticleSystem* manager = bench.mBoard.GetParticles();
+    ASSERT_NE(dynamic_cast<ParticleMgr*>(manager), nullptr);
+    ASSERT_EQ(bench.mLogic->GetParticleMgr(), manager);
+    for (int id : {kParticleIdPowerupHint, 0, kParticleIdPowerupHint, kParticleIdIntroText, kParticleIdPowerupHint})
+        manager->AddParticle(new IdProbe(id));
+    bench.mLevel->SetActivePowerups(0x8 | 0x20);
+    bench.mLevel->ApplyPowerups();
+    EXPECT_EQ(manager->CountById(kParticleIdPowerupHint), 0);
+    EXPECT_EQ(manager->CountById(0), 1);
+    EXPECT_EQ(manager->CountById(kParticleIdIntroText), 1);
 }
 
 class DrawProbe : public ParticleBase
