@@ -58,9 +58,11 @@ void Emitter::AddEmittedParticle(ParticleBase* particle)
 
 void Emitter::Emit(int count)
 {
+    if (!mDesc)
+        return;
     if (mLife == 0 && count > 0 && mOneShot)
         mLife = mAge;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count && GetCount() < kMaxLiveParticles; ++i)
     {
         if (ParticleBase* particle = mDesc->CreateParticle(mAge, this))
             AddEmittedParticle(particle);
@@ -69,7 +71,7 @@ void Emitter::Emit(int count)
 
 void Emitter::EmitSingle()
 {
-    if (mDesc->GetSubEmitterCount() != 0)
+    if (!mDesc || mDesc->GetSubEmitterCount() != 0)
         return;
     // Without a sub-emitter the result is a plain particle.
     auto* particle = static_cast<Particle*>(mDesc->CreateParticle(mAge, this));

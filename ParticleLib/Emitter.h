@@ -45,6 +45,8 @@ public:
     // The most particles one description emits in one update, whatever its
     // rate says: a broken file must not stall the game.
     static constexpr int kMaxEmitPerUpdate = 1000;
+    // The most live particles an emitter holds; emission waits below it.
+    static constexpr int kMaxLiveParticles = 20000;
 
 private:
     RefPtr<EmitterDesc> mDesc;

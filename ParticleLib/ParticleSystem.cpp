@@ -9,10 +9,11 @@ ParticleSystem::~ParticleSystem() = default;
 
 void ParticleSystem::MarkRemoved(Node& node)
 {
-    if (mWalkDepth > 0)
+    if (mWalkDepth > 0 && !node.mRemoved)
     {
         node.mRemoved = true;
         mHasRemoved = true;
+        --mCount;
     }
 }
 
@@ -45,6 +46,7 @@ void ParticleSystem::Clear(int depth)
         // Swapped out first, so that destructors see an empty system.
         NodeList dropped;
         dropped.swap(mChildren);
+        mCount = 0;
         return;
     }
     ++mWalkDepth;
@@ -90,10 +92,7 @@ void ParticleSystem::UpdateChildren()
         if (node.mRemoved)
             continue;
         if (!node.mParticle->Update())
-        {
-            node.mRemoved = true;
-            mHasRemoved = true;
-        }
+            MarkRemoved(node);
     }
     PopCurrentSystem();
     EndWalk();
@@ -113,6 +112,7 @@ void ParticleSystem::AddParticle(ParticleBase* particle)
         it = previous;
     }
     mChildren.insert(it, Node{RefPtr<ParticleBase>(particle), false});
+    ++mCount;
 }
 
 ParticleSystem::NodeList::iterator ParticleSystem::FindNode(const ParticleBase* particle)
@@ -141,11 +141,13 @@ void ParticleSystem::AddParticleNear(ParticleBase* particle, ParticleBase* ancho
         if (particle->mPriority > anchorPriority)
             particle->mPriority = anchorPriority;
         mChildren.insert(at, Node{RefPtr<ParticleBase>(particle), false});
+        ++mCount;
         return;
     }
     if (particle->mPriority < anchorPriority)
         particle->mPriority = anchorPriority;
     mChildren.insert(std::next(at), Node{RefPtr<ParticleBase>(particle), false});
+    ++mCount;
 }
 
 ParticleBase* ParticleSystem::FindParticle(int id) const
@@ -184,7 +186,10 @@ void ParticleSystem::RemoveById(int id)
     {
         auto next = std::next(it);
         if (it->mParticle->mId == id)
+        {
             dropped.splice(dropped.end(), mChildren, it);
+            --mCount;
+        }
         it = next;
     }
 }
@@ -227,27 +232,6 @@ void ParticleSystem::SetEmitterPositions(int x, int y)
             emitter->mY = static_cast<float>(y);
         }
     }
-}
-
-bool ParticleSystem::IsEmpty() const
-{
-    for (const Node& node : mChildren)
-    {
-        if (!node.mRemoved)
-            return false;
-    }
-    return true;
-}
-
-int ParticleSystem::GetCount() const
-{
-    int count = 0;
-    for (const Node& node : mChildren)
-    {
-        if (!node.mRemoved)
-            ++count;
-    }
-    return count;
 }
 
 ParticleBase* ParticleSystem::GetParticle(int index) const

@@ -53,9 +53,9 @@ public:
     // Every child that is an Emitter moves to (x, y).
     void SetEmitterPositions(int x, int y);
 
-    // Children, in order.
-    int GetCount() const;
-    bool IsEmpty() const;
+    // Children, in order (those removed during a walk no longer count).
+    int GetCount() const { return mCount; }
+    bool IsEmpty() const { return mCount == 0; }
     // The index-th child, or null (walks the list: for tests and tools).
     ParticleBase* GetParticle(int index) const;
 
@@ -80,6 +80,7 @@ private:
     NodeList::iterator FindNode(const ParticleBase* particle);
 
     NodeList mChildren;
+    int mCount = 0;          // children not removed
     int mWalkDepth = 0;      // walks of this list running (updates and draws)
     bool mHasRemoved = false; // some node waits to be unlinked
 };

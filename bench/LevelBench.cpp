@@ -2,6 +2,7 @@
 // (aim: 1 ms), one level update with three balls in flight (aim: 30 us) and
 // writing the play-state snapshot that replays and rewind take (aim:
 // 100 us).
+#include "Line.h"
 #include "common/PowerupBits.h"
 #include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
@@ -76,45 +77,46 @@ void BM_LoadLevelFromMemory(benchmark::State& state)
 }
 BENCHMARK(BM_LoadLevelFromMemory)->Unit(benchmark::kMicrosecond);
 
-// Three balls start over the orbs every 300 updates, so that they are
-// always in flight among the objects.
-void PlaceBalls(std::vector<RefPtr<MyBall>>& balls)
+// Every 300 updates the level is loaded again and three balls start over
+// the orbs, so that the measured updates are always those of a shot in
+// play among the level's objects (walls keep the balls in).
+void StartShotOf(LevelInstance& level, const std::vector<uint8_t>& bytes)
 {
-    for (size_t i = 0; i < balls.size(); ++i)
+    level.LoadFromMemory(bytes.data(), static_cast<int>(bytes.size()), "levels/bench.bin");
+    const float walls[3][4] = {{0, 0, 0, 600}, {800, 0, 800, 600}, {0, 600, 800, 600}};
+    for (const auto& w : walls)
+        level.AddObject(new Line(w[0], w[1], w[2], w[3]));
+    for (int i = 0; i < 3; ++i)
     {
+        RefPtr<MyBall> ball(new MyBall());
         Vec2 p(250.0f + 150.0f * static_cast<float>(i), 260.0f);
-        balls[i]->SetPosition(&p);
-        balls[i]->SetVelocity(Vec2(1.5f - static_cast<float>(i), -6.0f));
+        ball->SetPosition(&p);
+        ball->SetVelocity(Vec2(1.5f - static_cast<float>(i), -6.0f));
+        level.AddObject(ball.Get());
     }
+    level.SetPlayState(LevelInstance::kShotInPlay);
 }
 
 void BM_UpdateThreeBalls(benchmark::State& state)
 {
+    std::vector<uint8_t> bytes = LevelBytes();
     RefPtr<LevelInstance> level(new LevelInstance(nullptr));
-    BuildLevel(*level);
-    std::vector<RefPtr<MyBall>> balls;
-    for (int i = 0; i < 3; ++i)
-    {
-        balls.push_back(new MyBall());
-        level->AddObject(balls.back().Get());
-    }
-    level->SetPlayState(LevelInstance::kShotInPlay);
-    PlaceBalls(balls);
+    StartShotOf(*level, bytes);
     int updates = 0;
+    size_t balls = 0;
     for (auto _ : state)
     {
         if (++updates % 300 == 0)
         {
             state.PauseTiming();
-            for (RefPtr<MyBall>& ball : balls)
-                if (level->FindObjectNode(ball.Get()) == level->GetObjects().size())
-                    level->AddObject(ball.Get());
-            PlaceBalls(balls);
+            balls += level->GetBalls().size();
+            StartShotOf(*level, bytes);
             state.ResumeTiming();
         }
         level->Update();
     }
-    state.counters["balls"] = static_cast<double>(level->GetBalls().size());
+    // Balls still in play at the end of each stretch of 300 updates.
+    state.counters["balls"] = updates >= 300 ? static_cast<double>(balls) / (updates / 300) : 3.0;
 }
 BENCHMARK(BM_UpdateThreeBalls)->Unit(benchmark::kMicrosecond);
 

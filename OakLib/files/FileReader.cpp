@@ -153,11 +153,6 @@ int FileReader::DecodeUtf8()
     return static_cast<int>(value);
 }
 
-void FileReader::PushBackChar(int ch)
-{
-    mPushBack.push_back(static_cast<uint16_t>(ch));
-}
-
 void FileReader::PushBackString(const LarkString& text)
 {
     for (int i = text.Length() - 1; i >= 0; --i)

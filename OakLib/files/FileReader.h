@@ -60,7 +60,7 @@ public:
     // Consumes count bytes of those; the caller counts no line feeds in them.
     void SkipBufferedBytes(int count) { mBufferPos += count; }
     // The character is delivered next.
-    void PushBackChar(int ch);
+    void PushBackChar(int ch) { mPushBack.push_back(static_cast<uint16_t>(ch)); }
     // The string's characters are delivered next, in their own order, before
     // anything pushed earlier.
     void PushBackString(const LarkString& text);

@@ -494,9 +494,16 @@ int StrCompareNoCase(const char* a, const char* b)
     const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
     for (;; ++p, ++q)
     {
+        // Equal bytes, the common case in sorted names, need no folding.
+        if (*p == *q)
+        {
+            if (*p == 0)
+                return 0;
+            continue;
+        }
         int x = static_cast<int>(AsciiToLower(static_cast<uint32_t>(*p)));
         int y = static_cast<int>(AsciiToLower(static_cast<uint32_t>(*q)));
-        if (x != y || x == 0)
+        if (x != y)
             return x - y;
     }
 }

@@ -50,20 +50,65 @@ PFILE* LarkFileTablePak::OpenStoredEntry(const LarkFileTableInfo& entry, const c
     return new PakWindowFile(mPack, offset, static_cast<long>(entry.mLength), !binary);
 }
 
+namespace
+{
+// One zlib stream per thread, reset for each entry: setting a stream up
+// allocates its state and window, which costs more than inflating a small
+// entry.
+class ThreadInflater
+{
+public:
+    ThreadInflater() { mReady = inflateInit(&mStream) == Z_OK; }
+    ~ThreadInflater()
+    {
+        if (mReady)
+            inflateEnd(&mStream);
+    }
+
+    // True when the zlib stream inflates to exactly `size` bytes.
+    bool Inflate(const uint8_t* in, size_t inLength, uint8_t* out, size_t size)
+    {
+        if (!mReady || inflateReset(&mStream) != Z_OK)
+            return false;
+        mStream.next_in = const_cast<Bytef*>(in);
+        mStream.avail_in = static_cast<uInt>(inLength);
+        mStream.next_out = out;
+        mStream.avail_out = static_cast<uInt>(size);
+        const int result = inflate(&mStream, Z_FINISH);
+        return result == Z_STREAM_END && mStream.total_out == size;
+    }
+
+private:
+    z_stream mStream{};
+    bool mReady = false;
+};
+
+bool InflateEntry(const uint8_t* in, size_t inLength, uint8_t* out, size_t size)
+{
+    static thread_local ThreadInflater inflater;
+    return inflater.Inflate(in, inLength, out, size);
+}
+} // namespace
+
 PFILE* LarkFileTablePak::OpenCompressedEntry(const LarkFileTableInfo& entry, const char* mode)
 {
     if (!mPack->IsOpen())
         return nullptr;
-    std::vector<uint8_t> stored(entry.mLength, 0);
-    if (mPack->ReadAt(mDataBase + entry.mOffset, stored.data(), stored.size()) != stored.size())
+    // The stored bytes of small entries go through one buffer per thread;
+    // larger ones get their own, so that no thread holds megabytes after.
+    const size_t kKeptBufferSize = 1u << 20;
+    static thread_local std::vector<uint8_t> kept;
+    std::vector<uint8_t> own;
+    std::vector<uint8_t>& stored = entry.mLength <= kKeptBufferSize ? kept : own;
+    if (stored.size() < entry.mLength)
+        stored.resize(entry.mLength);
+    if (mPack->ReadAt(mDataBase + entry.mOffset, stored.data(), entry.mLength) != entry.mLength)
     {
         LogPrintf("Pack file %s: an entry at offset %u reads short.", mPackPath.c_str(), entry.mOffset);
         return nullptr;
     }
     uint8_t* unpacked = new uint8_t[entry.mUnpackedSize];
-    uLongf unpackedLength = entry.mUnpackedSize;
-    int result = ::uncompress(unpacked, &unpackedLength, stored.data(), static_cast<uLong>(stored.size()));
-    if (result != Z_OK || unpackedLength != entry.mUnpackedSize)
+    if (!InflateEntry(stored.data(), entry.mLength, unpacked, entry.mUnpackedSize))
     {
         delete[] unpacked;
         LogPrintf("Pack file %s: the entry at offset %u does not inflate to %u bytes.", mPackPath.c_str(),

@@ -2,6 +2,8 @@
 
 #include "streams/DataSync.h"
 
+#include <utility>
+
 namespace Lark
 {
 
@@ -51,8 +53,51 @@ const std::string* AttributeMap::Find(const std::string& name) const
 
 bool AttributeMap::Set(const std::string& name, const std::string& value)
 {
-    auto result = mMap.insert_or_assign(name, value);
-    return result.second;
+    auto place = mMap.lower_bound(name);
+    if (place != mMap.end() && !mMap.key_comp()(name, place->first))
+    {
+        // The name keeps the letter case it was first set with.
+        place->second = value;
+        return false;
+    }
+    if (mSpare.empty())
+    {
+        mMap.emplace_hint(place, name, value);
+        return true;
+    }
+    Map::node_type node = std::move(mSpare.back());
+    mSpare.pop_back();
+    node.key() = name;
+    node.mapped() = value;
+    mMap.insert(place, std::move(node));
+    return true;
+}
+
+bool AttributeMap::Set(std::string&& name, std::string&& value)
+{
+    auto place = mMap.lower_bound(name);
+    if (place != mMap.end() && !mMap.key_comp()(name, place->first))
+    {
+        place->second = std::move(value);
+        return false;
+    }
+    if (mSpare.empty())
+    {
+        mMap.emplace_hint(place, std::move(name), std::move(value));
+        return true;
+    }
+    Map::node_type node = std::move(mSpare.back());
+    mSpare.pop_back();
+    node.key() = std::move(name);
+    node.mapped() = std::move(value);
+    mMap.insert(place, std::move(node));
+    return true;
+}
+
+void AttributeMap::Clear()
+{
+    while (!mMap.empty())
+        mSpare.push_back(mMap.extract(mMap.begin()));
 }
 
 bool AttributeMap::Add(const std::string& name, const std::string& value)

@@ -12,6 +12,7 @@
 #include "text/XmlEntities.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace Lark
 {
@@ -52,6 +53,37 @@ LarkString Decoded(const LarkString& text)
     LarkString copy(text);
     XmlDecodeEntities(copy);
     return copy;
+}
+
+// AttributeText of the decoded text, into out (whose room is reused). A
+// narrow text without '&' is its own bytes.
+void DecodedAttributeText(const LarkString& text, std::string& out)
+{
+    if (!text.IsWide())
+    {
+        const char* bytes = text.GetRawData();
+        const size_t length = static_cast<size_t>(text.Length());
+        if (std::memchr(bytes, '&', length) == nullptr)
+        {
+            out.assign(bytes, length);
+            return;
+        }
+    }
+    out = AttributeText(Decoded(text));
+}
+
+// Whether path, from start to its end, holds exactly the characters of name.
+bool TailEquals(const LarkString& path, int start, const LarkString& name)
+{
+    const int length = name.Length();
+    if (path.Length() - start != length)
+        return false;
+    for (int i = 0; i < length; ++i)
+    {
+        if (path.CharAt(start + i) != name.CharAt(i))
+            return false;
+    }
+    return true;
 }
 
 }
@@ -271,38 +303,240 @@ bool XMLParser::NextTextElement(ParserElement& element)
     }
 }
 
-// Characters that inside a text only extend it: printable ASCII without
-// the tag marks and the quote (an entity's '&' is decoded when the element
-// is finished). Inside a quoted value only the quote ends the run; line
-// feeds stop it too, so that the reader's line count stays its own.
+namespace
+{
+
+// Kinds of byte that HandleChar would only append to the string in reach,
+// by where they stand. Line feeds are in no class, so that the reader's
+// line count stays its own; nor are bytes above 127, which UTF-8 files use
+// for longer sequences.
+enum : uint8_t
+{
+    kTextByte = 1,     // a text: printable ASCII but the tag marks and the quote
+    kQuotedByte = 2,   // a quoted value: printable ASCII and the space, but the quote
+    kNameByte = 4,     // a tag name: letters, digits, '_', ':' and '.' (no '-', which may
+                       // complete a comment's mark, nor '/' and '?', which open other tags)
+    kDashNameByte = 8, // attribute names, unquoted values and end tags: the name bytes and '-'
+    kCommentByte = 16  // a comment or instruction body: printable ASCII and the space, but '>'
+};
+
+struct ByteClasses
+{
+    uint8_t mClass[256];
+
+    constexpr ByteClasses() : mClass()
+    {
+        for (int c = 32; c < 127; ++c)
+        {
+            const bool name = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                              c == '_' || c == ':' || c == '.';
+            uint8_t kinds = 0;
+            if (c > 32 && c != '<' && c != '>' && c != '"')
+                kinds |= kTextByte;
+            if (c != '"')
+                kinds |= kQuotedByte;
+            if (name)
+                kinds |= kNameByte;
+            if (name || c == '-')
+                kinds |= kDashNameByte;
+            if (c != '>')
+                kinds |= kCommentByte;
+            mClass[c] = kinds;
+        }
+        mClass[int('\t')] = kCommentByte;
+    }
+};
+
+constexpr ByteClasses kByteClasses;
+
+}
+
+// After a character: the bytes that follow and that HandleChar would only
+// append to the same string (see the classes above) are appended in one run.
+// A text also takes single spaces between its words, as one pending space
+// followed by a plain character would come out. Before that, white space
+// that could change nothing but the count of a pending run of spaces is
+// passed over in one run too. Between runs, a buffered character that
+// cannot complete an element goes straight to HandleChar, as the read loop
+// would hand it over.
 void XMLParser::AppendPlainRun(TextState& state, ParserElement& element)
 {
-    if (state.pendingWhiteSpace || mPendingTagOpen)
-        return;
-    LarkString* target = nullptr;
-    bool quoted = false;
-    if (state.kind == ParserElement::kText && !state.inQuotes)
-        target = &element.mName;
-    else if (state.kind == ParserElement::kStart && state.inQuotes && state.part == TextState::kAttributeValue)
+    for (;;)
     {
-        target = &state.attributeValue;
-        quoted = true;
+        if (mPendingTagOpen)
+            return;
+        int count = 0;
+        const uint8_t* bytes = PeekBufferedBytes(count);
+        if (count == 0)
+            return;
+        if (IsAsciiSpace(uint32_t(bytes[0])) && PassesOverWhiteSpace(state, element))
+        {
+            const int skipped = SkipWhiteSpaceRun(state, element, bytes, count);
+            bytes += skipped;
+            count -= skipped;
+            if (count == 0)
+                return;
+        }
+        if (!state.pendingWhiteSpace)
+        {
+            const int taken = TakePlainRun(state, element, bytes, count);
+            bytes += taken;
+            count -= taken;
+            if (count == 0)
+                return;
+        }
+        if (state.pendingWhiteSpace)
+        {
+            const int taken = TakeQuotedAttribute(state, element, bytes, count);
+            if (taken > 0)
+                continue;
+        }
+        const uint8_t c = bytes[0];
+        const bool printable = (c >= 32 && c < 127) || c == '\t';
+        const bool completes = c == '>' || (c == '<' && state.kind != ParserElement::kNone);
+        const bool simpleKind = state.kind == ParserElement::kNone || state.kind == ParserElement::kText ||
+                                state.kind == ParserElement::kStart || state.kind == ParserElement::kEnd;
+        if (!printable || completes || !simpleKind)
+            return;
+        SkipBufferedBytes(1);
+        // Nothing is pushed back while bytes are buffered this way.
+        state.charDepth = 0;
+        if (state.kind == ParserElement::kNone)
+            mElementStartDepth = 0;
+        HandleChar(state, element, c);
     }
-    if (target == nullptr)
-        return;
-    int count = 0;
-    const uint8_t* bytes = PeekBufferedBytes(count);
+}
+
+// A whole attribute, name="value", buffered after white space in a start
+// tag where the character handler would begin a new attribute name: it is
+// set as the handler would set it at the closing quote, and the state left
+// as the handler would leave it. 0 when the bytes hold no such attribute.
+int XMLParser::TakeQuotedAttribute(TextState& state, ParserElement& element, const uint8_t* bytes, int count)
+{
+    const bool begins = state.kind == ParserElement::kStart && !state.inQuotes &&
+                        state.part == TextState::kTagName && state.attributeName.IsEmpty() &&
+                        state.attributeValue.IsEmpty() && !element.mName.IsEmpty();
+    if (!begins)
+        return 0;
+    int i = 0;
+    while (i < count && (kByteClasses.mClass[bytes[i]] & kDashNameByte) != 0)
+        ++i;
+    const int nameEnd = i;
+    if (nameEnd == 0 || i + 2 > count || bytes[i] != '=' || bytes[i + 1] != '"')
+        return 0;
+    i += 2;
+    const int valueStart = i;
+    bool entities = false;
+    while (i < count && (kByteClasses.mClass[bytes[i]] & kQuotedByte) != 0)
+    {
+        entities |= bytes[i] == '&';
+        ++i;
+    }
+    if (i == count || bytes[i] != '"')
+        return 0;
+    if (entities)
+    {
+        state.attributeName.AppendByteChars(bytes, nameEnd);
+        state.attributeValue.AppendByteChars(bytes + valueStart, i - valueStart);
+        AddDecodedAttribute(state, element);
+        state.attributeName.Clear();
+        state.attributeValue.Clear();
+    }
+    else
+    {
+        // Names hold no '&': both texts are their own bytes.
+        mAttributeNameText.assign(reinterpret_cast<const char*>(bytes), size_t(nameEnd));
+        mAttributeValueText.assign(reinterpret_cast<const char*>(bytes + valueStart), size_t(i - valueStart));
+        element.mAttributes.Set(std::move(mAttributeNameText), std::move(mAttributeValueText));
+    }
+    SkipBufferedBytes(i + 1);
+    state.pendingWhiteSpace = false;
+    state.hasLastAttribute = false;
+    return i + 1;
+}
+
+int XMLParser::SkipWhiteSpaceRun(TextState& state, const ParserElement& element, const uint8_t* bytes, int count)
+{
+    const bool counts = mKeepSpaceRuns && !element.mName.IsEmpty();
+    int lineFeeds = 0;
     int taken = 0;
-    for (; taken < count; ++taken)
+    for (; taken < count && IsAsciiSpace(uint32_t(bytes[taken])); ++taken)
     {
         const uint8_t c = bytes[taken];
-        const bool plain = quoted ? (c >= 32 && c < 127 && c != '"')
-                                  : (c > 32 && c < 127 && c != '<' && c != '>' && c != '"');
-        if (!plain)
-            break;
-        target->AppendChar(uint32_t(c));
+        lineFeeds += c == '\n' ? 1 : 0;
+        if (counts && state.spaceCount > 0)
+            state.spaceCount = c == ' ' ? state.spaceCount + 1 : 0;
     }
     SkipBufferedBytes(taken);
+    mLineNumber += lineFeeds;
+    return taken;
+}
+
+int XMLParser::TakePlainRun(TextState& state, ParserElement& element, const uint8_t* bytes, int count)
+{
+    LarkString* target = &element.mName;
+    const uint8_t kinds = PlainRunKinds(state, target);
+    if ((kByteClasses.mClass[bytes[0]] & kinds) == 0)
+        return 0;
+    const bool takesSpaces = kinds == kTextByte;
+    int taken = 0;
+    while (taken < count)
+    {
+        const uint8_t c = bytes[taken];
+        if ((kByteClasses.mClass[c] & kinds) != 0)
+            ++taken;
+        else if (takesSpaces && c == ' ' && taken + 1 < count && (kByteClasses.mClass[bytes[taken + 1]] & kinds) != 0)
+            taken += 2;
+        else
+            break;
+    }
+    target->AppendByteChars(bytes, taken);
+    SkipBufferedBytes(taken);
+    return taken;
+}
+
+// Whether a white space character now would leave everything but the count
+// of spaces as it is: it reaches HandleWhiteSpace (not in a comment, an
+// instruction or a quoted value of a tag), and finds no name yet or white
+// space already pending.
+bool XMLParser::PassesOverWhiteSpace(const TextState& state, const ParserElement& element) const
+{
+    if (state.kind == ParserElement::kComment || state.kind == ParserElement::kInstruction)
+        return false;
+    const bool inTag = state.kind == ParserElement::kStart || state.kind == ParserElement::kEnd;
+    if (state.inQuotes && inTag)
+        return false;
+    return state.pendingWhiteSpace || element.mName.IsEmpty();
+}
+
+// The byte classes a plain run may take now (0 for none), and the string it
+// extends (target, which comes in as the element's name).
+uint8_t XMLParser::PlainRunKinds(TextState& state, LarkString*& target) const
+{
+    switch (state.kind)
+    {
+    case ParserElement::kText:
+        return kTextByte;
+    case ParserElement::kComment:
+    case ParserElement::kInstruction:
+        return kCommentByte;
+    case ParserElement::kEnd:
+        return state.inQuotes ? 0 : kDashNameByte;
+    case ParserElement::kStart:
+        if (state.inQuotes)
+        {
+            if (state.part != TextState::kAttributeValue)
+                return 0;
+            target = &state.attributeValue;
+            return kQuotedByte;
+        }
+        if (state.part == TextState::kTagName)
+            return kNameByte;
+        target = state.part == TextState::kAttributeName ? &state.attributeName : &state.attributeValue;
+        return kDashNameByte;
+    default:
+        return 0;
+    }
 }
 
 bool XMLParser::HandleChar(TextState& state, ParserElement& element, int c)
@@ -338,7 +572,7 @@ bool XMLParser::HandleChar(TextState& state, ParserElement& element, int c)
             state.pendingWhiteSpace = false; // white space after '=' is allowed
         if (!state.inQuotes && !state.attributeName.IsEmpty())
         {
-            AddAttributeText(element, Decoded(state.attributeName), Decoded(state.attributeValue));
+            AddDecodedAttribute(state, element);
             state.attributeName.Clear();
             state.attributeValue.Clear();
             state.hasLastAttribute = false;
@@ -489,11 +723,19 @@ void XMLParser::AddPendingAttribute(TextState& state, ParserElement& element)
 {
     if (state.attributeName.IsEmpty())
         return;
-    LarkString name = Decoded(state.attributeName);
-    AddAttributeText(element, name, Decoded(state.attributeValue));
-    state.lastAttribute = AttributeText(name);
+    AddDecodedAttribute(state, element, &state.lastAttribute);
     state.attributeName.Clear();
     state.attributeValue.Clear();
+}
+
+void XMLParser::AddDecodedAttribute(TextState& state, ParserElement& element, std::string* nameCopy)
+{
+    DecodedAttributeText(state.attributeName, mAttributeNameText);
+    DecodedAttributeText(state.attributeValue, mAttributeValueText);
+    if (nameCopy != nullptr)
+        *nameCopy = mAttributeNameText;
+    // The scratch strings trade their room with the map's spare nodes.
+    element.mAttributes.Set(std::move(mAttributeNameText), std::move(mAttributeValueText));
 }
 
 bool XMLParser::CompleteStartTag(TextState& state, ParserElement& element)
@@ -530,7 +772,14 @@ bool XMLParser::CompleteStartTag(TextState& state, ParserElement& element)
         }
     }
     if (selfClosing)
-        PushBackString(LarkString("</") + name + ">");
+    {
+        // "</name>" is read next, as PushBackString would deliver it.
+        PushBackChar('>');
+        for (int i = name.Length() - 1; i >= 0; --i)
+            PushBackChar(int(name.CharAt(i)));
+        PushBackChar('/');
+        PushBackChar('<');
+    }
     if (!mSectionPath.IsEmpty())
         mSectionPath.AppendChar('/');
     mSectionPath.Append(name);
@@ -542,9 +791,9 @@ bool XMLParser::CompleteEndTag(ParserElement& element)
     if (mSectionPath.IsEmpty())
         return Fail("Unexpected End");
     int slash = mSectionPath.RFindChar('/');
-    LarkString open = slash < 0 ? mSectionPath : mSectionPath.Substr(slash + 1);
-    if (open != element.mName)
+    if (!TailEquals(mSectionPath, slash + 1, element.mName))
     {
+        LarkString open = slash < 0 ? mSectionPath : mSectionPath.Substr(slash + 1);
         LarkString text("End '");
         text.Append(element.mName);
         text.AppendCString("' Doesn't Match Start '");

@@ -2,6 +2,7 @@
 #include "files/FileReader.h"
 #include "text/LarkString.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -74,8 +75,18 @@ private:
     // After a character: takes the buffered characters that HandleChar
     // would only append, in one run, to the text or quoted value in reach.
     void AppendPlainRun(TextState& state, ParserElement& element);
+    // The two runs of AppendPlainRun over the buffered bytes; each returns
+    // how many bytes it consumed.
+    int SkipWhiteSpaceRun(TextState& state, const ParserElement& element, const uint8_t* bytes, int count);
+    int TakePlainRun(TextState& state, ParserElement& element, const uint8_t* bytes, int count);
+    int TakeQuotedAttribute(TextState& state, ParserElement& element, const uint8_t* bytes, int count);
+    bool PassesOverWhiteSpace(const TextState& state, const ParserElement& element) const;
+    uint8_t PlainRunKinds(TextState& state, LarkString*& target) const;
     void AppendInTag(TextState& state, ParserElement& element, int c);
     void AddPendingAttribute(TextState& state, ParserElement& element);
+    // Sets the attribute being read, its name and value decoded; the decoded
+    // name is also copied to nameCopy when given.
+    void AddDecodedAttribute(TextState& state, ParserElement& element, std::string* nameCopy = nullptr);
     bool CompleteStartTag(TextState& state, ParserElement& element);
     bool CompleteEndTag(ParserElement& element);
     // Adds the pending attribute, decodes the name; false for a comment.
@@ -93,6 +104,10 @@ private:
     bool mPendingTagOpen;
     int mPendingTagDepth;
     int mElementStartDepth;
+    // The 8-bit name and value of the attribute being set, kept between
+    // attributes for their room.
+    std::string mAttributeNameText;
+    std::string mAttributeValueText;
 };
 
 }

@@ -205,3 +205,40 @@ TEST(ParserElement, SyncRefusesDamagedAttributeCount)
     ParserElement e(true);
     EXPECT_EQ(MessageOf([&] { e.Sync(reader); }), "AttributeMap: invalid attribute count 1000000");
 }
+
+// A map cleared and filled again (as the XML reader does for each element)
+// reuses its nodes: it holds exactly the new entries, names keep the letter
+// case they were first set with, and copies carry the entries only.
+TEST(AttributeMap, RefilledAfterClear)
+{
+    AttributeMap map;
+    for (int round = 0; round < 3; ++round)
+    {
+        map.Clear();
+        EXPECT_TRUE(map.Empty());
+        const std::string long1(40, char('a' + round));
+        EXPECT_TRUE(map.Set("Path", long1));
+        EXPECT_FALSE(map.Set("path", "second"));
+        std::string name = "Id", value = std::to_string(round);
+        EXPECT_TRUE(map.Set(std::move(name), std::move(value)));
+        if (round == 0)
+        {
+            EXPECT_TRUE(map.Set("extra", "only in the first round"));
+        }
+        name = "ID";
+        value = "moved " + long1;
+        EXPECT_FALSE(map.Set(std::move(name), std::move(value)));
+        ASSERT_EQ(map.Size(), round == 0 ? 3u : 2u);
+        std::string listed;
+        for (const auto& entry : map)
+            listed += entry.first + "=" + entry.second + ";";
+        EXPECT_EQ(listed, (round == 0 ? "extra=only in the first round;" : "") + std::string("Id=moved ") + long1 +
+                              ";Path=second;");
+        AttributeMap copy(map);
+        copy.Clear();
+        AttributeMap assigned;
+        assigned = map;
+        EXPECT_TRUE(assigned == map);
+        EXPECT_TRUE(copy.Empty());
+    }
+}

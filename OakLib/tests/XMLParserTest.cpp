@@ -354,27 +354,37 @@ std::string RandomDocument(uint32_t seed)
 {
     std::mt19937 random(seed);
     const char* texts[] = {"plain words", "  spaced   out\t\n", "a &amp; b &lt;c&gt;", "caf\xE9 &cr; na\xEFve",
-                           "&quot;quoted&quot;", "x"};
+                           "&quot;quoted&quot;", "x", "one two  three", "a-b_c.d:e"};
     std::string doc = "<?xml version=\"1.0\"?>\n<Root>\n";
     for (int i = 0; i < 400; ++i)
     {
-        const std::string name = "E" + std::to_string(random() % 7);
-        switch (random() % 5)
+        const std::string name = (random() % 2 != 0 ? "E" : "Item-") + std::to_string(random() % 7);
+        switch (random() % 7)
         {
+        case 5:
+            // Attribute forms around the quoted one: spaces about '=', tabs,
+            // entities and quotes' neighbours, a bare name, repeated names in
+            // another letter case, an unquoted value before the end.
+            doc += "<" + name + "\t a = \"" + texts[random() % 8] + "\"  Data-x=\"1 &amp; 2\" bare A=\"again\"" +
+                   (random() % 2 != 0 ? " last=v/>" : "></" + name + " >") + "\n";
+            break;
+        case 6:
+            doc += "<!-- - a -- b > c --><?pi some - body ?>" + std::string(texts[random() % 8]) + "\n";
+            break;
         case 0:
             doc += "<" + name + " id=\"" + std::to_string(random()) + "\" flag kind=plain/>\n";
             break;
         case 1:
-            doc += "<" + name + " text=\"" + texts[random() % 6] + "\">" + texts[random() % 6] + "</" + name + ">";
+            doc += "<" + name + " text=\"" + texts[random() % 8] + "\">" + texts[random() % 8] + "</" + name + ">";
             break;
         case 2:
             doc += "<!-- a comment " + std::to_string(i) + " -->\n";
             break;
         case 3:
-            doc += "<" + name + ">\n  <Inner a=\"1\" b=\"2\">" + texts[random() % 6] + "</Inner>\n</" + name + ">\n";
+            doc += "<" + name + ">\n  <Inner a=\"1\" b=\"2\">" + texts[random() % 8] + "</Inner>\n</" + name + ">\n";
             break;
         default:
-            doc += texts[random() % 6];
+            doc += texts[random() % 8];
             break;
         }
     }
@@ -383,16 +393,20 @@ std::string RandomDocument(uint32_t seed)
 
 }
 
-// The file path and the string path give the same elements, errors and
-// line numbers, in every encoding the reader knows.
+// The file path (which takes runs of plain bytes from its read buffer) and
+// the string path (a character at a time) give the same elements, errors
+// and line numbers, in every encoding the reader knows, with and without
+// runs of spaces kept.
 TEST(XMLParser, FileReadsEqualStringReads)
 {
     FileTestFolder dir;
-    for (uint32_t seed = 1; seed <= 4; ++seed)
+    for (uint32_t seed = 1; seed <= 8; ++seed)
     {
         SCOPED_TRACE(seed);
+        const bool keepSpaceRuns = seed % 2 == 0;
         const std::string doc = RandomDocument(seed);
         XMLParser fromString;
+        fromString.mKeepSpaceRuns = keepSpaceRuns;
         fromString.SetSourceString(doc);
         const Result expected = ReadAll(fromString);
         ASSERT_TRUE(expected.error.empty()) << expected.error;
@@ -409,6 +423,7 @@ TEST(XMLParser, FileReadsEqualStringReads)
         for (const std::string& bytes : {doc, utf8, utf16})
         {
             XMLParser fromFile;
+            fromFile.mKeepSpaceRuns = keepSpaceRuns;
             ASSERT_TRUE(fromFile.OpenFile(dir.Write("doc.xml", bytes), false));
             const Result got = ReadAll(fromFile);
             EXPECT_EQ(got.elements, expected.elements);

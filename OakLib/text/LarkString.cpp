@@ -404,12 +404,6 @@ void LarkString::Erase(int pos, int count)
     mBytes.erase(static_cast<size_t>(pos) * width, static_cast<size_t>(count) * width);
 }
 
-void LarkString::Clear()
-{
-    mBytes.assign(1, '\0');
-    mWide = false;
-}
-
 void LarkString::MakeWide(int extra)
 {
     if (mWide)
@@ -755,7 +749,12 @@ void LarkString::AppendBytesAsChars(const char* bytes, size_t count)
         return;
     if (!mWide)
     {
-        mBytes.insert(mBytes.size() - 1, bytes, count);
+        // The first byte takes the pad byte's place and a new pad follows
+        // the rest; bytes inside this string's own store lie before the pad,
+        // and append copes with them.
+        mBytes.back() = bytes[0];
+        mBytes.append(bytes + 1, count - 1);
+        mBytes.push_back('\0');
         return;
     }
     // The bytes may lie in this string's own store, which may move.

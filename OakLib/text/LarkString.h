@@ -91,6 +91,11 @@ public:
     // Each byte becomes one character 0..255.
     void AppendStdString(const std::string& text);
     void AppendCString(const char* text);
+    // count bytes, each one character 0..255 (the readers' runs of text).
+    void AppendByteChars(const uint8_t* bytes, int count)
+    {
+        AppendBytesAsChars(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+    }
     void AppendWideCString(const wchar_t* codes);
     void AppendWideCString(const char32_t* codes);
     // New characters are 0; length 0 also makes the string narrow.
@@ -101,7 +106,12 @@ public:
     // the end with -1 also makes the string narrow; an explicit count keeps
     // the width. pos must lie within the string.
     void Erase(int pos, int count = -1);
-    void Clear();
+    void Clear()
+    {
+        mBytes.clear();
+        mBytes.push_back('\0');
+        mWide = false;
+    }
     // Converts narrow to wide in place, with room for `extra` more characters.
     void MakeWide(int extra = 0);
     // Converts wide to narrow in place; characters above 255 become '?'.

@@ -136,6 +136,14 @@ LevelInstance::~LevelInstance()
 {
     // The broad phase holds plain pointers; it goes before the objects.
     mCollisionMgr.reset();
+    // Objects that live on (held by particles, say) no longer reach for a
+    // level that is gone.
+    for (RefPtr<PhysObj>& obj : mObjects)
+        GameObj::SetLevelOf(obj.Get(), nullptr);
+    for (RefPtr<PhysObj>& ball : mBalls)
+        GameObj::SetLevelOf(ball.Get(), nullptr);
+    if (mPaddle)
+        GameObj::SetLevelOf(mPaddle.Get(), nullptr);
 }
 
 void LevelInstance::Clear()

@@ -14,6 +14,7 @@
 #include "objects/MyBall.h"
 #include "objects/Paddle.h"
 #include "objects/WaterBall.h"
+#include "play/Board.h"
 #include "play/GameLogic.h"
 #include "text/StringFormat.h"
 
@@ -112,6 +113,8 @@ void LevelInstance::SetPowerups(PowerupBits bits)
 
 void LevelInstance::ApplyPowerups()
 {
+    if (mBoard != nullptr)
+        mBoard->OnPowerupsApplied(mActivePowerups);
     if (mPaddle)
         mPaddle->ApplyPowerups();
     if (!mBalls.empty() && mPlayState == kWaitingForShot && mPaddle)

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/PowerupBits.h"
 #include "core/RefPtr.h"
 #include "widgets/Widget.h"
 
@@ -44,6 +45,8 @@ public:
     // is on (500 ms when not above 0).
     void HoldNormalSpeed(int milliseconds);
     bool IsHoldingNormalSpeed(uint32_t nowMs) const;
+    // Told the power-ups of each shot as the level applies them.
+    virtual void OnPowerupsApplied(PowerupBits bits) { (void)bits; }
     // The last thumbnail render changed the thumbnail size.
     bool IsThumbnailSizeChanged() const { return mRefreshImages; }
 

@@ -2,6 +2,7 @@
 // emitters from a data folder the test writes (the working folder while it
 // runs), on the main thread and on a worker.
 #include "EmitterDesc.h"
+#include "GameBench.h"
 #include "ParticleDesc.h"
 #include "ParticleParser.h"
 #include "effects/ParticleEmitters.h"
@@ -202,18 +203,52 @@ TEST(ParticleLoadingDeathTest, CancelEndsWithStatusOne)
         testing::ExitedWithCode(1), "Missing emitter: FlashGordonLite");
 }
 
-// The game's own file, beside a spark like the one the data set draws.
-TEST_F(ParticleLoading, TheDataSetsFileHasTheThreeEmitters)
+// The game's own files, beside a spark like the one the data set draws:
+// the 800 x 600 art's file reads the full art's.
+TEST_F(ParticleLoading, TheDataSetsFilesHaveTheThreeEmitters)
 {
-    std::ifstream source(std::string(GLIMMER_SOURCE_DATA_DIR) + "/images/particle/Particles.xml");
-    ASSERT_TRUE(source.good());
-    std::stringstream text;
-    text << source.rdbuf();
-    WriteParticles(text.str());
-    LoadParticleEmitters();
-    EXPECT_TRUE(mApp.mBoxes.empty());
-    ASSERT_NE(gFlashGordonEmitter, nullptr);
-    EXPECT_EQ(gFlashGordonEmitter->GetParticleDescCount(), 2);
+    for (const char* prefix : {"", "res_800/"})
+    {
+        const std::string name = std::string(prefix) + "images/particle/Particles.xml";
+        std::ifstream source(std::string(GLIMMER_SOURCE_DATA_DIR) + "/" + name);
+        ASSERT_TRUE(source.good()) << name;
+        std::stringstream text;
+        text << source.rdbuf();
+        mFolder.Write(name, text.str());
+    }
+    for (const char* prefix : {"", "res_800/"})
+    {
+        SetImageFolderPrefix(prefix);
+        LoadParticleEmitters();
+        EXPECT_TRUE(mApp.mBoxes.empty());
+        ASSERT_NE(gFlashGordonEmitter, nullptr) << prefix;
+        EXPECT_EQ(gFlashGordonEmitter->GetParticleDescCount(), 2);
+        EXPECT_NE(gExplosionEmitter->GetParticleDesc(0)->GetImage(), nullptr);
+        UnloadParticleEmitters();
+    }
+}
+
+class IdProbe : public ParticleBase
+{
+public:
+    explicit IdProbe(int id) { mId = id; }
+};
+
+// The level, on a board with the real manager, drops every power-up hint
+// when it applies the shot's power-ups, so two hints never coexist.
+TEST(ParticleMgr, ApplyingPowerupsRemovesEveryPowerupHint)
+{
+    GameBench bench;
+    ParticleSystem* manager = bench.mBoard.GetParticles();
+    ASSERT_NE(dynamic_cast<ParticleMgr*>(manager), nullptr);
+    ASSERT_EQ(bench.mLogic->GetParticleMgr(), manager);
+    for (int id : {kParticleIdPowerupHint, 0, kParticleIdPowerupHint, kParticleIdIntroText, kParticleIdPowerupHint})
+        manager->AddParticle(new IdProbe(id));
+    bench.mLevel->SetActivePowerups(0x8 | 0x20);
+    bench.mLevel->ApplyPowerups();
+    EXPECT_EQ(manager->CountById(kParticleIdPowerupHint), 0);
+    EXPECT_EQ(manager->CountById(0), 1);
+    EXPECT_EQ(manager->CountById(kParticleIdIntroText), 1);
 }
 
 class DrawProbe : public ParticleBase
