@@ -75,6 +75,32 @@ TEST(GameHelpers, ScalingAndTheEffectsGenerator)
     EXPECT_EQ(before.NextInt(), after.NextInt());
 }
 
+TEST(GameHelpers, ScaledFontsAreCachedByFontAndSize)
+{
+    FixedFont font;
+    EXPECT_EQ(GetScaledFont(nullptr, 12), nullptr);
+    Font* a = GetScaledFont(&font, 12);
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a, &font) << "a copy, owned by the cache";
+    EXPECT_EQ(GetScaledFont(&font, 12), a);
+    EXPECT_NE(GetScaledFont(&font, 20), a);
+    ClearGameGlobalMaps();
+}
+
+TEST(GameHelpers, TopDialog)
+{
+    LevelPlayBench bench;
+    EXPECT_FALSE(IsTopDialog(42));
+    TopDialog hint(bench.mApp, 42);
+    EXPECT_TRUE(IsTopDialog(42));
+    {
+        TopDialog choice(bench.mApp, 34);
+        EXPECT_FALSE(IsTopDialog(42)) << "only the last one added counts";
+        EXPECT_TRUE(IsTopDialog(34));
+    }
+    EXPECT_TRUE(IsTopDialog(42));
+}
+
 TEST(LaserParticle, HitMarkFollowsItsObjectThroughATurn)
 {
     LevelPlayBench bench;
