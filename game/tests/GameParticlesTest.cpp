@@ -199,6 +199,36 @@ TEST(PowerupButtonParticle, EndsTheUpdateAfterTheBallIsReleased)
     EXPECT_FALSE(hint.Update());
 }
 
+namespace
+{
+
+Image* gHintPicture = nullptr;
+
+Image* HintPicture(PowerupBits bit)
+{
+    return bit == kPowerupLaserBall ? gHintPicture : nullptr;
+}
+
+}
+
+TEST(PowerupButtonParticle, DrawsThePowerupsThatHavePictures)
+{
+    LevelPlayBench bench;
+    Paddle* paddle = bench.AddPaddle();
+    BoundImage mouse(IMAGE_MOUSE, 90, 30, 3);
+    BoundImage laser(gHintPicture, 40, 80);
+    laser.Get()->mRows = 2;
+    PowerupButtonParticle hint(paddle, kPowerupLaserBall | kPowerupExplosiveBall, DefaultPowerupOrder());
+    hint.mAge = 20;
+    EXPECT_EQ(DrawCalls(hint), 0u) << "no pictures without the power-up bar";
+    PowerupButtonParticle::sPowerupImageHook = &HintPicture;
+    // The laser's picture and its mouse button; the explosive ball has none.
+    EXPECT_EQ(DrawCalls(hint), 2u);
+    hint.mAge = 0;
+    EXPECT_EQ(DrawCalls(hint), 0u) << "faded in from nothing";
+    PowerupButtonParticle::sPowerupImageHook = nullptr;
+}
+
 TEST(SparkleParticle, CelPastTheStripDrawsNothingButLives)
 {
     BoundImage strip(IMAGE_SPARKLE, 80, 16, 5);
