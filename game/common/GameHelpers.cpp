@@ -10,6 +10,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/FontData.h"
 #include "graphics/fonts/ImageFont.h"
+#include "imagecodecs/ImageLoader.h"
 #include "math/MersenneTwister.h"
 #include "text/LarkString.h"
 #include "widgets/Dialog.h"
@@ -20,6 +21,11 @@
 
 namespace Lark
 {
+
+std::string ImagePath(const std::string& name)
+{
+    return GetImageFolderPrefix() + "images/" + name;
+}
 
 namespace
 {

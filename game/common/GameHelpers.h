@@ -2,6 +2,7 @@
 #include "Vec2.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Lark
 {
@@ -11,6 +12,11 @@ class LarkString;
 class MemoryImage;
 
 // Game-wide helpers used by the game's effects and screens.
+
+// The path of a file of the game's image folder: the art folder of the
+// current resolution ("" or "res_800/", as the image loader holds it), then
+// "images/", then name.
+std::string ImagePath(const std::string& name);
 
 // Physics objects live in 800 x 600; the game lays out in 1024 x 768.
 float Scale800To1024X(float value);

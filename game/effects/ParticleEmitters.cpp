@@ -2,7 +2,7 @@
 
 #include "EmitterDesc.h"
 #include "ParticleParser.h"
-#include "play/GameHelpers.h"
+#include "common/GameHelpers.h"
 
 #include "app/LarkAppBase.h"
 #include "app/MainThreadJobQueue.h"

@@ -8,7 +8,7 @@
 #include "effects/ParticleEmitters.h"
 #include "effects/ParticleMgr.h"
 #include "play/Board.h"
-#include "play/GameHelpers.h"
+#include "common/GameHelpers.h"
 
 #include "app/LarkAppBase.h"
 #include "app/MainThreadJobQueue.h"
