@@ -547,6 +547,26 @@ def level_seeds():
 STUN_ID = struct.pack(">IIII", 0x2112A442, 0x01020304, 0x05060708, 0x090A0B0C)
 
 
+def particles_seeds():
+    carrier = b'<ParticleDesc id="c" super="true" Life="2:1,4:31" Number="300" Velocity="200"/>\n'
+    return {
+        "emitters.xml": b'<ParticleSystem>\n' + carrier +
+                        b'<ParticleDesc id="d" super="true" Life="1" LifeVariation="1" Number="100:1,0:4"'
+                        b' Color="0xFF0000,0x00FF00:50,0x0000FF:100" Alpha="255:0,0:100" ColorRepeat="3"'
+                        b' AlignToMotion="true" KeepAlignedToMotion="true" MotionRand="40" Weight="10"/>\n'
+                        b'<EmitterDesc id="E" p1="c" p2="d" Number="100:1,0:10" EmissionAngle="90"'
+                        b' EmissionRange="360" TintColor="0x102030" TintStrength="50"/>\n'
+                        b'<Emitter desc="E" x="512" y="384" scale="1.5"/>\n'
+                        b'</ParticleSystem>\n',
+        "super.xml": b'<DefVals partprefix="a_"/>\n' + carrier +
+                     b'<ParticleDesc id="s" super="true" SingleParticle="true" Number="100"/>\n'
+                     b'<EmitterDesc id="a_trail" p1="s" Number="100"/>\n'
+                     b'<EmitterDesc id="S" p1="c" e1="trail"/>\n'
+                     b'<xParticleDesc id="skipped"/>\n',
+        "include.xml": b'<IncludeFile path="Particles.xml" once="true"/>\n' + carrier,
+    }
+
+
 def stun_seeds():
     """Binding answers to the request the target's fixed id stands for."""
     def message(kind, attributes):
@@ -603,6 +623,7 @@ TARGETS = {
     "http": http_seeds,
     "physobj": physobj_seeds,
     "gameobj": gameobj_seeds,
+    "particles": particles_seeds,
     "level": level_seeds,
 }
 

@@ -7,6 +7,7 @@
 #include "common/ResourceIds.h"
 #include "effects/BonusBallParticle.h"
 #include "effects/ExplosionParticle.h"
+#include "effects/ParticleEmitters.h"
 #include "files/SystemUtil.h"
 #include "math/Interpolation.h"
 #include "math/MersenneTwister.h"
@@ -417,9 +418,9 @@ void MyBall::Explode()
     if (ParticleSystem* particles = mGameObj->GetParticles())
     {
         particles->AddParticle(new ExplosionParticle(mPosition, static_cast<int>(radius)));
-        if (gExplosionEmitterDesc != nullptr)
+        if (gExplosionEmitter != nullptr)
         {
-            Emitter* emitter = new Emitter(gExplosionEmitterDesc);
+            Emitter* emitter = new Emitter(gExplosionEmitter);
             emitter->mX = mPosition.x * kScale;
             emitter->mY = mPosition.y * kScale;
             emitter->mSizeFactor = 1.0f + (radius - 59.0f) * 0.0025f;

@@ -1,6 +1,6 @@
 #include "play/Board.h"
 #include "MyApp.h"
-#include "ParticleSystem.h"
+#include "effects/ParticleMgr.h"
 #include "common/ImageMgr.h"
 #include "common/SoundMgr.h"
 #include "play/GameLogic.h"
@@ -14,7 +14,7 @@ bool gDrawInterpolation = false;
 float gDrawInterpolationFraction = 0.0f;
 
 Board::Board(MyApp* app)
-    : mApp(app), mSounds(new SoundMgr()), mParticles(new ParticleSystem()), mImageCache(new ImageMgr())
+    : mApp(app), mSounds(new SoundMgr()), mParticles(new ParticleMgr()), mImageCache(new ImageMgr())
 {
 }
 

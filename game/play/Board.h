@@ -34,7 +34,7 @@ public:
     GameLogic* GetLogic() const { return mLogic.Get(); }
     void SetLogic(GameLogic* logic);
     SoundMgr* GetSoundMgr() const { return mSounds.get(); }
-    // The particles of the game, drawn over the level.
+    // The particles of the game (a ParticleMgr), drawn over the level.
     ParticleSystem* GetParticles() const { return mParticles.Get(); }
     // The named cache of the pictures the level's objects make.
     ImageMgr* GetImageCache() const { return mImageCache.Get(); }

@@ -6,6 +6,7 @@
 #include "Peg.h"
 #include "core/OakException.h"
 #include "effects/ExplosionParticle.h"
+#include "effects/ParticleEmitters.h"
 #include "objects/BlockRect.h"
 #include "objects/Bullet.h"
 #include "objects/GameObj.h"
@@ -344,9 +345,9 @@ TEST(MyBall, Explosion)
     {
         BlockArtScope art;
         GameBench bench;
-        EmitterDesc desc("Explosion");
-        EmitterDesc* savedDesc = gExplosionEmitterDesc;
-        gExplosionEmitterDesc = &desc;
+        RefPtr<EmitterDesc> desc(new EmitterDesc("Explosion"));
+        EmitterDesc* savedDesc = gExplosionEmitter;
+        gExplosionEmitter = desc.Get();
         bench.mLevel->SetActivePowerups(boost ? 0x808 : 0x8);
         RefPtr<MyBall> ball = AddBall(bench, 400, 300);
         ball->ApplyLevelPowerups();
@@ -383,7 +384,7 @@ TEST(MyBall, Explosion)
         EXPECT_EQ(flash->GetRadius(), static_cast<int>(radius));
         EXPECT_NEAR(emitter->mSizeFactor, boost ? 1.1f : 1.0f, 1e-6f);
         EXPECT_NEAR(emitter->mX, 512.0f, 1e-3f);
-        gExplosionEmitterDesc = savedDesc;
+        gExplosionEmitter = savedDesc;
     }
 }
 

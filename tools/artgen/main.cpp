@@ -5,7 +5,8 @@
 //   artgen <output folder>
 //
 // Writes orb.png, paddle.png, blocks.png and background.png into the
-// folder (made when missing). Exits 1 when a file cannot be written.
+// folder (made when missing), and the particles' spark as
+// particle/spark.png. Exits 1 when a file cannot be written.
 
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -132,6 +133,27 @@ void DrawBackground(MemoryImage& image)
     FillCircle(g, width * 0.75, height * 0.3, 30);
 }
 
+// The particles' spark: a white glow whose alpha falls from the centre to
+// nothing at the rim (the particle colours tint it when drawn).
+void DrawSpark(MemoryImage& image)
+{
+    const int size = 16;
+    image.Create(size, size);
+    uint32_t* pixels = image.GetBits();
+    const double centre = (size - 1) / 2.0;
+    for (int y = 0; y < size; ++y)
+    {
+        for (int x = 0; x < size; ++x)
+        {
+            double d = std::hypot(x - centre, y - centre) / (size / 2.0);
+            double glow = std::max(0.0, 1.0 - d);
+            uint32_t alpha = uint32_t(std::lround(255.0 * glow * glow));
+            pixels[y * size + x] = (alpha << 24) | 0xFFFFFFu;
+        }
+    }
+    image.BitsChanged();
+}
+
 bool Write(MemoryImage& image, const std::string& folder, const char* name)
 {
     const std::string path = folder + "/" + name;
@@ -162,9 +184,13 @@ int main(int argc, char** argv)
     DrawPaddle(paddle);
     DrawBlocks(blocks);
     DrawBackground(background);
+    MemoryImage spark(nullptr);
+    DrawSpark(spark);
+    MakeDirectoryTree(folder + "/particle");
     bool ok = Write(orb, folder, "orb.png");
     ok = Write(paddle, folder, "paddle.png") && ok;
     ok = Write(blocks, folder, "blocks.png") && ok;
     ok = Write(background, folder, "background.png") && ok;
+    ok = Write(spark, folder, "particle/spark.png") && ok;
     return ok ? 0 : 1;
 }

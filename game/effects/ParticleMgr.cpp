@@ -1,0 +1,10 @@
+#include "effects/ParticleMgr.h"
+
+namespace Lark
+{
+
+ParticleMgr::ParticleMgr() = default;
+
+ParticleMgr::~ParticleMgr() = default;
+
+}
