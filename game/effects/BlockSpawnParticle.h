@@ -1,45 +1,49 @@
 #pragma once
 #include "SimpleParticle.h"
-#include "PhysObj.h"
 #include "core/RefPtr.h"
-#include "objects/WaterBall.h"
 
 namespace Lark
 {
 
-// Carries a block in from the focus orb during a level's spawn sequence.
-// The level delays its start by setting a negative age and reads its
-// duration. The focus orb looks at the block when the particle starts.
-// Both objects are held counted, so the particle may outlive the level's
-// lists.
+class BlockRect;
+class WaterBall;
+
+// The flight of a returning block out of an orb. The level creates one per
+// block with a negative age (the block's wait), hides the block for wait
+// plus flight, and the particle draws the block itself along the way:
+// growing, aligned with its motion and turning into its own orientation
+// near the end. Positions in physics units (800 x 600). While the hint
+// dialog is on top the flight holds still. Both objects are held counted.
 class BlockSpawnParticle : public SimpleParticle
 {
 public:
-    static constexpr int kDuration = 30;  // updates of flight
+    // Flight updates by the block's length (its radius): short blocks fly
+    // faster.
+    static int FlightDuration(int blockLength) { return blockLength < 200 ? 10 : 30; }
 
-    BlockSpawnParticle(WaterBall* focusOrb, PhysObj* block, int size)
-        : mFocusOrb(focusOrb), mBlock(block), mBlockSize(size)
-    {
-        mLife = kDuration;
-    }
+    BlockSpawnParticle(WaterBall* source, BlockRect* block, int duration);
+
+    bool Update() override;
+    bool UpdateParticle() override;
+    void DrawParticle(Graphics* g) override;
 
     int GetDuration() const { return mLife; }
     int GetStartTime() const { return mAge; }
     void SetStartTime(int age) { mAge = age; }
-    int GetBlockSize() const { return mBlockSize; }
-    PhysObj* GetBlock() const { return mBlock.Get(); }
-
-    bool UpdateParticle() override
-    {
-        if (mAge == 1 && mFocusOrb)
-            mFocusOrb->LookAtObject(mBlock.Get());
-        return true;
-    }
+    BlockRect* GetBlock() const { return mBlock.Get(); }
+    bool IsMoving() const { return mMoving; }
+    // The drawing's scale and rotation (radians) at the current age.
+    float GetDrawScale() const;
+    float GetDrawRotation() const;
 
 private:
-    RefPtr<WaterBall> mFocusOrb;
-    RefPtr<PhysObj> mBlock;
-    int mBlockSize;
+    void StartFlight();
+
+    bool mMoving = true;
+    float mStartX;
+    float mStartY;
+    RefPtr<WaterBall> mSource;
+    RefPtr<BlockRect> mBlock;
 };
 
 }

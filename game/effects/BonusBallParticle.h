@@ -1,21 +1,21 @@
 #pragma once
-#include "ParticleBase.h"
+#include "SimpleParticle.h"
 
 namespace Lark
 {
 
-// One sparkle of a ball's trail at a point of the 1024 x 768 screen; the
-// caller sets its drift after construction.
-class BonusBallParticle : public ParticleBase
+// One sparkle of a bonus ball at a point of the 1024 x 768 screen, its hue
+// cycling with its age. The rainbow kind starts at a random hue; the blue
+// kind (rainbow false) at one of four blue hues. The spawner sets the drift
+// (velocity).
+class BonusBallParticle : public SimpleParticle
 {
 public:
-    BonusBallParticle(float x, float y, int value) : mX(x), mY(y), mValue(value) {}
+    BonusBallParticle(float x, float y, bool rainbow);
 
-    float mX;
-    float mY;
-    int mValue;
-    float mDriftX = 0.0f;
-    float mDriftY = 0.0f;
+    void DrawParticle(Graphics* g) override;
+
+    bool mRainbow = true; // always set: the hue cycles
 };
 
 }

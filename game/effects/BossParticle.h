@@ -1,27 +1,37 @@
 #pragma once
-#include "ParticleBase.h"
+#include "SimpleParticle.h"
 #include "PhysObj.h"
 #include "core/RefPtr.h"
 
 namespace Lark
 {
 
-// The effect that runs from a boss orb to an orb it brings back, over the
-// revival's delay in updates. Both orbs are held counted, so the effect may
-// outlive their removal from the level.
-class BossParticle : public ParticleBase
+// The stream from a boss orb to an orb it brings back. It keeps its points
+// in physics space (800 x 600) and advances by the level's time scale, so
+// it takes longer in slow motion; it ends when its progress reaches the
+// duration. Both orbs are held counted, so the effect may outlive their
+// removal from the level.
+class BossParticle : public SimpleParticle
 {
 public:
-    BossParticle(PhysObj* boss, PhysObj* orb, int delay) : mBoss(boss), mOrb(orb), mDelay(delay) {}
+    // duration in updates at time scale 1.
+    BossParticle(PhysObj* source, PhysObj* target, int duration);
 
-    PhysObj* GetBoss() const { return mBoss.Get(); }
-    PhysObj* GetOrb() const { return mOrb.Get(); }
-    int GetDelay() const { return mDelay; }
+    bool UpdateParticle() override;
+    void DrawParticle(Graphics* g) override;
+
+    PhysObj* GetBoss() const { return mSource.Get(); }
+    PhysObj* GetOrb() const { return mTarget.Get(); }
+    int GetDelay() const { return mDuration; }
+    float GetProgress() const { return mProgress; }
 
 private:
-    RefPtr<PhysObj> mBoss;
-    RefPtr<PhysObj> mOrb;
-    int mDelay;
+    int mDuration;
+    float mProgress = 0.0f;
+    float mStartX;
+    float mStartY;
+    RefPtr<PhysObj> mSource;
+    RefPtr<PhysObj> mTarget;
 };
 
 }

@@ -1,23 +1,24 @@
 #pragma once
-#include "ParticleBase.h"
+#include "SimpleParticle.h"
 #include "Vec2.h"
 
 namespace Lark
 {
 
-// The flash of an explosive ball, at a position in play-field units with
-// the explosion's radius.
-class ExplosionParticle : public ParticleBase
+// The red flash of an explosive ball: a circle that grows to the blast
+// radius over 10 updates and fades out. Position and radius (the size word)
+// are in physics units (800 x 600); drawing converts them.
+class ExplosionParticle : public SimpleParticle
 {
 public:
-    ExplosionParticle(const Vec2& position, int radius) : mPosition(position), mRadius(radius) {}
+    ExplosionParticle(const Vec2& position, int radius);
 
-    Vec2 GetPosition() const { return mPosition; }
-    int GetRadius() const { return mRadius; }
+    void DrawParticle(Graphics* g) override;
 
-private:
-    Vec2 mPosition;
-    int mRadius;
+    Vec2 GetPosition() const { return Vec2(mX, mY); }
+    int GetRadius() const { return static_cast<int>(mSize); }
+    // Physics units at the current age.
+    float GetDrawRadius() const;
 };
 
 }

@@ -604,6 +604,9 @@ void LevelInstance::SyncPlayFields(DataSync& sync)
     sync.SyncBool(hasPath);
     sync.SyncBool(hasChainStep);
     sync.SyncBool(hasPowerupList);
+    // Returning blocks and spawning orbs are in the snapshot; whether their
+    // sequence still runs goes with them.
+    sync.SyncBool(mSpawnSequenceRunning);
     sync.AlignToByte();
     if (hasPath)
     {
@@ -637,6 +640,7 @@ void LevelInstance::AdoptContentOf(LevelInstance& other)
     mDoOverUsed = other.mDoOverUsed;
     mEffects = other.mEffects;
     mChainPending = other.mChainPending;
+    mSpawnSequenceRunning = other.mSpawnSequenceRunning;
     mChainStep = other.mChainStep;
     mActivePowerups = other.mActivePowerups;
     mFilePath = other.mFilePath;

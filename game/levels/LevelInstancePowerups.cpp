@@ -323,8 +323,8 @@ int LevelInstance::SpawnBlocksFrom(PhysObj* focus, bool& anyBlock)
     {
         BlockRect* block = entries[j].mBlock;
         int t = InterpolateInt(j, 20, d, n);
-        int size = block->GetLength() >= 200 ? 30 : 10;
-        RefPtr<BlockSpawnParticle> particle(new BlockSpawnParticle(static_cast<WaterBall*>(focus), block, size));
+        int flight = BlockSpawnParticle::FlightDuration(block->GetLength());
+        RefPtr<BlockSpawnParticle> particle(new BlockSpawnParticle(static_cast<WaterBall*>(focus), block, flight));
         particle->SetStartTime(-t);
         if (particles != nullptr)
             particles->AddParticle(particle.Get());

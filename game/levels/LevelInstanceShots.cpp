@@ -257,8 +257,8 @@ void LevelInstance::ShowPointsText(PhysObj* obj, int points)
     if (!mEffects || particles == nullptr)
         return;
     RefPtr<TextParticle> text(new TextParticle());
-    text->mText = FormatString("+%d", points);
-    text->mColor = 0xFFFFFFFFu;
+    text->mText = LarkString(FormatString("+%d", points));
+    text->mColor = 0xFFFFFF;
     Vec2 centre = obj->GetCenter();
     text->mX = centre.x * kPhysToScreen;
     text->mY = centre.y * kPhysToScreen;
@@ -267,14 +267,14 @@ void LevelInstance::ShowPointsText(PhysObj* obj, int points)
     {
         text->mLife = 100;
         text->mVY = -0.1f;
-        text->mFontSize = 40;
+        text->mFontId = FONT_ACME_NORMAL_OUTLINE_PLAIN_ID;
         text->mY -= static_cast<float>(static_cast<WaterBall*>(obj)->GetRadius()) + 10.0f;
     }
     else
     {
         text->mLife = 50;
-        text->mFontSize = 12;
-        text->mShadowColor = 0x000001;
+        text->mFontId = FONT_ACME_TINY_ID;
+        text->mShadowColor = 0x000001; // near black: 0 would mean no shadow
     }
     text->ClampToScreen(0.0f, 0.0f, 1024.0f, 768.0f);
     particles->AddParticle(text.Get());

@@ -10,6 +10,7 @@
 #include "objects/GameObj.h"
 #include "objects/Material.h"
 #include "objects/MyBall.h"
+#include "play/GameLogic.h"
 #include "streams/DataSync.h"
 
 #include <algorithm>
@@ -473,16 +474,22 @@ void BlockRect::Sync(DataSync& sync)
     mGameObj->Sync(sync);
     mMaterial->Sync(sync);
     bool hasSpawnOrder = mSpawnOrder != 1;
+    // A block hidden for its return flight stays hidden across a snapshot:
+    // the wait is part of the level's play state. Level files never hold it.
+    bool hasSpawnDelay = sync.IsWriting() && gInGameSnapshot && mSpawnDelay > 0;
     sync.SyncBool(mBorder);
     sync.SyncBool(mNudge);
     sync.SyncBool(mInfiniteUp);
     sync.SyncBool(hasSpawnOrder);
+    sync.SyncBool(hasSpawnDelay);
     sync.AlignToByte();
     SyncUnsignedShort(sync, mLength);
     if (hasSpawnOrder)
         SyncUnsignedByte(sync, mSpawnOrder);
     else if (sync.IsReading())
         mSpawnOrder = 1;
+    if (hasSpawnDelay)
+        SyncUnsignedShort(sync, mSpawnDelay);
     if (!sync.IsReading())
         return;
     mLength = std::clamp(mLength, kMinLength, kMaxLength);

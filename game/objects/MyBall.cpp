@@ -5,6 +5,7 @@
 #include "common/PowerupBits.h"
 #include "common/PowerupPrecedence.h"
 #include "common/ResourceIds.h"
+#include "common/GameHelpers.h"
 #include "effects/BonusBallParticle.h"
 #include "effects/ExplosionParticle.h"
 #include "effects/ParticleEmitters.h"
@@ -52,11 +53,6 @@ Vec2 WithSpeed(const Vec2& v, float speed)
     if (length == 0.0f)
         return v;
     return v * (speed / length);
-}
-
-float RandomDrift()
-{
-    return RandomFloatUpTo(1.0f) - 0.5f;
 }
 
 void SyncUnsignedShort(DataSync& sync, int32_t& value)
@@ -222,9 +218,9 @@ void MyBall::EmitFireworkTrail()
     ParticleSystem* particles = mGameObj->GetParticles();
     if (particles == nullptr)
         return;
-    BonusBallParticle* sparkle = new BonusBallParticle(mPosition.x * kScale, mPosition.y * kScale, 0);
-    sparkle->mDriftX = RandomDrift();
-    sparkle->mDriftY = RandomDrift();
+    BonusBallParticle* sparkle = new BonusBallParticle(mPosition.x * kScale, mPosition.y * kScale, false);
+    sparkle->mVX = RandomFloat(-0.5f, 0.5f);
+    sparkle->mVY = RandomFloat(-0.5f, 0.5f);
     particles->AddParticle(sparkle);
 }
 

@@ -9,6 +9,7 @@
 #include "common/PowerupBits.h"
 #include "common/ResourceIds.h"
 #include "common/SoundPlayParams.h"
+#include "common/GameHelpers.h"
 #include "effects/BonusBallParticle.h"
 #include "math/MersenneTwister.h"
 #include "objects/GameObj.h"
@@ -42,11 +43,6 @@ float Length(const Vec2& v)
 Vec2 Tangent(const Vec2& n)
 {
     return Vec2(-n.y, n.x);
-}
-
-float RandomDrift()
-{
-    return RandomFloatUpTo(1.0f) - 0.5f;
 }
 
 }
@@ -459,9 +455,9 @@ void Paddle::SpawnFlyInParticles()
         Vec2 p = GetFlyInPosition(record) * 1.28f;
         for (int i = 0; i < 4; ++i)
         {
-            BonusBallParticle* sparkle = new BonusBallParticle(p.x, p.y, 0);
-            sparkle->mDriftX = RandomDrift();
-            sparkle->mDriftY = RandomDrift();
+            BonusBallParticle* sparkle = new BonusBallParticle(p.x, p.y, false);
+            sparkle->mVX = RandomFloat(-0.5f, 0.5f);
+            sparkle->mVY = RandomFloat(-0.5f, 0.5f);
             particles->AddParticle(sparkle);
         }
     }

@@ -13,6 +13,7 @@
 #include "objects/GameObj.h"
 #include "objects/Material.h"
 #include "objects/MyBall.h"
+#include "play/GameLogic.h"
 #include "streams/DataSync.h"
 
 #include <algorithm>
@@ -567,6 +568,9 @@ void WaterBall::SyncCurrent(DataSync& sync)
     bool hasScale = mScale != 1.0f;
     bool hasRespawnId = !mRespawnId.empty();
     bool hasRevive = mReviveTimer.Get() != 0.0f;
+    // A running spawn belongs to the level's play state (it decides when the
+    // spawn sequence ends), so snapshots carry it; level files never do.
+    bool hasSpawn = sync.IsWriting() && gInGameSnapshot && mSpawnTime > 0;
     sync.SyncBool(hasIdle);
     sync.SyncBool(hasPop);
     sync.SyncBool(mBoss);
@@ -574,6 +578,7 @@ void WaterBall::SyncCurrent(DataSync& sync)
     sync.SyncBool(mMinion);
     sync.SyncBool(hasRespawnId);
     sync.SyncBool(hasRevive);
+    sync.SyncBool(hasSpawn);
     sync.AlignToByte();
     if (hasIdle)
         SyncU16(sync, mIdleTimer);
@@ -588,6 +593,8 @@ void WaterBall::SyncCurrent(DataSync& sync)
         SyncTimerFloat(sync, mReviveTimer, "orb revival timer");
         SyncU16(sync, mReviveDelay);
     }
+    if (hasSpawn)
+        SyncSpawnState(sync);
     uint8_t facing = static_cast<uint8_t>(mFacing);
     sync.SyncByte(facing);
     mFacing = facing != 0 ? 1 : 0;
@@ -595,6 +602,16 @@ void WaterBall::SyncCurrent(DataSync& sync)
         SyncBossPart(sync);
     if (sync.IsReading())
         UpdateBounds();
+}
+
+void WaterBall::SyncSpawnState(DataSync& sync)
+{
+    SyncU16(sync, mSpawnTime);
+    SyncU16(sync, mSpawnLength);
+    sync.SyncBool(mSpawnGlow);
+    sync.AlignToByte();
+    if (sync.IsReading() && (mSpawnTime < 1 || mSpawnTime > mSpawnLength))
+        ThrowOakException("Snapshot orb spawn %d of %d is out of range", mSpawnTime, mSpawnLength);
 }
 
 void WaterBall::SyncBossPart(DataSync& sync)

@@ -148,6 +148,7 @@ private:
     float PopLength() const;
     void SyncCurrent(DataSync& sync);
     void SyncBossPart(DataSync& sync);
+    void SyncSpawnState(DataSync& sync);
     void SyncLegacy(DataSync& sync);
 
     // Faces (WaterBallFace.cpp).

@@ -205,7 +205,7 @@ TEST(LevelPlay, SpawnSequenceDelays)
         int d = std::min(std::max(30 * c.blocks, 50), 150);
         for (int j = 0; j < c.blocks; ++j)
         {
-            EXPECT_EQ(blocks[j]->GetSpawnDelay(), c.delays[j] + BlockSpawnParticle::kDuration);
+            EXPECT_EQ(blocks[j]->GetSpawnDelay(), c.delays[j] + BlockSpawnParticle::FlightDuration(blocks[j]->GetLength()));
             EXPECT_EQ(c.delays[j], ((d - 20) * j + 20 * c.blocks) / c.blocks);
         }
         ASSERT_EQ(bench.mBoard.GetParticles()->GetCount(), c.blocks);
@@ -213,7 +213,7 @@ TEST(LevelPlay, SpawnSequenceDelays)
         EXPECT_EQ(first->GetStartTime(), -20);
         // The orb nearest the centre glows in on a multiple of 20; the
         // others take a jitter of the level's generator.
-        int largest = c.delays.back() + BlockSpawnParticle::kDuration;
+        int largest = c.delays.back() + BlockSpawnParticle::FlightDuration(blocks.back()->GetLength());
         EXPECT_EQ(near->GetSpawnLength() % 20, 0);
         EXPECT_GT(near->GetSpawnLength(), largest + 10 - 20);
         EXPECT_LE(near->GetSpawnLength(), largest + 10);
