@@ -4,12 +4,23 @@
 // with alpha. 32-bit pixels on a 1024 x 768 destination, from a source of
 // the same size ("Full") or a 256 x 256 sprite ("Sprite").
 //
+// Text: a paragraph drawn with the data set's body font (DejaVu Sans at 16
+// pixels, rendered by fontgen) into the opaque destination through
+// Graphics, beside pixman compositing a solid of the same colour through
+// the same glyph masks (the glyph images' alpha as 8-bit masks) at the same
+// places, one composite per glyph as our drawing makes one blit per glyph.
+//
 // Every case runs as "<case>/ours" and "<case>/peer"; after the runs the
 // program prints ours / peer for each case from the median of the
 // repetitions (pass --benchmark_repetitions=N; the default here is 5).
 #include "graphics/Color.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/Rect.h"
+#include "graphics/fonts/FontHost.h"
+#include "graphics/fonts/ImageFont.h"
+#include "imagecodecs/ImageLoader.h"
+#include "text/LarkString.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -18,6 +29,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -203,6 +215,134 @@ void PixmanSolidOver(benchmark::State& state, bool sprite, int alpha)
     pixman_image_unref(dst);
 }
 
+const char* const kParagraph =
+    "The paddle waits in the middle of the level while three balls spin out towards the blocks. "
+    "Every orb that breaks lets a power-up fall: catch it before it leaves the screen and the "
+    "paddle grows, the balls slow down, or a laser wakes up under the glass. Clear the last "
+    "block to open the gate to the next level; lose every ball and the round is over. Scores "
+    "double while two balls are in play and triple with three, so keep them all alive as long "
+    "as you can, and watch for the bonus letters that drift down between the rows.";
+
+constexpr int kTextX = 40, kTextY = 60, kTextWidth = 900;
+
+std::unique_ptr<ImageFont> LoadBodyFont(FontHost& host)
+{
+    ImageLib::InstallDefaultReaders();
+    std::unique_ptr<ImageFont> font(new ImageFont(&host, std::string(GLIMMER_BENCH_FONT_DIR) + "/body.txt", false));
+    if (!font->IsLoaded())
+    {
+        std::fprintf(stderr, "PixelBench: cannot load the body font from %s\n", GLIMMER_BENCH_FONT_DIR);
+        std::exit(1);
+    }
+    return font;
+}
+
+void DrawParagraph(Image* dest, Font* font, const Color& color)
+{
+    Graphics g(dest);
+    g.SetFont(font);
+    g.SetColor(color);
+    g.DrawStringWordWrapped(kParagraph, kTextX, kTextY, kTextWidth);
+}
+
+void OurText(benchmark::State& state, const Color& color)
+{
+    FontHost host;
+    std::unique_ptr<ImageFont> font = LoadBodyFont(host);
+    std::unique_ptr<MemoryImage> dest = MakeDest(false);
+    for (auto _ : state)
+    {
+        DrawParagraph(dest.get(), font.get(), color);
+        benchmark::DoNotOptimize(dest->mBits.get());
+        benchmark::ClobberMemory();
+    }
+}
+
+// A destination that keeps the glyph blits the paragraph makes.
+class GlyphRecorder : public Image
+{
+public:
+    struct Glyph
+    {
+        MemoryImage* mImage;
+        int mX, mY;
+        Rect mSrc;
+        Color mColor;
+    };
+    std::vector<Glyph> mGlyphs;
+
+    GlyphRecorder()
+    {
+        mWidth = kDestWidth;
+        mHeight = kDestHeight;
+    }
+    void Blt(Image* source, int x, int y, const Rect& src, const Color& color, int drawMode) override
+    {
+        MemoryImage* image = dynamic_cast<MemoryImage*>(source);
+        if (image == nullptr || drawMode != DRAWMODE_NORMAL)
+        {
+            std::fprintf(stderr, "PixelBench: the paragraph made a blit the peer cannot repeat\n");
+            std::exit(1);
+        }
+        mGlyphs.push_back({image, x, y, src, color});
+    }
+};
+
+pixman_image_t* AlphaMask(MemoryImage* image, std::vector<std::vector<uint8_t>>& store)
+{
+    const int w = image->GetPixelWidth(), h = image->GetPixelHeight();
+    const int stride = (w + 3) & ~3;
+    store.emplace_back(size_t(stride) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            store.back()[size_t(y) * stride + x] = uint8_t(image->GetBits()[size_t(y) * w + x] >> 24);
+    return pixman_image_create_bits(PIXMAN_a8, w, h, reinterpret_cast<uint32_t*>(store.back().data()), stride);
+}
+
+void PixmanText(benchmark::State& state, const Color& color)
+{
+    FontHost host;
+    std::unique_ptr<ImageFont> font = LoadBodyFont(host);
+    GlyphRecorder recorder;
+    DrawParagraph(&recorder, font.get(), color);
+    std::map<MemoryImage*, pixman_image_t*> masks;
+    std::map<uint32_t, pixman_image_t*> solids;
+    std::vector<std::vector<uint8_t>> store;
+    for (const GlyphRecorder::Glyph& glyph : recorder.mGlyphs)
+    {
+        if (!masks.count(glyph.mImage))
+            masks[glyph.mImage] = AlphaMask(glyph.mImage, store);
+        const Color& c = glyph.mColor;
+        if (!solids.count(c.ToInt()))
+        {
+            const pixman_color_t solid = {uint16_t(c.mRed * c.mAlpha), uint16_t(c.mGreen * c.mAlpha),
+                                          uint16_t(c.mBlue * c.mAlpha), uint16_t(c.mAlpha * 257)};
+            solids[c.ToInt()] = pixman_image_create_solid_fill(&solid);
+        }
+    }
+    std::vector<uint32_t> dest = OpaqueBackground();
+    pixman_image_t* dst = Wrap(dest.data(), kDestWidth, kDestHeight);
+    for (auto _ : state)
+    {
+        for (const GlyphRecorder::Glyph& glyph : recorder.mGlyphs)
+            pixman_image_composite32(PIXMAN_OP_OVER, solids[glyph.mColor.ToInt()], masks[glyph.mImage], dst, 0, 0,
+                                     glyph.mSrc.mX, glyph.mSrc.mY, glyph.mX, glyph.mY, glyph.mSrc.mWidth,
+                                     glyph.mSrc.mHeight);
+        benchmark::DoNotOptimize(dest.data());
+        benchmark::ClobberMemory();
+    }
+    double pixels = 0;
+    for (const GlyphRecorder::Glyph& glyph : recorder.mGlyphs)
+        pixels += double(glyph.mSrc.mWidth) * glyph.mSrc.mHeight;
+    state.counters["glyphs"] = double(recorder.mGlyphs.size());
+    state.counters["pixels"] = pixels;
+    for (auto& m : masks)
+        pixman_image_unref(m.second);
+    for (auto& s : solids)
+        pixman_image_unref(s.second);
+    pixman_image_unref(dst);
+}
+
 void RegisterPair(const std::string& name, std::function<void(benchmark::State&)> ours,
                   std::function<void(benchmark::State&)> peer)
 {
@@ -238,6 +378,11 @@ void RegisterCases()
         RegisterPair("FillOpaque" + size + " vs memset", [=](benchmark::State& s) { OurFill(s, sprite, 255); },
                      [=](benchmark::State& s) { MemsetFill(s, sprite); });
     }
+    const Color white(255, 255, 255, 255), coloured(250, 225, 160, 255);
+    RegisterPair("TextWhiteParagraph vs pixman glyphs", [=](benchmark::State& s) { OurText(s, white); },
+                 [=](benchmark::State& s) { PixmanText(s, white); });
+    RegisterPair("TextColouredParagraph vs pixman glyphs", [=](benchmark::State& s) { OurText(s, coloured); },
+                 [=](benchmark::State& s) { PixmanText(s, coloured); });
 }
 
 // Keeps each run's time per iteration (the median when repeated) by name.

@@ -141,6 +141,7 @@ void MemoryImage::FreeSWBuffers()
     mNativeAlphaCount = 0;
     mRunLengthAlphaData.reset();
     mRunLengthAdditiveData.reset();
+    mAdditiveAddendData.reset();
 }
 
 bool MemoryImage::HasPixelData() const
@@ -428,6 +429,25 @@ void MemoryImage::BuildRunLengthTable(uint8_t* table, int (*classOf)(uint32_t), 
     }
 }
 
+const uint32_t* MemoryImage::GetAdditiveAddendData()
+{
+    if (mAdditiveAddendData)
+        return mAdditiveAddendData.get();
+    const int64_t n = GetPixelCount();
+    if (!(mPalette && mColorIndices) && !GetBits())
+        return nullptr;
+    std::unique_ptr<uint32_t[]> addend(new uint32_t[size_t(n) + 1]);
+    for (int64_t i = 0; i < n; ++i)
+    {
+        const uint32_t s = SourcePixel(i), as = s >> 24;
+        addend[size_t(i)] = (((s >> 16) & 0xFF) * as) >> 8 << 16 | (((s >> 8) & 0xFF) * as) >> 8 << 8 |
+                            ((s & 0xFF) * as) >> 8;
+    }
+    addend[size_t(n)] = 0;
+    mAdditiveAddendData = std::move(addend);
+    return mAdditiveAddendData.get();
+}
+
 uint8_t* MemoryImage::GetRunLengthAlphaData()
 {
     UpdateAlphaFlags();
@@ -587,6 +607,8 @@ int32_t MemoryImage::GetMemSize()
         size += 4 * mNativeAlphaCount;
     if (mRunLengthAdditiveData)
         size += n;
+    if (mAdditiveAddendData)
+        size += 4 * n;
     if (mTextureData && mHost)
         size += mHost->GetTextureMemSize(*this);
     return int32_t(std::min<int64_t>(size, INT32_MAX));

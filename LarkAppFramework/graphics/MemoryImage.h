@@ -67,6 +67,10 @@ public:
     PixelFormat mNativeFormat;
     std::unique_ptr<uint8_t[]> mRunLengthAlphaData;
     std::unique_ptr<uint8_t[]> mRunLengthAdditiveData;
+    // Each pixel's colour scaled by its alpha, (c x As) >> 8 per channel,
+    // alpha byte 0: what an additive white blit adds from a translucent
+    // source. Built on first use, one word per pixel.
+    std::unique_ptr<uint32_t[]> mAdditiveAddendData;
     bool mAlphaFlagsDirty = false;
     GraphicsHost* mHost = nullptr;           // the host the image is registered with
     std::unique_ptr<ImageReloadRequest> mReloadRequest;
@@ -123,6 +127,8 @@ public:
 
     virtual uint32_t* GetNativeAlphaData(const PixelFormat& format);
     virtual uint8_t* GetRunLengthAlphaData();
+    // Null when the image has no pixels to read.
+    const uint32_t* GetAdditiveAddendData();
     virtual uint8_t* GetRunLengthAdditiveData(const PixelFormat& format);
     virtual void PurgeBits();
     virtual void DeleteSWBuffers();

@@ -40,17 +40,34 @@ bool UsableCoordinates(double x1, double y1, double x2, double y2)
     return std::fabs(x1) < limit && std::fabs(y1) < limit && std::fabs(x2) < limit && std::fabs(y2) < limit;
 }
 
+// A row of palette colours: on the stack up to a common sprite's width,
+// else on the heap, so that a glyph's blit allocates nothing.
+class RowScratch
+{
+public:
+    uint32_t* Get(int32_t count)
+    {
+        if (count <= kInline)
+            return mInline;
+        mHeap.resize(size_t(count));
+        return mHeap.data();
+    }
+
+private:
+    static constexpr int32_t kInline = 512;
+    uint32_t mInline[kInline];
+    std::vector<uint32_t> mHeap;
+};
+
 // count source words from pixel index first: the bits themselves, or the
 // palette colours of the indices written into scratch.
-const uint32_t* SourceRow(const MemoryImage& source, int64_t first, int32_t count, std::vector<uint32_t>& scratch)
+const uint32_t* SourceRow(const MemoryImage& source, int64_t first, int32_t count, RowScratch& scratch)
 {
     if (!source.mPalette || !source.mColorIndices)
         return source.mBits.get() + first;
-    scratch.resize(size_t(count));
-    const uint8_t* indices = source.mColorIndices.get() + first;
-    for (int32_t i = 0; i < count; ++i)
-        scratch[size_t(i)] = source.mPalette[indices[i]];
-    return scratch.data();
+    uint32_t* row = scratch.Get(count);
+    SoftwareBlendRows::ExpandPalette(row, source.mColorIndices.get() + first, source.mPalette.get(), count);
+    return row;
 }
 
 // Runs at least this long go whole: copied or skipped. Shorter ones are
@@ -78,34 +95,6 @@ void BlendRunsOverOpaque(uint32_t* row, const uint32_t* s, const uint8_t* runs, 
     SoftwareBlendRows::BlendWhite(row + pending, s + pending, width - pending, true);
 }
 
-// A colour other than opaque white: the effective alpha is As x ca / 255;
-// a grey colour modulates red and blue together.
-void BlendColouredRow(uint32_t* row, const uint32_t* source, int32_t width, const Color& c)
-{
-    const uint32_t ca = uint32_t(c.mAlpha), r = uint32_t(c.mRed), g = uint32_t(c.mGreen), b = uint32_t(c.mBlue);
-    const bool grey = r == g && g == b;
-    for (int32_t i = 0; i < width; ++i)
-    {
-        const uint32_t s = source[i];
-        const uint32_t as = s >> 24;
-        uint32_t& d = row[i];
-        if (as * ca < 255)
-            continue;
-        const uint32_t e = as * ca / 255;
-        const uint32_t a = CombinedAlpha(d >> 24, e);
-        const uint32_t w = e * 255 / a;
-        const uint32_t green = (((((d & 0xFF00) * (256 - w)) >> 8) + (((s & 0xFF00) * g * w) >> 16))) & 0xFF00;
-        if (grey)
-        {
-            const uint32_t m = (((s & 0xFF00FF) * r) >> 8) & 0xFF00FF;
-            d = a << 24 | SplitForm(d, m, w, 0xFF0000) | SplitForm(d, m, w, 0xFF) | green;
-            continue;
-        }
-        const uint32_t blue = ((((d & 0xFF) * (256 - w)) >> 8) + (((s & 0xFF) * b * w) >> 16)) & 0xFF;
-        const uint32_t red = ((((d & 0xFF0000) * (256 - w)) >> 8) + (((((s & 0xFF0000) * w) >> 8) * r) >> 8)) & 0xFF0000;
-        d = a << 24 | red | green | blue;
-    }
-}
 
 }
 
@@ -138,7 +127,7 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int drawMode)
             for (int32_t x = 0; x < r.mWidth; ++x)
                 row[x] = AddOpaque(row[x], c.mRed * as / 255, c.mGreen * as / 255, c.mBlue * as / 255);
         else if (as == 255)
-            std::fill_n(row, r.mWidth, s);
+            SoftwareBlendRows::FillWords(row, r.mWidth, s);
         else if (as != 0)
             SoftwareBlendRows::FillBlend(row, r.mWidth, s, as);
     }
@@ -441,6 +430,7 @@ void MemoryImage::NormalBlt(MemoryImage* source, int x, int y, const Rect& srcRe
         source->GetBits();
     const Color c = ClampColor(color);
     const bool white = c == Color::White;
+    const SoftwareBlendRows::Colour colour(uint32_t(c.mRed), uint32_t(c.mGreen), uint32_t(c.mBlue), uint32_t(c.mAlpha));
     // The destination's flags as they stand pick the opaque path, which
     // still looks at each destination pixel: one that is not opaque (the
     // flags gone stale) is composited as the general path would.
@@ -455,18 +445,33 @@ void MemoryImage::NormalBlt(MemoryImage* source, int x, int y, const Rect& srcRe
     uint32_t* bits = GetBits();
     const int64_t stride = GetPixelWidth();
     const int64_t srcStride = source->GetPixelWidth();
-    std::vector<uint32_t> scratch;
+    uint32_t* first = bits + int64_t(y) * stride + x;
+    const int64_t srcFirst = int64_t(src.mY) * srcStride + src.mX;
+    // Rows too short for whole runs to pay (a glyph's) go without them.
+    if (!overOpaque || src.mWidth < 2 * kWholeRun)
+    {
+        SoftwareBlendRows::SourceRows rows;
+        rows.mStride = srcStride;
+        if (source->mPalette && source->mColorIndices)
+        {
+            rows.mIndices = source->mColorIndices.get() + srcFirst;
+            rows.mPalette = source->mPalette.get();
+        }
+        else
+            rows.mBits = source->mBits.get() + srcFirst;
+        if (white)
+            SoftwareBlendRows::BlendWhiteRows(first, stride, rows, src.mWidth, src.mHeight, overOpaque);
+        else
+            SoftwareBlendRows::BlendColouredRows(first, stride, rows, src.mWidth, src.mHeight, colour);
+        BitsChanged();
+        return;
+    }
+    RowScratch scratch;
     for (int32_t j = 0; j < src.mHeight; ++j)
     {
-        uint32_t* row = bits + (int64_t(y) + j) * stride + x;
-        const int64_t srcRow = (int64_t(src.mY) + j) * srcStride + src.mX;
-        const uint32_t* s = SourceRow(*source, srcRow, src.mWidth, scratch);
-        if (overOpaque)
-            BlendRunsOverOpaque(row, s, runs + srcRow, src.mWidth);
-        else if (white)
-            SoftwareBlendRows::BlendWhite(row, s, src.mWidth, false);
-        else
-            BlendColouredRow(row, s, src.mWidth, c);
+        const int64_t srcRow = srcFirst + j * srcStride;
+        BlendRunsOverOpaque(first + j * stride, SourceRow(*source, srcRow, src.mWidth, scratch), runs + srcRow,
+                            src.mWidth);
     }
     BitsChanged();
 }
@@ -485,17 +490,25 @@ void MemoryImage::AdditiveBlt(MemoryImage* source, int x, int y, const Rect& src
     const Color c = ClampColor(color);
     const bool white = c == Color::White;
     const bool translucent = source->mHasTranslucentPixels;
+    // A translucent source keeps its scaled colours for the next white
+    // blit: each one is then a saturating add of two words.
+    const uint32_t* addend = white && translucent ? source->GetAdditiveAddendData() : nullptr;
     const uint32_t lr = uint32_t(c.mAlpha * c.mRed / 255);
     const uint32_t lg = uint32_t(c.mAlpha * c.mGreen / 255);
     const uint32_t lb = uint32_t(c.mAlpha * c.mBlue / 255);
     uint32_t* bits = GetBits();
     const int64_t stride = GetPixelWidth();
     const int64_t srcStride = source->GetPixelWidth();
-    std::vector<uint32_t> scratch;
+    RowScratch scratch;
     for (int32_t j = 0; j < src.mHeight; ++j)
     {
         uint32_t* row = bits + (int64_t(y) + j) * stride + x;
         const int64_t srcRow = (int64_t(src.mY) + j) * srcStride + src.mX;
+        if (addend)
+        {
+            SoftwareBlendRows::AddWords(row, addend + srcRow, src.mWidth);
+            continue;
+        }
         const uint32_t* pixels = SourceRow(*source, srcRow, src.mWidth, scratch);
         if (white)
         {

@@ -178,6 +178,7 @@ void NativeImage::DropBitsAfterDraw()
     mNativeAlphaCount = 0;
     mRunLengthAlphaData.reset();
     mRunLengthAdditiveData.reset();
+    mAdditiveAddendData.reset();
     mPalette.reset();
     mColorIndices.reset();
     mOwnsIndices = true;

@@ -56,6 +56,9 @@ using ChannelForm = uint32_t (*)(uint32_t d, uint32_t s, uint32_t w, uint32_t ma
 // Form (SumForm or SplitForm).
 template <ChannelForm Form> inline uint32_t Blend(uint32_t d, uint32_t s, uint32_t as)
 {
+    // Over an opaque pixel A' is 255 and w is As: no division.
+    if (d >> 24 == 255)
+        return 0xFF000000u | Form(d, s, as, 0xFF0000) | Form(d, s, as, 0xFF00) | Form(d, s, as, 0xFF);
     uint32_t a = CombinedAlpha(d >> 24, as);
     if (a == 0)
         return d;

@@ -404,3 +404,29 @@ TEST(FontData, SubPixelBoundsReadOnlyTheImage)
     EXPECT_EQ(huge.mSubPixelInsets[2], 255); // the rest lies far beyond
     EXPECT_EQ(huge.mSubPixelInsets[3], 255);
 }
+
+// A sparse store finds every code, below 256 through its index and above it
+// by the search, while it grows in any order and after its records are
+// rearranged behind it.
+TEST(FontLayer, SparseStoreFindsEveryCodeAsItGrows)
+{
+    FontLayer layer(nullptr);
+    std::vector<uint32_t> codes = {0x2013, 'z', 'A', 0x100, ' ', 255, 'm', 1, 0x3000, 'B'};
+    std::vector<uint32_t> added;
+    for (uint32_t code : codes)
+    {
+        layer.GetOrCreateCharData(code).mWidth = int32_t(code % 97 + 1);
+        added.push_back(code);
+        for (uint32_t c : added)
+            ASSERT_EQ(layer.FindCharData(c).mCode, c) << "after adding " << code;
+        EXPECT_EQ(layer.FindCharDataIndex('q'), 0);
+    }
+    ASSERT_FALSE(layer.mDense);
+    // Records swapped behind the index: still found, by the search.
+    std::swap(layer.mCharData[2], layer.mCharData[3]);
+    std::sort(layer.mCharData.begin() + 1, layer.mCharData.end(),
+              [](const CharData& a, const CharData& b) { return a.mCode < b.mCode; });
+    layer.mCharData.insert(layer.mCharData.begin() + 1, CharData());
+    for (uint32_t c : codes)
+        EXPECT_EQ(layer.FindCharData(c).mWidth, int32_t(c % 97 + 1)) << c;
+}

@@ -365,3 +365,85 @@ TEST(MemoryImageBlend, StaleFlagsNeverChangeTheResultOfPixelsTheyMisdescribe)
         EXPECT_EQ(got, want) << kFlagNames[c.state] << ", contents " << Hex((*c.contents)[1]);
     }
 }
+
+// Every row width from 1 to 40 at each alignment of the destination, with
+// alphas drawn pixel by pixel (no runs): the four-pixel blocks, the rows'
+// first and last pixels and the rows of a glyph's width.
+TEST(MemoryImageBlend, EveryRowWidthAndAlignmentMatchesTheFormulas)
+{
+    std::mt19937 random(2031);
+    const Color colours[] = {Color(255, 255, 255, 255), Color(250, 225, 160, 255), Color(77, 77, 77, 140),
+                             Color(10, 200, 255, 201)};
+    for (int width = 1; width <= 40; ++width)
+        for (int x = 0; x < 4; ++x)
+            for (const Color& colour : colours)
+                for (FlagState state : {kScanned, kCreated, kStaleOpaque})
+                {
+                    const bool palettized = (width + x) % 2 == 0;
+                    std::vector<uint32_t> srcPixels(size_t(kSourceWidth) * kSourceHeight);
+                    for (uint32_t& p : srcPixels)
+                    {
+                        const uint32_t kind = random() % 4;
+                        const uint32_t alpha = kind == 0 ? 0 : (kind == 1 ? 255 : random() % 256);
+                        p = (palettized ? alpha & 0xF0 : alpha) << 24 | (palettized ? 0xFFFFFF : random() & 0xFFFFFF);
+                    }
+                    auto source = MakeImage(kSourceWidth, kSourceHeight, srcPixels);
+                    if (palettized)
+                    {
+                        ASSERT_TRUE(source->Palettize());
+                    }
+                    auto destPixels = RandomPixels(random, kDestWidth * kDestHeight, true, false);
+                    if (state == kStaleOpaque)
+                        for (size_t i = 0; i < destPixels.size(); i += 7)
+                            destPixels[i] &= 0x80FFFFFF; // translucent after the scan
+                    auto dest = Destination(state, destPixels);
+                    const bool flaggedOpaque = !dest->mHasTransparentPixels && !dest->mHasTranslucentPixels;
+                    const Placement p = {x, 2, Rect(1, 1, width, 20)};
+                    const auto want = ReferenceBlit(destPixels, srcPixels, p, [&](uint32_t d, uint32_t s) {
+                        return NormalBlitPixel(d, s, colour, flaggedOpaque && (d >> 24) == 255);
+                    });
+                    dest->Blt(source.get(), p.x, p.y, p.src, colour, DRAWMODE_NORMAL);
+                    ASSERT_EQ(FirstDifference(dest->GetBits(), want), "")
+                        << "width " << width << ", x " << x << ", colour " << Hex(colour.ToInt()) << ", "
+                        << kFlagNames[state] << (palettized ? ", palettized" : "");
+                }
+}
+
+// A translucent source keeps what it adds between blits; changing its
+// pixels, or palettizing it, gives the next blit the new picture.
+TEST(MemoryImageBlend, AdditiveBlitFollowsTheSourcesChanges)
+{
+    std::mt19937 random(2032);
+    auto srcPixels = RandomPixels(random, kSourceWidth * kSourceHeight, false, true);
+    auto source = MakeImage(kSourceWidth, kSourceHeight, srcPixels);
+    const auto destPixels = RandomPixels(random, kDestWidth * kDestHeight, true, false);
+    const Placement p = {3, 2, Rect(0, 0, kSourceWidth, kSourceHeight)};
+    enum Step
+    {
+        kFirst,
+        kAgain,
+        kChanged,
+        kPalettized
+    };
+    const char* const names[] = {"first", "again", "changed", "palettized"};
+    for (Step step : {kFirst, kAgain, kChanged, kPalettized})
+    {
+        if (step == kChanged)
+        {
+            for (uint32_t& s : srcPixels)
+                s = (s & 0xFF000000u) | (~s & 0xFFFFFF);
+            std::copy(srcPixels.begin(), srcPixels.end(), source->GetBits());
+            source->BitsChanged();
+        }
+        if (step == kPalettized)
+        {
+            ASSERT_TRUE(source->Palettize());
+        }
+        auto dest = Destination(kScanned, destPixels);
+        const auto want = ReferenceBlit(destPixels, srcPixels, p, [&](uint32_t d, uint32_t s) {
+            return AdditiveBlitPixel(d, s, Color(255, 255, 255, 255), true);
+        });
+        dest->Blt(source.get(), p.x, p.y, p.src, Color(255, 255, 255, 255), DRAWMODE_ADDITIVE);
+        ASSERT_EQ(FirstDifference(dest->GetBits(), want), "") << names[step];
+    }
+}

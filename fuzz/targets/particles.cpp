@@ -7,6 +7,9 @@
 #include "ParticleParser.h"
 #include "ParticleSystem.h"
 
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -24,9 +27,14 @@ void ReadAndRun()
     RefPtr<ParticleSystem> system(parser.GetResultSystem());
     if (Emitter* current = parser.CreateCurrentEmitter())
         system->AddParticle(current);
+    MemoryImage canvas;
+    canvas.Create(64, 64);
+    Graphics g(&canvas);
     for (int i = 0; i < kUpdates; ++i)
+    {
         system->Update();
-    system->Draw(nullptr);
+        system->Draw(&g);
+    }
 }
 }
 

@@ -203,18 +203,29 @@ TEST(ParticleLoadingDeathTest, CancelEndsWithStatusOne)
         testing::ExitedWithCode(1), "Missing emitter: FlashGordonLite");
 }
 
-// The game's own file, beside a spark like the one the data set draws.
-TEST_F(ParticleLoading, TheDataSetsFileHasTheThreeEmitters)
+// The game's own files, beside a spark like the one the data set draws:
+// the 800 x 600 art's file reads the full art's.
+TEST_F(ParticleLoading, TheDataSetsFilesHaveTheThreeEmitters)
 {
-    std::ifstream source(std::string(GLIMMER_SOURCE_DATA_DIR) + "/images/particle/Particles.xml");
-    ASSERT_TRUE(source.good());
-    std::stringstream text;
-    text << source.rdbuf();
-    WriteParticles(text.str());
-    LoadParticleEmitters();
-    EXPECT_TRUE(mApp.mBoxes.empty());
-    ASSERT_NE(gFlashGordonEmitter, nullptr);
-    EXPECT_EQ(gFlashGordonEmitter->GetParticleDescCount(), 2);
+    for (const char* prefix : {"", "res_800/"})
+    {
+        const std::string name = std::string(prefix) + "images/particle/Particles.xml";
+        std::ifstream source(std::string(GLIMMER_SOURCE_DATA_DIR) + "/" + name);
+        ASSERT_TRUE(source.good()) << name;
+        std::stringstream text;
+        text << source.rdbuf();
+        mFolder.Write(name, text.str());
+    }
+    for (const char* prefix : {"", "res_800/"})
+    {
+        SetImageFolderPrefix(prefix);
+        LoadParticleEmitters();
+        EXPECT_TRUE(mApp.mBoxes.empty());
+        ASSERT_NE(gFlashGordonEmitter, nullptr) << prefix;
+        EXPECT_EQ(gFlashGordonEmitter->GetParticleDescCount(), 2);
+        EXPECT_NE(gExplosionEmitter->GetParticleDesc(0)->GetImage(), nullptr);
+        UnloadParticleEmitters();
+    }
 }
 
 class IdProbe : public ParticleBase

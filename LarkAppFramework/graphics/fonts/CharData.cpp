@@ -13,12 +13,6 @@ inline void SyncElement(DataSync& sync, int8_t& v)
 template<>
 struct SyncElementMinBits<int8_t> { static constexpr int64_t value = 8; };
 
-int CharData::GetKerning(uint32_t previous) const
-{
-    uint16_t k = static_cast<uint16_t>(previous - mKerningBase);
-    return k < mKerningOffsets.size() ? mKerningOffsets[k] : 0;
-}
-
 void CharData::GetSubPixelUV(float& left, float& top, float& right, float& bottom) const
 {
     const int w = mImageRect.mWidth;

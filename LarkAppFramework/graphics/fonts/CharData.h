@@ -32,7 +32,11 @@ public:
     uint8_t mSubPixelInsets[4] = {0, 0, 0, 0};
 
     // The kerning after the character previous; 0 outside the table.
-    int GetKerning(uint32_t previous) const;
+    int GetKerning(uint32_t previous) const
+    {
+        const uint16_t k = static_cast<uint16_t>(previous - mKerningBase);
+        return k < mKerningOffsets.size() ? mKerningOffsets[k] : 0;
+    }
     // The opaque area as fractions of the image rectangle; 0, 0, 1, 1 for
     // an empty rectangle.
     void GetSubPixelUV(float& left, float& top, float& right, float& bottom) const;

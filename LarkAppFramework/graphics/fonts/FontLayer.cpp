@@ -42,18 +42,13 @@ FontLayer::FontLayer(const FontLayer& other, FontData* owner)
       mDenseBase(other.mDenseBase),
       mFirstCode(other.mFirstCode),
       mLastCode(other.mLastCode),
-      mHasSubPixelBounds(other.mHasSubPixelBounds)
+      mHasSubPixelBounds(other.mHasSubPixelBounds),
+      mLowIndex(other.mLowIndex)
 {
 }
 
-int FontLayer::FindCharDataIndex(uint32_t code) const
+int FontLayer::FindSparse(uint32_t code) const
 {
-    const size_t count = mCharData.size();
-    if (mDense)
-    {
-        uint16_t i = static_cast<uint16_t>(code - mDenseBase);
-        return i < count ? i : 0;
-    }
     if (code < mFirstCode || code > mLastCode)
         return 0;
     auto found = std::lower_bound(mCharData.begin(), mCharData.end(), code,
@@ -61,11 +56,6 @@ int FontLayer::FindCharDataIndex(uint32_t code) const
     if (found == mCharData.end() || found->mCode != code)
         return 0;
     return static_cast<int>(found - mCharData.begin());
-}
-
-const CharData& FontLayer::FindCharData(uint32_t code) const
-{
-    return mCharData[FindCharDataIndex(code)];
 }
 
 CharData& FontLayer::GetOrCreateCharData(uint32_t code)
@@ -94,7 +84,17 @@ CharData& FontLayer::GetOrCreateCharData(uint32_t code)
     at = mCharData.insert(at, added);
     mFirstCode = mCharData.front().mCode;
     mLastCode = mCharData.back().mCode;
-    return *at;
+    const size_t position = size_t(at - mCharData.begin());
+    IndexLowCodes();
+    return mCharData[position];
+}
+
+void FontLayer::IndexLowCodes()
+{
+    mLowIndex.assign(256, 0);
+    for (size_t i = 1; i < mCharData.size() && i <= 0xFFFF; ++i)
+        if (mCharData[i].mCode < 256 && mLowIndex[mCharData[i].mCode] == 0)
+            mLowIndex[mCharData[i].mCode] = static_cast<uint16_t>(i);
 }
 
 // The dense entries are in code order already; sorting keeps the binary
@@ -106,6 +106,7 @@ void FontLayer::MakeSparse()
                      [](const CharData& a, const CharData& b) { return a.mCode < b.mCode; });
     mFirstCode = mCharData.front().mCode;
     mLastCode = mCharData.back().mCode;
+    IndexLowCodes();
 }
 
 void FontLayer::SetKerning(uint32_t first, uint32_t second, int offset)

@@ -55,6 +55,11 @@ public:
     uint16_t mFirstCode = 0;              // range of the sparse store
     uint16_t mLastCode = 0;
     bool mHasSubPixelBounds = false;
+    // Sparse store: the index of the record of each code below 256 (0 when
+    // absent), refilled wherever the store is sorted or grows. A look-up
+    // trusts an entry only when the record there has the code, so a store
+    // changed behind it still finds its records by the binary search.
+    std::vector<uint16_t> mLowIndex;
 
     explicit FontLayer(FontData* owner);
     // Every field but the image file name, which stays empty; the image is
@@ -62,9 +67,26 @@ public:
     FontLayer(const FontLayer& other, FontData* owner);
     FontLayer& operator=(const FontLayer&) = delete;
 
-    const CharData& FindCharData(uint32_t code) const;
-    // The index of the record found, 0 for the default record.
-    int FindCharDataIndex(uint32_t code) const;
+    const CharData& FindCharData(uint32_t code) const { return mCharData[FindCharDataIndex(code)]; }
+    // The index of the record found, 0 for the default record. Inline for
+    // the dense store and the codes below 256 of a sparse one, which text
+    // looks up for every character it measures and draws.
+    int FindCharDataIndex(uint32_t code) const
+    {
+        const size_t count = mCharData.size();
+        if (mDense)
+        {
+            const uint16_t i = static_cast<uint16_t>(code - mDenseBase);
+            return i < count ? i : 0;
+        }
+        if (code < mLowIndex.size())
+        {
+            const uint16_t i = mLowIndex[code];
+            if (i != 0 && i < count && mCharData[i].mCode == code)
+                return i;
+        }
+        return FindSparse(code);
+    }
     // The record of code, created (zeroed) when missing.
     CharData& GetOrCreateCharData(uint32_t code);
     // In the record of second, the kerning after first becomes offset. Codes
@@ -95,6 +117,10 @@ private:
     // Throws OakException when a value read from a cache is out of range.
     void CheckReadValues() const;
     void MakeSparse();
+    // The binary search of the sparse store.
+    int FindSparse(uint32_t code) const;
+    // Fills mLowIndex from a sparse store.
+    void IndexLowCodes();
     void ConvertOldKerning();
     void SyncSubPixelInsets(DataSync& sync);
 };
