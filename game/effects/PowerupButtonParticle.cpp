@@ -42,9 +42,8 @@ bool PowerupButtonParticle::UpdateParticle()
     return SimpleParticle::UpdateParticle();
 }
 
-void PowerupButtonParticle::DrawPowerup(Graphics* g, PowerupBits bit, int k, float x, float py)
+void PowerupButtonParticle::DrawPowerup(Graphics* g, Image* picture, int k, float x, float py)
 {
-    Image* picture = sPowerupImageHook != nullptr ? sPowerupImageHook(bit) : nullptr;
     const float top = py - 75.0f;
     const Rect cel = picture->GetCellRect(1);
     LazyTransform scale;
@@ -80,9 +79,10 @@ void PowerupButtonParticle::DrawParticle(Graphics* g)
     const PowerupBits bits[2] = {mFirst, mSecond};
     for (int k = 0; k < 2; ++k)
     {
-        if (bits[k] == 0 || sPowerupImageHook == nullptr || sPowerupImageHook(bits[k]) == nullptr)
+        Image* picture = bits[k] != 0 && sPowerupImageHook != nullptr ? sPowerupImageHook(bits[k]) : nullptr;
+        if (picture == nullptr)
             continue;
-        DrawPowerup(g, bits[k], k, x, p.y);
+        DrawPowerup(g, picture, k, x, p.y);
         x += 130.0f;
     }
     g->PopTransform();

@@ -36,7 +36,7 @@ public:
     PowerupBits GetSecondPowerup() const { return mSecond; }
 
 private:
-    void DrawPowerup(Graphics* g, PowerupBits bit, int k, float x, float py);
+    void DrawPowerup(Graphics* g, Image* picture, int k, float x, float py);
 
     RefPtr<Paddle> mPaddle;
     PowerupBits mBits;

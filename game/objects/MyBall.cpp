@@ -11,7 +11,6 @@
 #include "effects/ParticleEmitters.h"
 #include "files/SystemUtil.h"
 #include "math/Interpolation.h"
-#include "math/MersenneTwister.h"
 #include "objects/BlockRect.h"
 #include "objects/Bullet.h"
 #include "objects/GameObj.h"

@@ -11,7 +11,6 @@
 #include "common/SoundPlayParams.h"
 #include "common/GameHelpers.h"
 #include "effects/BonusBallParticle.h"
-#include "math/MersenneTwister.h"
 #include "objects/GameObj.h"
 #include "objects/MyBall.h"
 #include "objects/ObjLayerGroup.h"
