@@ -12,6 +12,7 @@
 #include "parse/Expression.h"
 #include "parse/ParserElement.h"
 #include "play/GameHelpers.h"
+#include "scenery/BackgroundMgr.h"
 #include "streams/DataSync.h"
 #include "text/LarkString.h"
 #include "text/StringUtil.h"
@@ -266,6 +267,11 @@ std::string MissionInfo::GetThumbnailCachePath() const
 
 bool MissionInfo::NeedsThumbnail()
 {
+    if (gThumbnailMode == 5)
+    {
+        const std::string file = "levels/backgrounds/" + mBackground;
+        return GetFileModTime(file) >= GetFileModTime(GetBackgroundOptimizePath(file));
+    }
     if (gThumbnailMode == 4)
         return !FileExists(GetThumbnailCachePath());
     for (const RefPtr<LevelInfo>& level : mLevels)

@@ -2,11 +2,18 @@
 #include "levels/LevelInfo.h"
 
 #include "core/OakException.h"
+#include "files/PathUtil.h"
+#include "graphics/MemoryImage.h"
+#include "imagecodecs/ImageLibImage.h"
+#include "imagecodecs/ImageLoadParams.h"
+#include "imagecodecs/PNGCodec.h"
+#include "tests/support/TestFolder.h"
 #include "parse/ParserElement.h"
 #include "streams/DataSync.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -229,4 +236,33 @@ TEST(MissionInfo, DamagedSavedFormsThrow)
         reader.SetVersion(113);
         EXPECT_THROW(mission->Sync(reader), OakException);
     }
+}
+
+TEST(MissionInfo, ThumbnailStacksTheLevelsLastOnTop)
+{
+    TestFolder folder;
+    const std::string savedCache = GetCacheDir();
+    SetCacheDir(folder.Path());
+    RefPtr<MissionInfo> mission = MakeMission({1, 2});
+    mission->SetId("../m/1");
+    EXPECT_FALSE(mission->CreateThumbnail());
+    const uint32_t colours[2] = {0xFF102030, 0xFF405060};
+    for (int i = 0; i < 2; ++i)
+    {
+        MemoryImage* image = new MemoryImage();
+        std::vector<uint32_t> pixels(size_t(4) * (3 + i), colours[i]);
+        image->CopyBits(pixels.data(), 4, 3 + i, true);
+        mission->GetLevel(i)->SetThumbnail(image);
+    }
+    ASSERT_TRUE(mission->CreateThumbnail());
+    const std::string path = mission->GetThumbnailCachePath();
+    EXPECT_EQ(path, AppendPathSeparator(folder.Path()) + "thumbnails/..m1.png");
+    ImageLoadParams request(path, false);
+    std::unique_ptr<ImageLib::Image> png(ImageLib::ReadPNGFile(path, request));
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->mWidth, 4);
+    EXPECT_EQ(png->mHeight, 7);
+    EXPECT_EQ(png->GetBits()[0], colours[1]);
+    EXPECT_EQ(png->GetBits()[4 * 6], colours[0]);
+    SetCacheDir(savedCache);
 }
