@@ -266,8 +266,8 @@ void BackgroundMgr::ParseImage()
 {
     RefPtr<BackgroundElement> element = new BackgroundElement();
     const ParserElement source = mElement;
-    mElements.push_back(element);
     InitElement(*element, source);
+    mElements.push_back(element);
     ExpectEndElement(true);
 }
 
@@ -277,7 +277,6 @@ void BackgroundMgr::InitElement(BackgroundElement& element, const ParserElement&
     a.CopyFrom(mDefaultValues);
     a.mKind = ParserElement::kStart;
     a.mStrict = false;
-    element.mScroll = a.GetAttributeFloat("scroll", 0.0f);
     const std::string def = source.GetAttribute("def");
     if (!def.empty())
     {
@@ -288,6 +287,7 @@ void BackgroundMgr::InitElement(BackgroundElement& element, const ParserElement&
     }
     a.MergeAttributesFrom(source, true);
     a.mName = source.mName;
+    element.mScroll = a.GetAttributeFloat("scroll", 0.0f);
 
     LoadElementImages(element);
     if (!a.HasAttribute("path"))
@@ -297,8 +297,7 @@ void BackgroundMgr::InitElement(BackgroundElement& element, const ParserElement&
         element.mCrossfade = crossfade;
 
     const bool building = a.GetAttributeBool("building", false);
-    const int count = GetElementCount();
-    BackgroundElement* previous = count >= 2 ? mElements[count - 2].Get() : nullptr;
+    BackgroundElement* previous = mElements.empty() ? nullptr : mElements.back().Get();
     if (building && previous != nullptr)
     {
         element.mLevelUpScale = previous->mLevelUpScale;

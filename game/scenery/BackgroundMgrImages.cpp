@@ -177,14 +177,15 @@ void BackgroundMgr::LoadElementImages(BackgroundElement& element)
     std::string defPath = a.GetAttribute("DefPath");
     if (!defPath.empty())
         folder += AppendPathSeparator(defPath);
-    const std::string base = StringToLower(ResolveImageName(folder, a.GetAttribute("base")));
-    const std::string path = StringToLower(ResolveImageName(folder, a.GetAttribute("path")));
-    const std::string darkPath = StringToLower(ResolveImageName(folder, a.GetAttribute("darkpath")));
+    // Files are opened by their names as written; the cache keys ignore case.
+    const std::string base = ResolveImageName(folder, a.GetAttribute("base"));
+    const std::string path = ResolveImageName(folder, a.GetAttribute("path"));
+    const std::string darkPath = ResolveImageName(folder, a.GetAttribute("darkpath"));
     const std::string hsl = StringToLower(a.GetAttribute("hsl"));
     const std::string darkHsl = StringToLower(a.GetAttribute("darkhsl"));
     const bool hasDark = !darkPath.empty() || !darkHsl.empty();
-    const std::string lightKey = base + path + hsl;
-    const std::string darkKey = "dark:" + base + darkPath + darkHsl;
+    const std::string lightKey = StringToLower(base + path + hsl);
+    const std::string darkKey = StringToLower("dark:" + base + darkPath + darkHsl);
 
     WrappedImageRef light = mProcessedImages->FindImage(lightKey);
     WrappedImageRef dark = hasDark ? mProcessedImages->FindImage(darkKey) : light;
