@@ -10,6 +10,7 @@
 #include "graphics/x3d/X3DPixels.h"
 #include "graphics/x3d/X3DSettings.h"
 #include "graphics/x3d/X3DTextureData.h"
+#include "tests/support/GLReadback.h"
 #include "tests/support/PixelCompare.h"
 
 #include "math/TransformMatrix.h"
@@ -111,18 +112,7 @@ protected:
     }
 
     // The window's pixels as 0xAARRGGBB, row 0 at the top.
-    std::vector<uint32_t> ReadWindow()
-    {
-        std::vector<uint32_t> bottomUp(size_t(kSize) * kSize);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, kSize, kSize, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
-        std::vector<uint32_t> pixels;
-        for (int y = kSize - 1; y >= 0; --y)
-            pixels.insert(pixels.end(), bottomUp.begin() + size_t(y) * kSize,
-                          bottomUp.begin() + size_t(y + 1) * kSize);
-        return pixels;
-    }
+    std::vector<uint32_t> ReadWindow() { return ReadBackBuffer(kSize, kSize, false); }
 
     // The whole image at (x, y), piece by piece, as the plain blit does.
     void DrawImage(MemoryImage* image, float x, float y, int drawMode, uint32_t colour = 0xFFFFFFFF)

@@ -17,6 +17,7 @@
 #include "imagecodecs/DecodedImageTransfer.h"
 #include "raster/SoftwareTriangleTable.h"
 #include "support/FontTestSupport.h"
+#include "tests/support/GLReadback.h"
 #include "tests/support/PixelCompare.h"
 #include "tests/support/TestFolder.h"
 
@@ -130,26 +131,6 @@ protected:
         mWindow.Destroy();
     }
 
-    // The window's pixels as 0xAARRGGBB, row 0 at the top, made opaque.
-    std::vector<uint32_t> ReadWindow()
-    {
-        std::vector<uint32_t> bottomUp(size_t(kWidth) * kHeight);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
-        std::vector<uint32_t> pixels;
-        for (int y = kHeight - 1; y >= 0; --y)
-            for (int x = 0; x < kWidth; ++x)
-                pixels.push_back(bottomUp[size_t(y) * kWidth + x] | 0xFF000000u);
-        return pixels;
-    }
-
-    std::string PngPath(const TestFolder& folder, const char* name)
-    {
-        const char* keep = std::getenv("GLIMMER_SNAPSHOT_DIR");
-        return keep && keep[0] ? std::string(keep) + "/" + name : folder.Path(name);
-    }
-
     SnapshotHost mHost;
     GLWindow mWindow;
     std::unique_ptr<GL3DInterface> mDevice;
@@ -182,11 +163,11 @@ TEST_F(GraphicsSnapshotTest, SoftwareAndOpenGLAgreeOnTheReferenceScene)
         DrawScene(g, sprite.get(), font.get());
     }
     mDevice->EndScene();
-    std::unique_ptr<MemoryImage> accelerated = ImageOfPixels(ReadWindow());
+    std::unique_ptr<MemoryImage> accelerated = ImageOfPixels(ReadBackBuffer(kWidth, kHeight, true));
 
     TestFolder folder;
-    EXPECT_TRUE(ImageLib::WriteMemoryImagePNG(*software, PngPath(folder, "software.png")));
-    EXPECT_TRUE(ImageLib::WriteMemoryImagePNG(*accelerated, PngPath(folder, "opengl.png")));
+    EXPECT_TRUE(ImageLib::WriteMemoryImagePNG(*software, SnapshotPngPath(folder, "software.png")));
+    EXPECT_TRUE(ImageLib::WriteMemoryImagePNG(*accelerated, SnapshotPngPath(folder, "opengl.png")));
 
     // The whole scene is opaque (it starts with an opaque fill).
     int differing = 0;

@@ -11,6 +11,20 @@ struct SoundPlayParams
     SoundPlayParams() = default;
     SoundPlayParams(int32_t soundId, int32_t repeatGap) : mSoundId(soundId), mRepeatGap(repeatGap) {}
 
+    // The short forms game code plays sounds with.
+    static SoundPlayParams Delayed(int32_t soundId, int32_t delay, int32_t repeatGap)
+    {
+        SoundPlayParams request(soundId, repeatGap);
+        request.mDelay = delay;
+        return request;
+    }
+    static SoundPlayParams Pitched(int32_t soundId, float pitch, int32_t repeatGap)
+    {
+        SoundPlayParams request(soundId, repeatGap);
+        request.mPitch = pitch;
+        return request;
+    }
+
     // Game steps before it plays; below 1 plays at once.
     int32_t mDelay = 0;
     // The sound manager's id (the value of a SOUND_ resource id).

@@ -411,28 +411,17 @@ void GameObj::PlaySound(const SoundPlayParams& params)
 
 void GameObj::PlaySound(int soundId, int repeatGap)
 {
-    SoundPlayParams request;
-    request.mSoundId = soundId;
-    request.mRepeatGap = repeatGap;
-    PlaySound(request);
+    PlaySound(SoundPlayParams(soundId, repeatGap));
 }
 
 void GameObj::PlaySoundDelayed(int soundId, int delay, int repeatGap)
 {
-    SoundPlayParams request;
-    request.mSoundId = soundId;
-    request.mDelay = delay;
-    request.mRepeatGap = repeatGap;
-    PlaySound(request);
+    PlaySound(SoundPlayParams::Delayed(soundId, delay, repeatGap));
 }
 
 void GameObj::PlaySoundEx(int soundId, float pitch, int repeatGap)
 {
-    SoundPlayParams request;
-    request.mSoundId = soundId;
-    request.mPitch = pitch;
-    request.mRepeatGap = repeatGap;
-    PlaySound(request);
+    PlaySound(SoundPlayParams::Pitched(soundId, pitch, repeatGap));
 }
 
 }

@@ -58,28 +58,17 @@ void GameLogic::PlaySoundRequest(const SoundPlayParams& params)
 
 void GameLogic::PlaySound(int soundId, int repeatGap)
 {
-    SoundPlayParams request;
-    request.mSoundId = soundId;
-    request.mRepeatGap = repeatGap;
-    PlaySoundRequest(request);
+    PlaySoundRequest(SoundPlayParams(soundId, repeatGap));
 }
 
 void GameLogic::PlaySoundDelayed(int soundId, int delay, int repeatGap)
 {
-    SoundPlayParams request;
-    request.mSoundId = soundId;
-    request.mDelay = delay;
-    request.mRepeatGap = repeatGap;
-    PlaySoundRequest(request);
+    PlaySoundRequest(SoundPlayParams::Delayed(soundId, delay, repeatGap));
 }
 
 void GameLogic::PlaySoundEx(int soundId, float pitch, int repeatGap)
 {
-    SoundPlayParams request;
-    request.mSoundId = soundId;
-    request.mPitch = pitch;
-    request.mRepeatGap = repeatGap;
-    PlaySoundRequest(request);
+    PlaySoundRequest(SoundPlayParams::Pitched(soundId, pitch, repeatGap));
 }
 
 void GameLogic::ApplyReplayEvent(const ReplayEvent& event)

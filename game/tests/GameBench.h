@@ -9,6 +9,7 @@
 #include "levels/LevelInstance.h"
 #include "play/Board.h"
 #include "sound/SoundInstance.h"
+#include "tests/support/SilentSoundInstance.h"
 #include "sound/SoundManager.h"
 
 #include <memory>
@@ -24,36 +25,18 @@ struct PlayedSound
     bool operator==(const PlayedSound& o) const { return mId == o.mId && mPitch == o.mPitch && mVolume == o.mVolume; }
 };
 
-class BenchInstance : public Lark::SoundInstance
+class BenchInstance : public Lark::SilentSoundInstance
 {
 public:
     BenchInstance(int32_t id, std::vector<PlayedSound>& log) : mLog(log) { mSound.mId = id; }
 
-    void Release() override {}
-    void SetBaseVolume(double) override {}
-    void SetBasePan(int32_t) override {}
     void AdjustPitch(double semitones) override { mSound.mPitch = semitones; }
     void SetVolume(double volume) override { mSound.mVolume = volume; }
-    void SetPan(int32_t) override {}
     bool Play(bool, bool) override
     {
         mLog.push_back(mSound);
         return true;
     }
-    bool PlayOnce(bool, bool) override { return true; }
-    void Stop(bool) override {}
-    bool IsPlaying() override { return false; }
-    bool IsReleased() override { return false; }
-    double GetVolume() override { return 1.0; }
-    void SetAutoRelease(bool) override {}
-    bool IsAutoRelease() override { return true; }
-    int32_t BackEndQuery() override { return 0; }
-    void BackEndHook() override {}
-    void PutStreamData(const void*, int32_t) override {}
-    void SetIgnoreMasterVolume(bool) override {}
-    void ApplyVolume() override {}
-    void ApplyPan() override {}
-    bool IsForSound(Lark::DefSoundInfo*) override { return false; }
 
 private:
     PlayedSound mSound;

@@ -22,6 +22,7 @@
 #include "objects/Paddle.h"
 #include "objects/WaterBall.h"
 #include "raster/SoftwareTriangleTable.h"
+#include "tests/support/GLReadback.h"
 #include "tests/support/PixelCompare.h"
 #include "tests/support/TestFolder.h"
 
@@ -226,25 +227,6 @@ protected:
         mWindow.Destroy();
     }
 
-    std::vector<uint32_t> ReadWindow()
-    {
-        std::vector<uint32_t> bottomUp(size_t(kWidth) * kHeight);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
-        std::vector<uint32_t> pixels;
-        for (int y = kHeight - 1; y >= 0; --y)
-            for (int x = 0; x < kWidth; ++x)
-                pixels.push_back(bottomUp[size_t(y) * kWidth + x] | 0xFF000000u);
-        return pixels;
-    }
-
-    std::string PngPath(const TestFolder& folder, const char* name)
-    {
-        const char* keep = std::getenv("GLIMMER_SNAPSHOT_DIR");
-        return keep && keep[0] ? std::string(keep) + "/" + name : folder.Path(name);
-    }
-
     SnapshotHost mHost;
     GLWindow mWindow;
     std::unique_ptr<GL3DInterface> mDevice;
@@ -275,11 +257,11 @@ TEST_F(ObjectSnapshotTest, SoftwareAndOpenGLAgreeOnAScene)
         scene.Draw(g, false);
     }
     mDevice->EndScene();
-    std::unique_ptr<MemoryImage> accelerated = ImageOfPixels(ReadWindow());
+    std::unique_ptr<MemoryImage> accelerated = ImageOfPixels(ReadBackBuffer(kWidth, kHeight, true));
 
     TestFolder folder;
-    EXPECT_TRUE(ImageLib::WriteMemoryImagePNG(*software, PngPath(folder, "objects_software.png")));
-    EXPECT_TRUE(ImageLib::WriteMemoryImagePNG(*accelerated, PngPath(folder, "objects_opengl.png")));
+    EXPECT_TRUE(ImageLib::WriteMemoryImagePNG(*software, SnapshotPngPath(folder, "objects_software.png")));
+    EXPECT_TRUE(ImageLib::WriteMemoryImagePNG(*accelerated, SnapshotPngPath(folder, "objects_opengl.png")));
 
     // Orbs and hats stand on whole pixels and must agree within 2 levels.
     // The turned paddle and the balls on it stand between pixels, where the

@@ -3,6 +3,7 @@
 #include "app/LarkAppBase.h"
 #include "sound/SoundInstance.h"
 #include "sound/SoundManager.h"
+#include "tests/support/SilentSoundInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,12 @@ namespace
 using Log = std::vector<std::string>;
 
 // An instance that writes every call the player makes into the log.
-class RecordingInstance : public SoundInstance
+class RecordingInstance : public SilentSoundInstance
 {
 public:
     RecordingInstance(int32_t id, Log& log) : mTag(std::to_string(id) + ":"), mLog(log) {}
 
     void Release() override { mLog.push_back(mTag + "Release"); }
-    void SetBaseVolume(double) override {}
-    void SetBasePan(int32_t) override {}
     void AdjustPitch(double semitones) override { mLog.push_back(mTag + "Pitch " + Num(semitones)); }
     void SetVolume(double volume) override { mLog.push_back(mTag + "Volume " + Num(volume)); }
     void SetPan(int32_t pan) override { mLog.push_back(mTag + "Pan " + std::to_string(pan)); }
@@ -35,20 +34,6 @@ public:
         mLog.push_back(mTag + "Play " + std::to_string(looping) + std::to_string(autoRelease));
         return true;
     }
-    bool PlayOnce(bool, bool) override { return true; }
-    void Stop(bool) override {}
-    bool IsPlaying() override { return false; }
-    bool IsReleased() override { return false; }
-    double GetVolume() override { return 1.0; }
-    void SetAutoRelease(bool) override {}
-    bool IsAutoRelease() override { return true; }
-    int32_t BackEndQuery() override { return 0; }
-    void BackEndHook() override {}
-    void PutStreamData(const void*, int32_t) override {}
-    void SetIgnoreMasterVolume(bool) override {}
-    void ApplyVolume() override {}
-    void ApplyPan() override {}
-    bool IsForSound(DefSoundInfo*) override { return false; }
 
 private:
     static std::string Num(double v)
