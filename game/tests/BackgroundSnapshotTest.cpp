@@ -16,7 +16,9 @@
 #include "imagecodecs/ImageLibImage.h"
 #include "imagecodecs/ImageLoader.h"
 #include "imagecodecs/PNGCodec.h"
+#include "imagecodecs/DecodedImageTransfer.h"
 #include "raster/SoftwareTriangleTable.h"
+#include "tests/support/GLReadback.h"
 #include "tests/support/PixelCompare.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/WorkingFolder.h"
@@ -58,19 +60,6 @@ void WritePicture(const TestFolder& folder, const std::string& name, int width, 
     const std::string path = folder.Path("images/background/" + name);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     ASSERT_TRUE(ImageLib::WritePNGImage(path, &image));
-}
-
-std::vector<uint32_t> ReadWindow()
-{
-    std::vector<uint32_t> bottomUp(size_t(kWidth) * kHeight);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
-    std::vector<uint32_t> pixels;
-    for (int y = kHeight - 1; y >= 0; --y)
-        for (int x = 0; x < kWidth; ++x)
-            pixels.push_back(bottomUp[size_t(y) * kWidth + x] | 0xFF000000u);
-    return pixels;
 }
 
 class BackgroundSnapshotTest : public testing::Test
@@ -144,7 +133,7 @@ TEST_F(BackgroundSnapshotTest, SoftwareAndOpenGLAgree)
         manager.DrawVisibleElements(&g);
     }
     mDevice->EndScene();
-    const std::vector<uint32_t> accelerated = ReadWindow();
+    const std::vector<uint32_t> accelerated = ReadBackBuffer(kWidth, kHeight, true);
     const uint32_t* a = software->GetBits();
     int differing = 0;
     for (int i = 0; i < kWidth * kHeight; ++i)
@@ -154,6 +143,7 @@ TEST_F(BackgroundSnapshotTest, SoftwareAndOpenGLAgree)
                           << ", OpenGL " << accelerated[i];
     }
     EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(ImageLib::WriteMemoryImagePNG(*software, SnapshotPngPath(folder, "scenery_software.png")));
     // The house stands on the sky.
     EXPECT_NE(a[size_t(350) * kWidth + 250] & 0xFFFFFF, a[size_t(350) * kWidth + 50] & 0xFFFFFF);
 
