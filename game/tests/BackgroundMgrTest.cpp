@@ -5,6 +5,8 @@
 #include "common/ResourceIds.h"
 #include "common/TuningTables.h"
 #include "effects/RelaxTrail.h"
+#include "levels/MissionInfo.h"
+#include "play/GameLogic.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImgFilterBrightnessContrast.h"
 #include "graphics/ImgFilterHSL.h"
@@ -507,4 +509,74 @@ TEST(Firework, BurstsAndLeavingTheArea)
         }
         EXPECT_EQ(burstSparks, c.sparks) << c.burst;
     }
+}
+
+namespace
+{
+
+class MissionModeLogic : public GameLogic
+{
+public:
+    MissionModeLogic() : GameLogic(nullptr) {}
+    int GetMissionRoundCount() const override { return 4; }
+    const MissionInfo* GetCurrentMission() const override { return mMission.Get(); }
+    RefPtr<MissionInfo> mMission{new MissionInfo()};
+};
+
+}
+
+TEST(BackgroundMgr, LauncherAndOpeningBurst)
+{
+    RefPtr<MissionModeLogic> logic = new MissionModeLogic();
+    logic->mMission->SetId("Boss7");
+    SceneryFolder folder;
+    BackgroundMgr manager(logic.Get());
+    EXPECT_EQ(manager.GetLevelUpScroll(), 768 * 2);
+    // A fixed target straight above a fixed start: every candidate is the
+    // same line, which the last angle rejects, so the 25th try decides.
+    ASSERT_EQ(folder.Parse(manager, "<BackgroundDef FireworkX1=\"500\" FireworkX2=\"500\" FireworkY1=\"100\""
+                                    " FireworkY2=\"101\" FireworkStartX=\"500\" FireworkStartX2=\"500\"/>"),
+              "");
+    for (int i = 0; i < 3; ++i)
+    {
+        manager.LaunchFirework();
+        EXPECT_GE(manager.GetFramesUntilFirework(), 25);
+        EXPECT_LT(manager.GetFramesUntilFirework(), 100);
+    }
+    EXPECT_NEAR(manager.GetLastFireworkAngle(), -90.0f, 1e-3);
+    ASSERT_EQ(manager.GetBackSystem()->GetCount(), 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        const Firework* rocket = static_cast<const Firework*>(manager.GetBackSystem()->GetParticle(i));
+        EXPECT_EQ(rocket->mBurst, Firework::kBurstSmiley);
+        EXPECT_FLOAT_EQ(rocket->mStartX, 500.0f);
+        EXPECT_FLOAT_EQ(rocket->mTargetY, 100.0f);
+    }
+
+    manager.ClearFireworks();
+    manager.StartCelebrationBurst();
+    EXPECT_EQ(manager.GetFrontSystem()->GetCount(), 250);
+    EXPECT_EQ(manager.GetFramesUntilFirework(), 170);
+}
+
+TEST(BackgroundMgr, TransformsSetTheLevelUpOrigin)
+{
+    SceneryFolder folder;
+    BackgroundMgr manager(nullptr);
+    ASSERT_EQ(folder.Parse(manager, "<Transform UseLevelUpScaleOrigX=\"1\" lu_dy=\"7\" scroll=\"0.5\">"
+                                    "<Image path=\"a.png\" x=\"0\" lu_dy=\"2\"/><Image path=\"a.png\" x=\"60\"/>"
+                                    "</Transform><Image path=\"c.png\" x=\"300\"/>"),
+              "");
+    // The group's box is 0..100 x 0..20: centre (50, 10).
+    BackgroundElement* left = manager.GetElement(0);
+    EXPECT_FLOAT_EQ(left->mLevelUpOriginX, 20.0f - 50.0f);
+    EXPECT_FLOAT_EQ(left->mLevelUpOriginY, 0.0f);
+    EXPECT_FALSE(left->mKeepX);
+    EXPECT_TRUE(left->mKeepY);
+    EXPECT_EQ(left->mLevelUpDY, 9);
+    EXPECT_FLOAT_EQ(left->mScroll, 0.5f);
+    EXPECT_FLOAT_EQ(left->mLevelUpScale, 0.5f);
+    EXPECT_FLOAT_EQ(manager.GetElement(1)->mLevelUpOriginX, 80.0f - 50.0f);
+    EXPECT_FLOAT_EQ(manager.GetElement(2)->mLevelUpOriginX, 0.0f);
+    EXPECT_EQ(manager.GetBoundingRect(), Rect(0, 0, 310, 20));
 }
