@@ -567,6 +567,41 @@ def particles_seeds():
     }
 
 
+def levellist_seeds():
+    pars = b"".join(b'<Par path="a%d" par="%d"/>\n' % (i, i + 2) for i in range(6))
+    pars += b'<Par path="boss1" par="7"/>\n'
+    return {
+        "adventure.xml": pars +
+                         b'<MiscVals DefBackgroundPath="bg" NumDefBackgrounds="3"/>\n'
+                         b'<DefMission gold="p*0.6" silver="p" balls="p*2"/>\n'
+                         b'<NormBalance GoldParMult="0.6" MaxBalls="40"/>\n'
+                         b'<Adventure>\n'
+                         b'<Mission id="m1"><Level path="a0"/><Level path="a1"/><Level path="a2"/></Mission>\n'
+                         b'<BossBalance jump="1" SilverParMult="1.2"/>\n'
+                         b'<Mission id="boss1" ace="3"><Level path="boss1"/></Mission>\n'
+                         b'</Adventure>\n'
+                         b'<Mission id="side"><Level path="a3"/></Mission>\n',
+        "challenge.xml": pars +
+                         b'<Challenge gold="0.4" silver="0.6" balls="0.5,0.8:10" LevelScoreMult="50"/>\n'
+                         b'<PowerupOrder>1 Guide, 1 StickyPaddle, 3 MultiBall, 4 ChooseTwo</PowerupOrder>\n'
+                         b'<Adventure><Mission id="m"><Level path="a4"/><Level path="a5"/></Mission></Adventure>\n',
+    }
+
+
+def background_seeds():
+    return {
+        "settings.xml": b'<DefVals scroll="0.5"/>\n'
+                        b'<BackgroundDef FireworkLayer="1" FireworkStartX="300" FireworkStartX2="700"'
+                        b' LevelUpScroll="1.5" ThumbnailSidewalkDY="200"/>\n'
+                        b'<ImageDef id="sky" x="3"/>\n<ImageDef id="sky2" copy="sky"/>\n'
+                        b'<xComment/>\n',
+        "transform.xml": b'<Transform scale="2" dx="10" lu_delay="4" UseLevelUpScaleOrig="1">\n'
+                         b'<Transform hflip="1" origx="5"><BackgroundDef FireworkLayer="0"/></Transform>\n'
+                         b'</Transform>\n',
+        "image.xml": b'<Image path="missing.png" x="10" y="20"/>\n',
+    }
+
+
 def stun_seeds():
     """Binding answers to the request the target's fixed id stands for."""
     def message(kind, attributes):
@@ -625,6 +660,8 @@ TARGETS = {
     "gameobj": gameobj_seeds,
     "particles": particles_seeds,
     "level": level_seeds,
+    "levellist": levellist_seeds,
+    "background": background_seeds,
 }
 
 

@@ -92,6 +92,11 @@ public:
     bool HasFailed() const { return mFailed; }
 
     const ParserElement& GetElement() const { return mElement; }
+    // The file of the last parse, as given to Parse.
+    const std::string& GetFileName() const { return mFileName; }
+    // The files open in the running parse: 1 for the parsed file, one more
+    // for each include inside it.
+    int GetIncludeDepth() const { return static_cast<int>(mIncludeStack.size()); }
     XMLParser* GetCurrentReader() const { return mCurrentReader; }
 
 protected:

@@ -13,6 +13,7 @@ class Board;
 class DataSync;
 class LevelInstance;
 class MemoryImage;
+class MissionInfo;
 class MyApp;
 class ParticleSystem;
 class Widget;
@@ -118,6 +119,11 @@ public:
     // The celebration frame of the background (0 when none runs).
     virtual int GetCelebrationFrame() const { return 0; }
     virtual bool IsNetworkDuel() const { return false; }
+    // Mission modes: the rounds of the mission (0 in every other mode), the
+    // mission played (null in other modes) and whether it is a challenge.
+    virtual int GetMissionRoundCount() const { return 0; }
+    virtual const MissionInfo* GetCurrentMission() const { return nullptr; }
+    virtual bool IsChallenge() const { return false; }
     // Developer keys act only with the developer switch, never while a
     // replay plays back or in a duel.
     virtual bool AllowsDeveloperKeys() const;
