@@ -11,7 +11,7 @@
 #include "math/MersenneTwister.h"
 #include "parse/Expression.h"
 #include "parse/ParserElement.h"
-#include "play/GameHelpers.h"
+#include "common/GameHelpers.h"
 #include "scenery/BackgroundMgr.h"
 #include "streams/DataSync.h"
 #include "text/LarkString.h"

@@ -14,7 +14,7 @@
 #include "imagecodecs/ImageLoadParams.h"
 #include "levels/LevelInfo.h"
 #include "parse/StringScanner.h"
-#include "play/GameHelpers.h"
+#include "common/GameHelpers.h"
 #include "streams/DataSync.h"
 #include "text/StringUtil.h"
 
