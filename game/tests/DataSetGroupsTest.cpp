@@ -152,6 +152,8 @@ std::string ImagesOnly(const std::string& text)
 
 }
 
+// Loads all 631 resources twice (about 6 s under the sanitizers): the point
+// is that the shipped data set binds whole.
 TEST(DataSetGroups, EveryGroupLoadsAndBindsInBothArtSizes)
 {
     ASSERT_TRUE(FileExists(kDataSet + "/" + kManifest)) << "build the dataset target first";
