@@ -569,6 +569,26 @@ TEST_F(ImageFontTest, GeneratedFontMeasuresAsItsDescriptorSays)
     EXPECT_LT(font->StringWidth("AVA"), font->CharWidth('A') * 2 + font->CharWidth('V'));
 }
 
+// fontgen's named outline layer and tag-switched shadow, as the game's
+// button font and wide-outlined title font use them.
+TEST_F(ImageFontTest, GeneratedTagShadowReplacesThePlainShadowWhileTagged)
+{
+    auto font = std::make_unique<ImageFont>(&host, std::string(GLIMMER_GENERATED_FONT_DIR) + "/tagged12.txt", false);
+    ASSERT_TRUE(font->IsLoaded()) << host.AllErrors();
+    auto activeLayers = [&] {
+        font->GenerateActiveLayers();
+        std::vector<std::string> layers;
+        for (const ActiveFontLayer& layer : font->mActiveLayers)
+            layers.push_back(layer.mBaseFontLayer->mName);
+        return layers;
+    };
+    EXPECT_EQ(activeLayers(), (std::vector<std::string>{"MAIN", "OUTLINE2", "SHADOW"}));
+    font->AddTag("Shadow");
+    EXPECT_EQ(activeLayers(), (std::vector<std::string>{"MAIN", "OUTLINE2", "TAGSHADOW"}));
+    font->RemoveTag("Shadow");
+    EXPECT_EQ(activeLayers(), (std::vector<std::string>{"MAIN", "OUTLINE2", "SHADOW"}));
+}
+
 TEST_F(ImageFontTest, GeneratedFontDrawsEveryGlyphInsideTheMeasuredText)
 {
     auto font = LoadGenerated();

@@ -16,9 +16,12 @@ namespace Lark
 namespace
 {
 
-std::string LayerFile(const std::string& name, const RenderedLayer& layer)
+// The outline layer's picture is named after the layer the descriptor
+// gives it, so "Outline2" fonts keep "<name>_outline2.png".
+std::string LayerFile(const std::string& name, const RenderedLayer& layer, const GeneratedFontStyle& style)
 {
-    return name + "_" + StringToLower(layer.mName) + ".png";
+    const std::string layerName = layer.mName == "OUTLINE" ? style.mOutlineLayer : layer.mName;
+    return name + "_" + StringToLower(layerName) + ".png";
 }
 
 // Chars: every rendered code; Glyphs: those with pixels.
@@ -129,25 +132,37 @@ std::string FontDescriptorWriter::DescriptorText(const RenderedFont& font, const
         (layer.mName == "OUTLINE" ? outline : main) = &layer;
     if (main == nullptr)
         return out.str();
-    WriteLayer(out, font, *main, "Main", LayerFile(name, *main));
+    WriteLayer(out, font, *main, "Main", LayerFile(name, *main, style));
+    const std::string& outlineName = style.mOutlineLayer;
     if (outline != nullptr)
     {
-        WriteLayer(out, font, *outline, "Outline", LayerFile(name, *outline));
-        out << "LayerSetBaseOrder Outline -1;\n";
-        out << "LayerSetColorMult Outline (0 0 0 1);\n";
+        WriteLayer(out, font, *outline, outlineName, LayerFile(name, *outline, style));
+        out << "LayerSetBaseOrder " << outlineName << " -1;\n";
+        out << "LayerSetColorMult " << outlineName << " (0 0 0 1);\n";
         char add[32];
         std::snprintf(add, sizeof(add), "0x%06X", style.mOutlineColor.ToInt() & 0xFFFFFF);
-        out << "LayerSetColorAdd Outline " << add << ";\n";
+        out << "LayerSetColorAdd " << outlineName << " " << add << ";\n";
     }
+    const std::string source = outline != nullptr ? outlineName : std::string("Main");
+    const std::string sourceFile = LayerFile(name, outline != nullptr ? *outline : *main, style);
+    auto shadowLayer = [&](const std::string& layer, int dx, int dy, int alpha) {
+        out << "CreateLayerFrom " << layer << " " << source << ";\n";
+        out << "LayerSetImage " << layer << " '" << sourceFile << "';\n";
+        out << "LayerSetOffset " << layer << " (" << dx << " " << dy << ");\n";
+        out << "LayerSetBaseOrder " << layer << " -2;\n";
+        out << "LayerSetColorMult " << layer << " " << ColorList(Color(0, 0, 0, 255), alpha) << ";\n";
+        out << "LayerSetColorAdd " << layer << " 0x000000;\n";
+    };
     if (style.mShadow)
     {
-        const char* source = outline != nullptr ? "Outline" : "Main";
-        out << "CreateLayerFrom Shadow " << source << ";\n";
-        out << "LayerSetImage Shadow '" << LayerFile(name, outline != nullptr ? *outline : *main) << "';\n";
-        out << "LayerSetOffset Shadow (" << style.mShadowX << " " << style.mShadowY << ");\n";
-        out << "LayerSetBaseOrder Shadow -2;\n";
-        out << "LayerSetColorMult Shadow " << ColorList(Color(0, 0, 0, 255), style.mShadowAlpha) << ";\n";
-        out << "LayerSetColorAdd Shadow 0x000000;\n";
+        shadowLayer("Shadow", style.mShadowX, style.mShadowY, style.mShadowAlpha);
+        if (!style.mTagShadow.empty())
+            out << "LayerExcludeTags Shadow ('" << style.mTagShadow << "');\n";
+    }
+    if (!style.mTagShadow.empty())
+    {
+        shadowLayer("TagShadow", style.mTagShadowX, style.mTagShadowY, style.mTagShadowAlpha);
+        out << "LayerRequireTags TagShadow ('" << style.mTagShadow << "');\n";
     }
     return out.str();
 }
@@ -162,7 +177,7 @@ bool FontDescriptorWriter::Write(const RenderedFont& font, const GeneratedFontSt
         for (size_t i = 0; i < count; ++i)
             pixels[i] = layer.mCoverage[i] == 0 ? 0 : (uint32_t(layer.mCoverage[i]) << 24 | 0xFFFFFF);
         ImageLib::Image* image = ImageLib::Image::ImageFromBits(pixels, layer.mWidth, layer.mHeight, true);
-        const std::string path = folder + "/" + LayerFile(name, layer);
+        const std::string path = folder + "/" + LayerFile(name, layer, style);
         bool written = ImageLib::WritePNGImage(path, image);
         delete image;
         if (!written)

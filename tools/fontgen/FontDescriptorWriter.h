@@ -19,12 +19,21 @@ struct GeneratedFontStyle
     int mShadowX = 1;
     int mShadowY = 1;
     int mShadowAlpha = 128; // 0..255, times the text's alpha
+    // The outline layer's name in the descriptor ("Outline"; a second,
+    // wider outline goes by "Outline2"). Code colours it by this name.
+    std::string mOutlineLayer = "Outline";
+    // A drop shadow drawn only while the font carries this tag (empty:
+    // none); the plain shadow, if any, gives way to it then.
+    std::string mTagShadow;
+    int mTagShadowX = 0;
+    int mTagShadowY = 2;
+    int mTagShadowAlpha = 200;
 };
 
 // Writes a rendered font as the data set keeps bitmap fonts: one PNG of
-// white glyphs per layer ("<name>_main.png", "<name>_outline.png") and the
-// descriptor "<name>.txt" that places them (layers MAIN, OUTLINE and
-// SHADOW as rendered and asked for).
+// white glyphs per layer ("<name>_main.png", "<name>_<outline layer>.png")
+// and the descriptor "<name>.txt" that places them (layers Main, the
+// outline, Shadow and TagShadow as rendered and asked for).
 class FontDescriptorWriter
 {
 public:

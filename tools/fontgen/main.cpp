@@ -5,7 +5,11 @@
 //   fontgen (--file FACE.ttf | --family NAME) --size PIXELS --name NAME --out FOLDER
 //           [--bold] [--italic] [--outline PIXELS] [--outline-color 0xRRGGBB]
 //           [--shadow DX,DY] [--points N] [--chars UTF8-TEXT] [--check]
+//           [--outline-layer NAME] [--tag-shadow TAG,DX,DY]
 //
+// --outline-layer names the outline layer (default "Outline"); --tag-shadow
+// adds a drop shadow that shows only while the font carries TAG (and hides
+// the plain --shadow then).
 // --check loads the written descriptor back as a font and fails unless it
 // measures text. Exit status 0 on success, 1 on any failure.
 
@@ -47,6 +51,10 @@ struct Options
     int mShadowX = 1;
     int mShadowY = 1;
     bool mCheck = false;
+    std::string mOutlineLayer = "Outline";
+    std::string mTagShadow;
+    int mTagShadowX = 0;
+    int mTagShadowY = 2;
 };
 
 int Usage(const char* why)
@@ -54,7 +62,8 @@ int Usage(const char* why)
     std::fprintf(stderr, "fontgen: %s\n"
                          "usage: fontgen (--file FACE | --family NAME) --size PIXELS --name NAME --out FOLDER\n"
                          "       [--bold] [--italic] [--outline PIXELS] [--outline-color 0xRRGGBB]\n"
-                         "       [--shadow DX,DY] [--points N] [--chars TEXT] [--check]\n",
+                         "       [--shadow DX,DY] [--points N] [--chars TEXT] [--check]\n"
+                         "       [--outline-layer NAME] [--tag-shadow TAG,DX,DY]\n",
                  why);
     return 1;
 }
@@ -113,6 +122,14 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
             ok = value(v) && std::sscanf(v.c_str(), "%d,%d", &o.mShadowX, &o.mShadowY) == 2;
             o.mShadow = true;
         }
+        else if (arg == "--outline-layer")
+            ok = value(o.mOutlineLayer) && IsSafeName(o.mOutlineLayer);
+        else if (arg == "--tag-shadow")
+        {
+            char tag[33] = {};
+            ok = value(v) && std::sscanf(v.c_str(), "%32[A-Za-z0-9_],%d,%d", tag, &o.mTagShadowX, &o.mTagShadowY) == 3;
+            o.mTagShadow = tag;
+        }
         else if (arg == "--bold")
             o.mBold = true;
         else if (arg == "--italic")
@@ -158,14 +175,15 @@ std::vector<uint32_t> CharsOf(const std::string& text)
     return codes;
 }
 
-bool Check(const std::string& descriptor)
+// sample: text of characters the font holds (its --chars when given).
+bool Check(const std::string& descriptor, const std::string& sample)
 {
     ImageLib::InstallDefaultReaders();
     FontHost host;
     ImageFont font(&host, descriptor, false);
     if (!font.IsLoaded())
         return false;
-    return font.StringWidth("Hello") > 0 && font.GetHeight() > 0;
+    return font.StringWidth(UTF8ToLarkString(sample.c_str())) > 0 && font.GetHeight() > 0;
 }
 
 }
@@ -204,12 +222,16 @@ int main(int argc, char** argv)
     style.mShadow = o.mShadow;
     style.mShadowX = o.mShadowX;
     style.mShadowY = o.mShadowY;
+    style.mOutlineLayer = o.mOutlineLayer;
+    style.mTagShadow = o.mTagShadow;
+    style.mTagShadowX = o.mTagShadowX;
+    style.mTagShadowY = o.mTagShadowY;
     if (!FontDescriptorWriter::Write(font, style, o.mOut, o.mName, error))
     {
         std::fprintf(stderr, "fontgen: %s\n", error.c_str());
         return 1;
     }
-    if (o.mCheck && !Check(o.mOut + "/" + o.mName + ".txt"))
+    if (o.mCheck && !Check(o.mOut + "/" + o.mName + ".txt", o.mChars.empty() ? "Hello" : o.mChars))
     {
         std::fprintf(stderr, "fontgen: the written font does not load back\n");
         return 1;

@@ -1,12 +1,15 @@
-// soundgen: synthesises the game's first sounds and its title music and
-// writes them into the data set: WAVE files through the sound manager's own
-// writer, Ogg Vorbis files through libvorbisenc.
+// soundgen: synthesises the game's sounds and music and writes them into
+// the data set: WAVE files through the sound manager's own writer, Ogg
+// Vorbis files through libvorbisenc.
 //
 //   soundgen <data folder>
 //
-// Writes sounds/click.wav, sounds/bounce.wav, sounds/chime.ogg and
-// music/theme.ogg below the folder (made when missing). Exits 1 when a file
-// cannot be written. The same input always gives the same files.
+// Writes, below the folder (made when missing): one sounds/<name>.ogg for
+// each of the game's sound ids (SOUND_POP -> sounds/pop.ogg), the four music
+// loops music/interface.ogg, game.ogg, boss.ogg and winning_b.ogg, and the
+// first start-up's sounds/click.wav, sounds/bounce.wav, sounds/chime.ogg
+// and music/theme.ogg. Exits 1 when a file cannot be written. The same
+// input always gives the same files.
 
 #include "sound/DefSoundInfo.h"
 
@@ -14,6 +17,7 @@
 #include "files/PathUtil.h"
 
 #include "VorbisEncoder.h"
+#include "SoundSynth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,6 +166,23 @@ int main(int argc, char** argv)
     ok = WriteWave(folder + "sounds/bounce.wav", MakeBounce(22050), 1, 22050) && ok;
     ok = WriteOgg(folder + "sounds/chime.ogg", MakeChime(44100), 1, 44100, 0.4f) && ok;
     ok = WriteOgg(folder + "music/theme.ogg", MakeTheme(44100), 2, 44100, 0.2f) && ok;
+    for (const std::string& id : SoundSynth::EffectIds())
+    {
+        SynthSound sound;
+        ok = SoundSynth::MakeEffect(id, sound) &&
+             WriteOgg(folder + "sounds/" + SoundSynth::FileBase(id) + ".ogg", sound.mPcm, sound.mChannels,
+                      sound.mRate, 0.3f) &&
+             ok;
+    }
+    const char* const tracks[4] = {"interface", "game", "boss", "winning_b"};
+    for (int track = 1; track <= 4; ++track)
+    {
+        SynthSound music;
+        ok = SoundSynth::MakeMusic(track, music) &&
+             WriteOgg(folder + "music/" + tracks[track - 1] + ".ogg", music.mPcm, music.mChannels, music.mRate,
+                      0.1f) &&
+             ok;
+    }
     if (!ok)
     {
         std::fprintf(stderr, "soundgen: could not write the sounds into %s\n", folder.c_str());
