@@ -199,7 +199,7 @@ TEST(LevelGen, CheckNamesTheFileThatIsMissingDamagedOrDifferent)
     {
         SCOPED_TRACE(c.name);
         TestFolder folder;
-        const std::string levels = folder.Path(std::string("levels_") + c.name[0]);
+        const std::string levels = folder.Path("levels");
         LevelGenerator generator;
         ASSERT_TRUE(generator.ReadList(kDataSetList)) << generator.GetError();
         ASSERT_TRUE(generator.WriteAll(levels)) << generator.GetError();
