@@ -1,0 +1,67 @@
+#pragma once
+#include "core/RefPtr.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Lark
+{
+
+class LevelInstance;
+class LevelParser;
+struct LevelDesign;
+
+// Writes the data set's level files. It reads the level list ("levels.xml")
+// with the game's own parser, builds every level the list's missions name
+// from its design at the par the list gives it, and writes it through the
+// level's own stream, so the files are exactly what the game reads.
+class LevelGenerator
+{
+public:
+    // One level of the list: its file name (relative to "levels/") and par.
+    struct Entry
+    {
+        std::string mPath;
+        int mPar = 0;
+        const LevelDesign* mDesign = nullptr;
+    };
+
+    LevelGenerator();
+    ~LevelGenerator();
+    LevelGenerator(const LevelGenerator&) = delete;
+    LevelGenerator& operator=(const LevelGenerator&) = delete;
+
+    // Parses the list and pairs each of its levels with a design. False with
+    // the error text set when the list does not parse, a level has no
+    // design, or a design is named by no mission.
+    bool ReadList(const std::string& listPath);
+    const std::vector<Entry>& GetEntries() const { return mEntries; }
+    LevelParser& GetParser() { return *mParser; }
+
+    // The level of an entry, built in memory as the file holds it.
+    static RefPtr<LevelInstance> Build(const Entry& entry);
+    // The level stream of a level, as a level file holds it.
+    static std::vector<uint8_t> Serialise(LevelInstance& level);
+
+    // Writes every level into the folder (made when missing), each file
+    // confined to it. False with the error text set at the first failure.
+    bool WriteAll(const std::string& folder);
+    // Loads every level file of the folder as the game does and compares
+    // it, written again, with the level built here. False with the error
+    // text naming the first file that is missing, unreadable or different.
+    bool CheckAll(const std::string& folder);
+
+    const std::string& GetError() const { return mError; }
+
+private:
+    bool Fail(const std::string& error);
+    bool FilePath(const std::string& folder, const Entry& entry, std::string& out);
+
+    std::unique_ptr<LevelParser> mParser;
+    std::vector<Entry> mEntries;
+    std::string mError;
+};
+
+}
