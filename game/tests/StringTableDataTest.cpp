@@ -4,11 +4,14 @@
 #include "common/LocStrings.h"
 
 #include "parse/Localizer.h"
+#include "parse/PropertiesParser.h"
+#include "parse/PropertyTarget.h"
 #include "files/FileUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -204,4 +207,37 @@ TEST_F(StringTableData, EveryTrophyHasAValidLook)
         }
     }
     EXPECT_EQ(trophies, 121);
+}
+
+namespace
+{
+
+// Records what a properties file sets.
+struct RecordedProperties : PropertyTarget
+{
+    std::map<std::string, std::string> mStrings;
+    std::map<std::string, bool> mBooleans;
+    std::map<std::string, int> mIntegers;
+    void SetString(const std::string& id, const LarkString& value) override { mStrings[id] = value.ToUTF8(); }
+    void SetBoolean(const std::string& id, bool value) override { mBooleans[id] = value; }
+    void SetInteger(const std::string& id, int value) override { mIntegers[id] = value; }
+    void SetDouble(const std::string&, double) override {}
+};
+
+}
+
+// The start-up parameters: every flag off, the loading screen's usual delay,
+// and no partner logos.
+TEST(GameParamsData, FlagsAreOffAndNoPartnerIsShown)
+{
+    RecordedProperties props;
+    PropertiesParser parser(&props);
+    ASSERT_TRUE(parser.ParsePropertiesFile(std::string(GLIMMER_SOURCE_DATA_DIR) + "/properties/params.xml"))
+        << parser.GetErrorText().ToUTF8();
+    const std::map<std::string, bool> flags = {
+        {"FullScreen", false}, {"NetDuel", false}, {"Cheat", false}, {"DebugOn", false}};
+    EXPECT_EQ(props.mBooleans, flags);
+    EXPECT_EQ(props.mIntegers["FSDelay"], 150);
+    for (const auto& entry : props.mStrings)
+        EXPECT_NE(entry.first.rfind("PartnerImage", 0), 0u) << entry.first;
 }
