@@ -1,18 +1,22 @@
-// artgen: draws the game's first pictures through Graphics into software
-// images and writes them as PNG files: the orb, the paddle, a sheet of four
-// blocks and the loading-screen background.
+// artgen: draws the game's pictures through Graphics into software images
+// and writes them as PNG files.
 //
-//   artgen <output folder>
+//   artgen <output folder> [<art table> <800 x 600 output folder>]
 //
-// Writes orb.png, paddle.png, blocks.png and background.png into the
-// folder (made when missing), and the particles' spark as
-// particle/spark.png. Exits 1 when a file cannot be written.
+// Writes the start-up's first pictures (orb.png, paddle.png, blocks.png,
+// background.png and the particles' spark as particle/spark.png) into the
+// folder (made when missing). With an art table (tools/artgen/art.txt) it
+// also draws every picture of the table at design size into the folder and
+// at 800 x 600 into the second folder, under the same names. Exits 1 when
+// the table is malformed or a file cannot be written.
 
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "imagecodecs/DecodedImageTransfer.h"
 
 #include "files/FileUtil.h"
+
+#include "GameArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,13 +169,39 @@ bool Write(MemoryImage& image, const std::string& folder, const char* name)
     return true;
 }
 
+// Every picture of the art table in both sizes. The table's paddle
+// replaces the first paddle drawn above.
+bool WriteTable(const std::string& table, const std::string& folder, const std::string& lowFolder)
+{
+    std::vector<ArtEntry> entries;
+    std::string error;
+    if (!ReadArtTable(table, entries, error))
+    {
+        std::fprintf(stderr, "artgen: %s\n", error.c_str());
+        return false;
+    }
+    MakeDirectoryTree(lowFolder);
+    bool ok = true;
+    for (const ArtEntry& entry : entries)
+    {
+        const std::string file = entry.mName + ".png";
+        MemoryImage full(nullptr);
+        DrawArtEntry(entry, 1.0, full);
+        ok = Write(full, folder, file.c_str()) && ok;
+        MemoryImage low(nullptr);
+        DrawArtEntry(entry, 800.0 / 1024.0, low);
+        ok = Write(low, lowFolder, file.c_str()) && ok;
+    }
+    return ok;
+}
+
 }
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 4)
     {
-        std::fprintf(stderr, "usage: artgen <output folder>\n");
+        std::fprintf(stderr, "usage: artgen <output folder> [<art table> <800 x 600 output folder>]\n");
         return 1;
     }
     const std::string folder = argv[1];
@@ -192,5 +222,7 @@ int main(int argc, char** argv)
     ok = Write(blocks, folder, "blocks.png") && ok;
     ok = Write(background, folder, "background.png") && ok;
     ok = Write(spark, folder, "particle/spark.png") && ok;
+    if (argc == 4)
+        ok = WriteTable(argv[2], folder, argv[3]) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,496 @@
+#include "GameArt.h"
+
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace Lark
+{
+
+namespace
+{
+
+const double kPi = 3.14159265358979323846;
+
+// One cell being drawn: its box in the picture (pixels), its index in the
+// grid and the grid's cell count, and the picture's name (some styles read
+// a direction or a material from it).
+struct Cell
+{
+    int mX, mY, mW, mH;
+    int mIndex, mCount;
+    const std::string* mName;
+    bool Has(const char* word) const { return mName->find(word) != std::string::npos; }
+};
+
+int Clamp255(int value)
+{
+    return std::max(0, std::min(255, value));
+}
+
+Color Shade(const Color& c, int delta, int alpha = -1)
+{
+    return Color(Clamp255(c.mRed + delta), Clamp255(c.mGreen + delta), Clamp255(c.mBlue + delta),
+                 alpha < 0 ? c.mAlpha : alpha);
+}
+
+// A stable colour for a name (FNV-1a), kept away from black and white.
+Color NameColor(const std::string& name)
+{
+    uint32_t h = 2166136261u;
+    for (char ch : name)
+        h = (h ^ uint8_t(ch)) * 16777619u;
+    return Color(60 + int(h % 160), 60 + int((h >> 8) % 160), 60 + int((h >> 16) % 160));
+}
+
+Color MaterialColor(const Cell& c)
+{
+    if (c.Has("lava"))
+        return Color(230, 90, 20);
+    if (c.Has("vine"))
+        return c.Has("thick") ? Color(40, 120, 40) : Color(80, 170, 60);
+    if (c.Has("steel"))
+        return Color(150, 160, 175);
+    if (c.Has("stone"))
+        return Color(130, 120, 110);
+    if (c.Has("wood"))
+        return Color(160, 105, 50);
+    if (c.Has("perm"))
+        return Color(70, 70, 90);
+    if (c.Has("red"))
+        return Color(240, 60, 60);
+    if (c.Has("yellow"))
+        return Color(240, 220, 60);
+    if (c.Has("forcefield") || c.Has("tractor"))
+        return Color(80, 220, 255);
+    if (c.Has("gold"))
+        return Color(255, 200, 60);
+    if (c.Has("silver"))
+        return Color(200, 200, 210);
+    if (c.Has("bronze"))
+        return Color(205, 127, 50);
+    return NameColor(*c.mName);
+}
+
+void FillCircle(Graphics& g, double cx, double cy, double radius)
+{
+    if (radius < 0.5)
+    {
+        g.FillRect(int(cx), int(cy), 1, 1);
+        return;
+    }
+    std::vector<Point> corners;
+    for (int i = 0; i < 32; ++i)
+    {
+        const double a = i * 2.0 * kPi / 32.0;
+        corners.emplace_back(int(std::lround(cx + std::cos(a) * radius)), int(std::lround(cy + std::sin(a) * radius)));
+    }
+    g.PolyFill(corners.data(), int(corners.size()), true);
+}
+
+void FillPolygon(Graphics& g, const std::vector<Point>& corners)
+{
+    g.PolyFill(corners.data(), int(corners.size()), true);
+}
+
+// A shaded sphere: rings that lighten towards a highlight up and left.
+void DrawSphere(Graphics& g, double cx, double cy, double r, const Color& base, int alpha = 255)
+{
+    const int rings = std::max(2, std::min(12, int(r)));
+    for (int i = 0; i < rings; ++i)
+    {
+        const double t = double(i) / (rings - 1);
+        g.SetColor(Shade(base, int(-60 + 120 * t), alpha));
+        FillCircle(g, cx - r * 0.25 * t, cy - r * 0.25 * t, r * (1.0 - 0.75 * t));
+    }
+}
+
+void DrawBall(Graphics& g, const Cell& c)
+{
+    const double r = std::min(c.mW, c.mH) / 2.0 - 1.0;
+    const double pulse = c.mCount > 1 ? 0.75 + 0.25 * std::sin(c.mIndex * 2.0 * kPi / c.mCount) : 1.0;
+    DrawSphere(g, c.mX + c.mW / 2.0, c.mY + c.mH / 2.0, std::max(0.5, r * pulse), MaterialColor(c));
+}
+
+// An orb's face: a body with two eyes whose pupils look the cell's way.
+void DrawFace(Graphics& g, const Cell& c)
+{
+    const double cx = c.mX + c.mW / 2.0;
+    const double cy = c.mY + c.mH / 2.0;
+    double r = std::min(c.mW, c.mH) / 2.0 - 1.0;
+    Color body = c.Has("boss") ? Color(200, 60, 160) : c.Has("zombie") ? Color(110, 170, 80) : Color(70, 140, 230);
+    int alpha = 255;
+    double lookX = 0.0, lookY = 0.0;
+    if (c.Has("look"))
+    {
+        const double a = (180.0 - c.mIndex * 360.0 / c.mCount) * kPi / 180.0;
+        const double reach = c.Has("close") ? 1.0 : 0.6;
+        lookX = std::cos(a) * reach;
+        lookY = -std::sin(a) * reach;
+    }
+    else if (c.Has("turn"))
+    {
+        lookX = (c.mIndex % 3) - 1.0;
+        lookY = 1.0 - (c.mIndex / 3);
+    }
+    else if (c.Has("pop") || c.Has("burst"))
+    {
+        r *= 1.0 - 0.6 * c.mIndex / std::max(1, c.mCount);
+        alpha = 255 - 200 * c.mIndex / std::max(1, c.mCount);
+    }
+    else if (c.mCount > 1)
+    {
+        lookX = c.mIndex < c.mCount / 2 ? -0.7 : 0.7; // idle: first half faces left
+    }
+    DrawSphere(g, cx, cy, std::max(0.5, r), body, alpha);
+    const double eye = std::max(1.0, r * 0.28);
+    for (int side = -1; side <= 1; side += 2)
+    {
+        const double ex = cx + side * r * 0.35;
+        const double ey = cy - r * 0.15;
+        g.SetColor(Color(255, 255, 255, alpha));
+        FillCircle(g, ex, ey, eye);
+        g.SetColor(Color(20, 20, 30, alpha));
+        FillCircle(g, ex + lookX * eye * 0.5, ey + lookY * eye * 0.5, eye * 0.5);
+    }
+}
+
+void DrawHat(Graphics& g, const Cell& c)
+{
+    const Color felt = c.Has("2") ? Color(60, 90, 40) : Color(40, 30, 60);
+    const int tilt = c.mCount > 2 ? int(std::lround(std::sin(c.mIndex * 2.0 * kPi / c.mCount) * c.mW * 0.08)) : 0;
+    g.SetColor(felt);
+    g.FillRect(c.mX, c.mY + c.mH * 3 / 4, c.mW, std::max(1, c.mH / 4));
+    std::vector<Point> crown = {Point(c.mX + c.mW / 5 + tilt, c.mY + 1), Point(c.mX + c.mW * 4 / 5 + tilt, c.mY + 1),
+                                Point(c.mX + c.mW * 4 / 5, c.mY + c.mH * 3 / 4),
+                                Point(c.mX + c.mW / 5, c.mY + c.mH * 3 / 4)};
+    FillPolygon(g, crown);
+    g.SetColor(Color(220, 40, 40));
+    g.FillRect(c.mX + c.mW / 5, c.mY + c.mH * 3 / 5, c.mW * 3 / 5, std::max(1, c.mH / 8));
+}
+
+// Cracks that grow with the cell index (the damage frames of a strip).
+void DrawCracks(Graphics& g, const Cell& c)
+{
+    g.SetColor(Color(20, 15, 10, 200));
+    uint32_t seed = 7;
+    for (int i = 0; i < c.mIndex * 2; ++i)
+    {
+        seed = seed * 1103515245u + 12345u;
+        const int x = c.mX + int((seed >> 8) % uint32_t(std::max(1, c.mW)));
+        const int y = c.mY + int((seed >> 16) % uint32_t(std::max(1, c.mH)));
+        g.DrawLine(x, y, x + int(seed % 7) - 3, y + c.mH / 3);
+    }
+}
+
+void DrawBlock(Graphics& g, const Cell& c)
+{
+    Color face = MaterialColor(c);
+    if (c.Has("lava"))
+        face = Shade(face, (c.mIndex % 3) * 15 - (c.mIndex >= 8 ? (c.mIndex - 8) * 8 : 0));
+    const int shrink = c.mCount > 1 ? c.mH * c.mIndex / (3 * c.mCount) : 0;
+    g.SetColor(face);
+    g.FillRect(c.mX, c.mY + shrink / 2, c.mW, std::max(1, c.mH - shrink));
+    g.SetColor(Shade(face, 50));
+    g.FillRect(c.mX, c.mY + shrink / 2, c.mW, std::max(1, c.mH / 6));
+    g.SetColor(Shade(face, -50));
+    g.FillRect(c.mX, c.mY + c.mH - shrink / 2 - std::max(1, c.mH / 6), c.mW, std::max(1, c.mH / 6));
+    DrawCracks(g, c);
+}
+
+void DrawShell(Graphics& g, const Cell& c)
+{
+    const double cx = c.mX + c.mW / 2.0;
+    const double cy = c.mY + c.mH / 2.0;
+    const double r = std::min(c.mW, c.mH) / 2.0 - 1.0;
+    const int alpha = 255 - 180 * c.mIndex / std::max(1, c.mCount);
+    const Color face = MaterialColor(c);
+    const int segments = 12;
+    for (int i = 0; i < segments; ++i)
+    {
+        if (c.mIndex > 0 && (i * 7 + c.mIndex) % segments < c.mIndex)
+            continue; // broken away
+        const double a0 = i * 2.0 * kPi / segments;
+        const double a1 = (i + 1) * 2.0 * kPi / segments;
+        const double inner = r * 0.72;
+        std::vector<Point> piece = {
+            Point(int(cx + std::cos(a0) * inner), int(cy + std::sin(a0) * inner)),
+            Point(int(cx + std::cos(a0) * r), int(cy + std::sin(a0) * r)),
+            Point(int(cx + std::cos(a1) * r), int(cy + std::sin(a1) * r)),
+            Point(int(cx + std::cos(a1) * inner), int(cy + std::sin(a1) * inner)),
+        };
+        g.SetColor(Shade(face, (i % 3) * 20 - 20, alpha));
+        FillPolygon(g, piece);
+    }
+}
+
+void DrawDecoration(Graphics& g, const Cell& c)
+{
+    if (c.Has("rivet"))
+    {
+        g.SetColor(Color(90, 95, 110));
+        FillCircle(g, c.mX + c.mW / 2.0, c.mY + c.mH / 2.0, std::min(c.mW, c.mH) / 3.0);
+        g.SetColor(Color(220, 225, 235));
+        FillCircle(g, c.mX + c.mW / 2.0 - 1, c.mY + c.mH / 2.0 - 1, std::min(c.mW, c.mH) / 8.0);
+        return;
+    }
+    const double lean = c.mIndex * 0.15;
+    g.SetColor(c.Has("thick") ? Color(30, 100, 30) : Color(90, 200, 70));
+    std::vector<Point> leaf = {Point(c.mX + c.mW / 2, c.mY), Point(c.mX + c.mW - 1, c.mY + c.mH / 2),
+                               Point(c.mX + c.mW / 2 + int(lean * c.mW), c.mY + c.mH - 1),
+                               Point(c.mX, c.mY + c.mH / 2)};
+    FillPolygon(g, leaf);
+}
+
+// A glowing band whose brightness runs round the strip's rows.
+void DrawBeam(Graphics& g, const Cell& c)
+{
+    const Color base = MaterialColor(c);
+    const double phase = c.mCount > 1 ? double(c.mIndex) / c.mCount : 0.0;
+    for (int y = 0; y < c.mH; ++y)
+    {
+        const double d = std::fabs(y - (c.mH - 1) / 2.0) / std::max(1.0, c.mH / 2.0);
+        const int alpha = Clamp255(int(255 * (1.0 - d) * (0.7 + 0.3 * std::sin(2 * kPi * phase + y * 0.5))));
+        g.SetColor(Shade(base, int(80 * (1.0 - d)), alpha));
+        g.FillRect(c.mX, c.mY + y, c.mW, 1);
+    }
+}
+
+void DrawEmitter(Graphics& g, const Cell& c)
+{
+    g.SetColor(Color(90, 95, 110));
+    g.FillRect(c.mX + c.mW / 4, c.mY, std::max(1, c.mW / 2), c.mH);
+    const int light = c.mCount > 1 ? 255 * c.mIndex / (c.mCount - 1) : 255;
+    g.SetColor(Color(80, 220, 255, Clamp255(60 + light * 3 / 4)));
+    FillCircle(g, c.mX + c.mW / 2.0, c.mY + c.mH / 3.0, std::max(1.0, c.mW / 3.0));
+}
+
+void DrawPaddle(Graphics& g, const Cell& c)
+{
+    const double r = c.mH / 2.0 - 0.5;
+    g.SetColor(Color(200, 120, 30));
+    FillCircle(g, c.mX + r, c.mY + r, r);
+    FillCircle(g, c.mX + c.mW - r - 1, c.mY + r, r);
+    g.FillRect(c.mX + int(r), c.mY, std::max(1, c.mW - 2 * int(r)), c.mH);
+    g.SetColor(Color(255, 210, 110));
+    g.FillRect(c.mX + int(r), c.mY + c.mH / 6, std::max(1, c.mW - 2 * int(r)), std::max(1, c.mH / 6));
+}
+
+// A framed panel; later cells (hover, pressed) are lighter or darker.
+void DrawPanel(Graphics& g, const Cell& c)
+{
+    Color fill = c.Has("dialog") || c.Has("ui_") || c.Has("tooltip") || c.Has("bubble")
+                     ? Color(40, 60, 110, 235)
+                     : MaterialColor(c);
+    if (c.Has("bubble"))
+        fill = Color(250, 250, 240);
+    fill = Shade(fill, c.mIndex == 1 ? 40 : c.mIndex == 2 ? -40 : 0);
+    const int border = std::max(1, std::min(c.mW, c.mH) / 12);
+    g.SetColor(Shade(fill, -70));
+    g.FillRect(c.mX, c.mY, c.mW, c.mH);
+    g.SetColor(fill);
+    g.FillRect(c.mX + border, c.mY + border, std::max(1, c.mW - 2 * border), std::max(1, c.mH - 2 * border));
+    g.SetColor(Shade(fill, 50));
+    g.FillRect(c.mX + border, c.mY + border, std::max(1, c.mW - 2 * border), std::max(1, border));
+}
+
+void DrawBar(Graphics& g, const Cell& c)
+{
+    const Color base = MaterialColor(c);
+    for (int y = 0; y < c.mH; ++y)
+    {
+        g.SetColor(Shade(base, 60 - 120 * y / std::max(1, c.mH)));
+        g.FillRect(c.mX, c.mY + y, c.mW, 1);
+    }
+}
+
+// An arrow pointing the way its name says (right when it says nothing);
+// later cells of a strip are lighter.
+void DrawArrow(Graphics& g, const Cell& c)
+{
+    const Color base = Shade(c.Has("story") ? Color(250, 250, 240) : MaterialColor(c), c.mIndex * 30);
+    double angle = 0.0;
+    if (c.Has("left"))
+        angle = kPi;
+    else if (c.Has("up") || c.Has("speechpoint"))
+        angle = c.Has("speechpoint") ? kPi / 2 : -kPi / 2;
+    else if (c.Has("down"))
+        angle = kPi / 2;
+    const double cx = c.mX + c.mW / 2.0, cy = c.mY + c.mH / 2.0;
+    const double rx = c.mW / 2.0 - 1.0, ry = c.mH / 2.0 - 1.0;
+    const double tip[3][2] = {{1.0, 0.0}, {-1.0, -0.8}, {-1.0, 0.8}};
+    std::vector<Point> corners;
+    for (const auto& p : tip)
+    {
+        const double x = p[0] * std::cos(angle) - p[1] * std::sin(angle);
+        const double y = p[0] * std::sin(angle) + p[1] * std::cos(angle);
+        corners.emplace_back(int(std::lround(cx + x * rx)), int(std::lround(cy + y * ry)));
+    }
+    g.SetColor(base);
+    FillPolygon(g, corners);
+}
+
+void DrawIcon(Graphics& g, const Cell& c)
+{
+    const Color base = Shade(MaterialColor(c), c.mIndex * 25);
+    const double r = std::min(c.mW, c.mH) / 2.0 - 1.0;
+    const double cx = c.mX + c.mW / 2.0, cy = c.mY + c.mH / 2.0;
+    g.SetColor(Shade(base, -60));
+    FillCircle(g, cx, cy, std::max(0.5, r));
+    g.SetColor(base);
+    FillCircle(g, cx, cy, std::max(0.5, r - std::max(1.0, r / 6)));
+    g.SetColor(Color(255, 255, 255, 220));
+    const int s = std::max(1, int(r / 2));
+    g.FillRect(int(cx) - s, int(cy) - s / 3, 2 * s, std::max(1, 2 * s / 3));
+    if (c.mIndex % 2 == 0)
+        g.FillRect(int(cx) - s / 3, int(cy) - s, std::max(1, 2 * s / 3), 2 * s);
+}
+
+void DrawMedal(Graphics& g, const Cell& c)
+{
+    const Color base = MaterialColor(c);
+    const double cx = c.mX + c.mW / 2.0, cy = c.mY + c.mH / 2.0;
+    const double r = std::min(c.mW, c.mH) / 2.0 - 1.0;
+    std::vector<Point> star;
+    for (int i = 0; i < 10; ++i)
+    {
+        const double a = -kPi / 2 + i * kPi / 5;
+        const double rr = (i % 2 == 0) ? r : r * 0.5;
+        star.emplace_back(int(std::lround(cx + std::cos(a) * rr)), int(std::lround(cy + std::sin(a) * rr)));
+    }
+    g.SetColor(Shade(base, -40));
+    FillCircle(g, cx, cy, std::max(0.5, r * 0.6));
+    g.SetColor(base);
+    g.PolyFill(star.data(), int(star.size()), false);
+}
+
+// A backdrop: a vertical gradient with a scatter of lights.
+void DrawTile(Graphics& g, const Cell& c)
+{
+    const Color top = Shade(MaterialColor(c), -50);
+    for (int y = 0; y < c.mH; y += 2)
+    {
+        g.SetColor(Shade(top, 60 * y / std::max(1, c.mH)));
+        g.FillRect(c.mX, c.mY + y, c.mW, std::min(2, c.mH - y));
+    }
+    uint32_t seed = uint32_t(c.mW * 31 + c.mH);
+    const int count = c.mW * c.mH / 900;
+    for (int i = 0; i < count; ++i)
+    {
+        seed = seed * 1103515245u + 12345u;
+        const int x = c.mX + int((seed >> 8) % uint32_t(c.mW));
+        seed = seed * 1103515245u + 12345u;
+        const int y = c.mY + int((seed >> 8) % uint32_t(c.mH));
+        g.SetColor(Color(255, 255, 255, 60 + int((seed >> 20) % 150)));
+        g.FillRect(x, y, 1, 1);
+    }
+}
+
+void DrawLogo(Graphics& g, const Cell& c)
+{
+    DrawPanel(g, c);
+    const double r = std::min(c.mW, c.mH) / 4.0;
+    DrawSphere(g, c.mX + c.mW / 2.0, c.mY + c.mH / 2.0, r, Color(90, 150, 255));
+}
+
+void DrawCell(Graphics& g, const std::string& style, const Cell& c)
+{
+    if (style == "ball")
+        DrawBall(g, c);
+    else if (style == "face")
+        DrawFace(g, c);
+    else if (style == "hat")
+        DrawHat(g, c);
+    else if (style == "block")
+        DrawBlock(g, c);
+    else if (style == "shell")
+        DrawShell(g, c);
+    else if (style == "deco")
+        DrawDecoration(g, c);
+    else if (style == "beam")
+        DrawBeam(g, c);
+    else if (style == "emitter")
+        DrawEmitter(g, c);
+    else if (style == "paddle")
+        DrawPaddle(g, c);
+    else if (style == "panel")
+        DrawPanel(g, c);
+    else if (style == "bar")
+        DrawBar(g, c);
+    else if (style == "arrow")
+        DrawArrow(g, c);
+    else if (style == "medal")
+        DrawMedal(g, c);
+    else if (style == "tile")
+        DrawTile(g, c);
+    else if (style == "logo")
+        DrawLogo(g, c);
+    else if (style == "empty")
+        return;
+    else
+        DrawIcon(g, c);
+}
+
+}
+
+bool ReadArtTable(const std::string& path, std::vector<ArtEntry>& entries, std::string& error)
+{
+    std::ifstream in(path);
+    if (!in)
+    {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line))
+    {
+        ++number;
+        line = line.substr(0, line.find('#'));
+        std::istringstream fields(line);
+        ArtEntry e;
+        if (!(fields >> e.mName))
+            continue;
+        if (!(fields >> e.mCellWidth >> e.mCellHeight >> e.mCols >> e.mRows >> e.mStyle) || e.mCellWidth < 1 ||
+            e.mCellHeight < 1 || e.mCols < 1 || e.mRows < 1 || e.mCellWidth * e.mCols > 4096 ||
+            e.mCellHeight * e.mRows > 4096)
+        {
+            error = path + ":" + std::to_string(number) + ": malformed entry '" + e.mName + "'";
+            return false;
+        }
+        entries.push_back(e);
+    }
+    return true;
+}
+
+int ScaledCellSize(int size, double scale)
+{
+    if (size <= 1)
+        return 1;
+    return std::max(1, int(std::lround(size * scale)));
+}
+
+void DrawArtEntry(const ArtEntry& entry, double scale, MemoryImage& image)
+{
+    const int cw = ScaledCellSize(entry.mCellWidth, scale);
+    const int ch = ScaledCellSize(entry.mCellHeight, scale);
+    image.Create(cw * entry.mCols, ch * entry.mRows);
+    image.GetBits(); // transparent to start with
+    Graphics g(&image);
+    for (int row = 0; row < entry.mRows; ++row)
+    {
+        for (int col = 0; col < entry.mCols; ++col)
+        {
+            Cell c{col * cw, row * ch, cw, ch, row * entry.mCols + col, entry.mRows * entry.mCols, &entry.mName};
+            g.SetClipRect(c.mX, c.mY, c.mW, c.mH);
+            DrawCell(g, entry.mStyle, c);
+        }
+    }
+    image.BitsChanged();
+}
+
+}

@@ -1,0 +1,171 @@
+"""Tests of tools/check_dataset.py on a data set made here: the real
+manifest with plain pictures of the art table's sizes in both folders, and
+fonts and sounds as empty files; each test breaks one thing and expects an
+error naming the file and the entry."""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+from PIL import Image
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+import check_dataset  # noqa: E402
+import dataset_names  # noqa: E402
+import make_manifest  # noqa: E402
+
+MANIFEST = "properties/game_resources.xml"
+
+
+def write_picture(path, width, height):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    Image.new("RGBA", (width, height), (90, 120, 200, 255)).save(path)
+
+
+class CheckDatasetTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.shared = tempfile.mkdtemp(prefix="CheckDatasetTest_")
+        art = make_manifest.load_art_table()
+        for entry in art.values():
+            for prefix, scale in (("", 1.0), (dataset_names.LOW_RES_PREFIX, 800.0 / 1024.0)):
+                cw = 1 if entry.width <= 1 else max(1, round(entry.width * scale))
+                ch = 1 if entry.height <= 1 else max(1, round(entry.height * scale))
+                write_picture(os.path.join(cls.shared, prefix + "images", entry.name + ".png"),
+                              cw * entry.cols, ch * entry.rows)
+        for rid in dataset_names.load_ids():
+            if rid.kind != "image":
+                cls.touch(os.path.join(cls.shared, rid.file))
+        for rel in dataset_names.MUSIC:
+            cls.touch(os.path.join(cls.shared, rel))
+        cls.manifest_text = make_manifest.build_manifest()
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.shared)
+
+    @staticmethod
+    def touch(path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        open(path, "wb").close()
+
+    def setUp(self):
+        # A data folder of its own: its manifest, the shared files linked in.
+        self.root = tempfile.mkdtemp(prefix="CheckDatasetTest_%s_" % self._testMethodName)
+        for name in ("images", "res_800", "fonts", "sounds", "music"):
+            os.symlink(os.path.join(self.shared, name), os.path.join(self.root, name))
+        self.write_manifest(self.manifest_text)
+
+    def tearDown(self):
+        shutil.rmtree(self.root)
+
+    def write_manifest(self, text):
+        os.makedirs(os.path.join(self.root, "properties"), exist_ok=True)
+        with open(os.path.join(self.root, MANIFEST), "w", encoding="utf-8") as f:
+            f.write(text)
+
+    def replace_in_manifest(self, old, new):
+        self.assertIn(old, self.manifest_text)
+        self.write_manifest(self.manifest_text.replace(old, new, 1))
+
+    def replace_picture(self, rel, width, height):
+        """Swaps a shared picture for the test and puts it back after."""
+        path = os.path.join(self.shared, rel)
+        saved = path + ".saved"
+        os.rename(path, saved)
+        self.addCleanup(os.replace, saved, path)
+        if width:
+            write_picture(path, width, height)
+
+    def assertFault(self, errors, where, entry, words):
+        for line in errors:
+            if line.startswith("%s: %s: " % (where, entry)) and words in line:
+                return
+        self.fail("no fault '%s: %s: ...%s...' in %r" % (where, entry, words, errors))
+
+    def test_the_intact_data_set_passes(self):
+        self.assertEqual(check_dataset.check(self.root), [])
+
+    def test_manifest_faults_name_the_entry(self):
+        cases = [
+            ('    <Image id="FAME_INFOBORDER" path="fame_infoborder"/>\n', "", "IMAGE_FAME_INFOBORDER", "missing"),
+            ('<Image id="PC_BLOCK_LAVA" path="pc_block_lava" rows="17"/>',
+             '<Image id="PC_BLOCK_LAVA" path="pc_block_lava" rows="17"/><Image id="NOT_AN_ID" path="x"/>',
+             "IMAGE_NOT_AN_ID", "not a resource id"),
+            ('<Image id="BALL" path="ball"/>', '<Image id="BALL" path="Ball"/>', "IMAGE_BALL", "lower case"),
+            ('<Sound id="POP" path="pop"/>', '<Font id="POP" path="pop"/>', "SOUND_POP", "listed as a font"),
+            ('<SetDefaults path="$(images)" idprefix="IMAGE_"/>', '<SetDefaults path="images" idprefix="IMAGE_"/>',
+             "IMAGE_LOADING_MORVI_MORVI", "path folder"),
+        ]
+        for old, new, entry, words in cases:
+            with self.subTest(entry=entry):
+                self.replace_in_manifest(old, new)
+                self.assertFault(check_dataset.check(self.root), MANIFEST, entry, words)
+
+    def test_an_entry_in_the_wrong_group_is_named(self):
+        line = '    <Image id="STORY_BACKGROUND" path="story_background"/>\n'
+        text = self.manifest_text.replace(line, "", 1)
+        text = text.replace('    <Image id="FAME_BACKGROUND"', line + '    <Image id="FAME_BACKGROUND"', 1)
+        self.write_manifest(text)
+        self.assertFault(check_dataset.check(self.root), MANIFEST, "IMAGE_STORY_BACKGROUND", "in group Fame")
+
+    def test_short_grids_are_named(self):
+        cases = [
+            ('path="pc_block_lava" rows="17"', 'path="pc_block_lava" rows="16"', "IMAGE_PC_BLOCK_LAVA", "row per frame"),
+            ('path="block_steel" rows="6"', 'path="block_steel" rows="3"', "IMAGE_BLOCK_STEEL", "row per frame"),
+            ('path="pc_forcefield_beam" rows="5"', 'path="pc_forcefield_beam" rows="4"', "IMAGE_PC_FORCEFIELD_BEAM",
+             "at least 5"),
+            ('path="pc_boss_turn" cols="9"', 'path="pc_boss_turn" cols="8"', "IMAGE_PC_BOSS_TURN", "reads 9"),
+            ('path="mouse" cols="3"', 'path="mouse"', "IMAGE_MOUSE", "at least 3"),
+            ('path="pc_zombie_idle" rows="8"', 'path="pc_zombie_idle" rows="7"', "IMAGE_PC_ZOMBIE_IDLE",
+             "two facings"),
+        ]
+        for old, new, entry, words in cases:
+            with self.subTest(entry=entry):
+                self.replace_in_manifest(old, new)
+                self.assertFault(check_dataset.check(self.root, kinds=["image"]), MANIFEST, entry, words)
+
+    def test_picture_faults_name_the_file(self):
+        low = dataset_names.LOW_RES_PREFIX
+        cases = [
+            (low + "images/pc_forcefield_emitter.png", 0, 0, "IMAGE_PC_FORCEFIELD_EMITTER", "missing"),
+            ("images/pc_block_lava.png", 90, 20 * 17 - 1, "IMAGE_PC_BLOCK_LAVA", "does not split"),
+            ("images/paddle.png", 120, 24, "IMAGE_PADDLE", "at least 150"),
+            ("images/relax_bg.png", 400, 192, "IMAGE_RELAX_BG", "at most 341"),
+            ("images/ball.png", 1, 1, "IMAGE_BALL", "placeholder"),
+            ("images/ui_scrollbar_thumb.png", 20, 30, "IMAGE_UI_SCROLLBAR_THUMB", "at least 35"),
+        ]
+        for rel, width, height, entry, words in cases:
+            with self.subTest(file=rel):
+                self.replace_picture(rel, width, height)
+                errors = check_dataset.check(self.root, kinds=["image"])
+                self.doCleanups()
+                self.assertFault(errors, rel, entry, words)
+
+    def test_placeholders_are_allowed_for_touch_art_and_thumbnail_sizes(self):
+        self.replace_picture("images/touch_wheel_top.png", 1, 1)
+        self.replace_picture(dataset_names.LOW_RES_PREFIX + "images/thumbnail_big_paddle.png", 1, 1)
+        self.assertEqual(check_dataset.check(self.root, kinds=["image"]), [])
+
+    def test_missing_fonts_sounds_and_music_are_named(self):
+        for rel, entry in (("fonts/score.txt", "FONT_SCORE"), ("sounds/pop.ogg", "SOUND_POP"),
+                           ("music/boss.ogg", "music")):
+            with self.subTest(file=rel):
+                self.replace_picture(rel, 0, 0)
+                errors = check_dataset.check(self.root)
+                self.doCleanups()
+                self.assertFault(errors, rel, entry, "missing")
+
+    def test_a_low_resolution_picture_without_its_twin_is_named(self):
+        path = os.path.join(self.shared, dataset_names.LOW_RES_PREFIX, "images", "stray.png")
+        write_picture(path, 4, 4)
+        self.addCleanup(os.remove, path)
+        self.assertFault(check_dataset.check(self.root, kinds=["image"]), "res_800/images/stray.png", "stray.png",
+                         "no picture")
+
+
+if __name__ == "__main__":
+    unittest.main()
