@@ -70,7 +70,7 @@ put(97, "Out of Balls", "You are out of balls!", "Don't give up: every try teach
     "Try Again")
 put(101, "It's a Draw!", "%s1 Wins!", "%s1:", "Round %s1", "%s1 won, %s2 lost", "Total", "Challenge Results",
     "Player", "Level", "Score", "Challenge Over", "Challenge Complete!",
-    "You finished every level of the challenge!", "Rank", "Replay", "New Challenge",
+    "You finished every level of the challenge!\nWell played.", "Rank", "Replay", "New Challenge",
     "Best shots:", "Best score:", "%s1 shots", "(new)")
 put(121, "Options", "Music Volume", "Sound Volume", "Full Screen", "3D Acceleration", "Custom Cursor",
     "Wait for Vertical Sync", "Controls...", "Help", "Credits", "Back to Game", "Main Menu", "Quit",
@@ -498,7 +498,8 @@ def entry(i):
         parts.append(" %s=%s" % (name, quoteattr(attrs[name])))
     if text == "":
         return "".join(parts) + "/>"
-    return "".join(parts) + ">" + escape(text) + "</String>"
+    # A line break is written "&cr;": the reader joins the lines of a text.
+    return "".join(parts) + ">" + escape(text).replace("\n", "&cr;") + "</String>"
 
 
 GROUPS = {0: "Dialog", 212: "Menu", 411: "Trophies", 739: "Stages", 752: "Missions", 1086: "Help",
