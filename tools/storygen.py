@@ -9,6 +9,7 @@ pictures are files in "images/story/" named by the "image" attributes.
 
     python3 tools/storygen.py            # rewrites both files
     python3 tools/storygen.py --check    # fails when they are not what it writes
+    python3 tools/storygen.py --images   # prints the pictures the story names
 """
 
 import os
@@ -153,7 +154,29 @@ def params_xml():
 """
 
 
+def story_images():
+    """Every picture the story names (panels and overlays), in order, each once."""
+    stories = [intro()] + [chapter(n) for n in range(1, 13)] + [ending()]
+    names = []
+
+    def walk(node):
+        image = node[1].get("image")
+        if image and image not in names:
+            names.append(image)
+        for child in node[3]:
+            walk(child)
+
+    for panels in stories:
+        for p in panels:
+            walk(p)
+    return names
+
+
 def main():
+    if "--images" in sys.argv[1:]:
+        for name in story_images():
+            print("images/story/%s.png" % name)
+        return
     files = {"story.xml": story_xml(), "params.xml": params_xml()}
     check = "--check" in sys.argv[1:]
     for name, text in files.items():

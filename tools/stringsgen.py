@@ -108,7 +108,10 @@ put(212, ("Adventure", {"id": "Adventure"}), ("Relax", {"id": "Relax"}), ("Chall
     ("You can now play any level you have reached in Relax mode, or against a friend in a Duel.", {"id": "RelaxOpenText"}),
     ("The Challenge is open: how far can you go on one set of balls?", {"id": "ChallengeOpenText"}))
 # Tutorial and power-up texts.
-put(233, "Click to shoot the ball.", "Move the mouse to turn the paddle.", "Break every orb to finish the level.",
+# Hint icons: 1 the mouse, 2 the space bar, 3 the paddle swing. The touch
+# icons (4 to 7) belong to touch screens and are never asked for here.
+put(233, ("Click to shoot the ball.", {"icon": "1", "iconx": "20", "icony": "20"}),
+    ("Move the mouse to turn the paddle.", {"icon": "3", "iconx": "20", "icony": "20"}), "Break every orb to finish the level.",
     "Keep the ball in play: it is lost when it leaves the ring.", "Wooden blocks break with one hit.",
     "Stone takes a few hits; steel takes more.", "Vines grow back unless you clear them quickly.",
     "Lava blocks burn the ball.", "Force fields block the ball until their emitter is hit.",
@@ -216,7 +219,7 @@ put(1026, "More...", "Shoot through the gap to reach the orbs behind it.",
     "You can change the controls in the options at any time.",
     "Your pace: the bar fills as you shoot. Stay left of the marks for a medal.",
     "The map shows every mission you have reached. Pick one to play it again.")
-HINTS = ["Welcome to Glimmerfall!", "Aim with the mouse, click to shoot.",
+HINTS = ["Welcome to Glimmerfall!", ("Aim with the mouse, click to shoot.", {"icon": "1"}),
          "The ball comes back to the paddle after each shot.", "Pop every orb to clear the level.",
          "Well done! Now try breaking through the blocks.", "Watch for orbs hidden behind blocks.",
          "You can always try the level again.", "Hint", "Click OK when you are ready.",

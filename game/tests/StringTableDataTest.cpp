@@ -87,6 +87,22 @@ TEST_F(StringTableData, HoldsEveryNumberWithTheFixedTexts)
         EXPECT_GE(GetStringTable().GetIndexById(key), 0) << key;
 }
 
+// The touch icons (kinds 4 to 7) have no pictures on the desktop: no hint
+// asks for them.
+TEST_F(StringTableData, HintIconsAreDesktopIcons)
+{
+    int icons = 0;
+    for (int number = 0; number < GetStringTable().GetCount(); ++number)
+    {
+        const int icon = GetLocAttrInt(number, "icon", -1);
+        if (icon == -1)
+            continue;
+        ++icons;
+        EXPECT_TRUE(icon >= 1 && icon <= 3) << number << " icon " << icon;
+    }
+    EXPECT_GT(icons, 0);
+}
+
 TEST_F(StringTableData, FormattedTextsCarryTheirPlaceholders)
 {
     // number, arguments the game fills in
