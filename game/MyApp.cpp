@@ -204,7 +204,7 @@ void MyApp::DrawLoadingScreen(Graphics& g)
 
     g.SetColor(Color(255, 255, 255));
     g.PushScale(kTitleScale, kTitleScale, mWidth / 2.0f, 330.0f);
-    DrawCentred(g, mArt.mTitleFont, GetText("Menu_Title"), mWidth / 2, 330);
+    DrawCentred(g, mArt.mTitleFont, GetText("Credits_Title"), mWidth / 2, 330);
     g.PopTransform();
 
     // The bar: a dim track, the loaded part in the orbs' blue, a thin
@@ -233,7 +233,7 @@ void MyApp::DrawTitleScreen(Graphics& g)
 
     g.SetColor(Color(255, 255, 255));
     g.PushScale(kTitleScale, kTitleScale, mWidth / 2.0f, 290.0f);
-    DrawCentred(g, mArt.mTitleFont, GetText("Menu_Title"), mWidth / 2, 290);
+    DrawCentred(g, mArt.mTitleFont, GetText("Credits_Title"), mWidth / 2, 290);
     g.PopTransform();
 
     // The menu to come, dimmed: nothing here can be chosen yet.

@@ -176,17 +176,16 @@ TEST(Localizer, ReadsTheGameStrings)
 {
     Localizer table;
     ASSERT_TRUE(table.Parse("../../data/properties/strings.xml", false)) << table.GetErrorText();
-    EXPECT_EQ(table.GetCount(), 14);
-    const int title = table.GetIndexById("Menu_Title");
-    EXPECT_EQ(title, 0);
+    EXPECT_EQ(table.GetCount(), 1264);
+    const int title = table.GetIndexById("Credits_Title");
+    EXPECT_EQ(title, 1157);
     EXPECT_EQ(table.GetString(title), "Glimmerfall");
+    EXPECT_EQ(table.GetGroupOf(title), "Credits");
     LarkString out;
-    table.FormatStringIndex(out, table.GetIndexById("Level_LevelOf"), "3", "12");
+    table.FormatStringIndex(out, 32, "3", "12");
     EXPECT_EQ(out, "Level 3 of 12");
-    const int complete = table.GetIndexById("Level_Complete");
-    EXPECT_EQ(table.GetString(complete), "Level complete!\nClick to go on.");
-    EXPECT_EQ(table.GetStringAttrInt(table.GetIndexById("Level_Score"), "width", 0), 160);
-    EXPECT_EQ(table.GetGroupOf(complete), "Level");
+    EXPECT_EQ(table.GetString(113), "You finished every level of the challenge!\nWell played.");
+    EXPECT_EQ(table.GetStringAttrInt(19, "local", 0), 1);
 }
 
 // A strings file holding a character above U+FFFF, written out and as a

@@ -117,7 +117,7 @@ TEST_F(MyAppStartup, LoadingScreenThenTitleScreenThenAQuitWithStatusZero)
     // End of Init: the framework's wording, the string table, and the
     // loading screen's own group, fetched by id.
     EXPECT_EQ(app.GetString("FATAL_ERROR"), "Glimmerfall has to stop");
-    EXPECT_EQ(gLocalizer.GetString(gLocalizer.GetIndexById("Menu_Title")), "Glimmerfall");
+    EXPECT_EQ(gLocalizer.GetString(gLocalizer.GetIndexById("Credits_Title")), "Glimmerfall");
     ASSERT_EQ(app.GetScreen(), MyApp::Screen::kLoading);
     ResourceManager& manager = *app.mResourceManager;
     EXPECT_TRUE(manager.IsGroupLoaded("Init"));

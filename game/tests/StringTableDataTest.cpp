@@ -1,0 +1,259 @@
+// The game's own string table (data/properties/strings.xml) read through the
+// game's lookups: every number the game reads holds what its reader needs.
+
+#include "common/LocStrings.h"
+
+#include "parse/Localizer.h"
+#include "parse/PropertiesParser.h"
+#include "parse/PropertyTarget.h"
+#include "files/FileUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Lark;
+
+namespace
+{
+
+class StringTableData : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ClearLocDefines();
+        LoadStringTable(std::string(GLIMMER_SOURCE_DATA_DIR) + "/properties/strings.xml");
+    }
+    static void TearDownTestSuite() { GetStringTable().Clear(); }
+
+    static std::string Text(int number) { return GetLocString(number).ToUTF8(); }
+    static bool StartsWithNoCase(const std::string& text, const std::string& prefix)
+    {
+        return text.size() >= prefix.size() && StrCompareNoCase(text.substr(0, prefix.size()).c_str(), prefix.c_str()) == 0;
+    }
+};
+
+// Names separated by commas and blanks, as the trophy pictures read them.
+std::vector<std::string> SplitNames(const std::string& list)
+{
+    std::vector<std::string> names;
+    std::string name;
+    for (char c : list + ",")
+    {
+        if (c == ',' || c == ' ' || c == '\t')
+        {
+            if (!name.empty())
+                names.push_back(name);
+            name.clear();
+        }
+        else
+            name += c;
+    }
+    return names;
+}
+
+bool InNoCase(const std::string& name, const std::set<std::string>& names)
+{
+    for (const std::string& n : names)
+    {
+        if (StrCompareNoCase(n.c_str(), name.c_str()) == 0)
+            return true;
+    }
+    return false;
+}
+
+}
+
+TEST_F(StringTableData, HoldsEveryNumberWithTheFixedTexts)
+{
+    EXPECT_EQ(GetStringTable().GetCount(), 1264);
+    EXPECT_EQ(Text(0), "OK");
+    EXPECT_EQ(Text(1), "Cancel");
+    EXPECT_EQ(Text(2), "Yes");
+    EXPECT_EQ(Text(3), "No");
+    ASSERT_FALSE(Text(6).empty());
+    EXPECT_EQ(Text(6)[0], ',') << "the digit-group separator";
+    for (int number : {16, 17, 18, 19, 20, 21, 404})
+        EXPECT_EQ(GetLocAttrInt(number, "local", 0), 1) << number;
+    // The start-up screen's texts, by name.
+    for (const char* key : {"Credits_Title", "Menu_Adventure", "Menu_Relax", "Menu_Duel", "Menu_Challenges",
+                            "Menu_Options", "Menu_Quit"})
+        EXPECT_GE(GetStringTable().GetIndexById(key), 0) << key;
+}
+
+// The touch icons (kinds 4 to 7) have no pictures on the desktop: no hint
+// asks for them.
+TEST_F(StringTableData, HintIconsAreDesktopIcons)
+{
+    int icons = 0;
+    for (int number = 0; number < GetStringTable().GetCount(); ++number)
+    {
+        const int icon = GetLocAttrInt(number, "icon", -1);
+        if (icon == -1)
+            continue;
+        ++icons;
+        EXPECT_TRUE(icon >= 1 && icon <= 3) << number << " icon " << icon;
+    }
+    EXPECT_GT(icons, 0);
+}
+
+TEST_F(StringTableData, FormattedTextsCarryTheirPlaceholders)
+{
+    // number, arguments the game fills in
+    const struct
+    {
+        int number;
+        int args;
+    } cases[] = {{25, 1},  {40, 1},  {57, 1},  {59, 1},  {66, 2},  {71, 1},  {72, 1},  {78, 1},  {102, 1},
+                 {105, 2}, {188, 2}, {221, 1}, {285, 1}, {295, 2}, {296, 3}, {297, 1}, {298, 1}, {300, 1},
+                 {302, 2}, {318, 1}, {320, 1}, {357, 1}, {372, 1}, {388, 1}, {389, 1}, {393, 1}, {394, 1},
+                 {411, 2}, {455, 2}, {456, 2}, {457, 2}, {734, 2}, {735, 3}, {738, 1}};
+    for (const auto& c : cases)
+    {
+        const std::string text = Text(c.number);
+        for (int a = 1; a <= c.args; ++a)
+            EXPECT_NE(text.find("%s" + std::to_string(a)), std::string::npos) << c.number << ": " << text;
+    }
+}
+
+TEST_F(StringTableData, HelpHasSevenPagesWithOneReplayAndOneKeyboardPage)
+{
+    std::vector<int> pages;
+    int replay = 0, keyboard = 0;
+    for (int number = 1091; number <= 1154; ++number)
+    {
+        const std::string& name = GetLocStringName(number);
+        ASSERT_FALSE(name.empty()) << number << " would end its page early";
+        if (!StartsWithNoCase(name, "Page"))
+            continue;
+        pages.push_back(number);
+        const std::string& type = GetLocAttrString(number, "type");
+        replay += StrCompareNoCase(type.c_str(), "replay") == 0;
+        keyboard += StrCompareNoCase(type.c_str(), "keyboard") == 0;
+    }
+    EXPECT_EQ(pages, (std::vector<int>{1091, 1096, 1105, 1112, 1121, 1132, 1142}));
+    EXPECT_EQ(replay, 1);
+    EXPECT_EQ(keyboard, 1);
+}
+
+TEST_F(StringTableData, CreditsRunToAnEmptyEntryBeforeTheGallery)
+{
+    int k = 1166;
+    for (; !Text(k).empty(); ++k)
+    {
+        const int type = GetLocAttrInt(k, "type", 0);
+        EXPECT_TRUE(type >= 1 && type <= 4) << k;
+    }
+    EXPECT_GT(k, 1166);
+    EXPECT_LT(k, 1227);
+    int hats = 0;
+    for (int n = 1228; n <= 1254; n += 2)
+    {
+        EXPECT_FALSE(Text(n).empty()) << n;
+        EXPECT_FALSE(Text(n + 1).empty()) << n + 1;
+        const int orb = GetLocAttrInt(n, "orb", 0);
+        EXPECT_TRUE(orb >= 1 && orb <= 3) << n;
+        hats += GetLocAttrInt(n, "hat", 0) == 1;
+    }
+    EXPECT_EQ(hats, 1) << "one picture carries the hat toggle";
+    for (int n : {1156, 1157, 1165, 1227, 1256, 1257, 1258, 1263})
+        EXPECT_FALSE(Text(n).empty()) << n;
+}
+
+TEST_F(StringTableData, StagesAndMissionsAreNamed)
+{
+    for (int n = 739; n <= 751; ++n)
+        EXPECT_FALSE(Text(n).empty()) << n;
+    std::set<std::string> missions;
+    for (int n = 752; n <= 1025; n += 2)
+    {
+        EXPECT_FALSE(Text(n + 1).empty()) << n + 1;
+        EXPECT_TRUE(missions.insert(Text(n)).second) << "mission name twice: " << Text(n);
+    }
+    EXPECT_EQ(missions.size(), 137u);
+}
+
+TEST_F(StringTableData, EveryTrophyHasAValidLook)
+{
+    const std::set<std::string> shapes = {"BeerGlass", "BigTower", "Bowl", "Goblet", "Medal", "SmallTower", "WineGlass"};
+    const std::set<std::string> flairs = {"Bowl",   "Drum",   "DrumHandle1", "DrumHandle2", "DrumHandle3", "DrumHandle4",
+                                          "DrumHandle5", "DrumHandle6", "Handle1", "Handle2", "Handle3", "Handle4",
+                                          "Handle5", "Handle6", "Lid",    "Star",   "Wheat",  "WheatV", "Base1",
+                                          "Base2",  "Base3",  "Base1b", "Base2b", "Base3b", "Mid1",   "Mid2",
+                                          "Mid3",   "Mid4"};
+    const std::set<std::string> medals = {"Medal",    "BigStar",   "BigStar+", "Eagle",     "EagleW",     "Eagle+",
+                                          "EagleW+",  "MedStar1",  "MedStar1+", "MedStar2", "MedStar2+", "Wheat",
+                                          "EagleWheat", "TinyStars1", "TinyStars2", "TinyStars3", "TinyStars4"};
+    // First name entry and trophy count of each definition step.
+    const struct
+    {
+        int first;
+        int count;
+    } steps[] = {{587, 8}, {603, 8}, {619, 8}, {635, 8}, {459, 32}, {555, 8},
+                 {571, 8}, {523, 8}, {539, 8}, {667, 16}, {651, 8}, {699, 1}};
+    int trophies = 0;
+    for (const auto& step : steps)
+    {
+        for (int i = 0; i < step.count; ++i, ++trophies)
+        {
+            const int n = step.first + 2 * i;
+            EXPECT_FALSE(Text(n).empty()) << n;
+            EXPECT_FALSE(Text(n + 1).empty()) << n + 1;
+            const std::string& shape = GetLocAttrString(n, "trophy");
+            EXPECT_TRUE(InNoCase(shape, shapes) || (!shape.empty() && std::isdigit(static_cast<unsigned char>(shape[0]))))
+                << n << " trophy=" << shape;
+            const int colour = GetLocAttrInt(n, "color", 1);
+            EXPECT_TRUE(colour >= 1 && colour <= 3) << n;
+            EXPECT_GE(GetLocAttrInt(n, "count", 0), 0) << n;
+            for (const std::string& flair : SplitNames(GetLocAttrString(n, "flair")))
+                EXPECT_TRUE(InNoCase(flair, flairs)) << n << " flair " << flair;
+            for (const std::string& medal : SplitNames(GetLocAttrString(n, "medal")))
+                EXPECT_TRUE(InNoCase(medal, medals)) << n << " medal " << medal;
+            // A count shown in the name is shown in the description too.
+            if (Text(n).find("%s1") != std::string::npos)
+            {
+                EXPECT_NE(Text(n + 1).find("%s1"), std::string::npos) << n + 1;
+            }
+        }
+    }
+    EXPECT_EQ(trophies, 121);
+}
+
+namespace
+{
+
+// Records what a properties file sets.
+struct RecordedProperties : PropertyTarget
+{
+    std::map<std::string, std::string> mStrings;
+    std::map<std::string, bool> mBooleans;
+    std::map<std::string, int> mIntegers;
+    void SetString(const std::string& id, const LarkString& value) override { mStrings[id] = value.ToUTF8(); }
+    void SetBoolean(const std::string& id, bool value) override { mBooleans[id] = value; }
+    void SetInteger(const std::string& id, int value) override { mIntegers[id] = value; }
+    void SetDouble(const std::string&, double) override {}
+};
+
+}
+
+// The start-up parameters: every flag off, the loading screen's usual delay,
+// and no partner logos.
+TEST(GameParamsData, FlagsAreOffAndNoPartnerIsShown)
+{
+    RecordedProperties props;
+    PropertiesParser parser(&props);
+    ASSERT_TRUE(parser.ParsePropertiesFile(std::string(GLIMMER_SOURCE_DATA_DIR) + "/properties/params.xml"))
+        << parser.GetErrorText().ToUTF8();
+    const std::map<std::string, bool> flags = {
+        {"FullScreen", false}, {"NetDuel", false}, {"Cheat", false}, {"DebugOn", false}};
+    EXPECT_EQ(props.mBooleans, flags);
+    EXPECT_EQ(props.mIntegers["FSDelay"], 150);
+    for (const auto& entry : props.mStrings)
+        EXPECT_NE(entry.first.rfind("PartnerImage", 0), 0u) << entry.first;
+}

@@ -1,0 +1,546 @@
+#!/usr/bin/env python3
+"""Writes the game's string table, data/properties/strings.xml.
+
+The game finds its texts by number (the entry's place in the file), so this
+script lays out every entry 0 to 1263 in order: the texts below, the mission
+and stage names, the trophies with their attributes, the help pages and the
+credits. Run it after changing a text and commit both:
+
+    python3 tools/stringsgen.py            # rewrites data/properties/strings.xml
+    python3 tools/stringsgen.py --check    # fails when the file is not what it writes
+"""
+
+import os
+import sys
+from xml.sax.saxutils import escape, quoteattr
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "data", "properties", "strings.xml")
+COUNT = 1264
+
+# Numbered texts. A value is the text, or (text, {attributes}); an id name
+# other than the number can be given as the attribute "id".
+T = {}
+
+
+def put(first, *texts):
+    for i, text in enumerate(texts):
+        assert first + i not in T, first + i
+        T[first + i] = text
+
+
+# --- common buttons and the options dialog ---------------------------------
+put(0, ("OK", {"id": "Ok"}), ("Cancel", {"id": "Cancel"}), ("Yes", {"id": "Yes"}), ("No", {"id": "No"}))
+put(4, "Back", "Connection error")
+put(6, (",", {"id": "DigitGroup"}))
+put(7, "Quit Game", "Please enter your name.",
+    "Loading...",
+    "Pause", "Catching up...", "PAUSED",
+    "Your graphics card may draw Glimmerfall slowly with 3D acceleration. Turn it on anyway?",
+    "Balls left: %s1", "Bonus Ball!")
+put(16, ("Level Complete!", {"local": "1"}), ("Mission Complete!", {"local": "1"}),
+    ("Bonus", {"local": "1", "xoff": "0", "yoff": "0"}),
+    ("Free Ball!", {"local": "1", "xoff": "0", "yoff": "0"}),
+    ("Gold Pace", {"local": "1", "xoff": "4", "yoff": "0"}),
+    ("Silver Pace", {"local": "1", "xoff": "4", "yoff": "0"}))
+put(22, "Last Ball!", "Extra Ball!", "Change Controls?",
+    "Switch the controls to %s1? You can change them again in the options.", "Switch")
+put(27, "Leave this mission? Your progress in it will be lost.", "Quit Mission?",
+    "Start the challenge again from the first level?", "Challenge Over", "Shot %s1",
+    "Level %s1 of %s2", "Duel", "Who are you playing against?", "Same Computer", "Network",
+    "Play Online", "Network duels send your moves straight to the other player. Make sure your firewall lets Glimmerfall through.",
+    "Please choose a name your opponent will see.")
+put(40, "%s1 is ready to shoot. Take your turn?", "Shoot", "%s1 is ready for the next level. Go on?", "Next Level",
+    "Waiting for %s1...", "Connected to %s1", "Players", "Server...", "Connect to a Friend",
+    "Type your friend's address, or give them yours.", "Connect", "Copy", "Finding your address...",
+    "Your address could not be found.", "Internet address:", "Local address:", "Connecting",
+    "Connecting to %s1...", "Please type an address.", "The address %s1 could not be found.",
+    "Connecting", "Waiting for the other player to answer...", "No network port is free for Glimmerfall.",
+    "The other player runs a different version of Glimmerfall.", "Disconnect?",
+    "Leave the network game?", "%s1: %s2", "Ready", "Choosing...", "Watching a replay", "Ready!",
+    "Waiting for %s1 to choose power-ups.", "%s1 is watching a replay.", "%s1 is choosing power-ups.",
+    "%s1 chooses the power-ups.", "Fast-forwarding to catch up...", "Duel Over", "Play another duel?",
+    "%s1 wants a rematch!", "Waiting", "Waiting for %s1 to answer...", "No Rematch",
+    "%s1 does not want to play again.", "Rematch", "Not Now")
+put(85, "Network tip: ", "Press Enter to chat with your opponent.",
+    "Your opponent sees every shot you take, as you take it.",
+    "Both players must press Ready before the next level starts.", "Hold V to talk to your opponent.")
+put(90, "Sound", "Music", "Voice chat", "Main Menu", "Help", "Credits", "Story")
+put(97, "Out of Balls", "You are out of balls!", "Don't give up: every try teaches the level a little better.",
+    "Try Again")
+put(101, "It's a Draw!", "%s1 Wins!", "%s1:", "Round %s1", "%s1 won, %s2 lost", "Total", "Challenge Results",
+    "Player", "Level", "Score", "Challenge Over", "Challenge Complete!",
+    "You finished every level of the challenge!\nWell played.", "Rank", "Replay", "New Challenge",
+    "Best shots:", "Best score:", "%s1 shots", "(new)")
+put(121, "Options", "Music Volume", "Sound Volume", "Full Screen", "3D Acceleration", "Custom Cursor",
+    "Wait for Vertical Sync", "Controls...", "Help", "Credits", "Back to Game", "Main Menu", "Quit",
+    "Audio Set-up...")
+put(135, "Background Contrast", "Show Hints", "Reset Hints", "Graphics", "Game", "Apply", "Defaults",
+    "Hints reset", "All hints will show again.", "Restart Level", "Skip Level", "Options", "Restart",
+    "Can't Change Now", "This setting changes when the current game ends.", "Reset Hints?",
+    "Show every hint again from the start?")
+put(152, "Controls", "Steering", "Level", "Slow paddle near the centre", "Mouse: aim at the pointer",
+    "Mouse: circle the centre", "Mouse: drag", "Keyboard", "Game pad", "Beginner", "Easy", "Normal",
+    "Hard", "Expert", "Keyboard Help",
+    "The paddle turns to face the mouse pointer.", "Move the mouse round the centre to turn the paddle.",
+    "Drag with the mouse to turn the paddle.", "Turn with the left and right arrow keys, shoot with the space bar.",
+    "Turn with the stick, shoot with the A button.", "How much help the aiming line gives you.")
+put(173, "Player", "Who's playing?", "New", "Rename", "Delete", "Select", "New Player", "Rename Player",
+    "Delete Player", "Delete the player %s1 and all of their progress?", "That name is already taken.",
+    "Please enter a name.", "Players", "Cancel")
+put(187, "Delete Address", "Delete %s1 (%s2) from your list?", "Delete", "Rename", "Name for this address:",
+    "Rename Address", "Saved Addresses", "Most recent first", "By name")
+put(196, "Your game was saved.", "Saving...", "Loading...", "Please wait", "Done", "Error",
+    "Could not write %s1.", "Could not read %s1.", "Version %s1", "Unknown", "Glimmerfall")
+put(207, "3D acceleration does not work on this computer, so Glimmerfall draws in software.",
+    "Glimmerfall will now test 3D acceleration. If the screen stays black, wait ten seconds.",
+    "3D acceleration is switched on.", "Glimmerfall has to stop",
+    "Glimmerfall needs a screen of thousands of colours or more.")
+put(212, ("Adventure", {"id": "Adventure"}), ("Relax", {"id": "Relax"}), ("Challenge", {"id": "Challenges"}),
+    ("Duel", {"id": "Duel"}), ("Trophies", {"id": "Trophies"}), ("Replays", {"id": "Replays"}),
+    ("Options", {"id": "Options"}), ("Quit", {"id": "Quit"}), ("Change Player", {"id": "ChangePlayer"}),
+    ("Welcome, %s1!", {"id": "Welcome"}), ("Quit Glimmerfall?", {"id": "QuitTitle"}),
+    ("Leave Glimmerfall? Your progress is saved.", {"id": "QuitConfirm"}), ("Quit", {"id": "QuitYes"}),
+    ("Challenge Unlocked!", {"id": "ChallengeOpen"}), ("Relax and Duel Unlocked!", {"id": "RelaxOpen"}),
+    ("Great!", {"id": "OpenOk"}), ("Locked", {"id": "LockedTitle"}),
+    ("Reach level 2 of the adventure to play this mode.", {"id": "LockedRelax"}),
+    ("Reach every level of the adventure to take the challenge.", {"id": "LockedChallenge"}),
+    ("You can now play any level you have reached in Relax mode, or against a friend in a Duel.", {"id": "RelaxOpenText"}),
+    ("The Challenge is open: how far can you go on one set of balls?", {"id": "ChallengeOpenText"}))
+# Tutorial and power-up texts.
+# Hint icons: 1 the mouse, 2 the space bar, 3 the paddle swing. The touch
+# icons (4 to 7) belong to touch screens and are never asked for here.
+put(233, ("Click to shoot the ball.", {"icon": "1", "iconx": "20", "icony": "20"}),
+    ("Move the mouse to turn the paddle.", {"icon": "3", "iconx": "20", "icony": "20"}), "Break every orb to finish the level.",
+    "Keep the ball in play: it is lost when it leaves the ring.", "Wooden blocks break with one hit.",
+    "Stone takes a few hits; steel takes more.", "Vines grow back unless you clear them quickly.",
+    "Lava blocks burn the ball.", "Force fields block the ball until their emitter is hit.",
+    "Orbs in shells need the shell broken first.", "Moving blocks: time your shot.",
+    "The boss regrows its minions: hit it hard and fast.", "Catch power-ups by hitting their blocks.",
+    "Use a power-up with its button or its key.", "Spend your balls wisely: the fewer shots, the better the medal.",
+    "This power-up gives you another try.")
+put(249, "Border", "Guide", "Sticky Paddle", "Katamari Ball", "Multi-Ball", "Laser Ball", "Bullet Time",
+    "Grow Paddle", "Tractor Beam", "Explosive Ball", "Boost", "Do-Over", "Bonus Ball",
+    "A wall round the ring keeps the ball in for one shot.", "A line shows where the ball will go.",
+    "The ball sticks to the paddle: aim, then click to let go.", "The ball picks up the blocks it hits.",
+    "Three balls at once.", "The ball cuts straight through blocks.", "Everything slows down for a moment.",
+    "The paddle grows wider.", "Pulls the ball towards the paddle.", "The ball blows up what it hits next.",
+    "The ball speeds up.", "Take your last shot back.", "An extra ball for a great shot.",
+    "Choose your power-ups", "Power-ups", "Get more power-ups by winning medals.", "%s1 left",
+    "Power-up", "Earned")
+put(281, "Choose Power-ups", "Mission Power-ups", "Relax Power-ups", "Duel Power-ups",
+    "Challenge Level %s1", "One-Run Power-ups", "Play!", "Ready", "Skip Level", "Restart Challenge",
+    "Level Select", "Boss Level", "Guest 1", "Guest 2", "%s1 won, %s2 lost", "%s1 won, %s2 lost, %s3 drawn",
+    "Challenge Level %s1", "Score: %s1", "Choose power-ups for the next level.", "#%s1",
+    "Replay", "%s1 of %s2")
+put(303, "Load a Game", "Save a Game", "Load", "Save Game", "Save Shot", "Overwrite", "Rename", "Delete",
+    "Watch", "Name:", "Rename Replay", "New name for the replay:", "Overwrite?",
+    "A replay with this name exists. Overwrite it?", "Delete Replay", "Delete the replay %s1?",
+    "Name Taken", "A replay called %s1 already exists.", "Level Error",
+    "This file could not be read.", "This game could not be loaded. It may be from another version of Glimmerfall.",
+    "Details", "Saved %s1", "Mode: %s1", "Players", "Level", "Shots", "%s1 shots in this file", "Where",
+    "%s1, %s2", "Shots", "%s1 shots", "Result", "%s1 points", "Challenge level %s1", "Challenge score %s1",
+    "Power-ups", "Gold medal", "Silver medal", "No medal", "Perfect!", "Mission", "Relax", "Challenge",
+    "Duel", "One-Run Mission")
+put(349, "Take It Back?", "Your do-over lets you take this shot back. Which do you want to keep?", "Keep It",
+    "Take It Back", "Story", "Chapter", "The story so far")
+put(356, "Loading the story...", "Chapter %s1", "Next", "Back", "Main Menu", "Back to Map", "Next", "Back",
+    "The orbs have gone quiet... for now. Thank you for playing to the end!", "The End?", "Credits")
+put(367, "Play", "Levels", "Back", "Random", "Page:", "Levels %s1", "Next", "Previous",
+    "Gold:", "Silver:", "Best shots:", "Best score:", "%s1", "Perfect", "Total score:", "Total shots:",
+    "Perfect:", "Gold:", "Silver:", "No medal:", "Level %s1", "Mission: %s1",
+    "Level: %s1", "Gold!", "Silver!", "Medal!", "Score: %s1", "Challenge Level %s1",
+    "Levels reached: %s1", "Gold medals: %s1", "Silver medals: %s1", "No medal: %s1", "Total shots: %s1",
+    "Total Score", "Shots", "Score", "Time")
+put(404, ("Perfect!", {"local": "1"}), "Well done!", "Restart this level", "Next shot",
+    "Watch the replay of this shot", "Go on to the next level", "Replay")
+# Trophy screen, dialog and progress texts.
+put(411, "You have earned %s1 of %s2 trophies.", "Trophies", "Click a trophy to see how to earn it.",
+    "Earned!", "New Trophy!", "Great!", "You earned a trophy:", "You earned %s1 trophies:",
+    "Look for them on the trophy screen.",
+    "%s1 more missions to get silver or gold", "%s1 more missions to get gold",
+    "Stages with silver so far: %s1", "Stages with gold so far: %s1", "Levels with silver so far: %s1",
+    "Levels with gold so far: %s1", "Bonus balls so far: %s1", " (you have %s1)",
+    "Adventure shots so far: %s1", " (done in %s1 shots)", "Adventure score so far: %s1",
+    " (you scored %s1)", "Play every level of the first twelve stages to count.",
+    "Level shots so far: %s1", " (done in %s1 shots)", "Level score so far: %s1", " (you scored %s1)",
+    "Orbs popped so far: %s1", " (you popped %s1)", "Perfect levels so far: %s1", " (you have %s1)",
+    "Perfect missions so far: %s1", " (you have %s1)", "Best challenge score so far: %s1",
+    " (you scored %s1)", "Gold challenge levels so far: %s1", " (you have %s1)",
+    "Best challenge level so far: %s1", " (you reached %s1)", "Gold medals with it so far: %s1",
+    " (you have %s1)")
+put(451, "Orb Popping", "Bonus Balls", "Perfect Missions", "Perfect Levels", "Adventure (%s1 of %s2)",
+    "Levels (%s1 of %s2)", "Challenge (%s1 of %s2)", "Champion")
+put(701, "You have earned every trophy in Glimmerfall. You are the Glimmerfall Champion!",
+    "Trophy Case", "Adventure", "Map", "Play", "The World", "The boss awaits!", "Stage %s1",
+    "A new stage awaits you on the map.", "Main Menu", "SAVED!", "Best", "Shots", "Score",
+    "Best: %s1", "Perfect", "Total: %s1", "Missions", "Medals", "Stage Complete!", "Locked",
+    "World Map", "Story", "Shuffle the levels", "You reached a new mission! Click it on the map to play.",
+    "Each mission has three levels. Finish them with few shots for a gold or silver medal.",
+    "Click Play to start the mission.", "Click a city to see its missions.",
+    "Choose the power-ups you want to take into the level.",
+    "Trophies show what you have done so far. Look for new ones after each game.",
+    "Your replays are saved here: watch them again, or save the best ones.",
+    "Don't show this again", "Don't show this hint again", "%s1: %s2", "%s1 %s3: %s2", "The Last Stand",
+    "Beyond the Map", "Stage %s1")
+STAGES = ["Amber Coast", "Briar Woods", "Cinder Hills", "Dusk Marsh", "Ember Plains", "Frost Reach",
+          "Gleam Valley", "Hollow Peaks", "Iron Steppe", "Juniper Isles", "Kestrel Cliffs", "Lumen Sea",
+          "The Heart of Glimmerfall"]
+put(739, *[(name, {"xadj": "0"}) for name in STAGES])
+
+PLACES = ["Amber", "Briar", "Cinder", "Dusk", "Ember", "Frost", "Gleam", "Hollow", "Iron", "Juniper",
+          "Kestrel", "Lumen", "Mist"]
+ENDS = ["ford", "vale", "moor", "reach", "haven", "gate", "wick", "crest", "fall", "mere", "stead"]
+EPITHETS = ["The Quiet Streets", "Old Bridge", "Market Square", "The Tall Tower", "Lantern Row",
+            "The Harbour", "Orchard Lane", "The Old Mill", "Bell Hill", "The Town Wall", "The Citadel"]
+missions = []
+for mission in range(137):
+    stage, k = divmod(mission, 11)
+    missions.append(PLACES[stage] + ENDS[k])
+    missions.append(EPITHETS[k] if stage < 12 else EPITHETS[k] + " at Dawn")
+put(752, *missions)
+
+put(1026, "More...", "Shoot through the gap to reach the orbs behind it.",
+    "Some blocks move. Watch them before you shoot.", "Hit the orb to pop it. Pop them all to win.",
+    "The ball bounces off the ring's edge only where a border stands.",
+    "Aim for the highlighted orbs first.", "The aiming line shows the ball's path.",
+    "Blocks with a glow hold a power-up.", "Gold: %s1 shots. Silver: %s2 shots. You have %s3 balls.",
+    "A shell must be broken before its orb can pop.", "Vines grow back after a while.",
+    "Steel needs several hits, or one explosive ball.", "Lava destroys a ball that touches it.",
+    "Force fields switch off when their emitter is hit.", "The boss shields its minions. Pop the minions first!",
+    "Take your time: the level waits for your shot.", "Your guide line is on: watch where the ball will go.",
+    "Power-ups you have earned appear at the bottom of the screen.",
+    "Press the power-up's button before you shoot to use it.",
+    "Get a gold medal to win new power-ups.", "Your shots are saved as replays.",
+    "You can rewind a replay with the rewind button.", "Choose power-ups before each level.",
+    "Bonus balls come from hitting many orbs with one shot.", "The pace bar shows how you're doing against the medals.",
+    "You have reached the end of your balls, but one extra shot is waiting for you.",
+    "Take it slowly: there's no timer.", "Press Escape to pause the game.",
+    "You can change the controls in the options at any time.",
+    "Your pace: the bar fills as you shoot. Stay left of the marks for a medal.",
+    "The map shows every mission you have reached. Pick one to play it again.")
+HINTS = ["Welcome to Glimmerfall!", ("Aim with the mouse, click to shoot.", {"icon": "1"}),
+         "The ball comes back to the paddle after each shot.", "Pop every orb to clear the level.",
+         "Well done! Now try breaking through the blocks.", "Watch for orbs hidden behind blocks.",
+         "You can always try the level again.", "Hint", "Click OK when you are ready.",
+         "Every mission has three levels.", "Medals depend on how many shots you take.",
+         "The boss appears at the end of each stage.", "Tutorial Complete",
+         "You're ready to save the cities of Glimmerfall!", "Skip Tutorial", "Skip the tutorial?",
+         "You can play it again from the options.", "Ready?", "Let's go!",
+         "Try to pop two orbs with one ball.", "Shells protect orbs: break them first.",
+         "Remember: fewer shots means better medals.", "Use your power-ups wisely.",
+         "Sticky paddle: the ball waits on the paddle until you click.", "Tutorial",
+         "Try again: aim at the orb.", "Nice shot!", "Keep going!", "Almost there!"]
+put(1057, *HINTS)
+put(1086, "How to Play", "Close", "Next", "Previous", "Page %s1 of %s2")
+
+# --- help pages: seven pages, each opened by an entry named Page... ---------
+HELP = [
+    (1091, [("PageBasics", {}, "How to Play", {"font": "2", "color": "1", "justify": "0"}),
+            ("Goal", {}, "Pop every orb in a level to finish it. Your paddle sits in the middle of the ring and sends the ball out; "
+                            "the ball bounces off blocks and orbs and comes back to you.", {"y": "+b12"}),
+            ("Aim", {}, "Turn the paddle with the mouse and click to shoot.", {"y": "+b12", "x": "150", "image": "paddlemove", "imgx": "10", "imgy": "+0"}),
+            ("Balls", {}, "You have a set number of balls for each mission. A ball that leaves the ring is lost.", {"y": "+b40"}),
+            ("Medals", {}, "Finish a mission in few shots for a silver or gold medal.", {"y": "+b12"})]),
+    (1096, [("PageMouse", {}, "Using the Mouse", {"font": "2", "color": "1", "justify": "0"}),
+            ("Move", {}, "Move the mouse to turn the paddle.", {"y": "+b12", "x": "120", "image": "mouse1", "imgx": "20", "imgy": "+0"}),
+            ("Click", {}, "Click the left button to shoot the ball.", {"y": "+b30", "x": "120"}),
+            ("Right", {}, "Click the right button to use your power-up.", {"y": "+b12", "x": "120", "image": "mouse2", "imgx": "20", "imgy": "+0"}),
+            ("Fine", {}, "Hold Shift to turn the paddle slowly for careful shots.", {"y": "+b30", "x": "10"}),
+            ("Schemes", {}, "The options offer other ways to steer: circling the centre, dragging, the keyboard or a game pad.", {"y": "+b12"}),
+            ("Pause", {}, "Press Escape or P to pause.", {"y": "+b12"}),
+            ("Menu", {}, "The menu button leaves the level.", {"y": "+b12"}),
+            ("Tip", {}, "Watch the ball's path: it is the same every time you take the same shot.", {"y": "+b12", "color": "1"})]),
+    (1105, [("PageBlocks", {}, "Blocks and Orbs", {"font": "2", "color": "1", "justify": "0"}),
+            ("Orbs", {}, "Orbs are the glowing creatures you must pop. Some wear shells that break first.", {"y": "+b12", "x": "120", "image": "orb", "imgx": "10", "imgy": "+0"}),
+            ("Wood", {}, "Wood breaks with one hit; stone takes several; steel takes many.", {"y": "+b40"}),
+            ("Vines", {}, "Vines grow back when you leave them alone.", {"y": "+b12"}),
+            ("Lava", {}, "Lava blocks burn up your ball.", {"y": "+b12"}),
+            ("Fields", {}, "Force fields stop the ball until you hit their emitter.", {"y": "+b12"}),
+            ("Boss", {}, "At the end of each stage the boss waits with its minions.", {"y": "+b12"})]),
+    (1112, [("PagePowerups", {}, "Power-ups", {"font": "2", "color": "1", "justify": "0"}),
+            ("Earn", {}, "Win gold medals to earn power-ups. Choose them before each level.", {"y": "+b12"}),
+            ("Border", {}, "Border: a wall keeps the ball in the ring for one shot.", {"y": "+b12"}),
+            ("Guide", {}, "Guide: a line shows where the ball will go.", {"y": "+b8"}),
+            ("Sticky", {}, "Sticky Paddle: the ball waits on the paddle until you click.", {"y": "+b8"}),
+            ("Multi", {}, "Multi-Ball: three balls at once.", {"y": "+b8"}),
+            ("Laser", {}, "Laser Ball: the ball cuts through blocks.", {"y": "+b8"}),
+            ("Time", {}, "Bullet Time: everything slows down.", {"y": "+b8"}),
+            ("More", {}, "There are more: Grow Paddle, Tractor Beam, Explosive Ball, Boost and the Do-Over.", {"y": "+b8"})]),
+    (1121, [("PageKeyboard", {"type": "keyboard"}, "Keyboard", {"font": "2", "color": "1", "justify": "0"}),
+            ("Left", {}, "Left and Right arrows: turn the paddle.", {"y": "+b12"}),
+            ("Up", {}, "Up and Down arrows: turn the paddle slowly.", {"y": "+b8"}),
+            ("Space", {}, "Space bar: shoot.", {"y": "+b8"}),
+            ("Enter", {}, "Enter: use the power-up.", {"y": "+b8"}),
+            ("Escape", {}, "Escape: pause and open the menu.", {"y": "+b8"}),
+            ("F", {}, "F: fast-forward the ball.", {"y": "+b8"}),
+            ("R", {}, "R: rewind a replay.", {"y": "+b8"}),
+            ("Tab", {}, "Tab: show the aiming line's end.", {"y": "+b8"}),
+            ("Chat", {}, "In a network duel, Enter opens the chat.", {"y": "+b8"}),
+            ("Keys", {}, "Choose the keyboard in the control options to steer with these keys.", {"y": "+b12", "color": "1"})]),
+    (1132, [("PageReplay", {"type": "replay"}, "Replays", {"font": "2", "color": "1", "justify": "0"}),
+            ("Intro", {}, "Every shot you take is recorded. Watch it again with these buttons:", {"y": "+b12"}),
+            ("Play", {}, "Play or pause the replay.", {"y": "+b12", "x": "60", "image": "replay_play", "imgx": "10", "imgy": "+0"}),
+            ("Prev", {}, "Go to the previous shot.", {"y": "+b14", "x": "60", "image": "replay_prev", "imgx": "10", "imgy": "+0"}),
+            ("Next", {}, "Go to the next shot.", {"y": "+b14", "x": "60", "image": "replay_next", "imgx": "10", "imgy": "+0"}),
+            ("Rewind", {}, "Rewind the shot.", {"y": "+b14", "x": "60", "image": "replay_rewind", "imgx": "10", "imgy": "+0"}),
+            ("Slowmo", {}, "Play in slow motion.", {"y": "+b14", "x": "60", "image": "replay_slowmo", "imgx": "10", "imgy": "+0"}),
+            ("File", {}, "Save the replay to a file.", {"y": "+b14", "x": "60", "image": "replay_file", "imgx": "10", "imgy": "+0"}),
+            ("Close", {}, "Close the replay and go back to the game.", {"y": "+b14", "x": "60", "image": "replay_close", "imgx": "10", "imgy": "+0"}),
+            ("Hint", {}, "Replays are kept until you start another game.", {"y": "+b14", "color": "1"})]),
+    (1142, [("PageModes", {}, "Game Modes", {"font": "2", "color": "1", "justify": "0"}),
+            ("Adventure", {}, "Adventure: travel the map and save the cities mission by mission.", {"y": "+b12"}),
+            ("Relax", {}, "Relax: play any level you have reached, with no limit on balls.", {"y": "+b8"}),
+            ("Challenge", {}, "Challenge: one set of balls, one level after another. How far can you go?", {"y": "+b8"}),
+            ("Duel", {}, "Duel: take turns with a friend on this computer or over the network.", {"y": "+b8"}),
+            ("Trophies", {}, "Trophies: earned for what you do over many games.", {"y": "+b8"}),
+            ("Story", {}, "Story: the tale of Glimmerfall unfolds as you reach new stages.", {"y": "+b8"}),
+            ("Editor", {}, "Levels are made with the built-in editor.", {"y": "+b8"}),
+            ("Scores", {}, "Score points for every orb and block; more for long bounces.", {"y": "+b8"}),
+            ("Perfect", {}, "Pop every orb with one ball for a perfect level.", {"y": "+b8"}),
+            ("Shots", {}, "Shots count, not time: think before you shoot.", {"y": "+b8"}),
+            ("Help", {}, "Open this help from the options at any time.", {"y": "+b8"}),
+            ("Luck", {}, "Good luck, defender of Glimmerfall!", {"y": "+b16", "color": "1", "justify": "0"})]),
+]
+for first, entries in HELP:
+    for i, (name, extra, text, attrs) in enumerate(entries):
+        attrs = dict(attrs)
+        attrs.update(extra)
+        attrs["id"] = name
+        T[first + i] = (text, attrs)
+assert all(i in T for i in range(1091, 1155)), [i for i in range(1091, 1155) if i not in T]
+T[1155] = ("Turn the pages with the arrows below.", {"id": "HelpEnd"})
+
+# --- credits ----------------------------------------------------------------
+put(1156, ("Back", {"id": "Back"}), ("Glimmerfall", {"id": "Title"}),
+    ("Glimmerfall was made by the Glimmerfall Team.", {"id": "Intro"}),
+    "Everything you see and hear was made for this game: the pictures are drawn by our own code, "
+    "the letters come from the DejaVu fonts, and the sounds and music are synthesised.",
+    "Thank you to everyone who played early versions and told us what they thought.",
+    "No orbs were harmed in the making of this game. Well, a few.",
+    "Glimmerfall uses SDL2, zlib, libpng, libjpeg, libvorbis, Opus, FreeType and fontconfig.",
+    "The DejaVu fonts are free fonts based on Bitstream Vera.",
+    "Thank you for playing!", "Thanks for Playing!")
+CREDITS = [("Design", 1), ("The Glimmerfall Team", 3), ("Programming", 1), ("Game and framework", 2),
+           ("Physics and particles", 2), ("Network play", 3), ("Pictures", 1), ("Drawn by artgen", 2),
+           ("Trophies and medals", 3), ("Fonts", 1), ("DejaVu Sans, rendered by fontgen", 3),
+           ("Sound and Music", 1), ("Synthesised by soundgen", 3), ("Levels", 1), ("Written by levelgen", 2),
+           ("Tested in the editor", 3), ("Story", 1), ("The Glimmerfall Team", 3), ("Testing", 1),
+           ("Everyone who bounced a ball", 3),
+           ("Glimmerfall is a game about patience: every level can be finished, and every shot teaches you something.", 4),
+           ("Special Thanks", 1), ("Our families", 2), ("Our friends", 2), ("The free software community", 3)]
+for i, (text, kind) in enumerate(CREDITS):
+    T[1166 + i] = (text, {"id": "Line%d" % (i + 1), "type": str(kind), "yadd": "10" if kind == 1 else "0"})
+first_free = 1166 + len(CREDITS)
+for i in range(first_free, 1226):
+    T[i] = ("", {"id": "Spare%d" % (i - first_free + 1)})
+T[1226] = ("", {"id": "End"})
+T[1227] = ("The Cast", {"id": "Cast"})
+CAST = [("Pip", "The orb who started it all. Pip pops up everywhere, always curious.", {"orb": "1"}),
+        ("Old Bolt", "The grumpy boss of the first stage. He wears his hat with pride.", {"orb": "3", "hat": "1"}),
+        ("Shade", "A lost orb, turned grey by the spreading gloom.", {"orb": "2"}),
+        ("Pip's Cousin", "Looks the other way whenever there's trouble.", {"orb": "1", "side": "2"}),
+        ("The Watcher", "Sees every shot you take.", {"orb": "1"}),
+        ("Captain Gloom", "Leads the grey orbs across the marsh.", {"orb": "2", "side": "2"}),
+        ("Big Brass", "The boss of the iron steppe.", {"orb": "3", "hat": "2"}),
+        ("Twinkle", "Sparkles when she bounces.", {"orb": "1", "side": "2"}),
+        ("Murk", "Hides behind steel blocks.", {"orb": "2"}),
+        ("The Twins", "Never seen apart.", {"orb": "1"}),
+        ("Lady Cinder", "Rules the hills of ash.", {"orb": "3", "hat": "2", "side": "2"}),
+        ("Dim", "Not the brightest orb.", {"orb": "2", "side": "2"}),
+        ("The Keeper", "Guards the heart of Glimmerfall.", {"orb": "3"}),
+        ("You", "The defender of Glimmerfall.", {"orb": "1"})]
+for i, (name, desc, attrs) in enumerate(CAST):
+    T[1228 + 2 * i] = (name, dict(attrs, id="Cast%d" % (i + 1)))
+    T[1229 + 2 * i] = (desc, {"id": "Cast%dText" % (i + 1)})
+put(1256, ("Made with care", {"id": "MadeWith"}),
+    ("Every level, picture, sound and word of Glimmerfall belongs to this game.", {"id": "MadeWithText"}),
+    ("Old Bolt has taken his hat off for the occasion.", {"id": "HatOff"}),
+    ("Credits", {"id": "Credits"}), ("Scroll with the mouse wheel or the arrow keys.", {"id": "Scroll"}),
+    ("Click a picture to see who it is.", {"id": "ClickPicture"}), ("Back to Menu", {"id": "BackToMenu"}),
+    ("Audio Set-up", {"id": "AudioSetup"}))
+
+# --- trophies ----------------------------------------------------------------
+SHAPES = ["BeerGlass", "BigTower", "Bowl", "Goblet", "Medal", "SmallTower", "WineGlass"]
+FLAIRS = ["Handle1", "Handle2, Base1", "Handle4, Mid1", "Wheat, Base2", "Lid, Handle5", "Drum, Handle6",
+          "WheatV, Base3b", "Star, Mid2, Base1b"]
+MEDALS = ["Medal", "BigStar", "Eagle", "EagleW", "MedStar1", "MedStar2+", "Wheat, TinyStars1", "Eagle+, BigStar+"]
+
+
+# The colour each trophy has by its place (1 gold, 2 silver, 3 bronze): the
+# game's own default, written out so that the file says what it shows.
+DEFAULT_COLOURS = {}
+for group in range(3):
+    for k in range(4):
+        DEFAULT_COLOURS[32 + 8 * group + k] = 2
+for k in range(4):
+    DEFAULT_COLOURS[56 + k] = 2
+for base in (64, 72):
+    for k, colour in enumerate([3, 3, 2, 2, 2, 1, 1, 1]):
+        DEFAULT_COLOURS[base + k] = colour
+for k in range(4):
+    DEFAULT_COLOURS[80 + k] = 2
+
+
+def trophy(n, name, desc, count=None, color=None):
+    """A trophy's two entries; its look follows from its place n."""
+    shape = SHAPES[n % 7]
+    attrs = {"id": "Trophy%d" % (n + 1), "trophy": shape, "flair": FLAIRS[n % 8]}
+    if shape == "Medal":
+        attrs["medal"] = MEDALS[n % 8]
+    attrs["count"] = str(count if count is not None else 0)
+    attrs["color"] = str(color if color is not None else DEFAULT_COLOURS.get(n, 1))
+    return (name, attrs), (desc, {"id": "Trophy%dText" % (n + 1)})
+
+
+def trophies(first_id, first_index, rows):
+    out = []
+    for i, row in enumerate(rows):
+        out.extend(trophy(first_index + i, *row))
+    put(first_id, *out)
+
+
+trophies(587, 0, [("Orb Popper", "Pop %s1 orbs.", 500), ("Orb Buster", "Pop %s1 orbs.", 2000),
+                  ("Orb Blaster", "Pop %s1 orbs.", 5000), ("Orb Enforcer", "Pop %s1 orbs.", 10000),
+                  ("Orb Slayer", "Pop %s1 orbs.", 25000), ("Orb Conqueror", "Pop %s1 orbs.", 50000),
+                  ("Orb Vanquisher", "Pop %s1 orbs.", 100000), ("Orb Eradicator", "Pop %s1 orbs.", 250000)])
+trophies(603, 8, [("Ball Maker", "Earn %s1 bonus balls.", 10), ("Ball Producer", "Earn %s1 bonus balls.", 50),
+                  ("Ball Generator", "Earn %s1 bonus balls.", 100), ("Ball Accumulator", "Earn %s1 bonus balls.", 250),
+                  ("Rainmaker", "Earn %s1 bonus balls.", 500), ("Ballerina", "Earn %s1 bonus balls.", 1000),
+                  ("Good Job!", "Earn %s1 bonus balls.", 2500), ("Bonus Ball President", "Earn %s1 bonus balls.", 5000)])
+trophies(619, 16, [("Perfect Level", "Finish a level perfectly.", 1), ("%s1 Perfect Levels", "Finish %s1 levels perfectly.", 5),
+                   ("%s1 Perfect Levels", "Finish %s1 levels perfectly.", 10), ("%s1 Perfect Levels", "Finish %s1 levels perfectly.", 25),
+                   ("%s1 Perfect Levels", "Finish %s1 levels perfectly.", 50), ("%s1 Perfect Levels", "Finish %s1 levels perfectly.", 100),
+                   ("Junior Perfectionist", "Finish %s1 levels perfectly.", 150), ("Senior Perfectionist", "Finish %s1 levels perfectly.", 250)])
+trophies(635, 24, [("Perfect City", "Finish a mission perfectly.", 1), ("Three Cities", "Finish %s1 missions perfectly.", 3),
+                   ("Super City Saver", "Finish %s1 missions perfectly.", 5), ("City Slicker", "Finish %s1 missions perfectly.", 7),
+                   ("Perfect Decathlete", "Finish %s1 missions perfectly.", 10), ("Hardcore Defender", "Finish %s1 missions perfectly.", 25),
+                   ("Type A Personality", "Finish %s1 missions perfectly.", 50), ("Zen Master", "Finish %s1 missions perfectly.", 100)])
+adventure = []
+for group in range(3):
+    for rank in range(4 * group, 4 * group + 4):
+        adventure.append(("Stage %d Silver" % (rank + 1), "Win silver or gold on every mission of stage %d." % (rank + 1)))
+    for rank in range(4 * group, 4 * group + 4):
+        adventure.append(("Stage %d Gold" % (rank + 1), "Win gold on every mission of stage %d." % (rank + 1)))
+adventure += [("Stage 13 Silver", "Win silver or gold on every mission of stage 13."),
+              ("%s1 Silver Stages", "Win silver or better on every mission of %s1 stages.", 4),
+              ("%s1 Silver Stages", "Win silver or better on every mission of %s1 stages.", 8),
+              ("Silver Medalist", "Win silver or better on every mission of all %s1 stages.", 13),
+              ("Stage 13 Gold", "Win gold on every mission of stage 13."),
+              ("%s1 Gold Stages", "Win gold on every mission of %s1 stages.", 4),
+              ("%s1 Gold Stages", "Win gold on every mission of %s1 stages.", 8),
+              ("Gold Medalist", "Win gold on every mission of all %s1 stages.", 13)]
+trophies(459, 32, adventure)
+trophies(555, 64, [("Orb Scorer", "Score %s1 points in the adventure.", 250000),
+                   ("Point Millionaire", "Score %s1 points in the adventure.", 1000000),
+                   ("Scoring Boss", "Score %s1 points in the adventure.", 2500000),
+                   ("Point Mogul", "Score %s1 points in the adventure.", 5000000),
+                   ("Point Tycoon", "Score %s1 points in the adventure.", 10000000),
+                   ("Great Score", "Score %s1 points in the adventure.", 15000000),
+                   ("One Percenter", "Score %s1 points in the adventure.", 20000000),
+                   ("King of the World", "Score %s1 points in the adventure.", 30000000)])
+trophies(571, 72, [("Ball Saver", "Finish the whole adventure in %s1 shots or fewer.", 2000),
+                   ("Ball Keeper", "Finish the whole adventure in %s1 shots or fewer.", 1800),
+                   ("Ball Protector", "Finish the whole adventure in %s1 shots or fewer.", 1600),
+                   ("Ball Guardian", "Finish the whole adventure in %s1 shots or fewer.", 1400),
+                   ("Ball Hero", "Finish the whole adventure in %s1 shots or fewer.", 1250),
+                   ("Ball Defender", "Finish the whole adventure in %s1 shots or fewer.", 1100),
+                   ("Ball Saviour", "Finish the whole adventure in %s1 shots or fewer.", 1000),
+                   ("Ball Champion", "Finish the whole adventure in %s1 shots or fewer.", 900)])
+trophies(523, 80, [("%s1 Silver Levels", "Win silver or better on %s1 levels.", 100),
+                   ("%s1 Silver Levels", "Win silver or better on %s1 levels.", 200),
+                   ("%s1 Silver Levels", "Win silver or better on %s1 levels.", 300),
+                   ("Silver Leveller", "Win silver or better on all %s1 levels.", 396),
+                   ("%s1 Gold Levels", "Win gold on %s1 levels.", 100),
+                   ("%s1 Gold Levels", "Win gold on %s1 levels.", 200),
+                   ("%s1 Gold Levels", "Win gold on %s1 levels.", 300),
+                   ("Gold Leveller", "Win gold on all %s1 levels.", 396)])
+trophies(539, 88, [("%s1 Level Points", "Score %s1 points over all levels.", 5000000),
+                   ("%s1 Level Points", "Score %s1 points over all levels.", 10000000),
+                   ("%s1 Level Points", "Score %s1 points over all levels.", 15000000),
+                   ("%s1 Level Points", "Score %s1 points over all levels.", 20000000),
+                   ("Thrifty", "Finish every level in %s1 shots or fewer in all.", 1500),
+                   ("Frugal", "Finish every level in %s1 shots or fewer in all.", 1250),
+                   ("Sharpshooter", "Finish every level in %s1 shots or fewer in all.", 1000),
+                   ("Marksman", "Finish every level in %s1 shots or fewer in all.", 800)])
+POWER_TROPHIES = [("Force for Good", "Border"), ("Victory in Sight", "Guide"), ("Stick to It", "Sticky Paddle"),
+                  ("Katamari Fan", "Katamari Ball"), ("Master Juggler", "Multi-Ball"),
+                  ("Energy Weapon Expert", "Laser Ball"), ("Time Lord", "Bullet Time"),
+                  ("Reach for the Stars", "Grow Paddle"), ("Ball Beamer", "Tractor Beam"),
+                  ("Demolitions Expert", "Explosive Ball"), ("Booster Shot", "Boost")]
+challenge = [(name, "Win %%s1 gold medals with the %s power-up in the challenge." % power, 10)
+             for name, power in POWER_TROPHIES]
+challenge += [("Glimmerfall Expert", "Win gold on %s1 challenge levels.", 25),
+              ("Glimmerfall Star", "Win gold on %s1 challenge levels.", 100),
+              ("Challenge Survivor", "Get past challenge level %s1.", 5),
+              ("Challenge Climber", "Get past challenge level %s1.", 10),
+              ("Challenge Conqueror", "Get past challenge level %s1.", 20)]
+trophies(667, 96, challenge)
+trophies(651, 112, [(name, "Score %s1 points in one challenge.", count) for name, count in
+                    [("Challenge Accepted", 100000), ("Challenge Initiate", 250000), ("Challenge Adept", 500000),
+                     ("Challenge Star", 1000000), ("Challenge Master", 2000000), ("Challenge Wizard", 3000000),
+                     ("Challenge Ninja", 4000000), ("Challenge Destroyer", 5000000)]])
+trophies(699, 120, [("Glimmerfall Champion", "Earn every other trophy.", None, 1)])
+
+# --- spare numbers ----------------------------------------------------------
+# Entries the game does not read yet keep their place with a text of their
+# neighbours' kind, so that the numbers after them stay where the code wants
+# them.
+for i in range(COUNT):
+    if i not in T:
+        T[i] = ("", {"id": "Unused%d" % i})
+
+
+def entry(i):
+    value = T[i]
+    text, attrs = (value, {}) if isinstance(value, str) else value
+    attrs = dict(attrs)
+    ident = attrs.pop("id", str(i))
+    parts = ["<String id=%s" % quoteattr(ident)]
+    for name in sorted(attrs):
+        parts.append(" %s=%s" % (name, quoteattr(attrs[name])))
+    if text == "":
+        return "".join(parts) + "/>"
+    # A line break is written "&cr;": the reader joins the lines of a text.
+    return "".join(parts) + ">" + escape(text).replace("\n", "&cr;") + "</String>"
+
+
+GROUPS = {0: "Dialog", 212: "Menu", 411: "Trophies", 739: "Stages", 752: "Missions", 1086: "Help",
+          1156: "Credits"}
+GROUP_ENDS = {211, 458, 751, 1025, 1155, 1263}
+
+
+def render():
+    lines = ["<!-- Player-visible texts of Glimmerfall, made by tools/stringsgen.py: edit",
+             "     that and run it again. Texts are numbered in file order; code finds them",
+             "     by number or by \"Group_Id\". \"%s1\" to \"%s4\" are filled in when a",
+             "     text is shown. -->"]
+    group_open = False
+    for i in range(COUNT):
+        if i in GROUPS:
+            if group_open:
+                lines.append("</Group>")
+            lines.append("<Group id=%s>" % quoteattr(GROUPS[i]))
+            group_open = True
+        lines.append(("  " if group_open else "") + entry(i))
+        if i in GROUP_ENDS and group_open:
+            lines.append("</Group>")
+            group_open = False
+    if group_open:
+        lines.append("</Group>")
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    text = render()
+    if "--check" in sys.argv[1:]:
+        with open(OUT, encoding="utf-8") as f:
+            if f.read() != text:
+                sys.exit("stringsgen: %s is not what tools/stringsgen.py writes" % OUT)
+        return
+    with open(OUT, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    main()
