@@ -302,7 +302,9 @@ TEST(GraphicsImageDraw, NinePartBoxesTile)
         else
             g.DrawImageBoxMargins(c.dest, &source, c.left, c.rightStart, c.top, c.bottomStart);
         if (c.calls != 0)
+        {
             EXPECT_EQ(image.mCalls.size(), c.calls) << c.name;
+        }
         ASSERT_GE(image.mCalls.size(), c.first.size()) << c.name;
         for (size_t i = 0; i < c.first.size(); ++i)
             EXPECT_EQ(image.mCalls[i], c.first[i]) << c.name << ", call " << i;

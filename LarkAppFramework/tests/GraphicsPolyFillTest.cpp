@@ -236,5 +236,7 @@ TEST(GraphicsPolyFill, OnePixelSpanAndSteepEdges)
     for (int y = 0; y < image.mCoverHeight; ++y)
         for (int x = 0; x < image.mCoverWidth; ++x)
             if (image.mCoverage[size_t(y * image.mCoverWidth + x)] != 0)
+            {
                 EXPECT_TRUE(spans.count({x + image.mCoverX, y + image.mCoverY})) << x << "," << y;
+            }
 }

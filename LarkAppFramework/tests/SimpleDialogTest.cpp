@@ -36,7 +36,9 @@ TEST(SimpleDialog, ButtonModesTakeTheSkinsButtons)
         EXPECT_TRUE(d.mYesButton->mLabel.EqualsCString(c.first));
         EXPECT_EQ(d.mYesButton->mNormalRect, Rect(0, 0, 33, 24));
         if (c.second != nullptr)
+        {
             EXPECT_TRUE(d.mNoButton->mLabel.EqualsCString(c.second));
+        }
         d.AddThirdButton("Third", false);
         d.AddThirdButton("Again", false);
         if (c.second == nullptr)
@@ -245,7 +247,9 @@ TEST(SimpleDialog, FadeBelowOneAlphaDrawsNothing)
         const uint32_t corner = target.GetBits()[0];
         EXPECT_EQ(corner != 0, c.drawn) << c.value;
         if (c.drawn)
+        {
             EXPECT_GE(corner & 0xFF, 0xF0u);
+        }
         EXPECT_EQ(target.GetBits()[50 * 100 + 50], c.drawn ? 0xFF000000u : 0u) << "the black inside";
     }
     d.StopEffects();

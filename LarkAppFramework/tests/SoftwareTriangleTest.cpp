@@ -150,7 +150,9 @@ TEST_P(DrawSoftwareTriangleSelector, PicksTheVariantOfTheDrawingState)
         texture->BitsChanged();
     }
     if (c.mTexture == 3)
+    {
         ASSERT_TRUE(texture->Palettize());
+    }
     VariantLogScope log;
     Canvas canvas;
     Draw({V(1, 1), V(9, 1), V(1, 9)}, canvas, texture.get(), c.mColor, c.mDrawMode, Rect(0, 0, 64, 64),
@@ -344,9 +346,13 @@ TEST(DrawSoftwareTriangle, SkewedQuadStripCoversEachPixelAtMostOnceWithoutGaps)
                     inside = std::min(inside, d);
                 }
                 if (inside > 0.01)
+                {
                     ASSERT_EQ(p, 0x00010101u) << "gap in quad " << n << " at " << x << "," << y;
+                }
                 if (inside < -0.01)
+                {
                     ASSERT_EQ(p, 0u) << "quad " << n << " spills to " << x << "," << y;
+                }
             }
     }
 }

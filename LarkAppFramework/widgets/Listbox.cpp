@@ -1,5 +1,6 @@
 #include "widgets/Listbox.h"
 
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "widgets/DialogSkin.h"

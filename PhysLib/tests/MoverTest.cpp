@@ -60,7 +60,9 @@ TEST(Mover, KindsAgainstClosedForms)
         EXPECT_NEAR(m->GetPosition().y, c.y, 1e-3) << "kind " << c.type << " r2 " << c.r2;
         EXPECT_EQ(m->HasRotation(), c.rot) << "kind " << c.type;
         if (c.rot)
+        {
             EXPECT_NEAR(m->GetRotation(), c.rotation, 1e-5) << "kind " << c.type;
+        }
     }
 }
 

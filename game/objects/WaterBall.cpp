@@ -687,7 +687,7 @@ void WaterBall::SyncLegacy(DataSync& sync)
     }
     if (!sync.IsReading())
         return;
-    mMaterial->SetType(kind < 3 ? kind : kMaterialNone, true);
+    mMaterial->SetType(kind < 3 ? kind : static_cast<int>(kMaterialNone), true);
     UpdateRadius();
     SetRotation(rotation);
     if (version >= 13)

@@ -54,11 +54,6 @@ float SurfaceDistance(const Vec2& orb, const PhysObj* ball)
     return std::sqrt(Dot(d, d)) - static_cast<const MyBall*>(ball)->GetRadius();
 }
 
-bool IsHidden(const PhysObj* ball)
-{
-    return static_cast<const MyBall*>(ball)->IsHidden();
-}
-
 // Moves index up to steps cells towards target the short way round n cells,
 // stopping on the target.
 int TurnTowards(int index, int target, int steps, int n)

@@ -110,7 +110,9 @@ void LoadAndBindAll(const std::string& prefix, const std::string& manifestText, 
         for (int32_t id = group.mFirst; id <= group.mLast; ++id)
             imagesOnly = imagesOnly && GetImageRefById(id) != nullptr;
         if (whole || imagesOnly)
+        {
             EXPECT_TRUE(ExtractResourcesByName(manager, group.mName)) << manager.GetErrorText().ToStdString();
+        }
         for (int32_t id = group.mFirst; id <= group.mLast; ++id)
         {
             const std::string name = GetStringIdById(id);
@@ -119,7 +121,9 @@ void LoadAndBindAll(const std::string& prefix, const std::string& manifestText, 
                 Image* loaded = manager.GetImage(name).GetImage();
                 ASSERT_NE(loaded, nullptr) << name;
                 if (whole || imagesOnly)
+                {
                     EXPECT_EQ(*image, loaded) << name;
+                }
                 EXPECT_EQ(loaded->mWidth % loaded->mCols, 0) << name;
                 EXPECT_EQ(loaded->mHeight % loaded->mRows, 0) << name;
             }

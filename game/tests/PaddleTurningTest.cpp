@@ -276,7 +276,9 @@ TEST(PaddleTurning, TouchGrabsAnEnd)
         bool grabbed = rig.paddle->HandleTouch(0, 7, c.x, c.y);
         EXPECT_EQ(grabbed, c.end != 0) << c.x << "," << c.y;
         if (grabbed)
+        {
             EXPECT_EQ(rig.paddle->GetTouchEnd(), c.end) << c.x << "," << c.y;
+        }
     }
     PaddleRig rig;
     ASSERT_TRUE(rig.paddle->HandleTouch(0, 7, 480, 384));

@@ -44,7 +44,9 @@ TEST(ZoomParticle, ScaleByAgeAndLife)
         float scale = -1.0f;
         EXPECT_EQ(p.GetZoomScale(scale), c.zooms) << "life " << c.life << " age " << c.age;
         if (c.zooms)
+        {
             EXPECT_NEAR(scale, c.scale, 1e-5f) << "life " << c.life << " age " << c.age;
+        }
     }
 }
 

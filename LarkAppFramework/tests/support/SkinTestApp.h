@@ -53,7 +53,7 @@ public:
     ~SkinTestApp() override { ClearGlobalDialogSkin(); }
 
     SkinTestPlatform& Platform() { return *static_cast<SkinTestPlatform*>(mPlatform); }
-    bool UpdateAppStep(bool* updated) override
+    bool UpdateAppStep(bool* /*updated*/) override
     {
         ++mSteps;
         if (mOnStep)
