@@ -1,6 +1,7 @@
 """Checks the game's data set: the resource manifest against the game's
-resource ids, and the pictures of both art folders against the grids and
-sizes the game's code reads.
+resource ids, the pictures of both art folders against the grids and
+sizes the game's code reads, and the texts, story, start-up parameters and
+particle effects the game reads at start-up.
 
     /usr/bin/python3 tools/check_dataset.py <data folder> [--manifest properties/game_resources.xml]
                                             [--kinds image,font,sound]
@@ -12,6 +13,7 @@ resource (the manifest is always checked whole).
 
 import argparse
 import os
+import re
 import sys
 import xml.etree.ElementTree as ET
 
@@ -66,6 +68,38 @@ CELL_SIZE = {
 NINE_PART = ["ui_dialog_back", "ui_dialog_innerwindow", "ui_tooltip_background", "story_speechbubble",
              "int_duel_player_box"]
 NINE_PART_LEAST = 24
+
+
+# The string table: entries numbered by their place in the file.
+STRINGS = "properties/strings.xml"
+STRING_COUNT = 1264
+STRING_TEXTS = {0: "ok", 1: "cancel", 2: "yes", 3: "no"}
+STRING_LOCAL = [16, 17, 18, 19, 20, 21, 404]
+HELP_PAGES = (1091, 1154)
+CREDITS_FIRST = 1156
+GALLERY = (1228, 1254)
+STAGES = (739, 751)
+MISSIONS = (752, 1025)
+TROPHY_COUNT = 121
+TROPHY_FIRSTS = [587, 603, 619, 635, 459, 555, 571, 523, 539, 667, 651, 699]
+TROPHY_SHAPES = ["beerglass", "bigtower", "bowl", "goblet", "medal", "smalltower", "wineglass"]
+FLAIR_NAMES = ["bowl", "drum", "drumhandle1", "drumhandle2", "drumhandle3", "drumhandle4", "drumhandle5",
+               "drumhandle6", "handle1", "handle2", "handle3", "handle4", "handle5", "handle6", "lid", "star",
+               "wheat", "wheatv", "base1", "base2", "base3", "base1b", "base2b", "base3b",
+               "mid1", "mid2", "mid3", "mid4"]
+MEDAL_NAMES = ["medal", "bigstar", "bigstar+", "eagle", "eaglew", "eagle+", "eaglew+", "medstar1", "medstar1+",
+               "medstar2", "medstar2+", "wheat", "eaglewheat", "tinystars1", "tinystars2", "tinystars3",
+               "tinystars4"]
+
+STORY = "properties/story.xml"
+STORY_COUNT = 14
+STORY_MUSIC = ["menu", "game", "boss", "winning"]
+STORY_CHILDREN = ["Text", "Bubble", "Overlay"]
+
+PARAMS = "properties/params.xml"
+
+PARTICLES = "images/particle/Particles.xml"
+EMITTERS = ["Explosion", "FlashGordon", "FlashGordonLite"]
 
 
 def may_be_placeholder(name):
@@ -241,6 +275,180 @@ class Checker:
                 if not os.path.isfile(os.path.join(self.root, rel)):
                     self.fail(LOW_RES + rel, f, "no picture of that name in images/")
 
+    # -- the files read at start-up -----------------------------------------
+
+    def read_xml(self, rel):
+        """The top-level elements of a file that may hold several (the game's
+        reader takes a sequence of elements), or None with a fault."""
+        try:
+            with open(os.path.join(self.root, rel), encoding="utf-8") as f:
+                text = f.read()
+        except OSError as e:
+            self.fail(rel, "-", "cannot be read (%s)" % e.strerror)
+            return None
+        text = re.sub(r"^\s*<\?xml[^>]*\?>", "", text).replace("&cr;", "&#10;")
+        try:
+            return list(ET.fromstring("<file>" + text + "</file>"))
+        except ET.ParseError as e:
+            self.fail(rel, "-", "not well-formed (%s)" % e)
+            return None
+
+    def check_strings(self):
+        elements = self.read_xml(STRINGS)
+        if elements is None:
+            return
+        entries = []
+        for el in elements:
+            entries.extend(el.iter("String"))
+        if len(entries) != STRING_COUNT:
+            missing = len(entries) if len(entries) < STRING_COUNT else STRING_COUNT
+            self.fail(STRINGS, missing, "%d entries, the game reads %d (0-%d)" %
+                      (len(entries), STRING_COUNT, STRING_COUNT - 1))
+        text = [(e.text or "").strip() for e in entries]
+
+        def entry(number, what):
+            if number >= len(entries):
+                self.fail(STRINGS, number, "missing (%s)" % what)
+                return None
+            return entries[number]
+
+        for number, want in STRING_TEXTS.items():
+            if entry(number, want) is not None and text[number].lower() != want:
+                self.fail(STRINGS, number, "reads %r, expected %r" % (text[number], want))
+        if entry(6, "digit group separator") is not None and not (entries[6].text or "").startswith(","):
+            self.fail(STRINGS, 6, "the digit group separator must begin with ','")
+        for number in STRING_LOCAL:
+            if entry(number, "local text") is not None and entries[number].get("local") != "1":
+                self.fail(STRINGS, number, 'needs local="1"')
+        for first, last, what in (STAGES + ("stage name",), MISSIONS + ("mission title",),
+                                  GALLERY + ("gallery text",)):
+            for number in range(first, last + 1):
+                if entry(number, what) is not None and not text[number]:
+                    self.fail(STRINGS, number, "empty %s" % what)
+        self.check_help_pages(entries)
+        credits_end = next((n for n in range(CREDITS_FIRST, GALLERY[0]) if n < len(entries) and not text[n]), None)
+        if credits_end is None and len(entries) > CREDITS_FIRST:
+            self.fail(STRINGS, CREDITS_FIRST, "the credits from here have no empty entry ending them")
+        self.check_trophies(entries)
+
+    def check_help_pages(self, entries):
+        first, last = HELP_PAGES
+        pages = entries[first:last + 1]
+        if not pages:
+            return
+        if not (pages[0].get("id") or "").startswith("Page"):
+            self.fail(STRINGS, first, "the help pages begin with a \"Page...\" id")
+        for kind in ("replay", "keyboard"):
+            found = [first + i for i, e in enumerate(pages) if (e.get("type") or "").lower() == kind]
+            if len(found) != 1:
+                self.fail(STRINGS, first, '%d help pages of type="%s", expected one' % (len(found), kind))
+
+    def check_trophies(self, entries):
+        trophies = [n for n, e in enumerate(entries) if e.get("trophy") is not None]
+        if len(trophies) != TROPHY_COUNT:
+            self.fail(STRINGS, "trophies", "%d entries with \"trophy\", the game defines %d" %
+                      (len(trophies), TROPHY_COUNT))
+        for number in TROPHY_FIRSTS:
+            if number < len(entries) and entries[number].get("trophy") is None:
+                self.fail(STRINGS, number, "the first trophy of a kind needs \"trophy\"")
+        for number in trophies:
+            el = entries[number]
+            shape = el.get("trophy", "")
+            if not (shape[:1].isdigit() or shape.lower() in TROPHY_SHAPES):
+                self.fail(STRINGS, number, "unknown \"trophy\" %r" % shape)
+            if not re.fullmatch(r"-?\d+", el.get("count", "0")):
+                self.fail(STRINGS, number, "\"count\" %r is not a number" % el.get("count"))
+            if el.get("color", "1") not in ("1", "2", "3"):
+                self.fail(STRINGS, number, "\"color\" %r, expected 1, 2 or 3" % el.get("color"))
+            for attr, names in (("flair", FLAIR_NAMES), ("medal", MEDAL_NAMES)):
+                for name in re.split(r"[,\s]+", el.get(attr, "")):
+                    if name and name.lower() not in names:
+                        self.fail(STRINGS, number, "unknown %s %r" % (attr, name))
+
+    def check_story(self, kinds):
+        elements = self.read_xml(STORY)
+        if elements is None:
+            return
+        stories = [el for el in elements if el.tag == "Story"]
+        for el in elements:
+            if el.tag != "Story":
+                self.fail(STORY, el.tag, "expected a Story")
+        if len(stories) != STORY_COUNT:
+            self.fail(STORY, "story %d" % min(len(stories), STORY_COUNT - 1),
+                      "%d stories, the game tells %d (0-%d)" % (len(stories), STORY_COUNT, STORY_COUNT - 1))
+        for number, story in enumerate(stories):
+            where = "story %d" % number
+            panels = list(story)
+            if not panels:
+                self.fail(STORY, where, "no panels")
+            for p, panel in enumerate(panels):
+                here = "%s panel %d" % (where, p)
+                if panel.tag != "Panel":
+                    self.fail(STORY, here, "expected a Panel, not %s" % panel.tag)
+                    continue
+                if p == 0 and not panel.get("image"):
+                    self.fail(STORY, here, "the first panel needs a picture")
+                music = panel.get("music")
+                if music and music.lower() not in STORY_MUSIC:
+                    self.fail(STORY, here, "unknown music %r" % music)
+                pictures = [panel.get("image")]
+                for child in panel:
+                    if child.tag not in STORY_CHILDREN:
+                        self.fail(STORY, here, "unexpected %s" % child.tag)
+                    elif child.tag == "Overlay":
+                        if not child.get("image") and child.get("color") is None:
+                            self.fail(STORY, here, "an overlay needs a picture or a colour")
+                        pictures.append(child.get("image"))
+                if "image" in kinds:
+                    for name in filter(None, pictures):
+                        for prefix in ("", LOW_RES):
+                            rel = "%simages/story/%s.png" % (prefix, name)
+                            if not os.path.isfile(os.path.join(self.root, rel)):
+                                self.fail(rel, here, "story picture missing")
+
+    def check_params(self):
+        elements = self.read_xml(PARAMS)
+        if elements is None:
+            return
+        for props in elements:
+            for el in props:
+                key = el.get("id", el.tag)
+                if el.tag == "Boolean" and (el.text or "").strip().lower() != "false":
+                    self.fail(PARAMS, key, "flags are off in the shipped game")
+                if key.startswith("PartnerImage") and (el.text or "").strip():
+                    self.fail(PARAMS, key, "the game shows no partner logos")
+
+    def particle_elements(self, rel, depth=0):
+        """The file's definitions with its included files followed."""
+        elements = self.read_xml(rel)
+        if elements is None:
+            return []
+        found = []
+        for el in elements:
+            if el.tag == "IncludeFile" and depth < 4:
+                target = os.path.normpath(os.path.join(os.path.dirname(rel), el.get("path", "")))
+                if target.startswith(".."):
+                    self.fail(rel, "IncludeFile", "%r lies outside the data folder" % el.get("path"))
+                    continue
+                found.extend(self.particle_elements(target, depth + 1))
+            else:
+                found.append(el)
+        return found
+
+    def check_particles(self):
+        for prefix in ("", LOW_RES):
+            rel = prefix + PARTICLES
+            elements = self.particle_elements(rel)
+            particles = {el.get("id") for el in elements if el.tag == "ParticleDesc"}
+            emitters = {el.get("id"): el for el in elements if el.tag == "EmitterDesc"}
+            for name in EMITTERS:
+                if name not in emitters:
+                    self.fail(rel, name, "emitter missing")
+            for name, el in emitters.items():
+                for key, value in el.attrib.items():
+                    if re.fullmatch(r"p\d+", key) and value not in particles:
+                        self.fail(rel, name, "%s names the undefined particle %r" % (key, value))
+
     def run(self, kinds):
         entries = self.read_manifest()
         if entries is None:
@@ -257,6 +465,10 @@ class Checker:
                 self.check_sound(name, attrs)
         if "image" in kinds:
             self.check_trees()
+        self.check_strings()
+        self.check_story(kinds)
+        self.check_params()
+        self.check_particles()
         if "sound" in kinds:
             for rel in dataset_names.MUSIC:
                 if not os.path.isfile(os.path.join(self.root, rel)):

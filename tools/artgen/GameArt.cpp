@@ -397,6 +397,104 @@ void DrawLogo(Graphics& g, const Cell& c)
     DrawSphere(g, c.mX + c.mW / 2.0, c.mY + c.mH / 2.0, r, Color(90, 150, 255));
 }
 
+// A story panel: a sky shading down to a ground line, hills, a sun and a
+// row of orbs; the colours follow the chapter (the name without its panel
+// number) and the panel number moves the sun, so the panels of a chapter
+// match and differ.
+void DrawScene(Graphics& g, const Cell& c)
+{
+    const std::string& name = *c.mName;
+    const std::string chapter = name.substr(0, name.rfind('_'));
+    const Color sky = NameColor(chapter);
+    const Color ground = Shade(NameColor(chapter + "ground"), -40);
+    const int horizon = c.mY + c.mH * 2 / 3;
+    for (int y = c.mY; y < horizon; y += 2)
+    {
+        g.SetColor(Shade(sky, -60 + 90 * (y - c.mY) / std::max(1, horizon - c.mY)));
+        g.FillRect(c.mX, y, c.mW, 2);
+    }
+    uint32_t seed = 2166136261u;
+    for (char ch : name)
+        seed = (seed ^ uint8_t(ch)) * 16777619u;
+    const double sunX = c.mX + c.mW * (0.15 + 0.7 * double(seed % 100) / 100.0);
+    g.SetColor(Color(255, 235, 150, 220));
+    FillCircle(g, sunX, c.mY + c.mH * 0.2, c.mH * 0.08);
+    g.SetColor(ground);
+    g.FillRect(c.mX, horizon, c.mW, c.mY + c.mH - horizon);
+    for (int i = 0; i < 3; ++i)
+    {
+        g.SetColor(Shade(ground, 20 + 15 * i));
+        FillCircle(g, c.mX + c.mW * (0.2 + 0.3 * i), horizon + c.mH * 0.1, c.mW * (0.12 + 0.02 * i));
+    }
+    const double r = c.mH * 0.05;
+    for (int i = 0; i < 5; ++i)
+    {
+        seed = seed * 1103515245u + 12345u;
+        const Color orb = name.find("ending") != std::string::npos || i % 2 == 0 ? Color(90, 150, 255)
+                                                                              : Color(150, 150, 150);
+        DrawSphere(g, c.mX + c.mW * (0.1 + 0.2 * i), horizon + c.mH * 0.12 + double((seed >> 8) % 20) * r / 10.0,
+                   r, orb);
+    }
+}
+
+// A story overlay on a transparent ground: a boss (a large shaded sphere
+// with a frown) or, for lights, soft yellow glows.
+void DrawFigure(Graphics& g, const Cell& c)
+{
+    if (c.Has("lights"))
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            const double cx = c.mX + c.mW * (0.15 + 0.23 * i);
+            for (int k = 0; k < 4; ++k)
+            {
+                g.SetColor(Color(255, 240, 150, 40 + 50 * k));
+                FillCircle(g, cx, c.mY + c.mH * 0.4, c.mH * (0.2 - 0.04 * k));
+            }
+        }
+        return;
+    }
+    const double r = std::min(c.mW, c.mH) * 0.45;
+    const double cx = c.mX + c.mW / 2.0;
+    const double cy = c.mY + c.mH - r - 1.0;
+    DrawSphere(g, cx, cy, r, Shade(NameColor(*c.mName), -30));
+    for (int side = -1; side <= 1; side += 2)
+    {
+        g.SetColor(Color(255, 255, 255));
+        FillCircle(g, cx + side * r * 0.35, cy - r * 0.2, r * 0.16);
+        g.SetColor(Color(150, 0, 0));
+        FillCircle(g, cx + side * r * 0.32, cy - r * 0.17, r * 0.07);
+        g.SetColor(Color(20, 20, 20));
+        g.DrawLine(int(cx + side * r * 0.55), int(cy - r * 0.45), int(cx + side * r * 0.15), int(cy - r * 0.32));
+    }
+    g.SetColor(Color(30, 10, 10));
+    g.FillRect(int(cx - r * 0.3), int(cy + r * 0.35), std::max(1, int(r * 0.6)), std::max(1, int(r * 0.06)));
+}
+
+// The story screen's frame: a tile with a clear window where the panel
+// picture shows through (768 x 484 at (128, 92) on the 1024 x 768 screen).
+void DrawFrame(Graphics& g, const Cell& c)
+{
+    const int wx = c.mW * 128 / 1024;
+    const int wy = c.mH * 92 / 768;
+    const int ww = c.mW * 768 / 1024;
+    const int wh = c.mH * 484 / 768;
+    const Cell parts[4] = {{c.mX, c.mY, c.mW, wy, c.mIndex, c.mCount, c.mName},
+                           {c.mX, c.mY + wy + wh, c.mW, c.mH - wy - wh, c.mIndex, c.mCount, c.mName},
+                           {c.mX, c.mY + wy, wx, wh, c.mIndex, c.mCount, c.mName},
+                           {c.mX + wx + ww, c.mY + wy, c.mW - wx - ww, wh, c.mIndex, c.mCount, c.mName}};
+    for (const Cell& part : parts)
+    {
+        if (part.mW < 1 || part.mH < 1)
+            continue;
+        g.SetClipRect(part.mX, part.mY, part.mW, part.mH);
+        DrawTile(g, part);
+    }
+    g.SetClipRect(c.mX, c.mY, c.mW, c.mH);
+    g.SetColor(Color(230, 200, 120));
+    g.DrawRect(c.mX + wx - 2, c.mY + wy - 2, ww + 3, wh + 3);
+}
+
 void DrawCell(Graphics& g, const std::string& style, const Cell& c)
 {
     if (style == "ball")
@@ -429,6 +527,12 @@ void DrawCell(Graphics& g, const std::string& style, const Cell& c)
         DrawTile(g, c);
     else if (style == "logo")
         DrawLogo(g, c);
+    else if (style == "scene")
+        DrawScene(g, c);
+    else if (style == "figure")
+        DrawFigure(g, c);
+    else if (style == "frame")
+        DrawFrame(g, c);
     else if (style == "empty")
         return;
     else

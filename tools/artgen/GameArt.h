@@ -1,8 +1,9 @@
 #pragma once
 
-// The game's pictures, one per image resource id, drawn from the art table
-// (tools/artgen/art.txt): each line names a picture, its cell size at the
-// 1024 x 768 design size, its grid (columns x rows) and a drawing style.
+// The game's pictures (one per image resource id, and the story's panels),
+// drawn from the art table (tools/artgen/art.txt): each line names a
+// picture, its cell size at the 1024 x 768 design size, its grid (columns x
+// rows) and a drawing style.
 // Every picture is drawn twice, at design size and at 800 x 600 (cells
 // scaled by 800 / 1024), with the same grid, so that the game finds the
 // same names and cell counts in both art folders.
@@ -17,7 +18,7 @@ class MemoryImage;
 
 struct ArtEntry
 {
-    std::string mName;  // file name without ".png", lower case
+    std::string mName;  // file name without ".png", lower case; may start with a subfolder ("story/")
     int mCellWidth = 1; // design pixels
     int mCellHeight = 1;
     int mCols = 1;

@@ -185,6 +185,13 @@ bool WriteTable(const std::string& table, const std::string& folder, const std::
     for (const ArtEntry& entry : entries)
     {
         const std::string file = entry.mName + ".png";
+        // Names may hold a subfolder ("story/intro_1"): make it in both trees.
+        const size_t slash = entry.mName.rfind('/');
+        if (slash != std::string::npos)
+        {
+            MakeDirectoryTree(folder + "/" + entry.mName.substr(0, slash));
+            MakeDirectoryTree(lowFolder + "/" + entry.mName.substr(0, slash));
+        }
         MemoryImage full(nullptr);
         DrawArtEntry(entry, 1.0, full);
         ok = Write(full, folder, file.c_str()) && ok;

@@ -1,6 +1,7 @@
 """Tests of tools/check_dataset.py on a data set made here: the real
-manifest with plain pictures of the art table's sizes in both folders, and
-fonts and sounds as empty files; each test breaks one thing and expects an
+manifest with plain pictures of the art table's sizes in both folders,
+fonts and sounds as empty files, and copies of the project's texts, story,
+parameters and particle files; each test breaks one thing and expects an
 error naming the file and the entry."""
 
 import os
@@ -18,6 +19,10 @@ import dataset_names  # noqa: E402
 import make_manifest  # noqa: E402
 
 MANIFEST = "properties/game_resources.xml"
+DATA = os.path.join(HERE, "..", "..", "data")
+PROPERTIES = ["properties/strings.xml", "properties/story.xml", "properties/params.xml"]
+PARTICLES = "images/particle/Particles.xml"
+LOW_PARTICLES = dataset_names.LOW_RES_PREFIX + PARTICLES
 
 
 def write_picture(path, width, height):
@@ -41,6 +46,9 @@ class CheckDatasetTest(unittest.TestCase):
                 cls.touch(os.path.join(cls.shared, rid.file))
         for rel in dataset_names.MUSIC:
             cls.touch(os.path.join(cls.shared, rel))
+        for rel in (PARTICLES, LOW_PARTICLES):
+            os.makedirs(os.path.dirname(os.path.join(cls.shared, rel)), exist_ok=True)
+            shutil.copy(os.path.join(DATA, rel), os.path.join(cls.shared, rel))
         cls.manifest_text = make_manifest.build_manifest()
 
     @classmethod
@@ -58,6 +66,8 @@ class CheckDatasetTest(unittest.TestCase):
         for name in ("images", "res_800", "fonts", "sounds", "music"):
             os.symlink(os.path.join(self.shared, name), os.path.join(self.root, name))
         self.write_manifest(self.manifest_text)
+        for rel in PROPERTIES:
+            shutil.copy(os.path.join(DATA, rel), os.path.join(self.root, rel))
 
     def tearDown(self):
         shutil.rmtree(self.root)
@@ -70,6 +80,21 @@ class CheckDatasetTest(unittest.TestCase):
     def replace_in_manifest(self, old, new):
         self.assertIn(old, self.manifest_text)
         self.write_manifest(self.manifest_text.replace(old, new, 1))
+
+    def replace_in_file(self, rel, old, new, shared=False):
+        """Edits a copied data file; shared ones are put back after."""
+        path = os.path.join(self.shared if shared else self.root, rel)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        self.assertIn(old, text)
+        if shared:
+            self.addCleanup(self.write_text, path, text)
+        self.write_text(path, text.replace(old, new, 1))
+
+    @staticmethod
+    def write_text(path, text):
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
 
     def replace_picture(self, rel, width, height):
         """Swaps a shared picture for the test and puts it back after."""
@@ -165,6 +190,52 @@ class CheckDatasetTest(unittest.TestCase):
         self.addCleanup(os.remove, path)
         self.assertFault(check_dataset.check(self.root, kinds=["image"]), "res_800/images/stray.png", "stray.png",
                          "no picture")
+
+
+    def test_start_up_file_faults_name_the_file_and_entry(self):
+        strings, story, params = PROPERTIES
+        cases = [
+            (strings, '  <String id="AudioSetup">Audio Set-up</String>\n', "", strings, "1263", "1263 entries"),
+            (strings, 'trophy="BeerGlass">Orb Popper', 'trophy="Cup">Orb Popper', strings, "587", "'Cup'"),
+            (strings, 'flair="Handle1" trophy="BeerGlass">Orb Popper', 'flair="Handle9" trophy="BeerGlass">Orb Popper',
+             strings, "587", "unknown flair 'Handle9'"),
+            (strings, 'color="1" count="500"', 'color="4" count="500"', strings, "587", "1, 2 or 3"),
+            (strings, '<String id="DigitGroup">,</String>', '<String id="DigitGroup">.</String>', strings, "6", "','"),
+            (strings, '<String id="16" local="1">', '<String id="16">', strings, "16", 'local="1"'),
+            (strings, 'type="replay"', "", strings, "1091", 'type="replay"'),
+            (story, 'music="game"', 'music="disco"', story, "story 0 panel 3", "unknown music"),
+            (story, "<Story>", "<Story><Chapter/>", story, "story 0 panel 0", "expected a Panel"),
+            (params, '<Boolean id="Cheat">false</Boolean>', '<Boolean id="Cheat">true</Boolean>', params, "Cheat",
+             "flags are off"),
+            (params, "</Properties>", '<String id="PartnerImage1">logo.png</String></Properties>', params,
+             "PartnerImage1", "no partner"),
+        ]
+        for rel, old, new, where, entry, words in cases:
+            with self.subTest(file=rel, entry=entry):
+                self.replace_in_file(rel, old, new)
+                errors = check_dataset.check(self.root, kinds=[])
+                shutil.copy(os.path.join(DATA, rel), os.path.join(self.root, rel))
+                self.assertFault(errors, where, entry, words)
+
+    def test_particle_faults_are_named_in_both_trees(self):
+        cases = [
+            ('<EmitterDesc id="FlashGordonLite"', '<EmitterDesc id="FlashGordonSmall"', PARTICLES, "FlashGordonLite",
+             "emitter missing"),
+            ('p1="BlastSpark" p2="BlastGlow"', 'p1="BlastSpark" p2="Smoke"', PARTICLES, "Explosion", "'Smoke'"),
+        ]
+        for old, new, where, entry, words in cases:
+            with self.subTest(entry=entry):
+                self.replace_in_file(PARTICLES, old, new, shared=True)
+                errors = check_dataset.check(self.root, kinds=[])
+                self.doCleanups()
+                self.assertFault(errors, where, entry, words)
+                self.assertFault(errors, LOW_PARTICLES, entry, words)
+
+    def test_a_missing_story_picture_is_named(self):
+        rel = dataset_names.LOW_RES_PREFIX + "images/story/chapter05_boss.png"
+        self.replace_picture(rel, 0, 0)
+        self.assertFault(check_dataset.check(self.root, kinds=["image"]), rel, "story 5 panel 1",
+                         "story picture missing")
 
 
 if __name__ == "__main__":
