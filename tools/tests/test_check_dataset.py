@@ -17,7 +17,7 @@ import check_dataset  # noqa: E402
 import dataset_names  # noqa: E402
 import make_manifest  # noqa: E402
 
-MANIFEST = "properties/game_resources.xml"
+MANIFEST = "properties/resources.xml"
 
 
 def write_picture(path, width, height):
