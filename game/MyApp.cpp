@@ -1,12 +1,12 @@
 #include "MyApp.h"
 
 #include "common/PhysDrawing.h"
+#include "common/ResourceIds.h"
 
 #include "graphics/Color.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "graphics/MemoryImage.h"
 #include "graphics/Point.h"
 #include "graphics/Rect.h"
 #include "net/HTTPDemoBridge.h"
@@ -27,10 +27,10 @@ namespace Lark
 
 namespace
 {
-// Loading screen: the progress bar, logical pixels.
-const Rect kProgressBar(262, 430, 500, 18);
-// The title is drawn at twice the generated title font's size.
-constexpr float kTitleScale = 2.0f;
+// Loading screen: the bar's frame, logical pixels; the fill sits inside it
+// at its own size.
+constexpr int kBarX = 352;
+constexpr int kBarY = 430;
 // The menu that the title screen will offer, as its labels in the string
 // table; shown dimmed until the menus exist.
 const char* const kMenuLabels[] = {"Menu_Adventure", "Menu_Relax", "Menu_Duel",
@@ -85,12 +85,18 @@ void MyApp::InitSettingsHook()
 
 void MyApp::InitHook()
 {
+    // The manifest's pictures and fonts are read at design size.
+    mResourceManager->SetParamSubValue("images", "images");
+    mResourceManager->SetParamSubValue("fonts", "fonts");
     // A manifest that cannot be read ends the run with its message.
     LoadResourceManifest();
     // The loading screen's own group comes first, on this thread, before
     // the loading thread owns the manager.
-    if (!mResourceManager->LoadResources("Init") || !FetchInitArt())
+    if (!mResourceManager->LoadResources("Init") || !BindGroup("Init"))
+    {
         ShowResourceError(true);
+        return;
+    }
     ShowLoadingScreen();
     StartTitleSound();
 }
@@ -109,10 +115,11 @@ void MyApp::LoadingThreadProc()
 
 void MyApp::RebuildUIResources()
 {
-    // A failed load has already asked for the shutdown that shows its error.
-    if (!mResourceManager->IsGroupLoaded("LoadingThread"))
+    // A failed load has already asked for the shutdown that shows its error;
+    // so has a failed "Init", which never showed the loading screen.
+    if (mScreen != Screen::kLoading || !mResourceManager->IsGroupLoaded("LoadingThread"))
         return;
-    if (!FetchLoadingThreadArt())
+    if (!BindGroup("LoadingThread"))
     {
         ShowResourceError(true);
         return;
@@ -120,38 +127,9 @@ void MyApp::RebuildUIResources()
     ShowTitleScreen();
 }
 
-bool MyApp::FetchInitArt()
+bool MyApp::BindGroup(const char* group)
 {
-    try
-    {
-        mArt.mLoadingBackground = mResourceManager->GetImageThrow("IMAGE_LOADING_BACKGROUND");
-        mArt.mOrb = mResourceManager->GetImageThrow("IMAGE_ORB");
-        mArt.mSmallFont = mResourceManager->GetFontThrow("FONT_SMALL");
-        mArt.mTitleFont = mResourceManager->GetFontThrow("FONT_TITLE");
-        mArt.mChimeSound = mResourceManager->GetSoundThrow("SOUND_CHIME");
-    }
-    catch (const ResourceManagerException&)
-    {
-        return false;
-    }
-    return true;
-}
-
-bool MyApp::FetchLoadingThreadArt()
-{
-    try
-    {
-        mArt.mPaddle = mResourceManager->GetImageThrow("IMAGE_PADDLE");
-        mArt.mBlocks = mResourceManager->GetImageThrow("IMAGE_BLOCKS");
-        mArt.mBodyFont = mResourceManager->GetFontThrow("FONT_BODY");
-        mArt.mClickSound = mResourceManager->GetSoundThrow("SOUND_CLICK");
-        mArt.mBounceSound = mResourceManager->GetSoundThrow("SOUND_BOUNCE");
-    }
-    catch (const ResourceManagerException&)
-    {
-        return false;
-    }
-    return true;
+    return ExtractResourcesByName(*mResourceManager, group);
 }
 
 void MyApp::ShowLoadingScreen()
@@ -162,14 +140,13 @@ void MyApp::ShowLoadingScreen()
 
 void MyApp::StartTitleSound()
 {
-    PlaySample(mArt.mChimeSound);
     if (mMusicInterface->LoadMusic(kTitleSong, kTitleMusicFile))
         mMusicInterface->FadeIn(kTitleSong, 0, kTitleMusicFadeStep, false);
 }
 
 void MyApp::ShowTitleScreen()
 {
-    PlaySample(mArt.mClickSound);
+    PlaySample(SOUND_BUTTON_CLICK);
     mScreen = Screen::kTitle;
     mWidgetManager->MarkAllDirty();
 }
@@ -198,33 +175,20 @@ void MyApp::DrawCentred(Graphics& g, Font* font, const LarkString& text, int x, 
 
 void MyApp::DrawLoadingScreen(Graphics& g)
 {
-    MemoryImage* background = mArt.mLoadingBackground;
-    g.DrawImageStretch(background, Rect(0, 0, mWidth, mHeight),
-                       Rect(0, 0, background->GetWidth(), background->GetHeight()));
+    g.DrawImageStretchWhole(IMAGE_MM_BACKGROUND, 0, 0, mWidth, mHeight);
 
     g.SetColor(Color(255, 255, 255));
-    g.PushScale(kTitleScale, kTitleScale, mWidth / 2.0f, 330.0f);
-    DrawCentred(g, mArt.mTitleFont, GetText("Credits_Title"), mWidth / 2, 330);
-    g.PopTransform();
+    DrawCentred(g, FONT_HUGE, GetText("Credits_Title"), mWidth / 2, 330);
 
-    // The bar: a dim track, the loaded part in the orbs' blue, a thin
-    // frame; the orb rides on the loaded part's end.
+    // The bar: its frame, and the fill cut to the part loaded so far,
+    // centred in the frame.
     const double progress = GetLoadingThreadProgress();
-    const int filled = int(kProgressBar.mWidth * progress);
-    g.SetColor(Color(10, 20, 50, 200));
-    g.FillRectR(kProgressBar);
-    g.SetColor(Color(90, 160, 255));
-    g.FillRect(kProgressBar.mX, kProgressBar.mY, filled, kProgressBar.mHeight);
-    g.SetColor(Color(200, 220, 255, 160));
-    g.DrawRectR(kProgressBar);
-    MemoryImage* orb = mArt.mOrb;
-    g.DrawImageSrc(orb, kProgressBar.mX + filled - orb->GetWidth() / 2,
-                   kProgressBar.mY + kProgressBar.mHeight / 2 - orb->GetHeight() / 2,
-                   Rect(0, 0, orb->GetWidth(), orb->GetHeight()));
-
-    g.SetColor(Color(200, 220, 255));
-    DrawCentred(g, mArt.mSmallFont, LarkString(std::to_string(int(progress * 100.0)) + "%"), mWidth / 2,
-                kProgressBar.mY + kProgressBar.mHeight + 30);
+    Image* frame = IMAGE_LOADING_LOADINGBAR;
+    Image* fill = IMAGE_LOADING_LOADINGBAR_FILL;
+    g.DrawImage(frame, kBarX, kBarY);
+    const int filled = int(fill->GetWidth() * progress);
+    g.DrawImageSrc(fill, kBarX + (frame->GetWidth() - fill->GetWidth()) / 2,
+                   kBarY + (frame->GetHeight() - fill->GetHeight()) / 2, Rect(0, 0, filled, fill->GetHeight()));
 }
 
 void MyApp::DrawTitleScreen(Graphics& g)
@@ -232,56 +196,49 @@ void MyApp::DrawTitleScreen(Graphics& g)
     DrawTitleScene(g);
 
     g.SetColor(Color(255, 255, 255));
-    g.PushScale(kTitleScale, kTitleScale, mWidth / 2.0f, 290.0f);
-    DrawCentred(g, mArt.mTitleFont, GetText("Credits_Title"), mWidth / 2, 290);
-    g.PopTransform();
+    DrawCentred(g, FONT_HUGE, GetText("Credits_Title"), mWidth / 2, 290);
 
     // The menu to come, dimmed: nothing here can be chosen yet.
     const int count = int(sizeof(kMenuLabels) / sizeof(kMenuLabels[0]));
     g.SetColor(Color(170, 180, 210, 150));
     for (int i = 0; i < count; ++i)
-        DrawCentred(g, mArt.mBodyFont, GetText(kMenuLabels[i]), mWidth * (2 * i + 1) / (2 * count), 752);
+        DrawCentred(g, FONT_ACME_MEDIUM, GetText(kMenuLabels[i]), mWidth * (2 * i + 1) / (2 * count), 752);
 }
 
 void MyApp::DrawTitleScene(Graphics& g)
 {
-    // A night sky in bands.
-    for (int band = 0; band < 48; ++band)
-    {
-        g.SetColor(Color(10 + band / 2, 14 + band, 40 + band * 2));
-        g.FillRect(0, band * 16, mWidth, 16);
-    }
-    // A wall of blocks from the sheet of four materials.
-    MemoryImage* blocks = mArt.mBlocks;
+    g.DrawImageStretchWhole(IMAGE_MM_BACKGROUND, 0, 0, mWidth, mHeight);
+    // A wall of wood, stone and steel blocks, each in its first cell.
+    Image* const blocks[] = {IMAGE_BLOCK_WOOD, IMAGE_BLOCK_STONE, IMAGE_BLOCK_STEEL};
     for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 12; ++col)
-            g.DrawImageStretch(blocks, Rect(104 + col * 70, 60 + row * 34, 62, 26),
-                               blocks->GetCellRect((row + col) % 4));
+        for (int col = 0; col < 9; ++col)
+        {
+            Image* block = blocks[(row + col) % 3];
+            g.DrawImageSrc(block, 107 + col * 90, 60 + row * 24, block->GetCellRect(0));
+        }
     // The paddle turns slowly about the centre of the field.
     const float turn = float(mUpdateCount % 3600) * 0.00174533f;
     const float cx = 512.0f, cy = 480.0f;
-    MemoryImage* paddle = mArt.mPaddle;
+    Image* paddle = IMAGE_PADDLE;
     const Rect paddleWhole(0, 0, paddle->GetWidth(), paddle->GetHeight());
     // Along its path: the matrix turns against the clock on the screen.
     TransformMatrix paddleTurn;
-    paddleTurn.Scale(1.8f, 1.4f);
     paddleTurn.RotateRad(-turn);
     g.DrawImageMatrixSrc(paddle, paddleTurn, paddleWhole, cx + 120.0f * std::sin(turn),
                          cy - 120.0f * std::cos(turn));
-    // A ring of orbs, and one large orb in the middle.
-    MemoryImage* orb = mArt.mOrb;
-    const int orbSize = orb->GetWidth();
-    const Rect whole(0, 0, orb->GetWidth(), orb->GetHeight());
+    // A ring of balls, and one large ball in the middle.
+    Image* ball = IMAGE_BALL;
+    const int ballSize = ball->GetWidth();
+    const Rect whole(0, 0, ball->GetWidth(), ball->GetHeight());
     for (int i = 0; i < 12; ++i)
     {
         const float a = float(i) * 0.5235988f - turn;
-        g.DrawImageSrc(orb, int(cx + 220 * std::cos(a)) - orbSize / 2, int(cy + 220 * std::sin(a) * 0.55f), whole);
+        g.DrawImageSrc(ball, int(cx + 220 * std::cos(a)) - ballSize / 2, int(cy + 220 * std::sin(a) * 0.55f), whole);
     }
     TransformMatrix spin;
     spin.RotateRad(turn * 3.0f);
-    spin.Scale(2.0f, 2.0f);
-    g.DrawImageMatrixSrc(orb, spin, whole, cx, cy);
-    g.DrawImageStretch(orb, Rect(40, 660, 944, 40), whole);
+    spin.Scale(3.0f, 3.0f);
+    g.DrawImageMatrixSrc(ball, spin, whole, cx, cy);
     g.SetColor(Color(255, 255, 255, 160));
     g.DrawLine(40, 720, 984, 720);
 }

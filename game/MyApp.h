@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/LarkAppBase.h"
-#include "graphics/SharedImageRef.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,9 +19,10 @@ class HTTPDemoBridge;
 // Start-up: the settings hook reads "properties/default.xml" (the game's
 // wording of the framework's messages) and the string table
 // "properties/strings.xml"; the end of Init reads the resource manifest,
-// loads the group "Init" at once and shows the loading screen; the loading
-// thread loads "LoadingThread" behind it; once the main loop sees the thread
-// done the game fetches that group's objects and shows the title screen.
+// loads the group "Init" at once, binds its resource ids (common/ResourceIds.h)
+// and shows the loading screen; the loading thread loads "LoadingThread"
+// behind it; once the main loop sees the thread done the game binds that
+// group's ids and shows the title screen. The art is read at design size.
 // Any failure on the way shows its message and ends the run with status 1.
 //
 // The menus and the game itself join later; until then one top-level widget
@@ -37,25 +37,6 @@ public:
         kTitle    // everything is loaded
     };
 
-    // The objects the screens draw, fetched from the resource manager by id.
-    // Images hold their shared entries; fonts belong to the manager's
-    // records, which outlive the application's screens.
-    struct Art
-    {
-        // Group "Init": the loading screen.
-        SharedImageRef mLoadingBackground;
-        SharedImageRef mOrb;
-        Font* mSmallFont = nullptr;
-        Font* mTitleFont = nullptr;
-        int32_t mChimeSound = -1; // sound ids of the sound manager
-        // Group "LoadingThread": the title screen.
-        SharedImageRef mPaddle;
-        SharedImageRef mBlocks;
-        Font* mBodyFont = nullptr;
-        int32_t mClickSound = -1;
-        int32_t mBounceSound = -1;
-    };
-
     // The title music's song id and file, and its fade-in per update.
     static constexpr int32_t kTitleSong = 0;
     static constexpr const char* kTitleMusicFile = "music/theme.ogg";
@@ -65,7 +46,6 @@ public:
     ~MyApp() override;
 
     Screen GetScreen() const { return mScreen; }
-    const Art& GetArt() const { return mArt; }
 
 protected:
     void InitSettingsHook() override;
@@ -78,14 +58,13 @@ protected:
 private:
     class ScreenWidget;
 
-    // Fetches the objects of one group; false (with the manager's error
-    // text set) when one of them is missing.
-    bool FetchInitArt();
-    bool FetchLoadingThreadArt();
+    // Binds the resource ids of one group that the manager has loaded;
+    // false (with the manager's error text set) when one is missing.
+    bool BindGroup(const char* group);
     void ShowLoadingScreen();
     void ShowTitleScreen();
-    // The loading screen's chime and the title music fading in; silent
-    // without sound (the null managers take the calls).
+    // The title music fading in; silent without sound (the null managers
+    // take the calls).
     void StartTitleSound();
 
     // The current screen, if any.
@@ -100,7 +79,6 @@ private:
     static LarkString GetText(const std::string& id);
 
     Screen mScreen = Screen::kNone;
-    Art mArt;
     std::unique_ptr<ScreenWidget> mScreenWidget; // in the widget manager from construction to destruction
     // HTTP transfers record into and replay from this application's demo.
     std::unique_ptr<HTTPDemoBridge> mHTTPDemoBridge;

@@ -3,7 +3,7 @@ resource ids, the pictures of both art folders against the grids and
 sizes the game's code reads, and the texts, story, start-up parameters and
 particle effects the game reads at start-up.
 
-    /usr/bin/python3 tools/check_dataset.py <data folder> [--manifest properties/game_resources.xml]
+    /usr/bin/python3 tools/check_dataset.py <data folder> [--manifest properties/resources.xml]
                                             [--kinds image,font,sound]
 
 Prints one line per fault, "<file>: <entry>: <what is wrong>", and exits 1
@@ -476,14 +476,14 @@ class Checker:
         return self.errors
 
 
-def check(root, manifest="properties/game_resources.xml", kinds=("image", "font", "sound")):
+def check(root, manifest="properties/resources.xml", kinds=("image", "font", "sound")):
     return Checker(root, manifest).run(set(kinds))
 
 
 def main(argv):
     parser = argparse.ArgumentParser(description="Checks the game's data set.")
     parser.add_argument("root", help="the data folder")
-    parser.add_argument("--manifest", default="properties/game_resources.xml")
+    parser.add_argument("--manifest", default="properties/resources.xml")
     parser.add_argument("--kinds", default="image,font,sound")
     args = parser.parse_args(argv[1:])
     errors = check(args.root, args.manifest, args.kinds.split(","))

@@ -29,7 +29,7 @@ namespace
 {
 
 const std::string kDataSet = GLIMMER_DATA_SET_DIR;
-const char* const kManifest = "properties/game_resources.xml";
+const char* const kManifest = "properties/resources.xml";
 
 // Sounds as the game names them, without extension: found when the Ogg or
 // WAVE file is there.

@@ -3,6 +3,8 @@
 // as main runs them.
 #include "MyApp.h"
 
+#include "common/ResourceIds.h"
+
 #include "graphics/Font.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/Rect.h"
@@ -13,6 +15,7 @@
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/SDLWindowTest.h"
 #include "tests/support/WorkingFolder.h"
+#include "support/GameResourceManifest.h"
 
 #include "parse/Localizer.h"
 
@@ -79,11 +82,15 @@ protected:
         // The application works from its data folder; the test goes back.
         mWorkingFolder.reset(new WorkingFolder(std::filesystem::current_path().string()));
         LarkAppBase::SetDefaultPlatformFactory([](LarkAppBase* app) { return new PlatformSDL(app); });
+        // The ids are bound by each run alone.
+        GameTest::ClearResourceGlobals();
     }
 
     void TearDown() override
     {
         LarkAppBase::SetDefaultPlatformFactory(nullptr);
+        // The application that bound them is gone.
+        GameTest::ClearResourceGlobals();
         PlatformSDL::SetCommandLineArgs(0, nullptr);
         mWorkingFolder.reset();
         SDLWindowTest::TearDown();
@@ -115,26 +122,22 @@ TEST_F(MyAppStartup, LoadingScreenThenTitleScreenThenAQuitWithStatusZero)
     app.Init();
 
     // End of Init: the framework's wording, the string table, and the
-    // loading screen's own group, fetched by id.
+    // loading screen's own group, bound to its ids.
     EXPECT_EQ(app.GetString("FATAL_ERROR"), "Glimmerfall has to stop");
     EXPECT_EQ(gLocalizer.GetString(gLocalizer.GetIndexById("Credits_Title")), "Glimmerfall");
     ASSERT_EQ(app.GetScreen(), MyApp::Screen::kLoading);
     ResourceManager& manager = *app.mResourceManager;
     EXPECT_TRUE(manager.IsGroupLoaded("Init"));
-    const MyApp::Art& art = app.GetArt();
-    ASSERT_NE(art.mLoadingBackground.GetImage(), nullptr);
-    EXPECT_EQ(art.mLoadingBackground.GetImage(), ManagerImage(manager, "IMAGE_LOADING_BACKGROUND"));
-    ASSERT_NE(art.mOrb.GetImage(), nullptr);
-    EXPECT_EQ(art.mOrb.GetImage(), ManagerImage(manager, "IMAGE_ORB"));
-    EXPECT_EQ(art.mOrb->GetWidth(), 48);
-    ASSERT_NE(art.mSmallFont, nullptr);
-    EXPECT_EQ(art.mSmallFont, manager.GetFontNoLoad("FONT_SMALL"));
-    ASSERT_NE(art.mTitleFont, nullptr);
-    EXPECT_EQ(art.mTitleFont, manager.GetFontNoLoad("FONT_TITLE"));
-    EXPECT_GT(art.mTitleFont->StringWidth("Glimmerfall"), 0);
-    // The title screen's objects wait for the loading thread.
-    EXPECT_EQ(art.mPaddle.GetImage(), nullptr);
-    EXPECT_EQ(art.mBodyFont, nullptr);
+    ASSERT_NE(IMAGE_MM_BACKGROUND, nullptr);
+    EXPECT_EQ(IMAGE_MM_BACKGROUND, ManagerImage(manager, "IMAGE_MM_BACKGROUND"));
+    EXPECT_EQ(IMAGE_MM_BACKGROUND->GetWidth(), 1024) << "design-size art";
+    ASSERT_NE(IMAGE_LOADING_LOADINGBAR_FILL, nullptr);
+    ASSERT_NE(FONT_HUGE, nullptr);
+    EXPECT_EQ(FONT_HUGE, manager.GetFontNoLoad("FONT_HUGE"));
+    EXPECT_GT(FONT_HUGE->StringWidth("Glimmerfall"), 0);
+    // The title screen's ids wait for the loading thread.
+    EXPECT_EQ(IMAGE_BALL, nullptr);
+    EXPECT_EQ(FONT_ACME_MEDIUM, nullptr);
 
     app.Start();
     app.Shutdown();
@@ -147,23 +150,23 @@ TEST_F(MyAppStartup, LoadingScreenThenTitleScreenThenAQuitWithStatusZero)
     EXPECT_EQ(app.mLoadingTotal.load(), manager.GetNumResources("LoadingThread"));
     EXPECT_EQ(app.mLoadingDone.load(), app.mLoadingTotal.load());
     EXPECT_DOUBLE_EQ(app.GetLoadingThreadProgress(), 1.0);
-    ASSERT_NE(art.mPaddle.GetImage(), nullptr);
-    EXPECT_EQ(art.mPaddle.GetImage(), ManagerImage(manager, "IMAGE_PADDLE"));
-    ASSERT_NE(art.mBlocks.GetImage(), nullptr);
-    EXPECT_EQ(art.mBlocks.GetImage(), ManagerImage(manager, "IMAGE_BLOCKS"));
-    EXPECT_EQ(art.mBlocks->GetCellRect(3), Rect(96, 0, 32, 16)) << "the sheet's grid comes from the manifest";
-    ASSERT_NE(art.mBodyFont, nullptr);
-    EXPECT_EQ(art.mBodyFont, manager.GetFontNoLoad("FONT_BODY"));
+    ASSERT_NE(IMAGE_BALL, nullptr);
+    EXPECT_EQ(IMAGE_BALL, ManagerImage(manager, "IMAGE_BALL"));
+    ASSERT_NE(IMAGE_PADDLE, nullptr);
+    EXPECT_EQ(IMAGE_PADDLE, ManagerImage(manager, "IMAGE_PADDLE"));
+    ASSERT_NE(IMAGE_BLOCK_STEEL, nullptr);
+    EXPECT_EQ(IMAGE_BLOCK_STEEL->GetCellRect(1), Rect(0, 20, 90, 20)) << "the strip's grid comes from the manifest";
+    ASSERT_NE(FONT_ACME_MEDIUM, nullptr);
+    EXPECT_EQ(FONT_ACME_MEDIUM, manager.GetFontNoLoad("FONT_ACME_MEDIUM"));
     EXPECT_GT(app.mTitleFrames, 0);
 
     // With an audio device (the dummy one headless) the data set's sounds
     // have ids of their own and the title music plays.
     if (dynamic_cast<DefSoundManager*>(app.mSoundManager) != nullptr)
     {
-        const std::set<int32_t> ids = {art.mChimeSound, art.mClickSound, art.mBounceSound};
+        const std::set<int32_t> ids = {SOUND_BUTTON_CLICK, SOUND_POP, SOUND_WOODBREAK};
         EXPECT_EQ(ids.size(), 3u);
         EXPECT_GE(*ids.begin(), 0);
-        EXPECT_EQ(app.mSoundManager->GetNumSounds(), 3);
         EXPECT_EQ(app.mTitleMusicUpdates, kTitleUpdates);
     }
 }
@@ -190,7 +193,8 @@ TEST_F(MyAppStartup, ALoadingThreadErrorEndsTheRunWithStatusOne)
     EXPECT_LT(app.mUpdates, kGiveUpUpdates) << "the error never ended the run";
     EXPECT_EQ(app.GetScreen(), MyApp::Screen::kLoading) << "no title screen without its pictures";
     EXPECT_FALSE(app.mResourceManager->IsGroupLoaded("LoadingThread"));
-    EXPECT_EQ(app.GetArt().mPaddle.GetImage(), nullptr);
+    EXPECT_EQ(IMAGE_PADDLE, nullptr);
+    EXPECT_EQ(IMAGE_BALL, nullptr);
     // The error reached the player's box (answered at once, headless),
     // naming what is missing.
     EXPECT_NE(printed.find("Glimmerfall has to stop"), std::string::npos) << printed;

@@ -18,7 +18,7 @@ import check_dataset  # noqa: E402
 import dataset_names  # noqa: E402
 import make_manifest  # noqa: E402
 
-MANIFEST = "properties/game_resources.xml"
+MANIFEST = "properties/resources.xml"
 DATA = os.path.join(HERE, "..", "..", "data")
 PROPERTIES = ["properties/strings.xml", "properties/story.xml", "properties/params.xml"]
 PARTICLES = "images/particle/Particles.xml"
