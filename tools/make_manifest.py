@@ -5,8 +5,9 @@ grids and attributes of tools/artgen/art.txt.
     python3 tools/make_manifest.py <output.xml>
     python3 tools/make_manifest.py --check <manifest.xml>   # exit 1 when it differs
 
-Images go through the "images" substitution (the game sets it to its image
-folder, "images" or "res_800/images"), fonts through "fonts".
+Images go through the "images" substitution (the game sets it to "images";
+the image loader itself puts "res_800/" in front for the 800 x 600 art),
+fonts through "fonts".
 """
 
 import os
