@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,10 +81,15 @@ std::vector<uint8_t> Bytes(const NetMsg& msg)
 }
 
 // Runs updates until the condition holds, sleeping on the connections'
-// sockets between them (an event, not a clock).
+// sockets between them (an event, not a clock). A socket is watched for
+// writing only while its connection has sends queued or is still
+// connecting: a writable socket would otherwise wake the loop at once, and
+// a count of rounds would run out on a busy machine before the other side
+// had been scheduled. The deadline only ends a test that would hang.
 bool PumpUntil(const std::vector<NetConnection*>& connections, const std::function<bool()>& done)
 {
-    for (int round = 0; round < 20000; ++round)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline)
     {
         for (NetConnection* c : connections)
             c->Update();
@@ -92,8 +98,11 @@ bool PumpUntil(const std::vector<NetConnection*>& connections, const std::functi
         std::vector<pollfd> watch;
         for (NetConnection* c : connections)
         {
-            if (c->GetSocket() != nullptr && c->GetSocket()->GetDescriptor() >= 0)
-                watch.push_back({c->GetSocket()->GetDescriptor(), POLLIN | POLLOUT, 0});
+            if (c->GetSocket() == nullptr || c->GetSocket()->GetDescriptor() < 0)
+                continue;
+            auto* tcp = dynamic_cast<NetConnectionTCP*>(c);
+            const bool sending = tcp != nullptr && (tcp->GetQueuedSendCount() > 0 || !tcp->IsConnected());
+            watch.push_back({c->GetSocket()->GetDescriptor(), short(POLLIN | (sending ? POLLOUT : 0)), 0});
         }
         poll(watch.data(), watch.size(), 50);
     }
