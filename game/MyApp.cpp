@@ -200,7 +200,7 @@ void MyApp::DrawTitleScreen(Graphics& g)
 
     // The menu to come, dimmed: nothing here can be chosen yet.
     const int count = int(sizeof(kMenuLabels) / sizeof(kMenuLabels[0]));
-    g.SetColor(Color(170, 180, 210, 150));
+    g.SetColor(Color(35, 45, 60, 170));
     for (int i = 0; i < count; ++i)
         DrawCentred(g, FONT_ACME_MEDIUM, GetText(kMenuLabels[i]), mWidth * (2 * i + 1) / (2 * count), 752);
 }
