@@ -25,8 +25,12 @@ int32_t ErrorGetCode()
 
 AudioSystem& AudioSystem::Instance()
 {
-    static AudioSystem system;
-    return system;
+    // Never destroyed: SDL's audio thread mixes from it until the process
+    // ends, and a program that leaves through exit() without freeing the
+    // audio layer (a lost display ends the program that way) would otherwise
+    // have that thread mix from a destroyed object.
+    static AudioSystem* const system = new AudioSystem();
+    return *system;
 }
 
 AudioSystem::ChannelEntry* AudioSystem::FindChannel(Handle handle)
