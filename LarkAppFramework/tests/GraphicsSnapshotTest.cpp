@@ -18,6 +18,7 @@
 #include "raster/SoftwareTriangleTable.h"
 #include "support/FontTestSupport.h"
 #include "tests/support/GLReadback.h"
+#include "tests/support/GLSnapshotTest.h"
 #include "tests/support/PixelCompare.h"
 #include "tests/support/TestFolder.h"
 
@@ -38,15 +39,6 @@ namespace
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 const double kPi = 3.14159265358979323846;
-
-class SnapshotHost : public X3DHost
-{
-public:
-    int32_t GetRealWidth() override { return kWidth; }
-    int32_t GetRealHeight() override { return kHeight; }
-    int32_t GetDisplayWidth() override { return kWidth; }
-    int32_t GetDisplayHeight() override { return kHeight; }
-};
 
 // A 16 x 16 opaque picture: four coloured quarters with a diagonal.
 std::unique_ptr<MemoryImage> Sprite()
@@ -104,38 +96,12 @@ std::unique_ptr<MemoryImage> ImageOfPixels(const std::vector<uint32_t>& pixels)
     return image;
 }
 
-class GraphicsSnapshotTest : public testing::Test
+class GraphicsSnapshotTest : public GLSnapshotTest
 {
 protected:
-    void SetUp() override
-    {
-        InitSoftwareTriangleTable();
-        std::string error;
-        ASSERT_TRUE(mWindow.Create("GraphicsSnapshotTest", kWidth, kHeight, SDL_WINDOW_SHOWN, &error))
-            << error;
-        glViewport(0, 0, kWidth, kHeight);
-        mDevice.reset(new GL3DInterface(&mHost));
-        ASSERT_TRUE(mDevice->Init());
-        mImages.SetInterface(mDevice.get());
-        // Every picture made here (the fonts' too) reaches the device, so a
-        // picture that goes takes its texture with it.
-        mSavedHost = gGraphicsHost;
-        gGraphicsHost = &mImages;
-    }
-
-    void TearDown() override
-    {
-        gGraphicsHost = mSavedHost;
-        mImages.SetInterface(nullptr);
-        mDevice.reset();
-        mWindow.Destroy();
-    }
-
-    SnapshotHost mHost;
-    GLWindow mWindow;
-    std::unique_ptr<GL3DInterface> mDevice;
-    X3DGraphicsHost mImages{nullptr};
-    GraphicsHost* mSavedHost = nullptr;
+    GraphicsSnapshotTest() : GLSnapshotTest(kWidth, kHeight) {}
+    void SetUp() override { OpenWindow("GraphicsSnapshotTest"); }
+    void TearDown() override { CloseWindow(); }
 };
 
 }

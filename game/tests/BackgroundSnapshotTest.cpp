@@ -19,6 +19,7 @@
 #include "imagecodecs/DecodedImageTransfer.h"
 #include "raster/SoftwareTriangleTable.h"
 #include "tests/support/GLReadback.h"
+#include "tests/support/GLSnapshotTest.h"
 #include "tests/support/PixelCompare.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/WorkingFolder.h"
@@ -40,15 +41,6 @@ namespace
 constexpr int kWidth = 512;
 constexpr int kHeight = 384;
 
-class SnapshotHost : public X3DHost
-{
-public:
-    int32_t GetRealWidth() override { return kWidth; }
-    int32_t GetRealHeight() override { return kHeight; }
-    int32_t GetDisplayWidth() override { return kWidth; }
-    int32_t GetDisplayHeight() override { return kHeight; }
-};
-
 // An opaque palettized picture: stripes of four colours of the seed.
 void WritePicture(const TestFolder& folder, const std::string& name, int width, int height, uint32_t seed)
 {
@@ -62,38 +54,23 @@ void WritePicture(const TestFolder& folder, const std::string& name, int width, 
     ASSERT_TRUE(ImageLib::WritePNGImage(path, &image));
 }
 
-class BackgroundSnapshotTest : public testing::Test
+class BackgroundSnapshotTest : public GLSnapshotTest
 {
 protected:
+    BackgroundSnapshotTest() : GLSnapshotTest(kWidth, kHeight) {}
+
     void SetUp() override
     {
-        InitSoftwareTriangleTable();
         ImageLib::InstallDefaultReaders();
         BuildTuningTables();
-        std::string error;
-        ASSERT_TRUE(mWindow.Create("BackgroundSnapshotTest", kWidth, kHeight, SDL_WINDOW_SHOWN, &error)) << error;
-        glViewport(0, 0, kWidth, kHeight);
-        mDevice.reset(new GL3DInterface(&mHost));
-        ASSERT_TRUE(mDevice->Init());
-        mImages.SetInterface(mDevice.get());
-        mSavedHost = gGraphicsHost;
-        gGraphicsHost = &mImages;
+        OpenWindow("BackgroundSnapshotTest");
     }
 
     void TearDown() override
     {
         gBackgroundContrast = 0.25f;
-        gGraphicsHost = mSavedHost;
-        mImages.SetInterface(nullptr);
-        mDevice.reset();
-        mWindow.Destroy();
+        CloseWindow();
     }
-
-    SnapshotHost mHost;
-    GLWindow mWindow;
-    std::unique_ptr<GL3DInterface> mDevice;
-    X3DGraphicsHost mImages{nullptr};
-    GraphicsHost* mSavedHost = nullptr;
 };
 
 std::unique_ptr<MemoryImage> DrawSoftware(BackgroundMgr& manager)

@@ -23,6 +23,7 @@
 #include "objects/WaterBall.h"
 #include "raster/SoftwareTriangleTable.h"
 #include "tests/support/GLReadback.h"
+#include "tests/support/GLSnapshotTest.h"
 #include "tests/support/PixelCompare.h"
 #include "tests/support/TestFolder.h"
 
@@ -43,15 +44,6 @@ namespace
 
 constexpr int kWidth = 512;
 constexpr int kHeight = 384;
-
-class SnapshotHost : public X3DHost
-{
-public:
-    int32_t GetRealWidth() override { return kWidth; }
-    int32_t GetRealHeight() override { return kHeight; }
-    int32_t GetDisplayWidth() override { return kWidth; }
-    int32_t GetDisplayHeight() override { return kHeight; }
-};
 
 // An opaque picture of cellsDown cells of width x cellHeight, each cell a
 // colour of its own with a lighter frame, so that a wrong cell or place
@@ -198,20 +190,14 @@ std::unique_ptr<MemoryImage> ImageOfPixels(const std::vector<uint32_t>& pixels)
     return image;
 }
 
-class ObjectSnapshotTest : public testing::Test
+class ObjectSnapshotTest : public GLSnapshotTest
 {
 protected:
+    ObjectSnapshotTest() : GLSnapshotTest(kWidth, kHeight) {}
+
     void SetUp() override
     {
-        InitSoftwareTriangleTable();
-        std::string error;
-        ASSERT_TRUE(mWindow.Create("ObjectSnapshotTest", kWidth, kHeight, SDL_WINDOW_SHOWN, &error)) << error;
-        glViewport(0, 0, kWidth, kHeight);
-        mDevice.reset(new GL3DInterface(&mHost));
-        ASSERT_TRUE(mDevice->Init());
-        mImages.SetInterface(mDevice.get());
-        mSavedHost = gGraphicsHost;
-        gGraphicsHost = &mImages;
+        OpenWindow("ObjectSnapshotTest");
         mSavedSet = gMaterialSet;
         gMaterialSet = 3;
         gMinionHats = true;
@@ -221,17 +207,9 @@ protected:
     {
         gMinionHats = false;
         gMaterialSet = mSavedSet;
-        gGraphicsHost = mSavedHost;
-        mImages.SetInterface(nullptr);
-        mDevice.reset();
-        mWindow.Destroy();
+        CloseWindow();
     }
 
-    SnapshotHost mHost;
-    GLWindow mWindow;
-    std::unique_ptr<GL3DInterface> mDevice;
-    X3DGraphicsHost mImages{nullptr};
-    GraphicsHost* mSavedHost = nullptr;
     int mSavedSet = 3;
 };
 
