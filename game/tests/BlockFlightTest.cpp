@@ -184,22 +184,6 @@ TEST(BlockFlight, FreezesUnderTheHintDialog)
 namespace
 {
 
-void BuildLevel(LevelPlayBench& bench)
-{
-    Paddle* paddle = bench.AddPaddle(120);
-    bench.AddOrb(150, 120, kMaterialWood);
-    bench.AddOrb(400, 80, kMaterialStone);
-    bench.AddOrb(650, 130, kMaterialSteel);
-    bench.AddOrb(250, 480, kMaterialNone);
-    bench.AddOrb(560, 500, kMaterialWood);
-    bench.AddBlock(400, 180, 160, kMaterialWood);
-    bench.AddBlock(120, 300, 120, kMaterialStone, 1.5707964f);
-    bench.AddBlock(680, 300, 120, kMaterialSteel, 1.5707964f);
-    bench.AddBlock(400, 560, 300, kMaterialVine);
-    bench.mLevel->MoveObjectToEnd(paddle, true);
-    bench.mLevel->ComputeBonusTarget();
-}
-
 std::unique_ptr<MemoryImage> BlackScreen()
 {
     auto screen = std::make_unique<MemoryImage>(static_cast<GraphicsHost*>(nullptr));

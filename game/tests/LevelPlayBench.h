@@ -103,6 +103,7 @@ struct LevelPlayBench
     Lark::LarkAppBase mApp;
     BenchSounds* mSounds = new BenchSounds(); // owned by mApp
     Lark::Board mBoard{nullptr};
+
     Lark::RefPtr<ScriptedLogic> mLogic;
     Lark::RefPtr<Lark::LevelInstance> mLevel;
 
@@ -164,3 +165,21 @@ struct LevelPlayBench
         return false;
     }
 };
+
+// A level with orbs and blocks around a paddle, as a mission level has.
+inline void BuildLevel(LevelPlayBench& bench)
+{
+    Lark::Paddle* paddle = bench.AddPaddle(120);
+    bench.AddOrb(150, 120, Lark::kMaterialWood);
+    bench.AddOrb(400, 80, Lark::kMaterialStone);
+    bench.AddOrb(650, 130, Lark::kMaterialSteel);
+    bench.AddOrb(250, 480, Lark::kMaterialNone);
+    bench.AddOrb(560, 500, Lark::kMaterialWood);
+    bench.AddBlock(400, 180, 160, Lark::kMaterialWood);
+    bench.AddBlock(120, 300, 120, Lark::kMaterialStone, 1.5707964f);
+    bench.AddBlock(680, 300, 120, Lark::kMaterialSteel, 1.5707964f);
+    bench.AddBlock(400, 560, 300, Lark::kMaterialVine);
+    // As a loaded level has it: the paddle drawn last.
+    bench.mLevel->MoveObjectToEnd(paddle, true);
+    bench.mLevel->ComputeBonusTarget();
+}

@@ -51,24 +51,6 @@ void Restore(LevelInstance& level, const Bytes& bytes)
     gInGameSnapshot = oldSnapshot;
 }
 
-// A level with orbs and blocks around a paddle, as a mission level has.
-void BuildLevel(LevelPlayBench& bench)
-{
-    Paddle* paddle = bench.AddPaddle(120);
-    bench.AddOrb(150, 120, kMaterialWood);
-    bench.AddOrb(400, 80, kMaterialStone);
-    bench.AddOrb(650, 130, kMaterialSteel);
-    bench.AddOrb(250, 480, kMaterialNone);
-    bench.AddOrb(560, 500, kMaterialWood);
-    bench.AddBlock(400, 180, 160, kMaterialWood);
-    bench.AddBlock(120, 300, 120, kMaterialStone, 1.5707964f);
-    bench.AddBlock(680, 300, 120, kMaterialSteel, 1.5707964f);
-    bench.AddBlock(400, 560, 300, kMaterialVine);
-    // As a loaded level has it: the paddle drawn last.
-    bench.mLevel->MoveObjectToEnd(paddle, true);
-    bench.mLevel->ComputeBonusTarget();
-}
-
 // One scripted game: launches, turns and releases at fixed updates.
 void PlayScript(LevelPlayBench& bench, int from, int to)
 {
