@@ -17,6 +17,7 @@ class ButtonWidget;
 class GameLogic;
 class Graphics;
 class ImageMgr;
+class LarkAppBase;
 class LarkString;
 class LevelInfo;
 class MissionInfo;
@@ -106,6 +107,8 @@ public:
     void MouseMove(int32_t x, int32_t y) override;
     void MouseDown(int32_t x, int32_t y, int32_t clickCode) override;
     void MouseUp(int32_t x, int32_t y) override;
+    // The release with its button: to the mode unless paused.
+    void MouseUpCount(int32_t x, int32_t y, int32_t clickCode) override;
     void MouseDrag(int32_t x, int32_t y) override;
     void MouseWheel(int32_t steps) override;
 
@@ -197,6 +200,8 @@ public:
     // Every dialog closes; a bare game is installed behind the load-error
     // dialog (15) showing message.
     void ShowLoadError(const LarkString& message);
+    // A saved game or replay file; an empty name opens the file browser.
+    void LoadGame(const std::string& name);
     void ShowChallengeRestartDialog(bool ask);
     // Told the level's active power-ups when they are applied and when a
     // replay starts or stops.
@@ -223,6 +228,13 @@ protected:
     void DrawGame(Graphics* g);
     void DrawPauseButton(Graphics* g);
     void DrawAimCursor(Graphics* g);
+    // One game step: particles, delayed sounds, the mode's step.
+    void RunStep();
+    bool IsPlayback() const;
+    // The application: the given one, else that of the widget manager.
+    LarkAppBase* GetAppBase() const;
+    bool IsTopDialogId(int id) const;
+    bool IsGamePadFastForwardHeld() const;
     bool IsDebugModeOn() const;
     bool IsKeyHeld(int key) const;
     bool IsEditFieldFocused() const;

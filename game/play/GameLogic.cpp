@@ -172,3 +172,35 @@ bool GameLogic::UpdateLevelRecord(const std::string& path, int shots, int score,
 }
 
 }
+
+namespace Lark
+{
+
+// Stand-in bodies of the mode base's slots the board calls.
+
+void GameLogic::Update()
+{
+    if (mLevel)
+        mLevel->Update();
+}
+
+int GameLogic::GetUpdatesPerFrame()
+{
+    return mLevel ? mLevel->GetFastForwardSteps() : 1;
+}
+
+void GameLogic::DrawLevel(Graphics* g)
+{
+    if (mLevel)
+        mLevel->Draw(g);
+}
+
+void GameLogic::DrawOverlay(Graphics* g)
+{
+    if (ParticleSystem* particles = GetParticleMgr())
+        particles->Draw(g);
+    if (mLevel)
+        mLevel->DrawOverlays(g);
+}
+
+}

@@ -3,6 +3,7 @@
 #include "core/RefCount.h"
 #include "core/RefPtr.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace Lark
 
 class Board;
 class DataSync;
+class Graphics;
 class LevelInstance;
 class MemoryImage;
 class MissionInfo;
@@ -146,7 +148,56 @@ public:
     void PlaySoundDelayed(int soundId, int delay, int repeatGap = -1);
     void PlaySoundEx(int soundId, float pitch, int repeatGap = -1);
 
+    // ---- Stand-in for the mode base's slots the board calls (replaced
+    // when the full mode base lands); each answers as a mode that does
+    // nothing of its own.
+    int GetMode() const { return mMode; }
+    virtual void FlushTextImages() {}
+    virtual void UpdatePaused() {}
+    // One game step.
+    virtual void Update();
+    virtual int GetReplaySpeed() { return 0; }
+    virtual int GetUpdatesPerFrame();
+    virtual bool SecondActionAvailable() { return false; }
+    virtual bool AcceptsInput() { return true; }
+    virtual bool SuppressesPause() { return false; }
+    virtual bool IsPausingDialog(int id) { (void)id; return false; }
+    virtual bool CanResumeByClick() { return true; }
+    virtual void MouseDown(int button) { (void)button; }
+    virtual void MouseUp(int button) { (void)button; }
+    virtual void MouseWheel(int amount) { (void)amount; }
+    virtual void MouseMove(int x, int y) { (void)x; (void)y; }
+    virtual void MouseDelta(int dx, int dy) { (void)dx; (void)dy; }
+    virtual bool HandleTouch(int phase, int id, int x, int y) { (void)phase; (void)id; (void)x; (void)y; return false; }
+    virtual void InputAction(int action, bool pressed) { (void)action; (void)pressed; }
+    virtual int GetPaddleControlValue() { return 255; }
+    virtual void DrawLevel(Graphics* g);
+    virtual void DrawOverlay(Graphics* g);
+    virtual bool ShowsPausedText() { return true; }
+    virtual void DrawPausedText(Graphics* g, int y) { (void)g; (void)y; }
+    virtual void DrawPreview(Graphics* g) { DrawLevel(g); }
+    virtual bool HasAnimatedPreview() { return false; }
+    virtual void UpdatePreview() {}
+    virtual void GetInterfaceObject() {}
+    virtual void OnGameEvent(int event) { (void)event; }
+    virtual void ReloadGraphics(bool flag) { (void)flag; }
+    virtual void Detach() {}
+    virtual bool CanShowReplay() { return false; }
+    virtual void StartReplayPlayback() {}
+    virtual void StopReplayPlayback() {}
+    virtual void RewindReplay() {}
+    virtual bool GoToNextLevel() { return false; }
+    virtual void OnQuitGame() {}
+    virtual void RestartGame() {}
+    virtual void PlayMusic() {}
+    virtual void OnRestartDialogClosed() {}
+    virtual void DialogButtonDepress(int dialogId, int buttonId) { (void)dialogId; (void)buttonId; }
+    virtual void BeginPlay() {}
+    virtual bool KeyChar(uint16_t ch) { (void)ch; return false; }
+    virtual void ResetState(bool full) { (void)full; }
+
 protected:
+    int mMode = 0;
     MyApp* mApp = nullptr;   // not owned
     Board* mBoard;           // not owned
     RefPtr<LevelInstance> mLevel;
