@@ -302,9 +302,12 @@ bool Board::IsPaused() const
 
 bool Board::HasControl() const
 {
+    return HasControlApartFromFocus() && mManager != nullptr && mManager->mFocusWidget == this;
+}
+
+bool Board::HasControlApartFromFocus() const
+{
     if (!mLogic || !mLogic->AcceptsInput() || IsPaused() || IsModalDialogOpen())
-        return false;
-    if (mManager == nullptr || mManager->mFocusWidget != this)
         return false;
     return IsAppActive();
 }
@@ -503,7 +506,8 @@ void Board::GotFocus()
 
 void Board::LostFocus()
 {
-    const bool hadControl = HasControl();
+    // The manager has already moved the focus away.
+    const bool hadControl = HasControlApartFromFocus();
     Widget::LostFocus();
     if (hadControl)
         SetPaused(true, false);
