@@ -108,11 +108,6 @@ public:
         std::function<int(bool second)> mResultSound;
         // The picture of a result text as a particle at the screen centre.
         std::function<void(GameLogic*, MemoryImage*, int duration)> mShowResultParticle;
-        // The board's keep and restore of its top dialog (slot 2 during
-        // replay playback), its load error, its steps per frame.
-        std::function<void(Board*, int slot)> mKeepTopDialog;
-        std::function<void(Board*, int slot)> mRestoreKeptDialog;
-        std::function<void(Board*, const LarkString& message)> mShowLoadError;
         // The application update in which the last modal dialog closed.
         std::function<int()> mLastModalCloseUpdate;
         // The application's game pad (not owned); null: none.

@@ -7,6 +7,7 @@
 #include "levels/LevelInstance.h"
 #include "objects/GameObj.h"
 #include "play/Board.h"
+#include "widgets/WidgetManager.h"
 
 namespace Lark
 {
@@ -16,32 +17,52 @@ namespace Lark
 
 bool GameLogic::BoardHasControl() const
 {
-    return true;
+    return mBoard == nullptr || mBoard->HasControl();
 }
 
-void GameLogic::ResetBoardMouseSettle() {}
+void GameLogic::ResetBoardMouseSettle()
+{
+    if (mBoard != nullptr)
+        mBoard->ResetMouseSettle();
+}
 
 int GameLogic::GetBoardMouseSettle() const
 {
-    return 0;
+    return mBoard != nullptr ? mBoard->GetMouseSettle() : 0;
 }
 
 bool GameLogic::BoardIsSlowMotion() const
 {
-    return mBoard != nullptr && mBoard->IsSlowedPlayback();
+    return mBoard != nullptr && mBoard->GetSlowMotion();
 }
 
-void GameLogic::RecomputeBoardSteps() {}
+void GameLogic::RecomputeBoardSteps()
+{
+    if (mBoard != nullptr)
+        mBoard->RequestStepsRecompute();
+}
 
-void GameLogic::ReleaseBoardReplayState() {}
+void GameLogic::ReleaseBoardReplayState()
+{
+    if (mBoard == nullptr)
+        return;
+    mBoard->RestoreKeptDialog(2);
+    mBoard->SetAutoPaused(false);
+    mBoard->SetSlowMotion(false);
+    if (mApp != nullptr && mApp->mDialogList.empty() && mApp->mWidgetManager != nullptr &&
+        mApp->mWidgetManager->mFocusWidget != mBoard)
+        mApp->mWidgetManager->SetFocus(mBoard);
+}
 
 int GameLogic::GetBoardUpdatesPerFrame() const
 {
-    return 1;
+    return mBoard != nullptr ? mBoard->GetStepsPerFrame() : 1;
 }
 
 int GameLogic::ShowError(const LarkString& text, const LarkString& title, int flags)
 {
+    if (mBoard != nullptr)
+        return mBoard->MessageBox(text, title, flags);
     LarkAppBase* app = mApp != nullptr ? static_cast<LarkAppBase*>(mApp) : gLarkApp;
     return app != nullptr ? app->MsgBox(text, title, flags) : 1;
 }

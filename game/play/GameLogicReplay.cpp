@@ -126,8 +126,8 @@ void GameLogic::StartReplayPlayback()
         particles->Clear(0);
     if (mDisplay)
         mDisplay->ClearParticles();
-    if (!IsReplayPlayback() && sHooks.mKeepTopDialog)
-        sHooks.mKeepTopDialog(mBoard, 2);
+    if (!IsReplayPlayback() && mBoard != nullptr)
+        mBoard->KeepTopDialog(2);
     if (!mReplayMgr->StartPlayback())
         return;
     ShowReplayDialog();
@@ -150,8 +150,6 @@ void GameLogic::StopReplayPlayback()
     if (mApp != nullptr)
         mApp->KillDialog(kReplayDialogId);
     ResetBoardMouseSettle();
-    if (sHooks.mRestoreKeptDialog)
-        sHooks.mRestoreKeptDialog(mBoard, 2);
     ReleaseBoardReplayState();
     PlayMusic();
 }
@@ -235,8 +233,8 @@ bool GameLogic::RestoreSnapshot(DataSync& data)
     }
     catch (const OakException& e)
     {
-        if (sHooks.mShowLoadError)
-            sHooks.mShowLoadError(mBoard, LarkString(e.what()));
+        if (mBoard != nullptr)
+            mBoard->ShowLoadError(LarkString(e.what()));
         return false;
     }
     if (mApp != nullptr)
