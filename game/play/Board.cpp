@@ -11,6 +11,8 @@
 #include "objects/Paddle.h"
 #include "play/BoardHooks.h"
 #include "play/GameLogic.h"
+#include "play/ReplayControl.h"
+#include "scenery/BackgroundMgr.h"
 #include "play/ReplayEvent.h"
 
 #include "files/SystemUtil.h"
@@ -541,7 +543,7 @@ void Board::ShowOptions()
     LarkAppBase* app = GetAppBase();
     if (app == nullptr || app->GetDialog(kOptionsDialog) != nullptr)
         return;
-    BoardShowOptionsDialog(mApp);
+    BoardShowOptionsDialog();
 }
 
 void Board::KeyChar(uint16_t character)
@@ -724,7 +726,7 @@ void Board::DialogButtonDepress(int dialogId, int buttonId)
         {
             if (mLogic)
                 mLogic->OnQuitGame();
-            BoardStartAgain(mApp);
+            BoardStartAgain();
         }
         break;
     case kLoadErrorDialog:
@@ -733,10 +735,10 @@ void Board::DialogButtonDepress(int dialogId, int buttonId)
         if (mFromFile)
             LoadGame(std::string());
         else
-            BoardQuitToMainMenu(mApp);
+            BoardQuitToMainMenu();
         break;
     case kRestartDialog:
-        BoardRestoreGameMusic(mApp);
+        BoardRestoreGameMusic();
         if (mLogic)
             mLogic->OnRestartDialogClosed();
         break;
@@ -768,7 +770,7 @@ void Board::ShowLoadError(const LarkString& message)
     // An empty game stands behind the message.
     SetLogic(new GameLogic(this));
     mLogic->BeginPlay();
-    BoardUseRelaxBackground(mLogic.Get());
+    mLogic->GetBackground()->UseRelaxBackground();
     if (app == nullptr)
         return;
     Dialog* dialog = app->DoDialog(kLoadErrorDialog, true, GetLocString(321), message, GetLocString(0),
@@ -782,7 +784,7 @@ void Board::LoadGame(const std::string& name)
     // Saved games are read by the replay layer; an empty name opens the
     // file browser.
     if (name.empty())
-        BoardShowReplayFileDialog(mApp);
+        BoardShowReplayFileDialog();
 }
 
 void Board::ShowChallengeRestartDialog(bool ask)
@@ -792,7 +794,7 @@ void Board::ShowChallengeRestartDialog(bool ask)
     {
         if (mLogic)
             mLogic->OnQuitGame();
-        BoardStartAgain(mApp);
+        BoardStartAgain();
         return;
     }
     if (app == nullptr)
@@ -811,8 +813,8 @@ void Board::RestartGame()
     if (!mLogic)
         return;
     mLogic->OnQuitGame();
-    BoardSuppressPowerupZoom(mApp);
-    BoardDropReplays(mLogic.Get());
+    BoardSuppressPowerupZoom();
+    mLogic->GetReplayMgr()->Clear();
     mSounds->ClearQueue();
     mLogic->RestartGame();
     mLogic->PlayMusic();
@@ -821,7 +823,7 @@ void Board::RestartGame()
 void Board::CloseReplay()
 {
     if (mFromFile)
-        BoardQuitToMainMenu(mApp);
+        BoardQuitToMainMenu();
     else if (mLogic)
         mLogic->StopReplayPlayback();
 }
@@ -841,7 +843,7 @@ std::string Board::GetLevelName() const
 
 bool Board::HasSeveralReplays() const
 {
-    return mLogic && BoardReplayCount(mLogic.Get()) > 1;
+    return mLogic && mLogic->GetReplayMgr()->GetReplayCount() > 1;
 }
 
 bool Board::IsNetDuel() const

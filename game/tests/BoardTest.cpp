@@ -4,6 +4,7 @@
 #include "app/LarkAppBase.h"
 #include "play/Board.h"
 #include "play/GameLogic.h"
+#include "play/ReplayControl.h"
 #include "play/ReplayEvent.h"
 #include "tests/support/TestPlatform.h"
 #include "widgets/Dialog.h"
@@ -19,6 +20,14 @@ using namespace Lark;
 namespace
 {
 
+// A replay manager whose playback the test switches on and off.
+class SwitchedReplayControl : public NullReplayControl
+{
+public:
+    Mode GetMode() const override { return mPlaying ? kPlaying : kIdle; }
+    bool mPlaying = false;
+};
+
 // A mode that counts its steps and records what reaches it.
 class StepLogic : public GameLogic
 {
@@ -26,7 +35,6 @@ public:
     explicit StepLogic(Board* board) : GameLogic(board) {}
 
     void Update() override { ++mSteps; }
-    bool IsReplayPlayback() const override { return mPlayback; }
     int GetReplaySpeed() override { return mReplaySpeed; }
     int GetUpdatesPerFrame() override { return mFastForwardRate; }
     void ApplyReplayEvent(const ReplayEvent& event) override { mEvents.push_back(event); }
@@ -35,7 +43,6 @@ public:
     int GetPaddleControlValue() override { return 200; }
 
     int mSteps = 0;
-    bool mPlayback = false;
     int mReplaySpeed = 0;
     int mFastForwardRate = 4;
     std::vector<ReplayEvent> mEvents;
@@ -69,7 +76,9 @@ struct BoardBench
         mBoard->Resize(0, 0, 1024, 768);
         manager->AddWidget(mBoard);
         mBoard->mClock = [this] { return mNow; };
+        gReplayControlFactory = [](GameLogic*) -> ReplayControl* { return new SwitchedReplayControl(); };
         mLogic = new StepLogic(mBoard);
+        gReplayControlFactory = nullptr;
         mBoard->SetLogic(mLogic.Get());
         manager->SetFocus(mBoard);
         manager->MouseMove(500, 400);
@@ -82,6 +91,7 @@ struct BoardBench
     }
 
     WidgetManager* Manager() { return mApp.mWidgetManager; }
+    void SetPlayback(bool on) { static_cast<SwitchedReplayControl*>(mLogic->GetReplayMgr())->mPlaying = on; }
     // A mouse move as the platform posts it.
     void MoveMouse(int x, int y)
     {
@@ -144,7 +154,7 @@ TEST(Board, StepsPerFrameFollowFastForwardReplaySpeedAndSlowMotion)
     {
         SCOPED_TRACE(c.mName);
         BoardBench bench;
-        bench.mLogic->mPlayback = c.mPlayback;
+        bench.SetPlayback(c.mPlayback);
         bench.mLogic->mReplaySpeed = c.mReplaySpeed;
         bench.mBoard->SetSlowMotion(c.mSlowMotion);
         bench.HoldMiddle(c.mMiddleHeld);
@@ -167,7 +177,7 @@ TEST(Board, EachSpeedChangeInLivePlayIsOneEventAndNoneInPlayback)
     {
         SCOPED_TRACE(playback ? "playback" : "live");
         BoardBench bench;
-        bench.mLogic->mPlayback = playback;
+        bench.SetPlayback(playback);
         const bool held[] = {false, true, true, true, false, false, true};
         for (bool h : held)
         {
@@ -190,7 +200,7 @@ TEST(Board, EachSpeedChangeInLivePlayIsOneEventAndNoneInPlayback)
 TEST(Board, SlowMotionPlaybackRunsOneUpdateInFour)
 {
     BoardBench bench;
-    bench.mLogic->mPlayback = true;
+    bench.SetPlayback(true);
     bench.mBoard->SetSlowMotion(true);
     std::vector<int> steps;
     for (int i = 0; i < 8; ++i)
@@ -199,7 +209,7 @@ TEST(Board, SlowMotionPlaybackRunsOneUpdateInFour)
     EXPECT_TRUE(bench.mBoard->IsSlowMotionPlayback());
 
     // Live play ignores the switch.
-    bench.mLogic->mPlayback = false;
+    bench.SetPlayback(false);
     EXPECT_FALSE(bench.mBoard->IsSlowMotionPlayback());
     EXPECT_EQ(bench.UpdateOnce(), 1);
 }
