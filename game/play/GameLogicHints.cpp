@@ -185,11 +185,7 @@ MemoryImage* GameLogic::MakeThumbnailImage()
 
 void GameLogic::RenderLevelPreview(LevelInfo* info, int width, LevelInstance* level)
 {
-    // The previews of the level-select screen come with that screen; a
-    // mode's own preview is drawn by DrawPreview.
-    (void)info;
-    (void)width;
-    (void)level;
+    RenderLevelPreviewImage(*this, info, width, level);
 }
 
 }
