@@ -5,6 +5,8 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "levels/LevelInfo.h"
+#include "levels/LevelParser.h"
+#include "levels/MissionInfo.h"
 #include "graphics/Rect.h"
 #include "play/Board.h"
 #include "play/GameLogic.h"
@@ -486,4 +488,42 @@ TEST(BoardThumbnail, ALevelOfTheDataSetGetsItsPictureAndAMissingOneAnEmptyOne)
         info->RenderThumbnail(c.mWidth);
         EXPECT_EQ(info->GetThumbnailImage(), picture);
     }
+}
+
+TEST(BoardThumbnail, AMissionWithoutShippedPicturesRendersThemAndKeepsTheMissionVariant)
+{
+    WorkingFolder data(GLIMMER_DATA_SET_DIR);
+    RefPtr<MissionInfo> mission(new MissionInfo());
+    mission->SetId("mission01");
+    for (const char* path : {"first_light", "twin_falls"})
+    {
+        RefPtr<LevelInfo> level(new LevelInfo());
+        level->SetPath(path);
+        level->SetRelaxVariant(true);
+        mission->AddLevel(level.Get());
+    }
+    mission->RenderLevelThumbnails();
+    for (int i = 0; i < mission->GetLevelCount(); ++i)
+    {
+        LevelInfo* level = mission->GetLevel(i);
+        EXPECT_FALSE(level->IsRelaxVariant());
+        ASSERT_NE(level->GetThumbnailImage(), nullptr) << level->GetPath();
+        EXPECT_EQ(level->GetThumbnailImage()->GetWidth(), 256);
+    }
+    mission->ClearLevelThumbnails();
+    EXPECT_EQ(mission->GetLevel(0)->GetThumbnailImage(), nullptr);
+}
+
+TEST(BoardThumbnail, CreatingThumbnailsAsksFirstAndACancelChangesNothing)
+{
+    BoardApp app;
+    auto& platform = *static_cast<TestPlatform*>(app.mPlatform);
+    platform.mBoxAnswers.push_back(2);
+    gThumbnailMode = 0;
+    LevelParser parser;
+    parser.CreateThumbnails(3);
+    ASSERT_EQ(platform.mBoxes.size(), 1u);
+    EXPECT_EQ(platform.mBoxes[0].mTitle, "Create Thumbnails?");
+    EXPECT_EQ(platform.mBoxes[0].mText, "Create debug thumbnails?");
+    EXPECT_EQ(gThumbnailMode, 0);
 }
