@@ -303,6 +303,9 @@ public:
     bool IsWheelAim() const { return mWheelAim; }
     int GetPowerupUses(int button) const;
     int GetReplaySpeedHold() const { return mReplaySpeedHold; }
+    // The replay speed as stored (GetReplaySpeed answers it only while it
+    // counts).
+    int GetStoredReplaySpeed() const { return mReplaySpeed; }
 
     // The replay manager plays a replay (virtual for the tests' scripted
     // modes).
