@@ -37,12 +37,6 @@ ReplayControl* MakeReplayControl(GameLogic* logic)
     return control != nullptr ? control : new NullReplayControl();
 }
 
-// Keyboard and game-pad schemes.
-bool IsPadScheme(int scheme)
-{
-    return scheme == 0 || scheme == 1 || scheme == 2 || scheme == 10;
-}
-
 PlayerProfileLink* CurrentPlayer()
 {
     return gCurrentPlayerLink != nullptr ? gCurrentPlayerLink() : nullptr;
@@ -422,10 +416,8 @@ bool GameLogic::ShowsPausedText()
 
 bool GameLogic::IsPausingDialog(int dialogId)
 {
-    // Ids 8, 10, 13, 16, 21, 25, 26, 27, 30, 31, 32 and 37.
-    constexpr uint32_t kPausing = 0x21CE2125u;
-    if (dialogId >= 8 && dialogId <= 37)
-        return ((kPausing >> (dialogId - 8)) & 1u) != 0;
+    if (IsPausingDialogId(dialogId))
+        return true;
     if (dialogId == 42)
         return IsHintDialogPausing();
     return false;
@@ -604,7 +596,7 @@ bool GameLogic::UpdateLevelRecord(const std::string& path, int shots, int score,
 
 bool GameLogic::UsesGamePadScheme() const
 {
-    return IsPadScheme(GetControlScheme());
+    return IsGamePadScheme(GetControlScheme());
 }
 
 ParticleSystem* GameLogic::GetParticleMgr() const
