@@ -3,6 +3,7 @@
 #include "play/GameLogic.h"
 #include "MyApp.h"
 #include "common/LocStrings.h"
+#include "common/ResourceIds.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "levels/LevelInfo.h"
@@ -151,11 +152,14 @@ bool GameLogic::IsHintDialogPausing() const
     return sHooks.mTopHintText && sHooks.mTopHintText() == 1052;
 }
 
-MemoryImage* GameLogic::GetResultTextImage(bool second)
+Image* GameLogic::GetResultTextImage(bool second)
 {
+    const int text = second ? 17 : 16;
+    if (GetLocAttrInt(text, "local", 0) != 1)
+        return second ? IMAGE_PERFECT_LEVEL : IMAGE_PERFECT_ROUND;
     MemoryImage*& cached = mResultTextImages[second ? 1 : 0];
-    if (cached == nullptr && sHooks.mResultBanner)
-        cached = sHooks.mResultBanner(second);
+    if (cached == nullptr && sHooks.mRenderResultBanner)
+        cached = sHooks.mRenderResultBanner(second);
     return cached;
 }
 
