@@ -16,6 +16,7 @@
 #include "tests/support/TestPlatform.h"
 #include "widgets/WidgetManager.h"
 
+#include <string>
 #include <vector>
 
 // A replay manager whose mode the test sets; it keeps what is recorded.
@@ -24,6 +25,36 @@ class FakeReplayControl : public Lark::NullReplayControl
 public:
     Mode GetMode() const override { return mMode; }
     void AddEvent(const Lark::ReplayEvent& event) override { mRecorded.push_back(event); }
+    void StartRecording() override
+    {
+        mCalls.push_back("StartRecording");
+        mMode = kRecording;
+    }
+    void StopRecording() override
+    {
+        mCalls.push_back("StopRecording");
+        mMode = kIdle;
+    }
+    bool PlaybackStep() override
+    {
+        mCalls.push_back("PlaybackStep");
+        return mPreRoll-- <= 0;
+    }
+    bool StartPlayback() override
+    {
+        mCalls.push_back("StartPlayback");
+        if (mRefusePlayback)
+            return false;
+        mMode = kPlaying;
+        return true;
+    }
+    void StopPlayback() override
+    {
+        mCalls.push_back("StopPlayback");
+        mMode = kIdle;
+    }
+    void Clear() override { mCalls.push_back("Clear"); }
+    int GetReplayCount() const override { return mCount; }
     bool InsertSyncEvent(const Lark::ReplayEvent& event, int update) override
     {
         Lark::ReplayEvent stamped = event;
@@ -33,6 +64,10 @@ public:
     }
 
     Mode mMode = kIdle;
+    int mPreRoll = 0;
+    int mCount = 0;
+    bool mRefusePlayback = false;
+    std::vector<std::string> mCalls;
     std::vector<Lark::ReplayEvent> mRecorded;
     std::vector<Lark::ReplayEvent> mSyncEvents;
 };

@@ -291,6 +291,7 @@ TEST(GameLogicSyncCheck, RecordingInsertsAtTheUpdateThatAppliesIt)
     bench.mLogic->ApplyReplayEvent(ReplayEvent::InitActionPress(1));
     for (int i = 0; i < 5; ++i)
         bench.mLevel->Update();
+    bench.Replays()->mMode = ReplayControl::kIdle;
     bench.mLogic->CheckSync("idle", 1.0f, 2.0f);
     EXPECT_TRUE(bench.Replays()->mSyncEvents.empty());
     bench.Replays()->mMode = ReplayControl::kRecording;
@@ -327,4 +328,110 @@ TEST(GameLogic, RightClickWithoutSecondActionIsIgnored)
     bench.mLogic->MouseUp(2);
     ASSERT_EQ(bench.mLogic->mEvents.size(), 2u);
     EXPECT_EQ(bench.mLogic->mEvents[1].mType, ReplayEvent::kActionRelease);
+}
+
+// Each shot is its own replay: recorded from the launch to the end of the
+// flight, never while a replay plays back.
+TEST(GameLogicReplay, ShotsRecordAndPlaybackMovesOn)
+{
+    GameLogicBench bench;
+    FakeReplayControl* replays = bench.Replays();
+    EXPECT_FALSE(bench.mLogic->HasStarted());
+    EXPECT_TRUE(bench.mLogic->OnShotStart());
+    EXPECT_TRUE(bench.mLogic->HasStarted());
+    EXPECT_EQ(replays->mMode, ReplayControl::kRecording);
+    EXPECT_TRUE(bench.mLogic->OnShotEnd());
+    EXPECT_EQ(replays->mCalls, (std::vector<std::string>{"StartRecording", "StopRecording"}));
+
+    // Playing back: the launch of the replay records nothing, its end hands
+    // over to the manager and drops the replay speed.
+    replays->mMode = ReplayControl::kPlaying;
+    replays->mCalls.clear();
+    bench.mLogic->SetReplaySpeed(6);
+    EXPECT_TRUE(bench.mLogic->OnShotStart());
+    EXPECT_FALSE(bench.mLogic->OnShotEnd());
+    EXPECT_TRUE(replays->mCalls.empty());
+    EXPECT_EQ(bench.mLogic->GetStoredReplaySpeed(), 0);
+    replays->mMode = ReplayControl::kIdle;
+    EXPECT_TRUE(bench.mLogic->OnShotEnd());
+}
+
+TEST(GameLogicReplay, TheStepWaitsForThePreRoll)
+{
+    GameLogicBench bench;
+    bench.Replays()->mPreRoll = 2;
+    const int before = bench.mLevel->GetUpdateCount();
+    bench.mLogic->Update();
+    bench.mLogic->Update();
+    EXPECT_EQ(bench.mLevel->GetUpdateCount(), before);
+    bench.mLogic->Update();
+    EXPECT_EQ(bench.mLevel->GetUpdateCount(), before + 1);
+}
+
+TEST(GameLogicReplay, StartAndStopPlayback)
+{
+    GameLogicBench bench;
+    FakeReplayControl* replays = bench.Replays();
+    EXPECT_FALSE(bench.mLogic->CanShowReplay()) << "no replay stored";
+    replays->mCount = 1;
+    EXPECT_TRUE(bench.mLogic->CanShowReplay());
+    bench.mLogic->SetTransition(new CountedTransition(5));
+    EXPECT_FALSE(bench.mLogic->CanShowReplay()) << "a transition runs";
+    bench.mLogic->FinishTransitions();
+    EXPECT_FALSE(bench.mLogic->HasTransition());
+
+    replays->mRefusePlayback = true;
+    bench.mLogic->StartReplayPlayback();
+    EXPECT_FALSE(bench.mLogic->IsReplayPlayback());
+    replays->mRefusePlayback = false;
+    bench.mLogic->StartReplayPlayback();
+    EXPECT_TRUE(bench.mLogic->IsReplayPlayback());
+    EXPECT_FALSE(bench.mLogic->IsLocalControl());
+    bench.mBoard->SetSlowMotion(true);
+    bench.mLogic->StopReplayPlayback();
+    EXPECT_FALSE(bench.mLogic->IsReplayPlayback());
+    EXPECT_FALSE(bench.mBoard->GetSlowMotion());
+    EXPECT_EQ(replays->mCalls.back(), "StopPlayback");
+
+    bench.mLogic->Detach();
+    EXPECT_EQ(replays->mCalls.back(), "Clear");
+}
+
+TEST(GameLogic, BeginPlayResetsTheGame)
+{
+    GameLogicBench bench;
+    bench.mLogic->OnShotStart();
+    bench.mLogic->OnLevelEnd();
+    bench.mLogic->MouseWheel(1);
+    EXPECT_TRUE(bench.mLogic->IsLevelEnded());
+    EXPECT_FALSE(bench.mLogic->IsInProgress());
+    gOffscreenMarkerLine = 0;
+    RefPtr<LevelInstance> old = bench.mLevel;
+    bench.mLogic->BeginPlay();
+    EXPECT_FALSE(bench.mLogic->HasStarted());
+    EXPECT_FALSE(bench.mLogic->IsLevelEnded());
+    EXPECT_FALSE(bench.mLogic->IsWheelAim());
+    EXPECT_EQ(gOffscreenMarkerLine, 30);
+    EXPECT_NE(bench.mLogic->GetLevel(), old.Get());
+    EXPECT_TRUE(bench.mLogic->GetLevel()->GetObjects().empty());
+    bench.mLogic->SetLevel(old.Get());
+}
+
+TEST(GameLogic, SnapshotRestoresTheLevel)
+{
+    GameLogicBench bench;
+    Launch(bench);
+    DataSync saved;
+    bench.mLogic->SaveSnapshot(saved);
+    const int score = bench.mLevel->GetScore();
+    const int updates = bench.mLevel->GetUpdatesInPlay();
+    for (int i = 0; i < 20; ++i)
+        bench.mLevel->Update();
+    bench.mLevel->AddScore(500);
+    EXPECT_TRUE(bench.mLogic->RestoreSnapshot(saved));
+    EXPECT_EQ(bench.mLevel->GetScore(), score);
+    EXPECT_EQ(bench.mLevel->GetUpdatesInPlay(), updates);
+
+    DataSync empty;
+    EXPECT_FALSE(bench.mLogic->RestoreSnapshot(empty));
 }
