@@ -20,7 +20,6 @@ class ImageMgr;
 class LarkAppBase;
 class LarkString;
 class LevelInfo;
-class LevelInstance;
 class MissionInfo;
 class MyApp;
 class ParticleSystem;
@@ -42,12 +41,6 @@ extern Board* gAppBoard;
 // Renders the level's preview of width pixels (256 when 0) into info's
 // thumbnail through a temporary game mode on the board.
 void RenderLevelThumbnailHeadless(Board* board, LevelInfo* info, int width);
-// The preview picture of a level as a game mode draws it (the mode's
-// background, then the level), width x width * 3/4 (256 wide when width
-// is 0), stored as info's thumbnail and written as PNG. Nothing when info
-// already holds one. level: the level to draw, else the level file is
-// loaded (an empty picture when that fails).
-void RenderLevelPreviewImage(GameLogic& logic, LevelInfo* info, int width, LevelInstance* level);
 
 // The play-field widget on which every game is played. The application
 // creates one, sizes it to the window and gives it the focus; it hosts one

@@ -3,12 +3,9 @@
 #include "play/Board.h"
 #include "common/AutoResImageSwap.h"
 #include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
 #include "levels/LevelInfo.h"
-#include "levels/LevelInstance.h"
 #include "math/Matrix3.h"
 #include "play/GameLogic.h"
-#include "scenery/BackgroundMgr.h"
 
 namespace Lark
 {
@@ -21,8 +18,6 @@ namespace
 
 // The preview width of a width of 0.
 constexpr int kDefaultPreviewWidth = 256;
-// The ground of previews drawn by the thumbnail tool's mode 3.
-const Color kFlatGround(0x86, 0xC4, 0xFF);
 
 class ThumbnailWidthScope
 {
@@ -92,55 +87,6 @@ void RenderLevelThumbnailHeadless(Board* board, LevelInfo* info, int width)
     RefPtr<GameLogic> preview(new GameLogic(board));
     preview->ResetState(true);
     preview->RenderLevelPreview(info, width, nullptr);
-}
-
-void RenderLevelPreviewImage(GameLogic& logic, LevelInfo* info, int width, LevelInstance* level)
-{
-    if (info == nullptr || info->GetThumbnailImage() != nullptr)
-        return;
-    // The image set of the width as asked, 0 included.
-    AutoResImageSwap swap(true, width);
-    if (width <= 0)
-        width = kDefaultPreviewWidth;
-    const int height = width * 768 / 1024;
-    auto* image = new MemoryImage();
-    image->Create(width, height);
-
-    RefPtr<LevelInstance> loaded;
-    if (level == nullptr)
-    {
-        loaded = new LevelInstance(&logic);
-        if (!loaded->Load(info->GetFilePath()))
-        {
-            // An empty picture stands for a level that cannot be read.
-            info->SetThumbnail(image);
-            return;
-        }
-        level = loaded.Get();
-    }
-    {
-        Graphics g(image);
-        g.PushTransform(ScaleAndMove(static_cast<float>(width) / 1024.0f, static_cast<float>(height) / 768.0f, 0, 0));
-        if (gThumbnailMode == 3)
-        {
-            g.SetColor(kFlatGround);
-            g.FillRect(0, 0, 1024, 768);
-        }
-        else if (logic.GetBackground() != nullptr)
-            logic.GetBackground()->DrawPreview(&g);
-        // The objects, then their overlays: a picture of the overlays
-        // alone would show an empty field.
-        if (gThumbnailMode != 4)
-        {
-            level->Draw(&g);
-            level->DrawOverlays(&g);
-        }
-        g.PopTransform();
-    }
-    info->SetThumbnail(image);
-    info->WriteThumbnailPNG();
-    if (loaded)
-        loaded->Clear();
 }
 
 }
