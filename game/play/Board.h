@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Lark
 {
@@ -12,6 +13,8 @@ namespace Lark
 class GameLogic;
 class ImageMgr;
 class MyApp;
+class DataSync;
+class LarkString;
 class ParticleSystem;
 class SoundMgr;
 
@@ -50,7 +53,31 @@ public:
     // The last thumbnail render changed the thumbnail size.
     bool IsThumbnailSizeChanged() const { return mRefreshImages; }
 
+    // ---- Saved games (BoardSaveGame.cpp). Names are files below
+    // "replays/" of the user data folder (".replay" is added when missing)
+    // and may not leave it.
+    // Writes the game (every replay, or the current one only). False, with
+    // a message, when there is nothing to save or the write failed; the old
+    // file then stays.
+    bool SaveGame(const std::string& name, bool currentOnly);
+    // Reads a saved game and plays it back. A file that cannot be read
+    // gives load error 322, a damaged one 323; the running game is replaced
+    // only by a game read in full.
+    bool LoadGame(const std::string& name);
+    // The file's content in either direction. Reading replaces the board's
+    // mode only when the whole stream was read; throws OakException.
+    void SyncGame(DataSync& sync, bool currentOnly);
+    // The path a name saves to and loads from; false when the name is not
+    // acceptable.
+    static bool ReplayFilePath(const std::string& name, std::string& path);
+    bool IsFromFile() const { return mFromFile; }
+    // Stand-in until the board's load error dialog lands: the message of
+    // the last load error (empty when none) and its report.
+    const LarkString& GetLastLoadError() const;
+    virtual void ShowLoadError(const LarkString& message);
+
 protected:
+    bool mFromFile = false;
     MyApp* mApp;  // not owned
     RefPtr<GameLogic> mLogic;
     std::unique_ptr<SoundMgr> mSounds;

@@ -4,7 +4,11 @@
 #include "levels/LevelInstance.h"
 #include "objects/GameObj.h"
 #include "play/Board.h"
+#include "play/ReplayDetails.h"
 #include "play/ReplayEvent.h"
+#include "play/ReplayMgr.h"
+#include "play/SyncSaveVersion.h"
+#include "levels/LevelInfo.h"
 #include "ParticleSystem.h"
 #include "core/OakException.h"
 #include "dialogs/DoOverDialog.h"
@@ -16,7 +20,7 @@ namespace Lark
 
 bool gInGameSnapshot = false;
 
-GameLogic::GameLogic(Board* board) : mBoard(board)
+GameLogic::GameLogic(Board* board) : mReplayMgr(new ReplayMgr(this)), mBoard(board)
 {
     if (board != nullptr)
         mApp = board->GetApp();
@@ -75,7 +79,79 @@ void GameLogic::ApplyReplayEvent(const ReplayEvent& event)
 {
     ReplayEvent stamped = event;
     stamped.mUpdate = GetUpdateCount();
+    if (mReplayMgr->IsRecording())
+        mReplayMgr->AddEvent(stamped);
     stamped.Apply(this);
+}
+
+bool GameLogic::IsReplayPlayback() const
+{
+    return mReplayMgr->IsPlayingBack();
+}
+
+bool GameLogic::OnShotStart()
+{
+    if (!IsReplayPlayback())
+        mReplayMgr->BeginRecording();
+    return true;
+}
+
+bool GameLogic::OnShotEnd()
+{
+    if (mReplayMgr->IsRecording())
+    {
+        mReplayMgr->StopRecording();
+        return true;
+    }
+    if (IsReplayPlayback())
+    {
+        mReplaySpeed = 0;
+        return false;
+    }
+    return true;
+}
+
+void GameLogic::Sync(DataSync& sync)
+{
+    SyncSaveVersion(sync);
+    if (gSaveGameFileBody)
+    {
+        // A saved game's replays rebuild the level.
+        if (sync.IsReading())
+            mLevel = new LevelInstance(this);
+        return;
+    }
+    if (!mLevel)
+        mLevel = new LevelInstance(this);
+    mLevel->SyncPlayState(sync);
+}
+
+bool GameLogic::IsLevelOver() const
+{
+    return mLevel && mLevel->GetPlayState() == LevelInstance::kLevelFinished;
+}
+
+void GameLogic::FillReplayFacts(ReplayGameFacts& facts) const
+{
+    facts.mMode = mMode;
+    facts.mFinished = mFinished;
+    facts.mLevelOver = IsLevelOver();
+    facts.mHasDetails = mReplayDetails.Get() != nullptr;
+    facts.mMedalRank = GetMedalRank();
+    facts.mPowerups = static_cast<int>(const_cast<GameLogic*>(this)->GetActivePowerups());
+    if (!mLevel)
+        return;
+    facts.mHasLevel = true;
+    facts.mLevelShots = mLevel->GetShotsTaken();
+    facts.mLevelScore = mLevel->GetScore();
+    facts.mLevelRefunds = mLevel->GetRefunds();
+    if (LevelInfo* info = mLevel->GetLevelInfo())
+        facts.mBossLevel = info->IsBoss();
+}
+
+void GameLogic::SetReplayDetails(ReplayDetails* details)
+{
+    mReplayDetails = details;
 }
 
 int GameLogic::GetUpdateCount() const
@@ -111,21 +187,26 @@ private:
 
 bool GameLogic::SaveSnapshot(DataSync& sync)
 {
-    if (!mLevel)
-        return false;
     GameSnapshotScope snapshot;
-    mLevel->SyncPlayState(sync);
+    sync.SetWriterMemory(1024);
+    Sync(sync);
+    sync.ClearRefCounts();
     return true;
 }
 
-bool GameLogic::RestoreSnapshot(DataSync& sync)
+bool GameLogic::RestoreSnapshot(DataSync& written)
 {
-    if (!mLevel)
+    const DataWriter* writer = written.GetWriter();
+    if (writer == nullptr || writer->GetLength() == 0)
         return false;
     GameSnapshotScope snapshot;
+    DataSync read;
+    read.SetReaderFromSync(written);
     try
     {
-        mLevel->SyncPlayState(sync);
+        Sync(read);
+        if (read.GetReader()->GetBytesLeft() > 0)
+            AfterSync(read);
     }
     catch (const OakException&)
     {

@@ -3,6 +3,7 @@
 #include "core/RefCount.h"
 #include "core/RefPtr.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ class MemoryImage;
 class MissionInfo;
 class MyApp;
 class ParticleSystem;
+class ReplayDetails;
+class ReplayMgr;
+struct ReplayGameFacts;
 class Widget;
 struct ReplayEvent;
 struct SoundPlayParams;
@@ -49,7 +53,7 @@ public:
     virtual int GetMouseSpeed() const { return kDefaultMouseSpeed; }
     // The last mouse position of the widget manager, screen units.
     virtual void GetMousePosition(int& x, int& y) const;
-    virtual bool IsReplayPlayback() const { return false; }
+    virtual bool IsReplayPlayback() const;
     virtual bool IsLocalControl() const { return !IsReplayPlayback(); }
     // The level is held in its spawn intro.
     virtual bool GetLevelFlag() const { return false; }
@@ -84,9 +88,9 @@ public:
     // False: no further shot may begin.
     virtual bool PrepareNextShot() { return true; }
     // Before the launch; false cancels it.
-    virtual bool OnShotStart() { return true; }
+    virtual bool OnShotStart();
     // False: the game goes on without a new shot.
-    virtual bool OnShotEnd() { return true; }
+    virtual bool OnShotEnd();
     virtual void OnBallRefunded() {}
     virtual void OnLevelComplete() {}
     // Once, when the level is over.
@@ -146,7 +150,34 @@ public:
     void PlaySoundDelayed(int soundId, int delay, int repeatGap = -1);
     void PlaySoundEx(int soundId, float pitch, int repeatGap = -1);
 
+    // ---- Replays and saved games. Stand-in of the mode base's replay
+    // slots until the mode base lands; the names and meanings are those of
+    // the mode contract.
+    ReplayMgr* GetReplayMgr() const { return mReplayMgr.get(); }
+    // The mode number written for the mode in saved games.
+    int GetMode() const { return mMode; }
+    // The mode's record: the save version, then (outside a saved game's
+    // body) the level's play state; modes append their own fields.
+    virtual void Sync(DataSync& sync);
+    // End-of-shot data appended to a replay's snapshot; empty here.
+    virtual void AfterSync(DataSync& sync) { (void)sync; }
+    // After a saved game was read into this mode.
+    virtual void AfterLoad() {}
+    virtual bool IsLevelOver() const;
+    virtual int GetMedalRank() const { return 2; }
+    // The header facts of this mode (the mission and duel modes add theirs).
+    virtual void FillReplayFacts(ReplayGameFacts& facts) const;
+    ReplayDetails* GetReplayDetails() const { return mReplayDetails.Get(); }
+    void SetReplayDetails(ReplayDetails* details);
+    // Updates per frame asked by a played-back replay; below 2 is none.
+    void SetReplaySpeed(int steps) { mReplaySpeed = steps < 2 ? 0 : steps; }
+    int GetReplaySpeedValue() const { return mReplaySpeed; }
+
 protected:
+    int mMode = 0;
+    int mReplaySpeed = 0;
+    std::unique_ptr<ReplayMgr> mReplayMgr;
+    RefPtr<ReplayDetails> mReplayDetails;
     MyApp* mApp = nullptr;   // not owned
     Board* mBoard;           // not owned
     RefPtr<LevelInstance> mLevel;

@@ -4,6 +4,7 @@
 #include "levels/LevelInstance.h"
 #include "objects/Paddle.h"
 #include "play/GameLogic.h"
+#include "streams/DataSync.h"
 
 namespace Lark
 {
@@ -86,6 +87,50 @@ void ReplayEvent::Apply(GameLogic* logic) const
             paddle->SetTargetAngle(mA);
         break;
     default:
+        break;
+    }
+}
+
+std::vector<float> gSyncCheckValues;
+int gSyncCheckIndex = 0;
+bool gSyncErrorShown = false;
+
+void ReplayEvent::Sync(DataSync& sync)
+{
+    uint8_t type = static_cast<uint8_t>(mType);
+    sync.SyncByte(type);
+    mType = type;
+    sync.SyncLong(mUpdate);
+    int version = sync.GetVersion();
+    switch (mType)
+    {
+    case kRotatePaddle:
+    case kSetSpeed:
+    case kCue:
+    case kTargetAngle:
+        sync.SyncFloat(mA);
+        break;
+    case kActionPress:
+        sync.SyncFloat(mA);
+        if (version <= 13)
+            mA = 1.0f;
+        break;
+    case kActionRelease:
+        if (version >= 16)
+            sync.SyncFloat(mA);
+        else if (sync.IsReading())
+            mA = 1.0f;
+        break;
+    case kSyncCheck:
+        sync.SyncFloat(mA);
+        sync.SyncFloat(mB);
+        break;
+    default:
+        if (mType >= 100 && mType <= 106)
+        {
+            sync.SyncFloat(mA);
+            sync.SyncFloat(mB);
+        }
         break;
     }
 }

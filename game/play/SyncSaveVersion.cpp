@@ -8,6 +8,7 @@ namespace Lark
 {
 
 bool gRewindSnapshotSync = false;
+bool gSaveGameFileBody = false;
 
 namespace
 {
