@@ -189,6 +189,11 @@ void ReplayMgr::TakeSnapshot()
     mGame->SaveSnapshot(state->mState);
     state->mCursor = mCurrent ? mCurrent->GetCursor() : 0;
     state->mUpdate = update;
+    AddSnapshot(state);
+}
+
+void ReplayMgr::AddSnapshot(RefPtr<RewindState> state)
+{
     mSnapshots.push_back(state);
     PruneSnapshots();
 }
@@ -217,7 +222,13 @@ void ReplayMgr::Rewind()
 {
     if (mMode != kPlayback || !mCurrent)
         return;
-    int now = mGame->GetUpdateCount();
+    RewindFrom(mGame->GetUpdateCount());
+}
+
+void ReplayMgr::RewindFrom(int now)
+{
+    if (mMode != kPlayback || !mCurrent)
+        return;
     while (!mSnapshots.empty())
     {
         RefPtr<RewindState> state = mSnapshots.back();

@@ -74,6 +74,8 @@ public:
     // In playback: back to the newest rewind snapshot more than 100 updates
     // old, else to the shot's start with the launch on the next update.
     void Rewind();
+    // The same at a given update number.
+    void RewindFrom(int now);
     // Back to the start of the last recorded shot; false when it does not
     // restore.
     bool RestoreLastShotStart();
@@ -113,6 +115,8 @@ public:
     // Takes one when the update number is a non-zero multiple of 200 and a
     // shot is in play.
     void TakeSnapshot();
+    // Appends a snapshot, then prunes.
+    void AddSnapshot(RefPtr<RewindState> state);
     // Keeps at most 19: drops the one closest to its predecessor, never the
     // first or the last three.
     void PruneSnapshots();
