@@ -1,4 +1,5 @@
 #include "play/Board.h"
+#include "play/BoardHooks.h"
 #include "MyApp.h"
 #include "common/LocStrings.h"
 #include "core/OakException.h"
@@ -20,20 +21,24 @@ namespace Lark
 namespace
 {
 
+ReplayMgr* ReplaysOf(GameLogic* mode)
+{
+    return mode != nullptr ? dynamic_cast<ReplayMgr*>(mode->GetReplayMgr()) : nullptr;
+}
+
 // Saved games are shot lists of a few KB each; a file beyond this is not
 // one of ours and is refused before it is read into memory.
 constexpr uint32_t kMaxSaveFileBytes = 64u << 20;
 constexpr int kTextCannotRead = 322;
 constexpr int kTextDamaged = 323;
-
-LarkString gLastLoadError;
+constexpr int kLoadErrorDialogId = 15;
 
 // Raised for the life of the scope (the body of a saved game).
 class FileBodyScope
 {
 public:
-    FileBodyScope() : mOld(gSaveGameFileBody) { gSaveGameFileBody = true; }
-    ~FileBodyScope() { gSaveGameFileBody = mOld; }
+    FileBodyScope() : mOld(gGameFileBody) { gGameFileBody = true; }
+    ~FileBodyScope() { gGameFileBody = mOld; }
     FileBodyScope(const FileBodyScope&) = delete;
     FileBodyScope& operator=(const FileBodyScope&) = delete;
 
@@ -52,19 +57,6 @@ bool Board::ReplayFilePath(const std::string& name, std::string& path)
     return ConfinePath(GetAppDataDir() + "replays", file, path);
 }
 
-const LarkString& Board::GetLastLoadError() const
-{
-    return gLastLoadError;
-}
-
-void Board::ShowLoadError(const LarkString& message)
-{
-    gLastLoadError = message;
-    TracePrintf("Load error: %s\n", message.ToStdString().c_str());
-    if (mApp != nullptr)
-        mApp->MsgBox(message, GetLocString(321), 0);
-}
-
 void Board::SyncGame(DataSync& sync, bool currentOnly)
 {
     RefPtr<GameLogic> mode = sync.IsWriting() ? mLogic : RefPtr<GameLogic>();
@@ -75,11 +67,14 @@ void Board::SyncGame(DataSync& sync, bool currentOnly)
         SyncGameLogicRef(sync, mode, this);
         if (sync.IsReading())
         {
-            mode->SetReplayDetails(details.Get());
+            if (ReplayMgr* mgr = ReplaysOf(mode.Get()))
+                mgr->SetDetails(details.Get());
             mode->AfterLoad();
         }
     }
-    ReplayMgr* mgr = mode->GetReplayMgr();
+    ReplayMgr* mgr = ReplaysOf(mode.Get());
+    if (mgr == nullptr)
+        ThrowOakException("The game mode keeps no replays");
     if (sync.IsWriting())
     {
         mgr->SaveList(sync, currentOnly);
@@ -90,16 +85,21 @@ void Board::SyncGame(DataSync& sync, bool currentOnly)
     mgr->LoadList(sync);
     if (!mgr->IsPlayingBack())
         ThrowOakException("Saved game holds no replay that plays");
-    mLogic = mode;
+    SetLogic(mode.Get());
 }
 
 bool Board::SaveGame(const std::string& name, bool currentOnly)
 {
     std::string path;
     LarkString problem;
-    ReplayMgr* mgr = mLogic ? mLogic->GetReplayMgr() : nullptr;
+    ReplayMgr* mgr = ReplaysOf(mLogic.Get());
     if (name.empty())
-        problem = LarkString("No file name given for the saved game");
+    {
+        // The file browser in its save mode asks for the name and comes back
+        // here with it.
+        TracePrintf("Saving a game needs a name\n");
+        return false;
+    }
     else if (!ReplayFilePath(name, path))
         problem = LarkString("Not a name for a saved game: " + name);
     else if (mgr == nullptr || mgr->GetCount() == 0)
@@ -120,17 +120,21 @@ bool Board::SaveGame(const std::string& name, bool currentOnly)
         problem = LarkString("The saved game could not be written: " + path);
     }
     TracePrintf("%s\n", problem.ToStdString().c_str());
-    if (mApp != nullptr)
-        mApp->MsgBox(problem, LarkString("Save Game"), 0);
+    MessageBox(problem, LarkString("Save Game"), 0);
     return false;
 }
 
 bool Board::LoadGame(const std::string& name)
 {
-    gLastLoadError = LarkString();
-    std::string path;
-    if (name.empty() || !ReplayFilePath(name, path))
+    if (name.empty())
     {
+        BoardShowReplayFileDialog(mApp);
+        return false;
+    }
+    std::string path;
+    if (!ReplayFilePath(name, path))
+    {
+        TracePrintf("Not a name for a saved game: %s\n", name.c_str());
         ShowLoadError(GetLocString(kTextCannotRead));
         return false;
     }
@@ -161,7 +165,11 @@ bool Board::LoadGame(const std::string& name)
         ShowLoadError(GetLocString(kTextDamaged));
         return false;
     }
-    return true;
+    // Unless the load error shows, the loaded game plays from its stored
+    // current replay.
+    if (mApp == nullptr || mApp->GetDialog(kLoadErrorDialogId) == nullptr)
+        mLogic->StartReplayPlayback();
+    return mLogic->IsReplayPlayback();
 }
 
 }

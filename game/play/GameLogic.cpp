@@ -1,17 +1,22 @@
 #include "play/GameLogic.h"
 #include "MyApp.h"
-#include "common/SoundMgr.h"
-#include "levels/LevelInstance.h"
-#include "objects/GameObj.h"
-#include "play/Board.h"
-#include "play/ReplayDetails.h"
-#include "play/ReplayEvent.h"
-#include "play/ReplayMgr.h"
-#include "play/SyncSaveVersion.h"
-#include "levels/LevelInfo.h"
 #include "ParticleSystem.h"
+#include "common/GameHelpers.h"
+#include "common/LocStrings.h"
+#include "common/SoundMgr.h"
 #include "core/OakException.h"
 #include "dialogs/DoOverDialog.h"
+#include "graphics/Graphics.h"
+#include "levels/LevelInstance.h"
+#include "objects/GameObj.h"
+#include "objects/Paddle.h"
+#include "play/Board.h"
+#include "play/GameDisplay.h"
+#include "play/GameTransition.h"
+#include "play/PlayerProfileLink.h"
+#include "play/ReplayControl.h"
+#include "play/ReplayEvent.h"
+#include "scenery/BackgroundMgr.h"
 #include "widgets/Dialog.h"
 #include "widgets/WidgetManager.h"
 
@@ -19,18 +24,533 @@ namespace Lark
 {
 
 bool gInGameSnapshot = false;
+int gOffscreenMarkerLine = 30;
+bool gDiscardKeptDialog = false;
+GameLogic::AppHooks GameLogic::sHooks;
 
-GameLogic::GameLogic(Board* board) : mReplayMgr(new ReplayMgr(this)), mBoard(board)
+namespace
+{
+
+ReplayControl* MakeReplayControl(GameLogic* logic)
+{
+    ReplayControl* control = gReplayControlFactory != nullptr ? gReplayControlFactory(logic) : nullptr;
+    return control != nullptr ? control : new NullReplayControl();
+}
+
+// Keyboard and game-pad schemes.
+bool IsPadScheme(int scheme)
+{
+    return scheme == 0 || scheme == 1 || scheme == 2 || scheme == 10;
+}
+
+PlayerProfileLink* CurrentPlayer()
+{
+    return gCurrentPlayerLink != nullptr ? gCurrentPlayerLink() : nullptr;
+}
+
+}
+
+GameLogic::GameLogic(Board* board) : mBoard(board)
 {
     if (board != nullptr)
         mApp = board->GetApp();
+    mBackground.reset(new BackgroundMgr(this));
+    mProfile = CurrentPlayer();
+    mReplayMgr.reset(MakeReplayControl(this));
 }
 
-GameLogic::~GameLogic() = default;
+GameLogic::~GameLogic()
+{
+    mBackground.reset();
+    mDisplay.reset();
+    mReplayMgr.reset();
+    for (MemoryImage*& image : mResultTextImages)
+    {
+        delete image;
+        image = nullptr;
+    }
+    mProfile = nullptr;
+    mTransition = nullptr;
+    mLevel = nullptr;
+}
 
 void GameLogic::SetLevel(LevelInstance* level)
 {
     mLevel = level;
+}
+
+void GameLogic::SetDisplay(GameDisplay* display)
+{
+    mDisplay.reset(display);
+}
+
+int GameLogic::GetPowerupUses(int button) const
+{
+    return button == 1 || button == 2 ? mPowerupUses[button - 1] : 0;
+}
+
+// ---- Slots.
+
+void GameLogic::PrepareHintDialog(Dialog* dialog)
+{
+    (void)dialog;
+}
+
+void GameLogic::OnTransitionDone()
+{
+    if (mTransition)
+    {
+        RefPtr<GameTransition> done = mTransition;
+        if (done->GetNewLevel() != nullptr)
+            mLevel = done->GetNewLevel();
+        SyncCursorToPaddle(true);
+        mTransition = nullptr;
+    }
+    mBackground->UpdateCacheRender();
+}
+
+LarkString GameLogic::GetFastForwardText()
+{
+    return GetLocString(11);
+}
+
+void GameLogic::LoadRecord() {}
+
+bool GameLogic::CanPlayCue(int cue)
+{
+    (void)cue;
+    return true;
+}
+
+void GameLogic::OnGameEvent(int event)
+{
+    if (event == 31 && mLevel && mLevel->IsWaitingForShot())
+        mLevel->StartShot();
+    if (mDisplay)
+        mDisplay->OnGameEvent(event);
+}
+
+bool GameLogic::CanShowReplay()
+{
+    return mReplayMgr->GetReplayCount() > 0 && !mTransition && mLevel &&
+           mLevel->GetPlayState() != LevelInstance::kShotInPlay;
+}
+
+void GameLogic::ResetState(bool full)
+{
+    (void)full;
+    gOffscreenMarkerLine = 30;
+    mStarted = false;
+    mWheelAim = false;
+    mLevelEnded = false;
+    mReplayMgr->ClearDetails();
+    mTransition = nullptr;
+    mPowerupUses[0] = 0;
+    mPowerupUses[1] = 0;
+    if (ParticleSystem* particles = GetParticleMgr())
+        particles->Clear(0);
+}
+
+bool GameLogic::KeyChar(int ch)
+{
+    if (mLevel && mLevel->KeyChar(ch))
+        return true;
+    int lower = ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch;
+    switch (lower)
+    {
+    case 26: // Control-Z
+        mReplayMgr->RestoreLastReplayStart();
+        gDiscardKeptDialog = true;
+        return true;
+    case '*':
+        // The tutorial's debug step; other modes have none.
+        return false;
+    case 't':
+        mDebugTrophyCheck = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void GameLogic::ReloadGraphics(bool full)
+{
+    (void)full;
+    if (mLevel)
+        mLevel->RefreshGraphics();
+}
+
+void GameLogic::Restart(bool full)
+{
+    (void)full;
+    BeginPlay();
+}
+
+void GameLogic::DialogButtonDepress(int dialogId, int buttonId)
+{
+    if (dialogId != 5)
+        return;
+    LarkAppBase* app = mApp;
+    if (app != nullptr)
+        app->KillDialog(5);
+    if (buttonId == 1000)
+    {
+        if (app != nullptr)
+            while (!app->mDialogList.empty())
+                if (!app->KillDialogObject(app->mDialogList.back()))
+                    break;
+        if (sHooks.mQuitToMainMenu)
+            sHooks.mQuitToMainMenu();
+        return;
+    }
+    if (app != nullptr)
+        for (Dialog* dialog : app->mDialogList)
+            dialog->SetVisible(true);
+}
+
+bool GameLogic::IsLevelOver()
+{
+    return mLevel && mLevel->IsLevelEndReported();
+}
+
+void GameLogic::AddWidget(Widget* widget)
+{
+    if (widget == nullptr || mBoard == nullptr)
+        return;
+    Dialog* dialog = dynamic_cast<Dialog*>(widget);
+    if (dialog != nullptr && mApp != nullptr && mApp->GetDialog(dialog->mId) == dialog)
+    {
+        dialog->mDialogListener = mBoard;
+        if (mApp->mWidgetManager != nullptr)
+            mApp->mWidgetManager->SetFocus(dialog);
+        return;
+    }
+    mBoard->AddWidget(widget);
+}
+
+int GameLogic::ShowResultText(bool second, int duration)
+{
+    if (duration < 1)
+        duration = 80;
+    MemoryImage* banner = GetResultTextImage(second);
+    if (sHooks.mShowResultParticle)
+        sHooks.mShowResultParticle(this, banner, duration);
+    if (sHooks.mResultSound)
+        PlaySound(sHooks.mResultSound(second));
+    return duration + 20;
+}
+
+void GameLogic::InputAction(int action, bool pressed)
+{
+    if (action == 2 && !SecondActionAvailable())
+        return;
+    if (IsReplayPlayback())
+        return;
+    ApplyReplayEvent(pressed ? ReplayEvent::InitActionPress(action) : ReplayEvent::InitActionRelease(action));
+}
+
+void GameLogic::ShowPowerupDialog(bool zoom)
+{
+    (void)zoom;
+    if (mApp == nullptr || mApp->GetDialog(34) != nullptr)
+        return;
+    if (!sHooks.mPowerupChoiceAvailable || !sHooks.mPowerupChoiceAvailable(this))
+        return;
+    if (!sHooks.mMakePowerupDialog)
+        return;
+    Dialog* dialog = sHooks.mMakePowerupDialog(mBoard);
+    if (dialog == nullptr)
+        return;
+    mApp->AddDialog(34, dialog);
+    AddWidget(dialog);
+    if (ParticleSystem* particles = GetParticleMgr())
+        particles->Clear(0);
+}
+
+void GameLogic::DrawLevel(Graphics* g)
+{
+    if (mTransition)
+    {
+        mTransition->Draw(g);
+        return;
+    }
+    mBackground->Draw(g);
+    if (mLevel)
+        mLevel->Draw(g);
+}
+
+void GameLogic::DrawInterface(Graphics* g)
+{
+    (void)g;
+}
+
+void GameLogic::DrawPausedText(Graphics* g, int y)
+{
+    (void)g;
+    (void)y;
+    // Text 12 in red with a dark outline, centred on x 512: drawn once the
+    // game's fonts are bound to the board (the board's drawing).
+}
+
+void GameLogic::DrawOverlay(Graphics* g)
+{
+    DrawInterface(g);
+    if (ParticleSystem* particles = GetParticleMgr())
+        particles->Draw(g);
+    if (mLevel)
+        mLevel->DrawDoOverText(g);
+}
+
+void GameLogic::FinishTransitions()
+{
+    if (mTransition)
+    {
+        RefPtr<GameTransition> running = mTransition;
+        // A transition always ends; the bound only guards a broken one.
+        for (int step = 0; step < 100000 && !running->Update(); ++step)
+        {
+        }
+    }
+    OnTransitionDone();
+}
+
+void GameLogic::OnRestartDialogClosed()
+{
+    if (mApp != nullptr)
+        mApp->KillDialog(34);
+    ResetBoardMouseSettle();
+    RestartLevel();
+}
+
+int GameLogic::GetShotsTaken()
+{
+    return mLevel ? mLevel->GetShotsTaken() : 0;
+}
+
+int GameLogic::GetPaddleControlValue()
+{
+    if (UsesGamePadScheme())
+        return -1;
+    if (!mLevel || mLevel->GetPaddle() == nullptr)
+        return 255;
+    return mLevel->GetPaddle()->CursorAlpha(GetControlScheme());
+}
+
+int GameLogic::GetReplaySpeed()
+{
+    if (!IsReplayPlayback() || BoardIsSlowMotion() || mReplaySpeedHold > 0)
+        return 0;
+    return mReplaySpeed;
+}
+
+int GameLogic::GetUpdatesPerFrame()
+{
+    if (mTransition)
+        return 2;
+    return mLevel ? mLevel->GetFastForwardSteps() : 1;
+}
+
+PowerupBits GameLogic::GetActivePowerups()
+{
+    PlayerProfileLink* profile = GetActiveProfile();
+    return profile != nullptr ? profile->GetSelectedPowerups() : 0;
+}
+
+PlayerProfileLink* GameLogic::GetActiveProfile() const
+{
+    return mProfile != nullptr ? mProfile : GetDefaultPlayerLink();
+}
+
+void GameLogic::AfterLoad()
+{
+    mBackground->UseRelaxBackground();
+}
+
+bool GameLogic::GetLevelFlag() const
+{
+    return mLevel && mLevel->IsSpawnSequenceRunning();
+}
+
+void GameLogic::GetInterfaceObject()
+{
+    if (mDisplay)
+        mDisplay->RefreshTargets();
+}
+
+void GameLogic::MouseDown(int button)
+{
+    if ((button == -1 || button == -2) && !SecondActionAvailable() && mLevel && IsBallInPlay())
+        button = 1;
+    mWheelAim = false;
+    if (button == 1 || button == 2)
+        InputAction(1, true);
+    else if (button == -1 || button == -2)
+        InputAction(2, true);
+}
+
+void GameLogic::MouseDelta(int dx, int dy)
+{
+    if (IsReplayPlayback() || !mLevel)
+        return;
+    mLevel->MouseDeltaToRotate(dx, dy);
+}
+
+void GameLogic::MouseMove(int x, int y)
+{
+    (void)x;
+    (void)y;
+    mWheelAim = false;
+}
+
+void GameLogic::MouseUp(int button)
+{
+    if (button == 1 || button == 2)
+        InputAction(1, false);
+    else if (button == -1 || button == -2)
+        InputAction(2, false);
+}
+
+bool GameLogic::IsInProgress()
+{
+    return mStarted && !mLevelEnded;
+}
+
+bool GameLogic::ShowsPausedText()
+{
+    return !IsModalDialogOpen();
+}
+
+bool GameLogic::IsPausingDialog(int dialogId)
+{
+    // Ids 8, 10, 13, 16, 21, 25, 26, 27, 30, 31, 32 and 37.
+    constexpr uint32_t kPausing = 0x21CE2125u;
+    if (dialogId >= 8 && dialogId <= 37)
+        return ((kPausing >> (dialogId - 8)) & 1u) != 0;
+    if (dialogId == 42)
+        return IsHintDialogPausing();
+    return false;
+}
+
+bool GameLogic::IsBallInPlay()
+{
+    return mLevel && mLevel->GetPlayState() == LevelInstance::kShotInPlay && !mLevel->AllBallsHeld();
+}
+
+void GameLogic::CountPowerupUse(int bit)
+{
+    if (IsReplayPlayback())
+        return;
+    PlayerProfileLink* profile = GetActiveProfile();
+    PowerupBits active = mLevel ? mLevel->GetActivePowerups() : 0;
+    int rank = profile->GetPowerupPrecedence(static_cast<PowerupBits>(bit), active);
+    if (rank == 1 || rank == 2)
+        ++mPowerupUses[rank - 1];
+}
+
+void GameLogic::PlayMusic()
+{
+    if (!mLevel || !sHooks.mPlayMusicTrack)
+        return;
+    bool boss = sHooks.mLevelWantsBossMusic && sHooks.mLevelWantsBossMusic(mLevel.Get());
+    sHooks.mPlayMusicTrack(boss ? 3 : 2);
+}
+
+void GameLogic::Detach()
+{
+    mReplayMgr->Clear();
+    mBackground->Clear();
+}
+
+void GameLogic::RestartLevel()
+{
+    if (!mLevel)
+        return;
+    if (mLevel->IsWaitingForShot())
+    {
+        mLevel->StartShot();
+        return;
+    }
+    mLevel->SetPowerups(GetActivePowerups());
+    mLevel->ApplyPowerups();
+}
+
+void GameLogic::BeginPlay()
+{
+    ResetState(true);
+    mLevel = new LevelInstance(this);
+}
+
+void GameLogic::FlushTextImages()
+{
+    for (MemoryImage*& image : mResultTextImages)
+    {
+        delete image;
+        image = nullptr;
+    }
+    if (mDisplay)
+        mDisplay->FlushTextImages();
+}
+
+void GameLogic::DrawPreview(Graphics* g, int first, int second)
+{
+    (void)first;
+    (void)second;
+    if (!mLevel)
+        return;
+    mBackground->Draw(g);
+    mLevel->DrawOverlays(g);
+}
+
+bool GameLogic::HasAnimatedPreview()
+{
+    return mLevel && mLevel->HasMovingObjects();
+}
+
+void GameLogic::UpdatePreview()
+{
+    if (mLevel)
+        mLevel->Update();
+}
+
+bool GameLogic::HandleTouch(int phase, int touchId, int x, int y)
+{
+    if (IsReplayPlayback())
+        return false;
+    if (touchId != mTouchId)
+    {
+        Paddle* paddle = mLevel ? mLevel->GetPaddle() : nullptr;
+        if (phase == 0 && mTouchId == -1 && paddle != nullptr && paddle->GetTouchId() >= 0)
+        {
+            mTouchId = touchId;
+            InputAction(1, true);
+            return true;
+        }
+        return paddle != nullptr && paddle->HandleTouch(phase, touchId, x, y);
+    }
+    if (phase == 2 || phase == 3)
+    {
+        mTouchId = -1;
+        InputAction(1, false);
+    }
+    return true;
+}
+
+void GameLogic::UpdatePaused()
+{
+    if (mDisplay)
+        mDisplay->UpdatePaused();
+}
+
+// ---- What the level and the objects ask.
+
+int GameLogic::GetControlScheme() const
+{
+    return GetActiveProfile()->GetControlScheme();
+}
+
+int GameLogic::GetMouseSpeed() const
+{
+    return GetActiveProfile()->GetAimingRadius();
 }
 
 void GameLogic::GetMousePosition(int& x, int& y) const
@@ -50,172 +570,6 @@ bool GameLogic::IsTopDialog(int dialogId) const
     return mApp->mDialogList.back()->mId == dialogId;
 }
 
-void GameLogic::PlaySoundRequest(const SoundPlayParams& params)
-{
-    if (gSimulatingPath || gSuppressSounds || mBoard == nullptr)
-        return;
-    SoundPlayParams request = params;
-    if (request.mRepeatGap < 0)
-        request.mRepeatGap = 4;
-    mBoard->GetSoundMgr()->Play(request);
-}
-
-void GameLogic::PlaySound(int soundId, int repeatGap)
-{
-    PlaySoundRequest(SoundPlayParams(soundId, repeatGap));
-}
-
-void GameLogic::PlaySoundDelayed(int soundId, int delay, int repeatGap)
-{
-    PlaySoundRequest(SoundPlayParams::Delayed(soundId, delay, repeatGap));
-}
-
-void GameLogic::PlaySoundEx(int soundId, float pitch, int repeatGap)
-{
-    PlaySoundRequest(SoundPlayParams::Pitched(soundId, pitch, repeatGap));
-}
-
-void GameLogic::ApplyReplayEvent(const ReplayEvent& event)
-{
-    ReplayEvent stamped = event;
-    stamped.mUpdate = GetUpdateCount();
-    if (mReplayMgr->IsRecording())
-        mReplayMgr->AddEvent(stamped);
-    stamped.Apply(this);
-}
-
-bool GameLogic::IsReplayPlayback() const
-{
-    return mReplayMgr->IsPlayingBack();
-}
-
-bool GameLogic::OnShotStart()
-{
-    if (!IsReplayPlayback())
-        mReplayMgr->BeginRecording();
-    return true;
-}
-
-bool GameLogic::OnShotEnd()
-{
-    if (mReplayMgr->IsRecording())
-    {
-        mReplayMgr->StopRecording();
-        return true;
-    }
-    if (IsReplayPlayback())
-    {
-        mReplaySpeed = 0;
-        return false;
-    }
-    return true;
-}
-
-void GameLogic::Sync(DataSync& sync)
-{
-    SyncSaveVersion(sync);
-    if (gSaveGameFileBody)
-    {
-        // A saved game's replays rebuild the level.
-        if (sync.IsReading())
-            mLevel = new LevelInstance(this);
-        return;
-    }
-    if (!mLevel)
-        mLevel = new LevelInstance(this);
-    mLevel->SyncPlayState(sync);
-}
-
-bool GameLogic::IsLevelOver() const
-{
-    return mLevel && mLevel->GetPlayState() == LevelInstance::kLevelFinished;
-}
-
-void GameLogic::FillReplayFacts(ReplayGameFacts& facts) const
-{
-    facts.mMode = mMode;
-    facts.mFinished = mFinished;
-    facts.mLevelOver = IsLevelOver();
-    facts.mHasDetails = mReplayDetails.Get() != nullptr;
-    facts.mMedalRank = GetMedalRank();
-    facts.mPowerups = static_cast<int>(const_cast<GameLogic*>(this)->GetActivePowerups());
-    if (!mLevel)
-        return;
-    facts.mHasLevel = true;
-    facts.mLevelShots = mLevel->GetShotsTaken();
-    facts.mLevelScore = mLevel->GetScore();
-    facts.mLevelRefunds = mLevel->GetRefunds();
-    if (LevelInfo* info = mLevel->GetLevelInfo())
-        facts.mBossLevel = info->IsBoss();
-}
-
-void GameLogic::SetReplayDetails(ReplayDetails* details)
-{
-    mReplayDetails = details;
-}
-
-int GameLogic::GetUpdateCount() const
-{
-    return mLevel ? mLevel->GetUpdatesInPlay() : 0;
-}
-
-int GameLogic::ShowResultText(bool second, int kind)
-{
-    (void)second;
-    (void)kind;
-    // Without its own text the result stays for the standard time.
-    return 80;
-}
-
-namespace
-{
-
-// Objects write their snapshot-only state while it is set.
-class GameSnapshotScope
-{
-public:
-    GameSnapshotScope() : mOld(gInGameSnapshot) { gInGameSnapshot = true; }
-    ~GameSnapshotScope() { gInGameSnapshot = mOld; }
-    GameSnapshotScope(const GameSnapshotScope&) = delete;
-    GameSnapshotScope& operator=(const GameSnapshotScope&) = delete;
-
-private:
-    bool mOld;
-};
-
-}
-
-bool GameLogic::SaveSnapshot(DataSync& sync)
-{
-    GameSnapshotScope snapshot;
-    sync.SetWriterMemory(1024);
-    Sync(sync);
-    sync.ClearRefCounts();
-    return true;
-}
-
-bool GameLogic::RestoreSnapshot(DataSync& written)
-{
-    const DataWriter* writer = written.GetWriter();
-    if (writer == nullptr || writer->GetLength() == 0)
-        return false;
-    GameSnapshotScope snapshot;
-    DataSync read;
-    read.SetReaderFromSync(written);
-    try
-    {
-        Sync(read);
-        if (read.GetReader()->GetBytesLeft() > 0)
-            AfterSync(read);
-    }
-    catch (const OakException&)
-    {
-        // The level kept its state; the mode reports the failure.
-        return false;
-    }
-    return true;
-}
-
 bool GameLogic::OpenDoOverDialog()
 {
     if (mApp == nullptr || !mLevel)
@@ -223,15 +577,9 @@ bool GameLogic::OpenDoOverDialog()
     return DoOverDialog::Open(mApp, this, mLevel.Get());
 }
 
-void GameLogic::AddWidget(Widget* widget)
+int GameLogic::GetCelebrationFrame() const
 {
-    if (mBoard != nullptr)
-        mBoard->AddWidget(widget);
-}
-
-ParticleSystem* GameLogic::GetParticleMgr() const
-{
-    return mBoard != nullptr ? mBoard->GetParticles() : nullptr;
+    return mBackground->GetCelebrationFrame();
 }
 
 bool GameLogic::AllowsDeveloperKeys() const
@@ -250,6 +598,30 @@ bool GameLogic::UpdateLevelRecord(const std::string& path, int shots, int score,
     (void)score;
     (void)oneShot;
     return false;
+}
+
+// ---- Non-virtual operations.
+
+bool GameLogic::UsesGamePadScheme() const
+{
+    return IsPadScheme(GetControlScheme());
+}
+
+ParticleSystem* GameLogic::GetParticleMgr() const
+{
+    return mBoard != nullptr ? mBoard->GetParticles() : nullptr;
+}
+
+int GameLogic::GetUpdateCount() const
+{
+    return mLevel ? mLevel->GetUpdatesInPlay() : 0;
+}
+
+void GameLogic::SetTransition(GameTransition* transition)
+{
+    mTransition = transition;
+    if (!mTransition)
+        OnTransitionDone();
 }
 
 }

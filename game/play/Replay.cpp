@@ -38,19 +38,7 @@ void Replay::AddEvent(const ReplayEvent& event)
 
 void Replay::InsertEventSorted(ReplayEvent event, int update)
 {
-    event.mUpdate = update;
-    bool syncCheck = event.mType == ReplayEvent::kSyncCheck;
-    size_t at = mEvents.size();
-    while (at > 0)
-    {
-        const ReplayEvent& before = mEvents[at - 1];
-        bool later = before.mUpdate > update;
-        bool sameUpdateOtherKind = before.mUpdate == update && syncCheck && before.mType != ReplayEvent::kSyncCheck;
-        if (!later && !sameUpdateOtherKind)
-            break;
-        --at;
-    }
-    mEvents.insert(mEvents.begin() + static_cast<std::ptrdiff_t>(at), event);
+    Lark::InsertEventSorted(mEvents, event, update);
 }
 
 void Replay::BeginRecording()

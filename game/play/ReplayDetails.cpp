@@ -4,6 +4,8 @@
 #include "files/FileUtil.h"
 #include "files/PathUtil.h"
 #include "play/Board.h"
+#include "levels/LevelInfo.h"
+#include "levels/LevelInstance.h"
 #include "play/GameLogic.h"
 #include "play/Replay.h"
 #include "play/ReplayMgr.h"
@@ -12,6 +14,7 @@
 #include "text/StringFormat.h"
 
 #include <algorithm>
+#include <map>
 
 namespace Lark
 {
@@ -260,18 +263,69 @@ void ReplayDetails::FillFromFacts(const ReplayGameFacts& facts, const ReplayMgr*
         TakeLoadedNames(held, facts.mMission ? facts.mMissionRound : 0);
 }
 
-void ReplayDetails::Fill(Board* board, bool currentOnly, bool headerOnly)
+namespace
 {
-    GameLogic* game = board != nullptr ? board->GetLogic() : nullptr;
+
+std::map<int, ReplayFactsFiller>& Fillers()
+{
+    static std::map<int, ReplayFactsFiller> fillers;
+    return fillers;
+}
+
+}
+
+void SetReplayFactsFiller(int mode, ReplayFactsFiller filler)
+{
+    if (filler)
+        Fillers()[mode] = std::move(filler);
+    else
+        Fillers().erase(mode);
+}
+
+ReplayGameFacts GatherReplayFacts(GameLogic& game)
+{
+    ReplayGameFacts facts;
+    facts.mMode = game.GetMode();
+    facts.mFinished = game.IsFinished();
+    facts.mLevelOver = game.IsLevelOver();
+    facts.mHasDetails = game.GetReplayMgr()->HasDetails();
+    facts.mMedalRank = game.GetMedalRank();
+    facts.mPowerups = static_cast<int>(game.GetActivePowerups());
+    if (LevelInstance* level = game.GetLevel())
+    {
+        facts.mHasLevel = true;
+        facts.mLevelShots = level->GetShotsTaken();
+        facts.mLevelScore = level->GetScore();
+        facts.mLevelRefunds = level->GetRefunds();
+        if (LevelInfo* info = level->GetLevelInfo())
+            facts.mBossLevel = info->IsBoss();
+    }
+    auto filler = Fillers().find(facts.mMode);
+    if (filler != Fillers().end())
+        filler->second(game, facts);
+    return facts;
+}
+
+void ReplayDetails::FillFromGame(GameLogic* game, bool fromFile, bool currentOnly, bool headerOnly)
+{
     if (game == nullptr)
     {
         Reset();
         return;
     }
-    ReplayGameFacts facts;
-    game->FillReplayFacts(facts);
-    FillFromFacts(facts, game->GetReplayMgr(), game->GetReplayDetails(), board->IsFromFile(), currentOnly,
-                  headerOnly);
+    ReplayGameFacts facts = GatherReplayFacts(*game);
+    ReplayMgr* mgr = dynamic_cast<ReplayMgr*>(game->GetReplayMgr());
+    FillFromFacts(facts, mgr, mgr != nullptr ? mgr->GetDetails() : nullptr, fromFile, currentOnly, headerOnly);
+}
+
+void ReplayDetails::Fill(Board* board, bool currentOnly, bool headerOnly)
+{
+    if (board == nullptr)
+    {
+        Reset();
+        return;
+    }
+    FillFromGame(board->GetLogic(), board->IsFromFile(), currentOnly, headerOnly);
 }
 
 void ReplayDetails::SyncWithBoard(Board* board, DataSync& sync, bool currentOnly)

@@ -5,6 +5,7 @@
 #include "text/LarkString.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,14 @@ namespace Lark
 
 class Board;
 class DataSync;
+class GameLogic;
 class Image;
 class ReplayMgr;
 struct Rect;
 
-// What a replay header records of a running game. The base game mode fills
-// the common part; the mission and duel modes add theirs
-// (GameLogic::FillReplayFacts).
+// What a replay header records of a running game. The common part is read
+// from the game mode; the mission and duel modes add theirs through a filler
+// registered for their mode numbers (SetReplayFactsFiller).
 struct ReplayGameFacts
 {
     int mMode = 0;
@@ -51,6 +53,13 @@ struct ReplayGameFacts
     bool mBossLevel = false;
 };
 
+// Adds a mode's own facts (mission, challenge, duel, the player's name);
+// an empty filler removes it.
+using ReplayFactsFiller = std::function<void(GameLogic& game, ReplayGameFacts& facts)>;
+void SetReplayFactsFiller(int mode, ReplayFactsFiller filler);
+// The facts of a running game.
+ReplayGameFacts GatherReplayFacts(GameLogic& game);
+
 // The header of a saved-game or replay file: who played which mode, the
 // levels of its replays, the result and the score, with a version of its
 // own. It is the first record of every such file, so a file browser can
@@ -70,6 +79,8 @@ public:
     void Reset();
     // Fills the fields from the board's running game.
     void Fill(Board* board, bool currentOnly, bool headerOnly);
+    // The same from a game mode (null: a reset header).
+    void FillFromGame(GameLogic* game, bool fromFile, bool currentOnly, bool headerOnly);
     void FillHeaderOnly(Board* board) { Fill(board, false, true); }
     // Fill from gathered facts; mgr may be null (no replays), held is the
     // header the game mode holds (may be null), fromFile is whether the

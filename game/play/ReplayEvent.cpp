@@ -4,10 +4,14 @@
 #include "levels/LevelInstance.h"
 #include "objects/Paddle.h"
 #include "play/GameLogic.h"
-#include "streams/DataSync.h"
 
 namespace Lark
 {
+
+bool gEventTookEffect = false;
+std::vector<float> gSyncCheckValues;
+int gSyncCheckIndex = 0;
+bool gSyncErrorShown = false;
 
 namespace
 {
@@ -51,6 +55,11 @@ ReplayEvent ReplayEvent::InitActionRelease(int action)
     return Make(kActionRelease, static_cast<float>(action));
 }
 
+ReplayEvent ReplayEvent::InitSpeed(int steps)
+{
+    return Make(kSetSpeed, static_cast<float>(steps));
+}
+
 ReplayEvent ReplayEvent::InitCue(int cue)
 {
     return Make(kCue, static_cast<float>(cue));
@@ -59,6 +68,18 @@ ReplayEvent ReplayEvent::InitCue(int cue)
 ReplayEvent ReplayEvent::InitTargetAngle(float angle)
 {
     return Make(kTargetAngle, angle);
+}
+
+ReplayEvent ReplayEvent::InitNone()
+{
+    return Make(kNone, 0.0f);
+}
+
+ReplayEvent ReplayEvent::Init(int type, float a, float b)
+{
+    ReplayEvent event = Make(type, a);
+    event.mB = b;
+    return event;
 }
 
 void ReplayEvent::Apply(GameLogic* logic) const
@@ -87,50 +108,6 @@ void ReplayEvent::Apply(GameLogic* logic) const
             paddle->SetTargetAngle(mA);
         break;
     default:
-        break;
-    }
-}
-
-std::vector<float> gSyncCheckValues;
-int gSyncCheckIndex = 0;
-bool gSyncErrorShown = false;
-
-void ReplayEvent::Sync(DataSync& sync)
-{
-    uint8_t type = static_cast<uint8_t>(mType);
-    sync.SyncByte(type);
-    mType = type;
-    sync.SyncLong(mUpdate);
-    int version = sync.GetVersion();
-    switch (mType)
-    {
-    case kRotatePaddle:
-    case kSetSpeed:
-    case kCue:
-    case kTargetAngle:
-        sync.SyncFloat(mA);
-        break;
-    case kActionPress:
-        sync.SyncFloat(mA);
-        if (version <= 13)
-            mA = 1.0f;
-        break;
-    case kActionRelease:
-        if (version >= 16)
-            sync.SyncFloat(mA);
-        else if (sync.IsReading())
-            mA = 1.0f;
-        break;
-    case kSyncCheck:
-        sync.SyncFloat(mA);
-        sync.SyncFloat(mB);
-        break;
-    default:
-        if (mType >= 100 && mType <= 106)
-        {
-            sync.SyncFloat(mA);
-            sync.SyncFloat(mB);
-        }
         break;
     }
 }

@@ -3,6 +3,7 @@
 #include "levels/LevelInstance.h"
 #include "play/GameLogic.h"
 #include "play/Replay.h"
+#include "play/ReplayDetails.h"
 #include "streams/DataReader.h"
 
 #include <algorithm>
@@ -12,6 +13,17 @@ namespace Lark
 
 namespace
 {
+
+// Every game mode gets a replay manager once this file is linked in.
+ReplayControl* MakeReplayMgr(GameLogic* game)
+{
+    return new ReplayMgr(game);
+}
+
+struct InstallReplayMgr
+{
+    InstallReplayMgr() { gReplayControlFactory = &MakeReplayMgr; }
+} gInstallReplayMgr;
 
 constexpr uint32_t kUntaggedMax = 50;
 // A replay reference takes at least its int32 id.
@@ -35,10 +47,10 @@ void ReplayMgr::Reset()
     mHoldCount = 0;
 }
 
-void ReplayMgr::SetMode(int mode)
+void ReplayMgr::SetMode(Mode mode)
 {
     mMode = mode;
-    if (mode != kPlayback)
+    if (mode != kPlaying)
         mHoldCount = 0;
 }
 
@@ -65,12 +77,43 @@ void ReplayMgr::BeginRecording()
     mHoldCount = 0;
 }
 
-void ReplayMgr::AddEvent(ReplayEvent event)
+void ReplayMgr::AddEvent(const ReplayEvent& event)
 {
     if (mMode != kRecording || !mCurrent)
         return;
-    event.mUpdate = mGame->GetUpdateCount();
-    mCurrent->AddEvent(event);
+    ReplayEvent stamped = event;
+    stamped.mUpdate = mGame->GetUpdateCount();
+    mCurrent->AddEvent(stamped);
+}
+
+bool ReplayMgr::InsertSyncEvent(const ReplayEvent& event, int update)
+{
+    if (!mCurrent)
+        return false;
+    mCurrent->InsertEventSorted(event, update);
+    return true;
+}
+
+void ReplayMgr::CreateDetails()
+{
+    RefPtr<ReplayDetails> details(new ReplayDetails());
+    details->FillFromGame(mGame, false, false, true);
+    mDetails = details;
+}
+
+void ReplayMgr::ClearDetails()
+{
+    mDetails = nullptr;
+}
+
+bool ReplayMgr::HasDetails() const
+{
+    return mDetails.Get() != nullptr;
+}
+
+void ReplayMgr::SetDetails(ReplayDetails* details)
+{
+    mDetails = details;
 }
 
 void ReplayMgr::StopRecording()
@@ -94,9 +137,9 @@ bool ReplayMgr::StartPlayback()
             return false;
         SelectReplay(GetCount() - 1);
     }
-    if (mMode != kPlayback)
+    if (mMode != kPlaying)
         mGame->SaveSnapshot(mLiveState);
-    mMode = kPlayback;
+    mMode = kPlaying;
     if (!mCurrent->StartPlayback(false))
     {
         mMode = kIdle;
@@ -111,7 +154,7 @@ bool ReplayMgr::StartPlayback()
 
 void ReplayMgr::StopPlayback()
 {
-    if (mMode != kPlayback)
+    if (mMode != kPlaying)
         return;
     const DataWriter* live = mLiveState.GetWriter();
     if (live != nullptr && live->GetLength() > 0)
@@ -134,7 +177,7 @@ void ReplayMgr::SelectReplay(int index)
 
 void ReplayMgr::StepReplay(int delta)
 {
-    if (mMode != kPlayback)
+    if (mMode != kPlaying)
         return;
     if (mReplays.empty())
     {
@@ -156,7 +199,7 @@ void ReplayMgr::StepReplay(int delta)
 
 bool ReplayMgr::Update()
 {
-    if (!mCurrent || mMode != kPlayback)
+    if (!mCurrent || mMode != kPlaying)
         return true;
     if (mHoldCount > 0)
     {
@@ -173,7 +216,7 @@ bool ReplayMgr::Update()
 
 int ReplayMgr::GetPlaybackUpdate() const
 {
-    if (mMode != kPlayback || mHoldCount >= 1)
+    if (mMode != kPlaying || mHoldCount >= 1)
         return 0;
     return mGame->GetUpdateCount();
 }
@@ -220,14 +263,14 @@ void ReplayMgr::PruneSnapshots()
 
 void ReplayMgr::Rewind()
 {
-    if (mMode != kPlayback || !mCurrent)
+    if (mMode != kPlaying || !mCurrent)
         return;
     RewindFrom(mGame->GetUpdateCount());
 }
 
 void ReplayMgr::RewindFrom(int now)
 {
-    if (mMode != kPlayback || !mCurrent)
+    if (mMode != kPlaying || !mCurrent)
         return;
     while (!mSnapshots.empty())
     {
@@ -314,7 +357,7 @@ void ReplayMgr::LoadList(DataSync& sync)
     if (mReplays.empty())
         return;
     SelectReplay(index);
-    mMode = kPlayback;
+    mMode = kPlaying;
     StartPlayback();
 }
 

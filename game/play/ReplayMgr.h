@@ -1,6 +1,7 @@
 #pragma once
 #include "core/RefCount.h"
 #include "core/RefPtr.h"
+#include "play/ReplayControl.h"
 #include "play/ReplayEvent.h"
 #include "streams/DataSync.h"
 
@@ -11,21 +12,17 @@ namespace Lark
 
 class GameLogic;
 class Replay;
+class ReplayDetails;
 
 // The replays of one game mode: records every shot as a Replay, keeps the
 // game's list, plays a replay back after a short pre-roll, steps between
 // replays, takes rewind snapshots while a replay plays and rewinds to them,
-// and reads and writes its list as the last part of a saved game. Owned by
-// the game mode; main thread only.
-class ReplayMgr
+// and reads and writes its list as the last part of a saved game. It also
+// holds the header of the game's replays. Owned by the game mode (installed
+// as every mode's ReplayControl); main thread only.
+class ReplayMgr : public ReplayControl
 {
 public:
-    enum Mode
-    {
-        kIdle = 0,
-        kPlayback = 1,
-        kRecording = 2
-    };
     // Updates of pre-roll before a played-back shot launches.
     static constexpr int kPreRoll = 30;
     static constexpr int kShortPreRoll = 9;
@@ -47,7 +44,7 @@ public:
     };
 
     explicit ReplayMgr(GameLogic* game);
-    virtual ~ReplayMgr();
+    ~ReplayMgr() override;
     ReplayMgr(const ReplayMgr&) = delete;
     ReplayMgr& operator=(const ReplayMgr&) = delete;
 
@@ -58,22 +55,23 @@ public:
     void BeginRecording();
     // While recording: stamps the event with the game's update number and
     // appends it to the current replay.
-    void AddEvent(ReplayEvent event);
+    void AddEvent(const ReplayEvent& event) override;
+    bool InsertSyncEvent(const ReplayEvent& event, int update) override;
     // The shot ended: the current replay joins the list.
-    void StopRecording();
+    void StopRecording() override;
     // Plays the current replay (else the last of the list) from its start
     // after the pre-roll; the live game is kept to come back to. False when
     // there is nothing to play or its snapshot does not restore.
-    bool StartPlayback();
+    bool StartPlayback() override;
     // Back to the live game.
-    void StopPlayback();
+    void StopPlayback() override;
     // In playback: the next (delta 1) or previous (-1) replay, wrapping.
     void StepReplay(int delta);
     // Limited to the list; nothing with an empty list.
     void SelectReplay(int index);
     // In playback: back to the newest rewind snapshot more than 100 updates
     // old, else to the shot's start with the launch on the next update.
-    void Rewind();
+    void Rewind() override;
     // The same at a given update number.
     void RewindFrom(int now);
     // Back to the start of the last recorded shot; false when it does not
@@ -83,10 +81,24 @@ public:
     // the pre-roll.
     bool Update();
 
-    int GetMode() const { return mMode; }
+    // ---- The mode's side (ReplayControl).
+    Mode GetMode() const override { return mMode; }
+    void StartRecording() override { BeginRecording(); }
+    bool PlaybackStep() override { return Update(); }
+    void Clear() override { Reset(); }
+    void RestoreLastReplayStart() override { RestoreLastShotStart(); }
+    void Step(int delta) override { StepReplay(delta); }
+    int GetReplayCount() const override { return GetCount(); }
+    // The header: made from the running game, dropped, present.
+    void CreateDetails() override;
+    void ClearDetails() override;
+    bool HasDetails() const override;
+    ReplayDetails* GetDetails() const { return mDetails.Get(); }
+    void SetDetails(ReplayDetails* details);
+
     // Any mode but playback also ends a hold.
-    void SetMode(int mode);
-    bool IsPlayingBack() const { return mMode == kPlayback; }
+    void SetMode(Mode mode);
+    bool IsPlayingBack() const { return mMode == kPlaying; }
     bool IsRecording() const { return mMode == kRecording; }
     int GetHoldCount() const { return mHoldCount; }
     void SetHoldCount(int count) { mHoldCount = count; }
@@ -133,7 +145,8 @@ private:
     std::vector<RefPtr<Replay>> mReplays;
     std::vector<RefPtr<RewindState>> mSnapshots;
     int mHoldCount = 0;
-    int mMode = kIdle;
+    Mode mMode = kIdle;
+    RefPtr<ReplayDetails> mDetails;
     bool mShortPreRoll = false;
 };
 

@@ -8,7 +8,6 @@ namespace Lark
 {
 
 bool gRewindSnapshotSync = false;
-bool gSaveGameFileBody = false;
 
 namespace
 {

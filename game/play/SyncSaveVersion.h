@@ -12,10 +12,6 @@ constexpr int kSaveVersion = 114;
 // the object version of the stream they belong to.
 extern bool gRewindSnapshotSync;
 
-// Raised while a saved game's body is read or written: the game mode then
-// leaves out its level (the replays rebuild it).
-extern bool gSaveGameFileBody;
-
 // The save stream's header, only when the stream carries no version yet: the
 // stream version (1 to 114), then, from version 2 on, the physics library's
 // version record. Throws "Invalid save version: %d" or "Invalid PhysLib

@@ -49,15 +49,15 @@ class ReplayMode : public Lark::GameLogic
 public:
     explicit ReplayMode(Lark::Board* board, int mode = 2) : GameLogic(board) { mMode = mode; }
 
-    // The per-frame step of a mode: the replay manager first; a held update
-    // does nothing else.
+    // The mode's per-frame step, with the shot's state traced at each
+    // update in play.
     void Step()
     {
-        if (!GetReplayMgr()->Update())
+        // An update held by the pre-roll runs no level step.
+        bool held = dynamic_cast<Lark::ReplayMgr*>(GetReplayMgr())->GetHoldCount() > 0;
+        Update();
+        if (!mLevel || held)
             return;
-        if (!mLevel)
-            return;
-        mLevel->Update();
         if (mLevel->GetPlayState() == Lark::LevelInstance::kShotInPlay)
             mTrace.push_back(std::to_string(GetUpdateCount()) + " " + Fingerprint());
     }
@@ -132,7 +132,7 @@ struct ReplayBench
 
     ReplayMode& Mode() { return *mMode; }
     Lark::LevelInstance& Level() { return *mMode->GetLevel(); }
-    Lark::ReplayMgr& Mgr() { return *mMode->GetReplayMgr(); }
+    Lark::ReplayMgr& Mgr() { return *dynamic_cast<Lark::ReplayMgr*>(mMode->GetReplayMgr()); }
 
     bool ReadyToLaunch()
     {

@@ -1,0 +1,195 @@
+// GameLogic: first-time power-up hints, the quit question, trophies, the
+// second action, result banners and pictures of the game.
+#include "play/GameLogic.h"
+#include "MyApp.h"
+#include "common/LocStrings.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "levels/LevelInfo.h"
+#include "levels/LevelInstance.h"
+#include "objects/Paddle.h"
+#include "play/Board.h"
+#include "play/PlayerProfileLink.h"
+#include "scenery/BackgroundMgr.h"
+#include "widgets/Dialog.h"
+
+namespace Lark
+{
+
+namespace
+{
+
+constexpr int kQuitConfirmDialogId = 5;
+constexpr int kHintDialogId = 42;
+constexpr int kButton1Blocked = 100;
+
+// The power-ups that put an action on the second button.
+constexpr PowerupBits kButtonPowerups[] = {kPowerupExplosiveBall, kPowerupLaserBall, kPowerupTractorBeam,
+                                           kPowerupGrowPaddle};
+
+bool AnyBallInFlight(LevelInstance* level)
+{
+    for (RefPtr<PhysObj>& ball : level->GetBalls())
+        if (ball)
+            return true;
+    return false;
+}
+
+}
+
+void GameLogic::CheckPowerupHints()
+{
+    if (!mLevel)
+        return;
+    PlayerProfileLink* profile = GetActiveProfile();
+    PowerupBits active = GetActivePowerups();
+    if ((active & kPowerupGuide) != 0 && GetShotsTaken() == 2 && profile->GetLevelsReached() >= 1 &&
+        ShowHintOnce(20, 1043))
+        return;
+    if (CheckPowerupHint(kPowerupLaserBall, 21, 1044))
+        return;
+    if (CheckPowerupHint(kPowerupExplosiveBall, 24, 1047))
+        return;
+    if (CheckPowerupHint(kPowerupGrowPaddle, 22, 1045))
+        return;
+    CheckPowerupHint(kPowerupTractorBeam, 23, 1046);
+}
+
+bool GameLogic::CheckPowerupHint(PowerupBits bit, int flag, int textId)
+{
+    PlayerProfileLink* profile = GetActiveProfile();
+    if (profile->TestFlag(flag))
+        return false;
+    PowerupBits active = GetActivePowerups();
+    if ((active & bit) == 0 || profile->GetPowerupPrecedence(bit, active) != 1 || mPowerupUses[0] != 0)
+        return false;
+    int needed = IsFirstMissionPlay(bit) ? 2 : 5;
+    if (GetShotsTaken() < needed)
+        return false;
+    mPowerupUses[0] = kButton1Blocked;
+    return ShowHintOnce(flag, textId);
+}
+
+bool GameLogic::IsFirstMissionPlay(PowerupBits bit)
+{
+    if (mMode != kModeMission || !sHooks.mPowerupMissionId)
+        return false;
+    std::string missionId = sHooks.mPowerupMissionId(bit);
+    const MissionInfo* current = GetCurrentMission();
+    (void)current;
+    PlayerProfileLink* profile = GetActiveProfile();
+    return !missionId.empty() && !profile->HasMissionRecord(missionId) &&
+           sHooks.mIsCurrentMission && sHooks.mIsCurrentMission(this, missionId);
+}
+
+bool GameLogic::ShowHintOnce(int flag, int textId)
+{
+    if (flag == -1 || GetActiveProfile()->TestFlag(flag))
+        return false;
+    ShowHint(textId, flag);
+    return true;
+}
+
+void GameLogic::ShowHint(int textId, int flag)
+{
+    if (!sHooks.mMakeHintDialog || mApp == nullptr)
+        return;
+    Dialog* dialog = sHooks.mMakeHintDialog(this, textId, flag, flag >= 21 && flag <= 24);
+    if (dialog == nullptr)
+        return;
+    PrepareHintDialog(dialog);
+    mApp->AddDialog(kHintDialogId, dialog);
+    AddWidget(dialog);
+}
+
+void GameLogic::ShowQuitConfirm(int value, int textId, int buttonTextId)
+{
+    if (!sHooks.mMakeQuitConfirm || mApp == nullptr)
+        return;
+    Dialog* dialog = sHooks.mMakeQuitConfirm(this, textId, buttonTextId);
+    if (dialog == nullptr)
+        return;
+    mQuitConfirmValue = value;
+    for (Dialog* other : mApp->mDialogList)
+        other->SetVisible(false);
+    dialog->mDialogListener = this;
+    mApp->AddDialog(kQuitConfirmDialogId, dialog);
+}
+
+void GameLogic::CheckTrophies()
+{
+    if (sHooks.mCheckTrophies)
+        sHooks.mCheckTrophies(this, mMode, mDebugTrophyCheck);
+    mDebugTrophyCheck = false;
+}
+
+bool GameLogic::HasNewTrophies()
+{
+    return sHooks.mHasNewTrophies && sHooks.mHasNewTrophies();
+}
+
+bool GameLogic::SecondActionAvailable()
+{
+    if (!mLevel || IsReplayPlayback() || mLevel->GetPlayState() != LevelInstance::kShotInPlay)
+        return false;
+    PowerupBits active = mLevel->GetActivePowerups();
+    int count = 0;
+    for (PowerupBits bit : kButtonPowerups)
+        if ((active & bit) != 0)
+            ++count;
+    if (count < 2)
+        return false;
+    Paddle* paddle = mLevel->GetPaddle();
+    return AnyBallInFlight(mLevel.Get()) || (paddle != nullptr && paddle->HoldsBalls());
+}
+
+bool GameLogic::IsHintDialogPausing() const
+{
+    if (sHooks.mLevelSuppressesHints && mLevel && sHooks.mLevelSuppressesHints(mLevel.Get()) &&
+        mLevel->GetShotsTaken() >= 1)
+        return true;
+    return sHooks.mTopHintText && sHooks.mTopHintText() == 1052;
+}
+
+MemoryImage* GameLogic::GetResultTextImage(bool second)
+{
+    MemoryImage*& cached = mResultTextImages[second ? 1 : 0];
+    if (cached == nullptr && sHooks.mResultBanner)
+        cached = sHooks.mResultBanner(second);
+    return cached;
+}
+
+MemoryImage* GameLogic::MakeThumbnailImage()
+{
+    if (!mLevel)
+        return nullptr;
+    MemoryImage* image = new MemoryImage();
+    image->Create(200, 150);
+    {
+        Graphics g(image);
+        g.PushScale(0.25f, 0.25f, 0.0f, 0.0f);
+        Paddle* paddle = mLevel->GetPaddle();
+        bool visible = paddle != nullptr && paddle->IsVisible();
+        if (paddle != nullptr)
+            paddle->SetVisible(false);
+        mBackground->Draw(&g);
+        mLevel->Draw(&g);
+        if (paddle != nullptr)
+            paddle->SetVisible(visible);
+        g.PopTransform();
+    }
+    if (mApp != nullptr)
+        mApp->ClearUpdateBacklog(false);
+    return image;
+}
+
+void GameLogic::RenderLevelPreview(LevelInfo* info, int width, LevelInstance* level)
+{
+    // The previews of the level-select screen come with that screen; a
+    // mode's own preview is drawn by DrawPreview.
+    (void)info;
+    (void)width;
+    (void)level;
+}
+
+}
