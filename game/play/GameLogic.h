@@ -303,7 +303,9 @@ public:
     int GetPowerupUses(int button) const;
     int GetReplaySpeedHold() const { return mReplaySpeedHold; }
 
-    bool IsReplayPlayback() const;
+    // The replay manager plays a replay (virtual for the tests' scripted
+    // modes).
+    virtual bool IsReplayPlayback() const;
     bool UsesGamePadScheme() const;
     ParticleSystem* GetParticleMgr() const;
     // The level's update number.
