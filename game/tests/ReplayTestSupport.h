@@ -10,6 +10,7 @@
 #include "objects/Paddle.h"
 #include "play/GameFactories.h"
 #include "play/GameLogic.h"
+#include "play/PlayerProfileLink.h"
 #include "play/Replay.h"
 #include "play/ReplayEvent.h"
 #include "play/ReplayMgr.h"
@@ -44,10 +45,20 @@ inline std::string FloatBits(float v)
     return out.str();
 }
 
+// A player on a keyboard scheme: the paddle turns only by the events the
+// test applies, never towards the (absent) mouse.
+class KeyboardPlayer : public Lark::PlayerProfileLink
+{
+public:
+    int GetControlScheme() const override { return 0; }
+};
+
 class ReplayMode : public Lark::GameLogic
 {
 public:
     explicit ReplayMode(Lark::Board* board, int mode = 2) : GameLogic(board) { mMode = mode; }
+
+    Lark::PlayerProfileLink* GetActiveProfile() const override { return &mPlayer; }
 
     // The mode's per-frame step, with the shot's state traced at each
     // update in play.
@@ -92,6 +103,7 @@ public:
 
     std::vector<std::string> mEnds;
     std::vector<std::string> mTrace;
+    mutable KeyboardPlayer mPlayer;
 };
 
 // A level of the data set under a ReplayMode on a board without an
