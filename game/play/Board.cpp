@@ -11,6 +11,8 @@
 #include "objects/Paddle.h"
 #include "play/BoardHooks.h"
 #include "play/GameLogic.h"
+#include "play/ReplayControl.h"
+#include "scenery/BackgroundMgr.h"
 #include "play/ReplayEvent.h"
 
 #include "files/SystemUtil.h"
@@ -302,9 +304,12 @@ bool Board::IsPaused() const
 
 bool Board::HasControl() const
 {
+    return HasControlApartFromFocus() && mManager != nullptr && mManager->mFocusWidget == this;
+}
+
+bool Board::HasControlApartFromFocus() const
+{
     if (!mLogic || !mLogic->AcceptsInput() || IsPaused() || IsModalDialogOpen())
-        return false;
-    if (mManager == nullptr || mManager->mFocusWidget != this)
         return false;
     return IsAppActive();
 }
@@ -503,7 +508,8 @@ void Board::GotFocus()
 
 void Board::LostFocus()
 {
-    const bool hadControl = HasControl();
+    // The manager has already moved the focus away.
+    const bool hadControl = HasControlApartFromFocus();
     Widget::LostFocus();
     if (hadControl)
         SetPaused(true, false);
@@ -537,7 +543,7 @@ void Board::ShowOptions()
     LarkAppBase* app = GetAppBase();
     if (app == nullptr || app->GetDialog(kOptionsDialog) != nullptr)
         return;
-    BoardShowOptionsDialog(mApp);
+    BoardShowOptionsDialog();
 }
 
 void Board::KeyChar(uint16_t character)
@@ -720,7 +726,7 @@ void Board::DialogButtonDepress(int dialogId, int buttonId)
         {
             if (mLogic)
                 mLogic->OnQuitGame();
-            BoardStartAgain(mApp);
+            BoardStartAgain();
         }
         break;
     case kLoadErrorDialog:
@@ -729,10 +735,10 @@ void Board::DialogButtonDepress(int dialogId, int buttonId)
         if (mFromFile)
             LoadGame(std::string());
         else
-            BoardQuitToMainMenu(mApp);
+            BoardQuitToMainMenu();
         break;
     case kRestartDialog:
-        BoardRestoreGameMusic(mApp);
+        BoardRestoreGameMusic();
         if (mLogic)
             mLogic->OnRestartDialogClosed();
         break;
@@ -764,7 +770,7 @@ void Board::ShowLoadError(const LarkString& message)
     // An empty game stands behind the message.
     SetLogic(new GameLogic(this));
     mLogic->BeginPlay();
-    BoardUseRelaxBackground(mLogic.Get());
+    mLogic->GetBackground()->UseRelaxBackground();
     if (app == nullptr)
         return;
     Dialog* dialog = app->DoDialog(kLoadErrorDialog, true, GetLocString(321), message, GetLocString(0),
@@ -780,7 +786,7 @@ void Board::ShowChallengeRestartDialog(bool ask)
     {
         if (mLogic)
             mLogic->OnQuitGame();
-        BoardStartAgain(mApp);
+        BoardStartAgain();
         return;
     }
     if (app == nullptr)
@@ -799,8 +805,8 @@ void Board::RestartGame()
     if (!mLogic)
         return;
     mLogic->OnQuitGame();
-    BoardSuppressPowerupZoom(mApp);
-    BoardDropReplays(mLogic.Get());
+    BoardSuppressPowerupZoom();
+    mLogic->GetReplayMgr()->Clear();
     mSounds->ClearQueue();
     mLogic->RestartGame();
     mLogic->PlayMusic();
@@ -809,7 +815,7 @@ void Board::RestartGame()
 void Board::CloseReplay()
 {
     if (mFromFile)
-        BoardQuitToMainMenu(mApp);
+        BoardQuitToMainMenu();
     else if (mLogic)
         mLogic->StopReplayPlayback();
 }
@@ -829,7 +835,7 @@ std::string Board::GetLevelName() const
 
 bool Board::HasSeveralReplays() const
 {
-    return mLogic && BoardReplayCount(mLogic.Get()) > 1;
+    return mLogic && mLogic->GetReplayMgr()->GetReplayCount() > 1;
 }
 
 bool Board::IsNetDuel() const
@@ -936,7 +942,8 @@ void Board::DrawAimCursor(Graphics* g)
     LarkAppBase* app = GetAppBase();
     if (mAimCursorAlpha <= 0 || app == nullptr || app->mCursor != kHiddenCursor || !IsMouseOverBoard())
         return;
-    Image* image = IMAGE_MOUSE;
+    // The arrow's tip, its top-left corner, is the mouse point.
+    Image* image = IMAGE_MOUSEARROW;
     if (image == nullptr || !mLogic)
         return;
     float x = static_cast<float>(mManager->mLastMouseX - mX);
@@ -957,11 +964,9 @@ void Board::DrawAimCursor(Graphics* g)
     g->SetColor(Color(255, 255, 255, mAimCursorAlpha));
     const float sx = app->mWidth > 0 ? static_cast<float>(mWidth) / static_cast<float>(app->mWidth) : 1.0f;
     const float sy = app->mHeight > 0 ? static_cast<float>(mHeight) / static_cast<float>(app->mHeight) : 1.0f;
-    const float w = static_cast<float>(image->GetWidth());
-    const float h = static_cast<float>(image->GetHeight());
     if (sx != 1.0f || sy != 1.0f)
         g->PushScale(sx, sy, x, y);
-    g->DrawImageF(image, x - w / 2.0f, y - h / 2.0f);
+    g->DrawImageF(image, x, y);
     if (sx != 1.0f || sy != 1.0f)
         g->PopTransform();
     g->PopState();

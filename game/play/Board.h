@@ -251,6 +251,7 @@ protected:
     // The application: the given one, else that of the widget manager.
     LarkAppBase* GetAppBase() const;
     bool IsTopDialogId(int id) const;
+    bool HasControlApartFromFocus() const;
     bool IsGamePadFastForwardHeld() const;
     bool IsDebugModeOn() const;
     bool IsKeyHeld(int key) const;

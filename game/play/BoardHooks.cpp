@@ -1,18 +1,46 @@
 #include "play/BoardHooks.h"
 #include "play/GameLogic.h"
-#include "play/ReplayControl.h"
 
 namespace Lark
 {
 
-void BoardQuitToMainMenu(MyApp* app) { (void)app; }
-void BoardStartAgain(MyApp* app) { (void)app; }
-void BoardShowOptionsDialog(MyApp* app) { (void)app; }
-void BoardRestoreGameMusic(MyApp* app) { (void)app; }
-void BoardSuppressPowerupZoom(MyApp* app) { (void)app; }
-void BoardShowReplayFileDialog(MyApp* app) { (void)app; }
-int BoardReplayCount(GameLogic* logic) { return logic->GetReplayMgr()->GetReplayCount(); }
-void BoardDropReplays(GameLogic* logic) { logic->GetReplayMgr()->Clear(); }
-void BoardUseRelaxBackground(GameLogic* logic) { (void)logic; }
+BoardShellHooks gBoardShellHooks;
+
+void BoardQuitToMainMenu()
+{
+    if (GameLogic::sHooks.mQuitToMainMenu)
+        GameLogic::sHooks.mQuitToMainMenu();
+}
+
+void BoardStartAgain()
+{
+    if (GameLogic::sHooks.mStartBoard)
+        GameLogic::sHooks.mStartBoard(true);
+}
+
+void BoardShowOptionsDialog()
+{
+    if (gBoardShellHooks.mShowOptionsDialog)
+        gBoardShellHooks.mShowOptionsDialog();
+}
+
+void BoardRestoreGameMusic()
+{
+    const GameLogic::AppHooks& hooks = GameLogic::sHooks;
+    if (hooks.mIsMusicPlaying && hooks.mPlayMusicTrack && hooks.mIsMusicPlaying(4))
+        hooks.mPlayMusicTrack(2);
+}
+
+void BoardSuppressPowerupZoom()
+{
+    if (gBoardShellHooks.mSuppressPowerupZoom)
+        gBoardShellHooks.mSuppressPowerupZoom();
+}
+
+void BoardShowReplayFileDialog()
+{
+    if (gBoardShellHooks.mShowReplayFileDialog)
+        gBoardShellHooks.mShowReplayFileDialog();
+}
 
 }

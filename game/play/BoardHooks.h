@@ -1,32 +1,33 @@
 #pragma once
-// What the board asks of the application and of the mode's replay manager.
-// Stand-in: until the game shell and the replay manager land, these answer
-// as an application without screens and a mode without replays; the merge
-// replaces their bodies with the calls they name.
-#include <string>
+// What the board asks of the game shell. The shell installs its answers
+// in GameLogic::sHooks (main menu, a fresh board, music); the options
+// dialog, the replay file browser and the power-up zoom switch are the
+// board's own hooks below, until the shell's screens land. Without a hook
+// a call does nothing.
+#include <functional>
 
 namespace Lark
 {
 
-class GameLogic;
 class MyApp;
 
-// MyApp::QuitToMainMenu.
-void BoardQuitToMainMenu(MyApp* app);
-// MyApp::StartBoard (fresh).
-void BoardStartAgain(MyApp* app);
-// MyApp::ShowOptionsDialog.
-void BoardShowOptionsDialog(MyApp* app);
-// Track 2 again when track 4 plays (MyApp::PlayMusicTrack).
-void BoardRestoreGameMusic(MyApp* app);
-// The application's zoom-suppress flag for the next power-up dialog.
-void BoardSuppressPowerupZoom(MyApp* app);
-// MyApp::ShowReplayFileDialog (load mode).
-void BoardShowReplayFileDialog(MyApp* app);
-// The mode's replay manager: replays held, and dropping them all.
-int BoardReplayCount(GameLogic* logic);
-void BoardDropReplays(GameLogic* logic);
-// The mode's background switches to the relax background.
-void BoardUseRelaxBackground(GameLogic* logic);
+struct BoardShellHooks
+{
+    std::function<void()> mShowOptionsDialog;
+    // The replay file browser in its load mode.
+    std::function<void()> mShowReplayFileDialog;
+    // The next power-up dialog opens without zooming.
+    std::function<void()> mSuppressPowerupZoom;
+};
+extern BoardShellHooks gBoardShellHooks;
+
+void BoardQuitToMainMenu();
+// A fresh start of the board's game.
+void BoardStartAgain();
+void BoardShowOptionsDialog();
+// Track 2 again when track 4 (the restart choice's music) plays.
+void BoardRestoreGameMusic();
+void BoardSuppressPowerupZoom();
+void BoardShowReplayFileDialog();
 
 }

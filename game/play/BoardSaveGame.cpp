@@ -128,7 +128,7 @@ bool Board::LoadGame(const std::string& name)
 {
     if (name.empty())
     {
-        BoardShowReplayFileDialog(mApp);
+        BoardShowReplayFileDialog();
         return false;
     }
     std::string path;

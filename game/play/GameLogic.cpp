@@ -190,7 +190,7 @@ void GameLogic::DialogButtonDepress(int dialogId, int buttonId)
 {
     if (dialogId != 5)
         return;
-    LarkAppBase* app = mApp;
+    LarkAppBase* app = GetAppBase();
     if (app != nullptr)
         app->KillDialog(5);
     if (buttonId == 1000)
@@ -218,11 +218,11 @@ void GameLogic::AddWidget(Widget* widget)
     if (widget == nullptr || mBoard == nullptr)
         return;
     Dialog* dialog = dynamic_cast<Dialog*>(widget);
-    if (dialog != nullptr && mApp != nullptr && mApp->GetDialog(dialog->mId) == dialog)
+    if (dialog != nullptr && GetAppBase() != nullptr && GetAppBase()->GetDialog(dialog->mId) == dialog)
     {
         dialog->mDialogListener = mBoard;
-        if (mApp->mWidgetManager != nullptr)
-            mApp->mWidgetManager->SetFocus(dialog);
+        if (GetAppBase()->mWidgetManager != nullptr)
+            GetAppBase()->mWidgetManager->SetFocus(dialog);
         return;
     }
     mBoard->AddWidget(widget);
@@ -252,7 +252,7 @@ void GameLogic::InputAction(int action, bool pressed)
 void GameLogic::ShowPowerupDialog(bool zoom)
 {
     (void)zoom;
-    if (mApp == nullptr || mApp->GetDialog(34) != nullptr)
+    if (GetAppBase() == nullptr || GetAppBase()->GetDialog(34) != nullptr)
         return;
     if (!sHooks.mPowerupChoiceAvailable || !sHooks.mPowerupChoiceAvailable(this))
         return;
@@ -261,7 +261,7 @@ void GameLogic::ShowPowerupDialog(bool zoom)
     Dialog* dialog = sHooks.mMakePowerupDialog(mBoard);
     if (dialog == nullptr)
         return;
-    mApp->AddDialog(34, dialog);
+    GetAppBase()->AddDialog(34, dialog);
     AddWidget(dialog);
     if (ParticleSystem* particles = GetParticleMgr())
         particles->Clear(0);
@@ -316,8 +316,8 @@ void GameLogic::FinishTransitions()
 
 void GameLogic::OnRestartDialogClosed()
 {
-    if (mApp != nullptr)
-        mApp->KillDialog(34);
+    if (GetAppBase() != nullptr)
+        GetAppBase()->KillDialog(34);
     ResetBoardMouseSettle();
     RestartLevel();
 }
@@ -557,24 +557,24 @@ void GameLogic::GetMousePosition(int& x, int& y) const
 {
     x = 512;
     y = 384;
-    if (mApp == nullptr || mApp->mWidgetManager == nullptr)
+    if (GetAppBase() == nullptr || GetAppBase()->mWidgetManager == nullptr)
         return;
-    x = mApp->mWidgetManager->mLastMouseX;
-    y = mApp->mWidgetManager->mLastMouseY;
+    x = GetAppBase()->mWidgetManager->mLastMouseX;
+    y = GetAppBase()->mWidgetManager->mLastMouseY;
 }
 
 bool GameLogic::IsTopDialog(int dialogId) const
 {
-    if (mApp == nullptr || mApp->mDialogList.empty())
+    if (GetAppBase() == nullptr || GetAppBase()->mDialogList.empty())
         return false;
-    return mApp->mDialogList.back()->mId == dialogId;
+    return GetAppBase()->mDialogList.back()->mId == dialogId;
 }
 
 bool GameLogic::OpenDoOverDialog()
 {
-    if (mApp == nullptr || !mLevel)
+    if (GetAppBase() == nullptr || !mLevel)
         return false;
-    return DoOverDialog::Open(mApp, this, mLevel.Get());
+    return DoOverDialog::Open(GetAppBase(), this, mLevel.Get());
 }
 
 int GameLogic::GetCelebrationFrame() const
@@ -585,7 +585,7 @@ int GameLogic::GetCelebrationFrame() const
 bool GameLogic::AllowsDeveloperKeys() const
 {
     // A mode without a board answers for the running application.
-    LarkAppBase* app = mApp != nullptr ? static_cast<LarkAppBase*>(mApp) : gLarkApp;
+    LarkAppBase* app = GetAppBase();
     if (app == nullptr || !app->mDebugKeys)
         return false;
     return !IsReplayPlayback() && !IsNetworkDuel();

@@ -21,6 +21,7 @@ class GameDisplay;
 class GamePad;
 class GameTransition;
 class Graphics;
+class LarkAppBase;
 class LevelInfo;
 class LevelInstance;
 class MemoryImage;
@@ -372,6 +373,9 @@ public:
     bool IsKeyDown(int keyCode) const;
 
 protected:
+    // The application: the board's, else the running one (tests run
+    // boards without a game application); may be null.
+    LarkAppBase* GetAppBase() const;
     // An aiming event: applied, or during a transition only the target set.
     void ApplyAim(const ReplayEvent& event);
     bool BoardIsSlowMotion() const;

@@ -12,6 +12,11 @@
 namespace Lark
 {
 
+LarkAppBase* GameLogic::GetAppBase() const
+{
+    return mApp != nullptr ? static_cast<LarkAppBase*>(mApp) : gLarkApp;
+}
+
 // ---- The board's state. A mode without a board has control, no settle
 // count and one step per frame.
 
@@ -49,9 +54,9 @@ void GameLogic::ReleaseBoardReplayState()
     mBoard->RestoreKeptDialog(2);
     mBoard->SetAutoPaused(false);
     mBoard->SetSlowMotion(false);
-    if (mApp != nullptr && mApp->mDialogList.empty() && mApp->mWidgetManager != nullptr &&
-        mApp->mWidgetManager->mFocusWidget != mBoard)
-        mApp->mWidgetManager->SetFocus(mBoard);
+    if (GetAppBase() != nullptr && GetAppBase()->mDialogList.empty() && GetAppBase()->mWidgetManager != nullptr &&
+        GetAppBase()->mWidgetManager->mFocusWidget != mBoard)
+        GetAppBase()->mWidgetManager->SetFocus(mBoard);
 }
 
 int GameLogic::GetBoardUpdatesPerFrame() const
@@ -63,7 +68,7 @@ int GameLogic::ShowError(const LarkString& text, const LarkString& title, int fl
 {
     if (mBoard != nullptr)
         return mBoard->MessageBox(text, title, flags);
-    LarkAppBase* app = mApp != nullptr ? static_cast<LarkAppBase*>(mApp) : gLarkApp;
+    LarkAppBase* app = GetAppBase();
     return app != nullptr ? app->MsgBox(text, title, flags) : 1;
 }
 

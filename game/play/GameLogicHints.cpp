@@ -92,28 +92,28 @@ bool GameLogic::ShowHintOnce(int flag, int textId)
 
 void GameLogic::ShowHint(int textId, int flag)
 {
-    if (!sHooks.mMakeHintDialog || mApp == nullptr)
+    if (!sHooks.mMakeHintDialog || GetAppBase() == nullptr)
         return;
     Dialog* dialog = sHooks.mMakeHintDialog(this, textId, flag, flag >= 21 && flag <= 24);
     if (dialog == nullptr)
         return;
     PrepareHintDialog(dialog);
-    mApp->AddDialog(kHintDialogId, dialog);
+    GetAppBase()->AddDialog(kHintDialogId, dialog);
     AddWidget(dialog);
 }
 
 void GameLogic::ShowQuitConfirm(int value, int textId, int buttonTextId)
 {
-    if (!sHooks.mMakeQuitConfirm || mApp == nullptr)
+    if (!sHooks.mMakeQuitConfirm || GetAppBase() == nullptr)
         return;
     Dialog* dialog = sHooks.mMakeQuitConfirm(this, textId, buttonTextId);
     if (dialog == nullptr)
         return;
     mQuitConfirmValue = value;
-    for (Dialog* other : mApp->mDialogList)
+    for (Dialog* other : GetAppBase()->mDialogList)
         other->SetVisible(false);
     dialog->mDialogListener = this;
-    mApp->AddDialog(kQuitConfirmDialogId, dialog);
+    GetAppBase()->AddDialog(kQuitConfirmDialogId, dialog);
 }
 
 void GameLogic::CheckTrophies()
@@ -178,8 +178,8 @@ MemoryImage* GameLogic::MakeThumbnailImage()
             paddle->SetVisible(visible);
         g.PopTransform();
     }
-    if (mApp != nullptr)
-        mApp->ClearUpdateBacklog(false);
+    if (GetAppBase() != nullptr)
+        GetAppBase()->ClearUpdateBacklog(false);
     return image;
 }
 

@@ -147,8 +147,8 @@ void GameLogic::StopReplayPlayback()
         particles->Clear(0);
     if (IsReplayPlayback())
         mReplayMgr->StopPlayback();
-    if (mApp != nullptr)
-        mApp->KillDialog(kReplayDialogId);
+    if (GetAppBase() != nullptr)
+        GetAppBase()->KillDialog(kReplayDialogId);
     ResetBoardMouseSettle();
     ReleaseBoardReplayState();
     PlayMusic();
@@ -182,13 +182,13 @@ void GameLogic::RestoreLastReplayStart()
 
 void GameLogic::ShowReplayDialog()
 {
-    if (mApp == nullptr || mApp->GetDialog(kReplayDialogId) != nullptr || !sHooks.mMakeReplayDialog)
+    if (GetAppBase() == nullptr || GetAppBase()->GetDialog(kReplayDialogId) != nullptr || !sHooks.mMakeReplayDialog)
         return;
     Dialog* dialog = sHooks.mMakeReplayDialog(mBoard);
     if (dialog == nullptr)
         return;
     dialog->Move((1024 - dialog->mWidth) / 2, 0);
-    mApp->AddDialog(kReplayDialogId, dialog);
+    GetAppBase()->AddDialog(kReplayDialogId, dialog);
     AddWidget(dialog);
 }
 
@@ -237,8 +237,8 @@ bool GameLogic::RestoreSnapshot(DataSync& data)
             mBoard->ShowLoadError(LarkString(e.what()));
         return false;
     }
-    if (mApp != nullptr)
-        mApp->ClearUpdateBacklog(false);
+    if (GetAppBase() != nullptr)
+        GetAppBase()->ClearUpdateBacklog(false);
     return true;
 }
 

@@ -124,8 +124,8 @@ void GameLogic::AimByMouse()
         {
             x = static_cast<int>(512.0f + ux * d);
             y = static_cast<int>(384.0f + uy * d);
-            if (mApp != nullptr && mApp->mWidgetManager != nullptr)
-                mApp->SetMousePosition(x, y, false);
+            if (GetAppBase() != nullptr && GetAppBase()->mWidgetManager != nullptr)
+                GetAppBase()->SetMousePosition(x, y, false);
         }
     }
     float angle = paddle->AngleFromMouse(x, y, scheme);
@@ -143,7 +143,7 @@ bool GameLogic::SyncCursorToPaddle(bool force)
 {
     if (!force)
     {
-        int since = (mApp != nullptr ? static_cast<int>(mApp->mUpdateCount) : 0) - GetLastModalCloseUpdate();
+        int since = (GetAppBase() != nullptr ? static_cast<int>(GetAppBase()->mUpdateCount) : 0) - GetLastModalCloseUpdate();
         if (since < -kCursorSyncWindow || since > kCursorSyncWindow)
             return false;
     }
@@ -154,8 +154,8 @@ bool GameLogic::SyncCursorToPaddle(bool force)
     int x = 0;
     int y = 0;
     float angle = paddle->CursorPointForAngle(x, y, scheme);
-    if (mApp != nullptr && mApp->mWidgetManager != nullptr)
-        mApp->SetMousePosition(x, y, false);
+    if (GetAppBase() != nullptr && GetAppBase()->mWidgetManager != nullptr)
+        GetAppBase()->SetMousePosition(x, y, false);
     paddle->SetRotation(angle);
     return true;
 }
@@ -231,9 +231,9 @@ void GameLogic::MouseWheel(int amount)
 
 bool GameLogic::IsModalDialogOpen() const
 {
-    if (mApp == nullptr)
+    if (GetAppBase() == nullptr)
         return false;
-    for (Dialog* dialog : mApp->mDialogList)
+    for (Dialog* dialog : GetAppBase()->mDialogList)
         if (dialog->mIsModal)
             return true;
     return false;
@@ -247,9 +247,9 @@ int GameLogic::GetLastModalCloseUpdate() const
 
 bool GameLogic::IsKeyDown(int keyCode) const
 {
-    if (mApp == nullptr || mApp->mWidgetManager == nullptr || keyCode < 0 || keyCode >= WidgetManager::kKeyCount)
+    if (GetAppBase() == nullptr || GetAppBase()->mWidgetManager == nullptr || keyCode < 0 || keyCode >= WidgetManager::kKeyCount)
         return false;
-    return mApp->mWidgetManager->mKeyDown[keyCode];
+    return GetAppBase()->mWidgetManager->mKeyDown[keyCode];
 }
 
 }
