@@ -4,7 +4,9 @@
 #include "files/FileUtil.h"
 #include "files/PathUtil.h"
 #include "play/Board.h"
+#include "common/GameHelpers.h"
 #include "levels/LevelInfo.h"
+#include "levels/LevelParser.h"
 #include "levels/LevelInstance.h"
 #include "play/GameLogic.h"
 #include "play/Replay.h"
@@ -20,7 +22,7 @@ namespace Lark
 {
 
 Image* gThumbnailBackground = nullptr;
-int gThumbnailBackgroundRect[4] = {0, 0, 0, 0};
+LevelParser* gReplayLevelList = nullptr;
 
 namespace
 {
@@ -363,9 +365,11 @@ bool ReplayDetails::LoadHeader(const std::string& path)
 
 LarkString ReplayDetails::MakeDisplayName() const
 {
-    // The rank title of a relax or duel game's first level comes with the
-    // game-wide helpers and the level list of the running application.
-    return LarkString();
+    if ((mMode != 2 && mMode != 3) || mLevelNames.empty() || gReplayLevelList == nullptr)
+        return LarkString();
+    bool found = false;
+    int number = gReplayLevelList->GetLevelNumber(mLevelNames.front() + ".bin", &found);
+    return found ? GetRankTitle(number) : LarkString();
 }
 
 void ReplayDetails::BuildThumbnails()

@@ -16,6 +16,7 @@ class Board;
 class DataSync;
 class GameLogic;
 class Image;
+class LevelParser;
 class ReplayMgr;
 struct Rect;
 
@@ -132,6 +133,10 @@ private:
     void SyncResults(DataSync& sync);
 };
 
+// The level list that display names look levels up in; the game shell
+// sets it once it has read "levels.xml" (null: no display names).
+extern LevelParser* gReplayLevelList;
+
 // A header read from a file, or null.
 RefPtr<ReplayDetails> LoadReplayDetails(const std::string& path);
 // The level name of a replay's level path: its file part without the
@@ -142,9 +147,9 @@ std::string ReplayLevelName(const std::string& levelPath);
 std::string ChallengeMissionId(int challengeNumber);
 
 // Drawn by thumbnail renders in place of the level's background while the
-// image is set and the rectangle is not empty (process-wide; main thread).
+// image is set and the rectangle (gThumbnailBackgroundRect, with the game's
+// helpers) is not empty; process-wide, main thread.
 extern Image* gThumbnailBackground;
-extern int gThumbnailBackgroundRect[4];   // x, y, width, height
 
 // The stream form of a list of texts (int32 count, "TCEV" above 50, each as
 // a 16-bit length and its bytes), and removing its entries from a position.

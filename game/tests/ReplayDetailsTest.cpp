@@ -1,7 +1,10 @@
 #include "play/ReplayDetails.h"
 
 #include "ObjectTestHelpers.h"
+#include "common/GameHelpers.h"
+#include "common/LocStrings.h"
 #include "core/OakException.h"
+#include "levels/LevelParser.h"
 #include "play/Replay.h"
 #include "play/ReplayMgr.h"
 #include "streams/DataSync.h"
@@ -274,4 +277,33 @@ TEST(ReplayDetails, LoadHeaderFromAFile)
     EXPECT_FALSE(refused.LoadHeader(bad));
     EXPECT_EQ(refused.mMode, 0);
     EXPECT_FALSE(LoadReplayDetails(folder / "none.replay"));
+}
+
+TEST(ReplayDetails, DisplayNameIsTheRankTitleOfARelaxLevel)
+{
+    LoadStringTable(std::string(GLIMMER_DATA_SET_DIR) + "/properties/strings.xml");
+    LevelParser levels;
+    ASSERT_TRUE(levels.Parse(std::string(GLIMMER_DATA_SET_DIR) + "/levels/levels.xml", false))
+        << levels.GetErrorText().ToStdString();
+    gReplayLevelList = &levels;
+    struct Case
+    {
+        int mode;
+        const char* level;
+        bool named;
+    };
+    const Case cases[] = {{2, "twin_falls", true}, {3, "twin_falls", true}, {2, "nowhere", false},
+                          {1, "twin_falls", false}, {5, "twin_falls", false}, {4, "twin_falls", false}};
+    for (const Case& c : cases)
+    {
+        ReplayDetails details;
+        details.mMode = c.mode;
+        details.mLevelNames = {c.level};
+        LarkString name = details.MakeDisplayName();
+        if (c.named)
+            EXPECT_EQ(name.ToStdString(), GetRankTitle(1).ToStdString()) << c.mode;
+        else
+            EXPECT_TRUE(name.IsEmpty()) << c.mode << " " << c.level;
+    }
+    gReplayLevelList = nullptr;
 }
