@@ -20,15 +20,20 @@ ReplayControl* MakeReplayMgr(GameLogic* game)
     return new ReplayMgr(game);
 }
 
-struct InstallReplayMgr
+struct ReplayMgrInstaller
 {
-    InstallReplayMgr() { gReplayControlFactory = &MakeReplayMgr; }
-} gInstallReplayMgr;
+    ReplayMgrInstaller() { InstallReplayMgr(); }
+} gReplayMgrInstaller;
 
 constexpr uint32_t kUntaggedMax = 50;
 // A replay reference takes at least its int32 id.
 constexpr int64_t kMinReplayBytes = 4;
 
+}
+
+void InstallReplayMgr()
+{
+    gReplayControlFactory = &MakeReplayMgr;
 }
 
 ReplayMgr::ReplayMgr(GameLogic* game) : mGame(game)

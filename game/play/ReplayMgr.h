@@ -150,4 +150,8 @@ private:
     bool mShortPreRoll = false;
 };
 
+// Makes every game mode created afterwards keep its replays in a ReplayMgr
+// (the default once this file is linked in).
+void InstallReplayMgr();
+
 }

@@ -118,6 +118,7 @@ struct ReplayBench
 
     explicit ReplayBench(const std::string& level = "stone_garden", int mode = 2)
     {
+        Lark::InstallReplayMgr();
         mApp.mSoundManager = mSounds;
         mMode = new ReplayMode(&mBoard, mode);
         mBoard.SetLogic(mMode.Get());
