@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Lark;
 
 namespace
@@ -83,9 +85,52 @@ TEST(Replay, PlaybackEqualsLivePlay)
         bench.PlayBack(c.steps, c.slow);
         EXPECT_EQ(bench.Mode().mEnds.back(), game.lastEnd);
         EXPECT_EQ(bench.Mode().mTrace, game.lastTrace);
+        EXPECT_FALSE(gSyncErrorShown);
         bench.Mgr().StopPlayback();
         EXPECT_EQ(bench.Mgr().GetMode(), ReplayMgr::kIdle);
     }
+}
+
+// The sync checks recorded every 50 updates are compared in playback; a
+// changed recorded value is reported.
+TEST(Replay, SyncChecksCatchADifference)
+{
+    LiveGame game;
+    ReplayBench& bench = game.bench;
+    Replay* last = bench.Mgr().GetReplay(2);
+    std::vector<ReplayEvent> checks;
+    for (const ReplayEvent& e : last->GetEvents())
+        if (e.mType == ReplayEvent::kSyncCheck)
+            checks.push_back(e);
+    ASSERT_FALSE(checks.empty());
+    EXPECT_EQ(checks[0].mUpdate, 50);
+
+    ASSERT_TRUE(bench.Mgr().StartPlayback());
+    bench.PlayBack(1, false);
+    EXPECT_FALSE(gSyncErrorShown);
+    EXPECT_EQ(gSyncCheckIndex, 0);   // cleared at each playback update
+
+    // The same replay with the recorded pair of update 50 changed.
+    bench.Mgr().StopPlayback();
+    DataSync out;
+    out.SetWriterMemory(1024);
+    out.SetVersion(17);
+    last->Sync(out);
+    Bytes bytes = Written(out);
+    const Bytes check50 = {4, 50, 0, 0, 0};
+    auto at = std::search(bytes.begin(), bytes.end(), check50.begin(), check50.end());
+    ASSERT_NE(at, bytes.end());
+    at[8] ^= 0x40;   // the high byte of the recorded ball position
+    DataSync in;
+    in.SetReaderBytes(bytes);
+    in.SetVersion(17);
+    last->Sync(in);
+    last->SetGame(&bench.Mode());
+    bench.Mgr().SelectReplay(2);
+    ASSERT_TRUE(bench.Mgr().StartPlayback());
+    bench.PlayBack(1, false);
+    EXPECT_TRUE(gSyncErrorShown);
+    bench.Mgr().StopPlayback();
 }
 
 TEST(Replay, StopPlaybackRestoresTheLiveGame)

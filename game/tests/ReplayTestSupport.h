@@ -65,8 +65,23 @@ public:
     void Step()
     {
         // An update held by the pre-roll runs no level step.
-        bool held = dynamic_cast<Lark::ReplayMgr*>(GetReplayMgr())->GetHoldCount() > 0;
+        Lark::ReplayMgr* mgr = dynamic_cast<Lark::ReplayMgr*>(GetReplayMgr());
+        bool held = mgr->GetHoldCount() > 0;
+        // A sync check of the state at the start of every mSyncEvery-th
+        // update of a shot: recorded at that update, and compared in
+        // playback once the update's recorded values are in (after the
+        // manager's step).
+        int update = GetUpdateCount();
+        bool check = mSyncEvery > 0 && update > 0 && update % mSyncEvery == 0 && mLevel &&
+                     mLevel->GetPlayState() == Lark::LevelInstance::kShotInPlay;
+        float a = 0.0f, b = 0.0f;
+        if (check)
+            SyncValues(a, b);
+        if (check && mgr->IsRecording())
+            CheckSync("ball", a, b);
         Update();
+        if (check && !held && mgr->IsPlayingBack())
+            CheckSync("ball", a, b);
         if (!mLevel || held)
             return;
         if (mLevel->GetPlayState() == Lark::LevelInstance::kShotInPlay)
@@ -100,6 +115,16 @@ public:
         return out.str();
     }
     void SetModeNumber(int mode) { mMode = mode; }
+    // The first ball's x and the paddle's angle (the score without a ball).
+    void SyncValues(float& a, float& b) const
+    {
+        Lark::LevelInstance& level = *mLevel;
+        const auto& balls = level.GetBalls();
+        a = balls.empty() ? static_cast<float>(level.GetScore()) : balls.front()->GetPosition().x;
+        b = level.GetPaddle() != nullptr ? level.GetPaddle()->GetRotation() : 0.0f;
+    }
+
+    int mSyncEvery = 50;
 
     std::vector<std::string> mEnds;
     std::vector<std::string> mTrace;
