@@ -790,14 +790,6 @@ void Board::ShowLoadError(const LarkString& message)
         dialog->mDialogListener = this;
 }
 
-void Board::LoadGame(const std::string& name)
-{
-    // Saved games are read by the replay layer; an empty name opens the
-    // file browser.
-    if (name.empty())
-        BoardShowReplayFileDialog();
-}
-
 void Board::ShowChallengeRestartDialog(bool ask)
 {
     LarkAppBase* app = GetAppBase();

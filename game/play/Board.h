@@ -13,6 +13,8 @@
 namespace Lark
 {
 
+class DataSync;
+
 class ButtonWidget;
 class GameLogic;
 class Graphics;
@@ -205,8 +207,23 @@ public:
     // Every dialog closes; a bare game is installed behind the load-error
     // dialog (15) showing message.
     void ShowLoadError(const LarkString& message);
-    // A saved game or replay file; an empty name opens the file browser.
-    void LoadGame(const std::string& name);
+    // ---- Saved games (BoardSaveGame.cpp). A name is a file below
+    // "replays/" of the user data folder (".replay" is added when missing)
+    // and may not leave it; an empty name opens the file browser.
+    // Reads a saved game and plays it back. A file that cannot be read
+    // gives load error 322, a damaged one 323; the running game is replaced
+    // only by a game read in full. True when it plays.
+    bool LoadGame(const std::string& name);
+    // Writes the game (every replay, or the current one only). False, with
+    // a message, when there is nothing to save or the write failed; the old
+    // file then stays.
+    bool SaveGame(const std::string& name, bool currentOnly);
+    // The file's content in either direction. Reading replaces the board's
+    // mode only when the whole stream was read; throws OakException.
+    void SyncGame(DataSync& sync, bool currentOnly);
+    // The path a name saves to and loads from; false when the name is not
+    // acceptable.
+    static bool ReplayFilePath(const std::string& name, std::string& path);
     void ShowChallengeRestartDialog(bool ask);
     // Told the level's active power-ups when they are applied and when a
     // replay starts or stops.
