@@ -84,9 +84,10 @@ struct BoardBench
         mBoard->Resize(0, 0, 1024, 768);
         manager->AddWidget(mBoard);
         mBoard->mClock = [this] { return mNow; };
+        const ReplayControlFactory installed = gReplayControlFactory;
         gReplayControlFactory = [](GameLogic*) -> ReplayControl* { return new SwitchedReplayControl(); };
         mLogic = new StepLogic(mBoard);
-        gReplayControlFactory = nullptr;
+        gReplayControlFactory = installed;
         mBoard->SetLogic(mLogic.Get());
         manager->SetFocus(mBoard);
         manager->MouseMove(500, 400);
