@@ -32,6 +32,17 @@ class SoundMgr;
 // the last update (0..1).
 extern bool gDrawInterpolation;
 extern float gDrawInterpolationFraction;
+// The width of the thumbnail being rendered (0 outside a render).
+extern int gThumbnailWidth;
+
+class Board;
+// The application's board, when it has made one; level thumbnails are
+// rendered on it (else on a board of their own). Not owned.
+extern Board* gAppBoard;
+
+// Renders the level's preview of width pixels (256 when 0) into info's
+// thumbnail through a temporary game mode on the board.
+void RenderLevelThumbnailHeadless(Board* board, LevelInfo* info, int width);
 
 // The play-field widget on which every game is played. The application
 // creates one, sizes it to the window and gives it the focus; it hosts one
@@ -165,25 +176,19 @@ public:
     // mode's paused update.
     void PausedUpdate();
 
-    // ---- Starting games.
-    void StartMission(MissionInfo* mission);
-    void StartMissionRun(MissionInfo* mission);
-    void StartChallenge();
-    void StartRelaxLevel(LevelInfo* level);
-    void StartDuel(LevelInfo* level);
-    void StartTutorial(int a, int b);
-    void StartRelax(const std::string& name);
+    // ---- Starting games. The per-mode starts (mission, run, challenge,
+    // relax, duel, tutorial and their previews) join with their modes; each
+    // makes its mode and starts it here.
     // Installs the mode and begins its play.
     void StartGame(GameLogic* logic);
 
     // ---- Previews and thumbnails.
-    void StartMissionPreview(MissionInfo* mission);
-    void StartRelaxPreview(LevelInfo* level);
-    void RenderMissionPreviewHeadless(MissionInfo* mission);
+    // One update of the previewed game, with the images of a 256-wide
+    // preview.
     void UpdatePreview();
     bool IsPreviewAnimated() const { return mPreviewAnimated; }
-    // Draws the installed mode's preview of rounds first..second scaled to
-    // width at (x, y) (level-select and map screens).
+    // Draws the installed mode's preview (DrawPreview with first and
+    // second) scaled to width at (x, y): level-select and map screens.
     void RenderThumbnail(Graphics* g, int x, int y, int width, int first, int second);
     // The last thumbnail render changed the thumbnail size.
     bool IsThumbnailSizeChanged() const { return mRefreshImages; }

@@ -3,9 +3,14 @@
 #include "ParticleSystem.h"
 #include "common/GameHelpers.h"
 #include "common/LocStrings.h"
+#include "common/ResourceIds.h"
+#include "graphics/Color.h"
+#include "graphics/Font.h"
 #include "common/SoundMgr.h"
 #include "core/OakException.h"
 #include "dialogs/DoOverDialog.h"
+#include "effects/ParticleMgr.h"
+#include "effects/ZoomParticle.h"
 #include "graphics/Graphics.h"
 #include "levels/LevelInstance.h"
 #include "objects/GameObj.h"
@@ -37,12 +42,6 @@ ReplayControl* MakeReplayControl(GameLogic* logic)
     return control != nullptr ? control : new NullReplayControl();
 }
 
-// Keyboard and game-pad schemes.
-bool IsPadScheme(int scheme)
-{
-    return scheme == 0 || scheme == 1 || scheme == 2 || scheme == 10;
-}
-
 PlayerProfileLink* CurrentPlayer()
 {
     return gCurrentPlayerLink != nullptr ? gCurrentPlayerLink() : nullptr;
@@ -63,6 +62,7 @@ GameLogic::~GameLogic()
 {
     mBackground.reset();
     mDisplay.reset();
+    mPausedFont.reset();
     mReplayMgr.reset();
     for (MemoryImage*& image : mResultTextImages)
     {
@@ -232,11 +232,20 @@ int GameLogic::ShowResultText(bool second, int duration)
 {
     if (duration < 1)
         duration = 80;
-    MemoryImage* banner = GetResultTextImage(second);
-    if (sHooks.mShowResultParticle)
-        sHooks.mShowResultParticle(this, banner, duration);
-    if (sHooks.mResultSound)
-        PlaySound(sHooks.mResultSound(second));
+    Image* banner = GetResultTextImage(second);
+    ParticleSystem* particles = GetParticleMgr();
+    if (banner != nullptr && particles != nullptr)
+    {
+        ZoomParticle* zoom = new ZoomParticle(banner, false);
+        zoom->mX = 512.0f;
+        zoom->mY = 384.0f;
+        zoom->mLife = duration;
+        zoom->SetPriority(kResultTextPriority);
+        particles->AddParticle(zoom);
+    }
+    int sound = sHooks.mResultSound ? sHooks.mResultSound(second) : -1;
+    if (sound >= 0)
+        PlaySound(sound);
     return duration + 20;
 }
 
@@ -286,10 +295,17 @@ void GameLogic::DrawInterface(Graphics* g)
 
 void GameLogic::DrawPausedText(Graphics* g, int y)
 {
-    (void)g;
-    (void)y;
-    // Text 12 in red with a dark outline, centred on x 512: drawn once the
-    // game's fonts are bound to the board (the board's drawing).
+    if (FONT_HUGE_OUTLINE == nullptr)
+        return;
+    if (!mPausedFont)
+    {
+        mPausedFont.reset(FONT_HUGE_OUTLINE->Duplicate());
+        mPausedFont->SetLayerColorInt("outline", 0x400000);
+    }
+    const LarkString& text = GetLocString(12);
+    g->SetFont(mPausedFont.get());
+    g->SetColor(Color::ColorFromIntAlpha(0xFF0000, 255));
+    g->DrawString(text, 512 - mPausedFont->StringWidth(text) / 2, y);
 }
 
 void GameLogic::DrawOverlay(Graphics* g)
@@ -297,6 +313,17 @@ void GameLogic::DrawOverlay(Graphics* g)
     DrawInterface(g);
     if (ParticleSystem* particles = GetParticleMgr())
         particles->Draw(g);
+    Font* font = FONT_ACME_MEDIUM_OUTLINE;
+    if (mBoard != nullptr && mBoard->IsFastForwarding() && !mBoard->IsPaused() && font != nullptr)
+    {
+        // The same text at both edges of the top line.
+        LarkString text = GetFastForwardText();
+        int y = mFastForwardTextY + font->GetAscent();
+        g->SetFont(font);
+        g->SetColor(Color::ColorFromIntAlpha(0xFFFFFF, 255));
+        g->DrawString(text, 6, y);
+        g->DrawString(text, 1018 - font->StringWidth(text), y);
+    }
     if (mLevel)
         mLevel->DrawDoOverText(g);
 }
@@ -422,10 +449,8 @@ bool GameLogic::ShowsPausedText()
 
 bool GameLogic::IsPausingDialog(int dialogId)
 {
-    // Ids 8, 10, 13, 16, 21, 25, 26, 27, 30, 31, 32 and 37.
-    constexpr uint32_t kPausing = 0x21CE2125u;
-    if (dialogId >= 8 && dialogId <= 37)
-        return ((kPausing >> (dialogId - 8)) & 1u) != 0;
+    if (IsPausingDialogId(dialogId))
+        return true;
     if (dialogId == 42)
         return IsHintDialogPausing();
     return false;
@@ -604,7 +629,7 @@ bool GameLogic::UpdateLevelRecord(const std::string& path, int shots, int score,
 
 bool GameLogic::UsesGamePadScheme() const
 {
-    return IsPadScheme(GetControlScheme());
+    return IsGamePadScheme(GetControlScheme());
 }
 
 ParticleSystem* GameLogic::GetParticleMgr() const

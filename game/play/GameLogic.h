@@ -17,10 +17,12 @@ class BackgroundMgr;
 class Board;
 class DataSync;
 class Dialog;
+class Font;
 class GameDisplay;
 class GamePad;
 class GameTransition;
 class Graphics;
+class Image;
 class LarkAppBase;
 class LevelInfo;
 class LevelInstance;
@@ -103,12 +105,11 @@ public:
         // The trophy check after a game, and whether it found new ones.
         std::function<void(GameLogic*, int mode, bool debug)> mCheckTrophies;
         std::function<bool()> mHasNewTrophies;
-        // The ready-made banner of result text 16 (false) or 17 (true).
-        std::function<MemoryImage*(bool second)> mResultBanner;
-        // The result sound of a result text.
+        // The banner of result text 16 (false) or 17 (true) rendered from
+        // the string table's text ("local" 1); the mode owns it.
+        std::function<MemoryImage*(bool second)> mRenderResultBanner;
+        // The result sound of a result text (-1: none).
         std::function<int(bool second)> mResultSound;
-        // The picture of a result text as a particle at the screen centre.
-        std::function<void(GameLogic*, MemoryImage*, int duration)> mShowResultParticle;
         // The application update in which the last modal dialog closed.
         std::function<int()> mLastModalCloseUpdate;
         // The application's game pad (not owned); null: none.
@@ -303,6 +304,9 @@ public:
     bool IsWheelAim() const { return mWheelAim; }
     int GetPowerupUses(int button) const;
     int GetReplaySpeedHold() const { return mReplaySpeedHold; }
+    // The replay speed as stored (GetReplaySpeed answers it only while it
+    // counts).
+    int GetStoredReplaySpeed() const { return mReplaySpeed; }
 
     // The replay manager plays a replay (virtual for the tests' scripted
     // modes).
@@ -345,8 +349,9 @@ public:
     // A new 200 x 150 picture of the game, owned by the caller; null when
     // the mode cannot draw one.
     MemoryImage* MakeThumbnailImage();
-    // The banner of result text 16 or 17 (cached; not owned by the caller).
-    MemoryImage* GetResultTextImage(bool second);
+    // The banner of result text 16 or 17: a ready-made picture, or the
+    // text rendered once and cached. Not owned by the caller; may be null.
+    Image* GetResultTextImage(bool second);
     void RenderLevelPreview(LevelInfo* info, int width, LevelInstance* level);
     void CheckPowerupHints();
     bool ShowHintOnce(int flag, int textId);
@@ -408,6 +413,7 @@ protected:
     int mFastForwardTextY = 38;
     int mTouchId = -1;
     int mQuitConfirmValue = 0;
+    std::unique_ptr<Font> mPausedFont; // the outlined copy the paused text uses
 };
 
 }

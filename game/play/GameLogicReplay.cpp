@@ -256,7 +256,7 @@ void ReplaySyncCheck(GameLogic* logic, float a, float b, const char* label)
         replays->InsertSyncEvent(ReplayEvent::Init(ReplayEvent::kSyncCheck, a, b), update);
         return;
     }
-    if (replays->GetMode() != ReplayControl::kPlaying)
+    if (!logic->IsReplayPlayback())
         return;
     if (gSyncCheckIndex < 0 || static_cast<size_t>(gSyncCheckIndex) + 2 > gSyncCheckValues.size())
         return;

@@ -3,6 +3,7 @@
 // ReplayEvent applied through ApplyReplayEvent.
 #include "play/GameLogic.h"
 #include "MyApp.h"
+#include "common/GameHelpers.h"
 #include "levels/LevelInstance.h"
 #include "objects/Paddle.h"
 #include "play/Board.h"
@@ -53,11 +54,6 @@ bool IsCentreScheme(int scheme)
     return scheme == 8 || scheme == 9;
 }
 
-bool IsPadSchemeNumber(int scheme)
-{
-    return scheme == 0 || scheme == 1 || scheme == 2 || scheme == 10;
-}
-
 }
 
 void GameLogic::Update()
@@ -92,7 +88,7 @@ void GameLogic::AimByMouse()
     if (paddle == nullptr || mWheelAim || IsReplayPlayback())
         return;
     int scheme = GetControlScheme();
-    if (IsPadSchemeNumber(scheme) || IsModalDialogOpen() || mBackground->GetCelebrationFrame() > 0)
+    if (IsGamePadScheme(scheme) || IsModalDialogOpen() || mBackground->GetCelebrationFrame() > 0)
         return;
     if (SyncCursorToPaddle(false))
         return;
@@ -149,7 +145,7 @@ bool GameLogic::SyncCursorToPaddle(bool force)
     }
     int scheme = GetControlScheme();
     Paddle* paddle = mLevel ? mLevel->GetPaddle() : nullptr;
-    if (IsPadSchemeNumber(scheme) || paddle == nullptr)
+    if (IsGamePadScheme(scheme) || paddle == nullptr)
         return false;
     int x = 0;
     int y = 0;
