@@ -374,7 +374,15 @@ bool ProfileMgr::WriteListFile()
 {
     DataSync sync;
     sync.SetWriterMemory(1024);
-    SyncList(sync);
+    try
+    {
+        SyncList(sync);
+    }
+    catch (const OakException& e)
+    {
+        ReportPlayerFileProblem("Player list " + GetListFilePath() + " not written: " + e.what());
+        return false;
+    }
     const DataWriter* writer = sync.GetWriter();
     return mApp->WriteUserFile(GetListFilePath(), writer->GetData(), uint32_t(writer->GetLength()), false);
 }
