@@ -142,6 +142,8 @@ bool Profile::Save()
     {
         sync.SyncLong(version);
         SyncData(sync);
+        // Bits still pending belong to the data, before any trailer.
+        sync.AlignToByte();
         SyncChecksum(sync);
     }
     catch (const OakException& e)
