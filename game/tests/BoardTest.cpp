@@ -8,6 +8,7 @@
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
 #include "graphics/Rect.h"
+#include "ParticleSystem.h"
 #include "play/Board.h"
 #include "play/GameLogic.h"
 #include "play/ReplayControl.h"
@@ -342,6 +343,34 @@ TEST(Board, MouseMovesReachTheModeOncePerUpdateWhenTheMouseMoved)
     bench.UpdateOnce();
     const std::vector<std::pair<int, int>> expected = {{600, 300}, {610, 320}};
     EXPECT_EQ(bench.mLogic->mMoves, expected);
+}
+
+// A particle that counts its updates.
+class CountingParticle : public ParticleBase
+{
+public:
+    bool Update() override
+    {
+        ++mUpdates;
+        return true;
+    }
+    int mUpdates = 0;
+};
+
+TEST(Board, EveryStepUpdatesTheParticles)
+{
+    BoardBench bench;
+    RefPtr<CountingParticle> particle(new CountingParticle());
+    bench.mBoard->GetParticles()->AddParticle(particle.Get());
+    bench.UpdateOnce();
+    EXPECT_EQ(particle->mUpdates, 1);
+    bench.HoldMiddle(true);
+    EXPECT_EQ(bench.UpdateOnce(), 4);
+    EXPECT_EQ(particle->mUpdates, 5);
+    // Paused updates move neither.
+    bench.mBoard->SetPaused(true, false);
+    bench.UpdateOnce();
+    EXPECT_EQ(particle->mUpdates, 5);
 }
 
 TEST(Board, TheCursorFollowsTheModesControlValue)
