@@ -17,6 +17,7 @@
 #include "tests/support/WorkingFolder.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
+#include "widgets/EditWidget.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,53 @@ TEST(Board, RightButtonFastForwardsOnlyWithoutASecondAction)
     bench.Manager()->mButtonState = 0;
     bench.Manager()->mKeyDown[9] = true;
     EXPECT_EQ(bench.UpdateOnce(), 4);
+}
+
+TEST(Board, RequestedStepsByKeysDialogsAndDebugMode)
+{
+    struct Case
+    {
+        const char* mName;
+        std::vector<int> mKeys;
+        bool mDebug;
+        bool mEditFocused;
+        int mTopDialog; // 0: none
+        bool mPlayback;
+        int mSteps;
+    };
+    const int kF = 'F';
+    const Case cases[] = {
+        {"F", {kF}, false, false, 0, false, 4},
+        {"F and Shift in debug mode", {kF, 16}, true, false, 0, false, 20},
+        {"F in debug mode", {kF}, true, false, 0, false, 4},
+        {"F and Shift outside debug mode", {kF, 16}, false, false, 0, false, 4},
+        {"F while typing", {kF}, false, true, 0, false, 1},
+        {"Tab while typing", {9}, false, true, 0, false, 4},
+        {"power-up choice on top", {9}, false, false, Board::kRestartDialog, false, 1},
+        {"power-up choice on top in playback", {9}, false, false, Board::kRestartDialog, true, 4},
+        {"other dialog on top", {9}, false, false, 3, false, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        BoardBench bench;
+        bench.SetPlayback(c.mPlayback);
+        bench.mApp.mDebugKeys = c.mDebug;
+        for (int key : c.mKeys)
+            bench.Manager()->mKeyDown[key] = true;
+        EditWidget edit(1, nullptr);
+        if (c.mEditFocused)
+        {
+            bench.Manager()->AddWidget(&edit);
+            bench.Manager()->mFocusWidget = &edit;
+        }
+        if (c.mTopDialog != 0)
+            bench.mApp.DoDialog(c.mTopDialog, false, "Title", "Body", "", Dialog::BUTTONS_NONE);
+        EXPECT_EQ(bench.mBoard->RequestedSteps(), c.mSteps);
+        bench.Manager()->mFocusWidget = nullptr;
+        if (c.mEditFocused)
+            bench.Manager()->RemoveWidget(&edit);
+    }
 }
 
 TEST(Board, TheEleventhUpdateWithTheMouseOutsidePauses)
