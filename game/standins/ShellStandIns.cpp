@@ -11,6 +11,7 @@
 #include "widgets/WidgetManager.h"
 
 #include "math/Interpolation.h"
+#include "core/OakException.h"
 #include "parse/ParserElement.h"
 
 #include <algorithm>
@@ -174,9 +175,17 @@ void LoadingScreen::Draw(Graphics* g)
 
 void StoryParser::HandleDocument()
 {
-    // The file must be well formed; its content is the real parser's.
+    // Only the document level is checked here; the panels are the real
+    // parser's.
+    int depth = 0;
     while (NextElement(true))
     {
+        if (mElement.mKind == ParserElement::kEnd)
+            --depth;
+        if (mElement.mKind != ParserElement::kStart)
+            continue;
+        if (depth++ == 0 && !mElement.mName.EqualsCString("Story") && !mElement.mName.EqualsCString("SetDefaults"))
+            throw OakException("Expecting story section.");
     }
 }
 
