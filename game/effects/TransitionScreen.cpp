@@ -35,6 +35,12 @@ TransitionScreen::TransitionScreen(TransitionHost* app, Callback nextScreen, boo
 
 TransitionScreen::~TransitionScreen() = default;
 
+void TransitionScreen::AdoptHost(std::unique_ptr<TransitionHost> host)
+{
+    mOwnedHost = std::move(host);
+    mApp = mOwnedHost.get();
+}
+
 void TransitionScreen::RemovedFromManager(WidgetManager* manager)
 {
     Widget::RemovedFromManager(manager);

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "effects/TransitionHost.h"
+
 #include "widgets/Widget.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace Lark
 {
 
 class Dialog;
-class TransitionHost;
 class Graphics;
 class WidgetManager;
 
@@ -60,7 +62,10 @@ protected:
     TransitionScreen(TransitionHost* app, Callback nextScreen, bool soundFlag, int32_t total, int32_t fadeInEnd,
                      int32_t midpoint, int32_t inSound, int32_t outSound);
 
-    TransitionHost* mApp; // the game application; not owned
+    // For the looks' constructors that take the application itself.
+    void AdoptHost(std::unique_ptr<TransitionHost> host);
+
+    TransitionHost* mApp; // the game application, or mOwnedHost's adapter of it
     Callback mNextScreen;
     std::vector<Dialog*> mDialogsToClose; // not owned: the application's dialogs
     int32_t mFadeInEnd;
@@ -74,6 +79,8 @@ protected:
     static void DrawPaddle(Graphics* g, int32_t x, int32_t y, double angle);
 
 private:
+    std::unique_ptr<TransitionHost> mOwnedHost;
+
     void CloseQueuedDialogs();
     void RunMidpoint();
 };

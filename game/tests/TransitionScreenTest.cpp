@@ -368,3 +368,39 @@ TEST(TransitionScreen, PaddleTwoSweepsTheLowerHalf)
     EXPECT_TRUE(black(*covered, 150, 120));
     EXPECT_TRUE(black(*covered, 0, 159));
 }
+
+namespace
+{
+// An application class that is no TransitionHost, with the members the
+// transitions call and a screen builder among its own members.
+struct ShellLike
+{
+    std::vector<std::string> mLog;
+    void RemoveTransition() { mLog.push_back("remove"); }
+    void UpdateScreenTransitionFlags() { mLog.push_back("flags"); }
+    void OnTransitionDraw() { mLog.push_back("draw"); }
+    void ShowNext() { mLog.push_back("next"); }
+};
+}
+
+TEST(TransitionScreen, TakesTheApplicationAndAMemberFunction)
+{
+    TransitionApp app; // the application base the transitions draw through
+    ShellLike shell;
+    TransitionScreen_Orb orb(&shell, &ShellLike::ShowNext, false);
+    app.mWidgetManager->AddWidget(&orb);
+    for (int i = 0; i < 50; ++i)
+        orb.Update();
+    auto dest = Canvas(4, 4, 0);
+    Graphics g(dest.get());
+    orb.Draw(&g);
+    app.mWidgetManager->RemoveWidget(&orb);
+    EXPECT_EQ(shell.mLog, (std::vector<std::string>{"next", "flags", "remove", "draw"}));
+
+    TransitionScreen_Paddle2 none(&shell, static_cast<void (ShellLike::*)()>(nullptr), false);
+    app.mWidgetManager->AddWidget(&none);
+    for (int i = 0; i < 43; ++i)
+        none.Update();
+    app.mWidgetManager->RemoveWidget(&none);
+    EXPECT_EQ(shell.mLog.size(), 4u) << "no callback, no flags";
+}
