@@ -9,7 +9,9 @@
 #include "math/Interpolation.h"
 #include "widgets/Dialog.h"
 
+#include <algorithm>
 #include <cmath>
+#include <list>
 #include <limits>
 #include <utility>
 
@@ -54,7 +56,13 @@ void TransitionScreen::CloseQueuedDialogs()
     std::vector<Dialog*> dialogs;
     dialogs.swap(mDialogsToClose);
     for (Dialog* dialog : dialogs)
-        gLarkApp->KillDialogObject(dialog);
+    {
+        // A queued dialog the player or the game closed meanwhile is gone:
+        // it is neither read nor mistaken for a newer dialog of its id.
+        const std::list<Dialog*>& open = gLarkApp->mDialogList;
+        if (std::find(open.begin(), open.end(), dialog) != open.end())
+            gLarkApp->KillDialogObject(dialog);
+    }
 }
 
 void TransitionScreen::QueueDialogClose(Dialog* dialog)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -262,6 +263,22 @@ TEST(TransitionScreen, QueuedDialogsCloseAtTheMidpoint)
     app.mTransition->QueueDialogClose(app.GetDialog(8));
     EXPECT_EQ(app.GetDialog(8), nullptr);
     EXPECT_EQ(calls, 1);
+}
+
+TEST(TransitionScreen, AQueuedDialogClosedMeanwhileIsLeftAlone)
+{
+    // Dialog 7 closes before the midpoint and a new dialog 7 opens: the
+    // midpoint neither reads the old one nor closes the new one.
+    TransitionApp app;
+    app.Start(Make(Look::kOrb, &app, nullptr, false));
+    app.mTransition->QueueDialogClose(AddDialog(app, 7));
+    app.Run(5);
+    app.KillDialog(7);
+    app.ProcessDeferredDeletions();
+    Dialog* newer = AddDialog(app, 7);
+    app.Run(40);
+    EXPECT_EQ(app.GetDialog(7), newer);
+    EXPECT_EQ(std::count(app.mLog.begin(), app.mLog.end(), "close 7"), 0);
 }
 
 TEST(TransitionScreen, RemovedBeforeTheMidpoint)
