@@ -3,6 +3,7 @@
 // accelerated layer into an OpenGL window (Mesa under Xvfb). The two
 // pictures must agree, and both are written as PNG files
 // (GLIMMER_SNAPSHOT_DIR keeps them).
+#include "effects/TransitionScreen_Orb.h"
 #include "effects/TransitionScreen_Paddle.h"
 #include "shell/LoadingScreen.h"
 #include "common/ResourceIds.h"
@@ -104,6 +105,7 @@ protected:
             ASSERT_TRUE(ExtractResourcesByName(manager, group)) << manager.GetErrorText().ToStdString();
         }
         ASSERT_NE(LoadImageById(manager, IMAGE_SW_BIGPADDLE_ID), nullptr);
+        ASSERT_NE(LoadImageById(manager, IMAGE_SW_BIGORB_ID), nullptr);
         ASSERT_TRUE(gLocalizer.Parse("properties/strings.xml", false)) << gLocalizer.GetErrorText().ToUTF8();
     }
 
@@ -189,4 +191,41 @@ TEST_F(ShellSnapshotTest, LoadingScreenAndPaddleWipe)
     EXPECT_TRUE(darker(800, 150));
     EXPECT_FALSE(darker(300, 150));
     EXPECT_FALSE(darker(800, 600));
+}
+
+TEST_F(ShellSnapshotTest, MakerLogoAndOrb)
+{
+    WorkingFolder working(kDataSet);
+    LoadData();
+    mApp->SetString("PartnerImage1", "_morvi,300");
+    LoadingScreen screen(static_cast<LoadingScreenHost*>(mApp.get()));
+    screen.Resize(0, 0, kWidth, kHeight);
+    ASSERT_TRUE(screen.IsMakerLogo());
+    // Update 65: the word and the name are in, the person has landed and
+    // dips with the bounce, the name tilts.
+    for (int i = 0; i < 65; ++i)
+        screen.Update();
+    std::vector<uint32_t> logo;
+    EXPECT_LT(DrawBoth([&screen](Graphics& g) { screen.Draw(&g); }, "maker_logo", logo), kWidth * kHeight / 100);
+    // White background; the word at (184, 238).
+    EXPECT_EQ(logo[10] & 0xFFFFFF, 0xFFFFFFu);
+    const int wordX = 184 + IMAGE_LOADING_MORVI_MORVI->GetWidth() / 2;
+    const int wordY = 238 + IMAGE_LOADING_MORVI_MORVI->GetHeight() / 2;
+    EXPECT_NE(logo[size_t(wordY) * kWidth + wordX] & 0xFFFFFF, 0xFFFFFFu);
+
+    TransitionScreen_Orb orb(static_cast<TransitionHost*>(mApp.get()), nullptr, false);
+    orb.Resize(0, 0, kWidth, kHeight);
+    for (int i = 0; i < 10; ++i)
+        orb.Update();
+    std::vector<uint32_t> covered;
+    EXPECT_LT(DrawBoth(
+                  [&screen, &orb](Graphics& g) {
+                      screen.Draw(&g);
+                      orb.Draw(&g);
+                  },
+                  "orb_wipe", covered),
+              kWidth * kHeight / 100);
+    // Darkened by 10 / 19 of the way to black.
+    EXPECT_LT(Channel(covered[10], 8), 130);
+    EXPECT_GT(Channel(covered[10], 8), 110);
 }
