@@ -15,7 +15,7 @@
 #include "shell/ServiceLayer.h"
 #include "shell/SkuMgr.h"
 #include "standins/ProgressStandIns.h"
-#include "standins/ShellStandIns.h"
+#include "shell/StoryParser.h"
 
 #include "PhysObj.h"
 #include "graphics/fonts/ImageFont.h"
