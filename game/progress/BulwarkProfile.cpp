@@ -2,6 +2,8 @@
 
 #include "progress/ProgressServices.h"
 
+#include "profiles/HighScoreList.h"
+
 #include "common/LeaderboardMgr.h"
 #include "common/PowerupPrecedence.h"
 #include "common/ResourceIds.h"
@@ -24,7 +26,7 @@ BulwarkProfile::~BulwarkProfile() = default;
 
 void BulwarkProfile::Reset()
 {
-    SetChecksummed(true);
+    mChecksummed = true;
     mCurrentLevel = -1;
     mLevelsReached = 0;
     mMapNoticeBits = 0;
@@ -254,14 +256,14 @@ void BulwarkProfile::ReportLevelTotals()
 {
     LeaderboardMgr* leaderboard = GetProgressServices().mLeaderboard;
     if (leaderboard != nullptr)
-        leaderboard->ReportLevelProgress(this, IsChecksummed());
+        leaderboard->ReportLevelProgress(this, mChecksummed);
 }
 
 void BulwarkProfile::ReportAdventureTotals()
 {
     LeaderboardMgr* leaderboard = GetProgressServices().mLeaderboard;
     if (leaderboard != nullptr)
-        leaderboard->ReportAdventureProgress(this, IsChecksummed());
+        leaderboard->ReportAdventureProgress(this, mChecksummed);
 }
 
 // ---- Challenge ----
@@ -311,15 +313,15 @@ bool BulwarkProfile::AddChallengeScore(int score, int levelNumber, bool provisio
     }
     LeaderboardMgr* leaderboard = GetProgressServices().mLeaderboard;
     if (leaderboard != nullptr)
-        leaderboard->ReportScoreListBest(this, IsChecksummed());
+        leaderboard->ReportScoreListBest(this, mChecksummed);
     return stayed;
 }
 
 int BulwarkProfile::GetBestChallengeScore() const
 {
-    if (!mOwnScores || mOwnScores->GetEntries().empty())
+    if (!mOwnScores || mOwnScores->mEntries.empty())
         return 0;
-    return mOwnScores->GetEntries().front().mScore;
+    return mOwnScores->mEntries.front().mScore;
 }
 
 int BulwarkProfile::GetPowerupGoldCount(PowerupBits bit) const
@@ -541,9 +543,9 @@ void BulwarkProfile::ClearOpponentRecords()
 const LarkString& BulwarkProfile::GetPrintableName()
 {
     Font* font = FONT_ACME_NORMAL;
-    if (font == nullptr || font->HasGlyphsFor(GetName()))
-        return GetName();
-    mPrintableName = font->GetWithMissingCharsReplaced(GetName(), '?');
+    if (font == nullptr || font->HasGlyphsFor(mName))
+        return mName;
+    mPrintableName = font->GetWithMissingCharsReplaced(mName, '?');
     return mPrintableName;
 }
 

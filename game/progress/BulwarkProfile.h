@@ -1,5 +1,5 @@
 #pragma once
-#include "progress/ProfileStandIn.h"
+#include "profiles/Profile.h"
 #include "progress/ProfileRecord.h"
 #include "progress/WinLossRecord.h"
 
@@ -46,7 +46,7 @@ public:
     BulwarkProfile();
     ~BulwarkProfile() override;
 
-    int GetDataVersion() const override { return kDataVersion; }
+    int32_t GetDataVersion() override { return kDataVersion; }
     // A new player's state; does not mark dirty.
     void Reset() override;
     void SyncData(DataSync& sync) override;
@@ -169,7 +169,7 @@ public:
     int mPendingRank = -1;
 
 private:
-    void MarkDirty() { SetDirty(true); }
+    void MarkDirty() { mDirty = true; }
     ProfileRecord* FindRecord(RecordMap& map, const std::string& key, bool create);
     void SyncRecords(DataSync& sync, RecordMap& map);
     void SyncGoldCounts(DataSync& sync);

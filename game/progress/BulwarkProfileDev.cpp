@@ -2,12 +2,19 @@
 
 #include "progress/ProgressServices.h"
 
+#include "profiles/HighScoreList.h"
+
+#include "app/LarkAppBase.h"
 #include "common/LeaderboardMgr.h"
+#include "files/FileUtil.h"
+#include "profiles/PlayerFiles.h"
 #include "levels/LevelInfo.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // The developer commands of the main menu: a profile with everything done,
 // and the text file of mission bests.
@@ -123,9 +130,55 @@ void BulwarkProfile::MergeMissionBests(BulwarkProfile& from)
         {
             own->mBestShots = theirs->mBestShots;
             // The developer's file names who holds the best.
-            own->mAttempts = from.GetId();
+            own->mAttempts = from.mId;
         }
     }
+}
+
+void BulwarkProfile::MergeUserFiles()
+{
+    RefPtr<BulwarkProfile> merged = new BulwarkProfile();
+    merged->mId = 0;
+    merged->mNoSave = true;
+    std::vector<std::string> names;
+    ListDirectory(GetUserFileFullPath(GetProfileFolder()), names, false);
+    for (const std::string& name : names)
+    {
+        int id = -1;
+        char tail = 0;
+        // Exactly "user<number>.dat".
+        if (std::sscanf(name.c_str(), "user%d.da%c", &id, &tail) != 2 || tail != 't' || id < 0 ||
+            name != "user" + std::to_string(id) + ".dat")
+            continue;
+        RefPtr<BulwarkProfile> player = new BulwarkProfile();
+        player->mId = id;
+        player->mNoSave = true;
+        player->Load();
+        merged->MergeMissionBests(*player);
+    }
+    merged->WriteRecordsFile();
+}
+
+void BulwarkProfile::WriteRecordsFile()
+{
+    LevelParser* levels = GetProgressServices().mLevels;
+    if (levels == nullptr || gLarkApp == nullptr)
+        return;
+    std::string text;
+    for (int i = 0; i < levels->GetMissionCount(); ++i)
+    {
+        const std::string& id = levels->GetMission(i)->GetId();
+        ProfileRecord* record = FindMissionRecord(id, false);
+        if (record == nullptr || !record->HasResult())
+            continue;
+        const int holder = mId == 0 ? record->mAttempts : mId;
+        char line[64];
+        std::snprintf(line, sizeof line, "\t%d\t%d\n", record->mBestShots, holder);
+        text += id + line;
+    }
+    const std::string name = GetProfileFolder() + "records" + std::to_string(mId) + ".txt";
+    if (!gLarkApp->WriteUserFile(name, text.data(), static_cast<uint32_t>(text.size()), false))
+        ReportPlayerFileProblem("Records file " + name + " could not be written.");
 }
 
 }

@@ -3,6 +3,7 @@
 #include "progress/ProgressServices.h"
 
 #include "core/OakException.h"
+#include "profiles/HighScoreList.h"
 #include "streams/DataSync.h"
 
 #include <algorithm>
