@@ -76,7 +76,7 @@ void TrophyMgr::FillNameMaps()
     mMedalNames = {{"Medal", 0x1},      {"BigStar", 0x2},     {"BigStar+", 0x6},  {"Eagle", 0x8},
                    {"EagleW", 0x28},    {"Eagle+", 0x18},     {"EagleW+", 0x38},  {"MedStar1+", 0x140},
                    {"MedStar2", 0x80},  {"MedStar2+", 0x280}, {"Wheat", 0x400},   {"EagleWheat", 0x20},
-                   {"TinyStars1", 0x100}, {"TinyStars2", 0x200}};
+                   {"TinyStars1", 0x100}, {"TinyStars2", 0x200}, {"MedStar1", 0x40}, {"TinyStars3", 0x4}, {"TinyStars4", 0x10}};
 }
 
 bool TrophyMgr::Init()

@@ -2,6 +2,7 @@
 
 #include "common/LocStrings.h"
 #include "core/OakException.h"
+#include "levels/MissionInfo.h"
 #include "parse/Localizer.h"
 #include "profiles/HighScoreList.h"
 #include "streams/DataSync.h"
