@@ -2,6 +2,8 @@
 
 #include "progress/ProgressServices.h"
 
+#include "common/GameHelpers.h"
+
 #include "profiles/HighScoreList.h"
 
 #include "common/LeaderboardMgr.h"
@@ -62,24 +64,24 @@ void BulwarkProfile::Reset()
 
 void BulwarkProfile::SetLevelsReached(int n)
 {
-    mLevelsReached = std::clamp(n, 0, kProgressMaxLevelCount);
+    mLevelsReached = std::clamp(n, 0, kMaxLevelCount);
 }
 
 bool BulwarkProfile::HasReachedAllLevels() const
 {
-    return mLevelsReached >= kProgressMaxLevelCount;
+    return mLevelsReached >= kMaxLevelCount;
 }
 
 int BulwarkProfile::GetRank() const
 {
-    if (mLevelsReached >= kProgressMaxLevelCount)
+    if (mLevelsReached >= kMaxLevelCount)
         return 13;
     return mLevelsReached / 11;
 }
 
 int BulwarkProfile::GetLevelsDoneInRank(int rank) const
 {
-    return std::clamp(mLevelsReached - 11 * rank, 0, ProgressLevelsInRank(rank));
+    return std::clamp(mLevelsReached - 11 * rank, 0, GetLevelsInRank(rank));
 }
 
 int BulwarkProfile::GetCurrentLevel()
@@ -94,7 +96,7 @@ void BulwarkProfile::SetCurrentLevel(int n)
     mCurrentLevel = n;
     if (mLevelsReached < n)
     {
-        mLevelsReached = std::min(n, kProgressMaxLevelCount);
+        mLevelsReached = std::min(n, kMaxLevelCount);
         MarkDirty();
     }
 }
@@ -109,7 +111,7 @@ int BulwarkProfile::AdvanceLevel(bool report)
         return after;
     const int current = mCurrentLevel;
     int rank = -1;
-    if (current == kProgressMaxLevelCount)
+    if (current == kMaxLevelCount)
         rank = 13;
     else if (current % 11 == 0)
         rank = current / 11;
@@ -144,7 +146,7 @@ void BulwarkProfile::SetRankUpPending(bool on)
 void BulwarkProfile::UnlockAllLevels()
 {
     SetAllHintFlags();
-    mLevelsReached = kProgressMaxLevelCount;
+    mLevelsReached = kMaxLevelCount;
     mCompletionNotice = true;
     mRankUpPending = false;
     MarkDirty();
@@ -500,7 +502,10 @@ void BulwarkProfile::MovePowerupLast(PowerupBits bit)
 
 void BulwarkProfile::ResetPowerupOrder()
 {
+    if (mPowerupOrder == DefaultPowerupOrder())
+        return;
     mPowerupOrder = DefaultPowerupOrder();
+    MarkDirty();
 }
 
 // ---- Duel results ----

@@ -2,6 +2,8 @@
 
 #include "progress/ProgressServices.h"
 
+#include "common/GameHelpers.h"
+
 #include "core/OakException.h"
 #include "profiles/HighScoreList.h"
 #include "streams/DataSync.h"
@@ -165,7 +167,7 @@ void BulwarkProfile::SyncData(DataSync& sync)
     SyncRecords(sync, mLevelRecords);
     SyncRecords(sync, mMissionRecords);
     sync.SyncLong(mLevelsReached);
-    mLevelsReached = std::min(mLevelsReached, kProgressMaxLevelCount);
+    mLevelsReached = std::min(mLevelsReached, kMaxLevelCount);
     if (version >= kFlagsVectorVersion)
     {
         sync.SyncBoolVector(mFlags);

@@ -17,20 +17,8 @@ struct ProgressServices
     LarkAppBase* mApp = nullptr;          // not owned
     LevelParser* mLevels = nullptr;       // not owned
     LeaderboardMgr* mLeaderboard = nullptr; // not owned
-    bool mDebugMode = false;              // the developer build flag and debug setting
 };
 
 ProgressServices& GetProgressServices();
-
-// STAND-IN for the game-wide rank helpers (common/GameHelpers), replaced
-// when they land: 137 adventure levels, ranks of 11 levels and a last rank
-// of 5.
-constexpr int kProgressMaxLevelCount = 137;
-inline int ProgressLevelsInRank(int rank)
-{
-    if (rank < 0)
-        return 0;
-    return rank == 12 ? 5 : (rank < 12 ? 11 : 0);
-}
 
 }

@@ -3,6 +3,8 @@
 #include "progress/BulwarkProfile.h"
 #include "progress/ProgressServices.h"
 
+#include "common/GameHelpers.h"
+
 #include "app/LarkAppBase.h"
 #include "common/LeaderboardMgr.h"
 #include "common/LocStrings.h"
@@ -57,7 +59,7 @@ void TrophyMgr::ComputeStats(BulwarkProfile* profile)
     if (count == 0 || profile == nullptr)
         return;
     mMissionMedals.reserve(static_cast<size_t>(count));
-    const bool debug = GetProgressServices().mDebugMode;
+    const bool debug = IsDebugMode();
     const int reached = profile->GetLevelsReached();
     int rank = 0;
     int done = 0; // missions done in the rank before this one
@@ -94,14 +96,14 @@ void TrophyMgr::ComputeStats(BulwarkProfile* profile)
         mMissionMedals.push_back(state);
 
         bool stop = i >= reached || i == count - 1;
-        if (!stop && done + 1 != ProgressLevelsInRank(rank))
+        if (!stop && done + 1 != GetLevelsInRank(rank))
         {
             ++done;
             continue;
         }
         mGoldMissions += mRankGoldMissions[rank];
         mSilverOnlyMissions += mRankSilverOnlyMissions[rank];
-        const int inRank = ProgressLevelsInRank(rank);
+        const int inRank = GetLevelsInRank(rank);
         if (mRankGoldMissions[rank] == inRank)
         {
             ++mAllGoldRanks;
@@ -232,7 +234,7 @@ bool TrophyMgr::EvaluateRank(TrophyInfo& trophy)
     const int rank = trophy.mSequence;
     if (rank < 0 || rank >= kRankCount)
         return false;
-    const int inRank = ProgressLevelsInRank(rank);
+    const int inRank = GetLevelsInRank(rank);
     if (trophy.mKind == 11)
     {
         const int remaining = inRank - mRankGoldMissions[rank] - mRankSilverOnlyMissions[rank];
