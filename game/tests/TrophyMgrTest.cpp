@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,21 +23,35 @@ using namespace Lark;
 namespace
 {
 
-// The data set's string table and a level list of 12 one-level missions
-// (rank 0 whole, one mission of rank 1), installed for one test.
+// The data set's string table and a level list of 45 missions of three
+// levels each (ranks 0 to 3 whole, one mission of rank 4), installed for one
+// test.
 class TrophyFixture : public testing::Test
 {
-protected:
+public:
+    static constexpr int kMissions = 45;
+    static constexpr int kLevelsPerMission = 3;
+
+    static std::string LevelName(int mission, int level)
+    {
+        return "l" + std::to_string(mission) + "_" + std::to_string(level);
+    }
+
     void SetUp() override
     {
         LoadStringTable(std::string(GLIMMER_SOURCE_DATA_DIR) + "/properties/strings.xml");
         std::string text;
-        for (int i = 0; i < 12; ++i)
-            text += "<Par path=\"l" + std::to_string(i) + "\" par=\"3\"/>\n";
+        for (int i = 0; i < kMissions; ++i)
+            for (int k = 0; k < kLevelsPerMission; ++k)
+                text += "<Par path=\"" + LevelName(i, k) + "\" par=\"3\"/>\n";
         text += "<Adventure>\n";
-        for (int i = 0; i < 12; ++i)
-            text += "<Mission id=\"m" + std::to_string(i) + "\"><Level path=\"l" + std::to_string(i) +
-                    "\"/></Mission>\n";
+        for (int i = 0; i < kMissions; ++i)
+        {
+            text += "<Mission id=\"m" + std::to_string(i) + "\">";
+            for (int k = 0; k < kLevelsPerMission; ++k)
+                text += "<Level path=\"" + LevelName(i, k) + "\"/>";
+            text += "</Mission>\n";
+        }
         text += "</Adventure>\n";
         ASSERT_TRUE(mLevels.Parse(mDir.Write("levels.xml", text), false)) << mLevels.GetErrorText().ToUTF8();
         GetProgressServices().mLevels = &mLevels;
@@ -51,14 +66,27 @@ protected:
     }
 
     // Gold on the first n missions, scores of 1000 each.
-    void GoldMissions(int n)
+    void GoldMissions(int n) { PlayMissions(n, MissionInfo::kGoldTarget); }
+
+    // The first n missions reached and played with the given target's
+    // shots (gold or silver) or, for a target above 1, that many shots.
+    void PlayMissions(int n, int target)
     {
         mProfile->SetLevelsReached(n);
         for (int i = 0; i < n; ++i)
         {
             MissionInfo* mission = mLevels.GetMission(i);
-            mProfile->RecordMissionResult(mission, mission->GetTarget(MissionInfo::kGoldTarget), 1000, false);
+            const int shots = target <= 1 ? mission->GetTarget(target) : target;
+            mProfile->RecordMissionResult(mission, shots, 1000, false);
         }
+    }
+
+    // Every level of the first n missions played with that many shots.
+    void PlayLevels(int n, int shots, int score)
+    {
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < kLevelsPerMission; ++k)
+                mProfile->RecordLevelResult("levels/" + LevelName(i, k) + ".bin", shots, score, false);
     }
 
     std::vector<int> NewIndices() const
@@ -195,7 +223,7 @@ TEST_F(TrophyFixture, ARankOfGoldShowsOnlyTheGoldTrophy)
     mTrophies.CheckTrophies(mProfile.Get(), 1, false);
     EXPECT_EQ(mTrophies.mRankMedalState[0], 0);
     EXPECT_EQ(mTrophies.mGoldMissions, 11);
-    EXPECT_EQ(mTrophies.mMissionMedals.size(), 12u);
+    EXPECT_EQ(mTrophies.mMissionMedals.size(), 12u); // the walk stops after the first unreached mission
     EXPECT_TRUE(mProfile->HasTrophy(32)); // stage 1 silver
     EXPECT_TRUE(mProfile->HasTrophy(36)); // stage 1 gold
     EXPECT_EQ(NewIndices(), std::vector<int>({36}));
@@ -210,7 +238,7 @@ TEST_F(TrophyFixture, ARankOfGoldShowsOnlyTheGoldTrophy)
 TEST_F(TrophyFixture, ModesPickTheirTrophies)
 {
     // Level score 5,000,000 earns the first level-points trophy (mode 2).
-    mProfile->RecordLevelResult("levels/l0.bin", 3, 5000000, false);
+    mProfile->RecordLevelResult("levels/l0_0.bin", 3, 5000000, false);
     mTrophies.CheckTrophies(mProfile.Get(), 1, false);
     EXPECT_FALSE(mProfile->HasTrophy(88));
     mTrophies.CheckTrophies(mProfile.Get(), 3, false); // a duel counts as a level
@@ -265,6 +293,45 @@ TEST_F(TrophyFixture, StatisticsGoOnlyForCheckedProfilesOnABoard)
     leaderboard.mValues.clear();
     mTrophies.CheckTrophies(mProfile.Get(), -1, false);
     EXPECT_TRUE(leaderboard.mValues.empty());
+}
+
+TEST_F(TrophyFixture, EveryConditionKind)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TrophyFixture&)> setUp;
+        std::vector<int> earned;    // among them the one at the threshold
+        std::vector<int> notEarned; // the next threshold
+    };
+    const Case cases[] = {
+        {"1 orb pops", [](TrophyFixture& f) { for (int i = 0; i < 500; ++i) f.mProfile->AddOrbPop(); }, {0}, {1}},
+        {"2 bonus balls", [](TrophyFixture& f) { for (int i = 0; i < 10; ++i) f.mProfile->AddBonusBall(); }, {8}, {9}},
+        {"3 all-silver ranks", [](TrophyFixture& f) { f.PlayMissions(44, MissionInfo::kSilverTarget); }, {32, 35, 57}, {36, 58, 61}},
+        {"4 all-gold ranks", [](TrophyFixture& f) { f.GoldMissions(44); }, {39, 57, 61}, {40, 62}},
+        {"5 and 6 levels", [](TrophyFixture& f) { f.PlayLevels(34, 1, 10); }, {80, 84}, {81, 85}},
+        {"7 level score", [](TrophyFixture& f) { f.mProfile->RecordLevelResult("l0_0", 1, 5000000, false); }, {88}, {89}},
+        {"8 level shots", [](TrophyFixture& f) { f.mProfile->UnlockAllLevels(); f.PlayLevels(kMissions, 10, 1); }, {92}, {93}},
+        {"8 needs every level", [](TrophyFixture& f) { f.mProfile->UnlockAllLevels(); f.PlayLevels(kMissions - 1, 1, 1); }, {}, {92}},
+        {"9 adventure score", [](TrophyFixture& f) { f.mProfile->RecordMissionResult(f.mLevels.GetMission(0), 1, 250000, false); }, {64}, {65}},
+        {"10 adventure shots", [](TrophyFixture& f) { f.PlayMissions(kMissions, 30); f.mProfile->UnlockAllLevels(); }, {72, 75}, {76}},
+        {"10 needs every level reached", [](TrophyFixture& f) { f.PlayMissions(kMissions, 1); }, {}, {72}},
+        {"14 gold challenge levels", [](TrophyFixture& f) { for (int i = 0; i < 25; ++i) f.mProfile->RecordChallengeLevel(f.mLevels.GetMission(0), 1, 1, false); }, {107}, {108}},
+        {"15 best challenge level", [](TrophyFixture& f) { f.mProfile->AddChallengeScore(10, 6, false); }, {109}, {110}},
+        {"16 perfect levels", [](TrophyFixture& f) { f.mProfile->RecordLevelResult("l3_1", 2, 5, true); }, {16}, {17}},
+        {"17 perfect missions", [](TrophyFixture& f) { f.mProfile->SetLevelsReached(3); f.mProfile->RecordMissionResult(f.mLevels.GetMission(2), 2, 5, true); }, {24}, {25}},
+        {"18 best challenge score", [](TrophyFixture& f) { f.mProfile->AddChallengeScore(100000, 1, false); }, {112}, {113}},
+    };
+    for (const Case& c : cases)
+    {
+        mProfile = new BulwarkProfile();
+        c.setUp(*this);
+        mTrophies.CheckTrophies(mProfile.Get(), -1, false);
+        for (int index : c.earned)
+            EXPECT_TRUE(mProfile->HasTrophy(index)) << c.name << ": " << index;
+        for (int index : c.notEarned)
+            EXPECT_FALSE(mProfile->HasTrophy(index)) << c.name << ": " << index;
+    }
 }
 
 TEST(TrophyMgr, OrderNewTrophies)
