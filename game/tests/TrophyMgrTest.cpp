@@ -5,6 +5,7 @@
 
 #include "common/LeaderboardMgr.h"
 #include "common/LocStrings.h"
+#include "levels/LevelInfo.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
 #include "parse/Localizer.h"
@@ -332,6 +333,44 @@ TEST_F(TrophyFixture, EveryConditionKind)
         for (int index : c.notEarned)
             EXPECT_FALSE(mProfile->HasTrophy(index)) << c.name << ": " << index;
     }
+}
+
+TEST_F(TrophyFixture, EveryOtherTrophyMakesTheChampion)
+{
+    // Thresholds of 0 and a full adventure of one-level missions, every one
+    // played for gold in 0 shots.
+    GetStringTable().Clear();
+    LoadStringTable(mDir.Write("zero.xml", FakeTable({})));
+    ASSERT_TRUE(mTrophies.Init()) << mTrophies.mErrorText;
+    std::string text;
+    for (int i = 0; i < 137; ++i)
+        text += "<Par path=\"a" + std::to_string(i) + "\" par=\"2\"/>\n";
+    text += "<Adventure>\n";
+    for (int i = 0; i < 137; ++i)
+        text += "<Mission id=\"a" + std::to_string(i) + "\"><Level path=\"a" + std::to_string(i) + "\"/></Mission>\n";
+    LevelParser adventure;
+    ASSERT_TRUE(adventure.Parse(mDir.Write("adventure.xml", text + "</Adventure>\n"), false))
+        << adventure.GetErrorText().ToUTF8();
+    GetProgressServices().mLevels = &adventure;
+    mProfile->UnlockAllLevels();
+    for (int i = 0; i < adventure.GetMissionCount(); ++i)
+    {
+        MissionInfo* mission = adventure.GetMission(i);
+        mProfile->RecordMissionResult(mission, 0, 0, false);
+        mProfile->RecordLevelResult(mission->GetLevel(0)->GetFilePath(), 0, 0, false);
+    }
+    mProfile->AddChallengeScore(0, 1, false);
+    mTrophies.CheckTrophies(mProfile.Get(), -1, false);
+    EXPECT_EQ(mTrophies.CountEarned(), 120);
+    EXPECT_TRUE(mProfile->HasTrophy(120));
+    EXPECT_TRUE(mTrophies.mChampionPageVisible);
+    EXPECT_EQ(mTrophies.mRankMedalState[12], 0);
+    // Without the others: no champion, and the bit goes again.
+    RefPtr<BulwarkProfile> fresh = new BulwarkProfile();
+    fresh->GrantTrophy(120);
+    mTrophies.CheckTrophies(fresh.Get(), -1, false);
+    EXPECT_FALSE(fresh->HasTrophy(120));
+    EXPECT_FALSE(mTrophies.mChampionPageVisible);
 }
 
 TEST(TrophyMgr, OrderNewTrophies)
