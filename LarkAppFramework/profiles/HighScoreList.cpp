@@ -181,7 +181,16 @@ bool HighScoreList::Save()
         return false;
     DataSync sync;
     sync.SetWriterMemory(1024);
-    Sync(sync);
+    try
+    {
+        Sync(sync);
+    }
+    catch (const OakException& e)
+    {
+        mDirty = true;
+        ReportPlayerFileProblem("Score list " + mFileName + " not saved: " + e.what());
+        return false;
+    }
     const DataWriter* writer = sync.GetWriter();
     if (gLarkApp->WriteUserFile(mFileName, writer->GetData(), uint32_t(writer->GetLength()), false))
         return true;

@@ -138,9 +138,22 @@ bool Profile::Save()
     sync.SetWriterMemory(1024);
     int32_t version = GetDataVersion();
     sync.SetVersion(version);
-    sync.SyncLong(version);
-    SyncData(sync);
-    SyncChecksum(sync);
+    try
+    {
+        sync.SyncLong(version);
+        SyncData(sync);
+        // Bits still pending belong to the data, before any trailer.
+        sync.AlignToByte();
+        SyncChecksum(sync);
+    }
+    catch (const OakException& e)
+    {
+        // Data that cannot be stored (a text too long for its field):
+        // nothing is written rather than a file the next load refuses.
+        mDirty = true;
+        ReportPlayerFileProblem("Profile " + GetFilePath() + " not saved: " + e.what());
+        return false;
+    }
     const DataWriter* writer = sync.GetWriter();
     if (gLarkApp->WriteUserFile(GetFilePath(), writer->GetData(), uint32_t(writer->GetLength()), false))
         return true;

@@ -5,6 +5,7 @@
 
 #include "app/LarkAppBase.h"
 #include "app/UserDataMgr.h"
+#include "widgets/Dialog.h"
 
 #include "core/OakException.h"
 #include "files/FileUtil.h"
@@ -95,11 +96,19 @@ bool ParseProfileFileName(const std::string& name, const std::string& prefix, in
 
 ProfileMgr::ProfileMgr(LarkAppBase* app, Factory factory) : mApp(app), mFactory(std::move(factory))
 {
-    assert(app != nullptr && "ProfileMgr needs the application");
     Clear();
 }
 
-ProfileMgr::~ProfileMgr() = default;
+ProfileMgr::~ProfileMgr()
+{
+    // Dialogs still shown report to the application from now on (unless
+    // the application itself is already gone).
+    if (mApp == nullptr || gLarkApp != mApp)
+        return;
+    for (Dialog* dialog : mApp->mDialogList)
+        if (dialog->mDialogListener == this)
+            dialog->mDialogListener = mApp;
+}
 
 std::string ProfileMgr::GetKeyPrefix()
 {
@@ -374,7 +383,16 @@ bool ProfileMgr::WriteListFile()
 {
     DataSync sync;
     sync.SetWriterMemory(1024);
-    SyncList(sync);
+    try
+    {
+        SyncList(sync);
+        sync.AlignToByte();
+    }
+    catch (const OakException& e)
+    {
+        ReportPlayerFileProblem("Player list " + GetListFilePath() + " not written: " + e.what());
+        return false;
+    }
     const DataWriter* writer = sync.GetWriter();
     return mApp->WriteUserFile(GetListFilePath(), writer->GetData(), uint32_t(writer->GetLength()), false);
 }

@@ -81,7 +81,8 @@ public:
     bool mListReadOnly = false;
     bool mListWasDamaged = false;
 
-    // factory null: plain Profiles.
+    // factory null: plain Profiles. app may be null only where no file,
+    // setting or dialog is touched (reading a list from memory).
     ProfileMgr(LarkAppBase* app, Factory factory = nullptr);
     ~ProfileMgr() override;
     ProfileMgr(const ProfileMgr&) = delete;
