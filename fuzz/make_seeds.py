@@ -25,6 +25,9 @@ sys.path.insert(0, os.path.join(HERE, "..", "OakLib", "tests", "data"))
 import make_binxml_fixtures as binxml  # noqa: E402
 import make_registry_fixtures as registry  # noqa: E402
 
+sys.path.insert(0, os.path.join(HERE, "..", "game", "tests", "data"))
+import make_profile_fixtures as profiles  # noqa: E402
+
 
 def i32(v):
     return struct.pack("<i", v)
@@ -596,6 +599,11 @@ def particles_seeds():
     }
 
 
+def gameprofile_seeds():
+    """The game profile's data of every version, as its fixtures hold it."""
+    return {"v%d.dat" % v: profiles.profile(v) for v in range(1, 14)}
+
+
 def levellist_seeds():
     pars = b"".join(b'<Par path="a%d" par="%d"/>\n' % (i, i + 2) for i in range(6))
     pars += b'<Par path="boss1" par="7"/>\n'
@@ -692,6 +700,7 @@ TARGETS = {
     "level": level_seeds,
     "levellist": levellist_seeds,
     "background": background_seeds,
+    "gameprofile": gameprofile_seeds,
 }
 
 
