@@ -7,10 +7,12 @@ values are the same in every file; a version simply lacks the items that
 came after it. An independent encoder (struct only), so the C++ reader is
 checked against the layout, not against itself.
 
-Run from anywhere: writes game/tests/data/profiles/bulwark_v<N>.dat.
+Run from anywhere: writes game/tests/data/profiles/bulwark_v<N>.dat; with
+--check it only compares them with what it would write (a test runs that).
 """
 import os
 import struct
+import sys
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "profiles")
 
@@ -168,10 +170,20 @@ def profile(version):
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
+    check = "--check" in sys.argv[1:]
+    if not check:
+        os.makedirs(OUT, exist_ok=True)
     for version in range(1, 14):
-        with open(os.path.join(OUT, "bulwark_v%d.dat" % version), "wb") as f:
+        path = os.path.join(OUT, "bulwark_v%d.dat" % version)
+        if check:
+            with open(path, "rb") as f:
+                if f.read() != profile(version):
+                    sys.exit("make_profile_fixtures: %s is not what the script writes" % path)
+            continue
+        with open(path, "wb") as f:
             f.write(profile(version))
+    if check:
+        print("1 passed, 0 failed")
 
 
 if __name__ == "__main__":
