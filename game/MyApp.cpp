@@ -14,7 +14,13 @@
 #include "scenery/BackgroundMgr.h"
 #include "shell/ServiceLayer.h"
 #include "shell/SkuMgr.h"
+#include "progress/BulwarkProfile.h"
+#include "progress/ChallengeScores.h"
+#include "progress/MyProfileMgr.h"
+#include "progress/ProgressServices.h"
+#include "progress/TrophyMgr.h"
 #include "standins/ProgressStandIns.h"
+#include "profiles/HighScoreList.h"
 #include "shell/StoryParser.h"
 
 #include "PhysObj.h"
@@ -84,12 +90,18 @@ void MyApp::Construct()
     mLevelParser = new LevelParser();
     mLevelParser->mProgressHook = [this](int mode) { return GetMaxProfileProgress(mode, false); };
     mNetMgr = new NetMgr();
-    mProfileMgr = new MyProfileMgr();
+    mProfileMgr = new MyProfileMgr(this);
+    AddRefCount(mProfileMgr);
     mStoryParser = new StoryParser();
-    mTrophyMgr = new TrophyMgr();
+    mTrophyMgr = new TrophyMgr(this);
+    mTrophyMgr->mBoardExists = [this] { return mBoard != nullptr; };
+    // What the player-progress code reaches of the game, until exit.
+    GetProgressServices().mApp = this;
+    GetProgressServices().mLevels = mLevelParser;
+    GetProgressServices().mLeaderboard = mLeaderboardMgr;
     // The version text is empty here, so the title ends in a blank.
     mTitle = FormatLarkString("Glimmer Fall %s", "");
-    mProfileMgr->mTopDialogOnly = true;
+    mProfileMgr->mTopmostOnly = true;
     mWindowScaleFactor = 0.6f;
     mResizable = true;
     mAllowMaximizeFullScreen = false;
@@ -104,10 +116,12 @@ MyApp::~MyApp()
     Shutdown();
     ProcessDeferredDeletions();
     RemoveGameHooks();
+    GetProgressServices() = ProgressServices();
     delete mLeaderboardMgr;
     delete mLevelParser;
     delete mNetMgr;
-    delete mProfileMgr;
+    // Counted: a dialog may still hold it.
+    ReleaseRefCount(mProfileMgr);
     delete mStoryParser;
     delete mTrophyMgr;
     mLeaderboardMgr = nullptr;
@@ -180,8 +194,8 @@ void MyApp::PreShutdownSave()
         if (profile)
             profile->SaveIfDirty();
     mProfileMgr->SaveProfiles();
-    if (mChallengeScores && mChallengeScores->mDirty)
-        mChallengeScores->Save();
+    if (mChallengeScores)
+        mChallengeScores->SaveIfDirty();
     mNetMgr->SaveNetProfiles();
 }
 

@@ -180,7 +180,7 @@ public:
     // ---- State other parts read ----
     LevelParser* mLevelParser = nullptr;   // owned
     NetMgr* mNetMgr = nullptr;             // owned
-    MyProfileMgr* mProfileMgr = nullptr;   // owned
+    MyProfileMgr* mProfileMgr = nullptr;   // one counted reference held
     StoryParser* mStoryParser = nullptr;   // owned
     TrophyMgr* mTrophyMgr = nullptr;       // owned
     LeaderboardMgr* mLeaderboardMgr = nullptr; // owned

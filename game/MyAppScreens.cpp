@@ -7,6 +7,11 @@
 #include "levels/MissionInfo.h"
 #include "play/Board.h"
 #include "standins/MainMenuStandIn.h"
+#include "progress/BulwarkProfile.h"
+#include "progress/ChallengeScores.h"
+#include "progress/MyProfileMgr.h"
+#include "progress/ProgressServices.h"
+#include "progress/TrophyMgr.h"
 #include "standins/ProgressStandIns.h"
 #include "effects/TransitionScreen_Orb.h"
 #include "effects/TransitionScreen_Paddle.h"
@@ -217,7 +222,7 @@ void MyApp::StartBoard(bool fresh)
         mChallengeNumber = 1;
         mChallengeScore = 0;
         if (mChallengeScores)
-            mChallengeScores->RefreshNames(*mProfileMgr);
+            ChallengeScores::StartRun(*mChallengeScores, mProfileMgr, GetCurrentProfile());
     }
     else
     {
@@ -386,18 +391,18 @@ void MyApp::PrepareDuelProfiles()
         {
             mGuestProfiles[i] = new BulwarkProfile();
             mGuestProfiles[i]->mId = -1 - i;
-            mGuestProfiles[i]->mGuest = true;
+            mGuestProfiles[i]->mNoSave = true;
             mGuestProfiles[i]->mName = GetLocString(293 + i);
-            mGuestProfiles[i]->ClearSessionRecords();
-            mGuestProfiles[i]->ResetDuelCounters();
+            mGuestProfiles[i]->ClearOpponentRecords();
+            mGuestProfiles[i]->ClearDuelTotals();
         }
     }
-    for (RefPtr<BulwarkProfile>& profile : mProfileMgr->mProfiles)
-        profile->ClearSessionRecords();
+    for (size_t i = 0; i < mProfileMgr->GetProfileCount(); ++i)
+        mProfileMgr->GetProfile(i)->ClearOpponentRecords();
     BulwarkProfile* first = GetCurrentProfile();
     BulwarkProfile* second = nullptr;
-    if (first != nullptr && first->mDuelPartnerId >= 0)
-        second = mProfileMgr->FindProfileById(first->mDuelPartnerId, true);
+    if (first != nullptr && first->GetOpponent() >= 0)
+        second = mProfileMgr->FindProfileById(first->GetOpponent(), true);
     if (second == nullptr || second == first)
         second = mGuestProfiles[1].Get();
     SetDuelProfile(0, first);

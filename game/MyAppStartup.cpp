@@ -12,8 +12,15 @@
 #include "objects/Material.h"
 #include "shell/SkuMgr.h"
 #include "standins/MainMenuStandIn.h"
+#include "progress/BulwarkProfile.h"
+#include "progress/ChallengeScores.h"
+#include "progress/MyProfileMgr.h"
+#include "progress/ProgressServices.h"
+#include "progress/TrophyMgr.h"
 #include "standins/ProgressStandIns.h"
 #include "dialogs/MyDialogSkin.h"
+#include "profiles/HighScoreList.h"
+#include "profiles/PlayerFiles.h"
 #include "shell/StoryParser.h"
 
 #include "graphics/ImageUtil.h"
@@ -32,17 +39,6 @@ namespace
 // The music tracks by number.
 const char* const kMusicFiles[] = {"music/interface.ogg", "music/game.ogg", "music/boss.ogg",
                                    "music/winning_b.ogg"};
-
-// The challenge list's built-in entries, shown until real results push them
-// out.
-struct DefaultScore
-{
-    const char* mName;
-    int mScore;
-    int mLevel;
-};
-const DefaultScore kDefaultScores[MyApp::kChallengeListLimit] = {
-    {"Ada", 450000, 5}, {"Bram", 400000, 5}, {"Cleo", 300000, 4}, {"Dario", 200000, 3}, {"Esme", 100000, 2}};
 
 // The framework's messages that the string table words.
 struct FrameworkText
@@ -88,6 +84,7 @@ void MyApp::LoadStringsAndDefinitions()
     LoadStringTable("properties/strings.xml");
     LoadTweakVariables("properties/vars.xml", false);
     SimpleOptionsDialog::LoadTexts(GetStringTable(), 121, 134);
+    ProfileMgr::SetTexts(GetStringTable(), 174, 186);
     for (const FrameworkText& text : kFrameworkTexts)
         SetString(text.mId, GetLocString(text.mText));
     ApplyColorNameTable();
@@ -95,7 +92,7 @@ void MyApp::LoadStringsAndDefinitions()
     mStoryParser->Parse("properties/story.xml", true);
     while (!mTrophyMgr->Init())
     {
-        if (MsgBox(mTrophyMgr->GetErrorText(), "TrophyMgr error", kParseErrorBoxButtons) == kParseErrorBoxCancel)
+        if (MsgBox(LarkString(mTrophyMgr->mErrorText), "TrophyMgr error", kParseErrorBoxButtons) == kParseErrorBoxCancel)
             DoExit(1);
         LoadStringTable("properties/strings.xml");
     }
@@ -126,8 +123,7 @@ void MyApp::InitHook()
         mWindowedHeight = savedWindowedHeight;
     }
 
-    Profile::SetProfileFolder("users/" + SkuMgr::sInstance->GetProfileFolderPrefix());
-    Profile::SetMaxNameLength(30);
+    SetProfileFolder("users/" + SkuMgr::sInstance->GetProfileFolderPrefix());
     for (int track = kTrackMenu; track <= kTrackWinning; ++track)
         mMusicInterface->LoadMusic(track, kMusicFiles[track - 1]);
 
@@ -244,20 +240,7 @@ void MyApp::LoadLevels()
 
 void MyApp::LoadChallengeScores()
 {
-    mChallengeScores = new HighScoreList();
-    mChallengeScores->mFileName = Profile::GetProfileFolder() + "ChallengeScores.dat";
-    mChallengeScores->mKeepNames = true;
-    mChallengeScores->mLimit = kChallengeListLimit;
-    mChallengeScores->Load();
-    for (int i = 0; i < kChallengeListLimit && int(mChallengeScores->mEntries.size()) < mChallengeScores->mLimit; ++i)
-    {
-        RefPtr<Profile> holder = new Profile();
-        holder->mId = -1;
-        holder->mName = kDefaultScores[i].mName;
-        mChallengeScores->Insert(*holder, kDefaultScores[i].mScore, kDefaultScores[i].mLevel);
-    }
-    // The defaults are written only together with a real result.
-    mChallengeScores->mDirty = false;
+    mChallengeScores = ChallengeScores::Load();
 }
 
 void MyApp::RecordChallengeScore(bool mark)
@@ -265,10 +248,7 @@ void MyApp::RecordChallengeScore(bool mark)
     BulwarkProfile* player = GetCurrentProfile();
     if (player == nullptr || !mChallengeScores)
         return;
-    player->RecordChallengeResult(mChallengeScore, mChallengeNumber, mark);
-    mChallengeScores->RemoveMarked();
-    if (mChallengeScores->Insert(*player, mChallengeScore, mChallengeNumber))
-        mChallengeScores->Save();
+    ChallengeScores::Record(*mChallengeScores, player, mChallengeScore, mChallengeNumber, mark);
 }
 
 }

@@ -2,6 +2,8 @@
 
 #include "ParticleRandom.h"
 #include "app/LarkAppBase.h"
+#include "common/LocStrings.h"
+#include "objects/GameObj.h"
 #include "graphics/CalcBoundsImage.h"
 #include "graphics/Color.h"
 #include "graphics/Font.h"
@@ -15,12 +17,17 @@
 #include "text/LarkString.h"
 #include "widgets/Dialog.h"
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <utility>
 
 namespace Lark
 {
+
+bool gDebugBuild = true;
+std::string gResourceBasePath;
+Rect gThumbnailBackgroundRect;
 
 std::string ImagePath(const std::string& name)
 {
@@ -48,6 +55,145 @@ int PointSizeOf(Font* font)
     return imageFont->mFontData->mDefaultPointSize;
 }
 
+}
+
+bool IsDebugMode()
+{
+    return gDebugBuild && gLarkApp != nullptr && gLarkApp->mDebugKeys;
+}
+
+bool IsGamePadScheme(int scheme)
+{
+    // Schemes 0, 1, 2 and 10.
+    constexpr uint32_t kGamePadSchemes = 0x407;
+    return scheme >= 0 && scheme <= 10 && (kGamePadSchemes >> scheme & 1) != 0;
+}
+
+int GetScreenWidth()
+{
+    return gLarkApp != nullptr ? gLarkApp->GetRealWidth() : 0;
+}
+
+int GetScreenHeight()
+{
+    return gLarkApp != nullptr ? gLarkApp->GetRealHeight() : 0;
+}
+
+bool IsPausingDialogId(int dialogId)
+{
+    // Bit n stands for dialog 8 + n.
+    constexpr uint32_t kPausingDialogs = 0x21CE2125;
+    return dialogId >= 8 && dialogId <= 37 && (kPausingDialogs >> (dialogId - 8) & 1) != 0;
+}
+
+namespace
+{
+
+// Rank groups beyond the table's titles take the fallback pair.
+constexpr int kRankTitleFirst = 752;
+constexpr int kRankTitleFallback = 736;
+constexpr int kLastRankTitleOffset = 273;
+constexpr int kRankTitleText = 734;
+constexpr int kRankTitleWithNumber = 735;
+
+bool HasRankTitle(int group)
+{
+    // Twice the group taken unsigned, so negative groups fall back too.
+    return static_cast<uint64_t>(static_cast<uint32_t>(group)) * 2 <= kLastRankTitleOffset;
+}
+
+}
+
+int GetLevelsInRank(int rank)
+{
+    if (rank < 0)
+        return 0;
+    return rank == 12 ? 5 : 11;
+}
+
+int GetRankTitleFirstId(int group)
+{
+    return HasRankTitle(group) ? kRankTitleFirst + 2 * group : kRankTitleFallback;
+}
+
+int GetRankTitleSecondId(int group)
+{
+    return HasRankTitle(group) ? kRankTitleFirst + 1 + 2 * group : kRankTitleFallback + 1;
+}
+
+LarkString GetRankTitleFirst(int group)
+{
+    return GetLocString(GetRankTitleFirstId(group));
+}
+
+LarkString GetRankTitleSecond(int group)
+{
+    return GetLocString(GetRankTitleSecondId(group));
+}
+
+LarkString GetRankTitle(int level)
+{
+    const int group = level / 3;
+    const LarkString number(std::to_string(level % 3 + 1));
+    return GetLocStringFormatted(kRankTitleWithNumber, GetRankTitleFirst(group), GetRankTitleSecond(group), number);
+}
+
+LarkString GetRankTitleText(int group)
+{
+    return GetLocStringFormatted(kRankTitleText, GetRankTitleFirst(group), GetRankTitleSecond(group));
+}
+
+int CountBits(int n)
+{
+    int count = 0;
+    for (; n > 0; n >>= 1)
+        count += n & 1;
+    return count;
+}
+
+std::string GetBackgroundPath(const std::string& name)
+{
+    return "levels/backgrounds/" + name;
+}
+
+std::string LevelPath(const std::string& name)
+{
+    return "levels/" + name;
+}
+
+std::string GetFontsPath(const std::string& name)
+{
+    return gResourceBasePath + "fonts/" + name;
+}
+
+std::string GetLocalizedText(int id, const char* attribute)
+{
+    return GetLocAttrString(id, attribute != nullptr ? attribute : "");
+}
+
+int GetLocalizedInt(int id, const char* attribute, int defaultValue)
+{
+    return GetLocAttrInt(id, attribute != nullptr ? attribute : "", defaultValue);
+}
+
+ObjLayerGroup* GetPhysObjLayerGroup(const PhysObj* object)
+{
+    return GameObj::GetObjLayerGroup(object);
+}
+
+bool CircleHitAhead(const Vec2& centre, float radius, const Vec2& point, const Vec2& velocity)
+{
+    const float a = Dot(velocity, velocity);
+    if (a == 0.0f)
+        return false;
+    const Vec2 d = point - centre;
+    const float b = 2.0f * Dot(velocity, d);
+    const float c = Dot(d, d) - radius * radius;
+    const float discriminant = b * b - 4.0f * a * c;
+    if (discriminant < 0.0f)
+        return false;
+    const float root = std::sqrt(discriminant);
+    return (-b - root) / (2.0f * a) >= 0.0f || (root - b) / (2.0f * a) >= 0.0f;
 }
 
 float Scale800To1024X(float value)

@@ -4,6 +4,8 @@
 #include "graphics/Image.h"
 #include "graphics/Rect.h"
 
+#include <algorithm>
+
 namespace Lark
 {
 
@@ -20,6 +22,24 @@ void DrawTiledRow(Graphics* g, Image* image, int x1, int x2, int y, const Rect* 
         if (x2 - x < cut.mWidth)
             cut.mWidth = x2 - x;
         g->DrawImageSrc(image, x, y, cut);
+    }
+}
+
+void DrawTiledRect(Graphics* g, Image* image, int x1, int y1, int x2, int y2, const Rect* src)
+{
+    if (image == nullptr)
+        return;
+    const Rect tile = src != nullptr ? *src : Rect(0, 0, image->mWidth, image->mHeight);
+    if (tile.mWidth <= 0 || tile.mHeight <= 0)
+        return;
+    // Row by row; each row is the tile's top part, cut for the last row.
+    for (int y = y1; y < y2; y += tile.mHeight)
+    {
+        Rect row = tile;
+        row.mHeight = std::min(tile.mHeight, y2 - y);
+        DrawTiledRow(g, image, x1, x2, y, &row);
+        if (y2 - y <= tile.mHeight)
+            break;
     }
 }
 

@@ -8,6 +8,11 @@
 namespace Lark
 {
 
+bool gEventTookEffect = false;
+std::vector<float> gSyncCheckValues;
+int gSyncCheckIndex = 0;
+bool gSyncErrorShown = false;
+
 namespace
 {
 
@@ -50,6 +55,11 @@ ReplayEvent ReplayEvent::InitActionRelease(int action)
     return Make(kActionRelease, static_cast<float>(action));
 }
 
+ReplayEvent ReplayEvent::InitSpeed(int steps)
+{
+    return Make(kSetSpeed, static_cast<float>(steps));
+}
+
 ReplayEvent ReplayEvent::InitCue(int cue)
 {
     return Make(kCue, static_cast<float>(cue));
@@ -58,6 +68,18 @@ ReplayEvent ReplayEvent::InitCue(int cue)
 ReplayEvent ReplayEvent::InitTargetAngle(float angle)
 {
     return Make(kTargetAngle, angle);
+}
+
+ReplayEvent ReplayEvent::InitNone()
+{
+    return Make(kNone, 0.0f);
+}
+
+ReplayEvent ReplayEvent::Init(int type, float a, float b)
+{
+    ReplayEvent event = Make(type, a);
+    event.mB = b;
+    return event;
 }
 
 void ReplayEvent::Apply(GameLogic* logic) const

@@ -7,15 +7,20 @@
 #include "common/LocStrings.h"
 #include "scenery/BackgroundMgr.h"
 #include "shell/SkuMgr.h"
+#include "profiles/HighScoreList.h"
+#include "profiles/PlayerFiles.h"
 #include "standins/ProgressStandIns.h"
 #include "effects/TransitionScreen.h"
 
 #include "imagecodecs/ImageLoader.h"
 #include "sound/MusicInterface.h"
+#include "tests/support/DataFolderScope.h"
+#include "tests/support/TestFolder.h"
 #include "tests/support/TestPlatform.h"
 #include "widgets/Dialog.h"
 #include "widgets/WidgetManager.h"
 
+#include "files/FileUtil.h"
 #include "parse/Localizer.h"
 #include "registry/Registry.h"
 
@@ -456,8 +461,11 @@ TEST_F(MyAppShell, ProgressFloorForFreePlayModes)
 
 TEST_F(MyAppShell, AFirstRunShowsFiveDefaultChallengeEntriesAndWritesNothing)
 {
+    // The player files go to the test's own folder.
+    TestFolder folder;
+    DataFolderScope scope(folder.Path("data"));
     ShellApp app;
-    Profile::SetProfileFolder("users/");
+    SetProfileFolder("users/");
     app.LoadChallengeScores();
     ASSERT_TRUE(app.mChallengeScores);
     EXPECT_EQ(app.mChallengeScores->mFileName, "users/ChallengeScores.dat");
@@ -470,4 +478,6 @@ TEST_F(MyAppShell, AFirstRunShowsFiveDefaultChallengeEntriesAndWritesNothing)
         EXPECT_EQ(app.mChallengeScores->mEntries[i].mLevel, levels[i]);
     }
     EXPECT_FALSE(app.mChallengeScores->mDirty);
+    EXPECT_FALSE(FileExists(folder.Path("data/users/ChallengeScores.dat")));
+    SetProfileFolder("");
 }

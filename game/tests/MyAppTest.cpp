@@ -9,9 +9,11 @@
 #include "common/ResourceIds.h"
 #include "effects/ParticleEmitters.h"
 #include "scenery/BackgroundMgr.h"
-#include "standins/ProgressStandIns.h"
+#include "progress/MyProfileMgr.h"
 
 #include "platform/PlatformSDL.h"
+#include "profiles/HighScoreList.h"
+#include "profiles/PlayerFiles.h"
 #include "resources/ResourceManager.h"
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/SDLWindowTest.h"
@@ -157,8 +159,7 @@ TEST_F(MyAppStartup, LoadingScreenThenTheMenuThenAQuitWithStatusZeroAndTheSettin
         EXPECT_EQ(app.GetString("FATAL_ERROR"), GetLocString(210));
         EXPECT_TRUE(GetStringTable().IsDefined("nofb"));
         EXPECT_FALSE(GetStringTable().IsDefined("ads"));
-        EXPECT_EQ(Profile::GetProfileFolder(), "users/");
-        EXPECT_EQ(Profile::GetMaxNameLength(), 30);
+        EXPECT_EQ(GetProfileFolder(), "users/");
         // Only the loading screen's own group is in; "Init" waits for the
         // loading thread, which the loading screen starts.
         ASSERT_NE(app.mLoadingScreen, nullptr);

@@ -4,6 +4,8 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/Rect.h"
 
+#include "tests/support/CallLogImage.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -69,4 +71,42 @@ TEST(DrawTiledRow, RepeatsAndCutsTheLastCopy)
             row += name(bits[x]);
         EXPECT_EQ(row, k.row) << k.x1 << ".." << k.x2;
     }
+}
+
+// Columns a tile width apart, rows a tile height apart; the last column and
+// row are cut to what is left.
+TEST(DrawTiledRect, CutsTheLastColumnAndRow)
+{
+    MemoryImage tile(static_cast<GraphicsHost*>(nullptr));
+    tile.Create(10, 40);
+    CallLog::CallLogImage log(200, 200);
+    Graphics g(&log);
+    DrawTiledRect(&g, &tile, 5, 7, 30, 107, nullptr);
+    std::vector<std::string> expected;
+    for (int y : {7, 47, 87})
+    {
+        for (int x : {5, 15, 25})
+        {
+            const int width = x == 25 ? 5 : 10;
+            const int height = y == 87 ? 20 : 40;
+            expected.push_back("Blt " + std::to_string(x) + "," + std::to_string(y) + " src 0,0," +
+                               std::to_string(width) + "," + std::to_string(height));
+        }
+    }
+    ASSERT_EQ(log.mCalls.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(log.mCalls[i].substr(0, expected[i].size()), expected[i]) << log.mCalls[i];
+
+    // A source part repeats itself; empty rectangles and sources draw nothing.
+    log.mCalls.clear();
+    const Rect part(2, 4, 6, 8);
+    DrawTiledRect(&g, &tile, 0, 0, 12, 8, &part);
+    ASSERT_EQ(log.mCalls.size(), 2u);
+    EXPECT_EQ(log.mCalls[1].substr(0, 19), "Blt 6,0 src 2,4,6,8");
+    log.mCalls.clear();
+    const Rect empty(0, 0, 0, 5);
+    DrawTiledRect(&g, &tile, 0, 0, 50, 50, &empty);
+    DrawTiledRect(&g, &tile, 10, 10, 10, 50, nullptr);
+    DrawTiledRect(&g, &tile, 10, 50, 40, 10, nullptr);
+    EXPECT_TRUE(log.mCalls.empty());
 }
