@@ -11,6 +11,8 @@
 #include "levels/MissionInfo.h"
 #include "net/HTTPDemoBridge.h"
 #include "objects/GameObjectFactory.h"
+#include "play/GameLogic.h"
+#include "play/GamePad.h"
 #include "scenery/BackgroundMgr.h"
 #include "shell/ServiceLayer.h"
 #include "shell/SkuMgr.h"
@@ -86,6 +88,7 @@ void MyApp::Construct()
     mDefault3D = true;
     mScreenSlots = {&mBoard,       &mCreditsScreen, &mFameScreen, &mLevelScreen,
                     &mLoadingScreen, &mMainMenu,    &mMapScreen,  &mStoryScreen};
+    mGamePad = new GamePad();
     mLeaderboardMgr = new LeaderboardMgr(this);
     mLevelParser = new LevelParser();
     mLevelParser->mProgressHook = [this](int mode) { return GetMaxProfileProgress(mode, false); };
@@ -142,6 +145,14 @@ void MyApp::InstallGameHooks()
     // A hint on top holds the tips back (the hint dialog exempts its own
     // few texts once it exists).
     ToolTipHelper::sTipsAllowed = [] { return !IsTopDialog(42); };
+    GameLogic::AppHooks& game = GameLogic::sHooks;
+    game.mQuitToMainMenu = [this] { QuitToMainMenu(); };
+    game.mStartBoard = [this](bool fresh) { StartBoard(fresh); };
+    game.mPlayMusicTrack = [this](int track) { PlayMusicTrack(track, false); };
+    game.mMusicChangePending = [this] { return mMusicDelay > 0; };
+    game.mIsMusicPlaying = [this](int track) { return mMusicInterface != nullptr && mMusicInterface->IsPlaying(track); };
+    game.mLastModalCloseUpdate = [this] { return mLastModalCloseUpdate; };
+    game.mGamePad = mGamePad.Get();
 }
 
 void MyApp::RemoveGameHooks()
@@ -151,6 +162,14 @@ void MyApp::RemoveGameHooks()
     ToolTipHelper::sScreenTransitionRunning = nullptr;
     ToolTipHelper::sHintDialogOnTop = nullptr;
     ToolTipHelper::sTipsAllowed = nullptr;
+    GameLogic::AppHooks& game = GameLogic::sHooks;
+    game.mQuitToMainMenu = nullptr;
+    game.mStartBoard = nullptr;
+    game.mPlayMusicTrack = nullptr;
+    game.mMusicChangePending = nullptr;
+    game.mIsMusicPlaying = nullptr;
+    game.mLastModalCloseUpdate = nullptr;
+    game.mGamePad = nullptr;
     if (gPhysObjFactory == CreateGameObject)
         gPhysObjFactory = nullptr;
 }
@@ -164,6 +183,7 @@ void MyApp::UpdateFrames()
 {
     LarkAppBase::UpdateFrames();
     mNetMgr->Update();
+    mGamePad->Update();
     MusicTick();
     if (gPropertiesReloaded)
     {
@@ -304,7 +324,7 @@ void MyApp::RequestExit(bool exit)
 
 bool MyApp::DebugKeyDown(int key)
 {
-    if (!(mDebugSwitch && mDebugKeys))
+    if (!(mDebugSwitch && IsDebugMode()))
         return LarkAppBase::DebugKeyDown(key);
     const bool control = mWidgetManager->mKeyDown[kKeyControl];
     if (control && key == 'J')

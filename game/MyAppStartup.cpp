@@ -10,6 +10,8 @@
 #include "effects/ParticleEmitters.h"
 #include "levels/LevelParser.h"
 #include "objects/Material.h"
+#include "play/Board.h"
+#include "play/GameLogic.h"
 #include "shell/SkuMgr.h"
 #include "standins/MainMenuStandIn.h"
 #include "progress/BulwarkProfile.h"
@@ -211,6 +213,9 @@ void MyApp::InstallDialogSkin()
     }
     Material::LoadImageParams();
     ClearGameGlobalMaps();
+    Board* board = static_cast<Board*>(mBoard);
+    if (board != nullptr && board->GetLogic() != nullptr)
+        board->GetLogic()->ReloadGraphics(true);
 }
 
 void MyApp::OnLoadingDone()
