@@ -89,10 +89,15 @@ Board::Board(MyApp* app)
     mClock = [] { return GetTicksMs(); };
     mAcceptsFocus = true;
     CreateButtons();
+    // The application's board is the one level pictures are drawn on.
+    if (app != nullptr)
+        gAppBoard = this;
 }
 
 Board::~Board()
 {
+    if (gAppBoard == this)
+        gAppBoard = nullptr;
     delete mEditor;
     for (Widget*& kept : mKeptDialogs)
     {
