@@ -13,6 +13,7 @@
 #include "play/GameLogic.h"
 #include "play/Replay.h"
 #include "play/ReplayMgr.h"
+#include "play/SaveGameFiles.h"
 #include "streams/Buffer.h"
 #include "streams/DataReader.h"
 #include "streams/DataSync.h"
@@ -32,9 +33,6 @@ namespace
 
 // The indexes are 16-bit unsigned in the stream: -1 is written as 65535.
 constexpr int kNoIndex16 = 65535;
-// Headers are small; a file browser reads the whole file, so larger files
-// are refused before they are read.
-constexpr uint32_t kMaxHeaderFileBytes = 64u << 20;
 
 }
 
@@ -361,8 +359,7 @@ void ReplayDetails::SyncWithBoard(Board* board, DataSync& sync, bool currentOnly
 bool ReplayDetails::LoadHeader(const std::string& path)
 {
     Reset();
-    uint32_t size = GetFileSize(path);
-    if (size > kMaxHeaderFileBytes)
+    if (GetSaveFileSize(path) > kMaxSaveFileBytes)
         return false;
     Buffer buffer;
     bool read = gLarkApp != nullptr ? gLarkApp->ReadBufferFromFile(path, buffer, true) : ReadFileToBuffer(path, buffer);
