@@ -88,9 +88,6 @@ void Board::SyncGame(DataSync& sync, bool currentOnly)
 
 bool Board::SaveGame(const std::string& name, bool currentOnly)
 {
-    std::string path;
-    LarkString problem;
-    ReplayMgr* mgr = ReplaysOf(mLogic.Get());
     if (name.empty())
     {
         // The file browser in its save mode asks for the name and comes back
@@ -98,7 +95,10 @@ bool Board::SaveGame(const std::string& name, bool currentOnly)
         TracePrintf("Saving a game needs a name\n");
         return false;
     }
-    else if (!ReplayFilePath(name, path))
+    std::string path;
+    LarkString problem;
+    ReplayMgr* mgr = ReplaysOf(mLogic.Get());
+    if (!ReplayFilePath(name, path))
         problem = LarkString("Not a name for a saved game: " + name);
     else if (mgr == nullptr || mgr->GetCount() == 0)
         problem = LarkString("There is no replay to save");
