@@ -298,7 +298,7 @@ protected:
     bool mRefreshImages = false;
     bool mPreviewAnimated = false;
     int mStepIndex = 0;
-    ButtonWidget* mPauseButton = nullptr; // not a child: the board draws it; owned
+    ButtonWidget* mPauseButton = nullptr;  // child, drawn by the board itself; owned
     ButtonWidget* mReplayButton = nullptr; // child; owned
 };
 
