@@ -14,6 +14,7 @@
 #include "play/ReplayEvent.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/WorkingFolder.h"
+#include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
 #include "widgets/WidgetManager.h"
 
@@ -48,11 +49,12 @@ public:
     void ApplyReplayEvent(const ReplayEvent& event) override { mEvents.push_back(event); }
     void MouseDown(int button) override { mPresses.push_back(button); }
     void MouseMove(int x, int y) override { mMoves.push_back({x, y}); }
-    int GetPaddleControlValue() override { return 200; }
+    int GetPaddleControlValue() override { return mControlValue; }
 
     int mSteps = 0;
     int mReplaySpeed = 0;
     int mFastForwardRate = 4;
+    int mControlValue = 200;
     std::vector<ReplayEvent> mEvents;
     std::vector<int> mPresses;
     std::vector<std::pair<int, int>> mMoves;
@@ -340,6 +342,58 @@ TEST(Board, MouseMovesReachTheModeOncePerUpdateWhenTheMouseMoved)
     bench.UpdateOnce();
     const std::vector<std::pair<int, int>> expected = {{600, 300}, {610, 320}};
     EXPECT_EQ(bench.mLogic->mMoves, expected);
+}
+
+TEST(Board, TheCursorFollowsTheModesControlValue)
+{
+    struct Case
+    {
+        int mValue;
+        int mCursor;
+        int mWarps; // moves of the mouse to the board's centre
+    };
+    // Above 255 the system cursor; else the hidden one with the board's
+    // aiming cursor; negative (keyboard schemes): the mouse is held at the
+    // centre, moved there once while it stays.
+    const Case cases[] = {{256, Board::kNormalCursor, 0}, {200, Board::kHiddenCursor, 0}, {-1, Board::kHiddenCursor, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mValue);
+        BoardBench bench;
+        bench.mLogic->mControlValue = c.mValue;
+        auto& platform = *static_cast<TestPlatform*>(bench.mApp.mPlatform);
+        platform.GetTrace()->Clear();
+        bench.mApp.mMouseInWindow = true;
+        for (int i = 0; i < 3; ++i)
+            bench.UpdateOnce();
+        EXPECT_EQ(bench.mApp.mCursor, c.mCursor);
+        EXPECT_EQ(bench.mBoard->GetAimCursorAlpha(), c.mValue);
+        int warps = 0;
+        for (const std::string& entry : platform.GetTrace()->Entries())
+            warps += entry == "WarpMouse(512,384)" ? 1 : 0;
+        EXPECT_EQ(warps, c.mWarps);
+        // Without control the system cursor comes back.
+        bench.mBoard->SetPaused(true, false);
+        EXPECT_EQ(bench.mApp.mCursor, Board::kNormalCursor);
+    }
+}
+
+TEST(Board, ThePauseButtonShowsWhenAskedAndResumes)
+{
+    BoardBench bench;
+    ButtonWidget* button = bench.mBoard->FindButton(Board::kPauseButton);
+    ASSERT_NE(button, nullptr);
+    bench.mBoard->SetPaused(true, false);
+    EXPECT_FALSE(button->mVisible);
+    bench.mBoard->SetPaused(true, true);
+    EXPECT_TRUE(button->mVisible);
+    // The mouse coming back does not resume while the button shows.
+    bench.Manager()->MouseExit(0, 0);
+    bench.Manager()->MouseMove(100, 100);
+    EXPECT_TRUE(bench.mBoard->IsPaused());
+    bench.mBoard->ButtonDepress(Board::kPauseButton);
+    EXPECT_FALSE(bench.mBoard->IsPaused());
+    EXPECT_FALSE(button->mVisible);
 }
 
 TEST(Board, ALoadErrorPutsABareGameBehindDialog15)

@@ -8,7 +8,10 @@
 #include "play/Replay.h"
 #include "play/ReplayMgr.h"
 #include "streams/DataSync.h"
+#include "graphics/MemoryImage.h"
+#include "tests/support/DataFolderScope.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +152,29 @@ TEST(ReplayDetails, OlderVersionsReadWhatTheyHold)
     EXPECT_EQ(Read(Bytes{10, 0, 0, 0})->mMode, 0);
 }
 
+TEST(ReplayDetails, DamagedNameListsAreRefusedBeforeTheyAreRead)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes names;
+    };
+    const Case cases[] = {
+        {"51 names without TCEV", {51, 0, 0, 0, 0, 0}},
+        {"more names than bytes", {0xFF, 0xFF, 0xFF, 0x7F, 'T', 'C', 'E', 'V', 0, 0, 0, 0}},
+        {"more than the cap", {0x11, 0x27, 0, 0, 'T', 'C', 'E', 'V'}},
+        {"a name longer than the file", {1, 0, 0, 0, 0xFF, 0x7F, 'a'}},
+    };
+    for (const Case& c : cases)
+    {
+        Bytes bytes = {17, 0, 0, 0, 2, 1, 0, 0, 0};
+        bytes.insert(bytes.end(), c.names.begin(), c.names.end());
+        if (std::string(c.name) == "more than the cap")
+            bytes.resize(bytes.size() + 2 * 10001, 0);
+        EXPECT_THROW(Read(bytes), OakException) << c.name;
+    }
+}
+
 TEST(ReplayDetails, StoredIndexesAreBoundedByTheCounts)
 {
     struct Case
@@ -260,6 +286,28 @@ TEST(ReplayDetails, ChallengeMissionIds)
     EXPECT_EQ(ReplayLevelName("a\\b.c.bin"), "b.c");
 }
 
+TEST(ReplayDetails, ThumbnailSourceRows)
+{
+    // A 200-wide picture of three 150-high frames: the first level at the
+    // bottom, the last at the top, unknown levels on the last row.
+    struct Case
+    {
+        int lastRow, index;
+        Rect expected;
+    };
+    const Case cases[] = {{2, 0, Rect(0, 300, 200, 150)}, {2, 2, Rect(0, 0, 200, 150)},
+                          {2, -1, Rect(0, 300, 200, 150)}, {2, 7, Rect(0, 0, 200, 150)},
+                          {0, 0, Rect(0, 0, 200, 150)}, {4, 0, Rect(0, 0, 0, 0)}};
+    for (const Case& c : cases)
+    {
+        Rect r = ThumbnailSourceRect(200, 450, c.lastRow, c.index);
+        EXPECT_EQ(r, c.expected) << c.lastRow << " " << c.index << ": " << r.mX << "," << r.mY << " " << r.mWidth
+                                 << "x" << r.mHeight;
+    }
+    // Clipped to the picture.
+    EXPECT_EQ(ThumbnailSourceRect(200, 400, 2, 0), Rect(0, 300, 200, 100));
+}
+
 TEST(ReplayDetails, LoadHeaderFromAFile)
 {
     TestFolder folder;
@@ -306,4 +354,21 @@ TEST(ReplayDetails, DisplayNameIsTheRankTitleOfARelaxLevel)
             EXPECT_TRUE(name.IsEmpty()) << c.mode << " " << c.level;
     }
     gReplayLevelList = nullptr;
+}
+
+TEST(ReplayDetails, ThumbnailsAreBuiltOnce)
+{
+    TestFolder folder;
+    DataFolderScope userData(folder.Path());
+    WorkingFolder data(GLIMMER_DATA_SET_DIR);
+    ReplayDetails details;
+    details.mMode = 2;
+    details.mLevelNames = {"first_light", "twin_falls"};
+    details.BuildThumbnails();
+    ASSERT_EQ(details.mThumbnails.size(), 2u);
+    WrappedImage* first = details.mThumbnails[0].Get();
+    EXPECT_EQ(first->Get()->mWidth, 136);
+    details.BuildThumbnails();
+    ASSERT_EQ(details.mThumbnails.size(), 2u);
+    EXPECT_EQ(details.mThumbnails[0].Get(), first);
 }
