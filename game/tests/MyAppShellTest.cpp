@@ -23,10 +23,12 @@
 #include "files/FileUtil.h"
 #include "parse/Localizer.h"
 #include "registry/Registry.h"
+#include "support/GameResourceManifest.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -480,4 +482,65 @@ TEST_F(MyAppShell, AFirstRunShowsFiveDefaultChallengeEntriesAndWritesNothing)
     EXPECT_FALSE(app.mChallengeScores->mDirty);
     EXPECT_FALSE(FileExists(folder.Path("data/users/ChallengeScores.dat")));
     SetProfileFolder("");
+}
+
+namespace
+{
+// The game's manifest over the framework's small data set, in a folder the
+// test works in; the application's manager reads it.
+struct LoadingFixture
+{
+    explicit LoadingFixture(const std::set<std::string>& leftOut = {})
+        : mWorking(GameTest::GameResourceSet::CopyDataSet(mFolder))
+    {
+        GameTest::ClearResourceGlobals();
+        mFolder.Write("properties/resources.xml", GameTest::MakeGameManifest(leftOut));
+        EXPECT_TRUE(mApp.mResourceManager->ParseResourcesFile("properties/resources.xml"));
+        mApp.mSoundManager = new ResourceTest::RecordingSoundManager();
+        // The test's thread is the main one; the loader runs on its own.
+        mApp.mMainThreadId = mApp.mPlatform->GetCurrentThreadId();
+    }
+    ~LoadingFixture() { GameTest::ClearResourceGlobals(); }
+
+    void RunLoader()
+    {
+        std::thread loader([this] { mApp.LoadingThreadProc(); });
+        loader.join();
+    }
+
+    ResourceTest::TempFolder mFolder;
+    WorkingFolder mWorking;
+    ShellApp mApp;
+};
+}
+
+TEST_F(MyAppShell, TheLoadingThreadStopsAtTheNextResourceOnShutdown)
+{
+    LoadingFixture fixture;
+    MyApp& app = fixture.mApp;
+    app.mShuttingDown = true;
+    fixture.RunLoader();
+    EXPECT_EQ(app.mLoadingTotal.load(),
+              app.mResourceManager->GetNumResources("Init") + app.mResourceManager->GetNumResources("LoadingThread"));
+    EXPECT_EQ(app.mLoadingDone.load(), 0);
+    EXPECT_FALSE(app.IsInitGroupLoaded());
+    EXPECT_FALSE(app.HasLoadFailed());
+    EXPECT_EQ(app.GetExitStatus(), 0) << "a shutdown is no failure";
+    app.mShuttingDown = false;
+}
+
+TEST_F(MyAppShell, AFailingGroupOnTheLoadingThreadIsHandedToTheMainThreadWithStatusOne)
+{
+    // "Init" loads and binds; one id of "LoadingThread" is missing.
+    LoadingFixture fixture({"IMAGE_PADDLE"});
+    MyApp& app = fixture.mApp;
+    fixture.RunLoader();
+    EXPECT_TRUE(app.IsInitGroupLoaded());
+    EXPECT_NE(IMAGE_MM_BACKGROUND, nullptr);
+    EXPECT_TRUE(app.HasLoadFailed());
+    EXPECT_EQ(app.GetExitStatus(), 1);
+    EXPECT_TRUE(app.mShutdownFromThread.load()) << "the main loop shows the error and ends the run";
+    EXPECT_NE(app.mThreadErrorText.ToStdString().find("IMAGE_PADDLE"), std::string::npos)
+        << app.mThreadErrorText.ToStdString();
+    EXPECT_EQ(app.mLoadingDone.load(), app.mLoadingTotal.load()) << "every record loaded; the binding failed";
 }
