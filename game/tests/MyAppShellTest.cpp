@@ -5,6 +5,7 @@
 
 #include "common/DisplayMode.h"
 #include "common/LocStrings.h"
+#include "levels/LevelParser.h"
 #include "scenery/BackgroundMgr.h"
 #include "shell/SkuMgr.h"
 #include "profiles/HighScoreList.h"
@@ -27,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -47,9 +50,17 @@ public:
         width = windowed ? mScreenWidth : mFullWidth;
         height = windowed ? mScreenHeight : mFullHeight;
     }
+    int MsgBox(const LarkString& text, const LarkString& title, int buttons, int flag) override
+    {
+        if (mOnBox)
+            return mOnBox(text, title);
+        return TestPlatform::MsgBox(text, title, buttons, flag);
+    }
     bool mHighDpi = false;
     int mFullWidth = 10000;
     int mFullHeight = 10000;
+    // Answers a box in place of the script when set.
+    std::function<int(const LarkString& text, const LarkString& title)> mOnBox;
 };
 
 // Every call that changes the music, in order, and the state it answers.
@@ -543,4 +554,30 @@ TEST_F(MyAppShell, AFailingGroupOnTheLoadingThreadIsHandedToTheMainThreadWithSta
     EXPECT_NE(app.mThreadErrorText.ToStdString().find("IMAGE_PADDLE"), std::string::npos)
         << app.mThreadErrorText.ToStdString();
     EXPECT_EQ(app.mLoadingDone.load(), app.mLoadingTotal.load()) << "every record loaded; the binding failed";
+}
+
+TEST_F(MyAppShell, ABrokenLevelListOffersRetryAndReadsItAgain)
+{
+    ResourceTest::TempFolder folder;
+    WorkingFolder working(folder.Path());
+    std::filesystem::create_directories(folder.Path("levels"));
+    const std::string list = folder.Path("levels/levels.xml");
+    std::ofstream(list) << "<Levels><Mission";
+    ShellApp app;
+    std::vector<std::string> titles;
+    app.Desktop().mOnBox = [&](const LarkString& text, const LarkString& title)
+    {
+        titles.push_back(title.ToStdString());
+        EXPECT_FALSE(text.IsEmpty());
+        // The player mends the file and asks for another try.
+        std::filesystem::copy_file(std::string(GLIMMER_DATA_SET_DIR) + "/levels/levels.xml", list,
+                                   std::filesystem::copy_options::overwrite_existing);
+        return 4;
+    };
+    app.LoadLevels();
+    EXPECT_TRUE(app.mLevelsLoaded);
+    EXPECT_EQ(titles, std::vector<std::string>{"Levels.xml error"});
+    EXPECT_GT(app.mLevelParser->GetMissionCount(), 0);
+    app.LoadLevels();
+    EXPECT_EQ(titles.size(), 1u) << "read once";
 }
