@@ -654,6 +654,23 @@ def background_seeds():
     }
 
 
+def replayevent_seeds():
+    def event(kind, update, *floats):
+        return struct.pack("<Bi", kind, update) + b"".join(struct.pack("<f", f) for f in floats)
+
+    inputs = (event(0, 1, 0.05) + event(1, 3, 1.0) + event(2, 9, 1.0) + event(3, 9, 4.0)
+              + event(5, 12, 2.0) + event(6, 14, 0.5) + event(7, 20))
+    duel = (event(4, 5, 1.0, -1.0) + event(100, 6, 400.0, 300.0) + event(104, 6, -2.0, 3.5)
+            + event(106, 6, 0.25, 0.5))
+    return {
+        "inputs_v17": bytes([7]) + inputs,
+        "inputs_v15": bytes([5]) + inputs.replace(event(2, 9, 1.0), event(2, 9)),
+        "press_v13": bytes([3]) + event(1, 0, 2.0),
+        "duel_v17": bytes([7]) + duel,
+        "cut_inside_event": bytes([7]) + duel[:-3],
+    }
+
+
 def stun_seeds():
     """Binding answers to the request the target's fixed id stands for."""
     def message(kind, attributes):
@@ -717,6 +734,7 @@ TARGETS = {
     "background": background_seeds,
     "story": story_seeds,
     "gameprofile": gameprofile_seeds,
+    "replayevent": replayevent_seeds,
 }
 
 
