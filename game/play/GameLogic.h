@@ -86,7 +86,6 @@ public:
         std::function<void(bool)> mStartBoard;
         std::function<void(int track)> mPlayMusicTrack;
         std::function<bool()> mMusicChangePending;
-        std::function<bool(int track)> mIsMusicPlaying;
         // The hint dialog (id 42) for a text, remembering a profile flag;
         // with the check box of flags 21..24. Not yet shown.
         std::function<Dialog*(GameLogic*, int textId, int flag, bool checkbox)> mMakeHintDialog;
