@@ -88,7 +88,6 @@ public:
     int GetControlScheme() const override { return mScheme; }
     int GetMouseSpeed() const override { return mAimingRadius; }
     int GetShotsTaken() override { return mShots >= 0 ? mShots : GameLogic::GetShotsTaken(); }
-    void SetMode(int mode) { mMode = mode; }
 
     int mShots = -1; // -1: the level's count
     int mScheme = 6;

@@ -1,13 +1,18 @@
 // The game mode base on a real board and level: applying replay events,
 // the replay speed, the sync check, the command stream of inputs and the
 // pausing dialogs.
+#include "FileTestFolder.h"
 #include "GameLogicBench.h"
+#include "debug/Trace.h"
+#include "files/PathUtil.h"
 #include "objects/MyBall.h"
 #include "play/ReplaySyncCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 using namespace Lark;
@@ -265,6 +270,10 @@ TEST(GameLogicSyncCheck, PlaybackComparesTheRecordedPairs)
 
 TEST(GameLogicSyncCheck, OneBoxPerPlaybackWhateverTheAnswer)
 {
+    // Later mismatches go to the trace files of the user folder.
+    FileTestFolder folder;
+    const std::string oldFolder = GetAppDataDir();
+    SetBaseFolder(folder.Path());
     for (int answer : {Platform::ANSWER_OK, Platform::ANSWER_CANCEL})
     {
         GameLogicBench bench;
@@ -282,6 +291,14 @@ TEST(GameLogicSyncCheck, OneBoxPerPlaybackWhateverTheAnswer)
         bench.mLogic->CheckSync("x", 2.0f, 2.0f);
         EXPECT_EQ(bench.mApp.Platform()->mBoxes.size(), 2u) << answer;
     }
+    CloseTraceFile();
+    SetBaseFolder(oldFolder);
+    std::ifstream trace(folder / "trace1.txt");
+    std::string text((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+    size_t count = 0;
+    for (size_t at = text.find("Sync Error"); at != std::string::npos; at = text.find("Sync Error", at + 1))
+        ++count;
+    EXPECT_EQ(count, 4u) << text;
 }
 
 TEST(GameLogicSyncCheck, RecordingInsertsAtTheUpdateThatAppliesIt)
