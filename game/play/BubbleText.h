@@ -7,6 +7,7 @@
 namespace Lark
 {
 
+class Font;
 class Graphics;
 class Image;
 class MemoryImage;
@@ -64,6 +65,7 @@ public:
     MemoryImage* GetImage() const { return mImage.get(); }
 
 private:
+    Font* GetFont() const;
     void Render();
     void DrawArrow(Graphics* g, int offset);
 

@@ -123,6 +123,12 @@ public:
     int mXAnchor = -1;
     int mYAnchor = -1;
     int mAge = 0;          // updates since shown (the icon waits 15)
+    bool mNoPopup = false; // not made the widget manager's pop-up
+
+    // The mentor's pictures (normal and alternative), installed by the
+    // shell with its resources; not owned. Null: none drawn.
+    static Image* sMentorPicture;
+    static Image* sAltMentorPicture;
 
     // The body as laid out (after the more pages cut it).
     const LarkString& GetBody() const { return mLines; }
