@@ -565,22 +565,35 @@ void InterfaceMgr::UpdateBonus()
         }
     }
 
-    float goal = 0.0f;
-    if (target > 0)
-        goal = std::clamp(static_cast<float>(points) / static_cast<float>(target), 0.0f, 1.0f);
-    if (goal > 0.0f && goal < 1.0f)
-        goal = std::sqrt(goal);
     if (mOneRun && mGame->IsTopDialog(kPowerupDialogId))
         return;
-    if (mBonusFill < goal)
+    const float before = mBonusFill;
+    mBonusFill = StepBonusFill(mBonusFill, BonusGoal(points, target));
+    if (mBonusFill == 1.0f && before < 1.0f)
+        mBonusFullTimer = 1;
+}
+
+float InterfaceMgr::BonusGoal(int points, int target)
+{
+    if (target <= 0)
+        return 0.0f;
+    float goal = std::clamp(static_cast<float>(points) / static_cast<float>(target), 0.0f, 1.0f);
+    // The square root makes the first points show.
+    if (goal > 0.0f && goal < 1.0f)
+        goal = std::sqrt(goal);
+    return goal;
+}
+
+float InterfaceMgr::StepBonusFill(float fill, float goal)
+{
+    if (fill < goal)
     {
-        float step = std::clamp((goal - mBonusFill) / 20.0f, 0.003f, 0.05f);
-        mBonusFill = std::min(mBonusFill + step, goal);
-        if (mBonusFill == 1.0f)
-            mBonusFullTimer = 1;
+        float step = std::clamp((goal - fill) / 20.0f, 0.003f, 0.05f);
+        return std::min(fill + step, goal);
     }
-    else if (mBonusFill > goal)
-        mBonusFill = std::max(mBonusFill - 0.05f, goal);
+    if (fill > goal)
+        return std::max(fill - 0.05f, goal);
+    return fill;
 }
 
 int InterfaceMgr::RealScore() const
@@ -647,11 +660,6 @@ void InterfaceMgr::Sync(DataSync& sync)
     {
         UpdateTargets();
         RefreshShots();
-        mBonusFullTimer = 0;
-        mBonusFlightStep = 0;
-        mBonusFill = 0.0f;
-        mChallengeEstimate = -1;
-        mEstimateShots = -1;
     }
     bool pending = mBonusPending;
     bool ended = mLevelEnded;
@@ -711,6 +719,8 @@ void InterfaceMgr::Sync(DataSync& sync)
         mChallengeNumber = hasChallenge ? static_cast<int>(number) : 0;
         mChallengeStartTotal = hasChallenge ? startTotal : 0;
         mDisplayedScore = score;
+        mChallengeEstimate = -1;
+        mEstimateShots = -1;
         RefreshShots();
     }
     if (mSecond)

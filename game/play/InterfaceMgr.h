@@ -124,6 +124,12 @@ public:
     bool HasCachedMeter() const { return mCachedMeter != nullptr; }
     ParticleSystem* GetParticles() const { return mParticles.Get(); }
 
+    // The bonus meter's goal fill for points of target (square-rooted so
+    // that the first points show), and one update of the drawn fill
+    // towards it.
+    static float BonusGoal(int points, int target);
+    static float StepBonusFill(float fill, float goal);
+
     // The medal band a slot belongs to: 0 gold, 1 silver, 2 bronze, 3 none.
     int SocketKind(int slot) const;
     // The pace mark positions (separator x) of the gold and silver targets;
