@@ -80,7 +80,9 @@ TEST(InterfaceMgr, MeterLayoutByAllowance)
         EXPECT_EQ(((big % 5) + 5) % 5, 0) << c.balls << " big " << big;
         EXPECT_EQ(big >= c.slots, c.allLarge) << c.balls << " big " << big;
         if (big > 0)
+        {
             EXPECT_LE(f.mDisplay->GetMeterEndX(), 819) << c.balls;
+        }
         EXPECT_EQ(slots[0].x, 13.0f);
         for (const auto& slot : slots)
             EXPECT_EQ(slot.y, 8.0f);
