@@ -12,6 +12,7 @@
 #include "levels/MissionInfo.h"
 #include "math/Interpolation.h"
 #include "parse/Localizer.h"
+#include "play/GameLogic.h"
 #include "play/PlayerProfileLink.h"
 #include "widgets/DialogButton.h"
 #include "widgets/DialogSkin.h"
@@ -401,14 +402,7 @@ void TutorialDialog::Show()
     app->AddDialogObject(this);
     const bool screenTransition = sHooks.mScreenTransitionRunning && sHooks.mScreenTransitionRunning();
     if (!screenTransition)
-    {
-        if (mTransition == 3)
-            FadeIn();
-        else if (mTransition == 2)
-            ZoomIn();
-        else if (mTransition == 1)
-            SlideInFromTop();
-    }
+        Appear(mTransition);
     if (app->mWidgetManager != nullptr)
     {
         app->mWidgetManager->SetFocus(this);
@@ -698,6 +692,44 @@ void ShowTutorialDialogPreview(int index)
     dialog->mNoPopup = true;
     dialog->mTransition = 0;
     dialog->Show();
+}
+
+// ---- The game modes' hooks.
+
+namespace
+{
+
+constexpr int kQuitConfirmDialogId = 5;
+constexpr int kQuitHeaderText = 28;
+constexpr int kQuitSecondButtonText = 1;
+constexpr int kDontShowAgainText = 733;
+
+}
+
+void InstallHintDialogHooks()
+{
+    GameLogic::sHooks.mMakeHintDialog = [](GameLogic*, int textId, int flag, bool checkbox) -> Dialog* {
+        auto* dialog = new TutorialDialog(textId, 0, -1);
+        dialog->mHintFlag = flag;
+        if (checkbox)
+            dialog->AddCheckbox(kDontShowAgainText);
+        dialog->Layout();
+        dialog->Appear(dialog->mTransition);
+        return dialog;
+    };
+    GameLogic::sHooks.mMakeQuitConfirm = [](GameLogic*, int textId, int buttonTextId) -> Dialog* {
+        auto* dialog = new TutorialDialog(textId, buttonTextId, kQuitSecondButtonText);
+        dialog->mId = kQuitConfirmDialogId;
+        dialog->mHeaderTextId = kQuitHeaderText;
+        dialog->Layout();
+        return dialog;
+    };
+    GameLogic::sHooks.mTopHintText = []() -> int {
+        if (gLarkApp == nullptr || gLarkApp->mDialogList.empty())
+            return -1;
+        auto* hint = dynamic_cast<TutorialDialog*>(gLarkApp->mDialogList.back());
+        return hint != nullptr && hint->mId == TutorialDialog::kDialogId ? hint->mTextId : -1;
+    };
 }
 
 }

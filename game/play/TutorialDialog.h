@@ -146,6 +146,12 @@ private:
     PlayerProfileLink* Profile() const;
 };
 
+// Installs the game modes' hint hooks (GameLogic::sHooks): the hint
+// dialog of a text and flag (with the "don't show again" box for the
+// power-up hint flags), the quit question as a two-button hint, and the
+// text of the top hint. The application calls it once at start-up.
+void InstallHintDialogHooks();
+
 // Developer preview of the hint list (debug keys of the menu, the map and
 // the game): closes an open hint and shows entry index (negative: the last
 // one again; limited to 0..45).

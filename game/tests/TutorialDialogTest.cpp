@@ -7,6 +7,7 @@
 #include "levels/LevelInfo.h"
 #include "levels/MissionInfo.h"
 #include "play/BubbleText.h"
+#include "play/GameLogic.h"
 #include "play/PlayerProfileLink.h"
 #include "play/TutorialDialog.h"
 #include "tests/support/SkinTestApp.h"
@@ -240,6 +241,34 @@ TEST(TutorialDialog, OtherPopupsWaitForAHint)
     hint->mTextId = 730;
     EXPECT_TRUE(TutorialDialog::AllowsOtherPopups(&bench.mApp));
     bench.mApp.KillDialog(TutorialDialog::kDialogId);
+}
+
+TEST(TutorialDialog, GameModeHooksMakeHintsAndTheQuitQuestion)
+{
+    DialogBench bench;
+    const GameLogic::AppHooks saved = GameLogic::sHooks;
+    InstallHintDialogHooks();
+    ASSERT_TRUE(GameLogic::sHooks.mMakeHintDialog);
+    EXPECT_EQ(GameLogic::sHooks.mTopHintText(), -1);
+
+    auto* hint = dynamic_cast<TutorialDialog*>(GameLogic::sHooks.mMakeHintDialog(nullptr, 500, 22, true));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->mId, TutorialDialog::kDialogId);
+    EXPECT_EQ(hint->mHintFlag, 22);
+    EXPECT_EQ(hint->mCheckboxTextId, 733);
+    EXPECT_EQ(hint->mWidth, 600) << "laid out";
+    bench.mApp.AddDialog(hint->mId, hint);
+    EXPECT_EQ(GameLogic::sHooks.mTopHintText(), 500);
+    bench.mApp.KillDialog(hint->mId);
+
+    std::unique_ptr<Dialog> quit(GameLogic::sHooks.mMakeQuitConfirm(nullptr, 504, 505));
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->mId, 5);
+    ASSERT_NE(quit->mNoButton, nullptr);
+    EXPECT_EQ(quit->mYesButton->mLabel.ToStdString(), "A rather long button label indeed");
+    EXPECT_EQ(quit->mNoButton->mLabel.ToStdString(), "s1");
+    EXPECT_EQ(quit->mHeader.ToStdString(), "s28");
+    GameLogic::sHooks = saved;
 }
 
 // ---- The speech bubble.
