@@ -490,7 +490,7 @@ void TutorialDialog::KeyChar(uint16_t character)
         return;
     case '{':
     case '}':
-        ShowTutorialDialogPreview(-2 - (character == '{' ? 1 : 0));
+        ShowTutorialDialogPreview(std::max(TutorialDialogPreviewIndex() + (character == '{' ? -1 : 1), 0));
         return;
     default:
         SimpleDialog::KeyChar(character);
@@ -636,7 +636,9 @@ std::vector<PreviewEntry> BuildPreviewList()
         if (id != 1051)
             texts.push_back(id);
     }
-    for (int id : {725, 726, 727, 728, 729, 1051, 1056, 728})
+    // Entries 0 to 30 (31 texts; a repeat of 728 after 1056 would push the
+    // power-up hints past the list's 46 entries).
+    for (int id : {725, 726, 727, 728, 729, 1051, 1056})
         texts.push_back(id);
     for (size_t i = 0; i < texts.size(); ++i)
     {
@@ -657,19 +659,18 @@ int gLastPreview = 0;
 
 }
 
+int TutorialDialogPreviewIndex()
+{
+    return gLastPreview;
+}
+
 void ShowTutorialDialogPreview(int index)
 {
     LarkAppBase* app = gLarkApp;
     if (app == nullptr)
         return;
     const std::vector<PreviewEntry> list = BuildPreviewList();
-    // -2 and -3 step forwards and backwards from the last one (the dialog's
-    // own keys); -1 shows the last one again.
-    if (index == -2)
-        index = gLastPreview + 1;
-    else if (index == -3)
-        index = gLastPreview - 1;
-    else if (index < 0)
+    if (index < 0)
         index = gLastPreview;
     index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
     gLastPreview = index;

@@ -156,5 +156,7 @@ void InstallHintDialogHooks();
 // the game): closes an open hint and shows entry index (negative: the last
 // one again; limited to 0..45).
 void ShowTutorialDialogPreview(int index);
+// The entry the preview showed last.
+int TutorialDialogPreviewIndex();
 
 }

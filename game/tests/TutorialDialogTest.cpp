@@ -271,6 +271,36 @@ TEST(TutorialDialog, GameModeHooksMakeHintsAndTheQuitQuestion)
     GameLogic::sHooks = saved;
 }
 
+TEST(TutorialDialog, PreviewListShowsOneHintAtATime)
+{
+    DialogBench bench;
+    struct Case
+    {
+        int index, shown, text;
+    };
+    const Case cases[] = {
+        {0, 0, 1035}, {1, 1, 1036}, {13, 13, 1044}, {31, 31, 730}, {33, 33, 236},
+        {100, 45, 233},  // limited to the last entry (Shuffle)
+        {-1, 45, 233},   // the last one again
+        {30, 30, 1056},
+    };
+    for (const Case& c : cases)
+    {
+        ShowTutorialDialogPreview(c.index);
+        EXPECT_EQ(TutorialDialogPreviewIndex(), c.shown) << c.index;
+        auto* dialog = dynamic_cast<TutorialDialog*>(bench.mApp.GetDialog(TutorialDialog::kDialogId));
+        ASSERT_NE(dialog, nullptr) << c.index;
+        EXPECT_EQ(dialog->mTextId, c.text) << c.index;
+        EXPECT_TRUE(dialog->mPreview);
+        EXPECT_EQ(dialog->mTransition, 0);
+        EXPECT_EQ(bench.mApp.GetDialogCount(), 1) << "the previous preview closed";
+    }
+    auto* boxed = (ShowTutorialDialogPreview(13), dynamic_cast<TutorialDialog*>(bench.mApp.GetDialog(42)));
+    ASSERT_NE(boxed, nullptr);
+    EXPECT_EQ(boxed->mCheckboxTextId, 733);
+    bench.mApp.KillDialog(TutorialDialog::kDialogId);
+}
+
 // ---- The speech bubble.
 
 namespace
