@@ -301,6 +301,41 @@ TEST(TutorialDialog, PreviewListShowsOneHintAtATime)
     bench.mApp.KillDialog(TutorialDialog::kDialogId);
 }
 
+// The game's own table holds what the hint dialog and the display read.
+TEST(TutorialDialog, GameTableHoldsTheHintTexts)
+{
+    SkinTestApp app;
+    LoadStringTable(std::string(GLIMMER_SOURCE_DATA_DIR) + "/properties/strings.xml");
+    EXPECT_FALSE(GetLocString(TutorialDialog::kMoreTextId).IsEmpty());
+    std::set<std::string> powerupTexts;
+    for (PowerupBits bit : {0x1u, 0x2u, 0x4u, 0x8u, 0x10u, 0x20u, 0x40u, 0x100u, 0x200u, 0x400u, 0x800u, 0x1000000u,
+                            0x2000000u, 0x80u})
+    {
+        const std::string text = GetLocString(TutorialDialog::PowerupTextId(bit)).ToStdString();
+        EXPECT_FALSE(text.empty()) << std::hex << bit;
+        powerupTexts.insert(text);
+    }
+    EXPECT_EQ(powerupTexts.size(), 14u) << "a text of its own for each power-up, and one for the rest";
+    for (int label : {18, 19, 20, 21})
+        EXPECT_FALSE(GetLocString(label).IsEmpty()) << label;
+
+    // The medal hint: the targets and two further paragraphs.
+    TutorialDialog dialog(1036, 0, -1);
+    dialog.SetMedalTargets(nullptr);
+    dialog.Layout();
+    const std::string first = dialog.GetBody().ToStdString();
+    EXPECT_NE(first.find('3'), std::string::npos);
+    EXPECT_NE(first.find('5'), std::string::npos);
+    EXPECT_NE(first.find('7'), std::string::npos);
+    EXPECT_EQ(first.find("%s"), std::string::npos);
+    ASSERT_NE(dialog.mMoreButton, nullptr);
+    dialog.ButtonDepress(TutorialDialog::kMoreButtonId);
+    dialog.ButtonDepress(TutorialDialog::kMoreButtonId);
+    EXPECT_EQ(dialog.mMoreButton, nullptr);
+    EXPECT_GT(dialog.GetBody().Length(), static_cast<int>(first.size()) + 20);
+    GetStringTable().Clear();
+}
+
 // ---- The speech bubble.
 
 namespace
