@@ -172,7 +172,8 @@ void InterfaceMgr::UpdateTargets()
     int limit = kRightLimit;
     if (mChallenge)
         limit = mChallengeStartTotal <= 0 ? kChallengeLimit : kChallengeLimitWithTotal;
-    const int count = std::max(n, 1);
+    // An allowance from a damaged level list cannot make the meter endless.
+    const int count = std::clamp(n, 1, kMaxSlots);
     mSlots.assign(static_cast<size_t>(count), SlotPos());
     int big = count - count % 5 + 5;
     while (!TryLayout(big, x0, limit, count))

@@ -55,6 +55,8 @@ public:
     static constexpr int kGroupGap = 17;
     static constexpr int kTargetGap = 13;
     static constexpr int kFlightSteps = 75;
+    // The most slots the meter lays out (no mission comes near it).
+    static constexpr int kMaxSlots = 500;
 
     explicit InterfaceMgr(GameLogic* game);
     ~InterfaceMgr() override;

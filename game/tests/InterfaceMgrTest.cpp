@@ -108,6 +108,10 @@ TEST(InterfaceMgr, AllSmallWhenEvenTheStripsOverflow)
     f.mDisplay->UpdateTargets();
     EXPECT_LE(f.mDisplay->GetBigSlotCount(), 0) << "the last pass places every slot small";
     EXPECT_EQ(f.mDisplay->GetSlots().size(), 400u);
+    // A damaged allowance stops at the meter's limit.
+    f.Logic().SetMission(3, 5, 2000000000, {2, 2, 2});
+    f.mDisplay->UpdateTargets();
+    EXPECT_EQ(f.mDisplay->GetSlots().size(), static_cast<size_t>(InterfaceMgr::kMaxSlots));
 }
 
 TEST(InterfaceMgr, ChallengeLimitsTheMeter)
