@@ -9,6 +9,8 @@
 #include "effects/SparkleParticle.h"
 #include "play/LevelTransition.h"
 #include "scenery/BackgroundMgr.h"
+#include "graphics/Graphics.h"
+#include "tests/support/CallLogImage.h"
 #include "tests/support/FixedFont.h"
 
 #include <gtest/gtest.h>
@@ -319,5 +321,42 @@ TEST(BeginMissionTransition, TitlesRiseAtMostThirtyPixelsOverOrbs)
     }
     *firstRef = oldFirst;
     *secondRef = oldSecond;
+    BackgroundMgr::SetScrollY(0.0f);
+}
+
+// Drawing a running transition puts the flown paddle back as it was: its
+// place, its angle (turned the short way towards 0 only for the draw), its
+// scale and its visibility.
+TEST(LevelTransition, DrawingLeavesThePaddlesAsTheyWere)
+{
+    MissionBench bench(GameLogic::kModeMission);
+    bench.mLogic->BuildRounds({120, 160});
+    Paddle* old = bench.mLogic->mRounds[0]->GetPaddle();
+    Paddle* next = bench.mLogic->mRounds[1]->GetPaddle();
+    Vec2 elsewhere(250.0f, 320.0f);
+    next->SetPosition(&elsewhere);
+    old->SetRotation(kPi - 0.01f);
+    RefPtr<LevelTransition> transition(new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
+    CallLog::CallLogImage log(1024, 768);
+    for (int update = 1; update <= 70; ++update)
+    {
+        transition->Update();
+        const Vec2 before = old->GetPosition();
+        const float angle = old->GetRotation();
+        const bool visible = old->IsVisible();
+        Graphics g(&log);
+        transition->Draw(&g);
+        EXPECT_EQ(old->GetPosition().x, before.x) << update;
+        EXPECT_EQ(old->GetPosition().y, before.y) << update;
+        EXPECT_EQ(old->GetRotation(), angle) << update;
+        EXPECT_EQ(old->GetDrawScale(), 1.0f) << update;
+        EXPECT_EQ(old->IsVisible(), visible) << update;
+        if (update >= 1 && update < 70)
+        {
+            EXPECT_FALSE(old->IsVisible()) << "flying: drawn by the transition only";
+            EXPECT_FALSE(next->IsVisible()) << "the new paddle waits for the flight's end";
+        }
+    }
+    EXPECT_TRUE(next->IsVisible());
     BackgroundMgr::SetScrollY(0.0f);
 }
