@@ -360,3 +360,32 @@ TEST(LevelTransition, DrawingLeavesThePaddlesAsTheyWere)
     EXPECT_TRUE(next->IsVisible());
     BackgroundMgr::SetScrollY(0.0f);
 }
+
+TEST(BeginMissionTransition, DrawingFliesThePaddleInWithoutMovingIt)
+{
+    MissionBench bench(GameLogic::kModeMission);
+    bench.mLogic->SetMission(3, 5, 7, {2, 2, 2});
+    bench.mLogic->BuildRounds({120, 120, 120});
+    bench.mLogic->mScheme = 4; // a mouse scheme: the paddle is aimed first
+    Paddle* paddle = bench.mLogic->mRounds[0]->GetPaddle();
+    RefPtr<BeginMissionTransition> transition(new BeginMissionTransition(bench.mLogic.Get()));
+    CallLog::CallLogImage log(1024, 768);
+    bool running = true;
+    int updates = 0;
+    while (running && updates < 10000)
+    {
+        running = !transition->Update();
+        ++updates;
+        const Vec2 before = paddle->GetPosition();
+        const bool visible = paddle->IsVisible();
+        Graphics g(&log);
+        transition->Draw(&g);
+        EXPECT_EQ(paddle->GetPosition().x, before.x);
+        EXPECT_EQ(paddle->GetPosition().y, before.y);
+        EXPECT_EQ(paddle->IsVisible(), visible);
+        EXPECT_EQ(paddle->GetDrawScale(), 1.0f);
+    }
+    EXPECT_EQ(updates, transition->GetTotal());
+    EXPECT_TRUE(paddle->IsVisible());
+    BackgroundMgr::SetScrollY(0.0f);
+}
