@@ -5,6 +5,7 @@
 #include "EffectsTestSupport.h"
 #include "common/ResourceIds.h"
 #include "core/OakException.h"
+#include "play/DuelState.h"
 #include "play/InterfaceMgr.h"
 #include "streams/DataSync.h"
 #include "streams/DataWriter.h"
@@ -426,4 +427,126 @@ TEST(InterfaceMgr, SyncRefusesRecordsOutOfRange)
     std::vector<uint8_t> cut = Record().Bytes();
     cut.pop_back();
     EXPECT_THROW(ReadRecord(*f.mDisplay, cut), OakException);
+}
+
+namespace
+{
+
+// A duel mode stand-in: the players' turn, names and stored scores.
+class DuelStub : public GameLogic, public DuelState
+{
+public:
+    explicit DuelStub(Board* board) : GameLogic(board)
+    {
+        mMode = kModeDuel;
+        mOwnLevel = new LevelInstance(this);
+        RefPtr<Paddle> paddle(new Paddle());
+        paddle->SetRadius(120, true);
+        mOwnLevel->AddObject(paddle.Get());
+        SetLevel(mOwnLevel.Get());
+    }
+    int GetStartingPlayer() const override { return mStarter; }
+    int GetCurrentPlayer() const override { return mCurrent; }
+    bool IsDuelOver() const override { return mOver; }
+    bool IsFirstTurn() const override { return false; }
+    bool HasPlayerFinished(int player) const override { return mFinished[player & 1]; }
+    int GetWinner() const override { return -1; }
+    LarkString GetPlayerName(int player) const override { return player == 0 ? "Ann" : "Bo"; }
+    int GetStoredScore(int player) const override { return mStored[player & 1]; }
+
+    int mStarter = 1;
+    int mCurrent = 1;
+    bool mOver = false;
+    bool mFinished[2] = {false, false};
+    int mStored[2] = {0, 0};
+    RefPtr<LevelInstance> mOwnLevel;
+};
+
+}
+
+TEST(InterfaceMgr, DuelDisplaysShowEachPlayer)
+{
+    MeterArt art;
+    SoundIdScope sounds;
+    LogicApp app;
+    Board* board = new Board(nullptr);
+    gReplayControlFactory = [](GameLogic*) -> ReplayControl* { return new FakeReplayControl(); };
+    RefPtr<DuelStub> duel(new DuelStub(board));
+    gReplayControlFactory = nullptr;
+    auto* display = new InterfaceMgr(duel.Get());
+    duel->SetDisplay(display);
+    display->AddSecondPlayer();
+    display->AddSecondPlayer(); // once only
+    InterfaceMgr* second = display->GetSecond();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetPlayerIndex(), 1);
+    display->RefreshTargets();
+    // The duel's meter starts right of the name boxes.
+    EXPECT_EQ(display->GetSlots()[0].x, 404.0f);
+
+    // The first display shows the starting player (1), who plays now: it
+    // is active and shows the level's score; the second shows player 0's
+    // stored score.
+    duel->mStored[0] = 700;
+    display->SnapScores();
+    EXPECT_EQ(display->GetDisplayedScore(), 0);
+    EXPECT_EQ(second->GetDisplayedScore(), 700);
+
+    // Only the active display hands the paddle a ball.
+    display->OnBallRefunded();
+    EXPECT_TRUE(display->IsBonusPending());
+    EXPECT_FALSE(second->IsBonusPending()) << "the waiting player gets no ball back";
+    display->Reset();
+    EXPECT_TRUE(display->IsBallReturning());
+    EXPECT_FALSE(second->IsBallReturning());
+
+    // Their turn word: a change drops the cached meter.
+    duel->mCurrent = 0;
+    display->UpdatePaused();
+    display->OnBallRefunded();
+    EXPECT_TRUE(second->IsBonusPending()) << "now the other display is active";
+
+    duel->SetDisplay(nullptr);
+    duel->mOwnLevel->Clear();
+    duel->SetLevel(nullptr);
+    delete board;
+}
+
+TEST(InterfaceMgr, ChallengeScoreComesFromTheRunningTotal)
+{
+    const InterfaceMgr::Hooks saved = InterfaceMgr::sHooks;
+    int total = 120000;
+    int estimates = 0;
+    InterfaceMgr::sHooks.mChallengeNumber = [] { return 6; };
+    InterfaceMgr::sHooks.mChallengeTotal = [&total] { return total; };
+    InterfaceMgr::sHooks.mChallengeScore = [&estimates](const MissionInfo&, int shots, int n) {
+        ++estimates;
+        return (20 - shots) * 1000 + n;
+    };
+    {
+        DisplayFixture f(GameLogic::kModeChallenge);
+        EXPECT_EQ(f.mDisplay->GetChallengeNumber(), 6);
+        EXPECT_EQ(f.mDisplay->GetChallengeStartTotal(), 120000);
+        EXPECT_EQ(f.mDisplay->GetDisplayedScore(), 120000);
+        // Without the total shown the score stays at the start total.
+        f.Logic().mScore = 5000;
+        total = 150000;
+        f.mDisplay->Update();
+        EXPECT_EQ(f.mDisplay->GetDisplayedScore(), 120000);
+        EXPECT_EQ(estimates, 1) << "an estimate when none is held";
+        f.mDisplay->Update();
+        EXPECT_EQ(estimates, 1) << "no new estimate while the shots stay";
+        f.Logic().mShots = 2;
+        f.mDisplay->Update();
+        EXPECT_EQ(estimates, 2);
+        // With the total shown it runs to the new total; the step is at
+        // least a hundredth of the total gain (300 here).
+        f.mDisplay->SetShowTotalScore(true);
+        f.mDisplay->Update();
+        EXPECT_EQ(f.mDisplay->GetDisplayedScore(), 120300);
+        for (int i = 0; i < 200; ++i)
+            f.mDisplay->Update();
+        EXPECT_EQ(f.mDisplay->GetDisplayedScore(), 150000);
+    }
+    InterfaceMgr::sHooks = saved;
 }
