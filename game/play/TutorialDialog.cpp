@@ -251,6 +251,9 @@ void TutorialDialog::Layout()
     RemoveMoreButton();
     int width = GetLocalizedInt(mTextId, "width", kDefaultWidth);
     mDrawPicture = GetLocalizedInt(mTextId, "drawpic", mDrawPicture ? 1 : 0) != 0;
+    // Without the mentor's pictures the text takes the picture's room.
+    if (sMentorPicture == nullptr && sAltMentorPicture == nullptr)
+        mDrawPicture = false;
     mAltPicture = false;
 
     LarkString header = mHeaderText;

@@ -336,6 +336,25 @@ TEST(TutorialDialog, GameTableHoldsTheHintTexts)
     GetStringTable().Clear();
 }
 
+TEST(TutorialDialog, MentorPictureTakesTheLeftOfTheText)
+{
+    DialogBench bench;
+    auto none = std::make_unique<TutorialDialog>(500, 0, -1);
+    none->Layout();
+    EXPECT_FALSE(none->mDrawPicture) << "no mentor picture installed: no room kept for it";
+    EXPECT_EQ(none->mContentInsets.mLeft, none->mContentInsets.mRight);
+
+    BoundImage mentor(TutorialDialog::sMentorPicture, 90, 120);
+    auto with = std::make_unique<TutorialDialog>(500, 0, -1);
+    with->Layout();
+    EXPECT_TRUE(with->mDrawPicture);
+    EXPECT_EQ(with->mContentInsets.mLeft, 120);
+    with->mHeaderText = "A header";
+    with->Layout();
+    EXPECT_FALSE(with->mDrawPicture) << "a header turns the picture off";
+    EXPECT_EQ(with->mHeader.ToStdString(), "A header");
+}
+
 // ---- The speech bubble.
 
 namespace
