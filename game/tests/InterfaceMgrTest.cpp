@@ -9,6 +9,9 @@
 #include "play/InterfaceMgr.h"
 #include "streams/DataSync.h"
 #include "streams/DataWriter.h"
+#include "graphics/Graphics.h"
+#include "tests/support/CallLogImage.h"
+#include "tests/support/FixedFont.h"
 
 #include <gtest/gtest.h>
 
@@ -549,4 +552,108 @@ TEST(InterfaceMgr, ChallengeScoreComesFromTheRunningTotal)
         EXPECT_EQ(f.mDisplay->GetDisplayedScore(), 150000);
     }
     InterfaceMgr::sHooks = saved;
+}
+
+namespace
+{
+
+// The display's fonts as fixed fonts that record what is drawn.
+struct DisplayFonts
+{
+    FixedFont mScore, mSmall, mTiny;
+    Font* mOld[3] = {FONT_SCORE, FONT_SCORESMALL, FONT_ACME_TINY};
+    DisplayFonts()
+    {
+        FONT_SCORE = &mScore;
+        FONT_SCORESMALL = &mSmall;
+        FONT_ACME_TINY = &mTiny;
+    }
+    ~DisplayFonts()
+    {
+        FONT_SCORE = mOld[0];
+        FONT_SCORESMALL = mOld[1];
+        FONT_ACME_TINY = mOld[2];
+    }
+};
+
+void DrawDisplay(InterfaceMgr& display)
+{
+    CallLog::CallLogImage log(1024, 768);
+    Graphics g(&log);
+    display.Draw(&g);
+}
+
+}
+
+TEST(InterfaceMgr, ScoreTextsByMode)
+{
+    DisplayFonts fonts;
+    {
+        DisplayFixture f;
+        f.Logic().mScore = 12345;
+        f.mDisplay->SnapScores();
+        DrawDisplay(*f.mDisplay);
+        ASSERT_EQ(fonts.mScore.Texts(), "12,345");
+        EXPECT_EQ(fonts.mScore.mCalls[0].mX, 866 - 60 / 2) << "centred on 866";
+        EXPECT_EQ(fonts.mScore.mCalls[0].mY, 26);
+    }
+    fonts.mScore.mCalls.clear();
+    {
+        DisplayFixture f(GameLogic::kModeMissionRun);
+        f.Logic().mRound = 1;
+        DrawDisplay(*f.mDisplay);
+        EXPECT_EQ(fonts.mScore.Texts(), "0|2") << "the score and the round shown";
+        ASSERT_EQ(fonts.mScore.mCalls.size(), 2u);
+        EXPECT_EQ(fonts.mScore.mCalls[1].mX, 690) << "right of the (missing) round label";
+        EXPECT_FALSE(f.mDisplay->GetShowMarks()) << "a one-run mission shows no bands";
+    }
+    fonts.mScore.mCalls.clear();
+    {
+        const InterfaceMgr::Hooks saved = InterfaceMgr::sHooks;
+        InterfaceMgr::sHooks.mChallengeNumber = [] { return 6; };
+        InterfaceMgr::sHooks.mChallengeTotal = [] { return 120000; };
+        InterfaceMgr::sHooks.mChallengeScore = [](const MissionInfo&, int, int) { return 14000; };
+        DisplayFixture f(GameLogic::kModeChallenge);
+        f.mDisplay->Update();
+        DrawDisplay(*f.mDisplay);
+        EXPECT_EQ(fonts.mScore.Texts(), "120,000|6");
+        ASSERT_EQ(fonts.mScore.mCalls.size(), 2u);
+        EXPECT_EQ(fonts.mScore.mCalls[0].mX, 906 - fonts.mScore.StringWidth("120,000")) << "right-aligned at 906";
+        EXPECT_EQ(fonts.mScore.mCalls[1].mX, 876 - 10);
+        EXPECT_EQ(fonts.mSmall.Texts(), "+14,000");
+        EXPECT_EQ(fonts.mSmall.mCalls[0].mX, f.mDisplay->GetMeterEndX() + 20);
+        InterfaceMgr::sHooks = saved;
+    }
+}
+
+TEST(InterfaceMgr, DuelNamesStandInTheirBoxes)
+{
+    DisplayFonts fonts;
+    MeterArt art;
+    SoundIdScope sounds;
+    LogicApp app;
+    Board* board = new Board(nullptr);
+    gReplayControlFactory = [](GameLogic*) -> ReplayControl* { return new FakeReplayControl(); };
+    RefPtr<DuelStub> duel(new DuelStub(board));
+    gReplayControlFactory = nullptr;
+    auto* display = new InterfaceMgr(duel.Get());
+    duel->SetDisplay(display);
+    display->AddSecondPlayer();
+    duel->mFinished[0] = true;
+    DrawDisplay(*display);
+    // The second display's box first: player 0 at the right; then the
+    // starting player at the left.
+    ASSERT_EQ(fonts.mTiny.Texts(), "Ann|Bo");
+    EXPECT_EQ(fonts.mTiny.mCalls[0].mX, 800 - 30);
+    EXPECT_EQ(fonts.mTiny.mCalls[1].mX, 14);
+    EXPECT_EQ(fonts.mTiny.mCalls[0].mColor, Color::ColorFromIntAlpha(0xFFCC00, 255)) << "cleared the level";
+    EXPECT_EQ(fonts.mTiny.mCalls[1].mColor, Color::ColorFromIntAlpha(0x00FF00, 255)) << "whose turn it is";
+    // Scores: the first display's at 240, the second's at 866.
+    ASSERT_EQ(fonts.mScore.mCalls.size(), 2u);
+    EXPECT_EQ(fonts.mScore.mCalls[0].mX, 240 - 5);
+    EXPECT_EQ(fonts.mScore.mCalls[1].mX, 866 - 5);
+    duel->SetDisplay(nullptr);
+    duel->mOwnLevel->Clear();
+    duel->SetLevel(nullptr);
+    delete board;
 }
