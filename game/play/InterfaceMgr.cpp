@@ -514,8 +514,9 @@ void InterfaceMgr::UpdateDuelWord()
 {
     if (mDuel == nullptr)
         return;
-    int word = mDuel->GetCurrentPlayer() + 2 * (mDuel->IsDuelOver() ? 1 : 0) + 4 * (mDuel->IsFirstTurn() ? 1 : 0) +
-               8 * (mDuel->HasPlayerFinished(0) ? 1 : 0) + 16 * (mDuel->HasPlayerFinished(1) ? 1 : 0);
+    int word = mDuel->GetCurrentPlayer() + 2 * (mDuel->IsDuelOver() ? 1 : 0) +
+               4 * (mDuel->IsFirstTurn() ? 1 : 0) + 8 * (mDuel->HasPlayerFinished(0) ? 1 : 0) +
+               16 * (mDuel->HasPlayerFinished(1) ? 1 : 0);
     if (word != mDuelStateWord)
     {
         mDuelStateWord = word;

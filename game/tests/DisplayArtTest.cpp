@@ -5,8 +5,8 @@
 // sockets stand where the layout put them.
 #include "DisplayBench.h"
 #include "common/ResourceIds.h"
-#include "graphics/ImageReloadRequest.h"
 #include "graphics/Graphics.h"
+#include "graphics/ImageReloadRequest.h"
 #include "graphics/MemoryImage.h"
 #include "imagecodecs/DecodedImageTransfer.h"
 #include "imagecodecs/ImageLoadParams.h"
@@ -114,7 +114,8 @@ TEST(DisplayArt, MeterWithTheDataSetsPictures)
     EXPECT_TRUE(display->HasCachedMeter());
     TestFolder folder;
     const char* keep = std::getenv("GLIMMER_SNAPSHOT_DIR");
-    std::string path = keep && keep[0] ? std::string(keep) + "/display_dataset.png" : folder.Path("display_dataset.png");
+    std::string path =
+        keep && keep[0] ? std::string(keep) + "/display_dataset.png" : folder.Path("display_dataset.png");
     EXPECT_TRUE(ImageLib::WriteMemoryImagePNG(*picture, path));
 
     // A ball's middle where balls are left; a used slot shows no ball.
@@ -122,9 +123,8 @@ TEST(DisplayArt, MeterWithTheDataSetsPictures)
     auto* ball = static_cast<MemoryImage*>(IMAGE_INT_BALL);
     const uint32_t ballMiddle = ball->GetBits()[9 * 18 + 9];
     const auto& slots = display->GetSlots();
-    auto at = [&](const InterfaceMgr::SlotPos& slot) {
-        return pixels[size_t(slot.y + 9) * kWidth + size_t(slot.x + 9)];
-    };
+    auto at = [&](const InterfaceMgr::SlotPos& slot)
+    { return pixels[size_t(slot.y + 9) * kWidth + size_t(slot.x + 9)]; };
     // (The cached meter's blend may lower a channel by a level.)
     EXPECT_LE(ColourDistance(at(slots[4]) | 0xFF000000u, ballMiddle | 0xFF000000u), 2);
     EXPECT_LE(ColourDistance(at(slots[9]) | 0xFF000000u, ballMiddle | 0xFF000000u), 2);

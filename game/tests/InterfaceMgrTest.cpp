@@ -1,15 +1,15 @@
 // The in-game display: the ball meter's layout, the medal bands and pace
 // marks, the score and bonus meters, the given-back ball and the snapshot
 // record.
+#include "play/InterfaceMgr.h"
 #include "DisplayBench.h"
 #include "EffectsTestSupport.h"
 #include "common/ResourceIds.h"
 #include "core/OakException.h"
+#include "graphics/Graphics.h"
 #include "play/DuelState.h"
-#include "play/InterfaceMgr.h"
 #include "streams/DataSync.h"
 #include "streams/DataWriter.h"
-#include "graphics/Graphics.h"
 #include "tests/support/CallLogImage.h"
 #include "tests/support/FixedFont.h"
 
@@ -63,13 +63,11 @@ TEST(InterfaceMgr, MeterLayoutByAllowance)
         bool allLarge;
     };
     const Case cases[] = {
-        {0, true, 1, true},     // an allowance of 0 still shows one slot
-        {1, true, 1, true},
-        {7, true, 7, true},
-        {30, true, 30, true},   // fits within 819 with every slot large
-        {30, false, 30, true},
-        {45, true, 45, false},  // large slots dropped five at a time
-        {60, false, 60, false}, // every slot small, and it fits
+        {0, true, 1, true}, // an allowance of 0 still shows one slot
+        {1, true, 1, true},     {7, true, 7, true},
+        {30, true, 30, true},                          // fits within 819 with every slot large
+        {30, false, 30, true},  {45, true, 45, false}, // large slots dropped five at a time
+        {60, false, 60, false},                        // every slot small, and it fits
         {55, true, 55, false},
     };
     for (const Case& c : cases)
@@ -94,7 +92,8 @@ TEST(InterfaceMgr, MeterLayoutByAllowance)
         // (+17 after each group of five).
         for (int i = 1; i < c.slots; ++i)
         {
-            const int step = static_cast<int>(slots[static_cast<size_t>(i)].x - slots[static_cast<size_t>(i - 1)].x);
+            const int step =
+                static_cast<int>(slots[static_cast<size_t>(i)].x - slots[static_cast<size_t>(i - 1)].x);
             int expected = 0;
             if (i - 1 < big)
                 expected = 21 + (c.marks && (i == 3 || i == 5) ? 13 : 0);
@@ -153,7 +152,8 @@ TEST(InterfaceMgr, SeparatorsLieBetweenBalls)
     const auto& slots = f.mDisplay->GetSlots();
     EXPECT_EQ(f.mDisplay->SeparatorX(0), 11);
     EXPECT_EQ(f.mDisplay->SeparatorX(-4), 11);
-    EXPECT_EQ(f.mDisplay->SeparatorX(3), (static_cast<int>(slots[2].x) + 18 + static_cast<int>(slots[3].x)) / 2);
+    EXPECT_EQ(f.mDisplay->SeparatorX(3),
+              (static_cast<int>(slots[2].x) + 18 + static_cast<int>(slots[3].x)) / 2);
     EXPECT_EQ(f.mDisplay->SeparatorX(7), static_cast<int>(slots[6].x) + 20);
     EXPECT_EQ(f.mDisplay->SeparatorX(70), static_cast<int>(slots[6].x) + 20);
 }
@@ -168,12 +168,10 @@ TEST(InterfaceMgr, PaceMarks)
         int silverSlot; // -1 none
     };
     const Case cases[] = {
-        {4, 6, 10, 0, true, true, 1, 2},      // a third of the pars done
-        {4, 6, 10, 1, true, true, 2, 4},
-        {4, 6, 10, 2, true, true, -1, -1},    // the last round: no marks
-        {12, 14, 8, 0, true, true, 2, -1},    // gold beyond the slots: the slot count, no silver
-        {4, 6, 10, 0, false, true, -1, -1},
-        {4, 6, 10, 0, true, false, -1, -1},
+        {4, 6, 10, 0, true, true, 1, 2},                                       // a third of the pars done
+        {4, 6, 10, 1, true, true, 2, 4},    {4, 6, 10, 2, true, true, -1, -1}, // the last round: no marks
+        {12, 14, 8, 0, true, true, 2, -1}, // gold beyond the slots: the slot count, no silver
+        {4, 6, 10, 0, false, true, -1, -1}, {4, 6, 10, 0, true, false, -1, -1},
     };
     for (const Case& c : cases)
     {
@@ -186,8 +184,10 @@ TEST(InterfaceMgr, PaceMarks)
         int goldX = 0;
         int silverX = 0;
         f.mDisplay->GetPaceMarks(goldX, silverX);
-        EXPECT_EQ(goldX, c.goldSlot < 0 ? -1 : f.mDisplay->SeparatorX(c.goldSlot)) << c.gold << " round " << c.round;
-        EXPECT_EQ(silverX, c.silverSlot < 0 ? -1 : f.mDisplay->SeparatorX(c.silverSlot)) << c.gold << " round " << c.round;
+        EXPECT_EQ(goldX, c.goldSlot < 0 ? -1 : f.mDisplay->SeparatorX(c.goldSlot))
+            << c.gold << " round " << c.round;
+        EXPECT_EQ(silverX, c.silverSlot < 0 ? -1 : f.mDisplay->SeparatorX(c.silverSlot))
+            << c.gold << " round " << c.round;
     }
 }
 
@@ -198,11 +198,8 @@ TEST(InterfaceMgr, DisplayedScoreRunsToTheRealOneExactly)
         int from, to, updates;
     };
     const Case cases[] = {
-        {0, 50, 1},        // below the minimum step: one update
-        {0, 100, 1},
-        {0, 101, 2},
-        {0, 1000, 10},
-        {5000, 4950, 1},   // down as well
+        {0, 50, 1},                                               // below the minimum step: one update
+        {0, 100, 1}, {0, 101, 2}, {0, 1000, 10}, {5000, 4950, 1}, // down as well
     };
     for (const Case& c : cases)
     {
@@ -218,7 +215,8 @@ TEST(InterfaceMgr, DisplayedScoreRunsToTheRealOneExactly)
             f.mDisplay->Update();
             ++updates;
             int now = f.mDisplay->GetDisplayedScore();
-            EXPECT_TRUE(c.to >= c.from ? now <= c.to && now > before : now >= c.to && now < before) << "never past it";
+            EXPECT_TRUE(c.to >= c.from ? now <= c.to && now > before : now >= c.to && now < before)
+                << "never past it";
         }
         EXPECT_EQ(updates, c.updates) << c.from << " to " << c.to;
         f.mDisplay->Update();
@@ -239,13 +237,9 @@ TEST(InterfaceMgr, BonusMeterFill)
         float goal;
     };
     const Case cases[] = {
-        {25, 100, 0.5f},   // a quarter of the points fills half the meter
-        {1, 4, 0.5f},
-        {0, 100, 0.0f},
-        {100, 100, 1.0f},
-        {300, 100, 1.0f},
-        {-5, 100, 0.0f},
-        {10, 0, 0.0f},     // no target: empty
+        {25, 100, 0.5f}, // a quarter of the points fills half the meter
+        {1, 4, 0.5f},     {0, 100, 0.0f},  {100, 100, 1.0f},
+        {300, 100, 1.0f}, {-5, 100, 0.0f}, {10, 0, 0.0f}, // no target: empty
         {9, 100, 0.3f},
     };
     for (const Case& c : cases)
@@ -332,9 +326,11 @@ struct Record
     std::vector<uint8_t> Bytes() const
     {
         std::vector<uint8_t> out;
-        out.push_back(static_cast<uint8_t>(pending | ended << 1 | returning << 2 | hasTimer << 3 | hasFlight << 4 |
-                                           hasFill << 5 | hasChallenge << 6 | showTotal << 7));
-        auto word = [&out](uint32_t v) {
+        out.push_back(static_cast<uint8_t>(pending | ended << 1 | returning << 2 | hasTimer << 3 |
+                                           hasFlight << 4 | hasFill << 5 | hasChallenge << 6 |
+                                           showTotal << 7));
+        auto word = [&out](uint32_t v)
+        {
             for (int i = 0; i < 4; ++i)
                 out.push_back(static_cast<uint8_t>(v >> (8 * i)));
         };
@@ -382,7 +378,8 @@ TEST(InterfaceMgr, SyncRoundTripsEachOptionalField)
     records[1].hasTimer = true, records[1].timer = 37, records[1].pending = true;
     records[2].hasFlight = true, records[2].flight = -12, records[2].ended = true;
     records[3].hasFill = true, records[3].fill = 0.625f, records[3].returning = true;
-    records[4].hasChallenge = true, records[4].number = 17, records[4].startTotal = 125000, records[4].showTotal = true;
+    records[4].hasChallenge = true, records[4].number = 17, records[4].startTotal = 125000,
+    records[4].showTotal = true;
     Record& all = records[5];
     all.pending = all.ended = all.returning = all.showTotal = true;
     all.hasTimer = all.hasFlight = all.hasFill = all.hasChallenge = true;
@@ -522,7 +519,8 @@ TEST(InterfaceMgr, ChallengeScoreComesFromTheRunningTotal)
     int estimates = 0;
     InterfaceMgr::sHooks.mChallengeNumber = [] { return 6; };
     InterfaceMgr::sHooks.mChallengeTotal = [&total] { return total; };
-    InterfaceMgr::sHooks.mChallengeScore = [&estimates](const MissionInfo&, int shots, int n) {
+    InterfaceMgr::sHooks.mChallengeScore = [&estimates](const MissionInfo&, int shots, int n)
+    {
         ++estimates;
         return (20 - shots) * 1000 + n;
     };
@@ -618,7 +616,8 @@ TEST(InterfaceMgr, ScoreTextsByMode)
         DrawDisplay(*f.mDisplay);
         EXPECT_EQ(fonts.mScore.Texts(), "120,000|6");
         ASSERT_EQ(fonts.mScore.mCalls.size(), 2u);
-        EXPECT_EQ(fonts.mScore.mCalls[0].mX, 906 - fonts.mScore.StringWidth("120,000")) << "right-aligned at 906";
+        EXPECT_EQ(fonts.mScore.mCalls[0].mX, 906 - fonts.mScore.StringWidth("120,000"))
+            << "right-aligned at 906";
         EXPECT_EQ(fonts.mScore.mCalls[1].mX, 876 - 10);
         EXPECT_EQ(fonts.mSmall.Texts(), "+14,000");
         EXPECT_EQ(fonts.mSmall.mCalls[0].mX, f.mDisplay->GetMeterEndX() + 20);

@@ -1,15 +1,15 @@
 // The level transition between rounds and the mission start slide: their
 // timing, the paddle's flight and size, the particles carried along, the
 // slide table and the titles.
+#include "play/LevelTransition.h"
 #include "DisplayBench.h"
 #include "StringTableScope.h"
 #include "effects/BeginMissionTransition.h"
 #include "effects/IntroText.h"
 #include "effects/ParticleMgr.h"
 #include "effects/SparkleParticle.h"
-#include "play/LevelTransition.h"
-#include "scenery/BackgroundMgr.h"
 #include "graphics/Graphics.h"
+#include "scenery/BackgroundMgr.h"
 #include "tests/support/CallLogImage.h"
 #include "tests/support/FixedFont.h"
 
@@ -46,7 +46,8 @@ TEST(LevelTransition, LastsSeventyUpdatesAfterItsDelay)
         MissionBench bench(GameLogic::kModeMission);
         bench.mLogic->BuildRounds({120, 120});
         BackgroundMgr::SetScrollY(0.0f);
-        RefPtr<LevelTransition> transition(new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
+        RefPtr<LevelTransition> transition(
+            new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
         transition->SetVertical(1.0f);
         transition->SetDelay(delay);
         int firstScroll = 0;
@@ -82,15 +83,16 @@ TEST(LevelTransition, PaddleResizesOnlyWhenTheSizesDiffer)
     };
     const Case cases[] = {
         {120, 120, 0},
-        {120, 200, 11},  // growing: early in the flight
-        {200, 120, 46},  // shrinking: in its second half
+        {120, 200, 11}, // growing: early in the flight
+        {200, 120, 46}, // shrinking: in its second half
     };
     for (const Case& c : cases)
     {
         MissionBench bench(GameLogic::kModeMission);
         bench.mLogic->BuildRounds({c.from, c.to});
         Paddle* old = bench.mLogic->mRounds[0]->GetPaddle();
-        RefPtr<LevelTransition> transition(new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
+        RefPtr<LevelTransition> transition(
+            new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
         int first = 0;
         for (int update = 1; update <= 70; ++update)
         {
@@ -114,10 +116,10 @@ TEST(LevelTransition, OldPaddleAngleTurnsTheShortWay)
         float angle, wrapped;
     };
     const Case cases[] = {
-        {kPi - 0.01f, kPi - 0.01f},                 // just below pi: kept
-        {kPi - 0.01f + 2.0f * kPi, kPi - 0.01f},    // a whole turn more
+        {kPi - 0.01f, kPi - 0.01f},              // just below pi: kept
+        {kPi - 0.01f + 2.0f * kPi, kPi - 0.01f}, // a whole turn more
         {-(kPi - 0.01f) - 4.0f * kPi, -(kPi - 0.01f)},
-        {2.0f * kPi - 0.05f, -0.05f},               // nearly a turn: just below 0
+        {2.0f * kPi - 0.05f, -0.05f}, // nearly a turn: just below 0
     };
     for (const Case& c : cases)
     {
@@ -125,7 +127,8 @@ TEST(LevelTransition, OldPaddleAngleTurnsTheShortWay)
         bench.mLogic->BuildRounds({120, 120});
         Paddle* old = bench.mLogic->mRounds[0]->GetPaddle();
         old->SetRotation(c.angle);
-        RefPtr<LevelTransition> transition(new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
+        RefPtr<LevelTransition> transition(
+            new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
         EXPECT_NEAR(old->GetRotation(), c.wrapped, 1e-4f) << c.angle;
         EXPECT_GT(old->GetRotation(), -kPi);
         EXPECT_LE(old->GetRotation(), kPi);
@@ -143,7 +146,8 @@ TEST(LevelTransition, CarriesTheBoardsParticlesOnlyWhenThereAreAny)
         before->Clear(0);
         if (withParticle)
             before->AddParticle(new SparkleParticle(100.0f, 100.0f));
-        RefPtr<LevelTransition> transition(new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
+        RefPtr<LevelTransition> transition(
+            new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
         for (int update = 0; update < 7; ++update)
             transition->Update();
         if (withParticle)
@@ -166,15 +170,13 @@ TEST(BeginMissionTransition, StartPositionByRounds)
     struct Case
     {
         int rounds;
-        float start;         // screens above the first round
-        int topmostOffset;   // design pixels from the screen top to the topmost round
+        float start;       // screens above the first round
+        int topmostOffset; // design pixels from the screen top to the topmost round
     };
     const Case cases[] = {
-        {1, 13.0f / 6.0f, 1664},  // two screens above it
-        {2, 13.0f / 6.0f, 896},   // one screen above it
-        {3, 13.0f / 6.0f, 128},
-        {4, 19.0f / 6.0f, 128},
-        {6, 31.0f / 6.0f, 128},
+        {1, 13.0f / 6.0f, 1664}, // two screens above it
+        {2, 13.0f / 6.0f, 896},  // one screen above it
+        {3, 13.0f / 6.0f, 128},  {4, 19.0f / 6.0f, 128}, {6, 31.0f / 6.0f, 128},
     };
     for (const Case& c : cases)
     {
@@ -286,12 +288,12 @@ TEST(BeginMissionTransition, TitlesRiseAtMostThirtyPixelsOverOrbs)
         float lift;
     };
     const Case cases[] = {
-        {390.0f, 410.0f, 55.0f / 1.28f, 80.0f, 10.0f},  // its top at 55: up by 10
-        {390.0f, 410.0f, 5.0f, 80.0f, 30.0f},           // far in: at most 30
-        {390.0f, 410.0f, 70.0f / 1.28f, 90.0f, 0.0f},   // below the titles
-        {600.0f, 640.0f, 5.0f, 80.0f, 0.0f},            // beside them
-        {390.0f, 410.0f, 200.0f, 240.0f, 0.0f},         // below row 199
-        {390.0f, 410.0f, -40.0f, 0.0f, 0.0f},           // above the screen
+        {390.0f, 410.0f, 55.0f / 1.28f, 80.0f, 10.0f}, // its top at 55: up by 10
+        {390.0f, 410.0f, 5.0f, 80.0f, 30.0f},          // far in: at most 30
+        {390.0f, 410.0f, 70.0f / 1.28f, 90.0f, 0.0f},  // below the titles
+        {600.0f, 640.0f, 5.0f, 80.0f, 0.0f},           // beside them
+        {390.0f, 410.0f, 200.0f, 240.0f, 0.0f},        // below row 199
+        {390.0f, 410.0f, -40.0f, 0.0f, 0.0f},          // above the screen
     };
     for (const Case& c : cases)
     {
@@ -336,7 +338,8 @@ TEST(LevelTransition, DrawingLeavesThePaddlesAsTheyWere)
     Vec2 elsewhere(250.0f, 320.0f);
     next->SetPosition(&elsewhere);
     old->SetRotation(kPi - 0.01f);
-    RefPtr<LevelTransition> transition(new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
+    RefPtr<LevelTransition> transition(
+        new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
     CallLog::CallLogImage log(1024, 768);
     for (int update = 1; update <= 70; ++update)
     {

@@ -1,6 +1,7 @@
 // The hint dialog's layout from its string entry (width, buttons, place on
 // screen, further paragraphs, medal targets, power-up texts, the profile
 // flag) and the speech bubble's life (delay, grow, hide) and size.
+#include "play/TutorialDialog.h"
 #include "EffectsTestSupport.h"
 #include "StringTableScope.h"
 #include "common/ResourceIds.h"
@@ -9,7 +10,6 @@
 #include "play/BubbleText.h"
 #include "play/GameLogic.h"
 #include "play/PlayerProfileLink.h"
-#include "play/TutorialDialog.h"
 #include "tests/support/SkinTestApp.h"
 #include "widgets/DialogButton.h"
 #include "widgets/SimpleCheckbox.h"
@@ -181,12 +181,11 @@ TEST(TutorialDialog, PowerupTextsByBit)
         int text;
     };
     const Case cases[] = {
-        {0x1, 237},   {0x2, 235},   {0x4, 243},   {0x8, 239},       {0x10, 238},      {0x20, 242},
-        {0x40, 240},  {0x100, 244}, {0x200, 241}, {0x400, 236},     {0x800, 245},     {0x1000000, 234},
-        {0x2000000, 233},
-        {0x80, 248},  // DoOver
-        {0x1000, 248}, // BonusBall
-        {0, 248},     {0x3, 248},
+        {0x1, 237},    {0x2, 235},       {0x4, 243},       {0x8, 239},   {0x10, 238},
+        {0x20, 242},   {0x40, 240},      {0x100, 244},     {0x200, 241}, {0x400, 236},
+        {0x800, 245},  {0x1000000, 234}, {0x2000000, 233}, {0x80, 248}, // DoOver
+        {0x1000, 248},                                                  // BonusBall
+        {0, 248},      {0x3, 248},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TutorialDialog::PowerupTextId(c.bit), c.text) << std::hex << c.bit;
@@ -279,9 +278,9 @@ TEST(TutorialDialog, PreviewListShowsOneHintAtATime)
         int index, shown, text;
     };
     const Case cases[] = {
-        {0, 0, 1035}, {1, 1, 1036}, {13, 13, 1044}, {31, 31, 730}, {33, 33, 236},
-        {100, 45, 233},  // limited to the last entry (Shuffle)
-        {-1, 45, 233},   // the last one again
+        {0, 0, 1035},   {1, 1, 1036},  {13, 13, 1044},
+        {31, 31, 730},  {33, 33, 236}, {100, 45, 233}, // limited to the last entry (Shuffle)
+        {-1, 45, 233},                                 // the last one again
         {30, 30, 1056},
     };
     for (const Case& c : cases)
@@ -308,8 +307,8 @@ TEST(TutorialDialog, GameTableHoldsTheHintTexts)
     LoadStringTable(std::string(GLIMMER_SOURCE_DATA_DIR) + "/properties/strings.xml");
     EXPECT_FALSE(GetLocString(TutorialDialog::kMoreTextId).IsEmpty());
     std::set<std::string> powerupTexts;
-    for (PowerupBits bit : {0x1u, 0x2u, 0x4u, 0x8u, 0x10u, 0x20u, 0x40u, 0x100u, 0x200u, 0x400u, 0x800u, 0x1000000u,
-                            0x2000000u, 0x80u})
+    for (PowerupBits bit : {0x1u, 0x2u, 0x4u, 0x8u, 0x10u, 0x20u, 0x40u, 0x100u, 0x200u, 0x400u, 0x800u,
+                            0x1000000u, 0x2000000u, 0x80u})
     {
         const std::string text = GetLocString(TutorialDialog::PowerupTextId(bit)).ToStdString();
         EXPECT_FALSE(text.empty()) << std::hex << bit;
