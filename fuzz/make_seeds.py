@@ -559,7 +559,7 @@ def level_seeds():
     # The paddle's flag byte: collidable, visible and its game data.
     paddle_body = (bytes([0x0B]) + struct.pack("<2f", 400.0, 300.0) + bytes([0x03, 0x00, 0x01, 0x00, 0x00])
                    + struct.pack("<fHfH", 0.0, 200, 0.0, 200) + i32(0))
-    header = i32(113) + i32(3) + i32(3)
+    header = i32(114) + i32(3) + i32(3)
     paddle_only = (header + bytes([3, 0]) + struct.pack("<f", 50.0) + i32(1) + i32(-1) + bytes([103])
                    + paddle_body + i32(0) + bytes([0]))
     spare_paddle = (i32(105) + i32(3) + i32(3) + bytes([9]) + struct.pack("<f", 60.0) + i32(0) + i32(-1)
@@ -569,7 +569,7 @@ def level_seeds():
         "paddle_only": paddle_only,
         "paddle_by_reference": spare_paddle,
         "legacy_empty": legacy,
-        "bad_version": i32(114) + paddle_only[4:],
+        "bad_version": i32(115) + paddle_only[4:],
     }
 
 
@@ -648,6 +648,46 @@ def replayevent_seeds():
     }
 
 
+def savegame_seeds():
+    """Saved games: the replay header (version 17 and older), the game mode
+    as a shared object (-1, its mode number, nothing more in a file's body),
+    the current index and the replays, each a shared object with its events
+    and its snapshot as a nested stream (here a paddle-only level stream
+    with its play fields left out, which the restore refuses)."""
+    def text(raw):
+        return u16(len(raw)) + raw
+
+    def header(version, mode, count, player, names, current=(0, 0)):
+        out = i32(version)
+        if version >= 11:
+            out += bytes([mode]) + u16(count) + text(player) + i32(len(names)) + b"".join(text(n) for n in names)
+            if mode == 1:
+                out += i32(3)
+            if mode == 3:
+                out += text(b"Bo")
+            if version >= 12 and count > 0:
+                out += u16(current[0]) + u16(current[1])
+            if version >= 15:
+                out += bytes([0x0E, 0]) + struct.pack("<hIi", 3, 12000, 0x21)
+                if mode == 3:
+                    out += i32(-1)
+                if mode == 5:
+                    out += i32(4) + i32(25000)
+        return out
+    event = struct.pack("<Bif", 6, 0, 0.5) + struct.pack("<Bi", 1, 3) + struct.pack("<f", 1.0)
+    snapshot = level_seeds()["paddle_only"]
+    replay = i32(-1) + i32(2) + event + i32(len(snapshot)) + snapshot
+    body = i32(-1) + bytes([2]) + i32(0) + i32(1) + replay
+    return {
+        "relax_header": header(17, 2, 2, b"Ann", [b"l1"], (1, 0)),
+        "relax_game": header(17, 2, 1, b"Ann", [b"l1"]) + body,
+        "duel_v15": header(15, 3, 1, b"Al", [b"l2"]) + body.replace(bytes([0xFF, 0xFF, 0xFF, 0xFF, 2]), bytes([0xFF, 0xFF, 0xFF, 0xFF, 3]), 1),
+        "challenge_header": header(17, 5, 0, b"C", []),
+        "mission_v11": header(11, 1, 1, b"M", [b"a", b"b"]),
+        "no_mode": header(17, 2, 1, b"Ann", [b"l1"]) + i32(-2),
+    }
+
+
 def stun_seeds():
     """Binding answers to the request the target's fixed id stands for."""
     def message(kind, attributes):
@@ -710,6 +750,7 @@ TARGETS = {
     "levellist": levellist_seeds,
     "background": background_seeds,
     "replayevent": replayevent_seeds,
+    "savegame": savegame_seeds,
 }
 
 

@@ -1,5 +1,7 @@
 #include "play/Board.h"
 #include "MyApp.h"
+#include "common/GameHelpers.h"
+#include "common/GameWidgets.h"
 #include "common/ImageMgr.h"
 #include "common/LocStrings.h"
 #include "common/ResourceIds.h"
@@ -16,6 +18,7 @@
 #include "play/ReplayEvent.h"
 
 #include "files/SystemUtil.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "math/Matrix3.h"
@@ -69,12 +72,11 @@ ReplayEvent MakeSpeedEvent(int steps)
     return event;
 }
 
+// A game button, or without a dialog skin (tests) a plain one.
 DialogButton* MakeButton(int id, ButtonListener* listener, const LarkString& label)
 {
-    DialogButton* button = nullptr;
-    if (gDialogSkin)
-        button = gDialogSkin->CreateButton(id, listener, label, nullptr);
-    else
+    DialogButton* button = CreateGameButton(id, listener, label);
+    if (button == nullptr)
         button = new DialogButton(nullptr, id, listener);
     return button;
 }
@@ -98,7 +100,6 @@ Board::~Board()
         kept = nullptr;
     }
     RemoveAllWidgets(true, false);
-    delete mPauseButton;
     mLogic = nullptr;
 }
 
@@ -109,22 +110,34 @@ void Board::CreateButtons()
     {
         int mId;
         ButtonWidget** mSlot;
+        Image* mIcon;
+        int mToolTip;
     };
     const GameButton buttons[] = {
-        {kReplayButton, &mReplayButton}, {kNextLevelButton, &mNextLevelButton}, {kRestartButton, &mRestartButton}};
+        {kReplayButton, &mReplayButton, IMAGE_LEVELUP_BUTTON_ICON_WATCHREPLAY, 408},
+        {kNextLevelButton, &mNextLevelButton, IMAGE_LEVELUP_BUTTON_ICON_CONTINUE, 409},
+        {kRestartButton, &mRestartButton, IMAGE_LEVELUP_BUTTON_ICON_REPLAYLEVEL, 406}};
     for (const GameButton& b : buttons)
     {
         DialogButton* button = MakeButton(b.mId, this, LarkString());
+        button->mIcon = b.mIcon;
         button->mVisible = false;
+        AttachToolTip(button, b.mToolTip);
         *b.mSlot = button;
         AddWidget(button);
     }
-    // Drawn by the board itself over the dimmed game, never in the child pass.
-    mPauseButton = MakeButton(kPauseButton, this, GetLocString(10));
-    mPauseButton->mVisible = false;
-    const int width = 200;
-    const int height = 40;
-    mPauseButton->Resize((1024 - width) / 2, (768 - height) / 2, width, height);
+    // A child for its clicks, drawn by the board itself over the dimmed
+    // game, never in the child pass: centred on the screen, its label's
+    // width + 50 wide.
+    DialogButton* pause = gDialogSkin ? gDialogSkin->CreateButton(kPauseButton, this, GetLocString(10), nullptr)
+                                      : new DialogButton(nullptr, kPauseButton, this);
+    pause->mVisible = false;
+    const int labelWidth = pause->mFont != nullptr ? pause->mFont->StringWidth(pause->mLabel) : 100;
+    const int height = pause->mHeight > 0 ? pause->mHeight : 40;
+    pause->Resize((974 - labelWidth) / 2, (768 - height) / 2, labelWidth + 50, height);
+    pause->mFlagsRemove |= FlagDraw;
+    mPauseButton = pause;
+    AddWidget(pause);
 }
 
 LarkAppBase* Board::GetAppBase() const
@@ -392,8 +405,7 @@ void Board::SetCursor(int cursor)
 
 bool Board::IsDebugModeOn() const
 {
-    LarkAppBase* app = GetAppBase();
-    return app != nullptr && app->mDebugKeys;
+    return IsDebugMode();
 }
 
 bool Board::IsKeyHeld(int key) const
@@ -405,6 +417,7 @@ bool Board::IsKeyHeld(int key) const
 
 bool Board::IsEditFieldFocused() const
 {
+    // The board's own manager: a board in a test's manager too.
     return mManager != nullptr && dynamic_cast<EditWidget*>(mManager->mFocusWidget) != nullptr;
 }
 
@@ -777,14 +790,6 @@ void Board::ShowLoadError(const LarkString& message)
                                    Dialog::BUTTONS_FOOTER);
     if (dialog != nullptr)
         dialog->mDialogListener = this;
-}
-
-void Board::LoadGame(const std::string& name)
-{
-    // Saved games are read by the replay layer; an empty name opens the
-    // file browser.
-    if (name.empty())
-        BoardShowReplayFileDialog();
 }
 
 void Board::ShowChallengeRestartDialog(bool ask)

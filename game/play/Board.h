@@ -13,6 +13,8 @@
 namespace Lark
 {
 
+class DataSync;
+
 class ButtonWidget;
 class GameLogic;
 class Graphics;
@@ -30,6 +32,17 @@ class SoundMgr;
 // the last update (0..1).
 extern bool gDrawInterpolation;
 extern float gDrawInterpolationFraction;
+// The width of the thumbnail being rendered (0 outside a render).
+extern int gThumbnailWidth;
+
+class Board;
+// The application's board, when it has made one; level thumbnails are
+// rendered on it (else on a board of their own). Not owned.
+extern Board* gAppBoard;
+
+// Renders the level's preview of width pixels (256 when 0) into info's
+// thumbnail through a temporary game mode on the board.
+void RenderLevelThumbnailHeadless(Board* board, LevelInfo* info, int width);
 
 // The play-field widget on which every game is played. The application
 // creates one, sizes it to the window and gives it the focus; it hosts one
@@ -163,25 +176,19 @@ public:
     // mode's paused update.
     void PausedUpdate();
 
-    // ---- Starting games.
-    void StartMission(MissionInfo* mission);
-    void StartMissionRun(MissionInfo* mission);
-    void StartChallenge();
-    void StartRelaxLevel(LevelInfo* level);
-    void StartDuel(LevelInfo* level);
-    void StartTutorial(int a, int b);
-    void StartRelax(const std::string& name);
+    // ---- Starting games. The per-mode starts (mission, run, challenge,
+    // relax, duel, tutorial and their previews) join with their modes; each
+    // makes its mode and starts it here.
     // Installs the mode and begins its play.
     void StartGame(GameLogic* logic);
 
     // ---- Previews and thumbnails.
-    void StartMissionPreview(MissionInfo* mission);
-    void StartRelaxPreview(LevelInfo* level);
-    void RenderMissionPreviewHeadless(MissionInfo* mission);
+    // One update of the previewed game, with the images of a 256-wide
+    // preview.
     void UpdatePreview();
     bool IsPreviewAnimated() const { return mPreviewAnimated; }
-    // Draws the installed mode's preview of rounds first..second scaled to
-    // width at (x, y) (level-select and map screens).
+    // Draws the installed mode's preview (DrawPreview with first and
+    // second) scaled to width at (x, y): level-select and map screens.
     void RenderThumbnail(Graphics* g, int x, int y, int width, int first, int second);
     // The last thumbnail render changed the thumbnail size.
     bool IsThumbnailSizeChanged() const { return mRefreshImages; }
@@ -200,8 +207,25 @@ public:
     // Every dialog closes; a bare game is installed behind the load-error
     // dialog (15) showing message.
     void ShowLoadError(const LarkString& message);
-    // A saved game or replay file; an empty name opens the file browser.
-    void LoadGame(const std::string& name);
+    // ---- Saved games (BoardSaveGame.cpp). A name is a file below
+    // "replays/" of the user data folder (".replay" is added when missing)
+    // and may not leave it; an empty name opens the file browser.
+    // Reads a saved game and plays it back. A file that cannot be read
+    // gives load error 322, a damaged one 323; the running game is replaced
+    // only by a game read in full. The answer is 0 when the loaded game
+    // plays, else the text number of the load error shown (-1 when the file
+    // browser opened instead).
+    int LoadGame(const std::string& name);
+    // Writes the game (every replay, or the current one only). False, with
+    // a message, when there is nothing to save or the write failed; the old
+    // file then stays.
+    bool SaveGame(const std::string& name, bool currentOnly);
+    // The file's content in either direction. Reading replaces the board's
+    // mode only when the whole stream was read; throws OakException.
+    void SyncGame(DataSync& sync, bool currentOnly);
+    // The path a name saves to and loads from; false when the name is not
+    // acceptable.
+    static bool ReplayFilePath(const std::string& name, std::string& path);
     void ShowChallengeRestartDialog(bool ask);
     // Told the level's active power-ups when they are applied and when a
     // replay starts or stops.
@@ -274,7 +298,7 @@ protected:
     bool mRefreshImages = false;
     bool mPreviewAnimated = false;
     int mStepIndex = 0;
-    ButtonWidget* mPauseButton = nullptr; // not a child: the board draws it; owned
+    ButtonWidget* mPauseButton = nullptr;  // child, drawn by the board itself; owned
     ButtonWidget* mReplayButton = nullptr; // child; owned
 };
 

@@ -2,7 +2,9 @@
 // second action, result banners and pictures of the game.
 #include "play/GameLogic.h"
 #include "MyApp.h"
+#include "common/AutoResImageSwap.h"
 #include "common/LocStrings.h"
+#include "graphics/Color.h"
 #include "common/ResourceIds.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -99,7 +101,10 @@ void GameLogic::ShowHint(int textId, int flag)
     if (dialog == nullptr)
         return;
     PrepareHintDialog(dialog);
-    GetAppBase()->AddDialog(kHintDialogId, dialog);
+    if (sHooks.mShowHintDialog)
+        sHooks.mShowHintDialog(dialog);
+    else
+        GetAppBase()->AddDialog(kHintDialogId, dialog);
     AddWidget(dialog);
 }
 
@@ -189,11 +194,43 @@ MemoryImage* GameLogic::MakeThumbnailImage()
 
 void GameLogic::RenderLevelPreview(LevelInfo* info, int width, LevelInstance* level)
 {
-    // The previews of the level-select screen come with that screen; a
-    // mode's own preview is drawn by DrawPreview.
-    (void)info;
-    (void)width;
-    (void)level;
+    if (info == nullptr || info->GetThumbnail() != nullptr)
+        return;
+    // The image set follows the width as passed, 0 included.
+    AutoResImageSwap swap(true, width);
+    if (width <= 0)
+        width = 256;
+    const int height = width * 768 / 1024;
+    RefPtr<LevelInstance> previous = mLevel;
+    RefPtr<LevelInstance> drawn = level;
+    if (!drawn)
+    {
+        drawn = new LevelInstance(this);
+        if (!drawn->Load(info->GetFilePath()))
+            drawn = nullptr;
+    }
+    MemoryImage* image = new MemoryImage();
+    image->Create(width, height);
+    if (drawn)
+    {
+        mLevel = drawn;
+        Graphics g(image);
+        g.PushScale(static_cast<float>(width) / 1024.0f, static_cast<float>(height) / 768.0f, 0.0f, 0.0f);
+        if (gThumbnailMode == 3)
+        {
+            g.SetColor(Color::ColorFromIntAlpha(0x86C4FF, 255));
+            g.FillRect(0, 0, 1024, 768);
+        }
+        else
+        {
+            mBackground->DrawPreview(&g);
+        }
+        if (gThumbnailMode != 4)
+            drawn->DrawOverlays(&g);
+        g.PopTransform();
+    }
+    info->SetThumbnail(image);
+    mLevel = previous;
 }
 
 }

@@ -2,16 +2,25 @@
 // the automatic pause, focus and presses, the load error. The mouse comes
 // through the widget manager, the fast-forward delay through a fake clock.
 #include "app/LarkAppBase.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "levels/LevelInfo.h"
+#include "levels/LevelParser.h"
+#include "levels/MissionInfo.h"
+#include "graphics/Rect.h"
 #include "play/Board.h"
 #include "play/GameLogic.h"
 #include "play/ReplayControl.h"
 #include "play/ReplayEvent.h"
 #include "tests/support/TestPlatform.h"
+#include "tests/support/WorkingFolder.h"
+#include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -40,11 +49,12 @@ public:
     void ApplyReplayEvent(const ReplayEvent& event) override { mEvents.push_back(event); }
     void MouseDown(int button) override { mPresses.push_back(button); }
     void MouseMove(int x, int y) override { mMoves.push_back({x, y}); }
-    int GetPaddleControlValue() override { return 200; }
+    int GetPaddleControlValue() override { return mControlValue; }
 
     int mSteps = 0;
     int mReplaySpeed = 0;
     int mFastForwardRate = 4;
+    int mControlValue = 200;
     std::vector<ReplayEvent> mEvents;
     std::vector<int> mPresses;
     std::vector<std::pair<int, int>> mMoves;
@@ -76,9 +86,10 @@ struct BoardBench
         mBoard->Resize(0, 0, 1024, 768);
         manager->AddWidget(mBoard);
         mBoard->mClock = [this] { return mNow; };
+        const ReplayControlFactory installed = gReplayControlFactory;
         gReplayControlFactory = [](GameLogic*) -> ReplayControl* { return new SwitchedReplayControl(); };
         mLogic = new StepLogic(mBoard);
-        gReplayControlFactory = nullptr;
+        gReplayControlFactory = installed;
         mBoard->SetLogic(mLogic.Get());
         manager->SetFocus(mBoard);
         manager->MouseMove(500, 400);
@@ -333,6 +344,58 @@ TEST(Board, MouseMovesReachTheModeOncePerUpdateWhenTheMouseMoved)
     EXPECT_EQ(bench.mLogic->mMoves, expected);
 }
 
+TEST(Board, TheCursorFollowsTheModesControlValue)
+{
+    struct Case
+    {
+        int mValue;
+        int mCursor;
+        int mWarps; // moves of the mouse to the board's centre
+    };
+    // Above 255 the system cursor; else the hidden one with the board's
+    // aiming cursor; negative (keyboard schemes): the mouse is held at the
+    // centre, moved there once while it stays.
+    const Case cases[] = {{256, Board::kNormalCursor, 0}, {200, Board::kHiddenCursor, 0}, {-1, Board::kHiddenCursor, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mValue);
+        BoardBench bench;
+        bench.mLogic->mControlValue = c.mValue;
+        auto& platform = *static_cast<TestPlatform*>(bench.mApp.mPlatform);
+        platform.GetTrace()->Clear();
+        bench.mApp.mMouseInWindow = true;
+        for (int i = 0; i < 3; ++i)
+            bench.UpdateOnce();
+        EXPECT_EQ(bench.mApp.mCursor, c.mCursor);
+        EXPECT_EQ(bench.mBoard->GetAimCursorAlpha(), c.mValue);
+        int warps = 0;
+        for (const std::string& entry : platform.GetTrace()->Entries())
+            warps += entry == "WarpMouse(512,384)" ? 1 : 0;
+        EXPECT_EQ(warps, c.mWarps);
+        // Without control the system cursor comes back.
+        bench.mBoard->SetPaused(true, false);
+        EXPECT_EQ(bench.mApp.mCursor, Board::kNormalCursor);
+    }
+}
+
+TEST(Board, ThePauseButtonShowsWhenAskedAndResumes)
+{
+    BoardBench bench;
+    ButtonWidget* button = bench.mBoard->FindButton(Board::kPauseButton);
+    ASSERT_NE(button, nullptr);
+    bench.mBoard->SetPaused(true, false);
+    EXPECT_FALSE(button->mVisible);
+    bench.mBoard->SetPaused(true, true);
+    EXPECT_TRUE(button->mVisible);
+    // The mouse coming back does not resume while the button shows.
+    bench.Manager()->MouseExit(0, 0);
+    bench.Manager()->MouseMove(100, 100);
+    EXPECT_TRUE(bench.mBoard->IsPaused());
+    bench.mBoard->ButtonDepress(Board::kPauseButton);
+    EXPECT_FALSE(bench.mBoard->IsPaused());
+    EXPECT_FALSE(button->mVisible);
+}
+
 TEST(Board, ALoadErrorPutsABareGameBehindDialog15)
 {
     BoardBench bench;
@@ -373,4 +436,149 @@ TEST(Board, OptionsKeys)
     for (const Case& c : cases)
         EXPECT_EQ(Board::IsOptionsKey(c.mKey, c.mChar, c.mDebug), c.mOptions)
             << "key " << c.mKey << " char " << c.mChar << " debug " << c.mDebug;
+}
+
+namespace
+{
+
+// A mode that notes how its preview is drawn.
+class PreviewLogic : public GameLogic
+{
+public:
+    explicit PreviewLogic(Board* board) : GameLogic(board) {}
+
+    void DrawPreview(Graphics* g, int first, int second) override
+    {
+        mFirst = first;
+        mSecond = second;
+        mScreen = Rect(0, 0, 1024, 768);
+        g->TransformRect(mScreen);
+        mTransX = g->mTransX;
+        mLinearBlend = g->GetLinearBlend();
+        mThumbnailWidth = gThumbnailWidth;
+    }
+
+    int mFirst = 0;
+    int mSecond = 0;
+    Rect mScreen; // where the 1024 x 768 screen lands
+    float mTransX = -1.0f;
+    bool mLinearBlend = false;
+    int mThumbnailWidth = -1;
+};
+
+}
+
+TEST(BoardThumbnail, TheModeDrawsItsPreviewScaledToTheWidthAtThePlace)
+{
+    Board board(nullptr);
+    RefPtr<PreviewLogic> logic(new PreviewLogic(&board));
+    board.SetLogic(logic.Get());
+    MemoryImage canvas;
+    canvas.Create(64, 64);
+    Graphics g(&canvas);
+    g.Translate(5, 7);
+
+    board.RenderThumbnail(&g, 100, 40, 256, 3, 2);
+    EXPECT_EQ(logic->mFirst, 3);
+    EXPECT_EQ(logic->mSecond, 2);
+    // A quarter of the screen, moved by the place and the translation; the
+    // rounds before the first take 192 pixels each.
+    EXPECT_EQ(logic->mScreen, Rect(105, 40 + 2 * 192 + 7, 256, 192));
+    EXPECT_EQ(logic->mTransX, 0.0f) << "the translation moves into the transform";
+    EXPECT_TRUE(logic->mLinearBlend);
+    EXPECT_EQ(logic->mThumbnailWidth, 256);
+    // Everything is as before afterwards.
+    Rect after(0, 0, 10, 10);
+    g.TransformRect(after);
+    EXPECT_EQ(after, Rect(0, 0, 10, 10)) << "no transform left";
+    EXPECT_EQ(g.mTransX, 5.0f);
+    EXPECT_EQ(g.mTransY, 7.0f);
+    EXPECT_FALSE(g.GetLinearBlend());
+    EXPECT_EQ(gThumbnailWidth, 0);
+    board.SetLogic(nullptr);
+}
+
+TEST(BoardThumbnail, AChangeOfSizeClassRefreshesImagesForOneRender)
+{
+    Board board(nullptr);
+    RefPtr<PreviewLogic> logic(new PreviewLogic(&board));
+    board.SetLogic(logic.Get());
+    Graphics g(nullptr);
+    const struct
+    {
+        int mWidth;
+        bool mRefresh;
+    } renders[] = {{200, false}, {200, false}, {400, true}, {400, false}, {100, true}, {136, false}};
+    for (const auto& r : renders)
+    {
+        board.RenderThumbnail(&g, 0, 0, r.mWidth, 1, 0);
+        EXPECT_EQ(board.IsThumbnailSizeChanged(), r.mRefresh) << "width " << r.mWidth;
+    }
+    board.SetLogic(nullptr);
+}
+
+TEST(BoardThumbnail, ALevelOfTheDataSetGetsItsPictureAndAMissingOneAnEmptyOne)
+{
+    WorkingFolder data(GLIMMER_DATA_SET_DIR);
+    struct Case
+    {
+        const char* mPath;
+        int mWidth;
+        int mPictureWidth;
+        int mPictureHeight;
+    };
+    const Case cases[] = {{"first_light", 136, 136, 102}, {"first_light", 0, 256, 192}, {"no_such_level", 136, 136, 102}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mPath) + " " + std::to_string(c.mWidth));
+        RefPtr<LevelInfo> info(new LevelInfo());
+        info->SetPath(c.mPath);
+        info->RenderThumbnail(c.mWidth);
+        EXPECT_TRUE(info->IsRelaxVariant());
+        MemoryImage* picture = info->GetThumbnailImage();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->GetWidth(), c.mPictureWidth);
+        EXPECT_EQ(picture->GetHeight(), c.mPictureHeight);
+        // A level that already has its picture keeps it.
+        info->RenderThumbnail(c.mWidth);
+        EXPECT_EQ(info->GetThumbnailImage(), picture);
+    }
+}
+
+TEST(BoardThumbnail, AMissionWithoutShippedPicturesRendersThemAndKeepsTheMissionVariant)
+{
+    WorkingFolder data(GLIMMER_DATA_SET_DIR);
+    RefPtr<MissionInfo> mission(new MissionInfo());
+    mission->SetId("mission01");
+    for (const char* path : {"first_light", "twin_falls"})
+    {
+        RefPtr<LevelInfo> level(new LevelInfo());
+        level->SetPath(path);
+        level->SetRelaxVariant(true);
+        mission->AddLevel(level.Get());
+    }
+    mission->RenderLevelThumbnails();
+    for (int i = 0; i < mission->GetLevelCount(); ++i)
+    {
+        LevelInfo* level = mission->GetLevel(i);
+        EXPECT_FALSE(level->IsRelaxVariant());
+        ASSERT_NE(level->GetThumbnailImage(), nullptr) << level->GetPath();
+        EXPECT_EQ(level->GetThumbnailImage()->GetWidth(), 256);
+    }
+    mission->ClearLevelThumbnails();
+    EXPECT_EQ(mission->GetLevel(0)->GetThumbnailImage(), nullptr);
+}
+
+TEST(BoardThumbnail, CreatingThumbnailsAsksFirstAndACancelChangesNothing)
+{
+    BoardApp app;
+    auto& platform = *static_cast<TestPlatform*>(app.mPlatform);
+    platform.mBoxAnswers.push_back(2);
+    gThumbnailMode = 0;
+    LevelParser parser;
+    parser.CreateThumbnails(3);
+    ASSERT_EQ(platform.mBoxes.size(), 1u);
+    EXPECT_EQ(platform.mBoxes[0].mTitle, "Create Thumbnails?");
+    EXPECT_EQ(platform.mBoxes[0].mText, "Create debug thumbnails?");
+    EXPECT_EQ(gThumbnailMode, 0);
 }

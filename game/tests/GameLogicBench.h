@@ -11,11 +11,14 @@
 #include "play/Board.h"
 #include "play/GameLogic.h"
 #include "play/GameTransition.h"
+#include "play/PlayerProfileLink.h"
 #include "play/ReplayControl.h"
 #include "play/ReplayEvent.h"
 #include "tests/support/TestPlatform.h"
 #include "widgets/WidgetManager.h"
 
+#include <set>
+#include <string>
 #include <vector>
 
 // A replay manager whose mode the test sets; it keeps what is recorded.
@@ -24,6 +27,36 @@ class FakeReplayControl : public Lark::NullReplayControl
 public:
     Mode GetMode() const override { return mMode; }
     void AddEvent(const Lark::ReplayEvent& event) override { mRecorded.push_back(event); }
+    void StartRecording() override
+    {
+        mCalls.push_back("StartRecording");
+        mMode = kRecording;
+    }
+    void StopRecording() override
+    {
+        mCalls.push_back("StopRecording");
+        mMode = kIdle;
+    }
+    bool PlaybackStep() override
+    {
+        mCalls.push_back("PlaybackStep");
+        return mPreRoll-- <= 0;
+    }
+    bool StartPlayback() override
+    {
+        mCalls.push_back("StartPlayback");
+        if (mRefusePlayback)
+            return false;
+        mMode = kPlaying;
+        return true;
+    }
+    void StopPlayback() override
+    {
+        mCalls.push_back("StopPlayback");
+        mMode = kIdle;
+    }
+    void Clear() override { mCalls.push_back("Clear"); }
+    int GetReplayCount() const override { return mCount; }
     bool InsertSyncEvent(const Lark::ReplayEvent& event, int update) override
     {
         Lark::ReplayEvent stamped = event;
@@ -33,6 +66,10 @@ public:
     }
 
     Mode mMode = kIdle;
+    int mPreRoll = 0;
+    int mCount = 0;
+    bool mRefusePlayback = false;
+    std::vector<std::string> mCalls;
     std::vector<Lark::ReplayEvent> mRecorded;
     std::vector<Lark::ReplayEvent> mSyncEvents;
 };
@@ -50,11 +87,32 @@ public:
     }
     int GetControlScheme() const override { return mScheme; }
     int GetMouseSpeed() const override { return mAimingRadius; }
-    void SetMode(int mode) { mMode = mode; }
+    int GetShotsTaken() override { return mShots >= 0 ? mShots : GameLogic::GetShotsTaken(); }
 
+    int mShots = -1; // -1: the level's count
     int mScheme = 6;
     int mAimingRadius = 2;
     std::vector<Lark::ReplayEvent> mEvents;
+};
+
+// A player whose flags and power-ups the test sets.
+class FakePlayer : public Lark::PlayerProfileLink
+{
+public:
+    Lark::PowerupBits GetSelectedPowerups() const override { return mPowerups; }
+    bool TestFlag(int flag) const override { return mFlags.count(flag) != 0; }
+    void SetFlag(int flag, bool value) override
+    {
+        if (value)
+            mFlags.insert(flag);
+        else
+            mFlags.erase(flag);
+    }
+    int GetLevelsReached() const override { return mLevelsReached; }
+
+    Lark::PowerupBits mPowerups = 0;
+    std::set<int> mFlags;
+    int mLevelsReached = 0;
 };
 
 // A level transition that ends after a given number of updates.

@@ -1,13 +1,18 @@
 // The game mode base on a real board and level: applying replay events,
 // the replay speed, the sync check, the command stream of inputs and the
 // pausing dialogs.
+#include "FileTestFolder.h"
 #include "GameLogicBench.h"
+#include "debug/Trace.h"
+#include "files/PathUtil.h"
 #include "objects/MyBall.h"
 #include "play/ReplaySyncCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 using namespace Lark;
@@ -265,6 +270,10 @@ TEST(GameLogicSyncCheck, PlaybackComparesTheRecordedPairs)
 
 TEST(GameLogicSyncCheck, OneBoxPerPlaybackWhateverTheAnswer)
 {
+    // Later mismatches go to the trace files of the user folder.
+    FileTestFolder folder;
+    const std::string oldFolder = GetAppDataDir();
+    SetBaseFolder(folder.Path());
     for (int answer : {Platform::ANSWER_OK, Platform::ANSWER_CANCEL})
     {
         GameLogicBench bench;
@@ -282,6 +291,14 @@ TEST(GameLogicSyncCheck, OneBoxPerPlaybackWhateverTheAnswer)
         bench.mLogic->CheckSync("x", 2.0f, 2.0f);
         EXPECT_EQ(bench.mApp.Platform()->mBoxes.size(), 2u) << answer;
     }
+    CloseTraceFile();
+    SetBaseFolder(oldFolder);
+    std::ifstream trace(folder / "trace1.txt");
+    std::string text((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+    size_t count = 0;
+    for (size_t at = text.find("Sync Error"); at != std::string::npos; at = text.find("Sync Error", at + 1))
+        ++count;
+    EXPECT_EQ(count, 4u) << text;
 }
 
 TEST(GameLogicSyncCheck, RecordingInsertsAtTheUpdateThatAppliesIt)
@@ -291,6 +308,7 @@ TEST(GameLogicSyncCheck, RecordingInsertsAtTheUpdateThatAppliesIt)
     bench.mLogic->ApplyReplayEvent(ReplayEvent::InitActionPress(1));
     for (int i = 0; i < 5; ++i)
         bench.mLevel->Update();
+    bench.Replays()->mMode = ReplayControl::kIdle;
     bench.mLogic->CheckSync("idle", 1.0f, 2.0f);
     EXPECT_TRUE(bench.Replays()->mSyncEvents.empty());
     bench.Replays()->mMode = ReplayControl::kRecording;
@@ -327,4 +345,196 @@ TEST(GameLogic, RightClickWithoutSecondActionIsIgnored)
     bench.mLogic->MouseUp(2);
     ASSERT_EQ(bench.mLogic->mEvents.size(), 2u);
     EXPECT_EQ(bench.mLogic->mEvents[1].mType, ReplayEvent::kActionRelease);
+}
+
+// Each shot is its own replay: recorded from the launch to the end of the
+// flight, never while a replay plays back.
+TEST(GameLogicReplay, ShotsRecordAndPlaybackMovesOn)
+{
+    GameLogicBench bench;
+    FakeReplayControl* replays = bench.Replays();
+    EXPECT_FALSE(bench.mLogic->HasStarted());
+    EXPECT_TRUE(bench.mLogic->OnShotStart());
+    EXPECT_TRUE(bench.mLogic->HasStarted());
+    EXPECT_EQ(replays->mMode, ReplayControl::kRecording);
+    EXPECT_TRUE(bench.mLogic->OnShotEnd());
+    EXPECT_EQ(replays->mCalls, (std::vector<std::string>{"StartRecording", "StopRecording"}));
+
+    // Playing back: the launch of the replay records nothing, its end hands
+    // over to the manager and drops the replay speed.
+    replays->mMode = ReplayControl::kPlaying;
+    replays->mCalls.clear();
+    bench.mLogic->SetReplaySpeed(6);
+    EXPECT_TRUE(bench.mLogic->OnShotStart());
+    EXPECT_FALSE(bench.mLogic->OnShotEnd());
+    EXPECT_TRUE(replays->mCalls.empty());
+    EXPECT_EQ(bench.mLogic->GetStoredReplaySpeed(), 0);
+    replays->mMode = ReplayControl::kIdle;
+    EXPECT_TRUE(bench.mLogic->OnShotEnd());
+}
+
+TEST(GameLogicReplay, TheStepWaitsForThePreRoll)
+{
+    GameLogicBench bench;
+    bench.Replays()->mPreRoll = 2;
+    const int before = bench.mLevel->GetUpdateCount();
+    bench.mLogic->Update();
+    bench.mLogic->Update();
+    EXPECT_EQ(bench.mLevel->GetUpdateCount(), before);
+    bench.mLogic->Update();
+    EXPECT_EQ(bench.mLevel->GetUpdateCount(), before + 1);
+}
+
+TEST(GameLogicReplay, StartAndStopPlayback)
+{
+    GameLogicBench bench;
+    FakeReplayControl* replays = bench.Replays();
+    EXPECT_FALSE(bench.mLogic->CanShowReplay()) << "no replay stored";
+    replays->mCount = 1;
+    EXPECT_TRUE(bench.mLogic->CanShowReplay());
+    bench.mLogic->SetTransition(new CountedTransition(5));
+    EXPECT_FALSE(bench.mLogic->CanShowReplay()) << "a transition runs";
+    bench.mLogic->FinishTransitions();
+    EXPECT_FALSE(bench.mLogic->HasTransition());
+
+    replays->mRefusePlayback = true;
+    bench.mLogic->StartReplayPlayback();
+    EXPECT_FALSE(bench.mLogic->IsReplayPlayback());
+    replays->mRefusePlayback = false;
+    bench.mLogic->StartReplayPlayback();
+    EXPECT_TRUE(bench.mLogic->IsReplayPlayback());
+    EXPECT_FALSE(bench.mLogic->IsLocalControl());
+    bench.mBoard->SetSlowMotion(true);
+    bench.mLogic->StopReplayPlayback();
+    EXPECT_FALSE(bench.mLogic->IsReplayPlayback());
+    EXPECT_FALSE(bench.mBoard->GetSlowMotion());
+    EXPECT_EQ(replays->mCalls.back(), "StopPlayback");
+
+    bench.mLogic->Detach();
+    EXPECT_EQ(replays->mCalls.back(), "Clear");
+}
+
+TEST(GameLogic, BeginPlayResetsTheGame)
+{
+    GameLogicBench bench;
+    bench.mLogic->OnShotStart();
+    bench.mLogic->OnLevelEnd();
+    bench.mLogic->MouseWheel(1);
+    EXPECT_TRUE(bench.mLogic->IsLevelEnded());
+    EXPECT_FALSE(bench.mLogic->IsInProgress());
+    gOffscreenMarkerLine = 0;
+    RefPtr<LevelInstance> old = bench.mLevel;
+    bench.mLogic->BeginPlay();
+    EXPECT_FALSE(bench.mLogic->HasStarted());
+    EXPECT_FALSE(bench.mLogic->IsLevelEnded());
+    EXPECT_FALSE(bench.mLogic->IsWheelAim());
+    EXPECT_EQ(gOffscreenMarkerLine, 30);
+    EXPECT_NE(bench.mLogic->GetLevel(), old.Get());
+    EXPECT_TRUE(bench.mLogic->GetLevel()->GetObjects().empty());
+    bench.mLogic->SetLevel(old.Get());
+}
+
+TEST(GameLogic, SnapshotRestoresTheLevel)
+{
+    GameLogicBench bench;
+    Launch(bench);
+    DataSync saved;
+    bench.mLogic->SaveSnapshot(saved);
+    const int score = bench.mLevel->GetScore();
+    const int updates = bench.mLevel->GetUpdatesInPlay();
+    for (int i = 0; i < 20; ++i)
+        bench.mLevel->Update();
+    bench.mLevel->AddScore(500);
+    EXPECT_TRUE(bench.mLogic->RestoreSnapshot(saved));
+    EXPECT_EQ(bench.mLevel->GetScore(), score);
+    EXPECT_EQ(bench.mLevel->GetUpdatesInPlay(), updates);
+
+    DataSync empty;
+    EXPECT_FALSE(bench.mLogic->RestoreSnapshot(empty));
+}
+
+// First-time power-up hints: at most one per level, never once button 1 was
+// used, and only after enough shots.
+TEST(GameLogicHints, APowerupHintShowsOncePerLevel)
+{
+    static FakePlayer player;
+    gCurrentPlayerLink = [] { return static_cast<PlayerProfileLink*>(&player); };
+    struct Shown
+    {
+        int text, flag;
+    };
+    std::vector<Shown> shown;
+    // The player dismisses each hint at once: its flag is set unless it has
+    // a check box (left unticked here).
+    GameLogic::sHooks.mMakeHintDialog = [&](GameLogic*, int text, int flag, bool checkbox) -> Dialog* {
+        shown.push_back({text, flag});
+        if (!checkbox)
+            player.SetFlag(flag, true);
+        return nullptr;
+    };
+    struct Case
+    {
+        const char* name;
+        PowerupBits powerups;
+        int shots;
+        bool usedButton1;
+        std::vector<int> texts;
+    };
+    const Case cases[] = {
+        {"laser after 5 shots", kPowerupLaserBall, 5, false, {1044}},
+        {"laser after 4 shots", kPowerupLaserBall, 4, false, {}},
+        {"laser once button 1 was used", kPowerupLaserBall, 6, true, {}},
+        {"grow paddle", kPowerupGrowPaddle, 5, false, {1045}},
+        {"guide at 2 shots", kPowerupGuide, 2, false, {1043}},
+        {"guide at 3 shots", kPowerupGuide, 3, false, {}},
+        {"nothing active", 0, 9, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        player = FakePlayer();
+        player.mPowerups = c.powerups;
+        player.mLevelsReached = 3;
+        shown.clear();
+        GameLogicBench bench;
+        bench.mLevel->SetActivePowerups(c.powerups);
+        bench.mLogic->mShots = c.shots;
+        if (c.usedButton1)
+            bench.mLogic->CountPowerupUse(static_cast<int>(c.powerups));
+        bench.mLogic->CheckPowerupHints();
+        bench.mLogic->CheckPowerupHints();
+        std::vector<int> texts;
+        for (const Shown& s : shown)
+            texts.push_back(s.text);
+        EXPECT_EQ(texts, c.texts) << c.name;
+    }
+    // A flag the player already has keeps its hint away.
+    player = FakePlayer();
+    player.mPowerups = kPowerupLaserBall;
+    player.mFlags.insert(21);
+    shown.clear();
+    {
+        GameLogicBench bench;
+        bench.mLogic->mShots = 8;
+        bench.mLogic->CheckPowerupHints();
+    }
+    EXPECT_TRUE(shown.empty());
+    GameLogic::sHooks.mMakeHintDialog = nullptr;
+    gCurrentPlayerLink = nullptr;
+}
+
+TEST(GameLogicHints, PowerupUsesCountByButton)
+{
+    GameLogicBench bench;
+    const PowerupBits active = kPowerupLaserBall | kPowerupTractorBeam;
+    bench.mLevel->SetActivePowerups(active);
+    const int first = GetPowerupPrecedence(kPowerupLaserBall, active, DefaultPowerupOrder());
+    bench.mLogic->CountPowerupUse(static_cast<int>(kPowerupLaserBall));
+    bench.mLogic->CountPowerupUse(static_cast<int>(kPowerupLaserBall));
+    bench.mLogic->CountPowerupUse(static_cast<int>(kPowerupTractorBeam));
+    EXPECT_EQ(bench.mLogic->GetPowerupUses(first), 2);
+    EXPECT_EQ(bench.mLogic->GetPowerupUses(3 - first), 1);
+    // Playback counts nothing.
+    bench.Replays()->mMode = ReplayControl::kPlaying;
+    bench.mLogic->CountPowerupUse(static_cast<int>(kPowerupLaserBall));
+    EXPECT_EQ(bench.mLogic->GetPowerupUses(first), 2);
 }
