@@ -25,6 +25,9 @@ sys.path.insert(0, os.path.join(HERE, "..", "OakLib", "tests", "data"))
 import make_binxml_fixtures as binxml  # noqa: E402
 import make_registry_fixtures as registry  # noqa: E402
 
+sys.path.insert(0, os.path.join(HERE, "..", "game", "tests", "data"))
+import make_profile_fixtures as profiles  # noqa: E402
+
 
 def i32(v):
     return struct.pack("<i", v)
@@ -596,6 +599,11 @@ def particles_seeds():
     }
 
 
+def gameprofile_seeds():
+    """The game profile's data of every version, as its fixtures hold it."""
+    return {"v%d.dat" % v: profiles.profile(v) for v in range(1, 14)}
+
+
 def levellist_seeds():
     pars = b"".join(b'<Par path="a%d" par="%d"/>\n' % (i, i + 2) for i in range(6))
     pars += b'<Par path="boss1" par="7"/>\n'
@@ -614,6 +622,21 @@ def levellist_seeds():
                          b'<Challenge gold="0.4" silver="0.6" balls="0.5,0.8:10" LevelScoreMult="50"/>\n'
                          b'<PowerupOrder>1 Guide, 1 StickyPaddle, 3 MultiBall, 4 ChooseTwo</PowerupOrder>\n'
                          b'<Adventure><Mission id="m"><Level path="a4"/><Level path="a5"/></Mission></Adventure>\n',
+    }
+
+
+def story_seeds():
+    return {
+        "panels.xml": b'<SetDefaults/>\n<Story>\n'
+                      b'<Panel image="a" music="Boss" musicrestart="1">Two  spaces</Panel>\n'
+                      b'<Panel><Overlay image="o" x="4" y="5"/><Bubble x="9" arrow="rul" sub="PlayerName">Hi %s1</Bubble>'
+                      b'</Panel>\n'
+                      b'<Panel copyover="-1" type="Bubble" width="300">Above the copies</Panel>\n'
+                      b'<Panel copyover="1"><Text y="28" indent="40">Line</Text>Late<Overlay color="0x60000020"/>'
+                      b'</Panel>\n</Story>\n',
+        "macros.xml": b'<DefSub id="t">Hello</DefSub>\n<Story><Panel><DoSub id="t"/></Panel>'
+                      b'<IfDef val="pc"><Panel music="menu">pc</Panel></IfDef></Story>\n'
+                      b'<IncludeFile path="story.xml" once="1"/>\n',
     }
 
 
@@ -749,6 +772,8 @@ TARGETS = {
     "level": level_seeds,
     "levellist": levellist_seeds,
     "background": background_seeds,
+    "story": story_seeds,
+    "gameprofile": gameprofile_seeds,
     "replayevent": replayevent_seeds,
     "savegame": savegame_seeds,
 }
