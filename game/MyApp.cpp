@@ -13,6 +13,7 @@
 #include "objects/GameObjectFactory.h"
 #include "play/GameLogic.h"
 #include "play/GamePad.h"
+#include "play/TutorialDialog.h"
 #include "scenery/BackgroundMgr.h"
 #include "shell/ServiceLayer.h"
 #include "shell/SkuMgr.h"
@@ -153,6 +154,7 @@ void MyApp::InstallGameHooks()
     game.mIsMusicPlaying = [this](int track) { return mMusicInterface != nullptr && mMusicInterface->IsPlaying(track); };
     game.mLastModalCloseUpdate = [this] { return mLastModalCloseUpdate; };
     game.mGamePad = mGamePad.Get();
+    InstallHintDialogHooks();
 }
 
 void MyApp::RemoveGameHooks()
