@@ -143,9 +143,9 @@ void MyApp::InstallGameHooks()
     BackgroundMgr::sHooks.mMusicChangePending = [this] { return mMusicDelay > 0; };
     ToolTipHelper::sScreenTransitionRunning = [this] { return mTransition != nullptr; };
     ToolTipHelper::sHintDialogOnTop = [] { return IsTopDialog(42); };
-    // A hint on top holds the tips back (the hint dialog exempts its own
-    // few texts once it exists).
-    ToolTipHelper::sTipsAllowed = [] { return !IsTopDialog(42); };
+    // A hint on top holds the tips back, but for the hint dialog's own few
+    // texts.
+    ToolTipHelper::sTipsAllowed = [this] { return TutorialDialog::AllowsOtherPopups(this); };
     GameLogic::AppHooks& game = GameLogic::sHooks;
     game.mQuitToMainMenu = [this] { QuitToMainMenu(); };
     game.mStartBoard = [this](bool fresh) { StartBoard(fresh); };
