@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -340,3 +341,111 @@ TEST(DataSetLevels, SetCoversTheFeaturesAndGrows)
     EXPECT_LT(third(0, 4, false), third(4, 8, false));
     EXPECT_LT(third(4, 8, false), third(8, 13, false));
 }
+
+namespace
+{
+
+// Every background file: the thirteen of the adventure and the twenty of
+// the challenges, in one art tree ("" design size, "res_800/" 800 x 600).
+struct BackgroundCase
+{
+    std::string mFile;
+    std::string mTree;
+};
+
+std::vector<BackgroundCase> AllBackgrounds()
+{
+    std::vector<BackgroundCase> cases;
+    for (const char* tree : {"", "res_800/"})
+    {
+        for (int n = 1; n <= kStages; ++n)
+            cases.push_back({"background" + std::to_string(n) + ".xml", tree});
+        for (int n = 1; n <= 20; ++n)
+            cases.push_back({LevelParser::GetChallengeBackground(n), tree});
+    }
+    return cases;
+}
+
+class DataSetBackground : public testing::TestWithParam<BackgroundCase>
+{
+protected:
+    void SetUp() override
+    {
+        ImageLib::InstallDefaultReaders();
+        BuildTuningTables();
+        SetImageFolderPrefix(GetParam().mTree);
+    }
+    void TearDown() override
+    {
+        SetImageFolderPrefix("");
+        gBackgroundContrast = 0.25f;
+    }
+};
+
+std::vector<uint32_t> PaletteOf(const MemoryImage* image)
+{
+    return std::vector<uint32_t>(image->mPalette.get(), image->mPalette.get() + 256);
+}
+
+}
+
+// A background parses with its pictures from the art tree: a sky with its
+// colour, layers at several scroll factors, a group that moves as one in
+// the level-up, a ground strip with the thumbnail colour; pictures
+// recoloured by palette pictures, by hue and lit through an evening
+// palette; and the contrast setting recolours what is drawn.
+TEST_P(DataSetBackground, ParsesWithItsPicturesAndFollowsTheContrast)
+{
+    WorkingFolder working(kData);
+    gBackgroundContrast = 0.25f;
+    BackgroundMgr manager(nullptr);
+    const std::string path = "levels/backgrounds/" + GetParam().mFile;
+    ASSERT_TRUE(manager.Parse(path, false)) << manager.GetErrorText().ToUTF8();
+    ASSERT_GE(manager.GetElementCount(), 8);
+    EXPECT_EQ(manager.GetFireworkLayer(), 3);
+    EXPECT_EQ(manager.GetLevelUpScroll(), 768);
+    EXPECT_TRUE(manager.GetElement(0)->mAttributes.HasAttribute("SkyColor"));
+    ASSERT_NE(manager.GetThumbBGElement(), nullptr);
+    EXPECT_NE(manager.GetThumbBGElement()->mAttributes.GetAttribute("def").find("sidewalk"), std::string::npos);
+
+    std::set<float> scrolls;
+    bool palette = false, hsl = false, darkpath = false, grouped = false;
+    for (const RefPtr<BackgroundElement>& element : manager.GetElements())
+    {
+        const ParserElement& a = element->mAttributes;
+        SCOPED_TRACE(a.GetAttribute("def"));
+        ASSERT_NE(element->GetDarkImage(), nullptr);
+        EXPECT_TRUE(element->GetDarkImage()->mPalette != nullptr) << "a palettized picture";
+        EXPECT_GT(element->GetDarkImage()->GetWidth(), 1);
+        scrolls.insert(element->mScroll);
+        palette = palette || (a.HasAttribute("base") && a.HasAttribute("path"));
+        hsl = hsl || a.HasAttribute("hsl");
+        darkpath = darkpath || (a.HasAttribute("darkpath") && element->GetLightImage() != element->GetDarkImage());
+        grouped = grouped || element->mLevelUpOriginX != 0.0f || element->mLevelUpOriginY != 0.0f;
+    }
+    EXPECT_GE(scrolls.size(), 5u);
+    EXPECT_TRUE(palette);
+    EXPECT_TRUE(hsl);
+    EXPECT_TRUE(darkpath);
+    EXPECT_TRUE(grouped);
+
+    // The contrast setting recolours the drawn palettes; 0.25 again brings
+    // back what was drawn at first.
+    MemoryImage* sky = manager.GetElement(0)->GetDarkImage();
+    const std::vector<uint32_t> before = PaletteOf(sky);
+    gBackgroundContrast = 1.0f;
+    manager.ApplyContrast();
+    EXPECT_NE(PaletteOf(sky), before);
+    gBackgroundContrast = 0.25f;
+    manager.ApplyContrast();
+    EXPECT_EQ(PaletteOf(sky), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DataSetBackground, testing::ValuesIn(AllBackgrounds()),
+                         [](const testing::TestParamInfo<BackgroundCase>& info) {
+                             std::string name = (info.param.mTree.empty() ? "design_" : "low_") + info.param.mFile;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });

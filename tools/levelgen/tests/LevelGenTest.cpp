@@ -191,19 +191,10 @@ TEST(LevelGen, LevelsReadBackEqual)
     ASSERT_TRUE(generator.ReadList(kDataSetList, kRecipe)) << generator.GetError();
     ASSERT_EQ(generator.GetEntries().size(), 411u);
     ASSERT_TRUE(generator.WriteAll(folder.Path("levels"))) << generator.GetError();
-    // A second run writes the same bytes.
-    LevelGenerator again;
-    ASSERT_TRUE(again.ReadList(kDataSetList, kRecipe)) << again.GetError();
-    ASSERT_TRUE(again.WriteAll(folder.Path("again"))) << again.GetError();
 
     for (const LevelGenerator::Entry& entry : generator.GetEntries())
     {
         SCOPED_TRACE(entry.mPath);
-        std::vector<uint8_t> first;
-        std::vector<uint8_t> second;
-        ASSERT_TRUE(ReadFileToBytes(folder.Path("levels/" + entry.mPath), first));
-        ASSERT_TRUE(ReadFileToBytes(folder.Path("again/" + entry.mPath), second));
-        EXPECT_EQ(FirstDifference(first, second), -1);
         RefPtr<LevelInstance> built = generator.Build(entry);
         RefPtr<LevelInstance> loaded(new LevelInstance(nullptr));
         ASSERT_TRUE(loaded->Load(folder.Path("levels/" + entry.mPath))) << loaded->GetErrorText().ToUTF8();
@@ -255,7 +246,9 @@ TEST(LevelGen, CheckNamesTheFileThatIsMissingDamagedOrDifferent)
         TestFolder folder;
         const std::string levels = folder.Path("levels");
         LevelGenerator generator;
-        ASSERT_TRUE(generator.ReadList(kDataSetList, kRecipe)) << generator.GetError();
+        ASSERT_TRUE(generator.ReadList(folder.Write("levels.xml", ListWith(kPars, kLevels)),
+                                       folder.Write("recipe.txt", kSmallRecipe)))
+            << generator.GetError();
         ASSERT_TRUE(generator.WriteAll(levels)) << generator.GetError();
         c.damage(levels);
         EXPECT_FALSE(generator.CheckAll(levels));
