@@ -250,7 +250,7 @@ int PaintGround(double x, double y)
         return Shade(1.0 - (y - 14.0) / 10.0, 170, 199);
     const bool joint = std::fmod(x + (int((y - 24.0) / 43.0) % 2) * 32.0, 64.0) < 2.0 ||
                        std::fmod(y - 24.0, 43.0) < 2.0;
-    return joint ? 135 : Shade(0.8 - (y - 24.0) / 86.0 * 0.5, 20, 100);
+    return joint ? 135 : Shade(0.8 - (y - 24.0) / 86.0 * 0.5, 5, 55);
 }
 
 int PaintSun(double x, double y)
@@ -277,6 +277,18 @@ std::vector<uint32_t> Scheme(uint32_t bodyDark, uint32_t bodyLight, uint32_t sec
                  {199, secondLight},
                  {200, lightDim},
                  {255, lightBright}});
+}
+
+// The ground strip: paving 1..55, the grass edge 60..110, joints and the
+// curb 128..199.
+std::vector<uint32_t> GroundPalette(uint32_t paveDark, uint32_t paveLight, uint32_t curbDark, uint32_t curbLight)
+{
+    return Ramp({{1, paveDark},
+                 {55, paveLight},
+                 {60, 0xFF2E6A2A},
+                 {110, 0xFF7CB860},
+                 {128, curbDark},
+                 {199, curbLight}});
 }
 
 // Glow entries fade in alpha towards the rim.
@@ -333,13 +345,9 @@ bool WriteAll(double scale, const std::string& folder)
          Scheme(0xFF505868, 0xFFB0B8C8, 0xFF383840, 0xFF707880, 0xFFE0A030, 0xFFFFF4B0)},
         {"tree", 90, 150, PaintTree, Scheme(0xFF1E4A1C, 0xFF70B050, 0xFF4A3020, 0xFF8A6040, 0, 0)},
         {"cloud", 240, 100, PaintCloud, Scheme(0, 0, 0xFFB0B8C8, 0xFFD8E0E8, 0xFFE8ECF0, 0xFFFFFFFF)},
-        {"ground", 1024, 110, PaintGround,
-         Scheme(0xFF5A5A60, 0xFFA8A8B0, 0xFF707078, 0xFFD0D0D8, 0, 0)},
+        {"ground", 1024, 110, PaintGround, GroundPalette(0xFF5A5A60, 0xFFA8A8B0, 0xFF707078, 0xFFD0D0D8)},
         {"sun", 128, 128, PaintSun, SunPalette(0xFFFFFCE0, 0xFFFFD870)},
     };
-    // The grass edge of the ground strip keeps its green whatever the paving.
-    for (int i = 60; i <= 110; ++i)
-        pictures[7].mPalette[i] = Mix(0xFF2E6A2A, 0xFF7CB860, (i - 60) / 50.0);
     bool ok = true;
     for (const Picture& picture : pictures)
         ok = WritePicture(picture, scale, folder) && ok;
@@ -348,10 +356,9 @@ bool WriteAll(double scale, const std::string& folder)
         ok = WritePalettePicture(sky.mName, Ramp({{1, sky.mTop}, {255, sky.mHorizon}}), folder) && ok;
     for (const GroundTheme& g : kGrounds)
     {
-        std::vector<uint32_t> palette = Scheme(g.mPaveDark, g.mPaveLight, g.mCurbDark, g.mCurbLight, 0, 0);
-        for (int i = 60; i <= 110; ++i)
-            palette[i] = Mix(0xFF2E6A2A, 0xFF7CB860, (i - 60) / 50.0);
-        ok = WritePalettePicture(g.mName, palette, folder) && ok;
+        ok = WritePalettePicture(g.mName, GroundPalette(g.mPaveDark, g.mPaveLight, g.mCurbDark, g.mCurbLight),
+                                 folder) &&
+             ok;
     }
     // Evening colours for the buildings: the walls darken and the windows
     // are unlit; the level-up fades the lit picture in over them.
