@@ -590,8 +590,8 @@ std::string LevelRecipes::WriteList() const
     int backgrounds = static_cast<int>(mStages.size());
     std::ostringstream out;
     out << "<!-- Glimmerfall's level list, written by tools/levelgen from its recipe\n"
-           "     (tools/levelgen/adventure.txt): edit the recipe and run\n"
-           "     levelgen --list <recipe> <this file>. The default backgrounds, the\n"
+           "     (tools/levelgen/adventure.txt): edit the recipe and let levelgen's\n"
+           "     list mode write this file again. The default backgrounds, the\n"
            "     balance of medal targets, the challenges, the par of every level\n"
            "     file, the order in which power-ups unlock, and the adventure:\n"
         << mMissions.size() << " missions in " << mStages.size()
