@@ -18,6 +18,7 @@
 #include "levels/LevelInstance.h"
 #include "objects/Material.h"
 #include "resources/ResourceManager.h"
+#include "scenery/BackgroundElement.h"
 #include "scenery/BackgroundMgr.h"
 #include "support/GameResourceManifest.h"
 #include "tests/support/GLReadback.h"
@@ -58,6 +59,7 @@ struct Shot
     const char* mBackground;  // empty: the relaxed mode's tiled scenery
     float mScroll;            // the mission's round, in screen heights
     const char* mName;
+    bool mLit = false;        // every element as a won level lights it
 };
 
 class DataSetSceneryShots : public GLSnapshotTest, public testing::WithParamInterface<Shot>
@@ -124,11 +126,19 @@ protected:
     std::unique_ptr<TraceApp> mApp;
 };
 
-void DrawScene(Graphics& g, BackgroundMgr& scenery, LevelInstance& level)
+void DrawScene(Graphics& g, BackgroundMgr& scenery, LevelInstance& level, bool lit)
 {
     g.SetColor(Color(0, 0, 0));
     g.FillRect(0, 0, kWidth, kHeight);
-    scenery.Draw(&g);
+    if (lit)
+    {
+        for (const RefPtr<BackgroundElement>& element : scenery.GetElements())
+            element->DrawLit(&g, 1.0f);
+    }
+    else
+    {
+        scenery.Draw(&g);
+    }
     level.Draw(&g);
 }
 
@@ -153,13 +163,13 @@ TEST_P(DataSetSceneryShots, LevelOverItsSceneryInSoftwareAndOpenGL)
     software->Create(kWidth, kHeight);
     {
         Graphics g(software.get());
-        DrawScene(g, scenery, *level);
+        DrawScene(g, scenery, *level, shot.mLit);
     }
     X3DImage screen(mDevice.get(), kWidth, kHeight);
     ASSERT_TRUE(mDevice->BeginScene());
     {
         Graphics g(&screen);
-        DrawScene(g, scenery, *level);
+        DrawScene(g, scenery, *level, shot.mLit);
     }
     mDevice->EndScene();
     const std::vector<uint32_t> accelerated = ReadBackBuffer(kWidth, kHeight, true);
@@ -194,5 +204,6 @@ INSTANTIATE_TEST_SUITE_P(Shots, DataSetSceneryShots,
                                          Shot{"boss05_b.bin", "background5.xml", 2.0f, "boss_stage5_round3"},
                                          Shot{"s08m06c.bin", "challenge/background_challenge07.xml", 0.0f,
                                               "challenge07"},
+                                         Shot{"s01m05b.bin", "background1.xml", 0.0f, "stage1_lit", true},
                                          Shot{"twin_falls.bin", "", 0.0f, "relax"}),
                          [](const testing::TestParamInfo<Shot>& info) { return std::string(info.param.mName); });
