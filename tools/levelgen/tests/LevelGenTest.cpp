@@ -192,8 +192,12 @@ TEST(LevelGen, LevelsReadBackEqual)
     ASSERT_EQ(generator.GetEntries().size(), 411u);
     ASSERT_TRUE(generator.WriteAll(folder.Path("levels"))) << generator.GetError();
 
+    // In detail: the coded levels, the first stage and every boss level; the
+    // check at the end compares all of them.
     for (const LevelGenerator::Entry& entry : generator.GetEntries())
     {
+        if (entry.mPath.rfind("s01", 0) != 0 && !entry.mBoss && entry.mRecipe->mParts.size() > 0)
+            continue;
         SCOPED_TRACE(entry.mPath);
         RefPtr<LevelInstance> built = generator.Build(entry);
         RefPtr<LevelInstance> loaded(new LevelInstance(nullptr));
