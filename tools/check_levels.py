@@ -27,7 +27,9 @@ POWERUPS = ["Guide", "StickyPaddle", "MultiBall", "BulletTime", "LaserBall", "Do
             "Border", "ExplosiveBall", "TractorBeam", "KatamariBall", "Boost", "BonusBall"]
 SPECIAL = ["ChooseTwo", "Shuffle"]
 ID = re.compile(r"^[A-Za-z0-9_]+$")
-LEVEL_VERSION = 113
+# The current layout of a level stream (the boss bit came with 106); the
+# writer stores its own version, at least the one the data set began with.
+LEVEL_VERSIONS = range(113, 1000)
 
 
 def read_xml(path):
@@ -199,8 +201,8 @@ class Checker:
                 self.fail(rel, "shorter than its header")
                 continue
             version, physlib, physobj = struct.unpack("<iii", head[:12])
-            if (version, physlib, physobj) != (LEVEL_VERSION, 3, 3):
-                self.fail(rel, f"header {version}, {physlib}, {physobj}, not {LEVEL_VERSION}, 3, 3")
+            if version not in LEVEL_VERSIONS or (physlib, physobj) != (3, 3):
+                self.fail(rel, f"header {version}, {physlib}, {physobj}, not a current level stream (113 on, 3, 3)")
             if head[12] != self.pars.get(path):
                 self.fail(rel, f"par byte {head[12]}, the list says {self.pars.get(path)}")
             if head[13] & 1 != int(is_boss(path)) or head[13] & ~1:

@@ -77,7 +77,7 @@ class DataSet:
             f.write(data.encode() if isinstance(data, str) else data)
 
     def level(self, name, par, boss):
-        self.write(f"levels/{name}.bin", struct.pack("<iiiBB", 113, 3, 3, par, int(boss)) + bytes(20))
+        self.write(f"levels/{name}.bin", struct.pack("<iiiBB", 114, 3, 3, par, int(boss)) + bytes(20))
 
     def picture(self, rel, width, height, colour_type=3):
         self.write(rel, png(width, height, colour_type))
@@ -104,8 +104,8 @@ class CheckLevelsCases(unittest.TestCase):
         cases = [
             ("par byte", lambda d: d.level("m000_b", 4, False), "levels/m000_b.bin: par byte 4"),
             ("boss bit", lambda d: d.level("boss010_a", 3, False), "levels/boss010_a.bin: boss bit"),
-            ("header", lambda d: d.write("levels/m001_a.bin", struct.pack("<iii", 112, 3, 3) + bytes(4)),
-             "header 112, 3, 3"),
+            ("header", lambda d: d.write("levels/m001_a.bin", struct.pack("<iii", 99, 3, 3) + bytes(4)),
+             "header 99, 3, 3"),
             ("missing file", lambda d: os.remove(os.path.join(d.root, "levels/m002_c.bin")),
              "levels/m002_c.bin: missing"),
             ("rgba picture", lambda d: d.picture("images/background/hill.png", 32, 16, 6),
