@@ -43,10 +43,14 @@ void IconButton::ChooseCells()
     int normal = 0;
     int over = 0;
     int pressed = 0;
-    GetCells(mToggled, mButtonImage->Rows(), normal, over, pressed);
-    mNormalRect = mButtonImage->GetCellRect(normal);
-    mOverRect = mButtonImage->GetCellRect(over);
-    mDownRect = mButtonImage->GetCellRect(pressed);
+    const int rows = mButtonImage->mRows > 0 ? mButtonImage->mRows : 1;
+    GetCells(mToggled, rows, normal, over, pressed);
+    // A strip with fewer rows than a state needs shows its first cell
+    // rather than reading below the picture.
+    auto cell = [this, rows](int n) { return mButtonImage->GetCellRect(n < rows ? n : 0); };
+    mNormalRect = cell(normal);
+    mOverRect = cell(over);
+    mDownRect = cell(pressed);
 }
 
 bool IconButton::IsOwnerDrawn() const
