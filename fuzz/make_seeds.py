@@ -25,6 +25,9 @@ sys.path.insert(0, os.path.join(HERE, "..", "OakLib", "tests", "data"))
 import make_binxml_fixtures as binxml  # noqa: E402
 import make_registry_fixtures as registry  # noqa: E402
 
+sys.path.insert(0, os.path.join(HERE, "..", "game", "tests", "data"))
+import make_profile_fixtures as profiles  # noqa: E402
+
 
 def i32(v):
     return struct.pack("<i", v)
@@ -403,6 +406,35 @@ def userdatamgr_seeds():
     }
 
 
+def playerfiles_seeds():
+    """The player files behind one selector byte: 0 a score list (uint32
+    count, "TCEV" above 50, entries of a flag byte, int32 score and the
+    flagged fields), 1 the profile list "users.dat" (int32 format, last id,
+    count, per player int32 id and a name, then the manager version), 2 the
+    same with the manager version first."""
+    def entry(score, level=0, pid=-1, name=b""):
+        bits = (2 if level else 0) | (8 if pid != -1 else 0) | (16 if name else 0)
+        out = bytes([bits]) + i32(score)
+        out += bytes([level]) if level else b""
+        out += i32(pid) if pid != -1 else b""
+        return out + (u16(len(name)) + name if name else b"")
+
+    def users(fmt, last, players):
+        body = b"".join(i32(pid) + name for pid, name in players)
+        return i32(fmt) + i32(last) + i32(len(players)) + body + (i32(1) if fmt >= 2 else b"")
+
+    wide = u16(0xFFFF) + u16(2) + "\u03a9a".encode("utf-16-le")
+    return {
+        "scores": b"\x00" + struct.pack("<I", 2) + entry(450000, 5, 3, b"Ann") + entry(100),
+        "scores_tagged": b"\x00" + struct.pack("<I", 51) + b"TCEV" + entry(1, 1) * 51,
+        "scores_untagged": b"\x00" + struct.pack("<I", 51) + entry(1, 1) * 51,
+        "users": b"\x01" + users(2, 7, [(3, string("Ann")), (7, wide)]),
+        "users_format1": b"\x01" + users(1, 2, [(1, string("Bob"))]),
+        "users_huge_count": b"\x01" + i32(2) + i32(1) + i32(0x7FFFFFFF),
+        "users_version_first": b"\x02" + i32(2) + i32(1) + i32(0) + i32(1) + i32(1) + string("Net"),
+    }
+
+
 def sound_seeds():
     """WAVE files written with Python's wave module; the Ogg Vorbis seed is
     the data set's chime as tools/soundgen makes it, when a build has made
@@ -567,6 +599,11 @@ def particles_seeds():
     }
 
 
+def gameprofile_seeds():
+    """The game profile's data of every version, as its fixtures hold it."""
+    return {"v%d.dat" % v: profiles.profile(v) for v in range(1, 14)}
+
+
 def levellist_seeds():
     pars = b"".join(b'<Par path="a%d" par="%d"/>\n' % (i, i + 2) for i in range(6))
     pars += b'<Par path="boss1" par="7"/>\n'
@@ -710,6 +747,7 @@ TARGETS = {
     "fontwidths": fontwidths_seeds,
     "manifest": manifest_seeds,
     "userdatamgr": userdatamgr_seeds,
+    "playerfiles": playerfiles_seeds,
     "sound": sound_seeds,
     "stun": stun_seeds,
     "http": http_seeds,
@@ -721,6 +759,7 @@ TARGETS = {
     "background": background_seeds,
     "replayevent": replayevent_seeds,
     "savegame": savegame_seeds,
+    "gameprofile": gameprofile_seeds,
 }
 
 

@@ -1,0 +1,204 @@
+#include "profiles/Profile.h"
+
+#include "profiles/PlayerFiles.h"
+
+#include "app/LarkAppBase.h"
+#include "app/UserDataMgr.h"
+
+#include "core/OakException.h"
+#include "files/FileUtil.h"
+#include "files/PathUtil.h"
+#include "streams/Buffer.h"
+#include "streams/DataSync.h"
+#include "streams/MD5.h"
+#include "text/StringFormat.h"
+
+#include <cassert>
+#include <cstring>
+
+namespace Lark
+{
+
+namespace
+{
+// The int32 version at the front of a stored file; false when too short.
+bool StoredVersion(const Buffer& bytes, int32_t& version)
+{
+    if (bytes.GetDataLen() < 4)
+        return false;
+    const uint8_t* d = bytes.GetDataPtr();
+    version = int32_t(uint32_t(d[0]) | uint32_t(d[1]) << 8 | uint32_t(d[2]) << 16 | uint32_t(d[3]) << 24);
+    return true;
+}
+}
+
+Profile::Profile() = default;
+
+Profile::~Profile() = default;
+
+void Profile::DeleteFile()
+{
+    assert(gLarkApp != nullptr && "Profile needs the application");
+    std::string path = GetFilePath();
+    // In the folder the file is read from and in the user data folder
+    // below it, when a second folder takes precedence.
+    const std::string folders[] = {gLarkApp->mUserDataMgr->GetUserDataFolder(), GetAppDataDir()};
+    for (const std::string& folder : folders)
+    {
+        std::string full;
+        if (ConfinePath(folder, path, full) && FileExists(full))
+            gLarkApp->RemoveFile(full);
+    }
+    gLarkApp->mUserDataMgr->ClearPending(path);
+    OnFileDeleted();
+}
+
+void Profile::OnFileDeleted() {}
+
+int32_t Profile::GetDataVersion()
+{
+    return 1;
+}
+
+std::string Profile::GetFilePrefix()
+{
+    return "user";
+}
+
+std::string Profile::GetFilePath()
+{
+    return FormatString("%s%s%d.dat", GetProfileFolder().c_str(), GetFilePrefix().c_str(), int(mId));
+}
+
+void Profile::Load()
+{
+    assert(gLarkApp != nullptr && "Profile needs the application");
+    mFileWasNewer = false;
+    mFileWasDamaged = false;
+    Buffer bytes;
+    if (!gLarkApp->ReadUserFile(GetFilePath(), bytes, false))
+    {
+        Reset();
+        return;
+    }
+    int32_t version = 0;
+    if (StoredVersion(bytes, version) && version > GetDataVersion())
+    {
+        // A newer program's player: this one starts afresh but never
+        // writes over that file.
+        mFileWasNewer = true;
+        mNoSave = true;
+        ReportPlayerFileProblem(FormatString("Profile %s is of data version %d, newer than this program's %d; "
+                                             "it is left as it is and this player is not saved.",
+                                             GetFilePath().c_str(), int(version), int(GetDataVersion())));
+        Reset();
+        return;
+    }
+    DataSync sync;
+    sync.SetReaderBuffer(bytes);
+    try
+    {
+        sync.SyncLong(version);
+        sync.SetVersion(version);
+        SyncData(sync);
+        SyncChecksum(sync);
+    }
+    catch (const OakException& e)
+    {
+        LoadFailed(e.what());
+    }
+}
+
+void Profile::LoadFailed(const std::string& why)
+{
+    mFileWasDamaged = true;
+    std::string path = GetFilePath();
+    if (SetUserFileAside(path))
+        ReportPlayerFileProblem("Profile " + path + " is damaged (" + why + "); kept as " + path +
+                                ".bad, the player starts afresh.");
+    else
+    {
+        // Left where it is, it must not be written over either.
+        mNoSave = true;
+        ReportPlayerFileProblem("Profile " + path + " is damaged (" + why +
+                                ") and could not be set aside; this player is not saved.");
+    }
+    Reset();
+}
+
+void Profile::Reset() {}
+
+bool Profile::Save()
+{
+    assert(gLarkApp != nullptr && "Profile needs the application");
+    mDirty = false;
+    if (mNoSave)
+        return true;
+    DataSync sync;
+    sync.SetWriterMemory(1024);
+    int32_t version = GetDataVersion();
+    sync.SetVersion(version);
+    try
+    {
+        sync.SyncLong(version);
+        SyncData(sync);
+        // Bits still pending belong to the data, before any trailer.
+        sync.AlignToByte();
+        SyncChecksum(sync);
+    }
+    catch (const OakException& e)
+    {
+        // Data that cannot be stored (a text too long for its field):
+        // nothing is written rather than a file the next load refuses.
+        mDirty = true;
+        ReportPlayerFileProblem("Profile " + GetFilePath() + " not saved: " + e.what());
+        return false;
+    }
+    const DataWriter* writer = sync.GetWriter();
+    if (gLarkApp->WriteUserFile(GetFilePath(), writer->GetData(), uint32_t(writer->GetLength()), false))
+        return true;
+    mDirty = true;
+    ReportPlayerFileProblem("Profile " + GetFilePath() + " could not be written; the previous file is kept.");
+    return false;
+}
+
+bool Profile::SaveIfDirty()
+{
+    return !mDirty || Save();
+}
+
+void Profile::SyncData(DataSync&) {}
+
+void Profile::SyncIdAndName(DataSync& sync)
+{
+    sync.SyncLong(mId);
+    sync.SyncLarkString(mName);
+}
+
+void Profile::SyncChecksum(DataSync& sync)
+{
+    if (!mChecksummed)
+        return;
+    uint8_t digest[kTrailerSize];
+    if (sync.IsWriting())
+    {
+        sync.AlignToByte();
+        DataWriter* writer = sync.GetWriter();
+        HmacMd5BuiltInKey(writer->GetData(), size_t(writer->GetLength()), digest);
+        writer->WriteBytes(digest, kTrailerSize);
+        return;
+    }
+    // The trailer is the file's last 16 bytes wherever the data ended.
+    const DataReader* reader = sync.GetReader();
+    int length = reader->GetLength();
+    if (length <= kTrailerSize)
+    {
+        mChecksummed = false;
+        return;
+    }
+    HmacMd5BuiltInKey(reader->GetData(), size_t(length - kTrailerSize), digest);
+    if (std::memcmp(digest, reader->GetData() + length - kTrailerSize, kTrailerSize) != 0)
+        mChecksummed = false;
+}
+
+}

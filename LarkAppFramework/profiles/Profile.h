@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/RefCount.h"
+#include "text/LarkString.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Lark
+{
+
+class DataSync;
+
+// One player's saved state: a number (the id, which names the file), a name
+// (kept in the profile manager's list file, not here), a dirty flag and a
+// file of its own in the profile folder. What a profile stores comes from
+// the subclass's SyncData; the game's profile and the network profile derive
+// from this class, and the profile manager's factory makes them.
+//
+// The file ("user" + id + ".dat" by default): int32 data version, the
+// subclass's data under that version, and, when the checksummed flag is set,
+// a 16-byte HMAC-MD5 trailer over all bytes before it, keyed with the
+// program's file key (HmacMd5BuiltInKey). The trailer detects damage and
+// edits made outside the program; it proves nothing about who wrote it.
+//
+// Files are read and written through the application's user-file
+// operations (gLarkApp): every write goes to a temporary file renamed over
+// the old one. A damaged file is kept aside as "<file>.bad" and reported
+// before anything can write over it; a file of a newer data version is
+// reported and never written over (the profile turns no-save). Main thread
+// only; reference counts go through the global lock.
+class Profile : public RefCount
+{
+public:
+    static constexpr int kTrailerSize = 16;
+
+    bool mDirty = false;        // stored data changed since the last save
+    bool mNoSave = false;       // Save writes nothing (placeholders, a newer file)
+    int32_t mId = 0;            // unique within the manager; negative for placeholders
+    bool mChecksummed = false;  // the file carries, and must carry, the trailer
+    LarkString mName;           // as the player entered it
+
+    Profile();
+    ~Profile() override;
+    Profile(const Profile&) = delete;
+    Profile& operator=(const Profile&) = delete;
+
+    // Removes the file (in every user-data folder), then OnFileDeleted.
+    virtual void DeleteFile();
+    virtual void OnFileDeleted();
+    // The version this class writes; a file of a higher one is not read.
+    virtual int32_t GetDataVersion();
+    virtual std::string GetFilePrefix();
+    // Reads the file. A missing, short, malformed or newer file leaves the
+    // profile Reset. Fields the file's version lacks keep their values; the
+    // dirty flag is not touched.
+    virtual void Load();
+    // The state of a new player (empty here).
+    virtual void Reset();
+    // Clears the dirty flag and writes the file (unless no-save). A failed
+    // write sets the dirty flag again and is reported; the result says
+    // whether the file was written (true for a no-save profile).
+    virtual bool Save();
+    // The subclass's data, read or written; the stream's version is the
+    // file's data version while reading.
+    virtual void SyncData(DataSync& sync);
+    // int32 id, then the name; only the profile list file uses it.
+    virtual void SyncIdAndName(DataSync& sync);
+    // Writing: appends the trailer when checksummed. Reading: the flag
+    // stays only when the whole file is over 16 bytes and its last 16 bytes
+    // are the digest of the rest; nothing else changes.
+    virtual void SyncChecksum(DataSync& sync);
+
+    // profile folder + prefix + id + ".dat", relative to the user data folder.
+    std::string GetFilePath();
+    bool SaveIfDirty();
+
+    // Set by Load: the file was of a newer data version (the profile is then
+    // no-save), or damaged (and kept aside).
+    bool mFileWasNewer = false;
+    bool mFileWasDamaged = false;
+
+private:
+    void LoadFailed(const std::string& why);
+};
+
+}

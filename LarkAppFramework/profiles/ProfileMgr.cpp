@@ -1,0 +1,501 @@
+#include "profiles/ProfileMgr.h"
+
+#include "profiles/PlayerFiles.h"
+#include "profiles/Profile.h"
+
+#include "app/LarkAppBase.h"
+#include "app/UserDataMgr.h"
+#include "widgets/Dialog.h"
+
+#include "core/OakException.h"
+#include "files/FileUtil.h"
+#include "parse/Localizer.h"
+#include "streams/Buffer.h"
+#include "streams/DataSync.h"
+#include "text/StringFormat.h"
+#include "text/StringUtil.h"
+
+#include <algorithm>
+#include <cassert>
+#include <climits>
+
+namespace Lark
+{
+
+namespace
+{
+const char* const kDefaultTexts[ProfileMgr::kTextCount] = {
+    "Delete Player?",
+    "Are you sure that you want to delete %s1?",
+    "Delete",
+    "Rename",
+    "Enter Name",
+    "Enter your name to create a new player profile for storing saved games.",
+    "Name Conflict",
+    "The name you entered is already being used.",
+    "Please enter your name.",
+    "Rename Player",
+    "New Player",
+    "Select Player",
+    "Create New Player",
+};
+
+LarkString* Texts()
+{
+    static LarkString texts[ProfileMgr::kTextCount] = {
+        kDefaultTexts[0], kDefaultTexts[1], kDefaultTexts[2],  kDefaultTexts[3], kDefaultTexts[4],
+        kDefaultTexts[5], kDefaultTexts[6], kDefaultTexts[7],  kDefaultTexts[8], kDefaultTexts[9],
+        kDefaultTexts[10], kDefaultTexts[11], kDefaultTexts[12],
+    };
+    return texts;
+}
+
+// The int32 at the front of a stored file; false when too short.
+bool StoredVersion(const Buffer& bytes, int32_t& version)
+{
+    if (bytes.GetDataLen() < 4)
+        return false;
+    const uint8_t* d = bytes.GetDataPtr();
+    version = int32_t(uint32_t(d[0]) | uint32_t(d[1]) << 8 | uint32_t(d[2]) << 16 | uint32_t(d[3]) << 24);
+    return true;
+}
+
+// A profile's memory is newer than its file while it is dirty: reading the
+// file then would throw the player's unsaved progress away.
+Profile* LoadUnlessDirty(Profile* profile, bool load)
+{
+    if (profile != nullptr && load && !profile->mDirty)
+        profile->Load();
+    return profile;
+}
+
+// prefix + the decimal id + ".dat", in the form Profile::GetFilePath
+// writes it (no sign, no leading zero, within int32); the id in n.
+bool ParseProfileFileName(const std::string& name, const std::string& prefix, int32_t& n)
+{
+    const std::string suffix = ".dat";
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.empty() || digits.size() > 10 || (digits.size() > 1 && digits[0] == '0'))
+        return false;
+    int64_t value = 0;
+    for (char c : digits)
+    {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value > INT32_MAX - 1)
+        return false;
+    n = int32_t(value);
+    return true;
+}
+}
+
+ProfileMgr::ProfileMgr(LarkAppBase* app, Factory factory) : mApp(app), mFactory(std::move(factory))
+{
+    Clear();
+}
+
+ProfileMgr::~ProfileMgr()
+{
+    // Dialogs still shown report to the application from now on (unless
+    // the application itself is already gone).
+    if (mApp == nullptr || gLarkApp != mApp)
+        return;
+    for (Dialog* dialog : mApp->mDialogList)
+        if (dialog->mDialogListener == this)
+            dialog->mDialogListener = mApp;
+}
+
+std::string ProfileMgr::GetKeyPrefix()
+{
+    return std::string();
+}
+
+int32_t ProfileMgr::GetDataVersion()
+{
+    return 1;
+}
+
+void ProfileMgr::SyncExtraData(DataSync&) {}
+
+LarkString ProfileMgr::GetText(int index)
+{
+    if (index < 0 || index >= kTextCount)
+        return LarkString();
+    return Texts()[index];
+}
+
+void ProfileMgr::SetTexts(const Localizer& table, int first, int last)
+{
+    int count = std::min(kTextCount - 1, last - first);
+    for (int i = 0; i <= count; ++i)
+        Texts()[i] = table.GetString(first + i);
+}
+
+void ProfileMgr::SetText(int index, const LarkString& text)
+{
+    if (index >= 0 && index < kTextCount)
+        Texts()[index] = text;
+}
+
+void ProfileMgr::ResetTexts()
+{
+    for (int i = 0; i < kTextCount; ++i)
+        Texts()[i] = kDefaultTexts[i];
+}
+
+LarkString ProfileMgr::GetTextOf(ProfileMgr* manager, int index)
+{
+    if (manager != nullptr)
+        return manager->GetText(index);
+    if (index < 0 || index >= kTextCount)
+        return LarkString();
+    return Texts()[index];
+}
+
+void ProfileMgr::Clear()
+{
+    mCurrentProfile = nullptr;
+    mTargetProfile = nullptr;
+    mLastId = 0;
+    mProfiles.clear();
+    mListDirty = true;
+}
+
+std::string ProfileMgr::GetKeyName(const std::string& name)
+{
+    return GetKeyPrefix() + name;
+}
+
+std::string ProfileMgr::GetListFilePath()
+{
+    return GetProfileFolder() + GetKeyName("users.dat");
+}
+
+Profile* ProfileMgr::MakeProfile()
+{
+    Profile* profile = mFactory ? mFactory() : new Profile();
+    assert(profile != nullptr && "ProfileMgr: the factory made no profile");
+    return profile;
+}
+
+int32_t ProfileMgr::NextFreeId()
+{
+    // A new player never takes over a file already in the folder (a list
+    // that was lost or set aside, a newer program's players) nor an id
+    // the list holds; the search is bounded, the next id after it used.
+    RefPtr<Profile> probe = MakeProfile();
+    int32_t id = mLastId + 1;
+    for (int tries = 0; tries < 1000 && id < INT32_MAX; ++tries, ++id)
+    {
+        bool listed = std::any_of(mProfiles.begin(), mProfiles.end(),
+                                  [id](const RefPtr<Profile>& p) { return p->mId == id; });
+        probe->mId = id;
+        std::string full = GetUserFileFullPath(probe->GetFilePath());
+        if (!listed && (full.empty() || !mApp->FileExists(full, true)))
+            return id;
+    }
+    return id;
+}
+
+Profile* ProfileMgr::AddProfile(const LarkString& name, bool failIfExists)
+{
+    Profile* existing = FindProfile(name, false);
+    if (existing != nullptr)
+        return failIfExists ? nullptr : existing;
+    RefPtr<Profile> profile = MakeProfile();
+    profile->mName = name;
+    profile->mId = NextFreeId();
+    mLastId = profile->mId;
+    mProfiles.push_back(profile);
+    mListDirty = true;
+    if (mSaveOnAdd)
+        SaveProfiles();
+    return profile.Get();
+}
+
+Profile* ProfileMgr::FindProfile(const LarkString& name, bool load)
+{
+    for (const RefPtr<Profile>& profile : mProfiles)
+        if (profile->mName.CompareNoCase(name) == 0)
+            return LoadUnlessDirty(profile.Get(), load);
+    return nullptr;
+}
+
+Profile* ProfileMgr::FindProfileById(int32_t id, bool load)
+{
+    for (const RefPtr<Profile>& profile : mProfiles)
+        if (profile->mId == id)
+            return LoadUnlessDirty(profile.Get(), load);
+    return nullptr;
+}
+
+Profile* ProfileMgr::GetLastProfile()
+{
+    if (mProfiles.empty())
+        return nullptr;
+    return LoadUnlessDirty(mProfiles.back().Get(), true);
+}
+
+void ProfileMgr::SetCurrentProfile(Profile* profile)
+{
+    if (mCurrentProfile)
+        mCurrentProfile->SaveIfDirty();
+    mCurrentProfile = profile;
+}
+
+void ProfileMgr::SaveCurrentProfile()
+{
+    if (mCurrentProfile)
+        mCurrentProfile->SaveIfDirty();
+}
+
+void ProfileMgr::RemoveProfile(Profile* profile)
+{
+    auto found = std::find_if(mProfiles.begin(), mProfiles.end(),
+                              [profile](const RefPtr<Profile>& p) { return p.Get() == profile; });
+    if (found != mProfiles.end())
+        mProfiles.erase(found);
+}
+
+bool ProfileMgr::LoadProfiles(const LarkString& defaultName)
+{
+    if (!ReadListFile() && defaultName.IsEmpty())
+        return false;
+    LarkString name;
+    if (mApp->RegistryReadLarkString(GetKeyName("UserProfile"), name) && !name.IsEmpty())
+        mCurrentProfile = FindProfile(name, true);
+    int id = 0;
+    if (!mCurrentProfile && mApp->RegistryReadInteger(GetKeyName("UserProfileInt"), id))
+        mCurrentProfile = FindProfileById(id, true);
+    if (!mCurrentProfile)
+        mCurrentProfile = GetLastProfile();
+    if (!mCurrentProfile && !defaultName.IsEmpty())
+        mCurrentProfile = AddProfile(defaultName, true);
+    return true;
+}
+
+void ProfileMgr::SyncList(DataSync& sync)
+{
+    int32_t format = kListFormatVersion;
+    sync.SyncLong(format);
+    int32_t managerVersion = GetDataVersion();
+    if (mVersionFirst)
+    {
+        sync.SyncLong(managerVersion);
+        sync.SetVersion(managerVersion);
+    }
+    sync.SyncLong(mLastId);
+    int32_t count = int32_t(mProfiles.size());
+    sync.SyncLong(count);
+    if (sync.IsReading())
+    {
+        // An entry takes at least its id and a name length.
+        if (count < 0 || count > sync.GetReader()->GetBytesLeft() / 6)
+            ThrowOakException("ProfileMgr: %d profiles do not fit in the list file", int(count));
+        mProfiles.clear();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            RefPtr<Profile> profile = MakeProfile();
+            profile->SyncIdAndName(sync);
+            mProfiles.push_back(profile);
+        }
+    }
+    else
+    {
+        for (RefPtr<Profile>& profile : mProfiles)
+            profile->SyncIdAndName(sync);
+    }
+    if (format < 2)
+        return;
+    if (!mVersionFirst)
+    {
+        sync.SyncLong(managerVersion);
+        sync.SetVersion(managerVersion);
+    }
+    SyncExtraData(sync);
+}
+
+bool ProfileMgr::ReadListFile()
+{
+    std::string path = GetListFilePath();
+    mListReadOnly = false;
+    mListWasDamaged = false;
+    Buffer bytes;
+    bool fromFirstFolder = false;
+    if (!mApp->mUserDataMgr->ReadFile(path, bytes, &fromFirstFolder, false))
+    {
+        Clear();
+        return false;
+    }
+    Clear();
+    int32_t format = 0;
+    if (StoredVersion(bytes, format) && format > kListFormatVersion)
+    {
+        // A newer program's list: an empty list here, and the file stays.
+        mListReadOnly = true;
+        mListDirty = false;
+        ReportPlayerFileProblem(FormatString("Player list %s is of format %d, newer than this program's %d; "
+                                             "it is left as it is and not written.",
+                                             path.c_str(), int(format), int(kListFormatVersion)));
+        return true;
+    }
+    DataSync sync;
+    sync.SetReaderBuffer(bytes);
+    try
+    {
+        SyncList(sync);
+    }
+    catch (const OakException& e)
+    {
+        Clear();
+        mListWasDamaged = true;
+        if (SetUserFileAside(path))
+            ReportPlayerFileProblem("Player list " + path + " is damaged (" + e.what() + "); kept as " + path +
+                                    ".bad, the list starts empty.");
+        else
+        {
+            mListReadOnly = true;
+            ReportPlayerFileProblem("Player list " + path + " is damaged (" + e.what() +
+                                    ") and could not be set aside; it is not written.");
+        }
+        return false;
+    }
+    mListDirty = false;
+    if (fromFirstFolder)
+        CopyFilesToSecondFolder();
+    return true;
+}
+
+void ProfileMgr::CopyFilesToSecondFolder()
+{
+    mListDirty = true;
+    SaveProfiles();
+    for (const RefPtr<Profile>& profile : mProfiles)
+        mApp->mUserDataMgr->CopyToSecondFolder(profile->GetFilePath());
+}
+
+bool ProfileMgr::WriteListFile()
+{
+    DataSync sync;
+    sync.SetWriterMemory(1024);
+    try
+    {
+        SyncList(sync);
+        sync.AlignToByte();
+    }
+    catch (const OakException& e)
+    {
+        ReportPlayerFileProblem("Player list " + GetListFilePath() + " not written: " + e.what());
+        return false;
+    }
+    const DataWriter* writer = sync.GetWriter();
+    return mApp->WriteUserFile(GetListFilePath(), writer->GetData(), uint32_t(writer->GetLength()), false);
+}
+
+bool ProfileMgr::SaveProfiles()
+{
+    if (GetProfileFolder().empty())
+        return true;
+    bool saved = true;
+    if (mCurrentProfile)
+    {
+        mApp->RegistryWriteInteger(GetKeyName("UserProfileInt"), mCurrentProfile->mId);
+        mApp->RegistryWriteLarkString(GetKeyName("UserProfile"), mCurrentProfile->mName);
+        saved = mCurrentProfile->SaveIfDirty();
+    }
+    if (!mListDirty)
+        return saved;
+    if (mListReadOnly)
+    {
+        ReportPlayerFileProblem("Player list " + GetListFilePath() + " is not written: the file there is kept.");
+        return false;
+    }
+    mListDirty = false;
+    if (WriteListFile())
+        return saved;
+    mListDirty = true;
+    ReportPlayerFileProblem("Player list " + GetListFilePath() + " could not be written; the previous file is kept.");
+    return false;
+}
+
+void ProfileMgr::CreateDebugProfiles(bool create)
+{
+    if (create)
+    {
+        for (int i = 0; i < 20; ++i)
+            AddProfile(FormatLarkString("DebugProfile%02d", i), true);
+        return;
+    }
+    ProfileList doomed;
+    for (const RefPtr<Profile>& profile : mProfiles)
+        if (!profile->mName.IsWide() && StartsWithNoCase(profile->mName.ToStdString(), "DebugProfile"))
+            doomed.push_back(profile);
+    for (const RefPtr<Profile>& profile : doomed)
+    {
+        if (mCurrentProfile == profile)
+            mCurrentProfile = nullptr;
+        profile->DeleteFile();
+        RemoveProfile(profile.Get());
+    }
+    mListDirty = true;
+}
+
+void ProfileMgr::RecoverProfiles()
+{
+    std::string listPath = GetListFilePath();
+    // The old list is copied aside before anything is written.
+    if (!BackUpUserFile(listPath, ".bak"))
+    {
+        ReportPlayerFileProblem("Player list " + listPath + " could not be copied to " + listPath +
+                                ".bak; the players are not recovered.");
+        return;
+    }
+    mListReadOnly = false;
+    mProfiles.clear();
+    std::vector<std::string> names;
+    ListDirectory(GetUserFileFullPath(GetProfileFolder()), names, false);
+    RefPtr<Profile> probe = MakeProfile();
+    std::vector<int32_t> ids;
+    for (const std::string& name : names)
+    {
+        int32_t n = 0;
+        if (ParseProfileFileName(name, probe->GetFilePrefix(), n))
+            ids.push_back(n);
+    }
+    // The folder's listing order is the file system's: by number, the
+    // result is the same on every machine.
+    std::sort(ids.begin(), ids.end());
+    for (int32_t n : ids)
+    {
+        RefPtr<Profile> profile = MakeProfile();
+        profile->mName = FormatLarkString("user%03d", int(n));
+        profile->mId = n;
+        profile->mDirty = false;
+        // As adding gives last id + 1, then the file's id passes it.
+        mLastId = std::max(mLastId + 1, n + 1);
+        mProfiles.push_back(profile);
+    }
+    mListDirty = true;
+    SaveProfiles();
+    LoadProfiles(LarkString());
+}
+
+void ProfileMgr::WriteProfileNames()
+{
+    std::string text;
+    for (const RefPtr<Profile>& profile : mProfiles)
+    {
+        std::string name = profile->mName.IsWide() ? profile->mName.ToUTF8() : profile->mName.ToStdString();
+        text += FormatString("%d ", int(profile->mId)) + name + "\n";
+    }
+    std::string path = GetProfileFolder() + "_ProfileNames.txt";
+    if (!mApp->WriteUserFile(path, text.data(), uint32_t(text.size()), true))
+        ReportPlayerFileProblem("Player names could not be written to " + path + ".");
+}
+
+}

@@ -1,0 +1,272 @@
+#include "profiles/Profile.h"
+
+#include "tests/support/ProfileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Lark;
+using namespace ProfileTest;
+
+TEST(Profile, ReadsFixtureFilesByTheirTrailerAndVersion)
+{
+    struct Case
+    {
+        const char* mFixture; // "" for no file at all
+        bool mChecksummedBefore;
+        int32_t mScore;
+        int32_t mGems;
+        bool mChecksummedAfter;
+        bool mNewer;
+        bool mDamaged;
+    };
+    // Before each load the profile holds gems 5: a field the file's version
+    // lacks keeps it; a reset gives -1 and sets the flag.
+    const Case cases[] = {
+        {"p13_signed.dat", true, 1234, 56, true, false, false},
+        {"p13_bad_trailer.dat", true, 1234, 56, false, false, false},
+        {"p13_twelve_bytes.dat", true, 1234, 56, false, false, false},
+        {"p13_unsigned_long.dat", true, 1234, 56, false, false, false},
+        {"p13_signed.dat", false, 1234, 56, false, false, false},
+        {"p12_signed.dat", true, 777, 5, true, false, false},
+        {"p14_newer.dat", false, -1, -1, true, true, false},
+        {"p13_truncated.dat", false, -1, -1, true, false, true},
+        {"p_three_bytes.dat", false, -1, -1, true, false, true},
+        {"", false, -1, -1, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mFixture);
+        Files files;
+        std::string original;
+        if (*c.mFixture != 0)
+        {
+            original = Fixture(c.mFixture);
+            files.Put("user3.dat", original);
+        }
+        RefPtr<TestProfile> profile = new TestProfile();
+        profile->mId = 3;
+        profile->mScore = 0;
+        profile->mGems = 5;
+        profile->mChecksummed = c.mChecksummedBefore;
+        profile->Load();
+        EXPECT_EQ(profile->mScore, c.mScore);
+        EXPECT_EQ(profile->mGems, c.mGems);
+        EXPECT_EQ(profile->mChecksummed, c.mChecksummedAfter);
+        EXPECT_EQ(profile->mFileWasNewer, c.mNewer);
+        EXPECT_EQ(profile->mNoSave, c.mNewer);
+        EXPECT_EQ(profile->mFileWasDamaged, c.mDamaged);
+        EXPECT_FALSE(profile->mDirty);
+        // Problems are reported; a newer file stays, a damaged one is kept aside.
+        EXPECT_EQ(GetLastPlayerFileReport().empty(), !c.mNewer && !c.mDamaged);
+        if (c.mNewer)
+            EXPECT_EQ(files.Read("user3.dat"), original);
+        if (c.mDamaged)
+        {
+            EXPECT_FALSE(files.Exists("user3.dat"));
+            EXPECT_EQ(files.Read("user3.dat.bad"), original);
+        }
+    }
+}
+
+TEST(Profile, SaveWritesVersionDataAndTheTrailerOfAChecksummedProfile)
+{
+    Files files;
+    RefPtr<TestProfile> profile = new TestProfile();
+    profile->mId = 3;
+    profile->mScore = 1234;
+    profile->mGems = 56;
+    profile->mDirty = true;
+    EXPECT_EQ(profile->GetFilePath(), "users/user3.dat");
+    ASSERT_TRUE(profile->SaveIfDirty());
+    EXPECT_FALSE(profile->mDirty);
+    // The same bytes as the script's encoder, keyed with the same key.
+    EXPECT_EQ(files.Read("user3.dat"), Fixture("p13_signed.dat"));
+
+    profile->mChecksummed = false;
+    ASSERT_TRUE(profile->Save());
+    EXPECT_EQ(files.Read("user3.dat"), Fixture("p13_twelve_bytes.dat"));
+
+    // A clean profile is not written.
+    files.Put("user3.dat", "untouched");
+    EXPECT_TRUE(profile->SaveIfDirty());
+    EXPECT_EQ(files.Read("user3.dat"), "untouched");
+}
+
+TEST(Profile, FileNamesFollowIdAndPrefix)
+{
+    Files files;
+    class NetProfile : public Profile
+    {
+    public:
+        std::string GetFilePrefix() override { return "net"; }
+    };
+    RefPtr<Profile> plain = new Profile();
+    EXPECT_EQ(plain->GetFilePath(), "users/user0.dat");
+    RefPtr<Profile> net = new NetProfile();
+    net->mId = 12;
+    EXPECT_EQ(net->GetFilePath(), "users/net12.dat");
+    net->mId = -2;
+    EXPECT_EQ(net->GetFilePath(), "users/net-2.dat");
+}
+
+TEST(Profile, ANewerFileIsNeverWrittenOver)
+{
+    Files files;
+    const std::string newer = Fixture("p14_newer.dat");
+    files.Put("user5.dat", newer);
+    RefPtr<TestProfile> profile = new TestProfile();
+    profile->mId = 5;
+    profile->Load();
+    EXPECT_NE(GetLastPlayerFileReport().find("newer"), std::string::npos) << GetLastPlayerFileReport();
+    profile->mScore = 10;
+    profile->mDirty = true;
+    EXPECT_TRUE(profile->SaveIfDirty());
+    EXPECT_FALSE(profile->mDirty);
+    EXPECT_EQ(files.Read("user5.dat"), newer);
+}
+
+TEST(Profile, ADamagedFileIsKeptAsideBeforeTheNextSave)
+{
+    Files files;
+    const std::string damaged = Fixture("p13_truncated.dat");
+    files.Put("user4.dat", damaged);
+    RefPtr<TestProfile> profile = new TestProfile();
+    profile->mId = 4;
+    profile->Load();
+    EXPECT_NE(GetLastPlayerFileReport().find("user4.dat.bad"), std::string::npos) << GetLastPlayerFileReport();
+    profile->mScore = 1234;
+    profile->mGems = 56;
+    ASSERT_TRUE(profile->Save());
+    EXPECT_EQ(files.Read("user4.dat"), Fixture("p13_signed.dat"));
+    EXPECT_EQ(files.Read("user4.dat.bad"), damaged);
+}
+
+TEST(Profile, NoSaveWritesNothingAndAFailedWriteStaysDirty)
+{
+    Files files;
+    RefPtr<TestProfile> placeholder = new TestProfile();
+    placeholder->mId = -1;
+    placeholder->mNoSave = true;
+    placeholder->mDirty = true;
+    EXPECT_TRUE(placeholder->SaveIfDirty());
+    EXPECT_FALSE(placeholder->mDirty);
+    EXPECT_FALSE(files.Exists("user-1.dat"));
+
+    // A folder in the file's place: the write fails, the old entry stays.
+    std::filesystem::create_directories(files.User("user6.dat/inside"));
+    RefPtr<TestProfile> profile = new TestProfile();
+    profile->mId = 6;
+    profile->mDirty = true;
+    EXPECT_FALSE(profile->SaveIfDirty());
+    EXPECT_TRUE(profile->mDirty);
+    EXPECT_NE(GetLastPlayerFileReport().find("could not be written"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(files.User("user6.dat/inside")));
+}
+
+TEST(Profile, DeleteFileRemovesItAndCallsTheHook)
+{
+    Files files;
+    class CountingProfile : public TestProfile
+    {
+    public:
+        int mDeleted = 0;
+        void OnFileDeleted() override { ++mDeleted; }
+    };
+    RefPtr<CountingProfile> profile = new CountingProfile();
+    profile->mId = 2;
+    ASSERT_TRUE(profile->Save());
+    ASSERT_TRUE(files.Exists("user2.dat"));
+    profile->DeleteFile();
+    EXPECT_FALSE(files.Exists("user2.dat"));
+    EXPECT_EQ(profile->mDeleted, 1);
+}
+
+namespace
+{
+// A profile of about 256 KB of one byte value, so that a save takes a while.
+class BulkProfile : public TestProfile
+{
+public:
+    std::string mBulk;
+    void SyncData(DataSync& sync) override
+    {
+        TestProfile::SyncData(sync);
+        int32_t size = int32_t(mBulk.size());
+        sync.SyncLong(size);
+        if (sync.IsReading())
+        {
+            if (size < 0 || size > sync.GetReader()->GetBytesLeft())
+                ThrowOakException("bulk size %d", int(size));
+            mBulk.assign(size_t(size), '\0');
+        }
+        sync.SyncBytes(mBulk.data(), size);
+    }
+};
+
+// The child: saves the profile again and again, alternating between two
+// contents, and writes one byte to the pipe after each completed save. It
+// never returns; the parent kills it.
+[[noreturn]] void SaveForever(BulkProfile& profile, int pipe)
+{
+    for (uint32_t round = 0;; ++round)
+    {
+        profile.mScore = int32_t(round % 2);
+        profile.mBulk.assign(256 * 1024, round % 2 == 0 ? 'A' : 'B');
+        profile.Save();
+        char done = 1;
+        if (write(pipe, &done, 1) != 1)
+            _exit(2);
+    }
+}
+}
+
+TEST(Profile, AKilledSaveLeavesTheOldOrTheNewFile)
+{
+    Files files;
+    RefPtr<BulkProfile> first = new BulkProfile();
+    first->mId = 9;
+    first->mBulk.assign(256 * 1024, 'A');
+    first->mScore = 0;
+    ASSERT_TRUE(first->Save());
+    // Killed after different numbers of completed saves: the kill lands at
+    // whatever point the next save has reached.
+    for (int saves : {1, 2, 3, 5, 8, 13})
+    {
+        SCOPED_TRACE(saves);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            close(fds[0]);
+            SaveForever(*first, fds[1]);
+        }
+        close(fds[1]);
+        int seen = 0;
+        char byte = 0;
+        while (seen < saves && read(fds[0], &byte, 1) == 1)
+            ++seen;
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        close(fds[0]);
+        EXPECT_EQ(seen, saves);
+        EXPECT_TRUE(WIFSIGNALED(status));
+
+        RefPtr<BulkProfile> read = new BulkProfile();
+        read->mId = 9;
+        read->Load();
+        EXPECT_FALSE(read->mFileWasDamaged) << GetLastPlayerFileReport();
+        EXPECT_TRUE(read->mChecksummed);
+        ASSERT_EQ(read->mBulk.size(), 256u * 1024u);
+        char expected = read->mScore == 0 ? 'A' : 'B';
+        EXPECT_EQ(read->mBulk.find_first_not_of(expected), std::string::npos);
+    }
+}
