@@ -625,6 +625,21 @@ def levellist_seeds():
     }
 
 
+def story_seeds():
+    return {
+        "panels.xml": b'<SetDefaults/>\n<Story>\n'
+                      b'<Panel image="a" music="Boss" musicrestart="1">Two  spaces</Panel>\n'
+                      b'<Panel><Overlay image="o" x="4" y="5"/><Bubble x="9" arrow="rul" sub="PlayerName">Hi %s1</Bubble>'
+                      b'</Panel>\n'
+                      b'<Panel copyover="-1" type="Bubble" width="300">Above the copies</Panel>\n'
+                      b'<Panel copyover="1"><Text y="28" indent="40">Line</Text>Late<Overlay color="0x60000020"/>'
+                      b'</Panel>\n</Story>\n',
+        "macros.xml": b'<DefSub id="t">Hello</DefSub>\n<Story><Panel><DoSub id="t"/></Panel>'
+                      b'<IfDef val="pc"><Panel music="menu">pc</Panel></IfDef></Story>\n'
+                      b'<IncludeFile path="story.xml" once="1"/>\n',
+    }
+
+
 def background_seeds():
     return {
         "settings.xml": b'<DefVals scroll="0.5"/>\n'
@@ -760,6 +775,7 @@ TARGETS = {
     "replayevent": replayevent_seeds,
     "savegame": savegame_seeds,
     "gameprofile": gameprofile_seeds,
+    "story": story_seeds,
 }
 
 

@@ -21,7 +21,7 @@
 #include "progress/TrophyMgr.h"
 #include "standins/ProgressStandIns.h"
 #include "profiles/HighScoreList.h"
-#include "standins/ShellStandIns.h"
+#include "shell/StoryParser.h"
 
 #include "PhysObj.h"
 #include "graphics/fonts/ImageFont.h"

@@ -4,7 +4,7 @@
 #include "MyApp.h"
 
 #include "common/DisplayMode.h"
-#include "standins/ShellStandIns.h"
+#include "effects/TransitionScreen.h"
 
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"

@@ -13,7 +13,10 @@
 #include "progress/ProgressServices.h"
 #include "progress/TrophyMgr.h"
 #include "standins/ProgressStandIns.h"
-#include "standins/ShellStandIns.h"
+#include "effects/TransitionScreen_Orb.h"
+#include "effects/TransitionScreen_Paddle.h"
+#include "effects/TransitionScreen_Paddle2.h"
+#include "shell/LoadingScreen.h"
 
 #include "sound/MusicInterface.h"
 #include "widgets/Dialog.h"

@@ -20,7 +20,8 @@
 #include "standins/ProgressStandIns.h"
 #include "profiles/HighScoreList.h"
 #include "profiles/PlayerFiles.h"
-#include "standins/ShellStandIns.h"
+#include "dialogs/MyDialogSkin.h"
+#include "shell/StoryParser.h"
 
 #include "graphics/ImageUtil.h"
 #include "resources/ResourceManager.h"
@@ -202,8 +203,7 @@ void MyApp::RebuildUIResources()
 
 void MyApp::InstallDialogSkin()
 {
-    // The game's dialog skin joins with the shell's screens; until then
-    // dialogs keep the library's skin.
+    gDialogSkin = new MyDialogSkin();
     if (FONT_TINY_SYS != nullptr)
     {
         SetDefaultSmallFont(FONT_TINY_SYS, false);

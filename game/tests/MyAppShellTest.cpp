@@ -10,7 +10,7 @@
 #include "profiles/HighScoreList.h"
 #include "profiles/PlayerFiles.h"
 #include "standins/ProgressStandIns.h"
-#include "standins/ShellStandIns.h"
+#include "effects/TransitionScreen.h"
 
 #include "imagecodecs/ImageLoader.h"
 #include "sound/MusicInterface.h"
@@ -319,7 +319,7 @@ TEST_F(MyAppShell, TheMidpointBuildsTheNextScreenOnceAndTheTransitionGoes)
         ShellApp app;
         app.StartTransition(kCount, c.kind, false);
         ASSERT_NE(app.mTransition, nullptr);
-        EXPECT_EQ(app.mTransition->mMidpoint, c.midpoint) << c.kind;
+        EXPECT_EQ(app.mTransition->GetMidpoint(), c.midpoint) << c.kind;
         for (int t = 1; t < c.midpoint; ++t)
             app.Step();
         EXPECT_EQ(app.mMidpoints, 0) << c.kind;
