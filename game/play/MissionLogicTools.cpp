@@ -185,8 +185,7 @@ void MissionLogic::ReloadMission()
     if (mMode == kModeMission && levels != nullptr)
         if (MissionInfo* mission = levels->GetMission(mProfileLevel))
             mMission = mission;
-    const std::string name = mMission ? mMission->GetBackground() : std::string();
-    if (name.empty() || !mBackground->LoadFile("levels/backgrounds/" + name))
+    if (!LoadBackgroundFile(mMission ? mMission->GetBackground() : std::string()))
         mBackground->UseRelaxBackground();
 }
 

@@ -165,7 +165,7 @@ public:
         MyApp::UpdateFrames();
         if (++mUpdates == kGiveUpUpdates)
             PushQuit();
-        if (GetScreen() != Screen::kTitle || mPhase == kDone)
+        if (mMainMenu == nullptr || mPhase == kDone)
             return;
         if (mBoard == nullptr)
             StartBoard();

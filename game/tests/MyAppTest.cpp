@@ -9,6 +9,9 @@
 #include "common/ResourceIds.h"
 #include "effects/ParticleEmitters.h"
 #include "scenery/BackgroundMgr.h"
+#include "profiles/HighScoreList.h"
+#include "profiles/PlayerFiles.h"
+#include "progress/MyProfileMgr.h"
 #include "standins/ProgressStandIns.h"
 
 #include "platform/PlatformSDL.h"
@@ -157,8 +160,8 @@ TEST_F(MyAppStartup, LoadingScreenThenTheMenuThenAQuitWithStatusZeroAndTheSettin
         EXPECT_EQ(app.GetString("FATAL_ERROR"), GetLocString(210));
         EXPECT_TRUE(GetStringTable().IsDefined("nofb"));
         EXPECT_FALSE(GetStringTable().IsDefined("ads"));
-        EXPECT_EQ(Profile::GetProfileFolder(), "users/");
-        EXPECT_EQ(Profile::GetMaxNameLength(), 30);
+        EXPECT_EQ(GetProfileFolder(), "users/");
+        EXPECT_EQ(MyProfileMgr::kMaxNameLength, 30);
         // Only the loading screen's own group is in; "Init" waits for the
         // loading thread, which the loading screen starts.
         ASSERT_NE(app.mLoadingScreen, nullptr);
