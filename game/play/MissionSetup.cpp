@@ -66,17 +66,6 @@ PlayerProfileLink* CurrentPlayerLink()
     return link.get();
 }
 
-Dialog* MakeHintDialog(GameLogic* game, int textId, int flag, bool checkbox)
-{
-    (void)game;
-    TutorialDialog* hint = new TutorialDialog(textId, 0, -1);
-    hint->mHintFlag = flag;
-    if (checkbox)
-        hint->AddCheckbox(kDontShowAgainText);
-    hint->Layout();
-    return hint;
-}
-
 Dialog* MakeQuitConfirm(GameLogic* game, int textId, int buttonTextId)
 {
     (void)game;
@@ -110,7 +99,7 @@ void InstallAppHooks()
 
     GameLogic::AppHooks& g = GameLogic::sHooks;
     if (!g.mMakeHintDialog)
-        g.mMakeHintDialog = MakeHintDialog;
+        g.mMakeHintDialog = MakeMissionHintDialog;
     if (!g.mMakeQuitConfirm)
         g.mMakeQuitConfirm = MakeQuitConfirm;
     if (!g.mQuitToMainMenu)
@@ -142,6 +131,17 @@ void StartMissionGame(Board* board, MissionInfo* mission, int mode)
         return;
     InstallMissionMode(board->GetApp());
     board->StartGame(new MissionLogic(board, mode, mission));
+}
+
+Dialog* MakeMissionHintDialog(GameLogic* game, int textId, int flag, bool checkbox)
+{
+    (void)game;
+    TutorialDialog* hint = new TutorialDialog(textId, 0, -1);
+    hint->mHintFlag = flag;
+    if (checkbox)
+        hint->AddCheckbox(kDontShowAgainText);
+    hint->Layout();
+    return hint;
 }
 
 PlayerProfileLink* MakeBulwarkPlayerLink(BulwarkProfile* profile)

@@ -248,7 +248,7 @@ private:
 
     // Where to point for an orb left, in window pixels; false when none
     // stands. The player keeps to one orb while its shots hit, and moves
-    // on to the next after two misses.
+    // on to the next after three misses.
     bool PickTarget(LevelInstance* level, int& x, int& y)
     {
         const int orbs = CountOrbs(level);
@@ -260,7 +260,7 @@ private:
             ++mMisses;
         mTargetLevel = level;
         mOrbsAtLaunch = orbs;
-        int index = (mMisses / 2) % orbs;
+        int index = (mMisses / 3) % orbs;
         for (const RefPtr<PhysObj>& obj : level->GetObjects())
         {
             if (obj->GetClassType() != WaterBall::kClassType || !obj->IsVisible() || !obj->IsCollidable())
@@ -278,6 +278,11 @@ private:
                 ux /= length;
                 uy /= length;
             }
+            // Missed shots at the same orb spread out around the aim.
+            const float spread = 0.07f * static_cast<float>((mMisses * 3) % 7 - 3);
+            const float rx = ux * std::cos(spread) - uy * std::sin(spread);
+            uy = ux * std::sin(spread) + uy * std::cos(spread);
+            ux = rx;
             // Far from the paddle, so that one pixel turns it little.
             x = 512 + static_cast<int>(std::lround(330.0f * ux));
             y = 384 - static_cast<int>(std::lround(330.0f * uy));
@@ -304,6 +309,11 @@ private:
                     logic->GetCurrentRound(), logic->GetShotsUsed(), logic->GetShotsTakenCount(), lv ? lv->GetPlayState() : -1, orbs,
                     logic->GetTransition() != nullptr, GetDialog(42) != nullptr, GetDialog(33) != nullptr, (int)mDialogList.size(),
                     lv && lv->GetPaddle() ? lv->GetPaddle()->HasBallsReady() : -1);
+            if (lv && orbs <= 4)
+                for (const RefPtr<PhysObj>& o : lv->GetObjects())
+                    if (o->GetClassType() == WaterBall::kClassType && o->IsVisible())
+                        fprintf(stderr, "   orb %.0f %.0f shell %d coll %d\n", o->GetPosition().x, o->GetPosition().y,
+                                0, o->IsCollidable());
             if (lv)
                 for (const RefPtr<PhysObj>& b : lv->GetBalls())
                     fprintf(stderr, "   ball %.1f %.1f v %.2f %.2f rot %.2f\n", b->GetPosition().x, b->GetPosition().y,
