@@ -772,10 +772,10 @@ TARGETS = {
     "level": level_seeds,
     "levellist": levellist_seeds,
     "background": background_seeds,
+    "story": story_seeds,
+    "gameprofile": gameprofile_seeds,
     "replayevent": replayevent_seeds,
     "savegame": savegame_seeds,
-    "gameprofile": gameprofile_seeds,
-    "story": story_seeds,
 }
 
 

@@ -11,6 +11,9 @@
 #include "levels/MissionInfo.h"
 #include "net/HTTPDemoBridge.h"
 #include "objects/GameObjectFactory.h"
+#include "play/GameLogic.h"
+#include "play/GamePad.h"
+#include "play/TutorialDialog.h"
 #include "scenery/BackgroundMgr.h"
 #include "shell/ServiceLayer.h"
 #include "shell/SkuMgr.h"
@@ -86,6 +89,7 @@ void MyApp::Construct()
     mDefault3D = true;
     mScreenSlots = {&mBoard,       &mCreditsScreen, &mFameScreen, &mLevelScreen,
                     &mLoadingScreen, &mMainMenu,    &mMapScreen,  &mStoryScreen};
+    mGamePad = new GamePad();
     mLeaderboardMgr = new LeaderboardMgr(this);
     mLevelParser = new LevelParser();
     mLevelParser->mProgressHook = [this](int mode) { return GetMaxProfileProgress(mode, false); };
@@ -139,9 +143,18 @@ void MyApp::InstallGameHooks()
     BackgroundMgr::sHooks.mMusicChangePending = [this] { return mMusicDelay > 0; };
     ToolTipHelper::sScreenTransitionRunning = [this] { return mTransition != nullptr; };
     ToolTipHelper::sHintDialogOnTop = [] { return IsTopDialog(42); };
-    // A hint on top holds the tips back (the hint dialog exempts its own
-    // few texts once it exists).
-    ToolTipHelper::sTipsAllowed = [] { return !IsTopDialog(42); };
+    // A hint on top holds the tips back, but for the hint dialog's own few
+    // texts.
+    ToolTipHelper::sTipsAllowed = [this] { return TutorialDialog::AllowsOtherPopups(this); };
+    GameLogic::AppHooks& game = GameLogic::sHooks;
+    game.mQuitToMainMenu = [this] { QuitToMainMenu(); };
+    game.mStartBoard = [this](bool fresh) { StartBoard(fresh); };
+    game.mPlayMusicTrack = [this](int track) { PlayMusicTrack(track, false); };
+    game.mMusicChangePending = [this] { return mMusicDelay > 0; };
+    game.mIsMusicPlaying = [this](int track) { return mMusicInterface != nullptr && mMusicInterface->IsPlaying(track); };
+    game.mLastModalCloseUpdate = [this] { return mLastModalCloseUpdate; };
+    game.mGamePad = mGamePad.Get();
+    InstallHintDialogHooks();
 }
 
 void MyApp::RemoveGameHooks()
@@ -151,6 +164,14 @@ void MyApp::RemoveGameHooks()
     ToolTipHelper::sScreenTransitionRunning = nullptr;
     ToolTipHelper::sHintDialogOnTop = nullptr;
     ToolTipHelper::sTipsAllowed = nullptr;
+    GameLogic::AppHooks& game = GameLogic::sHooks;
+    game.mQuitToMainMenu = nullptr;
+    game.mStartBoard = nullptr;
+    game.mPlayMusicTrack = nullptr;
+    game.mMusicChangePending = nullptr;
+    game.mIsMusicPlaying = nullptr;
+    game.mLastModalCloseUpdate = nullptr;
+    game.mGamePad = nullptr;
     if (gPhysObjFactory == CreateGameObject)
         gPhysObjFactory = nullptr;
 }
@@ -164,6 +185,7 @@ void MyApp::UpdateFrames()
 {
     LarkAppBase::UpdateFrames();
     mNetMgr->Update();
+    mGamePad->Update();
     MusicTick();
     if (gPropertiesReloaded)
     {
@@ -304,7 +326,7 @@ void MyApp::RequestExit(bool exit)
 
 bool MyApp::DebugKeyDown(int key)
 {
-    if (!(mDebugSwitch && mDebugKeys))
+    if (!(mDebugSwitch && IsDebugMode()))
         return LarkAppBase::DebugKeyDown(key);
     const bool control = mWidgetManager->mKeyDown[kKeyControl];
     if (control && key == 'J')

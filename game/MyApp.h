@@ -15,6 +15,7 @@ namespace Lark
 
 class BulwarkProfile;
 class Dialog;
+class GamePad;
 class HTTPDemoBridge;
 class HighScoreList;
 class LeaderboardMgr;
@@ -184,6 +185,7 @@ public:
     StoryParser* mStoryParser = nullptr;   // owned
     TrophyMgr* mTrophyMgr = nullptr;       // owned
     LeaderboardMgr* mLeaderboardMgr = nullptr; // owned
+    RefPtr<GamePad> mGamePad;
 
     // The screens; null when absent. Each in the widget manager while set.
     Widget* mBoard = nullptr;

@@ -10,6 +10,8 @@
 #include "effects/ParticleEmitters.h"
 #include "levels/LevelParser.h"
 #include "objects/Material.h"
+#include "play/Board.h"
+#include "play/GameLogic.h"
 #include "shell/SkuMgr.h"
 #include "standins/MainMenuStandIn.h"
 #include "progress/BulwarkProfile.h"
@@ -18,14 +20,15 @@
 #include "progress/ProgressServices.h"
 #include "progress/TrophyMgr.h"
 #include "standins/ProgressStandIns.h"
+#include "dialogs/MyDialogSkin.h"
 #include "profiles/HighScoreList.h"
 #include "profiles/PlayerFiles.h"
-#include "dialogs/MyDialogSkin.h"
 #include "shell/StoryParser.h"
 
 #include "graphics/ImageUtil.h"
 #include "resources/ResourceManager.h"
 #include "sound/MusicInterface.h"
+#include "widgets/Dialog.h"
 #include "widgets/SimpleOptionsDialog.h"
 
 #include "parse/ParseErrorBox.h"
@@ -87,7 +90,11 @@ void MyApp::LoadStringsAndDefinitions()
     ProfileMgr::SetTexts(GetStringTable(), 174, 186);
     for (const FrameworkText& text : kFrameworkTexts)
         SetString(text.mId, GetLocString(text.mText));
+    Dialog::SetButtonCaptions(GetLocString(2), GetLocString(3), GetLocString(0), GetLocString(1));
     ApplyColorNameTable();
+    const LarkString& group = GetLocString(6);
+    if (!group.IsEmpty() && group.CharAt(0) < 0x80)
+        SetDigitGroupSeparator(char(group.CharAt(0)));
     // A broken story offers retry or cancel; cancel ends the run (status 1).
     mStoryParser->Parse("properties/story.xml", true);
     while (!mTrophyMgr->Init())
@@ -211,6 +218,9 @@ void MyApp::InstallDialogSkin()
     }
     Material::LoadImageParams();
     ClearGameGlobalMaps();
+    Board* board = static_cast<Board*>(mBoard);
+    if (board != nullptr && board->GetLogic() != nullptr)
+        board->GetLogic()->ReloadGraphics(true);
 }
 
 void MyApp::OnLoadingDone()

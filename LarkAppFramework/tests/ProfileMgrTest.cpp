@@ -222,6 +222,8 @@ TEST(ProfileMgr, RecoveryRebuildsTheListFromTheProfileFiles)
         files.Put(name, "x");
     TestProfileMgr manager(&files.mApp);
     manager.RecoverProfiles();
+    EXPECT_EQ(manager.mListSaves, 1); // adds without saving, then saves once
+    EXPECT_TRUE(manager.mSaveOnAdd);
     EXPECT_EQ(NamesOf(manager), (std::vector<std::string>{"user003", "user007"}));
     EXPECT_EQ(IdsOf(manager), (std::vector<int32_t>{3, 7}));
     EXPECT_EQ(manager.mLastId, 8);

@@ -89,10 +89,15 @@ Board::Board(MyApp* app)
     mClock = [] { return GetTicksMs(); };
     mAcceptsFocus = true;
     CreateButtons();
+    // The application's board is the one level pictures are drawn on.
+    if (app != nullptr)
+        gAppBoard = this;
 }
 
 Board::~Board()
 {
+    if (gAppBoard == this)
+        gAppBoard = nullptr;
     delete mEditor;
     for (Widget*& kept : mKeptDialogs)
     {
@@ -100,7 +105,7 @@ Board::~Board()
         kept = nullptr;
     }
     RemoveAllWidgets(true, false);
-    delete mPauseButton;
+    mRetiredLogic = nullptr;
     mLogic = nullptr;
 }
 
@@ -127,15 +132,18 @@ void Board::CreateButtons()
         *b.mSlot = button;
         AddWidget(button);
     }
-    // Drawn by the board itself over the dimmed game, never in the child
-    // pass: centred on the screen, its label's width + 50 wide.
+    // A child for its clicks, drawn by the board itself over the dimmed
+    // game, never in the child pass: centred on the screen, its label's
+    // width + 50 wide.
     DialogButton* pause = gDialogSkin ? gDialogSkin->CreateButton(kPauseButton, this, GetLocString(10), nullptr)
                                       : new DialogButton(nullptr, kPauseButton, this);
     pause->mVisible = false;
     const int labelWidth = pause->mFont != nullptr ? pause->mFont->StringWidth(pause->mLabel) : 100;
     const int height = pause->mHeight > 0 ? pause->mHeight : 40;
     pause->Resize((974 - labelWidth) / 2, (768 - height) / 2, labelWidth + 50, height);
+    pause->mFlagsRemove |= FlagDraw;
     mPauseButton = pause;
+    AddWidget(pause);
 }
 
 LarkAppBase* Board::GetAppBase() const
@@ -149,6 +157,11 @@ LarkAppBase* Board::GetAppBase() const
 
 void Board::SetLogic(GameLogic* logic)
 {
+    // The mode being replaced may be the caller (a failed restore shows the
+    // load error from inside the mode and its replay manager): it lives on
+    // until the board's next update.
+    if (mLogic.Get() != logic)
+        mRetiredLogic = mLogic;
     mLogic = logic;
 }
 
@@ -161,6 +174,7 @@ bool Board::IsPlayback() const
 
 void Board::Update()
 {
+    mRetiredLogic = nullptr;
     if (gPropertiesReloaded && mLogic)
         mLogic->FlushTextImages();
     if (IsPaused())
@@ -953,7 +967,7 @@ void Board::DrawAimCursor(Graphics* g)
     LarkAppBase* app = GetAppBase();
     if (mAimCursorAlpha <= 0 || app == nullptr || app->mCursor != kHiddenCursor || !IsMouseOverBoard())
         return;
-    // The arrow's tip, its top-left corner, is the mouse point.
+    // Centred on the mouse point.
     Image* image = IMAGE_MOUSEARROW;
     if (image == nullptr || !mLogic)
         return;
@@ -975,9 +989,11 @@ void Board::DrawAimCursor(Graphics* g)
     g->SetColor(Color(255, 255, 255, mAimCursorAlpha));
     const float sx = app->mWidth > 0 ? static_cast<float>(mWidth) / static_cast<float>(app->mWidth) : 1.0f;
     const float sy = app->mHeight > 0 ? static_cast<float>(mHeight) / static_cast<float>(app->mHeight) : 1.0f;
+    const float w = static_cast<float>(image->GetWidth());
+    const float h = static_cast<float>(image->GetHeight());
     if (sx != 1.0f || sy != 1.0f)
         g->PushScale(sx, sy, x, y);
-    g->DrawImageF(image, x, y);
+    g->DrawImageF(image, x - w / 2.0f, y - h / 2.0f);
     if (sx != 1.0f || sy != 1.0f)
         g->PopTransform();
     g->PopState();

@@ -22,7 +22,6 @@ class ImageMgr;
 class LarkAppBase;
 class LarkString;
 class LevelInfo;
-class MissionInfo;
 class MyApp;
 class ParticleSystem;
 class SoundMgr;
@@ -36,8 +35,9 @@ extern float gDrawInterpolationFraction;
 extern int gThumbnailWidth;
 
 class Board;
-// The application's board, when it has made one; level thumbnails are
-// rendered on it (else on a board of their own). Not owned.
+// The application's board (the last board made with an application, until
+// it goes); level thumbnails are rendered on it, else on a board of their
+// own. Not owned.
 extern Board* gAppBoard;
 
 // Renders the level's preview of width pixels (256 when 0) into info's
@@ -94,7 +94,9 @@ public:
 
     MyApp* GetApp() const { return mApp; }
     GameLogic* GetLogic() const { return mLogic.Get(); }
-    // Installs the mode (null: none); the board keeps a reference.
+    // Installs the mode (null: none); the board keeps a reference. The mode
+    // it replaces is released at the next update, so a mode may replace
+    // itself.
     void SetLogic(GameLogic* logic);
     SoundMgr* GetSoundMgr() const { return mSounds.get(); }
     // The particles of the game (a ParticleMgr), drawn over the level.
@@ -277,6 +279,7 @@ protected:
     int mFastForwardFrames = 0;
     int mStepsPerFrame = 1;
     RefPtr<GameLogic> mLogic;
+    RefPtr<GameLogic> mRetiredLogic; // the mode replaced last, kept to the next update
     int mFocusFrame = -1;
     int mMouseSettle = kMouseSettleUpdates;
     RefPtr<ImageMgr> mImageMgr;
@@ -298,7 +301,7 @@ protected:
     bool mRefreshImages = false;
     bool mPreviewAnimated = false;
     int mStepIndex = 0;
-    ButtonWidget* mPauseButton = nullptr; // not a child: the board draws it; owned
+    ButtonWidget* mPauseButton = nullptr;  // child, drawn by the board itself; owned
     ButtonWidget* mReplayButton = nullptr; // child; owned
 };
 

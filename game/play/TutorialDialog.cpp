@@ -12,6 +12,7 @@
 #include "levels/MissionInfo.h"
 #include "math/Interpolation.h"
 #include "parse/Localizer.h"
+#include "play/GameLogic.h"
 #include "play/PlayerProfileLink.h"
 #include "widgets/DialogButton.h"
 #include "widgets/DialogSkin.h"
@@ -42,10 +43,10 @@ struct PowerupText
 };
 
 constexpr PowerupText kPowerupTexts[] = {
-    {kPowerupGuide, 237},        {kPowerupBulletTime, 235}, {kPowerupStickyPaddle, 243},
+    {kPowerupGuide, 237},         {kPowerupBulletTime, 235},   {kPowerupStickyPaddle, 243},
     {kPowerupExplosiveBall, 239}, {kPowerupKatamariBall, 238}, {kPowerupLaserBall, 242},
-    {kPowerupMultiBall, 240},    {kPowerupTractorBeam, 244}, {kPowerupGrowPaddle, 241},
-    {kPowerupBorder, 236},       {kPowerupBoost, 245},      {kPowerupChooseTwo, 234},
+    {kPowerupMultiBall, 240},     {kPowerupTractorBeam, 244},  {kPowerupGrowPaddle, 241},
+    {kPowerupBorder, 236},        {kPowerupBoost, 245},        {kPowerupChooseTwo, 234},
     {kPowerupShuffle, 233},
 };
 
@@ -213,11 +214,15 @@ void TutorialDialog::AddMorePages(LarkString& body)
         if (i == mMorePages)
         {
             body = body.Substr(0, at);
-            Font* font = mSkin ? (mSkin->mTextFont != nullptr ? mSkin->mTextFont : mSkin->mLinesFont) : nullptr;
+            Font* font =
+                mSkin ? (mSkin->mTextFont != nullptr ? mSkin->mTextFont : mSkin->mLinesFont) : nullptr;
             mMoreButton = new SimpleLabelButton(font, GetLocString(kMoreTextId), kMoreButtonId, this, false);
-            mMoreButton->mLabelColors[SimpleLabelButton::STATE_NORMAL] = Color::ColorFromIntAlpha(0x00FFFF, 255);
-            mMoreButton->mLabelColors[SimpleLabelButton::STATE_OVER] = Color::ColorFromIntAlpha(0x00FF00, 255);
-            mMoreButton->mLabelColors[SimpleLabelButton::STATE_PRESSED] = Color::ColorFromIntAlpha(0x248349, 255);
+            mMoreButton->mLabelColors[SimpleLabelButton::STATE_NORMAL] =
+                Color::ColorFromIntAlpha(0x00FFFF, 255);
+            mMoreButton->mLabelColors[SimpleLabelButton::STATE_OVER] =
+                Color::ColorFromIntAlpha(0x00FF00, 255);
+            mMoreButton->mLabelColors[SimpleLabelButton::STATE_PRESSED] =
+                Color::ColorFromIntAlpha(0x248349, 255);
             AddWidget(mMoreButton);
             return;
         }
@@ -250,6 +255,9 @@ void TutorialDialog::Layout()
     RemoveMoreButton();
     int width = GetLocalizedInt(mTextId, "width", kDefaultWidth);
     mDrawPicture = GetLocalizedInt(mTextId, "drawpic", mDrawPicture ? 1 : 0) != 0;
+    // Without the mentor's pictures the text takes the picture's room.
+    if (sMentorPicture == nullptr && sAltMentorPicture == nullptr)
+        mDrawPicture = false;
     mAltPicture = false;
 
     LarkString header = mHeaderText;
@@ -277,7 +285,8 @@ void TutorialDialog::Layout()
     {
         mNoButton->mLabel = GetLocString(mSecondButtonTextId);
         int widest = MaxVisibleButtonWidth(mYesButton, mNoButton);
-        int insets = mContentInsets.mLeft + mContentInsets.mTop + mContentInsets.mRight + mContentInsets.mBottom;
+        int insets =
+            mContentInsets.mLeft + mContentInsets.mTop + mContentInsets.mRight + mContentInsets.mBottom;
         width = std::max(width, 2 * widest + insets + mButtonGap + 40);
     }
 
@@ -401,14 +410,7 @@ void TutorialDialog::Show()
     app->AddDialogObject(this);
     const bool screenTransition = sHooks.mScreenTransitionRunning && sHooks.mScreenTransitionRunning();
     if (!screenTransition)
-    {
-        if (mTransition == 3)
-            FadeIn();
-        else if (mTransition == 2)
-            ZoomIn();
-        else if (mTransition == 1)
-            SlideInFromTop();
-    }
+        Appear(mTransition);
     if (app->mWidgetManager != nullptr)
     {
         app->mWidgetManager->SetFocus(this);
@@ -496,7 +498,7 @@ void TutorialDialog::KeyChar(uint16_t character)
         return;
     case '{':
     case '}':
-        ShowTutorialDialogPreview(-2 - (character == '{' ? 1 : 0));
+        ShowTutorialDialogPreview(std::max(TutorialDialogPreviewIndex() + (character == '{' ? -1 : 1), 0));
         return;
     default:
         SimpleDialog::KeyChar(character);
@@ -642,7 +644,9 @@ std::vector<PreviewEntry> BuildPreviewList()
         if (id != 1051)
             texts.push_back(id);
     }
-    for (int id : {725, 726, 727, 728, 729, 1051, 1056, 728})
+    // Entries 0 to 30 (31 texts; a repeat of 728 after 1056 would push the
+    // power-up hints past the list's 46 entries).
+    for (int id : {725, 726, 727, 728, 729, 1051, 1056})
         texts.push_back(id);
     for (size_t i = 0; i < texts.size(); ++i)
     {
@@ -651,10 +655,10 @@ std::vector<PreviewEntry> BuildPreviewList()
     }
     list.push_back({730, -1, -1, 0});
     list.push_back({731, -1, -1, 0});
-    for (PowerupBits bit : {kPowerupBorder, kPowerupGuide, kPowerupStickyPaddle, kPowerupKatamariBall,
-                            kPowerupMultiBall, kPowerupLaserBall, kPowerupBulletTime, kPowerupGrowPaddle,
-                            kPowerupTractorBeam, kPowerupExplosiveBall, kPowerupBoost, kPowerupChooseTwo,
-                            kPowerupShuffle})
+    for (PowerupBits bit :
+         {kPowerupBorder, kPowerupGuide, kPowerupStickyPaddle, kPowerupKatamariBall, kPowerupMultiBall,
+          kPowerupLaserBall, kPowerupBulletTime, kPowerupGrowPaddle, kPowerupTractorBeam,
+          kPowerupExplosiveBall, kPowerupBoost, kPowerupChooseTwo, kPowerupShuffle})
         list.push_back({TutorialDialog::PowerupTextId(bit), -1, 0, bit});
     return list;
 }
@@ -663,19 +667,18 @@ int gLastPreview = 0;
 
 }
 
+int TutorialDialogPreviewIndex()
+{
+    return gLastPreview;
+}
+
 void ShowTutorialDialogPreview(int index)
 {
     LarkAppBase* app = gLarkApp;
     if (app == nullptr)
         return;
     const std::vector<PreviewEntry> list = BuildPreviewList();
-    // -2 and -3 step forwards and backwards from the last one (the dialog's
-    // own keys); -1 shows the last one again.
-    if (index == -2)
-        index = gLastPreview + 1;
-    else if (index == -3)
-        index = gLastPreview - 1;
-    else if (index < 0)
+    if (index < 0)
         index = gLastPreview;
     index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
     gLastPreview = index;
@@ -698,6 +701,47 @@ void ShowTutorialDialogPreview(int index)
     dialog->mNoPopup = true;
     dialog->mTransition = 0;
     dialog->Show();
+}
+
+// ---- The game modes' hooks.
+
+namespace
+{
+
+constexpr int kQuitConfirmDialogId = 5;
+constexpr int kQuitHeaderText = 28;
+constexpr int kQuitSecondButtonText = 1;
+constexpr int kDontShowAgainText = 733;
+
+}
+
+void InstallHintDialogHooks()
+{
+    GameLogic::sHooks.mMakeHintDialog = [](GameLogic*, int textId, int flag, bool checkbox) -> Dialog*
+    {
+        auto* dialog = new TutorialDialog(textId, 0, -1);
+        dialog->mHintFlag = flag;
+        if (checkbox)
+            dialog->AddCheckbox(kDontShowAgainText);
+        dialog->Layout();
+        dialog->Appear(dialog->mTransition);
+        return dialog;
+    };
+    GameLogic::sHooks.mMakeQuitConfirm = [](GameLogic*, int textId, int buttonTextId) -> Dialog*
+    {
+        auto* dialog = new TutorialDialog(textId, buttonTextId, kQuitSecondButtonText);
+        dialog->mId = kQuitConfirmDialogId;
+        dialog->mHeaderTextId = kQuitHeaderText;
+        dialog->Layout();
+        return dialog;
+    };
+    GameLogic::sHooks.mTopHintText = []() -> int
+    {
+        if (gLarkApp == nullptr || gLarkApp->mDialogList.empty())
+            return -1;
+        auto* hint = dynamic_cast<TutorialDialog*>(gLarkApp->mDialogList.back());
+        return hint != nullptr && hint->mId == TutorialDialog::kDialogId ? hint->mTextId : -1;
+    };
 }
 
 }

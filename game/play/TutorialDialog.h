@@ -91,14 +91,14 @@ public:
     void ButtonDepress(int id) override;
 
     // Fields the callers set before Show (see the constructors' starts).
-    int mArrowDir = 0;  // 0 up, 1 down, 2 left, 3 right
+    int mArrowDir = 0; // 0 up, 1 down, 2 left, 3 right
     int mArrow1 = kNoArrow;
     int mArrow2 = kNoArrow;
     int mArrow3 = kNoArrow;
     LarkString mButtonText;
     int mButtonTextId = -1;
     int mSecondButtonTextId = -1;
-    SimpleCheckbox* mCheckbox = nullptr;   // child; owned
+    SimpleCheckbox* mCheckbox = nullptr; // child; owned
     int mCheckboxTextId = -1;
     int mTextId = -1;
     int mExtraTextId = -1;
@@ -112,13 +112,13 @@ public:
     int mPosX = -1000;
     int mPosY = -1000;
     PowerupBits mPowerupKind = 0;
-    Widget* mAnchorWidget = nullptr;       // not owned
+    Widget* mAnchorWidget = nullptr; // not owned
     std::vector<LarkString> mSubstitutions;
     SimpleLabelButton* mMoreButton = nullptr; // child; owned
     int mMorePages = 0;
     LarkString mHeaderText;
     int mHeaderTextId = -1;
-    int mTransition = -1;  // 1 slide from the top, 2 zoom, 3 fade; -1 becomes 2
+    int mTransition = -1; // 1 slide from the top, 2 zoom, 3 fade; -1 becomes 2
     int mHintFlag = -1;
     int mXAnchor = -1;
     int mYAnchor = -1;
@@ -146,9 +146,17 @@ private:
     PlayerProfileLink* Profile() const;
 };
 
+// Installs the game modes' hint hooks (GameLogic::sHooks): the hint
+// dialog of a text and flag (with the "don't show again" box for the
+// power-up hint flags), the quit question as a two-button hint, and the
+// text of the top hint. The application calls it once at start-up.
+void InstallHintDialogHooks();
+
 // Developer preview of the hint list (debug keys of the menu, the map and
 // the game): closes an open hint and shows entry index (negative: the last
 // one again; limited to 0..45).
 void ShowTutorialDialogPreview(int index);
+// The entry the preview showed last.
+int TutorialDialogPreviewIndex();
 
 }

@@ -237,9 +237,17 @@ public:
     Lark::ProfileNameDialogInterface* CreateNameDialog(bool rename) override { return new TestNameDialog(rename); }
     Lark::ProfileUserDialogInterface* CreateUserDialog() override { return new TestUserDialog(); }
 
+    bool SaveProfiles() override
+    {
+        ++mListSaves;
+        return ProfileMgr::SaveProfiles();
+    }
+
     TestUserDialog* Users() { return dynamic_cast<TestUserDialog*>(mApp->GetDialog(DIALOG_USERS)); }
     TestNameDialog* Name(int id) { return dynamic_cast<TestNameDialog*>(mApp->GetDialog(id)); }
     TestProfile* Current() { return static_cast<TestProfile*>(mCurrentProfile.Get()); }
+
+    int mListSaves = 0;
 };
 
 }
