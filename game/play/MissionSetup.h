@@ -5,8 +5,6 @@ namespace Lark
 
 class Board;
 class BulwarkProfile;
-class Dialog;
-class GameLogic;
 class MissionInfo;
 class MyApp;
 class PlayerProfileLink;
@@ -25,9 +23,5 @@ void StartMissionGame(Board* board, MissionInfo* mission, int mode);
 // hint dialog read and set of the player. The caller owns it; null for a
 // null profile.
 PlayerProfileLink* MakeBulwarkPlayerLink(BulwarkProfile* profile);
-
-// The hint dialog (id 42) of a text that remembers a profile flag, with the
-// "don't show again" box when asked; laid out, not yet shown.
-Dialog* MakeMissionHintDialog(GameLogic* game, int textId, int flag, bool checkbox);
 
 }
