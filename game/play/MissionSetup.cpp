@@ -87,6 +87,8 @@ void InstallAppHooks()
     GameLogic::AppHooks& g = GameLogic::sHooks;
     if (!g.mMakeHintDialog)
         InstallHintDialogHooks();
+    if (!g.mStartBoard)
+        g.mStartBoard = [](bool fresh) { if (LiveApp()) LiveApp()->StartBoard(fresh); };
     if (!g.mQuitToMainMenu)
         g.mQuitToMainMenu = [] { if (LiveApp()) LiveApp()->QuitToMainMenu(); };
     if (!g.mPlayMusicTrack)

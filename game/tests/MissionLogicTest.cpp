@@ -2,7 +2,12 @@
 // against the ball allowance, winning and failing per mode, restarts, the
 // player's attempts, the hints for new players, and the saved form.
 #include "GameBench.h"
+#include "FileTestFolder.h"
 #include "core/OakException.h"
+#include "files/PathUtil.h"
+#include "graphics/Color.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
 #include "levels/MissionInfo.h"
@@ -22,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -650,5 +656,71 @@ TEST(MissionSync, AStreamBefore109HasNoPerfectFlag)
         in.SetVersion(version);
         logic->AfterSync(in);
         EXPECT_EQ(logic->GetPerfectFlag(), version >= 109) << version;
+    }
+}
+
+// ---- Previews
+
+namespace
+{
+
+// Puts the process's user data and cache folders back.
+struct FolderScope
+{
+    std::string mUserData = GetAppDataDir();
+    std::string mCache = GetCacheDir();
+    ~FolderScope()
+    {
+        SetBaseFolder(mUserData);
+        SetCacheDir(mCache);
+        gThumbnailMode = 0;
+    }
+};
+
+}
+
+TEST(MissionPreviews, PreviewFilesGoToTheUserDataFolderOnly)
+{
+    FileTestFolder home;
+    FolderScope folders;
+    MissionBench bench;
+    RefPtr<MissionInfo> mission = MakeMission({"first_light.bin"});
+    MissionLogic* logic = bench.Start(mission.Get(), GameLogic::kModeChallenge);
+    gThumbnailMode = 3;
+
+    SetBaseFolder(home.Path());
+    SetCacheDir(home.Path() + "/cached/");
+    logic->RenderRoundPreviews(0);
+    ASSERT_NE(mission->GetLevel(0)->GetThumbnail(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(home.Path() + "/cached/thumbnails_debug/first_light.png"));
+
+    // A cache folder outside the user data folder (here: relative to the
+    // level data) gets nothing.
+    mission->ClearLevelThumbnails();
+    SetBaseFolder(home.Path());
+    SetCacheDir("cached/");
+    logic->RenderRoundPreviews(0);
+    EXPECT_NE(mission->GetLevel(0)->GetThumbnail(), nullptr) << "the preview is still drawn";
+    EXPECT_FALSE(std::filesystem::exists("cached"));
+}
+
+TEST(MissionPreviews, StackedPreviewDrawsTheRoundsAskedFor)
+{
+    MissionBench bench;
+    MissionLogic* logic = bench.Start(MakeMission(kThreeLevels).Get(), GameLogic::kModeChallenge);
+    EXPECT_FALSE(logic->HasAnimatedPreview());
+    // The drawing origin and the background come back where they were.
+    MemoryImage canvas;
+    canvas.Create(64, 48);
+    Graphics g(&canvas);
+    g.PushScale(0.0625f, 0.0625f, 0.0f, 0.0f);
+    for (int first : {-1, 0, 2})
+    {
+        logic->DrawPreview(&g, 1, first);
+        g.SetColor(Color(0, 0, 0));
+        g.FillRect(0, 0, 1024, 768);
+        g.SetColor(Color(255, 0, 0));
+        g.FillRect(0, 0, 16, 16);
+        EXPECT_EQ(canvas.GetBits()[0] & 0xFFFFFF, 0xFF0000u) << first;
     }
 }

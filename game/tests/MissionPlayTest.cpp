@@ -248,7 +248,7 @@ private:
 
     // Where to point for an orb left, in window pixels; false when none
     // stands. The player keeps to one orb while its shots hit, and moves
-    // on to the next after three misses.
+    // on to the next after seven misses, spreading its aim meanwhile.
     bool PickTarget(LevelInstance* level, int& x, int& y)
     {
         const int orbs = CountOrbs(level);
@@ -260,7 +260,7 @@ private:
             ++mMisses;
         mTargetLevel = level;
         mOrbsAtLaunch = orbs;
-        int index = (mMisses / 3) % orbs;
+        int index = (mMisses / 7) % orbs;
         for (const RefPtr<PhysObj>& obj : level->GetObjects())
         {
             if (obj->GetClassType() != WaterBall::kClassType || !obj->IsVisible() || !obj->IsCollidable())
@@ -279,7 +279,8 @@ private:
                 uy /= length;
             }
             // Missed shots at the same orb spread out around the aim.
-            const float spread = 0.07f * static_cast<float>((mMisses * 3) % 7 - 3);
+            static const int kSteps[7] = {0, 1, -1, 2, -2, 3, -3};
+            const float spread = 0.05f * static_cast<float>(kSteps[mMisses % 7]);
             const float rx = ux * std::cos(spread) - uy * std::sin(spread);
             uy = ux * std::sin(spread) + uy * std::cos(spread);
             ux = rx;
