@@ -1,6 +1,7 @@
 #include "play/MissionSetup.h"
 
 #include "MyApp.h"
+#include "levels/LevelInstance.h"
 #include "levels/MissionInfo.h"
 #include "play/Board.h"
 #include "play/GameFactories.h"
@@ -97,6 +98,19 @@ void InstallAppHooks()
         gCurrentPlayerLink = CurrentPlayerLink;
 }
 
+// The level pictures of a mission, drawn as the map shows them: every
+// round built by a preview game of the mission on the given board.
+void RenderMissionThumbnails(Board* board, MissionInfo* mission)
+{
+    RefPtr<MissionLogic> preview(new MissionLogic(board, GameLogic::kModeMission, mission));
+    preview->BuildRoundLevels();
+    preview->RenderRoundPreviews(0);
+    // Not detached: that would drop the pictures just made.
+    for (int i = 0; i < preview->GetRoundCount(); ++i)
+        if (LevelInstance* level = preview->GetRoundLevel(i))
+            level->Clear();
+}
+
 GameLogic* MakeSavedMission(Board* board, int mode)
 {
     return new MissionLogic(board, mode, nullptr);
@@ -108,6 +122,8 @@ void InstallMissionMode(MyApp* app)
 {
     gMissionApp = app;
     InstallAppHooks();
+    if (!gMissionThumbnailRenderer)
+        gMissionThumbnailRenderer = RenderMissionThumbnails;
     for (int mode : {GameLogic::kModeMission, GameLogic::kModeChallenge, GameLogic::kModeMissionRun})
         RegisterGameLogicType(mode, [mode](Board* board) { return MakeSavedMission(board, mode); });
 }

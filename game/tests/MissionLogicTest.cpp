@@ -385,6 +385,68 @@ TEST(MissionLogic, AMissingRoundFileShowsTheLoadErrorWithTheFileAndItsError)
     EXPECT_EQ(bench.mBoard->GetLogic()->GetMode(), GameLogic::kModeBare) << "a bare game stands behind it";
 }
 
+// The last round's end goes into the player's progress by mode.
+TEST(MissionLogic, TheLastRoundsResultGoesIntoTheProfileByMode)
+{
+    struct Case
+    {
+        int mode;
+        int recordShots;   // the mission record's best shots (rounds in mode 6)
+        int reached;       // levels reached afterwards
+    };
+    const Case cases[] = {
+        {GameLogic::kModeMission, 3, 1},
+        {GameLogic::kModeMissionRun, 1, 0},
+        {GameLogic::kModeChallenge, -1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        MissionBench bench;
+        RefPtr<MissionInfo> mission = MakeMission({"first_light.bin"});
+        MissionLogic* logic = bench.Start(mission.Get(), c.mode);
+        logic->SetShots(3, 3);
+        logic->GetLevel()->AddScore(2500);
+        logic->OnLevelEnd();
+        EXPECT_TRUE(logic->IsFinished());
+        ProfileRecord* record = bench.mProfile->FindMissionRecord(mission->GetId(), false);
+        EXPECT_EQ(record != nullptr ? record->mBestShots : -1, c.recordShots);
+        if (record != nullptr && c.recordShots >= 0)
+            EXPECT_EQ(record->mBestScore, 2500);
+        EXPECT_EQ(bench.mProfile->GetLevelsReached(), c.reached);
+    }
+}
+
+// Developer keys act only with the developer switch, and keep their values
+// in range.
+TEST(MissionLogic, DeveloperKeysKeepTheirLimits)
+{
+    MissionBench bench;
+    MissionLogic* logic = bench.Start(MakeMission({"first_light.bin"}, 3, 4, 1).Get(), GameLogic::kModeChallenge);
+    EXPECT_FALSE(logic->KeyChar('a')) << "no developer switch";
+    EXPECT_EQ(logic->GetShotLimit(), 1);
+    bench.mApp.mDebugKeys = true;
+    EXPECT_TRUE(logic->KeyChar('A'));
+    EXPECT_EQ(logic->GetShotLimit(), 1) << "A at an allowance of 1 leaves 1";
+    EXPECT_TRUE(logic->KeyChar('a'));
+    EXPECT_EQ(logic->GetShotLimit(), 2);
+    logic->SetShots(2, 2);
+    EXPECT_TRUE(logic->KeyChar('b'));
+    EXPECT_EQ(logic->GetShotsUsed(), 2) << "b at the allowance leaves it";
+    EXPECT_TRUE(logic->KeyChar('B'));
+    EXPECT_EQ(logic->GetShotsUsed(), 1);
+    EXPECT_EQ(logic->GetShotsTakenCount(), 1);
+    int challenge = 20;
+    MissionLogic::sHooks.mChallengeNumber = [&challenge] { return challenge; };
+    MissionLogic::sHooks.mSetChallengeNumber = [&challenge](int n) { challenge = n; };
+    logic->KeyChar('}');
+    EXPECT_EQ(challenge, 20);
+    logic->KeyChar('{');
+    EXPECT_EQ(challenge, 19);
+    EXPECT_EQ(logic->GetMission()->GetBackground(), "challenge/background_challenge19.xml");
+    bench.mApp.mDebugKeys = false;
+}
+
 // ---- Hints
 
 TEST(MissionHints, LevelStartHintByMissionIndex)

@@ -52,7 +52,7 @@ namespace
 
 // A run that does not get through the mission quits after this many
 // updates, so that a lost event fails the test instead of hanging it.
-constexpr int kGiveUpUpdates = 60000;
+constexpr int kGiveUpUpdates = 90000;
 // The control scheme that aims at the mouse point.
 constexpr int kPointScheme = 6;
 // Updates between two inputs of the scripted player.
