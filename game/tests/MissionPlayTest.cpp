@@ -24,6 +24,7 @@
 #include "play/LevelTransition.h"
 #include "play/MissionLogic.h"
 #include "progress/BulwarkProfile.h"
+#include "progress/MyProfileMgr.h"
 #include "streams/DataSync.h"
 #include "support/GameResourceManifest.h"
 #include "tests/support/SDLTestEvents.h"
@@ -96,6 +97,8 @@ public:
     std::string mMissionId;
     bool mMissionOver = false;
     int mClicksOnDialogs = 0;
+    int mRestarts = 0;
+    int mLastRound = 0;
     int mLaunches = 0;
     bool mMeterFollowed = true;
 
@@ -122,7 +125,10 @@ private:
     {
         if (mTransition != nullptr || ++mMenuUpdates < 20)
             return;
-        // The player prefers aiming at the mouse point.
+        // A new player (the name dialog is not part of this run), who
+        // prefers aiming at the mouse point.
+        if (GetCurrentProfile() == nullptr)
+            mProfileMgr->SetCurrentProfile(mProfileMgr->AddProfile(LarkString("Ann"), false));
         if (BulwarkProfile* player = GetCurrentProfile())
             player->SetControlScheme(kPointScheme);
         Click(512, 600);
@@ -148,13 +154,23 @@ private:
         else if (auto* round = dynamic_cast<LevelTransition*>(transition))
         {
             const int r = logic->GetCurrentRound();
-            if (round->IsVertical() && round->GetDistance() == 1.0f &&
+            if (round->IsVertical() && round->GetDistance() == 1.0f && logic->GetCurrentRound() > 0 &&
                 (mVerticalRounds.empty() || mVerticalRounds.back() != r))
                 mVerticalRounds.push_back(r);
         }
         if (ParticleSystem* particles = board->GetParticles())
             mMostTitles = std::max(mMostTitles, particles->CountById(kParticleIdIntroText));
         const int round = logic->GetCurrentRound();
+        if (round < mLastRound)
+        {
+            // Out of balls: the mission starts again; what counts is the
+            // attempt that wins.
+            ++mRestarts;
+            mVerticalRounds.clear();
+            mRoundStartShots.clear();
+            mRoundEndShots.clear();
+        }
+        mLastRound = round;
         while (static_cast<int>(mRoundStartShots.size()) <= round)
         {
             if (!mRoundStartShots.empty())
@@ -473,7 +489,8 @@ TEST_F(MissionPlay, TheDataSetMissionPlayedByMouseEndsWithItsMedalInThePlayerFil
     const int medal = record->mBestShots <= app.mGold ? 0 : record->mBestShots <= app.mSilver ? 1 : 2;
     EXPECT_EQ(medal, app.mMedal);
     EXPECT_EQ(stored->GetLevelsReached(), 1) << "the mission won moves the player on";
-    std::printf("mission %s won with %d shots (gold %d, silver %d): medal %d; %d launches, %d dialogs closed\n",
+    std::printf("mission %s won with %d shots (gold %d, silver %d): medal %d; %d launches, %d dialogs closed, "
+                "%d restarts\n",
                 app.mMissionId.c_str(), app.mShotsUsed, app.mGold, app.mSilver, app.mMedal, app.mLaunches,
-                app.mClicksOnDialogs);
+                app.mClicksOnDialogs, app.mRestarts);
 }
