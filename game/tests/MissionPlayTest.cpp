@@ -314,28 +314,6 @@ private:
         if (logic == nullptr)
             return;
         Watch(logic);
-        if (getenv("M3M_DEBUG") && mUpdates % 1000 == 0)
-        {
-            LevelInstance* lv = logic->GetLevel();
-            int orbs = 0;
-            if (lv)
-                for (const RefPtr<PhysObj>& obj : lv->GetObjects())
-                    if (obj->GetClassType() == WaterBall::kClassType && obj->IsVisible())
-                        ++orbs;
-            fprintf(stderr, "u%d round %d used %d taken %d state %d orbs %d trans %d d42 %d d33 %d dlgs %d ready %d\n", mUpdates,
-                    logic->GetCurrentRound(), logic->GetShotsUsed(), logic->GetShotsTakenCount(), lv ? lv->GetPlayState() : -1, orbs,
-                    logic->GetTransition() != nullptr, GetDialog(42) != nullptr, GetDialog(33) != nullptr, (int)mDialogList.size(),
-                    lv && lv->GetPaddle() ? lv->GetPaddle()->HasBallsReady() : -1);
-            if (lv && orbs <= 4)
-                for (const RefPtr<PhysObj>& o : lv->GetObjects())
-                    if (o->GetClassType() == WaterBall::kClassType && o->IsVisible())
-                        fprintf(stderr, "   orb %.0f %.0f shell %d coll %d\n", o->GetPosition().x, o->GetPosition().y,
-                                0, o->IsCollidable());
-            if (lv)
-                for (const RefPtr<PhysObj>& b : lv->GetBalls())
-                    fprintf(stderr, "   ball %.1f %.1f v %.2f %.2f rot %.2f\n", b->GetPosition().x, b->GetPosition().y,
-                            b->GetVelocity().x, b->GetVelocity().y, lv->GetPaddle()->GetRotation());
-        }
         if (mQuitPushed || CloseDialog() || logic->GetTransition() != nullptr)
             return;
         LevelInstance* level = logic->GetLevel();
