@@ -510,9 +510,9 @@ void MissionLogic::ShowOutOfBallsNotice(bool evenAttempts)
     if (evenAttempts)
         notice->mExtraTextId = kOutOfBallsExtraText;
     notice->Show();
-    notice->mDialogListener = this;
-    if (mBoard != nullptr && app->mWidgetManager != nullptr)
-        app->mWidgetManager->SetFocus(notice);
+    // The board answers it (and passes the answer on to the game it holds
+    // then), so the notice never outlives its listener.
+    AddWidget(notice);
 }
 
 void MissionLogic::RecordAbandonedAttempt()

@@ -370,6 +370,14 @@ TEST(MissionLogic, OutOfBallsNoticeByModeAndAttempts)
         EXPECT_EQ(notice->mTextId, 98);
         EXPECT_EQ(notice->mButtonTextId, c.button);
         EXPECT_EQ(notice->mExtraTextId, c.extra ? 99 : -1);
+        if (c.mode != GameLogic::kModeMission)
+            continue;
+        // Its button starts the mission again, its first shot ready.
+        bench.mBoard->DialogButtonDepress(MissionLogic::kOutOfBallsDialog, Dialog::kFirstButtonId);
+        EXPECT_EQ(bench.Top(MissionLogic::kOutOfBallsDialog), nullptr);
+        EXPECT_FALSE(logic->IsFinished());
+        EXPECT_EQ(logic->GetCurrentRound(), 0);
+        EXPECT_EQ(logic->GetShotsUsed(), 1);
     }
 }
 
