@@ -11,6 +11,7 @@
 #include "levels/MissionInfo.h"
 #include "net/HTTPDemoBridge.h"
 #include "objects/GameObjectFactory.h"
+#include "play/BoardHooks.h"
 #include "play/GameLogic.h"
 #include "play/GamePad.h"
 #include "play/TutorialDialog.h"
@@ -155,6 +156,7 @@ void MyApp::InstallGameHooks()
     game.mLastModalCloseUpdate = [this] { return mLastModalCloseUpdate; };
     game.mGamePad = mGamePad.Get();
     InstallHintDialogHooks();
+    gBoardShellHooks.mSuppressPowerupZoom = [this] { mPowerupDialogNoSlideOnce = true; };
 }
 
 void MyApp::RemoveGameHooks()
@@ -172,6 +174,7 @@ void MyApp::RemoveGameHooks()
     game.mIsMusicPlaying = nullptr;
     game.mLastModalCloseUpdate = nullptr;
     game.mGamePad = nullptr;
+    gBoardShellHooks.mSuppressPowerupZoom = nullptr;
     if (gPhysObjFactory == CreateGameObject)
         gPhysObjFactory = nullptr;
 }
