@@ -131,6 +131,7 @@ void MissionLogic::ShowLoadErrorOnBoard(const LarkString& message)
 void MissionLogic::BeginPlay()
 {
     ResetState(true);
+    mAttemptRecorded = false;
     if (BulwarkProfile* profile = GetBulwarkProfile())
         profile->mHintCounter = 0;
     mRounds.clear();
@@ -517,10 +518,13 @@ void MissionLogic::ShowOutOfBallsNotice(bool evenAttempts)
 
 void MissionLogic::RecordAbandonedAttempt()
 {
-    if (IsReplayPlayback() || mMode != kModeMission || mLevelEnded || !mMission)
+    if (IsReplayPlayback() || mMode != kModeMission || mLevelEnded || !mMission || mAttemptRecorded)
         return;
     if (mShotsUsed < GetBallAllowance() / 2)
         return;
+    // Leaving a game reaches here twice (the quit, then the board's
+    // detach): one play is one attempt.
+    mAttemptRecorded = true;
     if (BulwarkProfile* profile = GetBulwarkProfile())
         profile->CountMissionAttempt(mMission.Get(), false);
 }

@@ -241,6 +241,7 @@ private:
     int mEndCountdown = 0;
     bool mMissionOver = false;
     bool mEndDialogShown = false;
+    bool mAttemptRecorded = false;  // this play's abandoned attempt is counted
     // The player's record of this mission as loaded (LoadRecord): best
     // shots (-1 none) and best score.
     int mRecordShots = -1;

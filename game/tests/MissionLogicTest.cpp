@@ -300,8 +300,9 @@ TEST(MissionLogic, QuittingCountsAnAttemptFromHalfTheAllowanceOn)
         ASSERT_EQ(logic->GetShotLimit(), 7);
         logic->SetShots(shots, shots);
         logic->OnQuitGame();
+        logic->Detach();
         ProfileRecord* record = bench.mProfile->FindMissionRecord(mission->GetId(), false);
-        EXPECT_EQ(record != nullptr ? record->mAttempts : 0, shots >= 3 ? 1 : 0) << shots;
+        EXPECT_EQ(record != nullptr ? record->mAttempts : 0, shots >= 3 ? 1 : 0) << shots << ": the quit and the detach count once";
     }
 }
 
