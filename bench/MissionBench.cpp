@@ -82,7 +82,8 @@ public:
     }
     bool InPlay() const
     {
-        return mLogic->GetLevel() != nullptr && mLogic->GetLevel()->GetPlayState() == LevelInstance::kShotInPlay;
+        return mLogic->GetLevel() != nullptr &&
+               mLogic->GetLevel()->GetPlayState() == LevelInstance::kShotInPlay;
     }
 
     Board mBoard{nullptr};

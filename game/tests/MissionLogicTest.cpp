@@ -1,8 +1,9 @@
 // The mission mode on a real board and the data set's level files: shots
 // against the ball allowance, winning and failing per mode, restarts, the
 // player's attempts, the hints for new players, and the saved form.
-#include "GameBench.h"
+#include "play/MissionLogic.h"
 #include "FileTestFolder.h"
+#include "GameBench.h"
 #include "core/OakException.h"
 #include "files/PathUtil.h"
 #include "graphics/Color.h"
@@ -11,13 +12,12 @@
 #include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
 #include "levels/MissionInfo.h"
+#include "objects/Paddle.h"
 #include "play/Board.h"
 #include "play/InterfaceMgr.h"
-#include "play/MissionLogic.h"
 #include "play/MissionSetup.h"
 #include "play/PlayerProfileLink.h"
 #include "play/TutorialDialog.h"
-#include "objects/Paddle.h"
 #include "progress/BulwarkProfile.h"
 #include "streams/DataSync.h"
 #include "tests/support/SkinTestApp.h"
@@ -59,7 +59,8 @@ public:
 // A mission of the data set's level files (or of missing ones) with its
 // targets set as given; the ball balance of mode 1 leaves balls 7 with
 // gold 3 and silver 4.
-RefPtr<MissionInfo> MakeMission(const std::vector<std::string>& files, int gold = 3, int silver = 4, int balls = 7)
+RefPtr<MissionInfo> MakeMission(const std::vector<std::string>& files, int gold = 3, int silver = 4,
+                                int balls = 7)
 {
     RefPtr<MissionInfo> mission(new MissionInfo());
     mission->SetId("test_mission");
@@ -158,7 +159,8 @@ TEST(MissionLogic, StartBuildsEveryRoundAndTheFirstShotTakesOneBall)
         for (int i = 1; i < 3; ++i)
         {
             ASSERT_NE(logic->GetRoundLevel(i), nullptr);
-            EXPECT_EQ(logic->GetRoundLevel(i)->GetFilePath().empty(), mode == GameLogic::kModeMissionRun) << i;
+            EXPECT_EQ(logic->GetRoundLevel(i)->GetFilePath().empty(), mode == GameLogic::kModeMissionRun)
+                << i;
         }
         EXPECT_EQ(logic->GetShotsUsed(), 1);
         EXPECT_EQ(logic->GetShotsTakenCount(), 1);
@@ -187,16 +189,16 @@ TEST(MissionLogic, PrepareNextShotAgainstTheAllowance)
     {
         int mode;
         int used;
-        bool lastBallWin;  // the round before was won with the last ball
+        bool lastBallWin; // the round before was won with the last ball
         bool expected;
         int usedAfter;
         bool failed;
     };
     const Case cases[] = {
         {GameLogic::kModeMission, 3, false, true, 4, false},
-        {GameLogic::kModeMission, 6, false, true, 7, false},     // the last ball
-        {GameLogic::kModeMission, 7, false, false, 7, true},     // out of balls
-        {GameLogic::kModeMission, 7, true, true, 7, false},      // the extra shot
+        {GameLogic::kModeMission, 6, false, true, 7, false}, // the last ball
+        {GameLogic::kModeMission, 7, false, false, 7, true}, // out of balls
+        {GameLogic::kModeMission, 7, true, true, 7, false},  // the extra shot
         {GameLogic::kModeChallenge, 7, false, false, 7, true},
         {GameLogic::kModeChallenge, 7, true, true, 7, false},
         {GameLogic::kModeMissionRun, 7, false, false, 7, true},
@@ -228,7 +230,8 @@ TEST(MissionLogic, ARoundWonWithTheLastBallAllowsExactlyOneMoreShotAfterItsHint)
 {
     MissionBench bench;
     bench.mProfile->ClearFlag(26);
-    MissionLogic* logic = bench.Start(MakeMission({"first_light.bin", "twin_falls.bin"}).Get(), GameLogic::kModeChallenge);
+    MissionLogic* logic =
+        bench.Start(MakeMission({"first_light.bin", "twin_falls.bin"}).Get(), GameLogic::kModeChallenge);
     logic->SetShots(7, 7);
     logic->OnLevelComplete();
     EXPECT_TRUE(logic->IsExtraShotPending());
@@ -302,17 +305,18 @@ TEST(MissionLogic, QuittingCountsAnAttemptFromHalfTheAllowanceOn)
         logic->OnQuitGame();
         logic->Detach();
         ProfileRecord* record = bench.mProfile->FindMissionRecord(mission->GetId(), false);
-        EXPECT_EQ(record != nullptr ? record->mAttempts : 0, shots >= 3 ? 1 : 0) << shots << ": the quit and the detach count once";
+        EXPECT_EQ(record != nullptr ? record->mAttempts : 0, shots >= 3 ? 1 : 0)
+            << shots << ": the quit and the detach count once";
     }
 }
 
 TEST(MissionLogic, RestartOfRoundThreeBringsBackItsStartScoreAndShots)
 {
     MissionBench bench;
-    MissionLogic* logic =
-        bench.Start(MakeMission({"first_light.bin", "twin_falls.bin", "stone_garden.bin", "first_light.bin"}, 3, 4, 20)
-                        .Get(),
-                    GameLogic::kModeChallenge);
+    MissionLogic* logic = bench.Start(
+        MakeMission({"first_light.bin", "twin_falls.bin", "stone_garden.bin", "first_light.bin"}, 3, 4, 20)
+            .Get(),
+        GameLogic::kModeChallenge);
     for (int round = 0; round < 3; ++round)
     {
         logic->SetShots(logic->GetShotsUsed() + 2, logic->GetShotsTakenCount() + 2);
@@ -347,9 +351,9 @@ TEST(MissionLogic, OutOfBallsNoticeByModeAndAttempts)
         bool extra;
     };
     const Case cases[] = {
-        {GameLogic::kModeMission, 1, 1, true, 100, true},   // the second attempt: even
+        {GameLogic::kModeMission, 1, 1, true, 100, true}, // the second attempt: even
         {GameLogic::kModeMission, 0, 1, true, 100, false},
-        {GameLogic::kModeMission, 1, 0, true, 100, false},  // no level reached yet
+        {GameLogic::kModeMission, 1, 0, true, 100, false}, // no level reached yet
         {GameLogic::kModeMissionRun, 1, 1, true, 4, false},
         {GameLogic::kModeChallenge, 1, 1, false, 0, false},
     };
@@ -400,8 +404,8 @@ TEST(MissionLogic, TheLastRoundsResultGoesIntoTheProfileByMode)
     struct Case
     {
         int mode;
-        int recordShots;   // the mission record's best shots (rounds in mode 6)
-        int reached;       // levels reached afterwards
+        int recordShots; // the mission record's best shots (rounds in mode 6)
+        int reached;     // levels reached afterwards
     };
     const Case cases[] = {
         {GameLogic::kModeMission, 3, 1},
@@ -431,7 +435,8 @@ TEST(MissionLogic, TheLastRoundsResultGoesIntoTheProfileByMode)
 TEST(MissionLogic, DeveloperKeysKeepTheirLimits)
 {
     MissionBench bench;
-    MissionLogic* logic = bench.Start(MakeMission({"first_light.bin"}, 3, 4, 1).Get(), GameLogic::kModeChallenge);
+    MissionLogic* logic =
+        bench.Start(MakeMission({"first_light.bin"}, 3, 4, 1).Get(), GameLogic::kModeChallenge);
     EXPECT_FALSE(logic->KeyChar('a')) << "no developer switch";
     EXPECT_EQ(logic->GetShotLimit(), 1);
     bench.mApp.mDebugKeys = true;
@@ -463,10 +468,11 @@ TEST(MissionHints, LevelStartHintByMissionIndex)
     struct Case
     {
         int profileLevel;
-        int text;  // -1: none
+        int text; // -1: none
     };
-    const Case cases[] = {{0, 1035}, {1, 1036}, {2, 1037}, {3, 1038}, {4, 1039}, {5, 1040}, {6, -1}, {7, -1},
-                          {8, -1},   {9, -1},   {10, 1027}, {11, -1}, {12, -1}, {13, -1}, {14, -1}, {15, -1}};
+    const Case cases[] = {{0, 1035}, {1, 1036}, {2, 1037}, {3, 1038}, {4, 1039},  {5, 1040},
+                          {6, -1},   {7, -1},   {8, -1},   {9, -1},   {10, 1027}, {11, -1},
+                          {12, -1},  {13, -1},  {14, -1},  {15, -1}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.profileLevel);
@@ -474,7 +480,8 @@ TEST(MissionHints, LevelStartHintByMissionIndex)
         bench.mProfile->ClearHintFlags();
         bench.mProfile->SetLevelsReached(c.profileLevel);
         bench.mProfile->SetCurrentLevel(c.profileLevel);
-        MissionLogic* logic = new MissionLogic(bench.mBoard, GameLogic::kModeMission, MakeMission({"first_light.bin"}).Get());
+        MissionLogic* logic =
+            new MissionLogic(bench.mBoard, GameLogic::kModeMission, MakeMission({"first_light.bin"}).Get());
         bench.mLogic = logic;
         ASSERT_EQ(logic->GetProfileLevel(), c.profileLevel);
         bench.mBoard->StartGame(logic);
@@ -661,14 +668,17 @@ TEST(MissionSync, TheSavedFormRoundTripsAndRefusesFieldsOutOfRange)
     struct Bad
     {
         const char* what;
-        size_t offset;  // from the start; a value past the end counts back
+        size_t offset; // from the start; a value past the end counts back
         int value;
         int bytes;
     };
     const size_t b = BaseLength(bench.mBoard) + 1;
-    const Bad bads[] = {{"round", b, 3, 2},                {"round-start shots", b + 2, 8, 2},
-                        {"countdown", b + 4, 51, 2},       {"shots used", b + 10, 8, 2},
-                        {"negative shots", b + 10, -1, 2}, {"mission index", bytes.size() - 4, 138, 4}};
+    const Bad bads[] = {{"round", b, 3, 2},
+                        {"round-start shots", b + 2, 8, 2},
+                        {"countdown", b + 4, 51, 2},
+                        {"shots used", b + 10, 8, 2},
+                        {"negative shots", b + 10, -1, 2},
+                        {"mission index", bytes.size() - 4, 138, 4}};
     EXPECT_NO_THROW(Read(*copy, bytes));
     for (const Bad& bad : bads)
     {

@@ -10,13 +10,13 @@
 #include "MyApp.h"
 
 #include "ParticleSystem.h"
+#include "PhysObj.h"
 #include "Vec2.h"
 #include "effects/BeginMissionTransition.h"
 #include "effects/ParticleMgr.h"
 #include "levels/LevelInstance.h"
 #include "levels/MissionInfo.h"
 #include "objects/Paddle.h"
-#include "PhysObj.h"
 #include "objects/WaterBall.h"
 #include "platform/PlatformSDL.h"
 #include "play/Board.h"
@@ -87,9 +87,9 @@ public:
     bool mSawStartSlide = false;
     int mMostTitles = 0;
     int mSlideHold = -1;
-    std::vector<int> mVerticalRounds;   // rounds entered through a vertical transition
-    std::vector<int> mRoundStartShots;  // shots used when each round began
-    std::vector<int> mRoundEndShots;    // shots used when each round was won
+    std::vector<int> mVerticalRounds;  // rounds entered through a vertical transition
+    std::vector<int> mRoundStartShots; // shots used when each round began
+    std::vector<int> mRoundEndShots;   // shots used when each round was won
     int mShotsUsed = -1;
     int mMedal = -1;
     int mGold = -1;
@@ -217,7 +217,8 @@ private:
     {
         int n = 0;
         for (const RefPtr<PhysObj>& obj : level->GetObjects())
-            n += obj->GetClassType() == WaterBall::kClassType && obj->IsVisible() && obj->IsCollidable() ? 1 : 0;
+            n += obj->GetClassType() == WaterBall::kClassType && obj->IsVisible() && obj->IsCollidable() ? 1
+                                                                                                         : 0;
         return n;
     }
 
@@ -325,12 +326,14 @@ private:
             if (mUpdates - mLastInput > kNudgeAfter)
             {
                 const float a = 0.9f * static_cast<float>(++mNudges);
-                MovePointer(512 + static_cast<int>(300.0f * std::cos(a)), 384 + static_cast<int>(300.0f * std::sin(a)));
+                MovePointer(512 + static_cast<int>(300.0f * std::cos(a)),
+                            384 + static_cast<int>(300.0f * std::sin(a)));
             }
             mAiming = false;
             return;
         }
-        if (paddle == nullptr || level->GetPlayState() != LevelInstance::kWaitingForShot || !paddle->HasBallsReady())
+        if (paddle == nullptr || level->GetPlayState() != LevelInstance::kWaitingForShot ||
+            !paddle->HasBallsReady())
         {
             mAiming = false;
             return;
@@ -404,7 +407,8 @@ protected:
             if (name.rfind("user", 0) != 0 || name == "users.dat" || entry.path().extension() != ".dat")
                 continue;
             std::ifstream in(entry.path(), std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
             // int32 data version, then the data (a trailer may follow).
             if (bytes.size() < 4)
                 return false;
@@ -467,8 +471,9 @@ TEST_F(MissionPlay, TheDataSetMissionPlayedByMouseEndsWithItsMedalInThePlayerFil
     const int medal = record->mBestShots <= app.mGold ? 0 : record->mBestShots <= app.mSilver ? 1 : 2;
     EXPECT_EQ(medal, app.mMedal);
     EXPECT_EQ(stored->GetLevelsReached(), 1) << "the mission won moves the player on";
-    std::printf("mission %s won with %d shots (gold %d, silver %d): medal %d; %d launches, %d dialogs closed, "
-                "%d restarts\n",
-                app.mMissionId.c_str(), app.mShotsUsed, app.mGold, app.mSilver, app.mMedal, app.mLaunches,
-                app.mClicksOnDialogs, app.mRestarts);
+    std::printf(
+        "mission %s won with %d shots (gold %d, silver %d): medal %d; %d launches, %d dialogs closed, "
+        "%d restarts\n",
+        app.mMissionId.c_str(), app.mShotsUsed, app.mGold, app.mSilver, app.mMedal, app.mLaunches,
+        app.mClicksOnDialogs, app.mRestarts);
 }
