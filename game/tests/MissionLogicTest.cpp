@@ -19,6 +19,7 @@
 #include "play/PlayerProfileLink.h"
 #include "play/TutorialDialog.h"
 #include "progress/BulwarkProfile.h"
+#include "scenery/BackgroundMgr.h"
 #include "streams/DataSync.h"
 #include "tests/support/SkinTestApp.h"
 #include "tests/support/WorkingFolder.h"
@@ -714,6 +715,51 @@ TEST(MissionSync, TheSnapshotFormRoundTripsWithTheDisplayAndRefusesADamagedDispl
     damaged[damaged.size() - 1] = 0;
     EXPECT_THROW(Read(*logic, damaged), OakException);
     EXPECT_EQ(logic->GetShotsUsed(), 4);
+    // The display's record ends with its shown score (4 bytes) just before
+    // the mission's fields; a negative score is refused too.
+    damaged = bytes;
+    for (size_t i = damaged.size() - 13 - 4; i < damaged.size() - 13; ++i)
+        damaged[i] = 0xFF;
+    EXPECT_THROW(Read(*logic, damaged), OakException);
+    EXPECT_EQ(logic->GetShotsUsed(), 4);
+}
+
+TEST(MissionLogic, CuesAndPowerupHintsByRoundAndMission)
+{
+    MissionBench bench;
+    MissionLogic* logic = bench.Start(MakeMission(kThreeLevels, 3, 4, 20).Get(), GameLogic::kModeMission);
+    EXPECT_TRUE(logic->CanPlayCue(1));
+    EXPECT_TRUE(logic->CanPlayCue(2));
+    EXPECT_TRUE(logic->AllowsPowerupHint());
+    for (int round = 0; round < 2; ++round)
+    {
+        logic->OnLevelComplete();
+        logic->FinishTransitions();
+    }
+    ASSERT_EQ(logic->GetCurrentRound(), 2);
+    EXPECT_FALSE(logic->CanPlayCue(2)) << "from round 2 on";
+    BackgroundMgr::SetScrollY(2.0f);
+    EXPECT_FALSE(logic->AllowsPowerupHint()) << "away from the first round's screen";
+    logic->SetProfileLevel(132);
+    EXPECT_TRUE(logic->CanPlayCue(1));
+    EXPECT_FALSE(logic->CanPlayCue(3)) << "late missions play only cue 1";
+    BackgroundMgr::SetScrollY(0.0f);
+}
+
+TEST(MissionPreviews, RoundLevelsForAPreviewAreBuiltOnce)
+{
+    MissionBench bench;
+    RefPtr<MissionLogic> preview(
+        new MissionLogic(bench.mBoard, GameLogic::kModeMission, MakeMission(kThreeLevels).Get()));
+    preview->BuildRoundLevels();
+    ASSERT_EQ(preview->GetRoundCount(), 3);
+    LevelInstance* first = preview->GetRoundLevel(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->GetObjects().empty());
+    preview->BuildRoundLevels();
+    EXPECT_EQ(preview->GetRoundLevel(0), first);
+    EXPECT_FALSE(preview->HasAnimatedPreview()) << "the data set's levels hold nothing that moves";
+    preview->UpdatePreview();
 }
 
 TEST(MissionSync, AStreamBefore109HasNoPerfectFlag)
