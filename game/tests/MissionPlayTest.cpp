@@ -15,6 +15,7 @@
 #include "effects/BeginMissionTransition.h"
 #include "effects/ParticleMgr.h"
 #include "levels/LevelInstance.h"
+#include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
 #include "objects/Paddle.h"
 #include "objects/WaterBall.h"
@@ -60,6 +61,8 @@ constexpr int kPointScheme = 6;
 constexpr int kInputPause = 12;
 // Updates the player waits for the paddle to turn before it launches.
 constexpr int kTurnWait = 150;
+// The ball allowance the scripted player's mission starts from.
+constexpr int kScriptBalls = 160;
 // Updates of a shot before the player turns the paddle to free its ball.
 constexpr int kNudgeAfter = 700;
 
@@ -130,7 +133,14 @@ private:
         if (GetCurrentProfile() == nullptr)
             mProfileMgr->SetCurrentProfile(mProfileMgr->AddProfile(LarkString("Ann"), false));
         if (BulwarkProfile* player = GetCurrentProfile())
+        {
             player->SetControlScheme(kPointScheme);
+        }
+        // The scripted player aims worse than a person: its mission (still
+        // the data set's first, its medal targets as they are) gets balls
+        // enough to finish, before the mission's own balance is applied.
+        if (MissionInfo* first = mLevelParser->GetMission(0))
+            first->SetTarget(MissionInfo::kBallsTarget, kScriptBalls);
         Click(512, 600);
         mMenuClicked = true;
     }
@@ -295,18 +305,24 @@ private:
                 ux /= length;
                 uy /= length;
             }
+            mAimUx = ux;
+            mAimUy = uy;
             // Missed shots at the same orb spread out around the aim.
-            static const int kSteps[7] = {0, 1, -1, 2, -2, 3, -3};
-            const float spread = 0.05f * static_cast<float>(kSteps[mMisses % 7]);
-            const float rx = ux * std::cos(spread) - uy * std::sin(spread);
-            uy = ux * std::sin(spread) + uy * std::cos(spread);
-            ux = rx;
-            // Far from the paddle, so that one pixel turns it little.
-            x = 512 + static_cast<int>(std::lround(330.0f * ux));
-            y = 384 - static_cast<int>(std::lround(330.0f * uy));
+            static const int kSpread[7] = {0, 1, -1, 2, -2, 3, -3};
+            AimPoint(0.05f * static_cast<float>(kSpread[mMisses % 7]), x, y);
             return true;
         }
         return false;
+    }
+
+    // The window point that turns the paddle to the chosen direction moved
+    // by offset radians; far from the paddle, so one pixel turns it little.
+    void AimPoint(float offset, int& x, int& y) const
+    {
+        const float ux = mAimUx * std::cos(offset) - mAimUy * std::sin(offset);
+        const float uy = mAimUx * std::sin(offset) + mAimUy * std::cos(offset);
+        x = 512 + static_cast<int>(std::lround(330.0f * ux));
+        y = 384 - static_cast<int>(std::lround(330.0f * uy));
     }
 
     void Play()
@@ -315,6 +331,12 @@ private:
         if (logic == nullptr)
             return;
         Watch(logic);
+        if (std::getenv("MISSION_PLAY_TRACE") != nullptr && mUpdates % 2000 == 0)
+            std::fprintf(stderr, "u%d round %d used %d/%d orbs %d ended %d over %d countdown %d celebration %d dialogs %d\n",
+                         mUpdates, logic->GetCurrentRound(), logic->GetShotsUsed(), logic->GetShotLimit(),
+                         logic->GetLevel() ? CountOrbs(logic->GetLevel()) : -1, logic->IsFinished(),
+                         logic->IsMissionOver(), logic->GetEndCountdown(), logic->GetCelebrationFrame(),
+                         static_cast<int>(mDialogList.size()));
         if (mQuitPushed || CloseDialog() || logic->GetTransition() != nullptr)
             return;
         LevelInstance* level = logic->GetLevel();
@@ -351,12 +373,11 @@ private:
         }
         const float target = paddle->AngleFromMouse(mAimX, mAimY, kPointScheme);
         const bool facing = std::fabs(paddle->GetRotation() - target) < 0.02f;
-        if (facing || mUpdates - mAimStart > kTurnWait)
-        {
-            Click(mAimX, mAimY);
-            ++mLaunches;
-            mAiming = false;
-        }
+        if (!facing && mUpdates - mAimStart <= kTurnWait)
+            return;
+        Click(mAimX, mAimY);
+        ++mLaunches;
+        mAiming = false;
     }
 
     int mMenuUpdates = 0;
@@ -369,6 +390,8 @@ private:
     int mAimStart = 0;
     int mAimX = 0;
     int mAimY = 0;
+    float mAimUx = 0.0f;
+    float mAimUy = 1.0f;
 };
 
 class MissionPlay : public SDLWindowTest
