@@ -25,6 +25,9 @@ sys.path.insert(0, os.path.join(HERE, "..", "OakLib", "tests", "data"))
 import make_binxml_fixtures as binxml  # noqa: E402
 import make_registry_fixtures as registry  # noqa: E402
 
+sys.path.insert(0, os.path.join(HERE, "..", "game", "tests", "data"))
+import make_profile_fixtures as profiles  # noqa: E402
+
 
 def i32(v):
     return struct.pack("<i", v)
@@ -559,7 +562,7 @@ def level_seeds():
     # The paddle's flag byte: collidable, visible and its game data.
     paddle_body = (bytes([0x0B]) + struct.pack("<2f", 400.0, 300.0) + bytes([0x03, 0x00, 0x01, 0x00, 0x00])
                    + struct.pack("<fHfH", 0.0, 200, 0.0, 200) + i32(0))
-    header = i32(113) + i32(3) + i32(3)
+    header = i32(114) + i32(3) + i32(3)
     paddle_only = (header + bytes([3, 0]) + struct.pack("<f", 50.0) + i32(1) + i32(-1) + bytes([103])
                    + paddle_body + i32(0) + bytes([0]))
     spare_paddle = (i32(105) + i32(3) + i32(3) + bytes([9]) + struct.pack("<f", 60.0) + i32(0) + i32(-1)
@@ -569,7 +572,7 @@ def level_seeds():
         "paddle_only": paddle_only,
         "paddle_by_reference": spare_paddle,
         "legacy_empty": legacy,
-        "bad_version": i32(114) + paddle_only[4:],
+        "bad_version": i32(115) + paddle_only[4:],
     }
 
 
@@ -596,6 +599,11 @@ def particles_seeds():
     }
 
 
+def gameprofile_seeds():
+    """The game profile's data of every version, as its fixtures hold it."""
+    return {"v%d.dat" % v: profiles.profile(v) for v in range(1, 14)}
+
+
 def levellist_seeds():
     pars = b"".join(b'<Par path="a%d" par="%d"/>\n' % (i, i + 2) for i in range(6))
     pars += b'<Par path="boss1" par="7"/>\n'
@@ -614,6 +622,21 @@ def levellist_seeds():
                          b'<Challenge gold="0.4" silver="0.6" balls="0.5,0.8:10" LevelScoreMult="50"/>\n'
                          b'<PowerupOrder>1 Guide, 1 StickyPaddle, 3 MultiBall, 4 ChooseTwo</PowerupOrder>\n'
                          b'<Adventure><Mission id="m"><Level path="a4"/><Level path="a5"/></Mission></Adventure>\n',
+    }
+
+
+def story_seeds():
+    return {
+        "panels.xml": b'<SetDefaults/>\n<Story>\n'
+                      b'<Panel image="a" music="Boss" musicrestart="1">Two  spaces</Panel>\n'
+                      b'<Panel><Overlay image="o" x="4" y="5"/><Bubble x="9" arrow="rul" sub="PlayerName">Hi %s1</Bubble>'
+                      b'</Panel>\n'
+                      b'<Panel copyover="-1" type="Bubble" width="300">Above the copies</Panel>\n'
+                      b'<Panel copyover="1"><Text y="28" indent="40">Line</Text>Late<Overlay color="0x60000020"/>'
+                      b'</Panel>\n</Story>\n',
+        "macros.xml": b'<DefSub id="t">Hello</DefSub>\n<Story><Panel><DoSub id="t"/></Panel>'
+                      b'<IfDef val="pc"><Panel music="menu">pc</Panel></IfDef></Story>\n'
+                      b'<IncludeFile path="story.xml" once="1"/>\n',
     }
 
 
@@ -645,6 +668,46 @@ def replayevent_seeds():
         "press_v13": bytes([3]) + event(1, 0, 2.0),
         "duel_v17": bytes([7]) + duel,
         "cut_inside_event": bytes([7]) + duel[:-3],
+    }
+
+
+def savegame_seeds():
+    """Saved games: the replay header (version 17 and older), the game mode
+    as a shared object (-1, its mode number, nothing more in a file's body),
+    the current index and the replays, each a shared object with its events
+    and its snapshot as a nested stream (here a paddle-only level stream
+    with its play fields left out, which the restore refuses)."""
+    def text(raw):
+        return u16(len(raw)) + raw
+
+    def header(version, mode, count, player, names, current=(0, 0)):
+        out = i32(version)
+        if version >= 11:
+            out += bytes([mode]) + u16(count) + text(player) + i32(len(names)) + b"".join(text(n) for n in names)
+            if mode == 1:
+                out += i32(3)
+            if mode == 3:
+                out += text(b"Bo")
+            if version >= 12 and count > 0:
+                out += u16(current[0]) + u16(current[1])
+            if version >= 15:
+                out += bytes([0x0E, 0]) + struct.pack("<hIi", 3, 12000, 0x21)
+                if mode == 3:
+                    out += i32(-1)
+                if mode == 5:
+                    out += i32(4) + i32(25000)
+        return out
+    event = struct.pack("<Bif", 6, 0, 0.5) + struct.pack("<Bi", 1, 3) + struct.pack("<f", 1.0)
+    snapshot = level_seeds()["paddle_only"]
+    replay = i32(-1) + i32(2) + event + i32(len(snapshot)) + snapshot
+    body = i32(-1) + bytes([2]) + i32(0) + i32(1) + replay
+    return {
+        "relax_header": header(17, 2, 2, b"Ann", [b"l1"], (1, 0)),
+        "relax_game": header(17, 2, 1, b"Ann", [b"l1"]) + body,
+        "duel_v15": header(15, 3, 1, b"Al", [b"l2"]) + body.replace(bytes([0xFF, 0xFF, 0xFF, 0xFF, 2]), bytes([0xFF, 0xFF, 0xFF, 0xFF, 3]), 1),
+        "challenge_header": header(17, 5, 0, b"C", []),
+        "mission_v11": header(11, 1, 1, b"M", [b"a", b"b"]),
+        "no_mode": header(17, 2, 1, b"Ann", [b"l1"]) + i32(-2),
     }
 
 
@@ -709,7 +772,10 @@ TARGETS = {
     "level": level_seeds,
     "levellist": levellist_seeds,
     "background": background_seeds,
+    "story": story_seeds,
+    "gameprofile": gameprofile_seeds,
     "replayevent": replayevent_seeds,
+    "savegame": savegame_seeds,
 }
 
 

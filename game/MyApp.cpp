@@ -1,246 +1,368 @@
 #include "MyApp.h"
 
+#include "common/DisplayMode.h"
+#include "common/GameHelpers.h"
+#include "common/LeaderboardMgr.h"
 #include "common/PhysDrawing.h"
 #include "common/ResourceIds.h"
-
-#include "graphics/Color.h"
-#include "graphics/Font.h"
-#include "graphics/Graphics.h"
-#include "graphics/Image.h"
-#include "graphics/Point.h"
-#include "graphics/Rect.h"
+#include "common/ToolTipHelper.h"
+#include "effects/ParticleEmitters.h"
+#include "levels/LevelParser.h"
+#include "levels/MissionInfo.h"
 #include "net/HTTPDemoBridge.h"
-#include "resources/ResourceGroupLoading.h"
+#include "objects/GameObjectFactory.h"
+#include "play/GameLogic.h"
+#include "play/GamePad.h"
+#include "scenery/BackgroundMgr.h"
+#include "shell/ServiceLayer.h"
+#include "shell/SkuMgr.h"
+#include "progress/BulwarkProfile.h"
+#include "progress/ChallengeScores.h"
+#include "progress/MyProfileMgr.h"
+#include "progress/ProgressServices.h"
+#include "progress/TrophyMgr.h"
+#include "standins/ProgressStandIns.h"
+#include "profiles/HighScoreList.h"
+#include "shell/StoryParser.h"
+
+#include "PhysObj.h"
+#include "graphics/fonts/ImageFont.h"
+#include "graphics/x3d/X3DSettings.h"
+#include "imagecodecs/ImageLoader.h"
+#include "platform/Platform.h"
 #include "resources/ResourceManager.h"
 #include "sound/MusicInterface.h"
-#include "widgets/Widget.h"
+#include "widgets/DialogSkin.h"
+#include "widgets/SimpleDialog.h"
 #include "widgets/WidgetManager.h"
 
-#include "parse/Localizer.h"
-#include "math/TransformMatrix.h"
+#include "files/PakFile.h"
+#include "text/StringFormat.h"
 
-#include <cmath>
-#include <string>
+#include <algorithm>
 
 namespace Lark
 {
 
 namespace
 {
-// Loading screen: the bar's frame, logical pixels; the fill sits inside it
-// at its own size.
-constexpr int kBarX = 352;
-constexpr int kBarY = 430;
-// The menu that the title screen will offer, as its labels in the string
-// table; shown dimmed until the menus exist.
-const char* const kMenuLabels[] = {"Menu_Adventure", "Menu_Relax", "Menu_Duel",
-                                   "Menu_Challenges", "Menu_Options", "Menu_Quit"};
+// Key codes as the platform delivers them.
+constexpr int kKeyShift = 16;
+constexpr int kKeyControl = 17;
+constexpr int kKeyF1 = 112;
+// A fraction setting is stored as an integer times this.
+constexpr double kFractionScale = 100000.0;
 }
-
-// The whole screen, drawn by the application; marked dirty on every update,
-// so that each update is followed by a frame.
-class MyApp::ScreenWidget : public Widget
-{
-public:
-    explicit ScreenWidget(MyApp* app) : mApp(app) { mFlagsAdd = FlagMarkDirty; }
-    void Draw(Graphics* g) override { mApp->DrawCurrentScreen(*g); }
-
-private:
-    MyApp* mApp; // owns this widget
-};
 
 MyApp::MyApp()
 {
-    mCompanyName = "Glimmerfall Team";
+    Construct();
+}
+
+MyApp::MyApp(const PlatformFactory& makePlatform) : LarkAppBase(makePlatform)
+{
+    Construct();
+}
+
+void MyApp::Construct()
+{
+    SkuMgr::CreateDesktop();
+    ResetPendingScreen();
+    mCompanyName = "Morvi";
+    mCompanyFullName = "Morvi Games";
     mProductName = "Glimmerfall";
-    mRegistryKey = mCompanyName + "\\" + mProductName;
-    mTitle = "Glimmerfall";
+    mRegistryKey = "Morvi\\Glimmerfall";
+    // Framework defaults the game does without: shared texture pages,
+    // pre-scaled font layers, palettized and cached manifest entries, and
+    // the "_<name>" alpha pictures.
+    gX3DSharedTexturesWanted = false;
+    gImageFontPreScaledImages = false;
+    gResourceDefaultPalettize = false;
+    gResourceFontsUseCache = false;
+    SetImageTryUnderscoreAlpha(false);
+    gPhysObjFactory = CreateGameObject;
+    InstallPhysDrawing();
     mWidth = 1024;
     mHeight = 768;
     mColorDepth = 32;
     mDefault3D = true;
-    InstallPhysDrawing();
-    mScreenWidget = std::make_unique<ScreenWidget>(this);
-    mScreenWidget->Resize(0, 0, mWidth, mHeight);
-    mWidgetManager->AddWidget(mScreenWidget.get());
+    mScreenSlots = {&mBoard,       &mCreditsScreen, &mFameScreen, &mLevelScreen,
+                    &mLoadingScreen, &mMainMenu,    &mMapScreen,  &mStoryScreen};
+    mGamePad = new GamePad();
+    mLeaderboardMgr = new LeaderboardMgr(this);
+    mLevelParser = new LevelParser();
+    mLevelParser->mProgressHook = [this](int mode) { return GetMaxProfileProgress(mode, false); };
+    mNetMgr = new NetMgr();
+    mProfileMgr = new MyProfileMgr(this);
+    AddRefCount(mProfileMgr);
+    mStoryParser = new StoryParser();
+    mTrophyMgr = new TrophyMgr(this);
+    mTrophyMgr->mBoardExists = [this] { return mBoard != nullptr; };
+    // What the player-progress code reaches of the game, until exit.
+    GetProgressServices().mApp = this;
+    GetProgressServices().mLevels = mLevelParser;
+    GetProgressServices().mLeaderboard = mLeaderboardMgr;
+    // The version text is empty here, so the title ends in a blank.
+    mTitle = FormatLarkString("Glimmer Fall %s", "");
+    mProfileMgr->mTopmostOnly = true;
+    mWindowScaleFactor = 0.6f;
+    mResizable = true;
+    mAllowMaximizeFullScreen = false;
     mHTTPDemoBridge = std::make_unique<HTTPDemoBridge>(*this);
+    InstallGameHooks();
 }
 
 MyApp::~MyApp()
 {
-    mWidgetManager->RemoveWidget(mScreenWidget.get());
+    // The game's own shutdown steps run here when main did not ask for
+    // them; the base's destructor would reach only its own.
+    Shutdown();
+    ProcessDeferredDeletions();
+    RemoveGameHooks();
+    GetProgressServices() = ProgressServices();
+    delete mLeaderboardMgr;
+    delete mLevelParser;
+    delete mNetMgr;
+    // Counted: a dialog may still hold it.
+    ReleaseRefCount(mProfileMgr);
+    delete mStoryParser;
+    delete mTrophyMgr;
+    mLeaderboardMgr = nullptr;
+    mLevelParser = nullptr;
+    mNetMgr = nullptr;
+    mProfileMgr = nullptr;
+    mStoryParser = nullptr;
+    mTrophyMgr = nullptr;
+    SkuMgr::Destroy();
 }
 
-void MyApp::InitSettingsHook()
+void MyApp::InstallGameHooks()
 {
-    // The game's wording of the framework's messages. The base has shown
-    // why when the file is missing or does not parse.
-    if (!LoadDefaultProperties())
-        DoExit(1);
-    // With error boxes: a broken table offers a retry, and a cancel ends
-    // the run with status 1.
-    if (!gLocalizer.Parse("properties/strings.xml", true))
-        PopupError(gLocalizer.GetErrorText(), true);
+    BackgroundMgr::sHooks.mPlayMusicTrack = [this](int track) { PlayMusicTrack(track, false); };
+    BackgroundMgr::sHooks.mMusicChangePending = [this] { return mMusicDelay > 0; };
+    ToolTipHelper::sScreenTransitionRunning = [this] { return mTransition != nullptr; };
+    ToolTipHelper::sHintDialogOnTop = [] { return IsTopDialog(42); };
+    // A hint on top holds the tips back (the hint dialog exempts its own
+    // few texts once it exists).
+    ToolTipHelper::sTipsAllowed = [] { return !IsTopDialog(42); };
+    GameLogic::AppHooks& game = GameLogic::sHooks;
+    game.mQuitToMainMenu = [this] { QuitToMainMenu(); };
+    game.mStartBoard = [this](bool fresh) { StartBoard(fresh); };
+    game.mPlayMusicTrack = [this](int track) { PlayMusicTrack(track, false); };
+    game.mMusicChangePending = [this] { return mMusicDelay > 0; };
+    game.mIsMusicPlaying = [this](int track) { return mMusicInterface != nullptr && mMusicInterface->IsPlaying(track); };
+    game.mLastModalCloseUpdate = [this] { return mLastModalCloseUpdate; };
+    game.mGamePad = mGamePad.Get();
 }
 
-void MyApp::InitHook()
+void MyApp::RemoveGameHooks()
 {
-    // The manifest's pictures and fonts are read at design size.
-    mResourceManager->SetParamSubValue("images", "images");
-    mResourceManager->SetParamSubValue("fonts", "fonts");
-    // A manifest that cannot be read ends the run with its message.
-    LoadResourceManifest();
-    // The loading screen's own group comes first, on this thread, before
-    // the loading thread owns the manager.
-    if (!mResourceManager->LoadResources("Init") || !BindGroup("Init"))
+    BackgroundMgr::sHooks.mPlayMusicTrack = nullptr;
+    BackgroundMgr::sHooks.mMusicChangePending = nullptr;
+    ToolTipHelper::sScreenTransitionRunning = nullptr;
+    ToolTipHelper::sHintDialogOnTop = nullptr;
+    ToolTipHelper::sTipsAllowed = nullptr;
+    GameLogic::AppHooks& game = GameLogic::sHooks;
+    game.mQuitToMainMenu = nullptr;
+    game.mStartBoard = nullptr;
+    game.mPlayMusicTrack = nullptr;
+    game.mMusicChangePending = nullptr;
+    game.mIsMusicPlaying = nullptr;
+    game.mLastModalCloseUpdate = nullptr;
+    game.mGamePad = nullptr;
+    if (gPhysObjFactory == CreateGameObject)
+        gPhysObjFactory = nullptr;
+}
+
+bool MyApp::UpdateWhenMinimized()
+{
+    return mNetMgr->IsConnected();
+}
+
+void MyApp::UpdateFrames()
+{
+    LarkAppBase::UpdateFrames();
+    mNetMgr->Update();
+    mGamePad->Update();
+    MusicTick();
+    if (gPropertiesReloaded)
     {
-        ShowResourceError(true);
-        return;
+        mNetMgr->ReapplyConnectionSettings();
+        gPropertiesReloaded = false;
     }
-    ShowLoadingScreen();
-    StartTitleSound();
 }
 
-void MyApp::LoadingThreadProc()
+void MyApp::ShutdownHook()
 {
-    // The records of "LoadingThread" belong to this thread until the main
-    // loop has seen it done; the main thread reads only the two counters.
-    const bool loaded = LoadResourceGroups(*mResourceManager, {"LoadingThread"}, mLoadingTotal, mLoadingDone,
-                                           [this] { return mShuttingDown.load(); });
-    // A load stopped by a shutdown is no error. A real one is shown by the
-    // main thread, which then ends the run with status 1.
-    if (!loaded && mResourceManager->HadError())
-        ShowResourceError(true);
+    mNetMgr->Disconnect(true);
+    RemoveAllScreens();
+    RemoveTransition();
+    UnloadParticleEmitters();
+    ClearGlobalDialogSkin();
+    mResourceManager->DeleteResources("");
+    ClearGameGlobalMaps();
 }
 
-void MyApp::RebuildUIResources()
+void MyApp::SuspendHook()
 {
-    // A failed load has already asked for the shutdown that shows its error;
-    // so has a failed "Init", which never showed the loading screen.
-    if (mScreen != Screen::kLoading || !mResourceManager->IsGroupLoaded("LoadingThread"))
-        return;
-    if (!BindGroup("LoadingThread"))
+    mPlatform->SetFloatHint(0.5f);
+}
+
+void MyApp::PreShutdownSave()
+{
+    for (RefPtr<BulwarkProfile>& profile : mDuelProfiles)
+        if (profile)
+            profile->SaveIfDirty();
+    mProfileMgr->SaveProfiles();
+    if (mChallengeScores)
+        mChallengeScores->SaveIfDirty();
+    mNetMgr->SaveNetProfiles();
+}
+
+void MyApp::ReadFromRegistry()
+{
+    LarkAppBase::ReadFromRegistry();
+    SkuMgr::sInstance->ReadSettings();
+    ServiceLayer::OnSettingsRead();
+    NetVOIP::ReadVolumeSetting();
+    ReadGameSettings();
+}
+
+void MyApp::ReadGameSettings()
+{
+    bool highRes = true;
+    mHighResSettingStored = RegistryReadBoolean("HighRes", highRes);
+    int value = 0;
+    if (RegistryReadInteger("AutoSaveNum", value))
+        mAutoSaveNum = value;
+    if (RegistryReadInteger("BackgroundContrast", value))
+        gBackgroundContrast = float(std::clamp(value / kFractionScale, 0.0, 1.0));
+
+    mCanUseHighRes = CanUseHighRes();
+    const bool expectedHighRes = highRes || IsLargeDisplay();
+    mFullScreenWanted = !mWindowed;
+    ChooseResolution(32, true, mFullScreenWanted, false);
+    // The art differs from what the stored window size was made for: the
+    // base picks its default size instead.
+    if ((GetDisplayMode() == 1) != expectedHighRes)
     {
-        ShowResourceError(true);
-        return;
+        mPreferredWidth = 0;
+        mPreferredHeight = 0;
     }
-    ShowTitleScreen();
 }
 
-bool MyApp::BindGroup(const char* group)
+void MyApp::WriteToRegistry()
 {
-    return ExtractResourcesByName(*mResourceManager, group);
-}
-
-void MyApp::ShowLoadingScreen()
-{
-    mScreen = Screen::kLoading;
-    mWidgetManager->MarkAllDirty();
-}
-
-void MyApp::StartTitleSound()
-{
-    if (mMusicInterface->LoadMusic(kTitleSong, kTitleMusicFile))
-        mMusicInterface->FadeIn(kTitleSong, 0, kTitleMusicFadeStep, false);
-}
-
-void MyApp::ShowTitleScreen()
-{
-    PlaySample(SOUND_BUTTON_CLICK);
-    mScreen = Screen::kTitle;
-    mWidgetManager->MarkAllDirty();
-}
-
-void MyApp::DrawCurrentScreen(Graphics& g)
-{
-    if (mScreen == Screen::kLoading)
-        DrawLoadingScreen(g);
-    else if (mScreen == Screen::kTitle)
-        DrawTitleScreen(g);
-}
-
-LarkString MyApp::GetText(const std::string& id)
-{
-    const int number = gLocalizer.GetIndexById(id);
-    return number >= 0 ? gLocalizer.GetString(number) : LarkString(id);
-}
-
-void MyApp::DrawCentred(Graphics& g, Font* font, const LarkString& text, int x, int y)
-{
-    if (font == nullptr)
+    // A run that failed leaves the settings as the last good run wrote them.
+    if (GetExitStatus() != 0)
         return;
-    g.SetFont(font);
-    g.DrawString(text, x - font->StringWidth(text) / 2, y);
+    LarkAppBase::WriteToRegistry();
+    SkuMgr::sInstance->WriteSettings();
+    ServiceLayer::OnSettingsWritten();
+    NetVOIP::WriteVolumeSetting();
+    WriteGameSettings();
 }
 
-void MyApp::DrawLoadingScreen(Graphics& g)
+void MyApp::WriteGameSettings()
 {
-    g.DrawImageStretchWhole(IMAGE_MM_BACKGROUND, 0, 0, mWidth, mHeight);
-
-    g.SetColor(Color(255, 255, 255));
-    DrawCentred(g, FONT_HUGE, GetText("Credits_Title"), mWidth / 2, 330);
-
-    // The bar: its frame, and the fill cut to the part loaded so far,
-    // centred in the frame.
-    const double progress = GetLoadingThreadProgress();
-    Image* frame = IMAGE_LOADING_LOADINGBAR;
-    Image* fill = IMAGE_LOADING_LOADINGBAR_FILL;
-    g.DrawImage(frame, kBarX, kBarY);
-    const int filled = int(fill->GetWidth() * progress);
-    g.DrawImageSrc(fill, kBarX + (frame->GetWidth() - fill->GetWidth()) / 2,
-                   kBarY + (frame->GetHeight() - fill->GetHeight()) / 2, Rect(0, 0, filled, fill->GetHeight()));
+    RegistryWriteBoolean("HighRes", GetDisplayMode() == 1);
+    RegistryWriteInteger("AutoSaveNum", mAutoSaveNum);
+    RegistryWriteInteger("BackgroundContrast", int(gBackgroundContrast * kFractionScale));
 }
 
-void MyApp::DrawTitleScreen(Graphics& g)
+Dialog* MyApp::NewDialog(int id, bool modal, const LarkString& title, const LarkString& header,
+                         const LarkString& footer, int buttonMode)
 {
-    DrawTitleScene(g);
-
-    g.SetColor(Color(255, 255, 255));
-    DrawCentred(g, FONT_HUGE, GetText("Credits_Title"), mWidth / 2, 290);
-
-    // The menu to come, dimmed: nothing here can be chosen yet.
-    const int count = int(sizeof(kMenuLabels) / sizeof(kMenuLabels[0]));
-    g.SetColor(Color(35, 45, 60, 170));
-    for (int i = 0; i < count; ++i)
-        DrawCentred(g, FONT_ACME_MEDIUM, GetText(kMenuLabels[i]), mWidth * (2 * i + 1) / (2 * count), 752);
+    auto* dialog = new SimpleDialog(id, modal, title, header, footer, buttonMode);
+    const int width = std::max(600, int(dialog->mWidth));
+    dialog->Resize((mWidth - width) / 2, 100, width, dialog->GetPreferredHeight(width));
+    return dialog;
 }
 
-void MyApp::DrawTitleScene(Graphics& g)
+void MyApp::PreWindowHook() {}
+
+void MyApp::HandleAppMessage(int type, AppMessage* message)
 {
-    g.DrawImageStretchWhole(IMAGE_MM_BACKGROUND, 0, 0, mWidth, mHeight);
-    // A wall of wood, stone and steel blocks, each in its first cell.
-    Image* const blocks[] = {IMAGE_BLOCK_WOOD, IMAGE_BLOCK_STONE, IMAGE_BLOCK_STEEL};
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 9; ++col)
+    LarkAppBase::HandleAppMessage(type, message);
+    SkuMgr::sInstance->HandleAppMessage(type, message);
+}
+
+void MyApp::Mute(bool automatic)
+{
+    LarkAppBase::Mute(automatic);
+    // Before the other player's hello the sound effects stay audible; the
+    // music stays muted.
+    if (mNetMgr->IsConnected() && !mNetMgr->HasReceivedHello())
+    {
+        const int count = mMuteCount;
+        mMuteCount = 0;
+        SetSfxVolume(mSfxVolume);
+        mMuteCount = count;
+    }
+}
+
+void MyApp::ModalClose()
+{
+    mLastModalCloseUpdate = mUpdateCount;
+}
+
+void MyApp::DialogButtonDepress(int dialogId, int buttonId)
+{
+    if (dialogId == 32)
+        OnOptionsDialogClosed(buttonId);
+    else
+        KillDialog(dialogId);
+}
+
+void MyApp::RequestExit(bool exit)
+{
+    if (exit)
+        Shutdown();
+    else if (mBoard != nullptr)
+        QuitToMainMenu();
+}
+
+bool MyApp::DebugKeyDown(int key)
+{
+    if (!(mDebugSwitch && IsDebugMode()))
+        return LarkAppBase::DebugKeyDown(key);
+    const bool control = mWidgetManager->mKeyDown[kKeyControl];
+    if (control && key == 'J')
+    {
+        mMusicInterface->SetPositionFromEnd(mCurrentTrack, 1000000);
+        return true;
+    }
+    if (key == kKeyF1)
+    {
+        if (!mWidgetManager->mKeyDown[kKeyShift])
         {
-            Image* block = blocks[(row + col) % 3];
-            g.DrawImageSrc(block, 107 + col * 90, 60 + row * 24, block->GetCellRect(0));
+            LoadStringsAndDefinitions();
+            mWidgetManager->MarkAllDirty();
         }
-    // The paddle turns slowly about the centre of the field.
-    const float turn = float(mUpdateCount % 3600) * 0.00174533f;
-    const float cx = 512.0f, cy = 480.0f;
-    Image* paddle = IMAGE_PADDLE;
-    const Rect paddleWhole(0, 0, paddle->GetWidth(), paddle->GetHeight());
-    // Along its path: the matrix turns against the clock on the screen.
-    TransformMatrix paddleTurn;
-    paddleTurn.RotateRad(-turn);
-    g.DrawImageMatrixSrc(paddle, paddleTurn, paddleWhole, cx + 120.0f * std::sin(turn),
-                         cy - 120.0f * std::cos(turn));
-    // A ring of balls, and one large ball in the middle.
-    Image* ball = IMAGE_BALL;
-    const int ballSize = ball->GetWidth();
-    const Rect whole(0, 0, ball->GetWidth(), ball->GetHeight());
-    for (int i = 0; i < 12; ++i)
-    {
-        const float a = float(i) * 0.5235988f - turn;
-        g.DrawImageSrc(ball, int(cx + 220 * std::cos(a)) - ballSize / 2, int(cy + 220 * std::sin(a) * 0.55f), whole);
+        else if (mLoadingThreadCompleted)
+        {
+            RebindResourceIds(*mResourceManager, true);
+            LoadParticleEmitters();
+            InstallDialogSkin();
+            ClearUpdateBacklog(false);
+        }
+        gPropertiesReloaded = true;
+        return true;
     }
-    TransformMatrix spin;
-    spin.RotateRad(turn * 3.0f);
-    spin.Scale(3.0f, 3.0f);
-    g.DrawImageMatrixSrc(ball, spin, whole, cx, cy);
-    g.SetColor(Color(255, 255, 255, 160));
-    g.DrawLine(40, 720, 984, 720);
+    if (control && key >= '0' && key <= '9')
+        return true;
+    return LarkAppBase::DebugKeyDown(key);
+}
+
+bool MyApp::ControllerInput(int key, int character, bool down)
+{
+    return mNetMgr->HandleKey(key, character, down);
+}
+
+void MyApp::PreInitHook()
+{
+    // Without the pack file the data is read from disk.
+    OpenPakFile("pak/Glimmerfall.pak", 0);
 }
 
 }

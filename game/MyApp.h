@@ -1,7 +1,11 @@
 #pragma once
 
 #include "app/LarkAppBase.h"
+#include "math/TransformMatrix.h"
+#include "core/RefPtr.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,79 +13,279 @@
 namespace Lark
 {
 
-class Font;
-class Graphics;
+class BulwarkProfile;
+class Dialog;
+class GamePad;
 class HTTPDemoBridge;
+class HighScoreList;
+class LeaderboardMgr;
+class LevelInfo;
+class LevelParser;
+class MissionInfo;
+class MyProfileMgr;
+class NetMgr;
+class SimpleOptionsDialog;
+class StoryParser;
+class TransitionScreen;
+class TrophyMgr;
+class Widget;
 
-// Glimmerfall's application: its names, its settings key and its 1024 x 768
-// logical screen, drawn through OpenGL unless the player switched 3D off.
+// Glimmerfall's application. It names the game (company "Morvi Games",
+// product "Glimmerfall", settings under "Morvi\Glimmerfall"), lays it out on
+// a 1024 x 768 logical screen, and fills the base's hooks:
 //
-// Start-up: the settings hook reads "properties/default.xml" (the game's
-// wording of the framework's messages) and the string table
-// "properties/strings.xml"; the end of Init reads the resource manifest,
-// loads the group "Init" at once, binds its resource ids (common/ResourceIds.h)
-// and shows the loading screen; the loading thread loads "LoadingThread"
-// behind it; once the main loop sees the thread done the game binds that
-// group's ids and shows the title screen. The art is read at design size.
-// Any failure on the way shows its message and ends the run with status 1.
+// - Init: the pack file, "properties/params.xml", the string table with the
+//   definitions that hang on it (story, trophies), the settings, the art
+//   resolution, the music tracks, the resource manifest and the group
+//   "LoadingScreen", the profiles and the challenge list, then the loading
+//   screen.
+// - The loading thread loads and binds "Init" and "LoadingThread" and reads
+//   the particle definitions; the main thread installs the dialog skin once
+//   it has ended, and the loading screen hands over to OnLoadingDone, which
+//   reads "levels.xml" and shows the main menu.
+// - Screens change through a transition whose midpoint builds the new screen
+//   (MyAppScreens.cpp); the display and art choice is in MyAppDisplay.cpp.
 //
-// The menus and the game itself join later; until then one top-level widget
-// shows the current screen and asks for a frame after every update.
+// Failures end the run with status 1 and write no settings.
 class MyApp : public LarkAppBase
 {
 public:
-    enum class Screen
-    {
-        kNone,    // before Init's end
-        kLoading, // the group "Init" is in; the loading thread runs
-        kTitle    // everything is loaded
-    };
+    // A screen switch's midpoint: a member without arguments.
+    using ScreenCallback = void (MyApp::*)();
 
-    // The title music's song id and file, and its fade-in per update.
-    static constexpr int32_t kTitleSong = 0;
-    static constexpr const char* kTitleMusicFile = "music/theme.ogg";
-    static constexpr double kTitleMusicFadeStep = 0.01;
+    // The four music tracks (song ids of the music interface).
+    enum MusicTrack
+    {
+        kTrackNone = 0,
+        kTrackMenu = 1,
+        kTrackGame = 2,
+        kTrackBoss = 3,
+        kTrackWinning = 4
+    };
+    static constexpr double kMusicFadeStep = 0.01;
+    // The default entries of the challenge list: scores and levels.
+    static constexpr int kChallengeListLimit = 5;
 
     MyApp();
+    // With a platform of the caller's choosing (tests).
+    explicit MyApp(const PlatformFactory& makePlatform);
     ~MyApp() override;
 
-    Screen GetScreen() const { return mScreen; }
-
-protected:
-    void InitSettingsHook() override;
-    void InitHook() override;
-    // On the loading thread.
-    void LoadingThreadProc() override;
-    // On the main thread, once the update gate has seen the loader done.
+    // ---- Base hooks ----
+    bool UpdateWhenMinimized() override;
+    void UpdateFrames() override;
     void RebuildUIResources() override;
+    void InitHook() override;
+    void ShutdownHook() override;
+    void LoadingThreadProc() override;
+    void SuspendHook() override;
+    void PreShutdownSave() override;
+    void WriteToRegistry() override;
+    void ReadFromRegistry() override;
+    Dialog* NewDialog(int id, bool modal, const LarkString& title, const LarkString& header,
+                      const LarkString& footer, int buttonMode) override;
+    void PreWindowHook() override;
+    void HandleAppMessage(int type, AppMessage* message) override;
+    void Mute(bool automatic) override;
+    int32_t GetWindowWidth() override;
+    int32_t GetWindowHeight() override;
+    void GetCurrentWindowSize(int32_t& width, int32_t& height) override;
+    void WindowResized() override;
+    void PushScreenTransform(Graphics* g) override;
+    void PopScreenTransform(Graphics* g) override;
+    void ModalClose() override;
+    void DialogButtonDepress(int dialogId, int buttonId) override;
+    void RequestExit(bool exit) override;
+    bool DebugKeyDown(int key) override;
+    bool ControllerInput(int key, int character, bool down) override;
+    void PreInitHook() override;
+    void InitSettingsHook() override;
+
+    // ---- Start-up and loading (MyAppStartup.cpp) ----
+    void LoadStringsAndDefinitions();
+    void InstallDialogSkin();
+    // Reads "levels.xml" once; a broken file offers retry or cancel (cancel
+    // ends the run with status 1).
+    void LoadLevels();
+    void LoadChallengeScores();
+    // The loading screen's hand-over once everything is loaded.
+    void OnLoadingDone();
+    void RecordChallengeScore(bool mark);
+    // Set by the loading thread once "Init" is bound (release), read by the
+    // loading screen on the main thread (acquire): the ids of "Init" may be
+    // drawn from then on.
+    bool IsInitGroupLoaded() const { return mInitGroupLoaded.load(std::memory_order_acquire); }
+    // Set by the loading thread when a group failed; the thread has then
+    // also handed its error to the main thread.
+    bool HasLoadFailed() const { return mLoadFailed.load(std::memory_order_acquire); }
+
+    // ---- Screens and music (MyAppScreens.cpp) ----
+    void StartTransition(ScreenCallback callback, int kind, bool sound);
+    void RemoveTransition();
+    void UpdateScreenTransitionFlags();
+    void RemoveAllScreens();
+    void ShowLoadingScreen();
+    void ShowMainMenu();
+    void QuitToMainMenu();
+    void ShowMapScreen(bool direct, bool skipChecks);
+    void StartAdventure();
+    void StartMission(int missionIndex);
+    bool StartTutorial(int tutorial, bool force);
+    void StartBoard(bool fresh);
+    void StartDuel(LevelInfo* level);
+    void StartRelax(LevelInfo* level);
+    void StartRelaxDirect(const std::string& levelFile);
+    void StartMissionRun(MissionInfo* mission);
+    void LoadSavedGame(const std::string& path);
+    void ShowLevelScreen(const std::string& name, int mode);
+    void ShowStoryScreen(int story, int argument);
+    void ShowCreditsScreen(bool shortForm);
+    void ShowTrophyScreen();
+    void StartNetDuel();
+
+    BulwarkProfile* GetCurrentProfile();
+    int GetMaxProfileProgress(int mode, bool onlyWhenConnected);
+    void SetDuelProfile(int index, BulwarkProfile* profile);
+    void PrepareDuelProfiles();
+
+    void PlayMusicTrack(int track, bool restart);
+    void ScheduleMusic(int updates, int track, bool restart);
+    void MusicTick();
+    void ResumeScheduledMusic(bool restart);
+
+    void KillAllDialogs();
+    void SetDialogsVisible(bool show);
+    void RestoreFocus();
+    void CloseDialogById(int id);
+    void SetScreensDrawn(bool drawn);
+
+    // Hooks other parts call that have nothing to do here.
+    void FileWritten(const std::string& path) { (void)path; }
+    void OnMainMenuButtonsBuilt() {}
+    void MenuKeyHook() {}
+    void OnTransitionDraw() {}
+    void OnAttemptAbandoned() {}
+    bool AttemptHook() { return false; }
+
+    // ---- Display and art resolution (MyAppDisplay.cpp) ----
+    void GetDesktopSize(int& width, int& height);
+    bool IsScreenAtLeastDesignSize();
+    bool IsLargeDisplay();
+    bool CanUseHighRes();
+    bool ChooseResolution(int ignored, bool wantHighRes, bool checkNative, bool dryRun);
+    void UpdateScreenScale();
+    bool IsArtHighRes() const;
+    void OnOptionsDialogClosed(int button);
+    void ApplyOptions();
+
+    // ---- State other parts read ----
+    LevelParser* mLevelParser = nullptr;   // owned
+    NetMgr* mNetMgr = nullptr;             // owned
+    MyProfileMgr* mProfileMgr = nullptr;   // one counted reference held
+    StoryParser* mStoryParser = nullptr;   // owned
+    TrophyMgr* mTrophyMgr = nullptr;       // owned
+    LeaderboardMgr* mLeaderboardMgr = nullptr; // owned
+    RefPtr<GamePad> mGamePad;
+
+    // The screens; null when absent. Each in the widget manager while set.
+    Widget* mBoard = nullptr;
+    Widget* mCreditsScreen = nullptr;
+    Widget* mFameScreen = nullptr;
+    Widget* mLevelScreen = nullptr;
+    Widget* mLoadingScreen = nullptr;
+    Widget* mMainMenu = nullptr;
+    Widget* mMapScreen = nullptr;
+    Widget* mStoryScreen = nullptr;
+    std::array<Widget**, 8> mScreenSlots;
+    TransitionScreen* mTransition = nullptr; // in the widget manager while set
+
+    // What the next screen needs, kept from a switch to its midpoint.
+    bool mPendingFlag = false;
+    int mPendingLevelMode = 2;
+    int mPendingStoryIndex = 0;
+    int mPendingStoryArg = 0;
+    std::string mPendingName;
+    LevelInfo* mPendingLevel = nullptr;     // not owned
+    MissionInfo* mPendingMission = nullptr; // not owned
+    int mPendingTutorial = -1;
+    RefPtr<MissionInfo> mHeldMission;
+
+    // Music: the track asked for (0 none), updates until a scheduled track
+    // starts (0 none), and whether it then starts from its beginning.
+    int mCurrentTrack = kTrackNone;
+    int mMusicDelay = 0;
+    bool mMusicDelayRestart = false;
+
+    RefPtr<BulwarkProfile> mDuelProfiles[2];
+    RefPtr<BulwarkProfile> mGuestProfiles[2];
+
+    RefPtr<HighScoreList> mChallengeScores;
+    int mChallengeNumber = 0;
+    int mChallengeScore = 0;
+
+    // Display state.
+    bool mCanUseHighRes = true;
+    bool mSmallWindow = false;
+    bool mHighDpiDisplay = false;
+    bool mHighResSettingStored = false;
+    int mDesktopWidth = 0;
+    int mDesktopHeight = 0;
+    int mDesktopSizeUpdate = -1;   // the update count the desktop size was taken at; -1 never
+    int mDesignScreenWidth = 0;
+    int mDesignScreenHeight = 0;
+    bool mDesignScreenSizeTaken = false;
+    bool mScreenScaled = false;
+    TransformMatrix mScreenTransform;
+    bool mFullScreenWanted = false; // the opposite of the windowed flag, as the settings left it
+
+    // Settings.
+    int mAutoSaveNum = 0;
+    bool mNetDuelEnabled = false;
+    bool mDebugSwitch = false; // the "Cheat" parameter
+    bool mLevelsLoaded = false;
+    int mLastModalCloseUpdate = 0;
+    bool mNoTransitionOnce = false;
+    bool mPowerupDialogNoSlideOnce = false;
+
+    // Loading: written by the loading thread, read by the main thread. The
+    // count the base's progress reads is mLoadingDone.
+    std::atomic<bool> mInitGroupLoaded{false};
+    std::atomic<bool> mLoadFailed{false};
 
 private:
-    class ScreenWidget;
+    void Construct();
+    void InstallGameHooks();
+    void RemoveGameHooks();
+    // One group on the loading thread; false on a failure or a shutdown
+    // (stopped tells which).
+    bool LoadGroupOnThread(const std::string& group, bool& stopped);
+    void ApplyOptionsFrom(SimpleOptionsDialog* dialog);
+    void ReadGameSettings();
+    void WriteGameSettings();
+    // Makes a screen widget current in its slot (see MyAppScreens.cpp).
+    void PlaceScreen(Widget** slot, Widget* screen);
+    void ResetPendingScreen();
+    // Midpoint callbacks.
+    void ShowMapScreenNow();
+    void StartMissionNow();
+    void StartTutorialNow();
+    void StartChallengeNow();
+    void StartDuelNow();
+    void StartRelaxNow();
+    void StartMissionRunNow();
+    void LoadSavedGameNow();
+    void ShowLevelScreenNow();
+    void ShowStoryScreenNow();
+    void ShowCreditsScreenNow();
+    void ShowTrophyScreenNow();
+    // A new board in its slot, before its game starts.
+    Widget* MakeBoard();
 
-    // Binds the resource ids of one group that the manager has loaded;
-    // false (with the manager's error text set) when one is missing.
-    bool BindGroup(const char* group);
-    void ShowLoadingScreen();
-    void ShowTitleScreen();
-    // The title music fading in; silent without sound (the null managers
-    // take the calls).
-    void StartTitleSound();
-
-    // The current screen, if any.
-    void DrawCurrentScreen(Graphics& g);
-    void DrawLoadingScreen(Graphics& g);
-    void DrawTitleScreen(Graphics& g);
-    void DrawTitleScene(Graphics& g);
-    // Text centred on x with its baseline at y; nothing without a font.
-    void DrawCentred(Graphics& g, Font* font, const LarkString& text, int x, int y);
-    // The string table's text "Group_Id"; the id itself when it is missing,
-    // so a gap in the table shows instead of vanishing.
-    static LarkString GetText(const std::string& id);
-
-    Screen mScreen = Screen::kNone;
-    std::unique_ptr<ScreenWidget> mScreenWidget; // in the widget manager from construction to destruction
-    // HTTP transfers record into and replay from this application's demo.
     std::unique_ptr<HTTPDemoBridge> mHTTPDemoBridge;
 };
+
+// Raised by the developer reload key for one update: widgets that show
+// texts rebuild them while it is set. Defined beside the tool-tips.
+extern bool gPropertiesReloaded;
 
 }

@@ -117,6 +117,8 @@ public:
     uint32_t mRandomSeed = 0;        // seconds since 1970 at Init
     std::string mDisplayName;
     std::string mCompanyName;
+    // Names the per-user data folder; empty: mCompanyName does.
+    std::string mCompanyFullName;
     std::string mDataSubFolder1;
     std::string mDataSubFolder2;
     std::string mProductName = "Product";

@@ -381,7 +381,7 @@ void LarkAppBase::WriteImageMemoryReport()
     // working folder (which may be the installation).
     std::string folder = GetAppDataDir();
     if (folder.empty())
-        folder = ComputeUserDataFolder(mCompanyName, mProductName);
+        folder = ComputeUserDataFolder(mCompanyFullName.empty() ? mCompanyName : mCompanyFullName, mProductName);
     const std::string path = AppendPathSeparator(folder) + "_pal.txt";
     if (!WriteBytesToFileMakeDirs(path, text.data(), long(text.size())))
         TracePrintf("Cannot write the image memory report %s\n", path.c_str());

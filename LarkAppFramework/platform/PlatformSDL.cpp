@@ -169,7 +169,8 @@ bool PlatformSDL::CheckFatalStop()
 
 void PlatformSDL::InitPaths()
 {
-    std::string folder = ComputeUserDataFolder(mApp->mCompanyName, mApp->mProductName);
+    std::string folder = ComputeUserDataFolder(
+        mApp->mCompanyFullName.empty() ? mApp->mCompanyName : mApp->mCompanyFullName, mApp->mProductName);
     if (!mApp->mDataSubFolder1.empty())
         folder += mApp->mDataSubFolder1 + "/";
     if (!mApp->mDataSubFolder2.empty())

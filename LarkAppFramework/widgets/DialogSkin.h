@@ -66,6 +66,8 @@ public:
     Font* mHeaderFont = nullptr;
     bool mOwnsHeaderFont = false;
     int32_t mClickSoundId = -1;
+    // Pixels an input dialog adds to its preferred height for its edit field.
+    int32_t mInputExtraHeight = 40;
     int32_t mVariant = 0; // for subclasses
 
     DialogSkin();

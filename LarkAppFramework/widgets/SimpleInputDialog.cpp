@@ -78,7 +78,7 @@ void SimpleInputDialog::Resize(int32_t x, int32_t y, int32_t width, int32_t heig
 
 int32_t SimpleInputDialog::GetPreferredHeight(int32_t width)
 {
-    return SimpleDialog::GetPreferredHeight(width) + 40;
+    return SimpleDialog::GetPreferredHeight(width) + mSkin->mInputExtraHeight;
 }
 
 void SimpleInputDialog::ButtonDepress(int id)

@@ -13,8 +13,9 @@ class Graphics;
 class Image;
 class Widget;
 
-// Set by the developer properties-reload key and never cleared: layouts
-// re-apply their defaults every update while it is set.
+// Set by the developer properties-reload key for one update (the game
+// application clears it at the end of that update): layouts
+// re-apply their defaults while it is set.
 extern bool gPropertiesReloaded;
 
 // The game's tool-tip: a box with an optional picture, a title, a text, an

@@ -1,4 +1,5 @@
 #include "levels/LevelInfo.h"
+#include "play/Board.h"
 #include "app/LarkAppBase.h"
 #include "common/DisplayMode.h"
 #include "core/OakException.h"
@@ -130,6 +131,19 @@ void LevelInfo::SetThumbnail(MemoryImage* image)
 void LevelInfo::ClearThumbnail()
 {
     mThumbnail = nullptr;
+}
+
+void LevelInfo::RenderThumbnail(int width)
+{
+    SetRelaxVariant(true);
+    std::unique_ptr<Board> own;
+    Board* board = gAppBoard;
+    if (board == nullptr)
+    {
+        own.reset(new Board(nullptr));
+        board = own.get();
+    }
+    RenderLevelThumbnailHeadless(board, this, width);
 }
 
 void LevelInfo::SetRelaxVariant(bool relax)

@@ -74,6 +74,10 @@ public:
     bool LoadThumbnail(const std::string& missionId);
     // Stores the mission id; true when no generated thumbnail exists.
     bool NeedsThumbnail(const std::string& missionId);
+    // A fresh thumbnail of the level, width pixels wide (256 when 0),
+    // rendered on the application's board (or one of its own): the relax
+    // variant, played briefly and drawn.
+    void RenderThumbnail(int width);
     // Writes the thumbnail as PNG to the cache path; false when the write
     // failed (nothing to write is not a failure).
     bool WriteThumbnailPNG();

@@ -183,6 +183,9 @@ public:
     void DestroyAllObjects(bool keepPaddle);
     bool ForwardDebugBallKey(int key);
     void SettleAfterRestore();
+    // After a snapshot was restored for replay playback: the paddle's aim
+    // state and the balls' game data are brought up to date.
+    void PrepareReplayStart() { SettleAfterRestore(); }
     void ForceFirstShotClear();
     int TestGuideCoverage();
 

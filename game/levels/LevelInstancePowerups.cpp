@@ -114,7 +114,7 @@ void LevelInstance::SetPowerups(PowerupBits bits)
 void LevelInstance::ApplyPowerups()
 {
     if (mBoard != nullptr)
-        mBoard->OnPowerupsApplied(mActivePowerups);
+        mBoard->PowerupsChanged(mActivePowerups);
     if (mPaddle)
         mPaddle->ApplyPowerups();
     if (!mBalls.empty() && mPlayState == kWaitingForShot && mPaddle)

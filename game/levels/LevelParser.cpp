@@ -2,6 +2,7 @@
 #include "levels/LevelInfo.h"
 #include "levels/MissionInfo.h"
 #include "app/LarkAppBase.h"
+#include "platform/Platform.h"
 #include "core/OakException.h"
 #include "files/PathUtil.h"
 #include "math/Interpolation.h"
@@ -706,6 +707,56 @@ int LevelParser::GetChallengeScore(const MissionInfo& mission, int shots, int n)
 std::string LevelParser::GetChallengeBackground(int n)
 {
     return FormatString("challenge/background_challenge%02d.xml", (std::max(n, 1) - 1) % 20 + 1);
+}
+
+void LevelParser::CreateThumbnails(int mode)
+{
+    const int savedMode = gThumbnailMode;
+    gThumbnailMode = mode;
+    LarkAppBase* app = gLarkApp;
+    if (app == nullptr || app->MsgBox("Create debug thumbnails?", "Create Thumbnails?", 33) != 1)
+    {
+        gThumbnailMode = savedMode;
+        return;
+    }
+    std::vector<RefPtr<MissionInfo>> missions = mAdventure;
+    if (mode == 4 || mode == 5)
+    {
+        for (int i = 1; i <= 20; ++i)
+        {
+            try
+            {
+                RefPtr<MissionInfo> challenge = MakeChallengeMission(i, false);
+                challenge->SetId(FormatString("challenge%02d", i));
+                missions.push_back(challenge);
+            }
+            catch (const OakException&)
+            {
+                // No level qualifies: no challenge rounds to draw.
+                break;
+            }
+        }
+    }
+    for (const RefPtr<MissionInfo>& mission : missions)
+    {
+        if (mode == 1)
+        {
+            for (int i = 0; i < mission->GetLevelCount(); ++i)
+            {
+                LevelInfo* level = mission->GetLevel(i);
+                level->RenderThumbnail(0);
+                level->ClearThumbnail();
+            }
+        }
+        else if (mission->NeedsThumbnail())
+        {
+            mission->RenderLevelThumbnails();
+            mission->ClearLevelThumbnails();
+        }
+        if (app->mPlatform != nullptr)
+            app->mPlatform->PumpEvents();
+    }
+    gThumbnailMode = savedMode;
 }
 
 bool LevelParser::WriteParFile() const

@@ -104,6 +104,10 @@ public:
     // "_unused.txt" in "levels/" of the user data folder. False when not
     // allowed or the file could not be written.
     bool WriteParFile() const;
+    // Developer tool: after the player confirms, renders and writes the
+    // level pictures of every adventure mission (modes 4 and 5 also of 20
+    // challenge rounds) in thumbnail mode `mode`; the mode is restored.
+    void CreateThumbnails(int mode);
     bool WriteUnusedLevels() const;
 
     const std::string& GetDefaultBackgroundPath() const { return mDefaultBackgroundPath; }

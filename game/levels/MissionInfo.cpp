@@ -1,5 +1,6 @@
 #include "levels/MissionInfo.h"
 #include "levels/LevelInfo.h"
+#include "play/Board.h"
 #include "app/LarkAppBase.h"
 #include "core/OakException.h"
 #include "files/FileUtil.h"
@@ -23,6 +24,8 @@
 
 namespace Lark
 {
+
+std::function<void(Board*, MissionInfo*)> gMissionThumbnailRenderer;
 
 bool gSavedGameSync = false;
 
@@ -280,6 +283,34 @@ bool MissionInfo::NeedsThumbnail()
             return true;
     }
     return false;
+}
+
+void MissionInfo::RenderLevelThumbnails()
+{
+    if (gThumbnailMode == 0)
+    {
+        bool all = true;
+        for (const RefPtr<LevelInfo>& level : mLevels)
+        {
+            if (!level)
+                continue;
+            level->SetRelaxVariant(false);
+            all = level->LoadThumbnail(mId) && all;
+        }
+        if (all)
+            return;
+    }
+    Board board(nullptr);
+    if (gMissionThumbnailRenderer)
+    {
+        gMissionThumbnailRenderer(&board, this);
+        return;
+    }
+    for (const RefPtr<LevelInfo>& level : mLevels)
+    {
+        if (level && level->GetThumbnailImage() == nullptr)
+            RenderLevelThumbnailHeadless(&board, level.Get(), 0);
+    }
 }
 
 void MissionInfo::ClearLevelThumbnails()

@@ -3,6 +3,7 @@
 #include "core/RefCount.h"
 #include "core/RefPtr.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ class ParserElement;
 // Set by the board only while it reads or writes the game-mode part of a
 // saved game; missions write themselves into that part only.
 extern bool gSavedGameSync;
+
+class Board;
+class MissionInfo;
+// The mission mode's preparation of a mission's level pictures on a board;
+// installed by the mission mode, empty before.
+extern std::function<void(Board*, MissionInfo*)> gMissionThumbnailRenderer;
 
 // One mission: an id, a background file, its levels in order and the
 // targets a round of it is rated against, in shots: gold, silver and the
@@ -92,6 +99,11 @@ public:
 
     // Developer thumbnails (by gThumbnailMode).
     bool NeedsThumbnail();
+    // Gives every level its picture: in thumbnail mode 0 the shipped ones
+    // of the mission are tried first; the rest are rendered on a board of
+    // their own (the mission mode's preparation when one is installed in
+    // gMissionThumbnailRenderer, else each level's own preview).
+    void RenderLevelThumbnails();
     void ClearLevelThumbnails();
     // Stacks the level thumbnails (the last level on top) into one PNG in
     // the cache folder; false when a level has none or the write failed.

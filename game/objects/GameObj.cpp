@@ -385,13 +385,13 @@ SoundMgr* GameObj::GetSoundMgr() const
 bool GameObj::IsSlowedPlayback() const
 {
     Board* board = GetBoard();
-    return board != nullptr && board->IsSlowedPlayback();
+    return board != nullptr && board->IsSlowMotionPlayback();
 }
 
 void GameObj::StartBoardTimer(int milliseconds)
 {
     if (Board* board = GetBoard())
-        board->HoldNormalSpeed(milliseconds);
+        board->SetFastForwardDelay(milliseconds);
 }
 
 void GameObj::PlaySound(const SoundPlayParams& params)

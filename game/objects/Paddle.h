@@ -136,6 +136,9 @@ public:
     float GetAngularSpeed() const { return mAngularSpeed; }
     float GetTurnStep() const { return mTurnStep; }
     bool IsRotationEnabled() const { return mRotationEnabled; }
+    // Fine aim: the mouse wheel turns in smaller steps.
+    bool IsFineAim() const { return mFineAim; }
+    void SetFineAim(bool on) { mFineAim = on; }
     bool HasGuide() const { return mGuide; }
     bool HasBulletTime() const { return mBulletTime; }
     bool IsSticky() const { return mSticky; }
@@ -249,6 +252,7 @@ protected:
     Image* ChooseIcon(int& cell) const;
 
     bool mRotationEnabled = true;
+    bool mFineAim = false;
     int mNewBallFade = 0;       // updates left of the new balls' fade-in
     int mFlyInTimer = 0;        // updates left of the new balls' fly-in
     Vec2 mFlyInOrigin;          // world point the fly-in starts from

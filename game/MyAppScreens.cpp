@@ -1,0 +1,508 @@
+// Screen switching behind transitions, the music tracks, the duel players
+// and the dialog helpers.
+#include "MyApp.h"
+
+#include "common/LocStrings.h"
+#include "levels/LevelParser.h"
+#include "levels/MissionInfo.h"
+#include "play/Board.h"
+#include "standins/MainMenuStandIn.h"
+#include "progress/BulwarkProfile.h"
+#include "progress/ChallengeScores.h"
+#include "progress/MyProfileMgr.h"
+#include "progress/ProgressServices.h"
+#include "progress/TrophyMgr.h"
+#include "standins/ProgressStandIns.h"
+#include "effects/TransitionScreen_Orb.h"
+#include "effects/TransitionScreen_Paddle.h"
+#include "effects/TransitionScreen_Paddle2.h"
+#include "shell/LoadingScreen.h"
+
+#include "sound/MusicInterface.h"
+#include "widgets/Dialog.h"
+#include "widgets/WidgetManager.h"
+
+#include <algorithm>
+
+namespace Lark
+{
+
+namespace
+{
+// Remove-flag mask of the screens while a transition runs: no updates (1)
+// and no mouse input (16).
+constexpr int32_t kScreenFlagsDuringTransition = 0x11;
+// The drawing flag, taken out while the screens must not draw.
+constexpr int32_t kDrawFlag = 4;
+// Message the music interface's song end sends to the application.
+constexpr int kSongEndedMessage = 25;
+}
+
+void MyApp::ResetPendingScreen()
+{
+    mPendingFlag = false;
+    mPendingLevelMode = 2;
+    mPendingStoryIndex = 0;
+    mPendingStoryArg = 0;
+    mPendingName.clear();
+    mPendingLevel = nullptr;
+    mPendingMission = nullptr;
+    mPendingTutorial = -1;
+}
+
+void MyApp::StartTransition(ScreenCallback callback, int kind, bool sound)
+{
+    RemoveTransition();
+    if (mNoTransitionOnce)
+    {
+        mNoTransitionOnce = false;
+        (this->*callback)();
+        return;
+    }
+    if (kind == 1)
+        mTransition = new TransitionScreen_Orb(this, callback, sound);
+    else if (kind == -1 || kind == 3)
+        mTransition = new TransitionScreen_Paddle2(this, callback, sound);
+    else
+        mTransition = new TransitionScreen_Paddle(this, callback, sound);
+    mTransition->Resize(0, 0, mWidth, mHeight);
+    mWidgetManager->AddWidget(mTransition);
+    UpdateScreenTransitionFlags();
+    ClearUpdateBacklog(false);
+}
+
+void MyApp::RemoveTransition()
+{
+    if (mTransition != nullptr)
+    {
+        mWidgetManager->RemoveWidget(mTransition);
+        SafeDeleteWidget(mTransition);
+        mTransition = nullptr;
+    }
+    UpdateScreenTransitionFlags();
+    mWidgetManager->RefreshMouseOver();
+}
+
+void MyApp::UpdateScreenTransitionFlags()
+{
+    for (Widget** slot : mScreenSlots)
+        if (*slot != nullptr)
+            (*slot)->mFlagsRemove = mTransition != nullptr ? kScreenFlagsDuringTransition : 0;
+}
+
+void MyApp::SetScreensDrawn(bool drawn)
+{
+    for (Widget** slot : mScreenSlots)
+        if (*slot != nullptr)
+            (*slot)->mFlagsRemove = drawn ? ((*slot)->mFlagsRemove & ~kDrawFlag) : ((*slot)->mFlagsRemove | kDrawFlag);
+}
+
+void MyApp::RemoveAllScreens()
+{
+    for (Widget** slot : mScreenSlots)
+    {
+        if (*slot == nullptr)
+            continue;
+        mWidgetManager->RemoveWidget(*slot);
+        SafeDeleteWidget(*slot);
+        *slot = nullptr;
+    }
+}
+
+void MyApp::PlaceScreen(Widget** slot, Widget* screen)
+{
+    *slot = screen;
+    screen->Resize(0, 0, mWidth, mHeight);
+    mWidgetManager->AddWidget(screen);
+    mWidgetManager->SetFocus(screen);
+    UpdateScreenTransitionFlags();
+}
+
+Widget* MyApp::MakeBoard()
+{
+    RemoveAllScreens();
+    PlaceScreen(&mBoard, new Board(this));
+    return mBoard;
+}
+
+void MyApp::ShowLoadingScreen()
+{
+    RemoveAllScreens();
+    PlaceScreen(&mLoadingScreen, new LoadingScreen(this));
+}
+
+void MyApp::ShowMainMenu()
+{
+    RemoveAllScreens();
+    PlaceScreen(&mMainMenu, new MainMenu(this));
+}
+
+void MyApp::QuitToMainMenu()
+{
+    for (RefPtr<BulwarkProfile>& profile : mDuelProfiles)
+        if (profile)
+            profile->SaveIfDirty();
+    mNetMgr->Disconnect(true);
+    mPowerupDialogNoSlideOnce = false;
+    PlayMusicTrack(kTrackMenu, false);
+    StartTransition(&MyApp::ShowMainMenu, 2, true);
+}
+
+void MyApp::ShowMapScreen(bool direct, bool skipChecks)
+{
+    BulwarkProfile* player = GetCurrentProfile();
+    if (!skipChecks && player != nullptr)
+    {
+        const int rankUp = player->TakePendingRankUp();
+        if (rankUp > 0 || (rankUp == 0 && mMainMenu != nullptr))
+        {
+            ShowStoryScreen(rankUp, 0);
+            return;
+        }
+        if (player->GetCurrentLevel() == 0 && player->GetLevelsReached() == 0)
+        {
+            if (!StartTutorial(0, false))
+                StartMission(0);
+            return;
+        }
+    }
+    ResetPendingScreen();
+    mPendingFlag = direct;
+    StartTransition(&MyApp::ShowMapScreenNow, 2, true);
+}
+
+void MyApp::StartAdventure()
+{
+    if (mMainMenu != nullptr)
+    {
+        ShowMapScreen(false, false);
+        return;
+    }
+    BulwarkProfile* player = GetCurrentProfile();
+    StartMission(player != nullptr ? player->GetCurrentLevel() : 0);
+}
+
+void MyApp::StartMission(int missionIndex)
+{
+    MissionInfo* mission = mLevelParser->GetMission(missionIndex);
+    if (mission == nullptr)
+        return;
+    ResetPendingScreen();
+    mPendingMission = mission;
+    const bool boss = mission->IsBoss();
+    if (boss)
+        PlayMusicTrack(kTrackBoss, true);
+    else
+        PlayMusicTrack(kTrackGame, false);
+    // A boss mission's own music makes the wipe's sound; without music the
+    // wipe sounds as usual.
+    const bool sound = !boss || GetMusicVolume() == 0;
+    StartTransition(&MyApp::StartMissionNow, 1, sound);
+}
+
+bool MyApp::StartTutorial(int tutorial, bool force)
+{
+    BulwarkProfile* player = GetCurrentProfile();
+    if (!force && player != nullptr && player->TestFlag(tutorial))
+        return false;
+    ResetPendingScreen();
+    mPendingFlag = force;
+    mPendingTutorial = tutorial;
+    PlayMusicTrack(kTrackMenu, false);
+    StartTransition(&MyApp::StartTutorialNow, 1, true);
+    return true;
+}
+
+void MyApp::StartBoard(bool fresh)
+{
+    if (fresh)
+    {
+        LoadLevels();
+        mHeldMission = nullptr;
+        mChallengeNumber = 1;
+        mChallengeScore = 0;
+        if (mChallengeScores)
+            ChallengeScores::StartRun(*mChallengeScores, mProfileMgr, GetCurrentProfile());
+    }
+    else
+    {
+        ++mChallengeNumber;
+    }
+    if (mCurrentTrack != kTrackWinning)
+        PlayMusicTrack(kTrackGame, false);
+    ResetPendingScreen();
+    StartTransition(&MyApp::StartChallengeNow, 1, true);
+}
+
+void MyApp::StartDuel(LevelInfo* level)
+{
+    ResetPendingScreen();
+    mPendingLevel = level;
+    mPowerupDialogNoSlideOnce = true;
+    PlayMusicTrack(kTrackGame, false);
+    StartTransition(&MyApp::StartDuelNow, 1, true);
+}
+
+void MyApp::StartRelax(LevelInfo* level)
+{
+    ResetPendingScreen();
+    mPendingLevel = level;
+    mPowerupDialogNoSlideOnce = true;
+    StartTransition(&MyApp::StartRelaxNow, 1, true);
+}
+
+void MyApp::StartRelaxDirect(const std::string& levelFile)
+{
+    (void)levelFile;
+    MakeBoard();
+}
+
+void MyApp::StartMissionRun(MissionInfo* mission)
+{
+    if (mission == nullptr)
+        return;
+    mHeldMission = mission;
+    PlayMusicTrack(kTrackGame, false);
+    StartTransition(&MyApp::StartMissionRunNow, 1, true);
+}
+
+void MyApp::LoadSavedGame(const std::string& path)
+{
+    ResetPendingScreen();
+    mPendingName = path;
+    PlayMusicTrack(kTrackGame, false);
+    StartTransition(&MyApp::LoadSavedGameNow, 1, true);
+}
+
+void MyApp::ShowLevelScreen(const std::string& name, int mode)
+{
+    if (mNetMgr->IsConnected())
+        mNetMgr->SendPlayerActivity(2);
+    ResetPendingScreen();
+    if (!name.empty())
+    {
+        mPendingName = name;
+        mPendingLevelMode = mode;
+    }
+    StartTransition(&MyApp::ShowLevelScreenNow, 2, true);
+}
+
+void MyApp::ShowStoryScreen(int story, int argument)
+{
+    ResetPendingScreen();
+    mPendingStoryIndex = story;
+    mPendingStoryArg = argument;
+    StartTransition(&MyApp::ShowStoryScreenNow, mBoard != nullptr ? 2 : 1, true);
+}
+
+void MyApp::ShowCreditsScreen(bool shortForm)
+{
+    ResetPendingScreen();
+    mPendingFlag = shortForm;
+    StartTransition(&MyApp::ShowCreditsScreenNow, shortForm ? 2 : 1, true);
+}
+
+void MyApp::ShowTrophyScreen()
+{
+    StartTransition(&MyApp::ShowTrophyScreenNow, 2, true);
+}
+
+void MyApp::StartNetDuel()
+{
+    mNetMgr->StartNetDuel();
+}
+
+// The midpoints. Screens and game starts that have not landed yet leave the
+// previous screens in place.
+void MyApp::ShowMapScreenNow() {}
+void MyApp::ShowLevelScreenNow() {}
+void MyApp::ShowStoryScreenNow() {}
+void MyApp::ShowCreditsScreenNow() {}
+void MyApp::ShowTrophyScreenNow() {}
+
+void MyApp::StartMissionNow()
+{
+    if (mPendingMission != nullptr)
+        MakeBoard();
+}
+
+void MyApp::StartTutorialNow()
+{
+    MakeBoard();
+}
+
+void MyApp::StartChallengeNow()
+{
+    MakeBoard();
+}
+
+void MyApp::StartDuelNow()
+{
+    MakeBoard();
+}
+
+void MyApp::StartRelaxNow()
+{
+    MakeBoard();
+}
+
+void MyApp::StartMissionRunNow()
+{
+    MakeBoard();
+}
+
+void MyApp::LoadSavedGameNow()
+{
+    MakeBoard();
+}
+
+BulwarkProfile* MyApp::GetCurrentProfile()
+{
+    return mProfileMgr != nullptr ? mProfileMgr->GetCurrentProfile() : nullptr;
+}
+
+int MyApp::GetMaxProfileProgress(int mode, bool onlyWhenConnected)
+{
+    BulwarkProfile* player = GetCurrentProfile();
+    int progress = player != nullptr ? player->GetLevelsReached() : 0;
+    if (mode == 3)
+        for (RefPtr<BulwarkProfile>& duel : mDuelProfiles)
+            if (duel)
+                progress = std::max(progress, duel->GetLevelsReached());
+    if ((mode == 2 || mode == 3) && (!onlyWhenConnected || mNetMgr->IsConnected()))
+        progress = std::max(progress, 9);
+    return progress;
+}
+
+void MyApp::SetDuelProfile(int index, BulwarkProfile* profile)
+{
+    if (index < 0 || index > 1 || mDuelProfiles[index].Get() == profile)
+        return;
+    if (mDuelProfiles[index])
+        mDuelProfiles[index]->SaveIfDirty();
+    mDuelProfiles[index] = profile;
+}
+
+void MyApp::PrepareDuelProfiles()
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        if (!mGuestProfiles[i])
+        {
+            mGuestProfiles[i] = new BulwarkProfile();
+            mGuestProfiles[i]->mId = -1 - i;
+            mGuestProfiles[i]->mNoSave = true;
+            mGuestProfiles[i]->mName = GetLocString(293 + i);
+            mGuestProfiles[i]->ClearOpponentRecords();
+            mGuestProfiles[i]->ClearDuelTotals();
+        }
+    }
+    for (size_t i = 0; i < mProfileMgr->GetProfileCount(); ++i)
+        mProfileMgr->GetProfile(i)->ClearOpponentRecords();
+    BulwarkProfile* first = GetCurrentProfile();
+    BulwarkProfile* second = nullptr;
+    if (first != nullptr && first->GetOpponent() >= 0)
+        second = mProfileMgr->FindProfileById(first->GetOpponent(), true);
+    if (second == nullptr || second == first)
+        second = mGuestProfiles[1].Get();
+    SetDuelProfile(0, first);
+    SetDuelProfile(1, second);
+}
+
+void MyApp::PlayMusicTrack(int track, bool restart)
+{
+    mMusicDelay = 0;
+    if (mCurrentTrack != kTrackNone && !mMusicInterface->IsPlaying(mCurrentTrack))
+        mCurrentTrack = kTrackNone;
+    if (track == mCurrentTrack)
+    {
+        if (track != kTrackNone && mMusicInterface->IsFadingOut(track))
+            mMusicInterface->FadeIn(track, -1, kMusicFadeStep, false);
+        return;
+    }
+    bool fadedOut = false;
+    if ((track == kTrackBoss || track == kTrackWinning) && restart)
+    {
+        if (mCurrentTrack != kTrackNone)
+            mMusicInterface->StopMusic(mCurrentTrack);
+    }
+    else if (mCurrentTrack != kTrackNone)
+    {
+        mMusicInterface->FadeOut(mCurrentTrack, true, kMusicFadeStep);
+        fadedOut = true;
+    }
+    mCurrentTrack = track;
+    if (track == kTrackNone)
+        return;
+    const int offset = restart ? 0 : -1;
+    if (fadedOut)
+        mMusicInterface->FadeIn(track, offset, kMusicFadeStep, false);
+    else
+        mMusicInterface->PlayMusic(track, offset, false);
+}
+
+void MyApp::ScheduleMusic(int updates, int track, bool restart)
+{
+    if (track == 1000)
+        track = mCurrentTrack;
+    PlayMusicTrack(kTrackNone, false);
+    mCurrentTrack = track;
+    mMusicDelay = updates;
+    mMusicDelayRestart = restart;
+}
+
+void MyApp::MusicTick()
+{
+    if (mMusicDelay > 0 && --mMusicDelay == 0)
+        ResumeScheduledMusic(mMusicDelayRestart);
+    if (mMusicInterface->CheckSongEnded())
+        HandleAppMessage(kSongEndedMessage, nullptr);
+}
+
+void MyApp::ResumeScheduledMusic(bool restart)
+{
+    int track = mCurrentTrack;
+    if ((track == kTrackGame || track == kTrackBoss) && mBoard == nullptr && mMapScreen == nullptr)
+        track = kTrackMenu;
+    PlayMusicTrack(track, restart);
+}
+
+void MyApp::KillAllDialogs()
+{
+    while (!mDialogList.empty())
+        KillDialogObject(mDialogList.back());
+}
+
+void MyApp::SetDialogsVisible(bool show)
+{
+    for (Dialog* dialog : mDialogList)
+        dialog->SetVisible(show);
+}
+
+void MyApp::RestoreFocus()
+{
+    if (!mDialogList.empty())
+    {
+        mWidgetManager->SetFocus(mDialogList.back());
+        return;
+    }
+    for (Widget** slot : mScreenSlots)
+        if (*slot != nullptr)
+        {
+            mWidgetManager->SetFocus(*slot);
+            return;
+        }
+}
+
+void MyApp::CloseDialogById(int id)
+{
+    Dialog* dialog = GetDialog(id);
+    if (dialog == nullptr)
+        return;
+    if (mTransition != nullptr)
+        mTransition->QueueDialogClose(dialog);
+    else
+        KillDialogObject(dialog);
+}
+
+}

@@ -1,0 +1,388 @@
+#include "play/ReplayDetails.h"
+#include "app/LarkAppBase.h"
+#include "core/OakException.h"
+#include "files/FileUtil.h"
+#include "files/PathUtil.h"
+#include "play/Board.h"
+#include "common/GameHelpers.h"
+#include "levels/LevelInfo.h"
+#include "levels/LevelParser.h"
+#include "levels/LevelInstance.h"
+#include "play/GameLogic.h"
+#include "play/Replay.h"
+#include "play/ReplayMgr.h"
+#include "streams/Buffer.h"
+#include "streams/DataSync.h"
+#include "text/StringFormat.h"
+
+#include <algorithm>
+#include <map>
+
+namespace Lark
+{
+
+Image* gThumbnailBackground = nullptr;
+LevelParser* gReplayLevelList = nullptr;
+
+namespace
+{
+
+// The indexes are 16-bit unsigned in the stream: -1 is written as 65535.
+constexpr int kNoIndex16 = 65535;
+// Headers are small; a file browser reads the whole file, so larger files
+// are refused before they are read.
+constexpr uint32_t kMaxHeaderFileBytes = 64u << 20;
+
+}
+
+ReplayDetails::ReplayDetails()
+{
+    Reset();
+}
+
+ReplayDetails::~ReplayDetails() = default;
+
+void ReplayDetails::Reset()
+{
+    mMissionIndex = -1;
+    mMedalRank = -1;
+    mShots = -1;
+    mLevelOver = false;
+    mChallengeNumber = -1;
+    mChallengeTotal = -1;
+    mFileTime = 0;
+    mHasResult = false;
+    mMode = 0;
+    mWholeGame = false;
+    mLevelNames.clear();
+    mReplayCount = 0;
+    mPerfect = false;
+    mPlayerName = LarkString();
+    mSecondPlayerName = LarkString();
+    mPowerups = -1;
+    mSecondPowerups = -1;
+    mCurrentReplay = -1;
+    mCurrentName = -1;
+    mDisplayName = LarkString();
+    mScore = -1;
+    mThumbnails.clear();
+}
+
+void SyncStringVector(std::vector<std::string>& list, DataSync& sync)
+{
+    // The count is checked against the bytes left (two per text at least).
+    sync.SyncStringVector(list);
+}
+
+void TruncateStringVector(std::vector<std::string>& list, size_t position)
+{
+    if (position < list.size())
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(position), list.end());
+}
+
+std::string ReplayLevelName(const std::string& levelPath)
+{
+    size_t slash = levelPath.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? levelPath : levelPath.substr(slash + 1);
+    size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
+std::string ChallengeMissionId(int challengeNumber)
+{
+    return FormatString("challenge%02d", std::clamp(challengeNumber, 1, 20));
+}
+
+void ReplayDetails::SyncIndexes(DataSync& sync)
+{
+    // Written as 16-bit unsigned; -1 goes out as 65535 and comes back as -1.
+    // A read index outside the counts is taken as none.
+    int replay = mCurrentReplay < 0 ? kNoIndex16 : mCurrentReplay;
+    int name = mCurrentName < 0 ? kNoIndex16 : mCurrentName;
+    uint16_t replay16 = static_cast<uint16_t>(replay);
+    uint16_t name16 = static_cast<uint16_t>(name);
+    sync.SyncShort(replay16);
+    sync.SyncShort(name16);
+    if (!sync.IsReading())
+        return;
+    mCurrentReplay = replay16 < mReplayCount ? replay16 : -1;
+    mCurrentName = name16 < mLevelNames.size() ? name16 : -1;
+}
+
+void ReplayDetails::SyncResults(DataSync& sync)
+{
+    sync.SyncBool(mPerfect);
+    sync.SyncBool(mHasResult);
+    sync.SyncBool(mWholeGame);
+    sync.SyncBool(mLevelOver);
+    sync.AlignToByte();
+    sync.SyncByte(mMedalRank);
+    int16_t shots = static_cast<int16_t>(mShots);
+    sync.SyncShort(shots);
+    mShots = shots;
+    uint32_t score = static_cast<uint32_t>(mScore);
+    sync.SyncLong(score);
+    mScore = static_cast<int>(score);
+    sync.SyncLong(mPowerups);
+    if (mMode == 3)
+        sync.SyncLong(mSecondPowerups);
+    if (mMode == 5)
+    {
+        sync.SyncLong(mChallengeNumber);
+        sync.SyncLong(mChallengeTotal);
+    }
+}
+
+void ReplayDetails::Sync(DataSync& sync)
+{
+    if (!sync.SyncVersion(kVersion, kOldestVersion, kVersion))
+        ThrowOakException("Invalid Replay Version %d", sync.GetVersion());
+    int version = sync.GetVersion();
+    if (version < 11)
+        return;
+    uint8_t mode = static_cast<uint8_t>(mMode);
+    sync.SyncByte(mode);
+    mMode = mode;
+    uint16_t count = static_cast<uint16_t>(std::clamp(mReplayCount, 0, 65535));
+    sync.SyncShort(count);
+    mReplayCount = count;
+    sync.SyncLarkString(mPlayerName);
+    SyncStringVector(mLevelNames, sync);
+    if (sync.IsReading() && mLevelNames.size() > kMaxLevelNames)
+        ThrowOakException("Replay header lists %zu level names", mLevelNames.size());
+    if (mMode == 1)
+        sync.SyncLong(mMissionIndex);
+    if (mMode == 3)
+        sync.SyncLarkString(mSecondPlayerName);
+    if (version >= 12 && mReplayCount > 0)
+        SyncIndexes(sync);
+    if (version >= 15)
+        SyncResults(sync);
+}
+
+void ReplayDetails::CopyResults(const ReplayDetails* held)
+{
+    if (held == nullptr)
+        return;
+    mMedalRank = held->mMedalRank;
+    mShots = held->mShots;
+    mLevelOver = held->mLevelOver;
+    mChallengeNumber = held->mChallengeNumber;
+    mChallengeTotal = held->mChallengeTotal;
+    mPerfect = held->mPerfect;
+    mScore = held->mScore;
+}
+
+void ReplayDetails::TakeLoadedNames(const ReplayDetails* held, int round)
+{
+    if (held == nullptr)
+        return;
+    mPlayerName = held->mPlayerName;
+    if (mLevelNames.size() == 1 && round >= 0 && static_cast<size_t>(round) < held->mLevelNames.size())
+        mLevelNames[0] = held->mLevelNames[static_cast<size_t>(round)];
+}
+
+void ReplayDetails::FillFromFacts(const ReplayGameFacts& facts, const ReplayMgr* mgr, const ReplayDetails* held,
+                                  bool fromFile, bool currentOnly, bool headerOnly)
+{
+    Reset();
+    mMode = facts.mMode;
+    mHasResult = !currentOnly && (facts.mFinished || facts.mHasDetails);
+    mLevelOver = facts.mLevelOver;
+    mWholeGame = !currentOnly;
+    if (facts.mMission)
+    {
+        mShots = facts.mMissionShots;
+        if (mHasResult)
+        {
+            mPerfect = facts.mMissionPerfect;
+            mMedalRank = facts.mMissionMedalRank;
+        }
+        if (facts.mMode == 5)
+        {
+            mChallengeNumber = facts.mChallengeNumber;
+            mChallengeTotal = facts.mChallengeTotal;
+        }
+        else
+        {
+            mMissionIndex = facts.mMissionIndex;
+            mScore = facts.mMissionScore;
+        }
+    }
+    if (facts.mMode == 3 && facts.mDuel)
+    {
+        mPlayerName = facts.mDuelNames[0];
+        mSecondPlayerName = facts.mDuelNames[1];
+        mPowerups = facts.mDuelPowerups[0];
+        mSecondPowerups = facts.mDuelPowerups[1];
+    }
+    else
+    {
+        mPlayerName = facts.mPlayerName;
+        mPowerups = facts.mPowerups;
+        if (!facts.mMission && facts.mHasLevel)
+        {
+            mShots = facts.mLevelShots;
+            mScore = facts.mLevelScore;
+            if (mHasResult)
+            {
+                mPerfect = facts.mLevelShots + facts.mLevelRefunds < 2;
+                mMedalRank = facts.mMedalRank;
+            }
+        }
+    }
+    if (facts.mBossLevel)
+    {
+        mPowerups = -1;
+        mSecondPowerups = -1;
+    }
+    if (headerOnly)
+        return;
+    if (mHasResult)
+        CopyResults(held);
+    if (currentOnly)
+    {
+        mReplayCount = 1;
+        if (mgr != nullptr && mgr->GetCurrentReplay() != nullptr)
+            mLevelNames.push_back(ReplayLevelName(mgr->GetCurrentReplay()->GetLevelPath()));
+    }
+    else if (mgr != nullptr)
+    {
+        mReplayCount = mgr->GetCount();
+        mCurrentReplay = mgr->GetCurrentIndex();
+        for (int i = 0; i < mgr->GetCount(); ++i)
+        {
+            std::string name = ReplayLevelName(mgr->GetReplay(i)->GetLevelPath());
+            if (mLevelNames.empty() || mLevelNames.back() != name)
+                mLevelNames.push_back(name);
+            if (i == mCurrentReplay)
+                mCurrentName = static_cast<int>(mLevelNames.size()) - 1;
+        }
+    }
+    if (fromFile)
+        TakeLoadedNames(held, facts.mMission ? facts.mMissionRound : 0);
+}
+
+namespace
+{
+
+std::map<int, ReplayFactsFiller>& Fillers()
+{
+    static std::map<int, ReplayFactsFiller> fillers;
+    return fillers;
+}
+
+}
+
+void SetReplayFactsFiller(int mode, ReplayFactsFiller filler)
+{
+    if (filler)
+        Fillers()[mode] = std::move(filler);
+    else
+        Fillers().erase(mode);
+}
+
+ReplayGameFacts GatherReplayFacts(GameLogic& game)
+{
+    ReplayGameFacts facts;
+    facts.mMode = game.GetMode();
+    facts.mFinished = game.IsFinished();
+    facts.mLevelOver = game.IsLevelOver();
+    facts.mHasDetails = game.GetReplayMgr()->HasDetails();
+    facts.mMedalRank = game.GetMedalRank();
+    facts.mPowerups = static_cast<int>(game.GetActivePowerups());
+    if (LevelInstance* level = game.GetLevel())
+    {
+        facts.mHasLevel = true;
+        facts.mLevelShots = level->GetShotsTaken();
+        facts.mLevelScore = level->GetScore();
+        facts.mLevelRefunds = level->GetRefunds();
+        if (LevelInfo* info = level->GetLevelInfo())
+            facts.mBossLevel = info->IsBoss();
+    }
+    auto filler = Fillers().find(facts.mMode);
+    if (filler != Fillers().end())
+        filler->second(game, facts);
+    return facts;
+}
+
+void ReplayDetails::FillFromGame(GameLogic* game, bool fromFile, bool currentOnly, bool headerOnly)
+{
+    if (game == nullptr)
+    {
+        Reset();
+        return;
+    }
+    ReplayGameFacts facts = GatherReplayFacts(*game);
+    ReplayMgr* mgr = dynamic_cast<ReplayMgr*>(game->GetReplayMgr());
+    FillFromFacts(facts, mgr, mgr != nullptr ? mgr->GetDetails() : nullptr, fromFile, currentOnly, headerOnly);
+}
+
+void ReplayDetails::Fill(Board* board, bool currentOnly, bool headerOnly)
+{
+    if (board == nullptr)
+    {
+        Reset();
+        return;
+    }
+    FillFromGame(board->GetLogic(), board->IsFromFile(), currentOnly, headerOnly);
+}
+
+void ReplayDetails::SyncWithBoard(Board* board, DataSync& sync, bool currentOnly)
+{
+    if (sync.IsWriting())
+        Fill(board, currentOnly, false);
+    Sync(sync);
+}
+
+bool ReplayDetails::LoadHeader(const std::string& path)
+{
+    Reset();
+    uint32_t size = GetFileSize(path);
+    if (size > kMaxHeaderFileBytes)
+        return false;
+    Buffer buffer;
+    bool read = gLarkApp != nullptr ? gLarkApp->ReadBufferFromFile(path, buffer, true) : ReadFileToBuffer(path, buffer);
+    if (!read)
+        return false;
+    mFileTime = GetFileModTime(path);
+    try
+    {
+        DataSync sync;
+        sync.SetReaderBuffer(buffer);
+        Sync(sync);
+    }
+    catch (const OakException&)
+    {
+        Reset();
+        return false;
+    }
+    mDisplayName = MakeDisplayName();
+    return true;
+}
+
+LarkString ReplayDetails::MakeDisplayName() const
+{
+    if ((mMode != 2 && mMode != 3) || mLevelNames.empty() || gReplayLevelList == nullptr)
+        return LarkString();
+    bool found = false;
+    int number = gReplayLevelList->GetLevelNumber(mLevelNames.front() + ".bin", &found);
+    return found ? GetRankTitle(number) : LarkString();
+}
+
+void ReplayDetails::BuildThumbnails()
+{
+    // Needs the board's thumbnail rendering; nothing is built until then.
+}
+
+RefPtr<ReplayDetails> LoadReplayDetails(const std::string& path)
+{
+    RefPtr<ReplayDetails> details(new ReplayDetails());
+    if (!details->LoadHeader(path))
+        return nullptr;
+    return details;
+}
+
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+namespace Lark
+{
+
+// The path of the next automatic replay file: "replays/autosave/" below the
+// user data folder, "_replay" with one more than the largest number there,
+// as "%04d.replay". While more than 999 such files exist the oldest
+// numbers are deleted.
+std::string NextAutosaveName();
+// Most automatic replay files kept.
+constexpr int kMaxAutosaves = 999;
+
+// Before a level file is overwritten: copies it to "_backup1.bin" beside
+// it after moving "_backup1" .. "_backup19" one number up, so up to 20
+// backups remain with number 1 the newest. False when a copy failed (the
+// backups already moved stay). Nothing (true) when the file does not exist.
+bool RotateBackupFiles(const std::string& path);
+constexpr int kBackupCount = 20;
+
+}

@@ -1,0 +1,12 @@
+#include "progress/ProgressServices.h"
+
+namespace Lark
+{
+
+ProgressServices& GetProgressServices()
+{
+    static ProgressServices services;
+    return services;
+}
+
+}

@@ -1,0 +1,37 @@
+#pragma once
+// STAND-INS until the network parts land (the network manager, voice
+// chat). They carry the real names and only what the application calls at
+// start-up, in switches and at shutdown, each answering as "nobody
+// connected". The merge of the real classes deletes this file; nothing else
+// includes it except the application's own files.
+#include "core/RefPtr.h"
+#include "text/LarkString.h"
+
+#include <string>
+#include <vector>
+
+namespace Lark
+{
+
+class NetMgr
+{
+public:
+    bool IsConnected() const { return false; }
+    bool HasReceivedHello() const { return false; }
+    void Update() {}
+    void Disconnect(bool removeChat) { (void)removeChat; }
+    void SaveNetProfiles() {}
+    void ReapplyConnectionSettings() {}
+    void SendPlayerActivity(int status) { (void)status; }
+    void StartNetDuel() {}
+    bool HandleKey(int key, int character, bool down) { (void)key, (void)character, (void)down; return false; }
+};
+
+// The voice-chat volume setting "VoiceChatVolume".
+struct NetVOIP
+{
+    static void ReadVolumeSetting() {}
+    static void WriteVolumeSetting() {}
+};
+
+}

@@ -1,0 +1,530 @@
+// The play field on an application with a test platform: steps per update,
+// the automatic pause, focus and presses, the load error. The mouse comes
+// through the widget manager, the fast-forward delay through a fake clock.
+#include "app/LarkAppBase.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "levels/LevelInfo.h"
+#include "levels/LevelParser.h"
+#include "levels/MissionInfo.h"
+#include "graphics/Rect.h"
+#include "play/Board.h"
+#include "play/GameLogic.h"
+#include "play/ReplayControl.h"
+#include "play/ReplayEvent.h"
+#include "tests/support/TestPlatform.h"
+#include "tests/support/WorkingFolder.h"
+#include "widgets/Dialog.h"
+#include "widgets/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+using namespace Lark;
+
+namespace
+{
+
+// A replay manager whose playback the test switches on and off.
+class SwitchedReplayControl : public NullReplayControl
+{
+public:
+    Mode GetMode() const override { return mPlaying ? kPlaying : kIdle; }
+    bool mPlaying = false;
+};
+
+// A mode that counts its steps and records what reaches it.
+class StepLogic : public GameLogic
+{
+public:
+    explicit StepLogic(Board* board) : GameLogic(board) {}
+
+    void Update() override { ++mSteps; }
+    int GetReplaySpeed() override { return mReplaySpeed; }
+    int GetUpdatesPerFrame() override { return mFastForwardRate; }
+    void ApplyReplayEvent(const ReplayEvent& event) override { mEvents.push_back(event); }
+    void MouseDown(int button) override { mPresses.push_back(button); }
+    void MouseMove(int x, int y) override { mMoves.push_back({x, y}); }
+    int GetPaddleControlValue() override { return 200; }
+
+    int mSteps = 0;
+    int mReplaySpeed = 0;
+    int mFastForwardRate = 4;
+    std::vector<ReplayEvent> mEvents;
+    std::vector<int> mPresses;
+    std::vector<std::pair<int, int>> mMoves;
+};
+
+class BoardApp : public LarkAppBase
+{
+public:
+    BoardApp() : LarkAppBase([](LarkAppBase* app) { return new TestPlatform(app); })
+    {
+        mWidth = 1024;
+        mHeight = 768;
+        mActive = true;
+    }
+};
+
+// A 1024 x 768 board with the focus, the mouse over it, and a StepLogic.
+struct BoardBench
+{
+    BoardApp mApp;
+    Board* mBoard = new Board(nullptr); // in the widget manager; owned here
+    RefPtr<StepLogic> mLogic;
+    uint32_t mNow = 5000;
+
+    BoardBench()
+    {
+        WidgetManager* manager = mApp.mWidgetManager;
+        manager->mAppHasFocus = true;
+        mBoard->Resize(0, 0, 1024, 768);
+        manager->AddWidget(mBoard);
+        mBoard->mClock = [this] { return mNow; };
+        const ReplayControlFactory installed = gReplayControlFactory;
+        gReplayControlFactory = [](GameLogic*) -> ReplayControl* { return new SwitchedReplayControl(); };
+        mLogic = new StepLogic(mBoard);
+        gReplayControlFactory = installed;
+        mBoard->SetLogic(mLogic.Get());
+        manager->SetFocus(mBoard);
+        manager->MouseMove(500, 400);
+    }
+    ~BoardBench()
+    {
+        mApp.mWidgetManager->RemoveWidget(mBoard);
+        mBoard->SetLogic(nullptr);
+        delete mBoard;
+    }
+
+    WidgetManager* Manager() { return mApp.mWidgetManager; }
+    void SetPlayback(bool on) { static_cast<SwitchedReplayControl*>(mLogic->GetReplayMgr())->mPlaying = on; }
+    // A mouse move as the platform posts it.
+    void MoveMouse(int x, int y)
+    {
+        mApp.QueueAppEvent(LarkAppBase::EVENT_MOUSE_MOVE, 0, x, y, nullptr);
+        mApp.ProcessEventQueue(false);
+    }
+    void HoldMiddle(bool held)
+    {
+        if (held)
+            Manager()->mButtonState |= WidgetManager::kMiddleButton;
+        else
+            Manager()->mButtonState &= ~WidgetManager::kMiddleButton;
+    }
+    // The steps of one application update.
+    int UpdateOnce()
+    {
+        const int before = mLogic->mSteps;
+        mBoard->Update();
+        return mLogic->mSteps - before;
+    }
+    int CountSpeedEvents() const
+    {
+        int n = 0;
+        for (const ReplayEvent& e : mLogic->mEvents)
+            n += e.mType == 3 ? 1 : 0;
+        return n;
+    }
+};
+
+}
+
+TEST(Board, StepsPerFrameFollowFastForwardReplaySpeedAndSlowMotion)
+{
+    struct Case
+    {
+        const char* mName;
+        bool mPlayback;
+        bool mSlowMotion;
+        bool mMiddleHeld;
+        int mReplaySpeed;
+        int mFrame;    // the frame (1 = first) whose steps are checked
+        int mSteps;    // steps the board runs in that frame
+        int mFfFrames; // fast-forward frames counted after it
+    };
+    const Case cases[] = {
+        {"nothing held", false, false, false, 0, 5, 1, 0},
+        {"live fast-forward stays at the rate", false, false, true, 0, 300, 4, 300},
+        {"playback fast-forward, frame 150", true, false, true, 0, 150, 4, 150},
+        {"playback fast-forward, frame 151", true, false, true, 0, 151, 10, 151},
+        {"slow motion, frame 1", true, true, true, 0, 1, 2, 1},
+        {"slow motion, frame 100", true, true, true, 0, 100, 2, 100},
+        {"slow motion, frame 101", true, true, true, 0, 101, 3, 101},
+        {"slow motion, frame 200", true, true, true, 0, 200, 3, 200},
+        {"slow motion, frame 201", true, true, true, 0, 201, 4, 201},
+        {"replay speed above the request wins", true, false, false, 7, 3, 7, 0},
+        {"replay speed above fast-forward wins", true, false, true, 9, 200, 9, 0},
+        {"request above the replay speed", true, false, true, 3, 2, 4, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        BoardBench bench;
+        bench.SetPlayback(c.mPlayback);
+        bench.mLogic->mReplaySpeed = c.mReplaySpeed;
+        bench.mBoard->SetSlowMotion(c.mSlowMotion);
+        bench.HoldMiddle(c.mMiddleHeld);
+        // Slow motion runs its first step in the fourth update: frame 1 is
+        // the first update that runs a step.
+        int steps = 0;
+        for (int lead = 0; lead < 4 && steps == 0; ++lead)
+            steps = bench.UpdateOnce();
+        for (int frame = 2; frame <= c.mFrame; ++frame)
+            steps = bench.UpdateOnce();
+        EXPECT_EQ(steps, c.mSteps);
+        EXPECT_EQ(bench.mBoard->GetFastForwardFrames(), c.mFfFrames);
+        EXPECT_EQ(bench.mBoard->IsFastForwarding(), c.mSteps > 1);
+    }
+}
+
+TEST(Board, EachSpeedChangeInLivePlayIsOneEventAndNoneInPlayback)
+{
+    for (bool playback : {false, true})
+    {
+        SCOPED_TRACE(playback ? "playback" : "live");
+        BoardBench bench;
+        bench.SetPlayback(playback);
+        const bool held[] = {false, true, true, true, false, false, true};
+        for (bool h : held)
+        {
+            bench.HoldMiddle(h);
+            bench.UpdateOnce();
+        }
+        if (playback)
+        {
+            EXPECT_EQ(bench.CountSpeedEvents(), 0);
+            continue;
+        }
+        // 1 -> 4 -> 1 -> 4.
+        ASSERT_EQ(bench.CountSpeedEvents(), 3);
+        const float values[] = {4.0f, 1.0f, 4.0f};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(bench.mLogic->mEvents[static_cast<size_t>(i)].mA, values[i]);
+    }
+}
+
+TEST(Board, SlowMotionPlaybackRunsOneUpdateInFour)
+{
+    BoardBench bench;
+    bench.SetPlayback(true);
+    bench.mBoard->SetSlowMotion(true);
+    std::vector<int> steps;
+    for (int i = 0; i < 8; ++i)
+        steps.push_back(bench.UpdateOnce());
+    EXPECT_EQ(steps, (std::vector<int>{0, 0, 0, 1, 0, 0, 0, 1}));
+    EXPECT_TRUE(bench.mBoard->IsSlowMotionPlayback());
+
+    // Live play ignores the switch.
+    bench.SetPlayback(false);
+    EXPECT_FALSE(bench.mBoard->IsSlowMotionPlayback());
+    EXPECT_EQ(bench.UpdateOnce(), 1);
+}
+
+TEST(Board, FastForwardDelayHoldsOneStepUntilItRunsOut)
+{
+    BoardBench bench;
+    bench.HoldMiddle(true);
+    bench.mBoard->SetFastForwardDelay(300);
+    EXPECT_EQ(bench.UpdateOnce(), 1);
+    bench.mNow += 299;
+    EXPECT_EQ(bench.UpdateOnce(), 1);
+    bench.mNow += 1;
+    EXPECT_EQ(bench.UpdateOnce(), 4);
+    // The delay is spent: later holds fast-forward at once.
+    bench.HoldMiddle(false);
+    EXPECT_EQ(bench.UpdateOnce(), 1);
+    bench.HoldMiddle(true);
+    EXPECT_EQ(bench.UpdateOnce(), 4);
+
+    // A delay below 1 ms is 500 ms.
+    bench.mBoard->SetFastForwardDelay(0);
+    bench.mNow += 499;
+    EXPECT_EQ(bench.UpdateOnce(), 1);
+    bench.mNow += 1;
+    EXPECT_EQ(bench.UpdateOnce(), 4);
+}
+
+TEST(Board, RightButtonFastForwardsOnlyWithoutASecondAction)
+{
+    BoardBench bench;
+    bench.Manager()->mButtonState |= WidgetManager::kRightButton;
+    EXPECT_EQ(bench.UpdateOnce(), 4);
+    // Tab fast-forwards whatever the mouse does.
+    bench.Manager()->mButtonState = 0;
+    bench.Manager()->mKeyDown[9] = true;
+    EXPECT_EQ(bench.UpdateOnce(), 4);
+}
+
+TEST(Board, TheEleventhUpdateWithTheMouseOutsidePauses)
+{
+    BoardBench bench;
+    bench.Manager()->MouseExit(0, 0);
+    for (int i = 1; i <= 10; ++i)
+    {
+        bench.UpdateOnce();
+        ASSERT_FALSE(bench.mBoard->IsPaused()) << "update " << i;
+    }
+    EXPECT_EQ(bench.mBoard->GetOutsideCount(), 10);
+    bench.UpdateOnce();
+    EXPECT_TRUE(bench.mBoard->IsPaused());
+    // Paused updates run no step.
+    EXPECT_EQ(bench.UpdateOnce(), 0);
+
+    // The mouse coming back resumes the game (no pause button shows).
+    bench.Manager()->MouseMove(300, 300);
+    EXPECT_FALSE(bench.mBoard->IsPaused());
+    EXPECT_EQ(bench.UpdateOnce(), 1);
+    EXPECT_EQ(bench.mBoard->GetOutsideCount(), 0);
+}
+
+TEST(Board, TheMouseOutsideCountsOnlyWhileTheBoardHasControl)
+{
+    BoardBench bench;
+    bench.Manager()->MouseExit(0, 0);
+    for (int i = 0; i < 8; ++i)
+        bench.UpdateOnce();
+    // A modal dialog takes control away, and the count starts over.
+    Dialog* dialog = bench.mApp.DoDialog(3, true, "Title", "Body", "", Dialog::BUTTONS_OK_CANCEL);
+    ASSERT_NE(dialog, nullptr);
+    bench.Manager()->SetFocus(bench.mBoard);
+    bench.UpdateOnce();
+    EXPECT_EQ(bench.mBoard->GetOutsideCount(), 0);
+    bench.mApp.KillDialog(3);
+    bench.Manager()->SetFocus(bench.mBoard);
+    for (int i = 0; i < 10; ++i)
+        bench.UpdateOnce();
+    EXPECT_FALSE(bench.mBoard->IsPaused());
+    bench.UpdateOnce();
+    EXPECT_TRUE(bench.mBoard->IsPaused());
+}
+
+TEST(Board, APressInTheUpdateThatGaveTheFocusIsIgnored)
+{
+    BoardBench bench;
+    Widget other;
+    other.Resize(0, 0, 10, 10);
+    bench.Manager()->AddWidget(&other);
+    bench.UpdateOnce();
+
+    bench.Manager()->SetFocus(&other);
+    // Losing the focus while in control pauses; a press only resumes.
+    EXPECT_TRUE(bench.mBoard->IsPaused());
+    bench.Manager()->SetFocus(bench.mBoard);
+    bench.mBoard->MouseDown(500, 400, 1);
+    EXPECT_FALSE(bench.mBoard->IsPaused());
+    EXPECT_TRUE(bench.mLogic->mPresses.empty());
+
+    // Focus gained, and a press in the same update.
+    bench.Manager()->SetFocus(&other);
+    bench.mBoard->SetPaused(false, false);
+    bench.Manager()->SetFocus(bench.mBoard);
+    bench.mBoard->MouseDown(500, 400, 1);
+    EXPECT_TRUE(bench.mLogic->mPresses.empty());
+    // One update later the press reaches the mode.
+    bench.UpdateOnce();
+    bench.mBoard->MouseDown(500, 400, -1);
+    EXPECT_EQ(bench.mLogic->mPresses, (std::vector<int>{-1}));
+    bench.Manager()->RemoveWidget(&other);
+}
+
+TEST(Board, MouseMovesReachTheModeOncePerUpdateWhenTheMouseMoved)
+{
+    BoardBench bench;
+    bench.MoveMouse(600, 300);
+    bench.UpdateOnce();
+    bench.UpdateOnce();
+    bench.MoveMouse(610, 320);
+    bench.UpdateOnce();
+    const std::vector<std::pair<int, int>> expected = {{600, 300}, {610, 320}};
+    EXPECT_EQ(bench.mLogic->mMoves, expected);
+}
+
+TEST(Board, ALoadErrorPutsABareGameBehindDialog15)
+{
+    BoardBench bench;
+    bench.mApp.DoDialog(3, false, "Other", "Body", "", Dialog::BUTTONS_NONE);
+    bench.mBoard->ShowLoadError("The file is damaged");
+
+    GameLogic* logic = bench.mBoard->GetLogic();
+    ASSERT_NE(logic, nullptr);
+    EXPECT_EQ(typeid(*logic), typeid(GameLogic));
+    EXPECT_EQ(bench.mBoard->GetGameMode(), 0);
+    EXPECT_EQ(bench.mApp.GetDialog(3), nullptr) << "every other dialog closed";
+    Dialog* dialog = bench.mApp.GetDialog(Board::kLoadErrorDialog);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->mIsModal);
+    EXPECT_EQ(dialog->mDialogListener, static_cast<DialogListener*>(bench.mBoard));
+    EXPECT_EQ(bench.mApp.GetDialogCount(), 1);
+
+    // Its button closes it.
+    bench.mBoard->DialogButtonDepress(Board::kLoadErrorDialog, Dialog::kFirstButtonId);
+    EXPECT_EQ(bench.mApp.GetDialog(Board::kLoadErrorDialog), nullptr);
+    EXPECT_EQ(bench.mBoard->GetMouseSettle(), Board::kMouseSettleUpdates);
+}
+
+TEST(Board, OptionsKeys)
+{
+    struct Case
+    {
+        int mKey;
+        uint16_t mChar;
+        bool mDebug;
+        bool mOptions;
+    };
+    const Case cases[] = {
+        {27, 0, true, true},      {32, 0, true, true},     {13, 0, false, true},  {13, 0, true, false},
+        {0, 'a', false, true},    {0, '7', false, true},   {0, '?', false, true}, {0, 'f', false, false},
+        {0, 'Q', false, false},   {0, 'w', false, false},  {0, 'a', true, false}, {0, ' ', true, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Board::IsOptionsKey(c.mKey, c.mChar, c.mDebug), c.mOptions)
+            << "key " << c.mKey << " char " << c.mChar << " debug " << c.mDebug;
+}
+
+namespace
+{
+
+// A mode that notes how its preview is drawn.
+class PreviewLogic : public GameLogic
+{
+public:
+    explicit PreviewLogic(Board* board) : GameLogic(board) {}
+
+    void DrawPreview(Graphics* g, int first, int second) override
+    {
+        mFirst = first;
+        mSecond = second;
+        mScreen = Rect(0, 0, 1024, 768);
+        g->TransformRect(mScreen);
+        mTransX = g->mTransX;
+        mLinearBlend = g->GetLinearBlend();
+        mThumbnailWidth = gThumbnailWidth;
+    }
+
+    int mFirst = 0;
+    int mSecond = 0;
+    Rect mScreen; // where the 1024 x 768 screen lands
+    float mTransX = -1.0f;
+    bool mLinearBlend = false;
+    int mThumbnailWidth = -1;
+};
+
+}
+
+TEST(BoardThumbnail, TheModeDrawsItsPreviewScaledToTheWidthAtThePlace)
+{
+    Board board(nullptr);
+    RefPtr<PreviewLogic> logic(new PreviewLogic(&board));
+    board.SetLogic(logic.Get());
+    MemoryImage canvas;
+    canvas.Create(64, 64);
+    Graphics g(&canvas);
+    g.Translate(5, 7);
+
+    board.RenderThumbnail(&g, 100, 40, 256, 3, 2);
+    EXPECT_EQ(logic->mFirst, 3);
+    EXPECT_EQ(logic->mSecond, 2);
+    // A quarter of the screen, moved by the place and the translation; the
+    // rounds before the first take 192 pixels each.
+    EXPECT_EQ(logic->mScreen, Rect(105, 40 + 2 * 192 + 7, 256, 192));
+    EXPECT_EQ(logic->mTransX, 0.0f) << "the translation moves into the transform";
+    EXPECT_TRUE(logic->mLinearBlend);
+    EXPECT_EQ(logic->mThumbnailWidth, 256);
+    // Everything is as before afterwards.
+    Rect after(0, 0, 10, 10);
+    g.TransformRect(after);
+    EXPECT_EQ(after, Rect(0, 0, 10, 10)) << "no transform left";
+    EXPECT_EQ(g.mTransX, 5.0f);
+    EXPECT_EQ(g.mTransY, 7.0f);
+    EXPECT_FALSE(g.GetLinearBlend());
+    EXPECT_EQ(gThumbnailWidth, 0);
+    board.SetLogic(nullptr);
+}
+
+TEST(BoardThumbnail, AChangeOfSizeClassRefreshesImagesForOneRender)
+{
+    Board board(nullptr);
+    RefPtr<PreviewLogic> logic(new PreviewLogic(&board));
+    board.SetLogic(logic.Get());
+    Graphics g(nullptr);
+    const struct
+    {
+        int mWidth;
+        bool mRefresh;
+    } renders[] = {{200, false}, {200, false}, {400, true}, {400, false}, {100, true}, {136, false}};
+    for (const auto& r : renders)
+    {
+        board.RenderThumbnail(&g, 0, 0, r.mWidth, 1, 0);
+        EXPECT_EQ(board.IsThumbnailSizeChanged(), r.mRefresh) << "width " << r.mWidth;
+    }
+    board.SetLogic(nullptr);
+}
+
+TEST(BoardThumbnail, ALevelOfTheDataSetGetsItsPictureAndAMissingOneAnEmptyOne)
+{
+    WorkingFolder data(GLIMMER_DATA_SET_DIR);
+    struct Case
+    {
+        const char* mPath;
+        int mWidth;
+        int mPictureWidth;
+        int mPictureHeight;
+    };
+    const Case cases[] = {{"first_light", 136, 136, 102}, {"first_light", 0, 256, 192}, {"no_such_level", 136, 136, 102}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mPath) + " " + std::to_string(c.mWidth));
+        RefPtr<LevelInfo> info(new LevelInfo());
+        info->SetPath(c.mPath);
+        info->RenderThumbnail(c.mWidth);
+        EXPECT_TRUE(info->IsRelaxVariant());
+        MemoryImage* picture = info->GetThumbnailImage();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->GetWidth(), c.mPictureWidth);
+        EXPECT_EQ(picture->GetHeight(), c.mPictureHeight);
+        // A level that already has its picture keeps it.
+        info->RenderThumbnail(c.mWidth);
+        EXPECT_EQ(info->GetThumbnailImage(), picture);
+    }
+}
+
+TEST(BoardThumbnail, AMissionWithoutShippedPicturesRendersThemAndKeepsTheMissionVariant)
+{
+    WorkingFolder data(GLIMMER_DATA_SET_DIR);
+    RefPtr<MissionInfo> mission(new MissionInfo());
+    mission->SetId("mission01");
+    for (const char* path : {"first_light", "twin_falls"})
+    {
+        RefPtr<LevelInfo> level(new LevelInfo());
+        level->SetPath(path);
+        level->SetRelaxVariant(true);
+        mission->AddLevel(level.Get());
+    }
+    mission->RenderLevelThumbnails();
+    for (int i = 0; i < mission->GetLevelCount(); ++i)
+    {
+        LevelInfo* level = mission->GetLevel(i);
+        EXPECT_FALSE(level->IsRelaxVariant());
+        ASSERT_NE(level->GetThumbnailImage(), nullptr) << level->GetPath();
+        EXPECT_EQ(level->GetThumbnailImage()->GetWidth(), 256);
+    }
+    mission->ClearLevelThumbnails();
+    EXPECT_EQ(mission->GetLevel(0)->GetThumbnailImage(), nullptr);
+}
+
+TEST(BoardThumbnail, CreatingThumbnailsAsksFirstAndACancelChangesNothing)
+{
+    BoardApp app;
+    auto& platform = *static_cast<TestPlatform*>(app.mPlatform);
+    platform.mBoxAnswers.push_back(2);
+    gThumbnailMode = 0;
+    LevelParser parser;
+    parser.CreateThumbnails(3);
+    ASSERT_EQ(platform.mBoxes.size(), 1u);
+    EXPECT_EQ(platform.mBoxes[0].mTitle, "Create Thumbnails?");
+    EXPECT_EQ(platform.mBoxes[0].mText, "Create debug thumbnails?");
+    EXPECT_EQ(gThumbnailMode, 0);
+}
