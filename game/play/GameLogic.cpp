@@ -106,7 +106,7 @@ void GameLogic::OnTransitionDone()
         SyncCursorToPaddle(true);
         mTransition = nullptr;
     }
-    mBackground->UpdateCacheRender();
+    mBackground->RenderCache(false);
 }
 
 LarkString GameLogic::GetFastForwardText()

@@ -90,6 +90,9 @@ public:
         // The hint dialog (id 42) for a text, remembering a profile flag;
         // with the check box of flags 21..24. Not yet shown.
         std::function<Dialog*(GameLogic*, int textId, int flag, bool checkbox)> mMakeHintDialog;
+        // Shows a hint dialog made above (registers it with the
+        // application); empty: it is added as dialog 42.
+        std::function<void(Dialog*)> mShowHintDialog;
         // The two-button hint dialog of the quit question (text, first
         // button's text); registered by the caller as dialog 5.
         std::function<Dialog*(GameLogic*, int textId, int buttonTextId)> mMakeQuitConfirm;

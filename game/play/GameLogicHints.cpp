@@ -101,7 +101,10 @@ void GameLogic::ShowHint(int textId, int flag)
     if (dialog == nullptr)
         return;
     PrepareHintDialog(dialog);
-    GetAppBase()->AddDialog(kHintDialogId, dialog);
+    if (sHooks.mShowHintDialog)
+        sHooks.mShowHintDialog(dialog);
+    else
+        GetAppBase()->AddDialog(kHintDialogId, dialog);
     AddWidget(dialog);
 }
 

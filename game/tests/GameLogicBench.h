@@ -11,11 +11,13 @@
 #include "play/Board.h"
 #include "play/GameLogic.h"
 #include "play/GameTransition.h"
+#include "play/PlayerProfileLink.h"
 #include "play/ReplayControl.h"
 #include "play/ReplayEvent.h"
 #include "tests/support/TestPlatform.h"
 #include "widgets/WidgetManager.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,11 +87,32 @@ public:
     }
     int GetControlScheme() const override { return mScheme; }
     int GetMouseSpeed() const override { return mAimingRadius; }
-    void SetMode(int mode) { mMode = mode; }
+    int GetShotsTaken() override { return mShots >= 0 ? mShots : GameLogic::GetShotsTaken(); }
 
+    int mShots = -1; // -1: the level's count
     int mScheme = 6;
     int mAimingRadius = 2;
     std::vector<Lark::ReplayEvent> mEvents;
+};
+
+// A player whose flags and power-ups the test sets.
+class FakePlayer : public Lark::PlayerProfileLink
+{
+public:
+    Lark::PowerupBits GetSelectedPowerups() const override { return mPowerups; }
+    bool TestFlag(int flag) const override { return mFlags.count(flag) != 0; }
+    void SetFlag(int flag, bool value) override
+    {
+        if (value)
+            mFlags.insert(flag);
+        else
+            mFlags.erase(flag);
+    }
+    int GetLevelsReached() const override { return mLevelsReached; }
+
+    Lark::PowerupBits mPowerups = 0;
+    std::set<int> mFlags;
+    int mLevelsReached = 0;
 };
 
 // A level transition that ends after a given number of updates.

@@ -1,13 +1,18 @@
 // The game mode base on a real board and level: applying replay events,
 // the replay speed, the sync check, the command stream of inputs and the
 // pausing dialogs.
+#include "FileTestFolder.h"
 #include "GameLogicBench.h"
+#include "debug/Trace.h"
+#include "files/PathUtil.h"
 #include "objects/MyBall.h"
 #include "play/ReplaySyncCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 using namespace Lark;
@@ -265,6 +270,10 @@ TEST(GameLogicSyncCheck, PlaybackComparesTheRecordedPairs)
 
 TEST(GameLogicSyncCheck, OneBoxPerPlaybackWhateverTheAnswer)
 {
+    // Later mismatches go to the trace files of the user folder.
+    FileTestFolder folder;
+    const std::string oldFolder = GetAppDataDir();
+    SetBaseFolder(folder.Path());
     for (int answer : {Platform::ANSWER_OK, Platform::ANSWER_CANCEL})
     {
         GameLogicBench bench;
@@ -282,6 +291,14 @@ TEST(GameLogicSyncCheck, OneBoxPerPlaybackWhateverTheAnswer)
         bench.mLogic->CheckSync("x", 2.0f, 2.0f);
         EXPECT_EQ(bench.mApp.Platform()->mBoxes.size(), 2u) << answer;
     }
+    CloseTraceFile();
+    SetBaseFolder(oldFolder);
+    std::ifstream trace(folder / "trace1.txt");
+    std::string text((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+    size_t count = 0;
+    for (size_t at = text.find("Sync Error"); at != std::string::npos; at = text.find("Sync Error", at + 1))
+        ++count;
+    EXPECT_EQ(count, 4u) << text;
 }
 
 TEST(GameLogicSyncCheck, RecordingInsertsAtTheUpdateThatAppliesIt)
@@ -434,4 +451,90 @@ TEST(GameLogic, SnapshotRestoresTheLevel)
 
     DataSync empty;
     EXPECT_FALSE(bench.mLogic->RestoreSnapshot(empty));
+}
+
+// First-time power-up hints: at most one per level, never once button 1 was
+// used, and only after enough shots.
+TEST(GameLogicHints, APowerupHintShowsOncePerLevel)
+{
+    static FakePlayer player;
+    gCurrentPlayerLink = [] { return static_cast<PlayerProfileLink*>(&player); };
+    struct Shown
+    {
+        int text, flag;
+    };
+    std::vector<Shown> shown;
+    // The player dismisses each hint at once: its flag is set unless it has
+    // a check box (left unticked here).
+    GameLogic::sHooks.mMakeHintDialog = [&](GameLogic*, int text, int flag, bool checkbox) -> Dialog* {
+        shown.push_back({text, flag});
+        if (!checkbox)
+            player.SetFlag(flag, true);
+        return nullptr;
+    };
+    struct Case
+    {
+        const char* name;
+        PowerupBits powerups;
+        int shots;
+        bool usedButton1;
+        std::vector<int> texts;
+    };
+    const Case cases[] = {
+        {"laser after 5 shots", kPowerupLaserBall, 5, false, {1044}},
+        {"laser after 4 shots", kPowerupLaserBall, 4, false, {}},
+        {"laser once button 1 was used", kPowerupLaserBall, 6, true, {}},
+        {"grow paddle", kPowerupGrowPaddle, 5, false, {1045}},
+        {"guide at 2 shots", kPowerupGuide, 2, false, {1043}},
+        {"guide at 3 shots", kPowerupGuide, 3, false, {}},
+        {"nothing active", 0, 9, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        player = FakePlayer();
+        player.mPowerups = c.powerups;
+        player.mLevelsReached = 3;
+        shown.clear();
+        GameLogicBench bench;
+        bench.mLevel->SetActivePowerups(c.powerups);
+        bench.mLogic->mShots = c.shots;
+        if (c.usedButton1)
+            bench.mLogic->CountPowerupUse(static_cast<int>(c.powerups));
+        bench.mLogic->CheckPowerupHints();
+        bench.mLogic->CheckPowerupHints();
+        std::vector<int> texts;
+        for (const Shown& s : shown)
+            texts.push_back(s.text);
+        EXPECT_EQ(texts, c.texts) << c.name;
+    }
+    // A flag the player already has keeps its hint away.
+    player = FakePlayer();
+    player.mPowerups = kPowerupLaserBall;
+    player.mFlags.insert(21);
+    shown.clear();
+    {
+        GameLogicBench bench;
+        bench.mLogic->mShots = 8;
+        bench.mLogic->CheckPowerupHints();
+    }
+    EXPECT_TRUE(shown.empty());
+    GameLogic::sHooks.mMakeHintDialog = nullptr;
+    gCurrentPlayerLink = nullptr;
+}
+
+TEST(GameLogicHints, PowerupUsesCountByButton)
+{
+    GameLogicBench bench;
+    const PowerupBits active = kPowerupLaserBall | kPowerupTractorBeam;
+    bench.mLevel->SetActivePowerups(active);
+    const int first = GetPowerupPrecedence(kPowerupLaserBall, active, DefaultPowerupOrder());
+    bench.mLogic->CountPowerupUse(static_cast<int>(kPowerupLaserBall));
+    bench.mLogic->CountPowerupUse(static_cast<int>(kPowerupLaserBall));
+    bench.mLogic->CountPowerupUse(static_cast<int>(kPowerupTractorBeam));
+    EXPECT_EQ(bench.mLogic->GetPowerupUses(first), 2);
+    EXPECT_EQ(bench.mLogic->GetPowerupUses(3 - first), 1);
+    // Playback counts nothing.
+    bench.Replays()->mMode = ReplayControl::kPlaying;
+    bench.mLogic->CountPowerupUse(static_cast<int>(kPowerupLaserBall));
+    EXPECT_EQ(bench.mLogic->GetPowerupUses(first), 2);
 }
