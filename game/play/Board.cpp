@@ -100,7 +100,6 @@ Board::~Board()
         kept = nullptr;
     }
     RemoveAllWidgets(true, false);
-    delete mPauseButton;
     mLogic = nullptr;
 }
 
@@ -127,15 +126,18 @@ void Board::CreateButtons()
         *b.mSlot = button;
         AddWidget(button);
     }
-    // Drawn by the board itself over the dimmed game, never in the child
-    // pass: centred on the screen, its label's width + 50 wide.
+    // A child for its clicks, drawn by the board itself over the dimmed
+    // game, never in the child pass: centred on the screen, its label's
+    // width + 50 wide.
     DialogButton* pause = gDialogSkin ? gDialogSkin->CreateButton(kPauseButton, this, GetLocString(10), nullptr)
                                       : new DialogButton(nullptr, kPauseButton, this);
     pause->mVisible = false;
     const int labelWidth = pause->mFont != nullptr ? pause->mFont->StringWidth(pause->mLabel) : 100;
     const int height = pause->mHeight > 0 ? pause->mHeight : 40;
     pause->Resize((974 - labelWidth) / 2, (768 - height) / 2, labelWidth + 50, height);
+    pause->mFlagsRemove |= FlagDraw;
     mPauseButton = pause;
+    AddWidget(pause);
 }
 
 LarkAppBase* Board::GetAppBase() const

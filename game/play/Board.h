@@ -212,8 +212,10 @@ public:
     // and may not leave it; an empty name opens the file browser.
     // Reads a saved game and plays it back. A file that cannot be read
     // gives load error 322, a damaged one 323; the running game is replaced
-    // only by a game read in full. True when it plays.
-    bool LoadGame(const std::string& name);
+    // only by a game read in full. The answer is 0 when the loaded game
+    // plays, else the text number of the load error shown (-1 when the file
+    // browser opened instead).
+    int LoadGame(const std::string& name);
     // Writes the game (every replay, or the current one only). False, with
     // a message, when there is nothing to save or the write failed; the old
     // file then stays.
@@ -296,7 +298,7 @@ protected:
     bool mRefreshImages = false;
     bool mPreviewAnimated = false;
     int mStepIndex = 0;
-    ButtonWidget* mPauseButton = nullptr; // not a child: the board draws it; owned
+    ButtonWidget* mPauseButton = nullptr;  // child, drawn by the board itself; owned
     ButtonWidget* mReplayButton = nullptr; // child; owned
 };
 

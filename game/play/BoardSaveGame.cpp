@@ -124,19 +124,19 @@ bool Board::SaveGame(const std::string& name, bool currentOnly)
     return false;
 }
 
-bool Board::LoadGame(const std::string& name)
+int Board::LoadGame(const std::string& name)
 {
     if (name.empty())
     {
         BoardShowReplayFileDialog();
-        return false;
+        return -1;
     }
     std::string path;
     if (!ReplayFilePath(name, path))
     {
         TracePrintf("Not a name for a saved game: %s\n", name.c_str());
         ShowLoadError(GetLocString(kTextCannotRead));
-        return false;
+        return kTextCannotRead;
     }
     mFromFile = true;
     Buffer buffer;
@@ -144,13 +144,13 @@ bool Board::LoadGame(const std::string& name)
     {
         TracePrintf("Saved game %s is larger than any saved game\n", path.c_str());
         ShowLoadError(GetLocString(kTextDamaged));
-        return false;
+        return kTextDamaged;
     }
     bool read = mApp != nullptr ? mApp->ReadBufferFromFile(path, buffer, false) : ReadFileToBuffer(path, buffer);
     if (!read)
     {
         ShowLoadError(GetLocString(kTextCannotRead));
-        return false;
+        return kTextCannotRead;
     }
     try
     {
@@ -163,13 +163,13 @@ bool Board::LoadGame(const std::string& name)
         // The reason goes to the trace; the player sees the plain text.
         TracePrintf("Saved game %s: %s\n", path.c_str(), e.what());
         ShowLoadError(GetLocString(kTextDamaged));
-        return false;
+        return kTextDamaged;
     }
     // Unless the load error shows, the loaded game plays from its stored
     // current replay.
     if (mApp == nullptr || mApp->GetDialog(kLoadErrorDialogId) == nullptr)
         mLogic->StartReplayPlayback();
-    return mLogic->IsReplayPlayback();
+    return 0;
 }
 
 }

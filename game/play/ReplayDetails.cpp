@@ -12,6 +12,7 @@
 #include "play/Replay.h"
 #include "play/ReplayMgr.h"
 #include "streams/Buffer.h"
+#include "streams/DataReader.h"
 #include "streams/DataSync.h"
 #include "text/StringFormat.h"
 
@@ -70,8 +71,28 @@ void ReplayDetails::Reset()
 
 void SyncStringVector(std::vector<std::string>& list, DataSync& sync)
 {
-    // The count is checked against the bytes left (two per text at least).
-    sync.SyncStringVector(list);
+    if (sync.IsWriting())
+    {
+        sync.SyncStringVector(list);
+        return;
+    }
+    list.clear();
+    uint32_t count = 0;
+    sync.SyncLong(count);
+    if (count > 50 && !sync.SyncTag("TCEV"))
+        ThrowOakException("DataSync: Invalid stl vector");
+    // Checked before anything is allocated: each text takes two bytes at
+    // least, and a header never lists more names than the cap.
+    int64_t left = sync.GetReader()->GetBytesLeft();
+    if (count > ReplayDetails::kMaxLevelNames || static_cast<int64_t>(count) * 2 > left)
+        ThrowOakException("Replay header: %u level names cannot follow in %lld bytes", count,
+                          static_cast<long long>(left));
+    list.reserve(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        list.emplace_back();
+        sync.SyncString(list.back());
+    }
 }
 
 void TruncateStringVector(std::vector<std::string>& list, size_t position)
@@ -150,8 +171,6 @@ void ReplayDetails::Sync(DataSync& sync)
     mReplayCount = count;
     sync.SyncLarkString(mPlayerName);
     SyncStringVector(mLevelNames, sync);
-    if (sync.IsReading() && mLevelNames.size() > kMaxLevelNames)
-        ThrowOakException("Replay header lists %zu level names", mLevelNames.size());
     if (mMode == 1)
         sync.SyncLong(mMissionIndex);
     if (mMode == 3)

@@ -8,13 +8,16 @@
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
 #include "graphics/Rect.h"
+#include "ParticleSystem.h"
 #include "play/Board.h"
 #include "play/GameLogic.h"
 #include "play/ReplayControl.h"
 #include "play/ReplayEvent.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/WorkingFolder.h"
+#include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
+#include "widgets/EditWidget.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +51,12 @@ public:
     void ApplyReplayEvent(const ReplayEvent& event) override { mEvents.push_back(event); }
     void MouseDown(int button) override { mPresses.push_back(button); }
     void MouseMove(int x, int y) override { mMoves.push_back({x, y}); }
-    int GetPaddleControlValue() override { return 200; }
+    int GetPaddleControlValue() override { return mControlValue; }
 
     int mSteps = 0;
     int mReplaySpeed = 0;
     int mFastForwardRate = 4;
+    int mControlValue = 200;
     std::vector<ReplayEvent> mEvents;
     std::vector<int> mPresses;
     std::vector<std::pair<int, int>> mMoves;
@@ -258,6 +262,53 @@ TEST(Board, RightButtonFastForwardsOnlyWithoutASecondAction)
     EXPECT_EQ(bench.UpdateOnce(), 4);
 }
 
+TEST(Board, RequestedStepsByKeysDialogsAndDebugMode)
+{
+    struct Case
+    {
+        const char* mName;
+        std::vector<int> mKeys;
+        bool mDebug;
+        bool mEditFocused;
+        int mTopDialog; // 0: none
+        bool mPlayback;
+        int mSteps;
+    };
+    const int kF = 'F';
+    const Case cases[] = {
+        {"F", {kF}, false, false, 0, false, 4},
+        {"F and Shift in debug mode", {kF, 16}, true, false, 0, false, 20},
+        {"F in debug mode", {kF}, true, false, 0, false, 4},
+        {"F and Shift outside debug mode", {kF, 16}, false, false, 0, false, 4},
+        {"F while typing", {kF}, false, true, 0, false, 1},
+        {"Tab while typing", {9}, false, true, 0, false, 4},
+        {"power-up choice on top", {9}, false, false, Board::kRestartDialog, false, 1},
+        {"power-up choice on top in playback", {9}, false, false, Board::kRestartDialog, true, 4},
+        {"other dialog on top", {9}, false, false, 3, false, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        BoardBench bench;
+        bench.SetPlayback(c.mPlayback);
+        bench.mApp.mDebugKeys = c.mDebug;
+        for (int key : c.mKeys)
+            bench.Manager()->mKeyDown[key] = true;
+        EditWidget edit(1, nullptr);
+        if (c.mEditFocused)
+        {
+            bench.Manager()->AddWidget(&edit);
+            bench.Manager()->mFocusWidget = &edit;
+        }
+        if (c.mTopDialog != 0)
+            bench.mApp.DoDialog(c.mTopDialog, false, "Title", "Body", "", Dialog::BUTTONS_NONE);
+        EXPECT_EQ(bench.mBoard->RequestedSteps(), c.mSteps);
+        bench.Manager()->mFocusWidget = nullptr;
+        if (c.mEditFocused)
+            bench.Manager()->RemoveWidget(&edit);
+    }
+}
+
 TEST(Board, TheEleventhUpdateWithTheMouseOutsidePauses)
 {
     BoardBench bench;
@@ -340,6 +391,86 @@ TEST(Board, MouseMovesReachTheModeOncePerUpdateWhenTheMouseMoved)
     bench.UpdateOnce();
     const std::vector<std::pair<int, int>> expected = {{600, 300}, {610, 320}};
     EXPECT_EQ(bench.mLogic->mMoves, expected);
+}
+
+// A particle that counts its updates.
+class CountingParticle : public ParticleBase
+{
+public:
+    bool Update() override
+    {
+        ++mUpdates;
+        return true;
+    }
+    int mUpdates = 0;
+};
+
+TEST(Board, EveryStepUpdatesTheParticles)
+{
+    BoardBench bench;
+    RefPtr<CountingParticle> particle(new CountingParticle());
+    bench.mBoard->GetParticles()->AddParticle(particle.Get());
+    bench.UpdateOnce();
+    EXPECT_EQ(particle->mUpdates, 1);
+    bench.HoldMiddle(true);
+    EXPECT_EQ(bench.UpdateOnce(), 4);
+    EXPECT_EQ(particle->mUpdates, 5);
+    // Paused updates move neither.
+    bench.mBoard->SetPaused(true, false);
+    bench.UpdateOnce();
+    EXPECT_EQ(particle->mUpdates, 5);
+}
+
+TEST(Board, TheCursorFollowsTheModesControlValue)
+{
+    struct Case
+    {
+        int mValue;
+        int mCursor;
+        int mWarps; // moves of the mouse to the board's centre
+    };
+    // Above 255 the system cursor; else the hidden one with the board's
+    // aiming cursor; negative (keyboard schemes): the mouse is held at the
+    // centre, moved there once while it stays.
+    const Case cases[] = {{256, Board::kNormalCursor, 0}, {200, Board::kHiddenCursor, 0}, {-1, Board::kHiddenCursor, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mValue);
+        BoardBench bench;
+        bench.mLogic->mControlValue = c.mValue;
+        auto& platform = *static_cast<TestPlatform*>(bench.mApp.mPlatform);
+        platform.GetTrace()->Clear();
+        bench.mApp.mMouseInWindow = true;
+        for (int i = 0; i < 3; ++i)
+            bench.UpdateOnce();
+        EXPECT_EQ(bench.mApp.mCursor, c.mCursor);
+        EXPECT_EQ(bench.mBoard->GetAimCursorAlpha(), c.mValue);
+        int warps = 0;
+        for (const std::string& entry : platform.GetTrace()->Entries())
+            warps += entry == "WarpMouse(512,384)" ? 1 : 0;
+        EXPECT_EQ(warps, c.mWarps);
+        // Without control the system cursor comes back.
+        bench.mBoard->SetPaused(true, false);
+        EXPECT_EQ(bench.mApp.mCursor, Board::kNormalCursor);
+    }
+}
+
+TEST(Board, ThePauseButtonShowsWhenAskedAndResumes)
+{
+    BoardBench bench;
+    ButtonWidget* button = bench.mBoard->FindButton(Board::kPauseButton);
+    ASSERT_NE(button, nullptr);
+    bench.mBoard->SetPaused(true, false);
+    EXPECT_FALSE(button->mVisible);
+    bench.mBoard->SetPaused(true, true);
+    EXPECT_TRUE(button->mVisible);
+    // The mouse coming back does not resume while the button shows.
+    bench.Manager()->MouseExit(0, 0);
+    bench.Manager()->MouseMove(100, 100);
+    EXPECT_TRUE(bench.mBoard->IsPaused());
+    bench.mBoard->ButtonDepress(Board::kPauseButton);
+    EXPECT_FALSE(bench.mBoard->IsPaused());
+    EXPECT_FALSE(button->mVisible);
 }
 
 TEST(Board, ALoadErrorPutsABareGameBehindDialog15)

@@ -149,6 +149,29 @@ TEST(ReplayDetails, OlderVersionsReadWhatTheyHold)
     EXPECT_EQ(Read(Bytes{10, 0, 0, 0})->mMode, 0);
 }
 
+TEST(ReplayDetails, DamagedNameListsAreRefusedBeforeTheyAreRead)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes names;
+    };
+    const Case cases[] = {
+        {"51 names without TCEV", {51, 0, 0, 0, 0, 0}},
+        {"more names than bytes", {0xFF, 0xFF, 0xFF, 0x7F, 'T', 'C', 'E', 'V', 0, 0, 0, 0}},
+        {"more than the cap", {0x11, 0x27, 0, 0, 'T', 'C', 'E', 'V'}},
+        {"a name longer than the file", {1, 0, 0, 0, 0xFF, 0x7F, 'a'}},
+    };
+    for (const Case& c : cases)
+    {
+        Bytes bytes = {17, 0, 0, 0, 2, 1, 0, 0, 0};
+        bytes.insert(bytes.end(), c.names.begin(), c.names.end());
+        if (std::string(c.name) == "more than the cap")
+            bytes.resize(bytes.size() + 2 * 10001, 0);
+        EXPECT_THROW(Read(bytes), OakException) << c.name;
+    }
+}
+
 TEST(ReplayDetails, StoredIndexesAreBoundedByTheCounts)
 {
     struct Case

@@ -60,9 +60,11 @@ public:
 
     Lark::PlayerProfileLink* GetActiveProfile() const override { return &mPlayer; }
 
+    // One game step, as the board runs it.
+    void Step() { Update(); }
     // The mode's per-frame step, with the shot's state traced at each
     // update in play.
-    void Step()
+    void Update() override
     {
         // An update held by the pre-roll runs no level step.
         Lark::ReplayMgr* mgr = dynamic_cast<Lark::ReplayMgr*>(GetReplayMgr());
@@ -79,7 +81,7 @@ public:
             SyncValues(a, b);
         if (check && mgr->IsRecording())
             CheckSync("ball", a, b);
-        Update();
+        GameLogic::Update();
         if (check && !held && mgr->IsPlayingBack())
             CheckSync("ball", a, b);
         if (!mLevel || held)

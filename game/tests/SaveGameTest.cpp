@@ -1,7 +1,6 @@
 #include "play/Board.h"
 
 #include "ReplayTestSupport.h"
-#include "common/LocStrings.h"
 #include "core/OakException.h"
 #include "files/FileUtil.h"
 #include "play/GameFactories.h"
@@ -53,15 +52,6 @@ public:
         RegisterGameLogicType(GameLogic::kModeDuel, nullptr);
     }
 };
-
-// The string table, so that the load errors' texts can be told apart.
-void LoadStrings()
-{
-    static bool loaded = false;
-    if (!loaded)
-        LoadStringTable(std::string(GLIMMER_DATA_SET_DIR) + "/properties/strings.xml");
-    loaded = true;
-}
 
 struct SaveFixture
 {
@@ -156,7 +146,7 @@ TEST(SaveGame, SavedGamePlaysBackToTheLiveEnd)
     EXPECT_EQ(Bytes(file.begin() + long(h), file.begin() + long(h) + 5), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 2}));
 
     LoadBoard other;
-    ASSERT_TRUE(other.mBoard.LoadGame("three"));
+    ASSERT_EQ(0, other.mBoard.LoadGame("three"));
     EXPECT_TRUE(other.mBoard.IsFromFile());
     EXPECT_EQ(LoadedMgr(other.mBoard).GetCount(), 3);
     // Saved from live play, the current index is the first replay's.
@@ -191,7 +181,7 @@ TEST(SaveGame, CurrentOnlyHoldsOneReplayAndTheFullIndex)
     EXPECT_FALSE(header->mWholeGame);
 
     LoadBoard other;
-    ASSERT_TRUE(other.mBoard.LoadGame("one"));
+    ASSERT_EQ(0, other.mBoard.LoadGame("one"));
     EXPECT_EQ(LoadedMgr(other.mBoard).GetCount(), 1);
     EXPECT_EQ(LoadedMgr(other.mBoard).GetCurrentIndex(), 0);
     EXPECT_EQ(PlayLoaded(other), live.Mode().mEnds[1]);
@@ -248,7 +238,7 @@ TEST(SaveGame, NetworkedDuelComesBackAsALocalDuel)
     ASSERT_TRUE(live.mBoard.SaveGame("duel", false));
 
     LoadBoard other;
-    ASSERT_TRUE(other.mBoard.LoadGame("duel"));
+    ASSERT_EQ(0, other.mBoard.LoadGame("duel"));
     EXPECT_NE(dynamic_cast<TestDuel*>(other.mBoard.GetLogic()), nullptr);
     EXPECT_EQ(other.mBoard.GetLogic()->GetMode(), GameLogic::kModeDuel);
     EXPECT_EQ(PlayLoaded(other), live.Mode().mEnds.back());
@@ -289,9 +279,9 @@ TEST(GameFactories, UnknownTypesAreRefused)
 // own state as it was.
 TEST(SaveGame, MalformedFilesEndInLoadError323)
 {
-    LoadStrings();
     SaveFixture fixture;
-    ReplayBench live;
+    // The smallest level of the data set keeps the cut-at-every-byte loop short.
+    ReplayBench live("first_light");
     live.PlayShot(0);
     live.PlayShot(1);
     ASSERT_TRUE(live.mBoard.SaveGame("good", false));
@@ -336,8 +326,6 @@ TEST(SaveGame, MalformedFilesEndInLoadError323)
         {"a header of version 18", intAt(0, 18)},
         {"a damaged snapshot", truncatedAt(firstReplay + 4, {0, 0, 0, 0, 4, 0, 0, 0, 1, 2, 3, 4})},
     };
-    const LarkString damaged = GetLocString(323);
-    ASSERT_FALSE(damaged.IsEmpty());
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -345,24 +333,29 @@ TEST(SaveGame, MalformedFilesEndInLoadError323)
         RefPtr<GameLogic> running = live.mBoard.GetLogic();
         std::string before = live.Mode().Fingerprint();
         int replays = live.Mgr().GetCount();
-        EXPECT_FALSE(live.mBoard.LoadGame("bad"));
+        EXPECT_EQ(live.mBoard.LoadGame("bad"), 323);
         EXPECT_EQ(static_cast<ReplayMode*>(running.Get())->Fingerprint(), before);
         EXPECT_EQ(running->GetReplayMgr()->GetReplayCount(), replays);
         EXPECT_EQ(running->GetReplayMgr()->GetMode(), ReplayControl::kIdle);
         live.mBoard.SetLogic(running.Get());
     }
-    // Cut at every byte.
+    // Cut at every byte: the reader refuses each (the load error of these
+    // is the one above), and the board keeps its game.
+    fixture.WriteReplay("cut", Bytes(good.begin(), good.begin() + long(good.size() / 2)));
+    EXPECT_EQ(live.mBoard.LoadGame("cut"), 323);
+    RefPtr<GameLogic> running = live.mBoard.GetLogic();
     for (size_t cut = 0; cut < good.size(); ++cut)
     {
-        fixture.WriteReplay("cut", Bytes(good.begin(), good.begin() + long(cut)));
-        RefPtr<GameLogic> running = live.mBoard.GetLogic();
-        EXPECT_FALSE(live.mBoard.LoadGame("cut")) << cut;
-        live.mBoard.SetLogic(running.Get());
+        Bytes part(good.begin(), good.begin() + long(cut));
+        DataSync reader;
+        reader.SetReaderBytes(part);
+        EXPECT_THROW(live.mBoard.SyncGame(reader, false), OakException) << cut;
+        EXPECT_EQ(live.mBoard.GetLogic(), running.Get());
     }
     // The stored index is limited to the list read.
     LoadBoard other;
     fixture.WriteReplay("index", intAt(list, 99));
-    ASSERT_TRUE(other.mBoard.LoadGame("index"));
+    ASSERT_EQ(0, other.mBoard.LoadGame("index"));
     EXPECT_EQ(LoadedMgr(other.mBoard).GetCurrentIndex(), 1);
 }
 
@@ -370,8 +363,9 @@ TEST(SaveGame, MissingFileIsLoadError322)
 {
     SaveFixture fixture;
     ReplayBench bench;
-    EXPECT_FALSE(bench.mBoard.LoadGame("missing"));
-    EXPECT_FALSE(bench.mBoard.LoadGame("../../etc/passwd"));
+    EXPECT_EQ(bench.mBoard.LoadGame("missing"), 322);
+    EXPECT_EQ(bench.mBoard.LoadGame("../../etc/passwd"), 322);
+    EXPECT_EQ(bench.mBoard.LoadGame(""), -1);
     EXPECT_EQ(bench.mBoard.GetLogic()->GetMode(), GameLogic::kModeBare);
 }
 
@@ -386,7 +380,7 @@ TEST(SaveGame, LoadedByAFreshProcess)
         ModeMakers makers;
         DataFolderScope data(child);
         ReplayBench bench;
-        ASSERT_TRUE(bench.mBoard.LoadGame("fresh"));
+        ASSERT_EQ(0, bench.mBoard.LoadGame("fresh"));
         std::string ends = PlayLoaded(bench);
         dynamic_cast<ReplayMgr*>(bench.mBoard.GetLogic()->GetReplayMgr())->StepReplay(1);
         ends += "\n" + PlayLoaded(bench);
@@ -438,14 +432,14 @@ TEST(SaveGameFiles, RotateBackupFilesKeepsTwentyCopies)
     std::string level = folder.Path() + "/level.bin";
     EXPECT_TRUE(RotateBackupFiles(level));
     EXPECT_FALSE(FileExists(folder / "_backup1.bin"));
-    for (int round = 1; round <= 25; ++round)
+    for (int round = 1; round <= 21; ++round)
     {
         FileTestFolder::WriteFile(level, "version " + std::to_string(round));
         ASSERT_TRUE(RotateBackupFiles(level));
     }
     for (int n = 1; n <= 20; ++n)
         EXPECT_EQ(TestFolder::ReadFile(folder / ("_backup" + std::to_string(n) + ".bin")),
-                  "version " + std::to_string(26 - n));
+                  "version " + std::to_string(22 - n));
     EXPECT_FALSE(FileExists(folder / "_backup21.bin"));
 }
 

@@ -7,6 +7,7 @@
 #include "levels/LevelInstance.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
+#include "play/SyncSaveVersion.h"
 #include "objects/BlockRect.h"
 #include "objects/Paddle.h"
 #include "objects/WaterBall.h"
@@ -160,7 +161,7 @@ TEST(LevelGen, LevelsReadBackEqual)
         EXPECT_EQ(loaded->GetPaddle(), loaded->GetObjects().back().Get());
         EXPECT_EQ(loaded->GetLevelInfo()->GetPar(), entry.mPar);
         EXPECT_FALSE(loaded->GetLevelInfo()->IsBoss());
-        EXPECT_EQ(loaded->GetLevelVersion(), 113);
+        EXPECT_EQ(loaded->GetLevelVersion(), kSaveVersion);
         // The par stored in the file is the list's.
         RefPtr<LevelInfo> info = LevelInstance::ReadLevelInfo(folder.Path("levels/" + entry.mPath));
         ASSERT_TRUE(info);
