@@ -10,6 +10,7 @@
 #include "play/GameLogic.h"
 #include "play/ReplayDetails.h"
 #include "play/ReplayMgr.h"
+#include "play/SaveGameFiles.h"
 #include "play/SyncSaveVersion.h"
 #include "streams/Buffer.h"
 #include "streams/DataSync.h"
@@ -26,9 +27,6 @@ ReplayMgr* ReplaysOf(GameLogic* mode)
     return mode != nullptr ? dynamic_cast<ReplayMgr*>(mode->GetReplayMgr()) : nullptr;
 }
 
-// Saved games are shot lists of a few KB each; a file beyond this is not
-// one of ours and is refused before it is read into memory.
-constexpr uint32_t kMaxSaveFileBytes = 64u << 20;
 constexpr int kTextCannotRead = 322;
 constexpr int kTextDamaged = 323;
 constexpr int kLoadErrorDialogId = 15;
@@ -90,9 +88,6 @@ void Board::SyncGame(DataSync& sync, bool currentOnly)
 
 bool Board::SaveGame(const std::string& name, bool currentOnly)
 {
-    std::string path;
-    LarkString problem;
-    ReplayMgr* mgr = ReplaysOf(mLogic.Get());
     if (name.empty())
     {
         // The file browser in its save mode asks for the name and comes back
@@ -100,7 +95,10 @@ bool Board::SaveGame(const std::string& name, bool currentOnly)
         TracePrintf("Saving a game needs a name\n");
         return false;
     }
-    else if (!ReplayFilePath(name, path))
+    std::string path;
+    LarkString problem;
+    ReplayMgr* mgr = ReplaysOf(mLogic.Get());
+    if (!ReplayFilePath(name, path))
         problem = LarkString("Not a name for a saved game: " + name);
     else if (mgr == nullptr || mgr->GetCount() == 0)
         problem = LarkString("There is no replay to save");
@@ -140,7 +138,7 @@ int Board::LoadGame(const std::string& name)
     }
     mFromFile = true;
     Buffer buffer;
-    if (GetFileSize(path) > kMaxSaveFileBytes)
+    if (GetSaveFileSize(path) > kMaxSaveFileBytes)
     {
         TracePrintf("Saved game %s is larger than any saved game\n", path.c_str());
         ShowLoadError(GetLocString(kTextDamaged));

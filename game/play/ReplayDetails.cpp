@@ -7,10 +7,13 @@
 #include "common/GameHelpers.h"
 #include "levels/LevelInfo.h"
 #include "levels/LevelParser.h"
+#include "levels/MissionInfo.h"
+#include "graphics/MemoryImage.h"
 #include "levels/LevelInstance.h"
 #include "play/GameLogic.h"
 #include "play/Replay.h"
 #include "play/ReplayMgr.h"
+#include "play/SaveGameFiles.h"
 #include "streams/Buffer.h"
 #include "streams/DataReader.h"
 #include "streams/DataSync.h"
@@ -30,9 +33,6 @@ namespace
 
 // The indexes are 16-bit unsigned in the stream: -1 is written as 65535.
 constexpr int kNoIndex16 = 65535;
-// Headers are small; a file browser reads the whole file, so larger files
-// are refused before they are read.
-constexpr uint32_t kMaxHeaderFileBytes = 64u << 20;
 
 }
 
@@ -359,8 +359,7 @@ void ReplayDetails::SyncWithBoard(Board* board, DataSync& sync, bool currentOnly
 bool ReplayDetails::LoadHeader(const std::string& path)
 {
     Reset();
-    uint32_t size = GetFileSize(path);
-    if (size > kMaxHeaderFileBytes)
+    if (GetSaveFileSize(path) > kMaxSaveFileBytes)
         return false;
     Buffer buffer;
     bool read = gLarkApp != nullptr ? gLarkApp->ReadBufferFromFile(path, buffer, true) : ReadFileToBuffer(path, buffer);
@@ -391,9 +390,84 @@ LarkString ReplayDetails::MakeDisplayName() const
     return found ? GetRankTitle(number) : LarkString();
 }
 
+Rect ThumbnailSourceRect(int width, int height, int lastRow, int index)
+{
+    int frame = width * 600 / 800;
+    int row = index < 0 ? lastRow : lastRow - std::min(lastRow, index);
+    return Rect::Intersection(Rect(0, row * frame, width, frame), Rect(0, 0, width, height));
+}
+
+namespace
+{
+
+// Sets the thumbnail background override for the life of the scope and
+// puts the previous one back.
+class ThumbnailBackgroundScope
+{
+public:
+    ThumbnailBackgroundScope(Image* image, const Rect& rect)
+        : mImage(gThumbnailBackground), mRect(gThumbnailBackgroundRect)
+    {
+        gThumbnailBackground = image;
+        gThumbnailBackgroundRect = rect;
+    }
+    ~ThumbnailBackgroundScope()
+    {
+        gThumbnailBackground = mImage;
+        gThumbnailBackgroundRect = mRect;
+    }
+    ThumbnailBackgroundScope(const ThumbnailBackgroundScope&) = delete;
+    ThumbnailBackgroundScope& operator=(const ThumbnailBackgroundScope&) = delete;
+
+private:
+    Image* mImage;
+    Rect mRect;
+};
+
+// The mission whose picture lies behind the thumbnails: a challenge's
+// made from the level names, an adventure mission's from the level list.
+RefPtr<MissionInfo> ThumbnailMission(const ReplayDetails& details)
+{
+    if (details.mMode == 5)
+    {
+        RefPtr<MissionInfo> mission(new MissionInfo());
+        mission->SetId(ChallengeMissionId(details.mChallengeNumber));
+        for (const std::string& name : details.mLevelNames)
+        {
+            RefPtr<LevelInfo> level(new LevelInfo());
+            level->SetPath(name + ".bin");
+            mission->AddLevel(level.Get());
+        }
+        return mission;
+    }
+    if (details.mMode == 1 && gReplayLevelList != nullptr)
+        return gReplayLevelList->GetMission(details.mMissionIndex);
+    return nullptr;
+}
+
+}
+
 void ReplayDetails::BuildThumbnails()
 {
-    // Needs the board's thumbnail rendering; nothing is built until then.
+    if (!mThumbnails.empty())
+        return;
+    RefPtr<MissionInfo> mission = ThumbnailMission(*this);
+    WrappedImageRef picture = mission ? mission->LoadThumbnail() : WrappedImageRef();
+    MemoryImage* image = picture ? picture->Get() : nullptr;
+    int lastRow = mMode == 5 ? 2 : std::max(mission ? mission->GetLevelCount() : 1, 1) - 1;
+    for (const std::string& name : mLevelNames)
+    {
+        Rect rect;
+        if (image != nullptr)
+            rect = ThumbnailSourceRect(image->mWidth, image->mHeight, lastRow, mission->FindLevel(name));
+        ThumbnailBackgroundScope background(image, rect);
+        RefPtr<LevelInfo> level(new LevelInfo());
+        level->SetPath(name + ".bin");
+        level->ClearThumbnail();
+        level->RenderThumbnail(136);
+        if (level->GetThumbnail() != nullptr)
+            mThumbnails.push_back(level->GetThumbnail());
+    }
 }
 
 RefPtr<ReplayDetails> LoadReplayDetails(const std::string& path)

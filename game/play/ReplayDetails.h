@@ -2,6 +2,7 @@
 #include "common/WrappedImage.h"
 #include "core/RefCount.h"
 #include "core/RefPtr.h"
+#include "graphics/Rect.h"
 #include "text/LarkString.h"
 
 #include <cstdint>
@@ -18,7 +19,6 @@ class GameLogic;
 class Image;
 class LevelParser;
 class ReplayMgr;
-struct Rect;
 
 // What a replay header records of a running game. The common part is read
 // from the game mode; the mission and duel modes add theirs through a filler
@@ -142,6 +142,11 @@ RefPtr<ReplayDetails> LoadReplayDetails(const std::string& path);
 // The level name of a replay's level path: its file part without the
 // extension.
 std::string ReplayLevelName(const std::string& levelPath);
+// The part of a mission picture of width x height (its levels stacked
+// from the last, top, to the first, bottom; frames of width x 600 / 800)
+// behind the thumbnail of the level at index (-1: not in the mission).
+Rect ThumbnailSourceRect(int width, int height, int lastRow, int index);
+
 // The id of the mission of challenge n: "challenge%02d" with n limited to
 // 1..20.
 std::string ChallengeMissionId(int challengeNumber);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,13 @@ int AutosaveNumber(const std::string& name)
     return std::stoi(digits);
 }
 
+}
+
+uint64_t GetSaveFileSize(const std::string& path)
+{
+    std::error_code error;
+    uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<uint64_t>(size);
 }
 
 std::string NextAutosaveName()

@@ -1,8 +1,15 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace Lark
 {
+
+// Saved games and replay files are shot lists of a few KB each; a file
+// beyond this is not one of ours and is refused before it is read.
+constexpr uint64_t kMaxSaveFileBytes = uint64_t(64) << 20;
+// The size of a file on the disk in bytes (all 64 bits), 0 when missing.
+uint64_t GetSaveFileSize(const std::string& path);
 
 // The path of the next automatic replay file: "replays/autosave/" below the
 // user data folder, "_replay" with one more than the largest number there,

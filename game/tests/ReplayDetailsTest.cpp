@@ -8,7 +8,10 @@
 #include "play/Replay.h"
 #include "play/ReplayMgr.h"
 #include "streams/DataSync.h"
+#include "graphics/MemoryImage.h"
+#include "tests/support/DataFolderScope.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +286,28 @@ TEST(ReplayDetails, ChallengeMissionIds)
     EXPECT_EQ(ReplayLevelName("a\\b.c.bin"), "b.c");
 }
 
+TEST(ReplayDetails, ThumbnailSourceRows)
+{
+    // A 200-wide picture of three 150-high frames: the first level at the
+    // bottom, the last at the top, unknown levels on the last row.
+    struct Case
+    {
+        int lastRow, index;
+        Rect expected;
+    };
+    const Case cases[] = {{2, 0, Rect(0, 300, 200, 150)}, {2, 2, Rect(0, 0, 200, 150)},
+                          {2, -1, Rect(0, 300, 200, 150)}, {2, 7, Rect(0, 0, 200, 150)},
+                          {0, 0, Rect(0, 0, 200, 150)}, {4, 0, Rect(0, 0, 0, 0)}};
+    for (const Case& c : cases)
+    {
+        Rect r = ThumbnailSourceRect(200, 450, c.lastRow, c.index);
+        EXPECT_EQ(r, c.expected) << c.lastRow << " " << c.index << ": " << r.mX << "," << r.mY << " " << r.mWidth
+                                 << "x" << r.mHeight;
+    }
+    // Clipped to the picture.
+    EXPECT_EQ(ThumbnailSourceRect(200, 400, 2, 0), Rect(0, 300, 200, 100));
+}
+
 TEST(ReplayDetails, LoadHeaderFromAFile)
 {
     TestFolder folder;
@@ -329,4 +354,21 @@ TEST(ReplayDetails, DisplayNameIsTheRankTitleOfARelaxLevel)
             EXPECT_TRUE(name.IsEmpty()) << c.mode << " " << c.level;
     }
     gReplayLevelList = nullptr;
+}
+
+TEST(ReplayDetails, ThumbnailsAreBuiltOnce)
+{
+    TestFolder folder;
+    DataFolderScope userData(folder.Path());
+    WorkingFolder data(GLIMMER_DATA_SET_DIR);
+    ReplayDetails details;
+    details.mMode = 2;
+    details.mLevelNames = {"first_light", "twin_falls"};
+    details.BuildThumbnails();
+    ASSERT_EQ(details.mThumbnails.size(), 2u);
+    WrappedImage* first = details.mThumbnails[0].Get();
+    EXPECT_EQ(first->Get()->mWidth, 136);
+    details.BuildThumbnails();
+    ASSERT_EQ(details.mThumbnails.size(), 2u);
+    EXPECT_EQ(details.mThumbnails[0].Get(), first);
 }

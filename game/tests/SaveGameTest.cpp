@@ -359,7 +359,7 @@ TEST(SaveGame, MalformedFilesEndInLoadError323)
     EXPECT_EQ(LoadedMgr(other.mBoard).GetCurrentIndex(), 1);
 }
 
-TEST(SaveGame, MissingFileIsLoadError322)
+TEST(SaveGame, MissingAndOversizedFiles)
 {
     SaveFixture fixture;
     ReplayBench bench;
@@ -367,6 +367,11 @@ TEST(SaveGame, MissingFileIsLoadError322)
     EXPECT_EQ(bench.mBoard.LoadGame("../../etc/passwd"), 322);
     EXPECT_EQ(bench.mBoard.LoadGame(""), -1);
     EXPECT_EQ(bench.mBoard.GetLogic()->GetMode(), GameLogic::kModeBare);
+    // A (sparse) file beyond the cap is refused before it is read.
+    fixture.WriteReplay("huge", Bytes{17, 0, 0, 0});
+    std::filesystem::resize_file(fixture.ReplayPath("huge"), kMaxSaveFileBytes + 1);
+    EXPECT_EQ(bench.mBoard.LoadGame("huge"), 323);
+    EXPECT_FALSE(LoadReplayDetails(fixture.ReplayPath("huge")));
 }
 
 // A game saved here is loaded by a new process of this program, which
