@@ -159,8 +159,11 @@ TEST(BulwarkProfile, StoredBytesHoldTheirLimits)
     RefPtr<BulwarkProfile> profile = new BulwarkProfile();
     profile->RecordLevelResult("levels/long.bin", 300, 5, false);
     profile->SetControlScheme(400);
+    profile->AddChallengeScore(1000, 300, false);
     RefPtr<BulwarkProfile> back = new BulwarkProfile();
     ReadBody(*back, WriteBody(*profile));
+    EXPECT_EQ(back->GetOwnScoreList()->mEntries[0].mLevel, 255);
+    EXPECT_EQ(back->GetBestChallengeLevel(), 300); // an int32 of its own
     // Not wrapped into "no result" or a small scheme.
     EXPECT_EQ(back->FindLevelRecord("long", false)->mBestShots, 127);
     EXPECT_EQ(back->GetControlScheme(), 255);
