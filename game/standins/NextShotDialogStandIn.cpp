@@ -22,7 +22,7 @@ Dialog* ShowNextShotDialogStandIn(LarkAppBase* app, const LarkString& playerName
     header += LarkString(": your shot");
     try
     {
-        return app->DoDialog(kNextShotDialogId, false, LarkString("Next Shot"), header, GetLocString(kOkText),
+        return app->DoDialog(kNextShotDialogId, true, LarkString("Next Shot"), header, GetLocString(kOkText),
                              Dialog::BUTTONS_FOOTER);
     }
     catch (const OakException&)

@@ -1,6 +1,6 @@
 #pragma once
 // STAND-IN for the duel's next-shot dialog until the in-game dialogs land:
-// a plain dialog 31 naming the player whose shot is next, with one button
+// a plain modal dialog 31 naming the player whose shot is next, with one button
 // (1000) that confirms it. The real NextShotDialog replaces this file; only
 // DuelLogic includes it.
 #include "text/LarkString.h"
