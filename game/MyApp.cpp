@@ -11,6 +11,7 @@
 #include "levels/MissionInfo.h"
 #include "net/HTTPDemoBridge.h"
 #include "objects/GameObjectFactory.h"
+#include "play/BoardHooks.h"
 #include "play/GameLogic.h"
 #include "play/GamePad.h"
 #include "scenery/BackgroundMgr.h"
@@ -153,6 +154,7 @@ void MyApp::InstallGameHooks()
     game.mIsMusicPlaying = [this](int track) { return mMusicInterface != nullptr && mMusicInterface->IsPlaying(track); };
     game.mLastModalCloseUpdate = [this] { return mLastModalCloseUpdate; };
     game.mGamePad = mGamePad.Get();
+    gBoardShellHooks.mSuppressPowerupZoom = [this] { mPowerupDialogNoSlideOnce = true; };
 }
 
 void MyApp::RemoveGameHooks()
@@ -170,6 +172,7 @@ void MyApp::RemoveGameHooks()
     game.mIsMusicPlaying = nullptr;
     game.mLastModalCloseUpdate = nullptr;
     game.mGamePad = nullptr;
+    gBoardShellHooks.mSuppressPowerupZoom = nullptr;
     if (gPhysObjFactory == CreateGameObject)
         gPhysObjFactory = nullptr;
 }

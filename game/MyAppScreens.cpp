@@ -315,8 +315,8 @@ void MyApp::StartNetDuel()
     mNetMgr->StartNetDuel();
 }
 
-// The midpoints. Screens and game starts that have not landed yet leave the
-// previous screens in place.
+// The midpoints. Screens that have not landed yet leave the previous screens
+// in place; the per-mode starts join the boards made here with their modes.
 void MyApp::ShowMapScreenNow() {}
 void MyApp::ShowLevelScreenNow() {}
 void MyApp::ShowStoryScreenNow() {}
@@ -356,7 +356,7 @@ void MyApp::StartMissionRunNow()
 
 void MyApp::LoadSavedGameNow()
 {
-    MakeBoard();
+    static_cast<Board*>(MakeBoard())->LoadGame(mPendingName);
 }
 
 BulwarkProfile* MyApp::GetCurrentProfile()

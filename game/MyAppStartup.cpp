@@ -28,6 +28,7 @@
 #include "graphics/ImageUtil.h"
 #include "resources/ResourceManager.h"
 #include "sound/MusicInterface.h"
+#include "widgets/Dialog.h"
 #include "widgets/SimpleOptionsDialog.h"
 
 #include "parse/ParseErrorBox.h"
@@ -89,7 +90,11 @@ void MyApp::LoadStringsAndDefinitions()
     ProfileMgr::SetTexts(GetStringTable(), 174, 186);
     for (const FrameworkText& text : kFrameworkTexts)
         SetString(text.mId, GetLocString(text.mText));
+    Dialog::SetButtonCaptions(GetLocString(2), GetLocString(3), GetLocString(0), GetLocString(1));
     ApplyColorNameTable();
+    const LarkString& group = GetLocString(6);
+    if (!group.IsEmpty() && group.CharAt(0) < 0x80)
+        SetDigitGroupSeparator(char(group.CharAt(0)));
     // A broken story offers retry or cancel; cancel ends the run (status 1).
     mStoryParser->Parse("properties/story.xml", true);
     while (!mTrophyMgr->Init())

@@ -31,10 +31,11 @@ const int32_t kCursorDrag = 2;
 const int kDialogColors[][3] = {{255, 255, 255}, {255, 255, 0}, {255, 255, 255}, {255, 255, 255},
                                 {255, 255, 255}, {80, 80, 80},  {255, 255, 255}};
 
+LarkString gCaptions[4] = {"Yes", "No", "Ok", "Cancel"};
+
 const LarkString& Caption(int index)
 {
-    static const LarkString kCaptions[] = {"Yes", "No", "Ok", "Cancel"};
-    return kCaptions[index];
+    return gCaptions[index];
 }
 
 DialogButton* MakeButton(Image* image, int32_t id, const LarkString& caption, ButtonListener* listener)
@@ -43,6 +44,20 @@ DialogButton* MakeButton(Image* image, int32_t id, const LarkString& caption, Bu
     button->mLabel = caption;
     return button;
 }
+}
+
+void Dialog::SetButtonCaptions(const LarkString& yes, const LarkString& no, const LarkString& ok,
+                               const LarkString& cancel)
+{
+    gCaptions[kCaptionYes] = yes;
+    gCaptions[kCaptionNo] = no;
+    gCaptions[kCaptionOk] = ok;
+    gCaptions[kCaptionCancel] = cancel;
+}
+
+const LarkString& Dialog::GetButtonCaption(int index)
+{
+    return Caption(index < 0 || index > kCaptionCancel ? kCaptionOk : index);
 }
 
 Dialog::Dialog(Image* componentImage, Image* buttonComponentImage, int32_t dialogId, bool isModal,

@@ -49,6 +49,19 @@ public:
         COLOR_BKG = 5,
         COLOR_OUTLINE = 6
     };
+    // The captions of the standard buttons ("Yes", "No", "Ok", "Cancel"
+    // until the application sets its own). Main thread.
+    enum
+    {
+        kCaptionYes = 0,
+        kCaptionNo = 1,
+        kCaptionOk = 2,
+        kCaptionCancel = 3
+    };
+    static void SetButtonCaptions(const LarkString& yes, const LarkString& no, const LarkString& ok,
+                                  const LarkString& cancel);
+    static const LarkString& GetButtonCaption(int index);
+
     static constexpr int32_t kFirstButtonId = 1000;
     static constexpr int32_t kSecondButtonId = 1001;
     static constexpr int32_t kNoResult = 0x7FFFFFFF;

@@ -79,8 +79,10 @@ void SimpleDialog::CreateButtons()
     if (mButtonMode == BUTTONS_YES_NO || mButtonMode == BUTTONS_OK_CANCEL)
     {
         const bool yesNo = mButtonMode == BUTTONS_YES_NO;
-        mYesButton = mSkin->CreateButton(kFirstButtonId, this, yesNo ? "Yes" : "Ok", nullptr);
-        mNoButton = mSkin->CreateButton(kSecondButtonId, this, yesNo ? "No" : "Cancel", nullptr);
+        mYesButton =
+            mSkin->CreateButton(kFirstButtonId, this, GetButtonCaption(yesNo ? kCaptionYes : kCaptionOk), nullptr);
+        mNoButton =
+            mSkin->CreateButton(kSecondButtonId, this, GetButtonCaption(yesNo ? kCaptionNo : kCaptionCancel), nullptr);
     }
     else if (mButtonMode == BUTTONS_FOOTER)
     {
@@ -567,7 +569,7 @@ int32_t SimpleDialog::RunModal(const LarkString& header, const LarkString& lines
     Widget* focus = manager != nullptr ? manager->mFocusWidget : nullptr;
     LarkString shownFooter;
     if (buttonMode == BUTTONS_FOOTER)
-        shownFooter = footer.IsEmpty() ? LarkString("Ok") : footer;
+        shownFooter = footer.IsEmpty() ? GetButtonCaption(kCaptionOk) : footer;
     auto* dialog = new SimpleDialog(0, true, header, lines, shownFooter, buttonMode);
     const int32_t height = dialog->GetPreferredHeight(300);
     dialog->Resize((AppWidth(manager) - 300) / 2, 50, 300, height);

@@ -38,6 +38,14 @@ TEST(StringFormat, GroupedIntegers)
     }
 }
 
+TEST(StringFormat, GroupedDigitsTakeTheSetSeparator)
+{
+    SetDigitGroupSeparator('.');
+    EXPECT_EQ(FormatGroupedIntStd(-1234567), "-1.234.567");
+    SetDigitGroupSeparator(',');
+    EXPECT_EQ(FormatGroupedIntStd(1234), "1,234");
+}
+
 TEST(StringFormat, IntegersToText)
 {
     EXPECT_EQ(IntToLarkString(-42), "-42");

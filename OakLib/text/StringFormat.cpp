@@ -3,6 +3,7 @@
 #include "text/LarkString.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstdio>
 #include <vector>
@@ -17,7 +18,8 @@ namespace
 // heap.
 constexpr size_t kFirstBufferSize = 160;
 
-constexpr char kGroupSeparator = ',';
+// The game sets it from its string table; read by any thread.
+std::atomic<char> gGroupSeparator{','};
 
 }
 
@@ -69,7 +71,7 @@ std::string FormatGroupedIntStd(int64_t value)
     while (magnitude > 0)
     {
         if (digits > 0 && digits % 3 == 0)
-            reversed += kGroupSeparator;
+            reversed += gGroupSeparator.load(std::memory_order_relaxed);
         reversed += static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
         ++digits;
@@ -77,6 +79,11 @@ std::string FormatGroupedIntStd(int64_t value)
     if (value < 0)
         reversed += '-';
     return std::string(reversed.rbegin(), reversed.rend());
+}
+
+void SetDigitGroupSeparator(char separator)
+{
+    gGroupSeparator.store(separator, std::memory_order_relaxed);
 }
 
 LarkString FormatGroupedInt(int64_t value) { return LarkString(FormatGroupedIntStd(value)); }

@@ -23,6 +23,8 @@ LarkString UIntToLarkString(unsigned int value); // "%u"
 // "1,234,567", -1234 gives "-1,234", 999 gives "999".
 LarkString FormatGroupedInt(int64_t value);
 std::string FormatGroupedIntStd(int64_t value);
+// The character between the groups (',' until set).
+void SetDigitGroupSeparator(char separator);
 
 // printf-style formatting. The result is always the whole formatted text,
 // however long; only a format the C library cannot carry out (an invalid

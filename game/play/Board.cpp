@@ -89,10 +89,15 @@ Board::Board(MyApp* app)
     mClock = [] { return GetTicksMs(); };
     mAcceptsFocus = true;
     CreateButtons();
+    // The application's board is the one level pictures are drawn on.
+    if (app != nullptr)
+        gAppBoard = this;
 }
 
 Board::~Board()
 {
+    if (gAppBoard == this)
+        gAppBoard = nullptr;
     delete mEditor;
     for (Widget*& kept : mKeptDialogs)
     {
@@ -955,7 +960,7 @@ void Board::DrawAimCursor(Graphics* g)
     LarkAppBase* app = GetAppBase();
     if (mAimCursorAlpha <= 0 || app == nullptr || app->mCursor != kHiddenCursor || !IsMouseOverBoard())
         return;
-    // The arrow's tip, its top-left corner, is the mouse point.
+    // Centred on the mouse point.
     Image* image = IMAGE_MOUSEARROW;
     if (image == nullptr || !mLogic)
         return;
@@ -977,9 +982,11 @@ void Board::DrawAimCursor(Graphics* g)
     g->SetColor(Color(255, 255, 255, mAimCursorAlpha));
     const float sx = app->mWidth > 0 ? static_cast<float>(mWidth) / static_cast<float>(app->mWidth) : 1.0f;
     const float sy = app->mHeight > 0 ? static_cast<float>(mHeight) / static_cast<float>(app->mHeight) : 1.0f;
+    const float w = static_cast<float>(image->GetWidth());
+    const float h = static_cast<float>(image->GetHeight());
     if (sx != 1.0f || sy != 1.0f)
         g->PushScale(sx, sy, x, y);
-    g->DrawImageF(image, x, y);
+    g->DrawImageF(image, x - w / 2.0f, y - h / 2.0f);
     if (sx != 1.0f || sy != 1.0f)
         g->PopTransform();
     g->PopState();

@@ -22,7 +22,6 @@ class ImageMgr;
 class LarkAppBase;
 class LarkString;
 class LevelInfo;
-class MissionInfo;
 class MyApp;
 class ParticleSystem;
 class SoundMgr;
@@ -36,8 +35,9 @@ extern float gDrawInterpolationFraction;
 extern int gThumbnailWidth;
 
 class Board;
-// The application's board, when it has made one; level thumbnails are
-// rendered on it (else on a board of their own). Not owned.
+// The application's board (the last board made with an application, until
+// it goes); level thumbnails are rendered on it, else on a board of their
+// own. Not owned.
 extern Board* gAppBoard;
 
 // Renders the level's preview of width pixels (256 when 0) into info's

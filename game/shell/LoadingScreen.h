@@ -82,7 +82,6 @@ private:
 
     std::unique_ptr<LoadingScreenHost> mOwnedHost;
     LoadingScreenHost* mApp; // the game application, or mOwnedHost's adapter of it
-    bool mNotTouch = true;
     int32_t mStartDelay = 0;      // updates
     int32_t mProgressCounter = 0; // updates since "Init" was bound, while loading
     bool mMakerLogo = false;

@@ -46,9 +46,8 @@ constexpr int kFastForwardSteps = 10;
 // The control scheme that aims at the mouse point.
 constexpr int kPointScheme = 6;
 
-// The stand-in mode: it loads one level and waits for its shot; it aims
-// the paddle at the mouse, launches on a left press, and turns every input
-// into a replay event, as a game mode does.
+// The stand-in mode: it loads one level and waits for its shot; aiming,
+// the launch and every input as a replay event are the mode base's own.
 class PlayLogic : public GameLogic
 {
 public:
@@ -63,22 +62,6 @@ public:
     }
     int GetControlScheme() const override { return kPointScheme; }
     int GetUpdatesPerFrame() override { return kFastForwardSteps; }
-    int GetPaddleControlValue() override { return 255; }
-    void Update() override
-    {
-        AimAtMouse();
-        GameLogic::Update();
-    }
-    void MouseDown(int button) override
-    {
-        if (button == 1 || button == 2)
-            ApplyReplayEvent(ReplayEvent::InitActionPress(1));
-    }
-    void MouseUp(int button) override
-    {
-        if (button == 1 || button == 2)
-            ApplyReplayEvent(ReplayEvent::InitActionRelease(1));
-    }
     void ApplyReplayEvent(const ReplayEvent& event) override
     {
         mEvents.push_back(event);
@@ -87,12 +70,12 @@ public:
     bool OnShotStart() override
     {
         ++mShotStarts;
-        return true;
+        return GameLogic::OnShotStart();
     }
     bool OnShotEnd() override
     {
         ++mShotEnds;
-        return true;
+        return GameLogic::OnShotEnd();
     }
     void DrawLevel(Graphics* g) override
     {
@@ -111,20 +94,6 @@ public:
     int mShotStarts = 0;
     int mShotEnds = 0;
     bool mLoaded = false;
-
-private:
-    void AimAtMouse()
-    {
-        Paddle* paddle = GetPaddle();
-        if (paddle == nullptr || IsReplayPlayback())
-            return;
-        int x = 0;
-        int y = 0;
-        GetMousePosition(x, y);
-        const float angle = paddle->AngleFromMouse(x, y, kPointScheme);
-        if (angle != paddle->GetTargetAngle())
-            ApplyReplayEvent(ReplayEvent::InitTargetAngle(angle));
-    }
 };
 
 struct Point2
@@ -373,7 +342,8 @@ TEST_F(BoardPlay, TheMouseAimsClicksLaunchAndTheShotEnds)
 
     // The board draws its aiming cursor in place of the system's.
     EXPECT_EQ(app.mCursorAtShot, Board::kHiddenCursor);
-    EXPECT_EQ(app.mAimAlphaAtShot, 255);
+    EXPECT_GT(app.mAimAlphaAtShot, 0);
+    EXPECT_EQ(app.mAimAlphaAtShot, logic.GetPaddleControlValue());
     EXPECT_NE(IMAGE_MOUSEARROW, nullptr);
 
     // A look at the shot in flight.

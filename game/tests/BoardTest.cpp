@@ -473,6 +473,28 @@ TEST(Board, ThePauseButtonShowsWhenAskedAndResumes)
     EXPECT_FALSE(button->mVisible);
 }
 
+TEST(Board, AKeptDialogLeavesTheScreenAndComesBack)
+{
+    BoardBench bench;
+    Dialog* dialog = bench.mApp.DoDialog(21, false, "Title", "Body", "", Dialog::BUTTONS_NONE);
+    bench.Manager()->SetFocus(dialog);
+    bench.mBoard->KeepTopDialog(2);
+    EXPECT_EQ(bench.mApp.GetDialog(21), nullptr);
+    EXPECT_FALSE(bench.Manager()->HasWidget(dialog));
+    EXPECT_EQ(bench.mBoard->GetKeptDialog(2), dialog);
+    EXPECT_EQ(bench.Manager()->mFocusWidget, bench.mBoard);
+
+    bench.mBoard->RestoreKeptDialog(2);
+    EXPECT_EQ(bench.mApp.GetDialog(21), dialog);
+    EXPECT_TRUE(bench.Manager()->HasWidget(dialog));
+    EXPECT_EQ(bench.mBoard->GetKeptDialog(2), nullptr);
+    EXPECT_EQ(bench.Manager()->mFocusWidget, dialog);
+    // Nothing kept: nothing happens; slots other than 1 and 2 keep nothing.
+    bench.mBoard->RestoreKeptDialog(2);
+    bench.mBoard->KeepTopDialog(3);
+    EXPECT_EQ(bench.mApp.GetDialog(21), dialog);
+}
+
 TEST(Board, ALoadErrorPutsABareGameBehindDialog15)
 {
     BoardBench bench;

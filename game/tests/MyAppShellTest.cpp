@@ -5,6 +5,7 @@
 
 #include "common/DisplayMode.h"
 #include "common/LocStrings.h"
+#include "levels/LevelParser.h"
 #include "scenery/BackgroundMgr.h"
 #include "shell/SkuMgr.h"
 #include "profiles/HighScoreList.h"
@@ -23,10 +24,14 @@
 #include "files/FileUtil.h"
 #include "parse/Localizer.h"
 #include "registry/Registry.h"
+#include "support/GameResourceManifest.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -45,9 +50,17 @@ public:
         width = windowed ? mScreenWidth : mFullWidth;
         height = windowed ? mScreenHeight : mFullHeight;
     }
+    int MsgBox(const LarkString& text, const LarkString& title, int buttons, int flag) override
+    {
+        if (mOnBox)
+            return mOnBox(text, title);
+        return TestPlatform::MsgBox(text, title, buttons, flag);
+    }
     bool mHighDpi = false;
     int mFullWidth = 10000;
     int mFullHeight = 10000;
+    // Answers a box in place of the script when set.
+    std::function<int(const LarkString& text, const LarkString& title)> mOnBox;
 };
 
 // Every call that changes the music, in order, and the state it answers.
@@ -480,4 +493,91 @@ TEST_F(MyAppShell, AFirstRunShowsFiveDefaultChallengeEntriesAndWritesNothing)
     EXPECT_FALSE(app.mChallengeScores->mDirty);
     EXPECT_FALSE(FileExists(folder.Path("data/users/ChallengeScores.dat")));
     SetProfileFolder("");
+}
+
+namespace
+{
+// The game's manifest over the framework's small data set, in a folder the
+// test works in; the application's manager reads it.
+struct LoadingFixture
+{
+    explicit LoadingFixture(const std::set<std::string>& leftOut = {})
+        : mWorking(GameTest::GameResourceSet::CopyDataSet(mFolder))
+    {
+        GameTest::ClearResourceGlobals();
+        mFolder.Write("properties/resources.xml", GameTest::MakeGameManifest(leftOut));
+        EXPECT_TRUE(mApp.mResourceManager->ParseResourcesFile("properties/resources.xml"));
+        mApp.mSoundManager = new ResourceTest::RecordingSoundManager();
+        // The test's thread is the main one; the loader runs on its own.
+        mApp.mMainThreadId = mApp.mPlatform->GetCurrentThreadId();
+    }
+    ~LoadingFixture() { GameTest::ClearResourceGlobals(); }
+
+    void RunLoader()
+    {
+        std::thread loader([this] { mApp.LoadingThreadProc(); });
+        loader.join();
+    }
+
+    ResourceTest::TempFolder mFolder;
+    WorkingFolder mWorking;
+    ShellApp mApp;
+};
+}
+
+TEST_F(MyAppShell, TheLoadingThreadStopsAtTheNextResourceOnShutdown)
+{
+    LoadingFixture fixture;
+    MyApp& app = fixture.mApp;
+    app.mShuttingDown = true;
+    fixture.RunLoader();
+    EXPECT_EQ(app.mLoadingTotal.load(),
+              app.mResourceManager->GetNumResources("Init") + app.mResourceManager->GetNumResources("LoadingThread"));
+    EXPECT_EQ(app.mLoadingDone.load(), 0);
+    EXPECT_FALSE(app.IsInitGroupLoaded());
+    EXPECT_FALSE(app.HasLoadFailed());
+    EXPECT_EQ(app.GetExitStatus(), 0) << "a shutdown is no failure";
+    app.mShuttingDown = false;
+}
+
+TEST_F(MyAppShell, AFailingGroupOnTheLoadingThreadIsHandedToTheMainThreadWithStatusOne)
+{
+    // "Init" loads and binds; one id of "LoadingThread" is missing.
+    LoadingFixture fixture({"IMAGE_PADDLE"});
+    MyApp& app = fixture.mApp;
+    fixture.RunLoader();
+    EXPECT_TRUE(app.IsInitGroupLoaded());
+    EXPECT_NE(IMAGE_MM_BACKGROUND, nullptr);
+    EXPECT_TRUE(app.HasLoadFailed());
+    EXPECT_EQ(app.GetExitStatus(), 1);
+    EXPECT_TRUE(app.mShutdownFromThread.load()) << "the main loop shows the error and ends the run";
+    EXPECT_NE(app.mThreadErrorText.ToStdString().find("IMAGE_PADDLE"), std::string::npos)
+        << app.mThreadErrorText.ToStdString();
+    EXPECT_EQ(app.mLoadingDone.load(), app.mLoadingTotal.load()) << "every record loaded; the binding failed";
+}
+
+TEST_F(MyAppShell, ABrokenLevelListOffersRetryAndReadsItAgain)
+{
+    ResourceTest::TempFolder folder;
+    WorkingFolder working(folder.Path());
+    std::filesystem::create_directories(folder.Path("levels"));
+    const std::string list = folder.Path("levels/levels.xml");
+    std::ofstream(list) << "<Levels><Mission";
+    ShellApp app;
+    std::vector<std::string> titles;
+    app.Desktop().mOnBox = [&](const LarkString& text, const LarkString& title)
+    {
+        titles.push_back(title.ToStdString());
+        EXPECT_FALSE(text.IsEmpty());
+        // The player mends the file and asks for another try.
+        std::filesystem::copy_file(std::string(GLIMMER_DATA_SET_DIR) + "/levels/levels.xml", list,
+                                   std::filesystem::copy_options::overwrite_existing);
+        return 4;
+    };
+    app.LoadLevels();
+    EXPECT_TRUE(app.mLevelsLoaded);
+    EXPECT_EQ(titles, std::vector<std::string>{"Levels.xml error"});
+    EXPECT_GT(app.mLevelParser->GetMissionCount(), 0);
+    app.LoadLevels();
+    EXPECT_EQ(titles.size(), 1u) << "read once";
 }

@@ -15,6 +15,7 @@
 #include "profiles/HighScoreList.h"
 #include "profiles/PlayerFiles.h"
 #include "resources/ResourceManager.h"
+#include "widgets/Dialog.h"
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/SDLWindowTest.h"
 #include "tests/support/WorkingFolder.h"
@@ -22,6 +23,7 @@
 
 #include "parse/Localizer.h"
 #include "registry/Registry.h"
+#include "text/StringFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,9 @@ protected:
         mWorkingFolder.reset();
         gBackgroundContrast = 0.25f;
         gDisplayMode = 1;
+        // The game's wording of the framework's defaults goes with it.
+        Dialog::SetButtonCaptions("Yes", "No", "Ok", "Cancel");
+        SetDigitGroupSeparator(',');
         SDLWindowTest::TearDown();
     }
 
@@ -157,6 +162,9 @@ TEST_F(MyAppStartup, LoadingScreenThenTheMenuThenAQuitWithStatusZeroAndTheSettin
         EXPECT_EQ(app.mWidth, 1024);
         EXPECT_EQ(app.mHeight, 768);
         EXPECT_EQ(app.GetString("FATAL_ERROR"), GetLocString(210));
+        EXPECT_EQ(Dialog::GetButtonCaption(Dialog::kCaptionYes), GetLocString(2));
+        EXPECT_EQ(Dialog::GetButtonCaption(Dialog::kCaptionCancel), GetLocString(1));
+        EXPECT_EQ(FormatGroupedInt(1234).CharAt(1), GetLocString(6).CharAt(0));
         EXPECT_TRUE(GetStringTable().IsDefined("nofb"));
         EXPECT_FALSE(GetStringTable().IsDefined("ads"));
         EXPECT_EQ(GetProfileFolder(), "users/");
