@@ -54,7 +54,7 @@ private:
     void Finish();
     bool UsesMouseScheme() const;
 
-    MissionState* mMission;        // mGame's mission view; not owned
+    MissionState* mMission; // mGame's mission view; not owned
     bool mTitlesShown = false;
     bool mFollowMouse = true;
     int mHold = kHold;

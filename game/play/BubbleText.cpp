@@ -178,7 +178,8 @@ void BubbleText::Draw(Graphics* g)
     {
         LazyTransform transform;
         transform.Scale(s, s);
-        g->DrawImageTransform(mImage.get(), transform, static_cast<float>(mCentreX), static_cast<float>(mCentreY));
+        g->DrawImageTransform(mImage.get(), transform, static_cast<float>(mCentreX),
+                              static_cast<float>(mCentreY));
         return;
     }
     g->DrawImage(mImage.get(), mX, mY);
@@ -217,7 +218,8 @@ void BubbleText::DrawArrow(Graphics* g, int offset)
     else
     {
         transform.RotateRad(-kHalfPi);
-        g->DrawImageTransform(up, transform, static_cast<float>(mX + mWidth + w / 2 + 2), static_cast<float>(cy));
+        g->DrawImageTransform(up, transform, static_cast<float>(mX + mWidth + w / 2 + 2),
+                              static_cast<float>(cy));
     }
 }
 

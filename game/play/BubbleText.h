@@ -45,11 +45,11 @@ public:
     // The scale Draw uses now; 0 when nothing is drawn.
     float CurrentScale() const;
 
-    int mArrowDir = 0;       // 0 up, 1 down, 2 left, 3 right
-    int mArrow1 = kNoArrow;  // offset along the edge; 0 the middle for left/right
+    int mArrowDir = 0;      // 0 up, 1 down, 2 left, 3 right
+    int mArrow1 = kNoArrow; // offset along the edge; 0 the middle for left/right
     int mArrow2 = kNoArrow;
     bool mAnimate = true;
-    int mHideAt = 0;         // 0: not hiding; else the age at which it is gone
+    int mHideAt = 0; // 0: not hiding; else the age at which it is gone
     int mJustify = 0;
     int mFixedWidth = 0;
     int mX = 0;
@@ -58,7 +58,7 @@ public:
     int mHeight = 0;
     bool mSmallFont = false;
     LarkString mText;
-    int mAge = 0;            // negative while waiting to show
+    int mAge = 0; // negative while waiting to show
     int mCentreX = 0;
     int mCentreY = 0;
 

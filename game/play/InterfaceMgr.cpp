@@ -172,7 +172,8 @@ void InterfaceMgr::UpdateTargets()
     int limit = kRightLimit;
     if (mChallenge)
         limit = mChallengeStartTotal <= 0 ? kChallengeLimit : kChallengeLimitWithTotal;
-    const int count = std::max(n, 1);
+    // An allowance from a damaged level list cannot make the meter endless.
+    const int count = std::clamp(n, 1, kMaxSlots);
     mSlots.assign(static_cast<size_t>(count), SlotPos());
     int big = count - count % 5 + 5;
     while (!TryLayout(big, x0, limit, count))
@@ -513,8 +514,9 @@ void InterfaceMgr::UpdateDuelWord()
 {
     if (mDuel == nullptr)
         return;
-    int word = mDuel->GetCurrentPlayer() + 2 * (mDuel->IsDuelOver() ? 1 : 0) + 4 * (mDuel->IsFirstTurn() ? 1 : 0) +
-               8 * (mDuel->HasPlayerFinished(0) ? 1 : 0) + 16 * (mDuel->HasPlayerFinished(1) ? 1 : 0);
+    int word = mDuel->GetCurrentPlayer() + 2 * (mDuel->IsDuelOver() ? 1 : 0) +
+               4 * (mDuel->IsFirstTurn() ? 1 : 0) + 8 * (mDuel->HasPlayerFinished(0) ? 1 : 0) +
+               16 * (mDuel->HasPlayerFinished(1) ? 1 : 0);
     if (word != mDuelStateWord)
     {
         mDuelStateWord = word;

@@ -55,6 +55,8 @@ public:
     static constexpr int kGroupGap = 17;
     static constexpr int kTargetGap = 13;
     static constexpr int kFlightSteps = 75;
+    // The most slots the meter lays out (no mission comes near it).
+    static constexpr int kMaxSlots = 500;
 
     explicit InterfaceMgr(GameLogic* game);
     ~InterfaceMgr() override;
@@ -175,9 +177,9 @@ private:
     Image* MakeTextImage(Image* defaultImage, std::unique_ptr<MemoryImage>& holder, int& offX, int& offY,
                          int textId);
 
-    GameLogic* mGame;                   // the owner; not owned
-    MissionState* mMission = nullptr;   // mGame's mission view, if any
-    DuelState* mDuel = nullptr;         // set for duel displays only
+    GameLogic* mGame;                 // the owner; not owned
+    MissionState* mMission = nullptr; // mGame's mission view, if any
+    DuelState* mDuel = nullptr;       // set for duel displays only
     bool mTutorial = false;
     std::vector<SlotPos> mSlots;
     int mBigSlotCount = 1000;
@@ -207,9 +209,9 @@ private:
     int mDuelStateWord = 0;
     std::unique_ptr<MemoryImage> mCachedMeter;
     bool mUseCache = false;
-    std::unique_ptr<MemoryImage> mBonusLabel;  // text 18
-    std::unique_ptr<MemoryImage> mBonusText;   // text 19
-    std::unique_ptr<MemoryImage> mSideText;    // text 20 or 21
+    std::unique_ptr<MemoryImage> mBonusLabel; // text 18
+    std::unique_ptr<MemoryImage> mBonusText;  // text 19
+    std::unique_ptr<MemoryImage> mSideText;   // text 20 or 21
     int mBonusLabelX = 0, mBonusLabelY = 0;
     int mBonusTextX = 0, mBonusTextY = 0;
     int mSideTextX = 0, mSideTextY = 0;

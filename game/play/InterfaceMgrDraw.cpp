@@ -5,8 +5,8 @@
 
 #include "ParticleSystem.h"
 #include "Vec2.h"
-#include "common/LocStrings.h"
 #include "common/GameHelpers.h"
+#include "common/LocStrings.h"
 #include "common/ResourceIds.h"
 #include "graphics/Color.h"
 #include "graphics/Font.h"
@@ -64,8 +64,8 @@ TextStyle StyleFor(int textId)
 
 }
 
-Image* InterfaceMgr::MakeTextImage(Image* defaultImage, std::unique_ptr<MemoryImage>& holder, int& offX, int& offY,
-                                   int textId)
+Image* InterfaceMgr::MakeTextImage(Image* defaultImage, std::unique_ptr<MemoryImage>& holder, int& offX,
+                                   int& offY, int textId)
 {
     if (GetLocAttrInt(textId, "local", 0) != 1)
     {
@@ -166,7 +166,8 @@ void InterfaceMgr::DrawBands(Graphics* g, int& bronzeEnd, bool& bronzeShown)
         else
             gx += 5;
     }
-    auto band = [g](Image* image, int x1, int x2) {
+    auto band = [g](Image* image, int x1, int x2)
+    {
         if (image == nullptr || x2 <= x1)
             return;
         g->DrawImageBoxWhole(Rect(x1, 3, x2 - x1, image->GetHeight()), image);
@@ -182,8 +183,8 @@ void InterfaceMgr::DrawSockets(Graphics* g, bool bronzeShown, int bronzeEnd)
 {
     static Image* const* const kSockets[4] = {&IMAGE_INT_SOCKET_GOLD, &IMAGE_INT_SOCKET_SILVER,
                                               &IMAGE_INT_SOCKET_BRONZE, &IMAGE_INT_SOCKET_NORMAL};
-    static Image* const* const kStrips[4] = {&IMAGE_INT_SLOT_GOLD, &IMAGE_INT_SLOT_SILVER, &IMAGE_INT_SLOT_NORMAL,
-                                             &IMAGE_INT_SLOT_NORMAL};
+    static Image* const* const kStrips[4] = {&IMAGE_INT_SLOT_GOLD, &IMAGE_INT_SLOT_SILVER,
+                                             &IMAGE_INT_SLOT_NORMAL, &IMAGE_INT_SLOT_NORMAL};
     const int count = static_cast<int>(mSlots.size());
     for (int i = 0; i < count; ++i)
     {
@@ -216,9 +217,9 @@ void InterfaceMgr::DrawSockets(Graphics* g, bool bronzeShown, int bronzeEnd)
         if (kind == 2 && bronzeShown && IMAGE_INT_BACKGROUND_BRONZE != nullptr && x + srcWidth > bronzeEnd)
         {
             // The bronze band reaches under the whole group.
-            g->DrawImageBoxWhole(Rect(bronzeEnd, 3, x + srcWidth - bronzeEnd + 3,
-                                      IMAGE_INT_BACKGROUND_BRONZE->GetHeight()),
-                                 IMAGE_INT_BACKGROUND_BRONZE);
+            g->DrawImageBoxWhole(
+                Rect(bronzeEnd, 3, x + srcWidth - bronzeEnd + 3, IMAGE_INT_BACKGROUND_BRONZE->GetHeight()),
+                IMAGE_INT_BACKGROUND_BRONZE);
         }
         if (srcWidth > 0 && srcX < strip->GetWidth())
             g->DrawImageSrc(strip, x - 2, y - 2, Rect(srcX, 0, srcWidth, strip->GetHeight()));
@@ -230,7 +231,8 @@ void InterfaceMgr::DrawPace(Graphics* g)
     int goldX = -1;
     int silverX = -1;
     GetPaceMarks(goldX, silverX);
-    auto mark = [g](Image* image, int x) {
+    auto mark = [g](Image* image, int x)
+    {
         if (image != nullptr && x >= 0)
             g->DrawImage(image, x - image->GetWidth() / 2, 21 - image->GetHeight() / 2);
     };
@@ -312,7 +314,8 @@ void InterfaceMgr::DrawBonusBar(Graphics* g)
         g->DrawImage(label, x + 67 + mBonusLabelX, 11 + mBonusLabelY);
     if (IMAGE_INT_BONUSBAR != nullptr)
     {
-        int width = static_cast<int>(std::floor(static_cast<float>(IMAGE_INT_BONUSBAR->GetWidth()) * mBonusFill));
+        int width =
+            static_cast<int>(std::floor(static_cast<float>(IMAGE_INT_BONUSBAR->GetWidth()) * mBonusFill));
         if (width > 0)
             g->DrawImageSrc(IMAGE_INT_BONUSBAR, x + 3, 7, Rect(0, 0, width, IMAGE_INT_BONUSBAR->GetHeight()));
     }
@@ -373,7 +376,8 @@ void InterfaceMgr::DrawDuelBox(Graphics* g, bool first)
     const LarkString name = mDuel->GetPlayerName(player);
     const int w = FONT_ACME_TINY->StringWidth(name);
     const int x = first ? 14 : 800 - w;
-    const bool highlighted = player == mDuel->GetCurrentPlayer() && !mDuel->IsDuelOver() && !mDuel->IsFirstTurn();
+    const bool highlighted =
+        player == mDuel->GetCurrentPlayer() && !mDuel->IsDuelOver() && !mDuel->IsFirstTurn();
     if (Image* box = IMAGE_INT_DUEL_PLAYER_BOX)
     {
         Rect src = box->GetCellRect(highlighted ? 0 : 1);

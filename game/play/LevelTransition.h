@@ -65,7 +65,7 @@ protected:
     void DrawLevels(Graphics* g);
     void DrawFlyingPaddle(Graphics* g);
 
-    GameLogic* mGame;                 // not counted: the game owns us
+    GameLogic* mGame; // not counted: the game owns us
     RefPtr<LevelInstance> mOldLevel;
     RefPtr<LevelInstance> mNewLevel;
     RefPtr<ParticleSystem> mKeptParticles; // the board's old particles, once taken over
@@ -76,9 +76,9 @@ protected:
     bool mVertical = true;
     int mScrollStep = 0;
     int mScrollSteps = kScrollSteps;
-    float mStartScroll = 0.0f;        // the background's shared scroll at construction
+    float mStartScroll = 0.0f; // the background's shared scroll at construction
     int mStartDelay = 0;
-    int mUpdateCount = 0;             // updates after the delay
+    int mUpdateCount = 0; // updates after the delay
 };
 
 }

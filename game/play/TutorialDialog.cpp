@@ -43,10 +43,10 @@ struct PowerupText
 };
 
 constexpr PowerupText kPowerupTexts[] = {
-    {kPowerupGuide, 237},        {kPowerupBulletTime, 235}, {kPowerupStickyPaddle, 243},
+    {kPowerupGuide, 237},         {kPowerupBulletTime, 235},   {kPowerupStickyPaddle, 243},
     {kPowerupExplosiveBall, 239}, {kPowerupKatamariBall, 238}, {kPowerupLaserBall, 242},
-    {kPowerupMultiBall, 240},    {kPowerupTractorBeam, 244}, {kPowerupGrowPaddle, 241},
-    {kPowerupBorder, 236},       {kPowerupBoost, 245},      {kPowerupChooseTwo, 234},
+    {kPowerupMultiBall, 240},     {kPowerupTractorBeam, 244},  {kPowerupGrowPaddle, 241},
+    {kPowerupBorder, 236},        {kPowerupBoost, 245},        {kPowerupChooseTwo, 234},
     {kPowerupShuffle, 233},
 };
 
@@ -214,11 +214,15 @@ void TutorialDialog::AddMorePages(LarkString& body)
         if (i == mMorePages)
         {
             body = body.Substr(0, at);
-            Font* font = mSkin ? (mSkin->mTextFont != nullptr ? mSkin->mTextFont : mSkin->mLinesFont) : nullptr;
+            Font* font =
+                mSkin ? (mSkin->mTextFont != nullptr ? mSkin->mTextFont : mSkin->mLinesFont) : nullptr;
             mMoreButton = new SimpleLabelButton(font, GetLocString(kMoreTextId), kMoreButtonId, this, false);
-            mMoreButton->mLabelColors[SimpleLabelButton::STATE_NORMAL] = Color::ColorFromIntAlpha(0x00FFFF, 255);
-            mMoreButton->mLabelColors[SimpleLabelButton::STATE_OVER] = Color::ColorFromIntAlpha(0x00FF00, 255);
-            mMoreButton->mLabelColors[SimpleLabelButton::STATE_PRESSED] = Color::ColorFromIntAlpha(0x248349, 255);
+            mMoreButton->mLabelColors[SimpleLabelButton::STATE_NORMAL] =
+                Color::ColorFromIntAlpha(0x00FFFF, 255);
+            mMoreButton->mLabelColors[SimpleLabelButton::STATE_OVER] =
+                Color::ColorFromIntAlpha(0x00FF00, 255);
+            mMoreButton->mLabelColors[SimpleLabelButton::STATE_PRESSED] =
+                Color::ColorFromIntAlpha(0x248349, 255);
             AddWidget(mMoreButton);
             return;
         }
@@ -251,6 +255,9 @@ void TutorialDialog::Layout()
     RemoveMoreButton();
     int width = GetLocalizedInt(mTextId, "width", kDefaultWidth);
     mDrawPicture = GetLocalizedInt(mTextId, "drawpic", mDrawPicture ? 1 : 0) != 0;
+    // Without the mentor's pictures the text takes the picture's room.
+    if (sMentorPicture == nullptr && sAltMentorPicture == nullptr)
+        mDrawPicture = false;
     mAltPicture = false;
 
     LarkString header = mHeaderText;
@@ -278,7 +285,8 @@ void TutorialDialog::Layout()
     {
         mNoButton->mLabel = GetLocString(mSecondButtonTextId);
         int widest = MaxVisibleButtonWidth(mYesButton, mNoButton);
-        int insets = mContentInsets.mLeft + mContentInsets.mTop + mContentInsets.mRight + mContentInsets.mBottom;
+        int insets =
+            mContentInsets.mLeft + mContentInsets.mTop + mContentInsets.mRight + mContentInsets.mBottom;
         width = std::max(width, 2 * widest + insets + mButtonGap + 40);
     }
 
@@ -481,11 +489,15 @@ void TutorialDialog::KeyChar(uint16_t character)
         return;
     case 'T':
         ButtonDepress(kFirstButtonId);
-        // Every hint flag of the profile (the hint flags are 0..63).
+        // Every flag of the profile but 33, which is no hint's (as the
+        // profile's own "set all hint flags" does).
         if (profile != nullptr)
         {
             for (int flag = 0; flag < 64; ++flag)
-                profile->SetFlag(flag, true);
+            {
+                if (flag != 33)
+                    profile->SetFlag(flag, true);
+            }
         }
         return;
     case '{':
@@ -647,10 +659,10 @@ std::vector<PreviewEntry> BuildPreviewList()
     }
     list.push_back({730, -1, -1, 0});
     list.push_back({731, -1, -1, 0});
-    for (PowerupBits bit : {kPowerupBorder, kPowerupGuide, kPowerupStickyPaddle, kPowerupKatamariBall,
-                            kPowerupMultiBall, kPowerupLaserBall, kPowerupBulletTime, kPowerupGrowPaddle,
-                            kPowerupTractorBeam, kPowerupExplosiveBall, kPowerupBoost, kPowerupChooseTwo,
-                            kPowerupShuffle})
+    for (PowerupBits bit :
+         {kPowerupBorder, kPowerupGuide, kPowerupStickyPaddle, kPowerupKatamariBall, kPowerupMultiBall,
+          kPowerupLaserBall, kPowerupBulletTime, kPowerupGrowPaddle, kPowerupTractorBeam,
+          kPowerupExplosiveBall, kPowerupBoost, kPowerupChooseTwo, kPowerupShuffle})
         list.push_back({TutorialDialog::PowerupTextId(bit), -1, 0, bit});
     return list;
 }
@@ -709,7 +721,8 @@ constexpr int kDontShowAgainText = 733;
 
 void InstallHintDialogHooks()
 {
-    GameLogic::sHooks.mMakeHintDialog = [](GameLogic*, int textId, int flag, bool checkbox) -> Dialog* {
+    GameLogic::sHooks.mMakeHintDialog = [](GameLogic*, int textId, int flag, bool checkbox) -> Dialog*
+    {
         auto* dialog = new TutorialDialog(textId, 0, -1);
         dialog->mHintFlag = flag;
         if (checkbox)
@@ -718,14 +731,16 @@ void InstallHintDialogHooks()
         dialog->Appear(dialog->mTransition);
         return dialog;
     };
-    GameLogic::sHooks.mMakeQuitConfirm = [](GameLogic*, int textId, int buttonTextId) -> Dialog* {
+    GameLogic::sHooks.mMakeQuitConfirm = [](GameLogic*, int textId, int buttonTextId) -> Dialog*
+    {
         auto* dialog = new TutorialDialog(textId, buttonTextId, kQuitSecondButtonText);
         dialog->mId = kQuitConfirmDialogId;
         dialog->mHeaderTextId = kQuitHeaderText;
         dialog->Layout();
         return dialog;
     };
-    GameLogic::sHooks.mTopHintText = []() -> int {
+    GameLogic::sHooks.mTopHintText = []() -> int
+    {
         if (gLarkApp == nullptr || gLarkApp->mDialogList.empty())
             return -1;
         auto* hint = dynamic_cast<TutorialDialog*>(gLarkApp->mDialogList.back());

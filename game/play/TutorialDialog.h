@@ -91,14 +91,14 @@ public:
     void ButtonDepress(int id) override;
 
     // Fields the callers set before Show (see the constructors' starts).
-    int mArrowDir = 0;  // 0 up, 1 down, 2 left, 3 right
+    int mArrowDir = 0; // 0 up, 1 down, 2 left, 3 right
     int mArrow1 = kNoArrow;
     int mArrow2 = kNoArrow;
     int mArrow3 = kNoArrow;
     LarkString mButtonText;
     int mButtonTextId = -1;
     int mSecondButtonTextId = -1;
-    SimpleCheckbox* mCheckbox = nullptr;   // child; owned
+    SimpleCheckbox* mCheckbox = nullptr; // child; owned
     int mCheckboxTextId = -1;
     int mTextId = -1;
     int mExtraTextId = -1;
@@ -112,13 +112,13 @@ public:
     int mPosX = -1000;
     int mPosY = -1000;
     PowerupBits mPowerupKind = 0;
-    Widget* mAnchorWidget = nullptr;       // not owned
+    Widget* mAnchorWidget = nullptr; // not owned
     std::vector<LarkString> mSubstitutions;
     SimpleLabelButton* mMoreButton = nullptr; // child; owned
     int mMorePages = 0;
     LarkString mHeaderText;
     int mHeaderTextId = -1;
-    int mTransition = -1;  // 1 slide from the top, 2 zoom, 3 fade; -1 becomes 2
+    int mTransition = -1; // 1 slide from the top, 2 zoom, 3 fade; -1 becomes 2
     int mHintFlag = -1;
     int mXAnchor = -1;
     int mYAnchor = -1;

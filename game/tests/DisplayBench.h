@@ -84,7 +84,8 @@ struct MissionBench
         manager->mAppHasFocus = true;
         mBoard->Resize(0, 0, 1024, 768);
         manager->AddWidget(mBoard);
-        Lark::gReplayControlFactory = [](Lark::GameLogic*) -> Lark::ReplayControl* { return new FakeReplayControl(); };
+        Lark::gReplayControlFactory = [](Lark::GameLogic*) -> Lark::ReplayControl*
+        { return new FakeReplayControl(); };
         mLogic = new MissionStub(mBoard, mode);
         Lark::gReplayControlFactory = nullptr;
         mBoard->SetLogic(mLogic.Get());

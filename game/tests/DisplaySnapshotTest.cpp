@@ -127,7 +127,8 @@ TEST_F(DisplaySnapshotTest, SoftwareAndOpenGLAgreeOnTheMeter)
     }
     ASSERT_EQ(display->GetBonusFill(), 0.5f);
 
-    auto draw = [&](Graphics& g) {
+    auto draw = [&](Graphics& g)
+    {
         g.SetColor(Color::ColorFromInt(kBack));
         g.FillRect(0, 0, kWidth, kHeight);
         display->Draw(&g);
@@ -160,16 +161,16 @@ TEST_F(DisplaySnapshotTest, SoftwareAndOpenGLAgreeOnTheMeter)
         {
             size_t i = size_t(y) * kWidth + x;
             if (ColourDistance(a[i], b[i]) > 2 && ++differing <= 10)
-                ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": software " << a[i] << ", OpenGL " << b[i];
+                ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": software " << a[i] << ", OpenGL "
+                              << b[i];
         }
     EXPECT_EQ(differing, 0);
 
     // Balls fill the slots from the fifth on; the used slots show sockets.
     // (Blending the cached meter may lower a channel by a level or two.)
     const auto& slots = display->GetSlots();
-    auto near = [&](float x, float y, uint32_t colour) {
-        return ColourDistance(a[size_t(y) * kWidth + size_t(x)], colour) <= 2;
-    };
+    auto near = [&](float x, float y, uint32_t colour)
+    { return ColourDistance(a[size_t(y) * kWidth + size_t(x)], colour) <= 2; };
     EXPECT_TRUE(near(slots[4].x + 9, slots[4].y + 9, 0xFFE0E0F0u)) << "a ball";
     EXPECT_TRUE(near(slots[9].x + 9, slots[9].y + 9, 0xFFE0E0F0u)) << "a ball";
     EXPECT_TRUE(near(slots[0].x + 9, slots[0].y + 9, 0xFF806010u)) << "a gold socket";
@@ -177,4 +178,64 @@ TEST_F(DisplaySnapshotTest, SoftwareAndOpenGLAgreeOnTheMeter)
     // The bonus meter shows its first 40 pixels.
     EXPECT_TRUE(near(926 + 3 + 20, 7 + 7, 0xFF20C040u));
     EXPECT_FALSE(near(926 + 3 + 60, 7 + 7, 0xFF20C040u));
+}
+
+// A long allowance: large slots, then strips of five small ones that change
+// medal inside a group, and the bronze band under the last groups.
+TEST_F(DisplaySnapshotTest, SmallSlotStripsAgree)
+{
+    ArtScope art;
+    SetArt(art);
+    MissionBench bench(GameLogic::kModeMission);
+    bench.mLogic->SetMission(18, 32, 50, {3, 2, 4});
+    bench.mLogic->BuildRounds({120, 120, 120});
+    bench.mLogic->mShots = 12;
+    bench.mLogic->mRound = 1;
+    auto* display = new InterfaceMgr(bench.mLogic.Get());
+    bench.mLogic->SetDisplay(display);
+    display->SetShowMarks(true);
+    display->SetShowPace(true);
+    display->UpdateTargets();
+    ASSERT_LT(display->GetBigSlotCount(), 50);
+    ASSERT_GT(display->GetBigSlotCount(), 0);
+
+    auto draw = [&](Graphics& g)
+    {
+        g.SetColor(Color::ColorFromInt(kBack));
+        g.FillRect(0, 0, kWidth, kHeight);
+        display->Draw(&g);
+    };
+    std::unique_ptr<MemoryImage> software(new MemoryImage(nullptr));
+    software->Create(kWidth, kHeight);
+    {
+        Graphics g(software.get());
+        draw(g);
+    }
+    X3DImage screen(mDevice.get(), kWidth, kHeight);
+    ASSERT_TRUE(mDevice->BeginScene());
+    {
+        Graphics g(&screen);
+        draw(g);
+    }
+    mDevice->EndScene();
+    std::unique_ptr<MemoryImage> accelerated = ImageOfPixels(ReadBackBuffer(kWidth, kHeight, true));
+    TestFolder folder;
+    EXPECT_TRUE(
+        ImageLib::WriteMemoryImagePNG(*software, SnapshotPngPath(folder, "display_small_software.png")));
+    EXPECT_TRUE(
+        ImageLib::WriteMemoryImagePNG(*accelerated, SnapshotPngPath(folder, "display_small_opengl.png")));
+    const uint32_t* a = software->GetBits();
+    const uint32_t* b = accelerated->GetBits();
+    int differing = 0;
+    for (size_t i = 0; i < size_t(kWidth) * kHeight; ++i)
+    {
+        if (ColourDistance(a[i], b[i]) > 2 && ++differing <= 10)
+            ADD_FAILURE() << "pixel " << i % kWidth << "," << i / kWidth << std::hex << ": software " << a[i]
+                          << ", OpenGL " << b[i];
+    }
+    EXPECT_EQ(differing, 0);
+    // The last slot holds a ball.
+    const auto& slots = display->GetSlots();
+    EXPECT_LE(
+        ColourDistance(a[size_t(slots.back().y + 9) * kWidth + size_t(slots.back().x + 9)], 0xFFE0E0F0u), 2);
 }

@@ -1,13 +1,17 @@
 // The in-game display: the ball meter's layout, the medal bands and pace
 // marks, the score and bonus meters, the given-back ball and the snapshot
 // record.
+#include "play/InterfaceMgr.h"
 #include "DisplayBench.h"
 #include "EffectsTestSupport.h"
 #include "common/ResourceIds.h"
 #include "core/OakException.h"
-#include "play/InterfaceMgr.h"
+#include "graphics/Graphics.h"
+#include "play/DuelState.h"
 #include "streams/DataSync.h"
 #include "streams/DataWriter.h"
+#include "tests/support/CallLogImage.h"
+#include "tests/support/FixedFont.h"
 
 #include <gtest/gtest.h>
 
@@ -59,13 +63,11 @@ TEST(InterfaceMgr, MeterLayoutByAllowance)
         bool allLarge;
     };
     const Case cases[] = {
-        {0, true, 1, true},     // an allowance of 0 still shows one slot
-        {1, true, 1, true},
-        {7, true, 7, true},
-        {30, true, 30, true},   // fits within 819 with every slot large
-        {30, false, 30, true},
-        {45, true, 45, false},  // large slots dropped five at a time
-        {60, false, 60, false}, // every slot small, and it fits
+        {0, true, 1, true}, // an allowance of 0 still shows one slot
+        {1, true, 1, true},     {7, true, 7, true},
+        {30, true, 30, true},                          // fits within 819 with every slot large
+        {30, false, 30, true},  {45, true, 45, false}, // large slots dropped five at a time
+        {60, false, 60, false},                        // every slot small, and it fits
         {55, true, 55, false},
     };
     for (const Case& c : cases)
@@ -90,7 +92,8 @@ TEST(InterfaceMgr, MeterLayoutByAllowance)
         // (+17 after each group of five).
         for (int i = 1; i < c.slots; ++i)
         {
-            const int step = static_cast<int>(slots[static_cast<size_t>(i)].x - slots[static_cast<size_t>(i - 1)].x);
+            const int step =
+                static_cast<int>(slots[static_cast<size_t>(i)].x - slots[static_cast<size_t>(i - 1)].x);
             int expected = 0;
             if (i - 1 < big)
                 expected = 21 + (c.marks && (i == 3 || i == 5) ? 13 : 0);
@@ -108,6 +111,10 @@ TEST(InterfaceMgr, AllSmallWhenEvenTheStripsOverflow)
     f.mDisplay->UpdateTargets();
     EXPECT_LE(f.mDisplay->GetBigSlotCount(), 0) << "the last pass places every slot small";
     EXPECT_EQ(f.mDisplay->GetSlots().size(), 400u);
+    // A damaged allowance stops at the meter's limit.
+    f.Logic().SetMission(3, 5, 2000000000, {2, 2, 2});
+    f.mDisplay->UpdateTargets();
+    EXPECT_EQ(f.mDisplay->GetSlots().size(), static_cast<size_t>(InterfaceMgr::kMaxSlots));
 }
 
 TEST(InterfaceMgr, ChallengeLimitsTheMeter)
@@ -145,7 +152,8 @@ TEST(InterfaceMgr, SeparatorsLieBetweenBalls)
     const auto& slots = f.mDisplay->GetSlots();
     EXPECT_EQ(f.mDisplay->SeparatorX(0), 11);
     EXPECT_EQ(f.mDisplay->SeparatorX(-4), 11);
-    EXPECT_EQ(f.mDisplay->SeparatorX(3), (static_cast<int>(slots[2].x) + 18 + static_cast<int>(slots[3].x)) / 2);
+    EXPECT_EQ(f.mDisplay->SeparatorX(3),
+              (static_cast<int>(slots[2].x) + 18 + static_cast<int>(slots[3].x)) / 2);
     EXPECT_EQ(f.mDisplay->SeparatorX(7), static_cast<int>(slots[6].x) + 20);
     EXPECT_EQ(f.mDisplay->SeparatorX(70), static_cast<int>(slots[6].x) + 20);
 }
@@ -160,12 +168,10 @@ TEST(InterfaceMgr, PaceMarks)
         int silverSlot; // -1 none
     };
     const Case cases[] = {
-        {4, 6, 10, 0, true, true, 1, 2},      // a third of the pars done
-        {4, 6, 10, 1, true, true, 2, 4},
-        {4, 6, 10, 2, true, true, -1, -1},    // the last round: no marks
-        {12, 14, 8, 0, true, true, 2, -1},    // gold beyond the slots: the slot count, no silver
-        {4, 6, 10, 0, false, true, -1, -1},
-        {4, 6, 10, 0, true, false, -1, -1},
+        {4, 6, 10, 0, true, true, 1, 2},                                       // a third of the pars done
+        {4, 6, 10, 1, true, true, 2, 4},    {4, 6, 10, 2, true, true, -1, -1}, // the last round: no marks
+        {12, 14, 8, 0, true, true, 2, -1}, // gold beyond the slots: the slot count, no silver
+        {4, 6, 10, 0, false, true, -1, -1}, {4, 6, 10, 0, true, false, -1, -1},
     };
     for (const Case& c : cases)
     {
@@ -178,8 +184,10 @@ TEST(InterfaceMgr, PaceMarks)
         int goldX = 0;
         int silverX = 0;
         f.mDisplay->GetPaceMarks(goldX, silverX);
-        EXPECT_EQ(goldX, c.goldSlot < 0 ? -1 : f.mDisplay->SeparatorX(c.goldSlot)) << c.gold << " round " << c.round;
-        EXPECT_EQ(silverX, c.silverSlot < 0 ? -1 : f.mDisplay->SeparatorX(c.silverSlot)) << c.gold << " round " << c.round;
+        EXPECT_EQ(goldX, c.goldSlot < 0 ? -1 : f.mDisplay->SeparatorX(c.goldSlot))
+            << c.gold << " round " << c.round;
+        EXPECT_EQ(silverX, c.silverSlot < 0 ? -1 : f.mDisplay->SeparatorX(c.silverSlot))
+            << c.gold << " round " << c.round;
     }
 }
 
@@ -190,11 +198,8 @@ TEST(InterfaceMgr, DisplayedScoreRunsToTheRealOneExactly)
         int from, to, updates;
     };
     const Case cases[] = {
-        {0, 50, 1},        // below the minimum step: one update
-        {0, 100, 1},
-        {0, 101, 2},
-        {0, 1000, 10},
-        {5000, 4950, 1},   // down as well
+        {0, 50, 1},                                               // below the minimum step: one update
+        {0, 100, 1}, {0, 101, 2}, {0, 1000, 10}, {5000, 4950, 1}, // down as well
     };
     for (const Case& c : cases)
     {
@@ -210,7 +215,8 @@ TEST(InterfaceMgr, DisplayedScoreRunsToTheRealOneExactly)
             f.mDisplay->Update();
             ++updates;
             int now = f.mDisplay->GetDisplayedScore();
-            EXPECT_TRUE(c.to >= c.from ? now <= c.to && now > before : now >= c.to && now < before) << "never past it";
+            EXPECT_TRUE(c.to >= c.from ? now <= c.to && now > before : now >= c.to && now < before)
+                << "never past it";
         }
         EXPECT_EQ(updates, c.updates) << c.from << " to " << c.to;
         f.mDisplay->Update();
@@ -231,13 +237,9 @@ TEST(InterfaceMgr, BonusMeterFill)
         float goal;
     };
     const Case cases[] = {
-        {25, 100, 0.5f},   // a quarter of the points fills half the meter
-        {1, 4, 0.5f},
-        {0, 100, 0.0f},
-        {100, 100, 1.0f},
-        {300, 100, 1.0f},
-        {-5, 100, 0.0f},
-        {10, 0, 0.0f},     // no target: empty
+        {25, 100, 0.5f}, // a quarter of the points fills half the meter
+        {1, 4, 0.5f},     {0, 100, 0.0f},  {100, 100, 1.0f},
+        {300, 100, 1.0f}, {-5, 100, 0.0f}, {10, 0, 0.0f}, // no target: empty
         {9, 100, 0.3f},
     };
     for (const Case& c : cases)
@@ -324,9 +326,11 @@ struct Record
     std::vector<uint8_t> Bytes() const
     {
         std::vector<uint8_t> out;
-        out.push_back(static_cast<uint8_t>(pending | ended << 1 | returning << 2 | hasTimer << 3 | hasFlight << 4 |
-                                           hasFill << 5 | hasChallenge << 6 | showTotal << 7));
-        auto word = [&out](uint32_t v) {
+        out.push_back(static_cast<uint8_t>(pending | ended << 1 | returning << 2 | hasTimer << 3 |
+                                           hasFlight << 4 | hasFill << 5 | hasChallenge << 6 |
+                                           showTotal << 7));
+        auto word = [&out](uint32_t v)
+        {
             for (int i = 0; i < 4; ++i)
                 out.push_back(static_cast<uint8_t>(v >> (8 * i)));
         };
@@ -374,7 +378,8 @@ TEST(InterfaceMgr, SyncRoundTripsEachOptionalField)
     records[1].hasTimer = true, records[1].timer = 37, records[1].pending = true;
     records[2].hasFlight = true, records[2].flight = -12, records[2].ended = true;
     records[3].hasFill = true, records[3].fill = 0.625f, records[3].returning = true;
-    records[4].hasChallenge = true, records[4].number = 17, records[4].startTotal = 125000, records[4].showTotal = true;
+    records[4].hasChallenge = true, records[4].number = 17, records[4].startTotal = 125000,
+    records[4].showTotal = true;
     Record& all = records[5];
     all.pending = all.ended = all.returning = all.showTotal = true;
     all.hasTimer = all.hasFlight = all.hasFill = all.hasChallenge = true;
@@ -422,4 +427,232 @@ TEST(InterfaceMgr, SyncRefusesRecordsOutOfRange)
     std::vector<uint8_t> cut = Record().Bytes();
     cut.pop_back();
     EXPECT_THROW(ReadRecord(*f.mDisplay, cut), OakException);
+}
+
+namespace
+{
+
+// A duel mode stand-in: the players' turn, names and stored scores.
+class DuelStub : public GameLogic, public DuelState
+{
+public:
+    explicit DuelStub(Board* board) : GameLogic(board)
+    {
+        mMode = kModeDuel;
+        mOwnLevel = new LevelInstance(this);
+        RefPtr<Paddle> paddle(new Paddle());
+        paddle->SetRadius(120, true);
+        mOwnLevel->AddObject(paddle.Get());
+        SetLevel(mOwnLevel.Get());
+    }
+    int GetStartingPlayer() const override { return mStarter; }
+    int GetCurrentPlayer() const override { return mCurrent; }
+    bool IsDuelOver() const override { return mOver; }
+    bool IsFirstTurn() const override { return false; }
+    bool HasPlayerFinished(int player) const override { return mFinished[player & 1]; }
+    int GetWinner() const override { return -1; }
+    LarkString GetPlayerName(int player) const override { return player == 0 ? "Ann" : "Bo"; }
+    int GetStoredScore(int player) const override { return mStored[player & 1]; }
+
+    int mStarter = 1;
+    int mCurrent = 1;
+    bool mOver = false;
+    bool mFinished[2] = {false, false};
+    int mStored[2] = {0, 0};
+    RefPtr<LevelInstance> mOwnLevel;
+};
+
+}
+
+TEST(InterfaceMgr, DuelDisplaysShowEachPlayer)
+{
+    MeterArt art;
+    SoundIdScope sounds;
+    LogicApp app;
+    Board* board = new Board(nullptr);
+    gReplayControlFactory = [](GameLogic*) -> ReplayControl* { return new FakeReplayControl(); };
+    RefPtr<DuelStub> duel(new DuelStub(board));
+    gReplayControlFactory = nullptr;
+    auto* display = new InterfaceMgr(duel.Get());
+    duel->SetDisplay(display);
+    display->AddSecondPlayer();
+    display->AddSecondPlayer(); // once only
+    InterfaceMgr* second = display->GetSecond();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetPlayerIndex(), 1);
+    display->RefreshTargets();
+    // The duel's meter starts right of the name boxes.
+    EXPECT_EQ(display->GetSlots()[0].x, 404.0f);
+
+    // The first display shows the starting player (1), who plays now: it
+    // is active and shows the level's score; the second shows player 0's
+    // stored score.
+    duel->mStored[0] = 700;
+    display->SnapScores();
+    EXPECT_EQ(display->GetDisplayedScore(), 0);
+    EXPECT_EQ(second->GetDisplayedScore(), 700);
+
+    // Only the active display hands the paddle a ball.
+    display->OnBallRefunded();
+    EXPECT_TRUE(display->IsBonusPending());
+    EXPECT_FALSE(second->IsBonusPending()) << "the waiting player gets no ball back";
+    display->Reset();
+    EXPECT_TRUE(display->IsBallReturning());
+    EXPECT_FALSE(second->IsBallReturning());
+
+    // Their turn word: a change drops the cached meter.
+    duel->mCurrent = 0;
+    display->UpdatePaused();
+    display->OnBallRefunded();
+    EXPECT_TRUE(second->IsBonusPending()) << "now the other display is active";
+
+    duel->SetDisplay(nullptr);
+    duel->mOwnLevel->Clear();
+    duel->SetLevel(nullptr);
+    delete board;
+}
+
+TEST(InterfaceMgr, ChallengeScoreComesFromTheRunningTotal)
+{
+    const InterfaceMgr::Hooks saved = InterfaceMgr::sHooks;
+    int total = 120000;
+    int estimates = 0;
+    InterfaceMgr::sHooks.mChallengeNumber = [] { return 6; };
+    InterfaceMgr::sHooks.mChallengeTotal = [&total] { return total; };
+    InterfaceMgr::sHooks.mChallengeScore = [&estimates](const MissionInfo&, int shots, int n)
+    {
+        ++estimates;
+        return (20 - shots) * 1000 + n;
+    };
+    {
+        DisplayFixture f(GameLogic::kModeChallenge);
+        EXPECT_EQ(f.mDisplay->GetChallengeNumber(), 6);
+        EXPECT_EQ(f.mDisplay->GetChallengeStartTotal(), 120000);
+        EXPECT_EQ(f.mDisplay->GetDisplayedScore(), 120000);
+        // Without the total shown the score stays at the start total.
+        f.Logic().mScore = 5000;
+        total = 150000;
+        f.mDisplay->Update();
+        EXPECT_EQ(f.mDisplay->GetDisplayedScore(), 120000);
+        EXPECT_EQ(estimates, 1) << "an estimate when none is held";
+        f.mDisplay->Update();
+        EXPECT_EQ(estimates, 1) << "no new estimate while the shots stay";
+        f.Logic().mShots = 2;
+        f.mDisplay->Update();
+        EXPECT_EQ(estimates, 2);
+        // With the total shown it runs to the new total; the step is at
+        // least a hundredth of the total gain (300 here).
+        f.mDisplay->SetShowTotalScore(true);
+        f.mDisplay->Update();
+        EXPECT_EQ(f.mDisplay->GetDisplayedScore(), 120300);
+        for (int i = 0; i < 200; ++i)
+            f.mDisplay->Update();
+        EXPECT_EQ(f.mDisplay->GetDisplayedScore(), 150000);
+    }
+    InterfaceMgr::sHooks = saved;
+}
+
+namespace
+{
+
+// The display's fonts as fixed fonts that record what is drawn.
+struct DisplayFonts
+{
+    FixedFont mScore, mSmall, mTiny;
+    Font* mOld[3] = {FONT_SCORE, FONT_SCORESMALL, FONT_ACME_TINY};
+    DisplayFonts()
+    {
+        FONT_SCORE = &mScore;
+        FONT_SCORESMALL = &mSmall;
+        FONT_ACME_TINY = &mTiny;
+    }
+    ~DisplayFonts()
+    {
+        FONT_SCORE = mOld[0];
+        FONT_SCORESMALL = mOld[1];
+        FONT_ACME_TINY = mOld[2];
+    }
+};
+
+void DrawDisplay(InterfaceMgr& display)
+{
+    CallLog::CallLogImage log(1024, 768);
+    Graphics g(&log);
+    display.Draw(&g);
+}
+
+}
+
+TEST(InterfaceMgr, ScoreTextsByMode)
+{
+    DisplayFonts fonts;
+    {
+        DisplayFixture f;
+        f.Logic().mScore = 12345;
+        f.mDisplay->SnapScores();
+        DrawDisplay(*f.mDisplay);
+        ASSERT_EQ(fonts.mScore.Texts(), "12,345");
+        EXPECT_EQ(fonts.mScore.mCalls[0].mX, 866 - 60 / 2) << "centred on 866";
+        EXPECT_EQ(fonts.mScore.mCalls[0].mY, 26);
+    }
+    fonts.mScore.mCalls.clear();
+    {
+        DisplayFixture f(GameLogic::kModeMissionRun);
+        f.Logic().mRound = 1;
+        DrawDisplay(*f.mDisplay);
+        EXPECT_EQ(fonts.mScore.Texts(), "0|2") << "the score and the round shown";
+        ASSERT_EQ(fonts.mScore.mCalls.size(), 2u);
+        EXPECT_EQ(fonts.mScore.mCalls[1].mX, 690) << "right of the (missing) round label";
+        EXPECT_FALSE(f.mDisplay->GetShowMarks()) << "a one-run mission shows no bands";
+    }
+    fonts.mScore.mCalls.clear();
+    {
+        const InterfaceMgr::Hooks saved = InterfaceMgr::sHooks;
+        InterfaceMgr::sHooks.mChallengeNumber = [] { return 6; };
+        InterfaceMgr::sHooks.mChallengeTotal = [] { return 120000; };
+        InterfaceMgr::sHooks.mChallengeScore = [](const MissionInfo&, int, int) { return 14000; };
+        DisplayFixture f(GameLogic::kModeChallenge);
+        f.mDisplay->Update();
+        DrawDisplay(*f.mDisplay);
+        EXPECT_EQ(fonts.mScore.Texts(), "120,000|6");
+        ASSERT_EQ(fonts.mScore.mCalls.size(), 2u);
+        EXPECT_EQ(fonts.mScore.mCalls[0].mX, 906 - fonts.mScore.StringWidth("120,000"))
+            << "right-aligned at 906";
+        EXPECT_EQ(fonts.mScore.mCalls[1].mX, 876 - 10);
+        EXPECT_EQ(fonts.mSmall.Texts(), "+14,000");
+        EXPECT_EQ(fonts.mSmall.mCalls[0].mX, f.mDisplay->GetMeterEndX() + 20);
+        InterfaceMgr::sHooks = saved;
+    }
+}
+
+TEST(InterfaceMgr, DuelNamesStandInTheirBoxes)
+{
+    DisplayFonts fonts;
+    MeterArt art;
+    SoundIdScope sounds;
+    LogicApp app;
+    Board* board = new Board(nullptr);
+    gReplayControlFactory = [](GameLogic*) -> ReplayControl* { return new FakeReplayControl(); };
+    RefPtr<DuelStub> duel(new DuelStub(board));
+    gReplayControlFactory = nullptr;
+    auto* display = new InterfaceMgr(duel.Get());
+    duel->SetDisplay(display);
+    display->AddSecondPlayer();
+    duel->mFinished[0] = true;
+    DrawDisplay(*display);
+    // The second display's box first: player 0 at the right; then the
+    // starting player at the left.
+    ASSERT_EQ(fonts.mTiny.Texts(), "Ann|Bo");
+    EXPECT_EQ(fonts.mTiny.mCalls[0].mX, 800 - 30);
+    EXPECT_EQ(fonts.mTiny.mCalls[1].mX, 14);
+    EXPECT_EQ(fonts.mTiny.mCalls[0].mColor, Color::ColorFromIntAlpha(0xFFCC00, 255)) << "cleared the level";
+    EXPECT_EQ(fonts.mTiny.mCalls[1].mColor, Color::ColorFromIntAlpha(0x00FF00, 255)) << "whose turn it is";
+    // Scores: the first display's at 240, the second's at 866.
+    ASSERT_EQ(fonts.mScore.mCalls.size(), 2u);
+    EXPECT_EQ(fonts.mScore.mCalls[0].mX, 240 - 5);
+    EXPECT_EQ(fonts.mScore.mCalls[1].mX, 866 - 5);
+    duel->SetDisplay(nullptr);
+    duel->mOwnLevel->Clear();
+    duel->SetLevel(nullptr);
+    delete board;
 }

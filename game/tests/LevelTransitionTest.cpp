@@ -1,14 +1,16 @@
 // The level transition between rounds and the mission start slide: their
 // timing, the paddle's flight and size, the particles carried along, the
 // slide table and the titles.
+#include "play/LevelTransition.h"
 #include "DisplayBench.h"
 #include "StringTableScope.h"
 #include "effects/BeginMissionTransition.h"
 #include "effects/IntroText.h"
 #include "effects/ParticleMgr.h"
 #include "effects/SparkleParticle.h"
-#include "play/LevelTransition.h"
+#include "graphics/Graphics.h"
 #include "scenery/BackgroundMgr.h"
+#include "tests/support/CallLogImage.h"
 #include "tests/support/FixedFont.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +46,8 @@ TEST(LevelTransition, LastsSeventyUpdatesAfterItsDelay)
         MissionBench bench(GameLogic::kModeMission);
         bench.mLogic->BuildRounds({120, 120});
         BackgroundMgr::SetScrollY(0.0f);
-        RefPtr<LevelTransition> transition(new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
+        RefPtr<LevelTransition> transition(
+            new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
         transition->SetVertical(1.0f);
         transition->SetDelay(delay);
         int firstScroll = 0;
@@ -80,15 +83,16 @@ TEST(LevelTransition, PaddleResizesOnlyWhenTheSizesDiffer)
     };
     const Case cases[] = {
         {120, 120, 0},
-        {120, 200, 11},  // growing: early in the flight
-        {200, 120, 46},  // shrinking: in its second half
+        {120, 200, 11}, // growing: early in the flight
+        {200, 120, 46}, // shrinking: in its second half
     };
     for (const Case& c : cases)
     {
         MissionBench bench(GameLogic::kModeMission);
         bench.mLogic->BuildRounds({c.from, c.to});
         Paddle* old = bench.mLogic->mRounds[0]->GetPaddle();
-        RefPtr<LevelTransition> transition(new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
+        RefPtr<LevelTransition> transition(
+            new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
         int first = 0;
         for (int update = 1; update <= 70; ++update)
         {
@@ -112,10 +116,10 @@ TEST(LevelTransition, OldPaddleAngleTurnsTheShortWay)
         float angle, wrapped;
     };
     const Case cases[] = {
-        {kPi - 0.01f, kPi - 0.01f},                 // just below pi: kept
-        {kPi - 0.01f + 2.0f * kPi, kPi - 0.01f},    // a whole turn more
+        {kPi - 0.01f, kPi - 0.01f},              // just below pi: kept
+        {kPi - 0.01f + 2.0f * kPi, kPi - 0.01f}, // a whole turn more
         {-(kPi - 0.01f) - 4.0f * kPi, -(kPi - 0.01f)},
-        {2.0f * kPi - 0.05f, -0.05f},               // nearly a turn: just below 0
+        {2.0f * kPi - 0.05f, -0.05f}, // nearly a turn: just below 0
     };
     for (const Case& c : cases)
     {
@@ -123,7 +127,8 @@ TEST(LevelTransition, OldPaddleAngleTurnsTheShortWay)
         bench.mLogic->BuildRounds({120, 120});
         Paddle* old = bench.mLogic->mRounds[0]->GetPaddle();
         old->SetRotation(c.angle);
-        RefPtr<LevelTransition> transition(new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
+        RefPtr<LevelTransition> transition(
+            new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
         EXPECT_NEAR(old->GetRotation(), c.wrapped, 1e-4f) << c.angle;
         EXPECT_GT(old->GetRotation(), -kPi);
         EXPECT_LE(old->GetRotation(), kPi);
@@ -141,7 +146,8 @@ TEST(LevelTransition, CarriesTheBoardsParticlesOnlyWhenThereAreAny)
         before->Clear(0);
         if (withParticle)
             before->AddParticle(new SparkleParticle(100.0f, 100.0f));
-        RefPtr<LevelTransition> transition(new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
+        RefPtr<LevelTransition> transition(
+            new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
         for (int update = 0; update < 7; ++update)
             transition->Update();
         if (withParticle)
@@ -164,15 +170,13 @@ TEST(BeginMissionTransition, StartPositionByRounds)
     struct Case
     {
         int rounds;
-        float start;         // screens above the first round
-        int topmostOffset;   // design pixels from the screen top to the topmost round
+        float start;       // screens above the first round
+        int topmostOffset; // design pixels from the screen top to the topmost round
     };
     const Case cases[] = {
-        {1, 13.0f / 6.0f, 1664},  // two screens above it
-        {2, 13.0f / 6.0f, 896},   // one screen above it
-        {3, 13.0f / 6.0f, 128},
-        {4, 19.0f / 6.0f, 128},
-        {6, 31.0f / 6.0f, 128},
+        {1, 13.0f / 6.0f, 1664}, // two screens above it
+        {2, 13.0f / 6.0f, 896},  // one screen above it
+        {3, 13.0f / 6.0f, 128},  {4, 19.0f / 6.0f, 128}, {6, 31.0f / 6.0f, 128},
     };
     for (const Case& c : cases)
     {
@@ -284,12 +288,12 @@ TEST(BeginMissionTransition, TitlesRiseAtMostThirtyPixelsOverOrbs)
         float lift;
     };
     const Case cases[] = {
-        {390.0f, 410.0f, 55.0f / 1.28f, 80.0f, 10.0f},  // its top at 55: up by 10
-        {390.0f, 410.0f, 5.0f, 80.0f, 30.0f},           // far in: at most 30
-        {390.0f, 410.0f, 70.0f / 1.28f, 90.0f, 0.0f},   // below the titles
-        {600.0f, 640.0f, 5.0f, 80.0f, 0.0f},            // beside them
-        {390.0f, 410.0f, 200.0f, 240.0f, 0.0f},         // below row 199
-        {390.0f, 410.0f, -40.0f, 0.0f, 0.0f},           // above the screen
+        {390.0f, 410.0f, 55.0f / 1.28f, 80.0f, 10.0f}, // its top at 55: up by 10
+        {390.0f, 410.0f, 5.0f, 80.0f, 30.0f},          // far in: at most 30
+        {390.0f, 410.0f, 70.0f / 1.28f, 90.0f, 0.0f},  // below the titles
+        {600.0f, 640.0f, 5.0f, 80.0f, 0.0f},           // beside them
+        {390.0f, 410.0f, 200.0f, 240.0f, 0.0f},        // below row 199
+        {390.0f, 410.0f, -40.0f, 0.0f, 0.0f},          // above the screen
     };
     for (const Case& c : cases)
     {
@@ -319,5 +323,72 @@ TEST(BeginMissionTransition, TitlesRiseAtMostThirtyPixelsOverOrbs)
     }
     *firstRef = oldFirst;
     *secondRef = oldSecond;
+    BackgroundMgr::SetScrollY(0.0f);
+}
+
+// Drawing a running transition puts the flown paddle back as it was: its
+// place, its angle (turned the short way towards 0 only for the draw), its
+// scale and its visibility.
+TEST(LevelTransition, DrawingLeavesThePaddlesAsTheyWere)
+{
+    MissionBench bench(GameLogic::kModeMission);
+    bench.mLogic->BuildRounds({120, 160});
+    Paddle* old = bench.mLogic->mRounds[0]->GetPaddle();
+    Paddle* next = bench.mLogic->mRounds[1]->GetPaddle();
+    Vec2 elsewhere(250.0f, 320.0f);
+    next->SetPosition(&elsewhere);
+    old->SetRotation(kPi - 0.01f);
+    RefPtr<LevelTransition> transition(
+        new LevelTransition(bench.mLogic.Get(), bench.mLogic->mRounds[1].Get()));
+    CallLog::CallLogImage log(1024, 768);
+    for (int update = 1; update <= 70; ++update)
+    {
+        transition->Update();
+        const Vec2 before = old->GetPosition();
+        const float angle = old->GetRotation();
+        const bool visible = old->IsVisible();
+        Graphics g(&log);
+        transition->Draw(&g);
+        EXPECT_EQ(old->GetPosition().x, before.x) << update;
+        EXPECT_EQ(old->GetPosition().y, before.y) << update;
+        EXPECT_EQ(old->GetRotation(), angle) << update;
+        EXPECT_EQ(old->GetDrawScale(), 1.0f) << update;
+        EXPECT_EQ(old->IsVisible(), visible) << update;
+        if (update >= 1 && update < 70)
+        {
+            EXPECT_FALSE(old->IsVisible()) << "flying: drawn by the transition only";
+            EXPECT_FALSE(next->IsVisible()) << "the new paddle waits for the flight's end";
+        }
+    }
+    EXPECT_TRUE(next->IsVisible());
+    BackgroundMgr::SetScrollY(0.0f);
+}
+
+TEST(BeginMissionTransition, DrawingFliesThePaddleInWithoutMovingIt)
+{
+    MissionBench bench(GameLogic::kModeMission);
+    bench.mLogic->SetMission(3, 5, 7, {2, 2, 2});
+    bench.mLogic->BuildRounds({120, 120, 120});
+    bench.mLogic->mScheme = 4; // a mouse scheme: the paddle is aimed first
+    Paddle* paddle = bench.mLogic->mRounds[0]->GetPaddle();
+    RefPtr<BeginMissionTransition> transition(new BeginMissionTransition(bench.mLogic.Get()));
+    CallLog::CallLogImage log(1024, 768);
+    bool running = true;
+    int updates = 0;
+    while (running && updates < 10000)
+    {
+        running = !transition->Update();
+        ++updates;
+        const Vec2 before = paddle->GetPosition();
+        const bool visible = paddle->IsVisible();
+        Graphics g(&log);
+        transition->Draw(&g);
+        EXPECT_EQ(paddle->GetPosition().x, before.x);
+        EXPECT_EQ(paddle->GetPosition().y, before.y);
+        EXPECT_EQ(paddle->IsVisible(), visible);
+        EXPECT_EQ(paddle->GetDrawScale(), 1.0f);
+    }
+    EXPECT_EQ(updates, transition->GetTotal());
+    EXPECT_TRUE(paddle->IsVisible());
     BackgroundMgr::SetScrollY(0.0f);
 }

@@ -26,7 +26,8 @@ public:
             auto it = entries.find(i);
             const std::string id = "n" + std::to_string(i);
             if (it != entries.end())
-                xml += "<String id=\"" + id + "\" " + it->second.attributes + ">" + it->second.text + "</String>";
+                xml += "<String id=\"" + id + "\" " + it->second.attributes + ">" + it->second.text +
+                       "</String>";
             else
                 xml += "<String id=\"" + id + "\">s" + std::to_string(i) + "</String>";
             xml += "\n";

@@ -1,6 +1,7 @@
 // The hint dialog's layout from its string entry (width, buttons, place on
 // screen, further paragraphs, medal targets, power-up texts, the profile
 // flag) and the speech bubble's life (delay, grow, hide) and size.
+#include "play/TutorialDialog.h"
 #include "EffectsTestSupport.h"
 #include "StringTableScope.h"
 #include "common/ResourceIds.h"
@@ -9,7 +10,6 @@
 #include "play/BubbleText.h"
 #include "play/GameLogic.h"
 #include "play/PlayerProfileLink.h"
-#include "play/TutorialDialog.h"
 #include "tests/support/SkinTestApp.h"
 #include "widgets/DialogButton.h"
 #include "widgets/SimpleCheckbox.h"
@@ -181,12 +181,11 @@ TEST(TutorialDialog, PowerupTextsByBit)
         int text;
     };
     const Case cases[] = {
-        {0x1, 237},   {0x2, 235},   {0x4, 243},   {0x8, 239},       {0x10, 238},      {0x20, 242},
-        {0x40, 240},  {0x100, 244}, {0x200, 241}, {0x400, 236},     {0x800, 245},     {0x1000000, 234},
-        {0x2000000, 233},
-        {0x80, 248},  // DoOver
-        {0x1000, 248}, // BonusBall
-        {0, 248},     {0x3, 248},
+        {0x1, 237},    {0x2, 235},       {0x4, 243},       {0x8, 239},   {0x10, 238},
+        {0x20, 242},   {0x40, 240},      {0x100, 244},     {0x200, 241}, {0x400, 236},
+        {0x800, 245},  {0x1000000, 234}, {0x2000000, 233}, {0x80, 248}, // DoOver
+        {0x1000, 248},                                                  // BonusBall
+        {0, 248},      {0x3, 248},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TutorialDialog::PowerupTextId(c.bit), c.text) << std::hex << c.bit;
@@ -279,9 +278,9 @@ TEST(TutorialDialog, PreviewListShowsOneHintAtATime)
         int index, shown, text;
     };
     const Case cases[] = {
-        {0, 0, 1035}, {1, 1, 1036}, {13, 13, 1044}, {31, 31, 730}, {33, 33, 236},
-        {100, 45, 233},  // limited to the last entry (Shuffle)
-        {-1, 45, 233},   // the last one again
+        {0, 0, 1035},   {1, 1, 1036},  {13, 13, 1044},
+        {31, 31, 730},  {33, 33, 236}, {100, 45, 233}, // limited to the last entry (Shuffle)
+        {-1, 45, 233},                                 // the last one again
         {30, 30, 1056},
     };
     for (const Case& c : cases)
@@ -299,6 +298,60 @@ TEST(TutorialDialog, PreviewListShowsOneHintAtATime)
     ASSERT_NE(boxed, nullptr);
     EXPECT_EQ(boxed->mCheckboxTextId, 733);
     bench.mApp.KillDialog(TutorialDialog::kDialogId);
+}
+
+// The game's own table holds what the hint dialog and the display read.
+TEST(TutorialDialog, GameTableHoldsTheHintTexts)
+{
+    SkinTestApp app;
+    LoadStringTable(std::string(GLIMMER_SOURCE_DATA_DIR) + "/properties/strings.xml");
+    EXPECT_FALSE(GetLocString(TutorialDialog::kMoreTextId).IsEmpty());
+    std::set<std::string> powerupTexts;
+    for (PowerupBits bit : {0x1u, 0x2u, 0x4u, 0x8u, 0x10u, 0x20u, 0x40u, 0x100u, 0x200u, 0x400u, 0x800u,
+                            0x1000000u, 0x2000000u, 0x80u})
+    {
+        const std::string text = GetLocString(TutorialDialog::PowerupTextId(bit)).ToStdString();
+        EXPECT_FALSE(text.empty()) << std::hex << bit;
+        powerupTexts.insert(text);
+    }
+    EXPECT_EQ(powerupTexts.size(), 14u) << "a text of its own for each power-up, and one for the rest";
+    for (int label : {18, 19, 20, 21})
+        EXPECT_FALSE(GetLocString(label).IsEmpty()) << label;
+
+    // The medal hint: the targets and two further paragraphs.
+    TutorialDialog dialog(1036, 0, -1);
+    dialog.SetMedalTargets(nullptr);
+    dialog.Layout();
+    const std::string first = dialog.GetBody().ToStdString();
+    EXPECT_NE(first.find('3'), std::string::npos);
+    EXPECT_NE(first.find('5'), std::string::npos);
+    EXPECT_NE(first.find('7'), std::string::npos);
+    EXPECT_EQ(first.find("%s"), std::string::npos);
+    ASSERT_NE(dialog.mMoreButton, nullptr);
+    dialog.ButtonDepress(TutorialDialog::kMoreButtonId);
+    dialog.ButtonDepress(TutorialDialog::kMoreButtonId);
+    EXPECT_EQ(dialog.mMoreButton, nullptr);
+    EXPECT_GT(dialog.GetBody().Length(), static_cast<int>(first.size()) + 20);
+    GetStringTable().Clear();
+}
+
+TEST(TutorialDialog, MentorPictureTakesTheLeftOfTheText)
+{
+    DialogBench bench;
+    auto none = std::make_unique<TutorialDialog>(500, 0, -1);
+    none->Layout();
+    EXPECT_FALSE(none->mDrawPicture) << "no mentor picture installed: no room kept for it";
+    EXPECT_EQ(none->mContentInsets.mLeft, none->mContentInsets.mRight);
+
+    BoundImage mentor(TutorialDialog::sMentorPicture, 90, 120);
+    auto with = std::make_unique<TutorialDialog>(500, 0, -1);
+    with->Layout();
+    EXPECT_TRUE(with->mDrawPicture);
+    EXPECT_EQ(with->mContentInsets.mLeft, 120);
+    with->mHeaderText = "A header";
+    with->Layout();
+    EXPECT_FALSE(with->mDrawPicture) << "a header turns the picture off";
+    EXPECT_EQ(with->mHeader.ToStdString(), "A header");
 }
 
 // ---- The speech bubble.
