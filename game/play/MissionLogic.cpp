@@ -7,6 +7,7 @@
 #include "SimpleParticle.h"
 #include "common/ResourceIds.h"
 #include "effects/BeginMissionTransition.h"
+#include "effects/ParticleMgr.h"
 #include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
 #include "levels/LevelParser.h"
@@ -22,6 +23,7 @@
 #include "scenery/BackgroundMgr.h"
 #include "text/StringFormat.h"
 #include "app/LarkAppBase.h"
+#include "files/FileUtil.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -35,7 +37,7 @@ bool gMissionChangedByKey = false;
 namespace
 {
 
-constexpr int kMissionTitleParticle = 1236;
+constexpr int kMissionTitleParticle = kParticleIdIntroText;
 constexpr int kLevelUpParticle = 1238;
 constexpr int kWinningTrack = 4;
 constexpr int kOutOfBallsText = 98;
@@ -43,7 +45,7 @@ constexpr int kOutOfBallsExtraText = 99;
 constexpr int kRestartButtonText = 100;
 constexpr int kMenuButtonText = 4;
 constexpr int kRoundStartDelay = 30;
-constexpr int kFirstButton = 1000;
+constexpr int kLastChallenge = 20;
 
 const char* const kBackgroundFolder = "levels/backgrounds/";
 
@@ -557,10 +559,21 @@ void MissionLogic::ResetState(bool full)
     mVerticalMoves = 0;
 }
 
+bool MissionLogic::LoadBackgroundFile(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    // A missing definition falls back to the relax background without the
+    // parser's retry question.
+    const std::string path = kBackgroundFolder + name;
+    LarkAppBase* app = GetAppBase();
+    const bool exists = app != nullptr ? app->FileExists(path, false) : FileExists(path);
+    return exists && mBackground->LoadFile(path);
+}
+
 void MissionLogic::LoadMissionBackground()
 {
-    const std::string name = mMission ? mMission->GetBackground() : std::string();
-    if (name.empty() || !mBackground->LoadFile(kBackgroundFolder + name))
+    if (!LoadBackgroundFile(mMission ? mMission->GetBackground() : std::string()))
         mBackground->UseRelaxBackground();
 }
 
@@ -691,8 +704,16 @@ bool MissionLogic::GoToNextLevel()
     }
     if (mMode == kModeChallenge)
     {
-        if (sHooks.mShowEndDialog == nullptr && sHooks.mQuitToMainMenu)
-            sHooks.mQuitToMainMenu();
+        const int number = sHooks.mChallengeNumber ? sHooks.mChallengeNumber() : 1;
+        if (number >= kLastChallenge)
+        {
+            if (sHooks.mShowEndDialog)
+                sHooks.mShowEndDialog(this);
+            else if (sHooks.mQuitToMainMenu)
+                sHooks.mQuitToMainMenu();
+        }
+        else if (GameLogic::sHooks.mStartBoard)
+            GameLogic::sHooks.mStartBoard(false);
         return true;
     }
     BulwarkProfile* profile = GetBulwarkProfile();
@@ -868,7 +889,7 @@ void MissionLogic::AfterLoad()
             current = mMission.Get();
         name = current != nullptr ? current->GetBackground() : std::string();
     }
-    if (name.empty() || !mBackground->LoadFile(kBackgroundFolder + name))
+    if (!LoadBackgroundFile(name))
         mBackground->UseRelaxBackground();
 }
 

@@ -197,6 +197,8 @@ private:
     void UpdateEndCountdown();
     void ApplyDefaultBackground();
     void LoadMissionBackground();
+    // "levels/backgrounds/" + name, when it exists and parses.
+    bool LoadBackgroundFile(const std::string& name);
     void PickChallengeMission(bool force);
     void RecordRunProgress(int rounds);
     bool IsLastRound() const;

@@ -17,9 +17,6 @@ namespace Lark
 namespace
 {
 
-constexpr int kDontShowAgainText = 733;
-constexpr int kQuitHeaderText = 28;
-
 // The application the hooks reach; they answer nothing once it is gone.
 MyApp* gMissionApp = nullptr;
 
@@ -66,27 +63,6 @@ PlayerProfileLink* CurrentPlayerLink()
     return link.get();
 }
 
-Dialog* MakeHintDialog(GameLogic* game, int textId, int flag, bool checkbox)
-{
-    (void)game;
-    TutorialDialog* hint = new TutorialDialog(textId, 0, -1);
-    hint->mHintFlag = flag;
-    if (checkbox)
-        hint->AddCheckbox(kDontShowAgainText);
-    hint->Layout();
-    return hint;
-}
-
-Dialog* MakeQuitConfirm(GameLogic* game, int textId, int buttonTextId)
-{
-    (void)game;
-    TutorialDialog* dialog = new TutorialDialog(textId, buttonTextId, 1);
-    dialog->mHeaderTextId = kQuitHeaderText;
-    dialog->mId = 5;
-    dialog->Layout();
-    return dialog;
-}
-
 void InstallAppHooks()
 {
     MissionLogic::Hooks& h = MissionLogic::sHooks;
@@ -110,9 +86,9 @@ void InstallAppHooks()
 
     GameLogic::AppHooks& g = GameLogic::sHooks;
     if (!g.mMakeHintDialog)
-        g.mMakeHintDialog = MakeHintDialog;
-    if (!g.mMakeQuitConfirm)
-        g.mMakeQuitConfirm = MakeQuitConfirm;
+        InstallHintDialogHooks();
+    if (!g.mStartBoard)
+        g.mStartBoard = [](bool fresh) { if (LiveApp()) LiveApp()->StartBoard(fresh); };
     if (!g.mQuitToMainMenu)
         g.mQuitToMainMenu = [] { if (LiveApp()) LiveApp()->QuitToMainMenu(); };
     if (!g.mPlayMusicTrack)
