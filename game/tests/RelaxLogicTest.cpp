@@ -81,13 +81,33 @@ TEST(RelaxLogic, RestartAndSwitchTable)
          false, false, true},
         {"another path slides in", [](RelaxBench& b, RelaxLogic& r) { r.SwitchToLevel(b.mLevelB); }, 'B', false,
          true, false},
-        {"a developer key switches at once",
+        {"a switch during a key command comes at once",
          [](RelaxBench& b, RelaxLogic& r) {
              gKeyCommandActive = true;
              r.SwitchToLevel(b.mLevelB);
              gKeyCommandActive = false;
          },
          'B', false, false, false},
+        {"the developer key '}' switches at once",
+         [](RelaxBench& b, RelaxLogic& r) {
+             b.mApp.mDebugKeys = true;
+             RelaxLogic::sHooks.mLoadAdjacentLevel = [&b](RelaxLogic* relax, bool previous) {
+                 EXPECT_FALSE(previous);
+                 relax->SwitchToLevel(b.mLevelB);
+             };
+             EXPECT_TRUE(r.KeyChar('}'));
+             EXPECT_FALSE(gKeyCommandActive) << "the flag is lowered after the key";
+         },
+         'B', false, false, false},
+        {"without debug keys '}' does nothing",
+         [](RelaxBench& b, RelaxLogic& r) {
+             b.mApp.mDebugKeys = false;
+             RelaxLogic::sHooks.mLoadAdjacentLevel = [&b](RelaxLogic* relax, bool) {
+                 relax->SwitchToLevel(b.mLevelB);
+             };
+             r.KeyChar('}');
+         },
+         'A', true, false, true},
         {"the next level", [](RelaxBench&, RelaxLogic& r) { r.GoToNextLevel(); }, 'B', false, true, false},
     };
     for (const Case& c : cases)
