@@ -3,6 +3,7 @@
 #include "RelaxBench.h"
 #include "common/ImageMgr.h"
 #include "play/GameFactories.h"
+#include "progress/BulwarkProfile.h"
 #include "streams/DataSync.h"
 
 #include <gtest/gtest.h>
@@ -306,4 +307,31 @@ TEST(RelaxLogic, TheSavedGameFactoryMakesRelaxAndDuel)
     RefPtr<GameLogic> duel(CreateGameLogicByType(GameLogic::kModeDuel, bench.mBoard));
     EXPECT_NE(dynamic_cast<DuelLogic*>(duel.Get()), nullptr);
     EXPECT_EQ(duel->GetMode(), GameLogic::kModeDuel);
+}
+
+// The player's record of the level is read when it loads and takes the
+// level's result when it ends (fewer shots, higher score).
+TEST(RelaxLogic, TheLevelRecordIsReadAndUpdated)
+{
+    RelaxBench bench;
+    RefPtr<BulwarkProfile> player(new BulwarkProfile());
+    player->mNoSave = true;
+    player->RecordLevelResult(bench.mLevelA, 3, 500, false);
+    RelaxLogic::sHooks.mProfile = [&player] { return player.Get(); };
+
+    RefPtr<RelaxLogic> relax = StartRelax(bench, bench.mLevelA);
+    EXPECT_EQ(relax->GetBestShots(), 3);
+    EXPECT_EQ(relax->GetRecord().mBestScore, 500);
+
+    relax->GetLevel()->AddScore(40);
+    relax->OnLevelEnd();
+    ProfileRecord* record = player->FindLevelRecord(bench.mLevelA, false);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->mBestShots, 1);
+    EXPECT_EQ(record->mBestScore, 500);
+    EXPECT_EQ(relax->GetRecord().mBestShots, 3) << "the game keeps the record it started with";
+
+    relax->SwitchToLevel(bench.mLevelB);
+    relax->FinishTransitions();
+    EXPECT_EQ(relax->GetBestShots(), -1) << "no record of level B";
 }
