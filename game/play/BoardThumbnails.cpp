@@ -6,6 +6,7 @@
 #include "levels/LevelInfo.h"
 #include "math/Matrix3.h"
 #include "play/GameLogic.h"
+#include "play/RelaxLogic.h"
 
 namespace Lark
 {
@@ -84,7 +85,7 @@ void RenderLevelThumbnailHeadless(Board* board, LevelInfo* info, int width)
         return;
     // A relax game of the level stands behind the picture; the board's own
     // game is not touched.
-    RefPtr<GameLogic> preview(new GameLogic(board));
+    RefPtr<GameLogic> preview(new RelaxLogic(board));
     preview->ResetState(true);
     preview->RenderLevelPreview(info, width, nullptr);
 }
