@@ -105,6 +105,7 @@ Board::~Board()
         kept = nullptr;
     }
     RemoveAllWidgets(true, false);
+    mRetiredLogic = nullptr;
     mLogic = nullptr;
 }
 
@@ -156,6 +157,11 @@ LarkAppBase* Board::GetAppBase() const
 
 void Board::SetLogic(GameLogic* logic)
 {
+    // The mode being replaced may be the caller (a failed restore shows the
+    // load error from inside the mode and its replay manager): it lives on
+    // until the board's next update.
+    if (mLogic.Get() != logic)
+        mRetiredLogic = mLogic;
     mLogic = logic;
 }
 
@@ -168,6 +174,7 @@ bool Board::IsPlayback() const
 
 void Board::Update()
 {
+    mRetiredLogic = nullptr;
     if (gPropertiesReloaded && mLogic)
         mLogic->FlushTextImages();
     if (IsPaused())

@@ -94,7 +94,9 @@ public:
 
     MyApp* GetApp() const { return mApp; }
     GameLogic* GetLogic() const { return mLogic.Get(); }
-    // Installs the mode (null: none); the board keeps a reference.
+    // Installs the mode (null: none); the board keeps a reference. The mode
+    // it replaces is released at the next update, so a mode may replace
+    // itself.
     void SetLogic(GameLogic* logic);
     SoundMgr* GetSoundMgr() const { return mSounds.get(); }
     // The particles of the game (a ParticleMgr), drawn over the level.
@@ -277,6 +279,7 @@ protected:
     int mFastForwardFrames = 0;
     int mStepsPerFrame = 1;
     RefPtr<GameLogic> mLogic;
+    RefPtr<GameLogic> mRetiredLogic; // the mode replaced last, kept to the next update
     int mFocusFrame = -1;
     int mMouseSettle = kMouseSettleUpdates;
     RefPtr<ImageMgr> mImageMgr;

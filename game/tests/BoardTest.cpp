@@ -518,6 +518,43 @@ TEST(Board, ALoadErrorPutsABareGameBehindDialog15)
     EXPECT_EQ(bench.mBoard->GetMouseSettle(), Board::kMouseSettleUpdates);
 }
 
+namespace
+{
+
+// A mode whose restore fails from inside: the board replaces it while its
+// own code still runs.
+class FailingRestoreLogic : public GameLogic
+{
+public:
+    explicit FailingRestoreLogic(Board* board, bool* alive) : GameLogic(board), mAlive(alive) { *mAlive = true; }
+    ~FailingRestoreLogic() override { *mAlive = false; }
+    bool Restore()
+    {
+        mBoard->ShowLoadError("The snapshot is damaged");
+        // Still this mode's own state.
+        return mCheck == 1234;
+    }
+    int mCheck = 1234;
+    bool* mAlive;
+};
+
+}
+
+TEST(Board, AModeReplacedFromInsideLivesUntilTheNextUpdate)
+{
+    BoardBench bench;
+    bool alive = false;
+    RefPtr<FailingRestoreLogic> failing(new FailingRestoreLogic(bench.mBoard, &alive));
+    bench.mBoard->SetLogic(failing.Get());
+    FailingRestoreLogic* raw = failing.Get();
+    failing = nullptr; // the board holds the only reference
+    EXPECT_TRUE(raw->Restore());
+    EXPECT_TRUE(alive);
+    EXPECT_NE(bench.mBoard->GetLogic(), raw);
+    bench.mBoard->Update();
+    EXPECT_FALSE(alive);
+}
+
 TEST(Board, OptionsKeys)
 {
     struct Case
