@@ -103,6 +103,11 @@ void Paddle::RotateBy(float delta)
         if (std::fabs(offset) > kQuarterTurn)
             offset = offset < 0.0f ? -kQuarterTurn : kQuarterTurn;
     }
+    // A turn read from a replay file or a peer can be so large that taking
+    // off one turn at a time never ends (a turn is below the float's
+    // resolution there): such turns are folded in one exact step first.
+    if (std::fabs(offset) > 64.0f * kFullTurn)
+        offset = std::fmod(offset, kFullTurn);
     while (offset > kFullTurn)
         offset -= kFullTurn;
     while (offset < -kFullTurn)

@@ -79,6 +79,10 @@ TEST(PaddleTurning, RotateByTable)
         {0.2f, 0.3f, 0.5f},
         {0.0f, -0.4f, -0.4f},
         {-0.1f, 7.0f, 7.0f - 2.0f * kPi},
+        // Turns from a damaged replay or a peer: far beyond one turn they
+        // are folded at once instead of a turn at a time without end.
+        {-0.1f, 1.0e30f, std::fmod(1.0e30f, 2.0f * kPi)},
+        {0.1f, -3.0e20f, std::fmod(-3.0e20f, 2.0f * kPi)},
     };
     for (const Case& c : cases)
     {
