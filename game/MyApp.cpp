@@ -12,6 +12,7 @@
 #include "net/HTTPDemoBridge.h"
 #include "objects/GameObjectFactory.h"
 #include "play/BoardHooks.h"
+#include "play/CurrentPlayerLink.h"
 #include "play/GameLogic.h"
 #include "play/GamePad.h"
 #include "play/TutorialDialog.h"
@@ -157,6 +158,8 @@ void MyApp::InstallGameHooks()
     game.mGamePad = mGamePad.Get();
     gBoardShellHooks.mSuppressPowerupZoom = [this] { mPowerupDialogNoSlideOnce = true; };
     InstallHintDialogHooks();
+    // The game modes read the current player's settings, power-ups and flags.
+    InstallCurrentPlayerLink(this);
 }
 
 void MyApp::RemoveGameHooks()
@@ -175,6 +178,7 @@ void MyApp::RemoveGameHooks()
     game.mLastModalCloseUpdate = nullptr;
     game.mGamePad = nullptr;
     gBoardShellHooks.mSuppressPowerupZoom = nullptr;
+    RemoveCurrentPlayerLink(this);
     if (gPhysObjFactory == CreateGameObject)
         gPhysObjFactory = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "play/Board.h"
 #include "play/GameLogic.h"
 #include "play/MissionSetup.h"
+#include "play/TutorialLogic.h"
 #include "standins/MainMenuStandIn.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/ChallengeScores.h"
@@ -330,7 +331,7 @@ void MyApp::StartMissionNow()
 
 void MyApp::StartTutorialNow()
 {
-    MakeBoard();
+    StartTutorialGame(static_cast<Board*>(MakeBoard()), mPendingTutorial, mPendingFlag);
 }
 
 void MyApp::StartChallengeNow()
