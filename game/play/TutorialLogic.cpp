@@ -116,8 +116,7 @@ void TutorialLogic::BeginPlay()
     level->SetBonusTarget(kNoBonusBall);
     level->SetFirstShotResults(false);
     SetLevel(level.Get());
-    const int first = mLesson >= 0 && mLesson < 4 ? kLessonFirstStep[mLesson] : kLessonFirstStep[0];
-    GoToStep(first, false);
+    GoToStep(kLessonFirstStep[GetTaughtLesson()], false);
 }
 
 bool TutorialLogic::OnShotStart()
@@ -205,10 +204,15 @@ void TutorialLogic::DrawOverlay(Graphics* g)
         bubble->Draw(g);
 }
 
+int TutorialLogic::GetTaughtLesson() const
+{
+    return mLesson >= 0 && mLesson < 4 ? mLesson : 0;
+}
+
 int TutorialLogic::GetUpdatesPerFrame()
 {
     // The first lesson is taught at the game's own pace.
-    if (mLesson == 0)
+    if (GetTaughtLesson() == 0)
         return 1;
     return mUpdatesPerFrame > 0 ? mUpdatesPerFrame : GameLogic::GetUpdatesPerFrame();
 }

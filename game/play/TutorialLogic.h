@@ -103,6 +103,8 @@ public:
 
     // ---- State, for the display, the board and tests.
     int GetLesson() const { return mLesson; }
+    // The lesson the steps teach: 0 for a lesson number out of range.
+    int GetTaughtLesson() const;
     int GetCurrentStep() const { return mCurrentStep; }
     int GetVisits(int step) const { return step >= 0 && step < kStepCount ? mVisits[step] : 0; }
     int GetPendingStep() const { return mPendingStep; }

@@ -438,8 +438,10 @@ void TutorialLogic::ExitTutorial()
             GameLogic::sHooks.mQuitToMainMenu();
         return;
     }
+    // The flag of the lesson taught: a lesson number out of range ran the
+    // first lesson, and must not set some other flag of the profile.
     if (PlayerProfileLink* profile = GetActiveProfile())
-        profile->SetFlag(mLesson, true);
+        profile->SetFlag(GetTaughtLesson(), true);
     if (TutorialLogic::sHooks.mStartAdventure)
         TutorialLogic::sHooks.mStartAdventure();
     else if (mApp != nullptr)

@@ -235,6 +235,18 @@ TEST(TutorialLogic, ShotEndsAndKeysDriveTheLoopingSteps)
     logic->KeyChar(kCtrlS);
     EXPECT_TRUE(logic->IsExited());
     EXPECT_TRUE(bench.mPlayer.TestFlag(2));
+    logic->KeyChar(kCtrlS);
+    EXPECT_EQ(bench.mAdventures, 1) << "a lesson ends once";
+
+    // A lesson out of range teaches the first one, at its pace, and sets
+    // the first lesson's flag rather than some other flag.
+    bench.mPlayer.mFlags.clear();
+    logic = bench.Start(5);
+    EXPECT_EQ(logic->GetUpdatesPerFrame(), 1);
+    logic->GoToStep(14, false);
+    bench.CloseHint();
+    EXPECT_TRUE(bench.mPlayer.TestFlag(0));
+    EXPECT_FALSE(bench.mPlayer.TestFlag(5));
 }
 
 TEST(TutorialLogic, CompletionChecksAdvanceAfterTheStepsDelay)

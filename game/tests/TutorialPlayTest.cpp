@@ -6,8 +6,9 @@
 // closes them again. The lesson must run from its opening dialog to its
 // closing one, and its end must set the lesson's flag in the player's
 // profile. The whole start-up and loading run first (several seconds under
-// the sanitizers). The options dialog is not part of the game yet: the test stands
-// one in (a dialog 32 with one button) through the board's options hook.
+// the sanitizers). The options dialog is not part of the game yet: the test
+// stands one in (a dialog 32 with one button) through the board's options
+// hook.
 #include "MyApp.h"
 
 #include "PhysObj.h"
