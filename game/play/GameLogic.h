@@ -86,6 +86,7 @@ public:
         std::function<void(bool)> mStartBoard;
         std::function<void(int track)> mPlayMusicTrack;
         std::function<bool()> mMusicChangePending;
+        // The track plays (the board's restart dialog hands track 4 back).
         std::function<bool(int track)> mIsMusicPlaying;
         // The hint dialog (id 42) for a text, remembering a profile flag;
         // with the check box of flags 21..24. Not yet shown.
