@@ -45,7 +45,7 @@ constexpr int kOutOfBallsExtraText = 99;
 constexpr int kRestartButtonText = 100;
 constexpr int kMenuButtonText = 4;
 constexpr int kRoundStartDelay = 30;
-constexpr int kFirstButton = 1000;
+constexpr int kLastChallenge = 20;
 
 const char* const kBackgroundFolder = "levels/backgrounds/";
 
@@ -510,9 +510,9 @@ void MissionLogic::ShowOutOfBallsNotice(bool evenAttempts)
     if (evenAttempts)
         notice->mExtraTextId = kOutOfBallsExtraText;
     notice->Show();
-    notice->mDialogListener = this;
-    if (mBoard != nullptr && app->mWidgetManager != nullptr)
-        app->mWidgetManager->SetFocus(notice);
+    // The board answers it (and passes the answer on to the game it holds
+    // then), so the notice never outlives its listener.
+    AddWidget(notice);
 }
 
 void MissionLogic::RecordAbandonedAttempt()
@@ -704,8 +704,16 @@ bool MissionLogic::GoToNextLevel()
     }
     if (mMode == kModeChallenge)
     {
-        if (sHooks.mShowEndDialog == nullptr && sHooks.mQuitToMainMenu)
-            sHooks.mQuitToMainMenu();
+        const int number = sHooks.mChallengeNumber ? sHooks.mChallengeNumber() : 1;
+        if (number >= kLastChallenge)
+        {
+            if (sHooks.mShowEndDialog)
+                sHooks.mShowEndDialog(this);
+            else if (sHooks.mQuitToMainMenu)
+                sHooks.mQuitToMainMenu();
+        }
+        else if (GameLogic::sHooks.mStartBoard)
+            GameLogic::sHooks.mStartBoard(false);
         return true;
     }
     BulwarkProfile* profile = GetBulwarkProfile();

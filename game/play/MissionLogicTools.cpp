@@ -5,6 +5,8 @@
 
 #include "app/LarkAppBase.h"
 #include "common/ResourceIds.h"
+#include "debug/Trace.h"
+#include "files/PathUtil.h"
 #include "graphics/Graphics.h"
 #include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
@@ -56,6 +58,21 @@ private:
     bool mOld;
 };
 
+// Pictures the previews write go to the user's cache folder, which must lie
+// inside the user data folder: never beside the level files, which may be
+// read-only and are shared by every user.
+bool PreviewFilesAllowed()
+{
+    const std::string userData = GetAppDataDir();
+    const std::string cache = GetCacheDir();
+    if (userData.empty() || cache.compare(0, userData.size(), userData) != 0)
+    {
+        TracePrintf("Previews are not written: the cache folder %s is not in the user data folder\n", cache.c_str());
+        return false;
+    }
+    return true;
+}
+
 void DropBlockImages(LevelInstance* level)
 {
     if (level == nullptr)
@@ -104,16 +121,16 @@ void MissionLogic::RenderRoundPreviews(int width)
     if (mMode == kModeChallenge)
         DropRoundBlockImages();
     mBackground->ArrangeMissionStrip(true);
+    const bool writeFiles = gThumbnailMode != 0 && PreviewFilesAllowed();
     const int count = mMission->GetLevelCount();
     for (int i = 0; i < count; ++i)
     {
         RenderLevelPreview(mMission->GetLevel(i), width, GetRoundLevel(i));
-        // Previews written as files go to the user's cache folder only.
-        if (gThumbnailMode != 0 && mMission->GetLevel(i) != nullptr)
+        if (writeFiles && mMission->GetLevel(i) != nullptr)
             mMission->GetLevel(i)->WriteThumbnailPNG();
         mBackground->MoveElementsBy(0.0f, kScreenHeight);
     }
-    if (gThumbnailMode == 4)
+    if (gThumbnailMode == 4 && writeFiles)
         mMission->CreateThumbnail();
     if (mMode == kModeChallenge)
         DropRoundBlockImages();

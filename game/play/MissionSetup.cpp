@@ -1,6 +1,7 @@
 #include "play/MissionSetup.h"
 
 #include "MyApp.h"
+#include "levels/LevelInstance.h"
 #include "levels/MissionInfo.h"
 #include "play/Board.h"
 #include "play/GameFactories.h"
@@ -16,9 +17,6 @@ namespace Lark
 
 namespace
 {
-
-constexpr int kDontShowAgainText = 733;
-constexpr int kQuitHeaderText = 28;
 
 // The application the hooks reach; they answer nothing once it is gone.
 MyApp* gMissionApp = nullptr;
@@ -66,27 +64,6 @@ PlayerProfileLink* CurrentPlayerLink()
     return link.get();
 }
 
-Dialog* MakeHintDialog(GameLogic* game, int textId, int flag, bool checkbox)
-{
-    (void)game;
-    TutorialDialog* hint = new TutorialDialog(textId, 0, -1);
-    hint->mHintFlag = flag;
-    if (checkbox)
-        hint->AddCheckbox(kDontShowAgainText);
-    hint->Layout();
-    return hint;
-}
-
-Dialog* MakeQuitConfirm(GameLogic* game, int textId, int buttonTextId)
-{
-    (void)game;
-    TutorialDialog* dialog = new TutorialDialog(textId, buttonTextId, 1);
-    dialog->mHeaderTextId = kQuitHeaderText;
-    dialog->mId = 5;
-    dialog->Layout();
-    return dialog;
-}
-
 void InstallAppHooks()
 {
     MissionLogic::Hooks& h = MissionLogic::sHooks;
@@ -110,15 +87,28 @@ void InstallAppHooks()
 
     GameLogic::AppHooks& g = GameLogic::sHooks;
     if (!g.mMakeHintDialog)
-        g.mMakeHintDialog = MakeHintDialog;
-    if (!g.mMakeQuitConfirm)
-        g.mMakeQuitConfirm = MakeQuitConfirm;
+        InstallHintDialogHooks();
+    if (!g.mStartBoard)
+        g.mStartBoard = [](bool fresh) { if (LiveApp()) LiveApp()->StartBoard(fresh); };
     if (!g.mQuitToMainMenu)
         g.mQuitToMainMenu = [] { if (LiveApp()) LiveApp()->QuitToMainMenu(); };
     if (!g.mPlayMusicTrack)
         g.mPlayMusicTrack = [](int track) { if (LiveApp()) LiveApp()->PlayMusicTrack(track, false); };
     if (gCurrentPlayerLink == nullptr)
         gCurrentPlayerLink = CurrentPlayerLink;
+}
+
+// The level pictures of a mission, drawn as the map shows them: every
+// round built by a preview game of the mission on the given board.
+void RenderMissionThumbnails(Board* board, MissionInfo* mission)
+{
+    RefPtr<MissionLogic> preview(new MissionLogic(board, GameLogic::kModeMission, mission));
+    preview->BuildRoundLevels();
+    preview->RenderRoundPreviews(0);
+    // Not detached: that would drop the pictures just made.
+    for (int i = 0; i < preview->GetRoundCount(); ++i)
+        if (LevelInstance* level = preview->GetRoundLevel(i))
+            level->Clear();
 }
 
 GameLogic* MakeSavedMission(Board* board, int mode)
@@ -132,6 +122,8 @@ void InstallMissionMode(MyApp* app)
 {
     gMissionApp = app;
     InstallAppHooks();
+    if (!gMissionThumbnailRenderer)
+        gMissionThumbnailRenderer = RenderMissionThumbnails;
     for (int mode : {GameLogic::kModeMission, GameLogic::kModeChallenge, GameLogic::kModeMissionRun})
         RegisterGameLogicType(mode, [mode](Board* board) { return MakeSavedMission(board, mode); });
 }

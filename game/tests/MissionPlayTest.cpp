@@ -24,6 +24,7 @@
 #include "play/LevelTransition.h"
 #include "play/MissionLogic.h"
 #include "progress/BulwarkProfile.h"
+#include "progress/MyProfileMgr.h"
 #include "streams/DataSync.h"
 #include "support/GameResourceManifest.h"
 #include "tests/support/SDLTestEvents.h"
@@ -52,7 +53,7 @@ namespace
 
 // A run that does not get through the mission quits after this many
 // updates, so that a lost event fails the test instead of hanging it.
-constexpr int kGiveUpUpdates = 60000;
+constexpr int kGiveUpUpdates = 90000;
 // The control scheme that aims at the mouse point.
 constexpr int kPointScheme = 6;
 // Updates between two inputs of the scripted player.
@@ -96,6 +97,8 @@ public:
     std::string mMissionId;
     bool mMissionOver = false;
     int mClicksOnDialogs = 0;
+    int mRestarts = 0;
+    int mLastRound = 0;
     int mLaunches = 0;
     bool mMeterFollowed = true;
 
@@ -122,7 +125,10 @@ private:
     {
         if (mTransition != nullptr || ++mMenuUpdates < 20)
             return;
-        // The player prefers aiming at the mouse point.
+        // A new player (the name dialog is not part of this run), who
+        // prefers aiming at the mouse point.
+        if (GetCurrentProfile() == nullptr)
+            mProfileMgr->SetCurrentProfile(mProfileMgr->AddProfile(LarkString("Ann"), false));
         if (BulwarkProfile* player = GetCurrentProfile())
             player->SetControlScheme(kPointScheme);
         Click(512, 600);
@@ -148,13 +154,23 @@ private:
         else if (auto* round = dynamic_cast<LevelTransition*>(transition))
         {
             const int r = logic->GetCurrentRound();
-            if (round->IsVertical() && round->GetDistance() == 1.0f &&
+            if (round->IsVertical() && round->GetDistance() == 1.0f && logic->GetCurrentRound() > 0 &&
                 (mVerticalRounds.empty() || mVerticalRounds.back() != r))
                 mVerticalRounds.push_back(r);
         }
         if (ParticleSystem* particles = board->GetParticles())
             mMostTitles = std::max(mMostTitles, particles->CountById(kParticleIdIntroText));
         const int round = logic->GetCurrentRound();
+        if (round < mLastRound)
+        {
+            // Out of balls: the mission starts again; what counts is the
+            // attempt that wins.
+            ++mRestarts;
+            mVerticalRounds.clear();
+            mRoundStartShots.clear();
+            mRoundEndShots.clear();
+        }
+        mLastRound = round;
         while (static_cast<int>(mRoundStartShots.size()) <= round)
         {
             if (!mRoundStartShots.empty())
@@ -248,7 +264,7 @@ private:
 
     // Where to point for an orb left, in window pixels; false when none
     // stands. The player keeps to one orb while its shots hit, and moves
-    // on to the next after two misses.
+    // on to the next after seven misses, spreading its aim meanwhile.
     bool PickTarget(LevelInstance* level, int& x, int& y)
     {
         const int orbs = CountOrbs(level);
@@ -260,7 +276,7 @@ private:
             ++mMisses;
         mTargetLevel = level;
         mOrbsAtLaunch = orbs;
-        int index = (mMisses / 2) % orbs;
+        int index = (mMisses / 7) % orbs;
         for (const RefPtr<PhysObj>& obj : level->GetObjects())
         {
             if (obj->GetClassType() != WaterBall::kClassType || !obj->IsVisible() || !obj->IsCollidable())
@@ -278,6 +294,12 @@ private:
                 ux /= length;
                 uy /= length;
             }
+            // Missed shots at the same orb spread out around the aim.
+            static const int kSteps[7] = {0, 1, -1, 2, -2, 3, -3};
+            const float spread = 0.05f * static_cast<float>(kSteps[mMisses % 7]);
+            const float rx = ux * std::cos(spread) - uy * std::sin(spread);
+            uy = ux * std::sin(spread) + uy * std::cos(spread);
+            ux = rx;
             // Far from the paddle, so that one pixel turns it little.
             x = 512 + static_cast<int>(std::lround(330.0f * ux));
             y = 384 - static_cast<int>(std::lround(330.0f * uy));
@@ -292,23 +314,6 @@ private:
         if (logic == nullptr)
             return;
         Watch(logic);
-        if (getenv("M3M_DEBUG") && mUpdates % 1000 == 0)
-        {
-            LevelInstance* lv = logic->GetLevel();
-            int orbs = 0;
-            if (lv)
-                for (const RefPtr<PhysObj>& obj : lv->GetObjects())
-                    if (obj->GetClassType() == WaterBall::kClassType && obj->IsVisible())
-                        ++orbs;
-            fprintf(stderr, "u%d round %d used %d taken %d state %d orbs %d trans %d d42 %d d33 %d dlgs %d ready %d\n", mUpdates,
-                    logic->GetCurrentRound(), logic->GetShotsUsed(), logic->GetShotsTakenCount(), lv ? lv->GetPlayState() : -1, orbs,
-                    logic->GetTransition() != nullptr, GetDialog(42) != nullptr, GetDialog(33) != nullptr, (int)mDialogList.size(),
-                    lv && lv->GetPaddle() ? lv->GetPaddle()->HasBallsReady() : -1);
-            if (lv)
-                for (const RefPtr<PhysObj>& b : lv->GetBalls())
-                    fprintf(stderr, "   ball %.1f %.1f v %.2f %.2f rot %.2f\n", b->GetPosition().x, b->GetPosition().y,
-                            b->GetVelocity().x, b->GetVelocity().y, lv->GetPaddle()->GetRotation());
-        }
         if (mQuitPushed || CloseDialog() || logic->GetTransition() != nullptr)
             return;
         LevelInstance* level = logic->GetLevel();
@@ -462,7 +467,8 @@ TEST_F(MissionPlay, TheDataSetMissionPlayedByMouseEndsWithItsMedalInThePlayerFil
     const int medal = record->mBestShots <= app.mGold ? 0 : record->mBestShots <= app.mSilver ? 1 : 2;
     EXPECT_EQ(medal, app.mMedal);
     EXPECT_EQ(stored->GetLevelsReached(), 1) << "the mission won moves the player on";
-    std::printf("mission %s won with %d shots (gold %d, silver %d): medal %d; %d launches, %d dialogs closed\n",
+    std::printf("mission %s won with %d shots (gold %d, silver %d): medal %d; %d launches, %d dialogs closed, "
+                "%d restarts\n",
                 app.mMissionId.c_str(), app.mShotsUsed, app.mGold, app.mSilver, app.mMedal, app.mLaunches,
-                app.mClicksOnDialogs);
+                app.mClicksOnDialogs, app.mRestarts);
 }

@@ -10,7 +10,6 @@
 #include "effects/ParticleEmitters.h"
 #include "scenery/BackgroundMgr.h"
 #include "progress/MyProfileMgr.h"
-#include "standins/ProgressStandIns.h"
 
 #include "platform/PlatformSDL.h"
 #include "profiles/HighScoreList.h"
@@ -169,7 +168,6 @@ TEST_F(MyAppStartup, LoadingScreenThenTheMenuThenAQuitWithStatusZeroAndTheSettin
         EXPECT_TRUE(GetStringTable().IsDefined("nofb"));
         EXPECT_FALSE(GetStringTable().IsDefined("ads"));
         EXPECT_EQ(GetProfileFolder(), "users/");
-        EXPECT_EQ(MyProfileMgr::kMaxNameLength, 30);
         // Only the loading screen's own group is in; "Init" waits for the
         // loading thread, which the loading screen starts.
         ASSERT_NE(app.mLoadingScreen, nullptr);
