@@ -174,7 +174,12 @@ bool TutorialLogic::KeyChar(int ch)
 
 void TutorialLogic::DialogButtonDepress(int dialogId, int buttonId)
 {
-    (void)buttonId;
+    // The quit question keeps its meaning: it must not step the lesson on.
+    if (dialogId == kQuitConfirmDialog)
+    {
+        GameLogic::DialogButtonDepress(dialogId, buttonId);
+        return;
+    }
     if (LarkAppBase* app = GetAppBase())
         app->KillDialog(dialogId);
     if (mCurrentStep == 0)

@@ -33,6 +33,7 @@ public:
     static constexpr int kStepCount = 29;
     static constexpr int kLessonOverStep = 28;
     static constexpr int kOptionsDialog = 32;
+    static constexpr int kQuitConfirmDialog = 5;
     // Updates a game-pad player waits before turning towards a marker.
     static constexpr int kGamePadAimLock = 70;
 

@@ -168,6 +168,16 @@ TEST(TutorialLogic, ClosingTheOpeningDialogAdvancesAndTheClosingOneEndsTheLesson
     EXPECT_EQ(bench.mAdventures, 1);
     EXPECT_EQ(bench.mQuits, 0);
 
+    // The quit question is answered as in every mode, not as a lesson's
+    // dialog.
+    logic = bench.Start(0);
+    bench.CloseHint();
+    ASSERT_EQ(logic->GetCurrentStep(), 3);
+    logic->DialogButtonDepress(TutorialLogic::kQuitConfirmDialog, Dialog::kFirstButtonId);
+    EXPECT_EQ(logic->GetCurrentStep(), 3);
+    EXPECT_EQ(bench.mQuits, 1);
+    bench.mQuits = 0;
+
     // Started from the menu, the lesson goes back to it and sets no flag.
     logic = bench.Start(2, true);
     logic->GoToStep(23, false);
