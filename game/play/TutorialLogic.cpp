@@ -8,6 +8,7 @@
 #include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
 #include "levels/MissionInfo.h"
+#include "objects/MyBall.h"
 #include "play/Board.h"
 #include "play/BubbleText.h"
 #include "play/InterfaceMgr.h"
@@ -41,6 +42,9 @@ constexpr int kIconSpacebar = 2;
 constexpr int kIconArc = 3;
 constexpr int kIconDelay = 15;
 constexpr int kArcPeriod = 200;
+// Steps per frame of a fast-forward while the script holds the balls (the
+// level's rate outside play).
+constexpr int kFrozenBallsRate = 10;
 
 }
 
@@ -219,7 +223,23 @@ int TutorialLogic::GetUpdatesPerFrame()
     // The first lesson is taught at the game's own pace.
     if (GetTaughtLesson() == 0)
         return 1;
-    return mUpdatesPerFrame > 0 ? mUpdatesPerFrame : GameLogic::GetUpdatesPerFrame();
+    if (mUpdatesPerFrame > 0)
+        return mUpdatesPerFrame;
+    const int rate = GameLogic::GetUpdatesPerFrame();
+    // Balls the script froze in the air wait like balls on the paddle: the
+    // player may fast-forward past them (the fast-forward lesson asks it).
+    return rate == 1 && AreBallsFrozen() ? kFrozenBallsRate : rate;
+}
+
+bool TutorialLogic::AreBallsFrozen() const
+{
+    LevelInstance* level = GetLevel();
+    if (level == nullptr || level->GetBalls().empty() || HasTransition())
+        return false;
+    for (const RefPtr<PhysObj>& ball : level->GetBalls())
+        if (!static_cast<MyBall*>(ball.Get())->IsHeld())
+            return false;
+    return true;
 }
 
 bool TutorialLogic::PrepareNextShot()

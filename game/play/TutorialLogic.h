@@ -146,6 +146,8 @@ private:
     // arc of the hint icon.
     void MarkerStep(int hintId, float degrees, int arcFrom, int arcTo);
     bool IsDebugSkipKey(int ch) const;
+    // Every ball of the level is held where the script froze it.
+    bool AreBallsFrozen() const;
 
     int mLesson = 0;
     bool mQuitToMenu = false;

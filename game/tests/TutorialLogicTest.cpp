@@ -23,6 +23,7 @@ namespace
 {
 
 constexpr int kCtrlS = 19;
+constexpr int kKeyTab = 9;
 
 // A player with a control scheme, whose flags the test reads.
 class SchemePlayer : public FakePlayer
@@ -316,6 +317,41 @@ TEST(TutorialLogic, CompletionChecksAdvanceAfterTheStepsDelay)
     bench.Updates(11);
     EXPECT_EQ(logic->GetCurrentStep(), 14);
     gTutorialOptionsLock = false;
+}
+
+TEST(TutorialLogic, TheFastForwardLessonRunsOnTheBoardsStepsAndItsShotsEnd)
+{
+    TutorialBench bench;
+    TutorialLogic* logic = bench.Start(1);
+    ASSERT_EQ(bench.Level()->GetBalls().size(), 1u);
+    bench.CloseHint();
+    EXPECT_EQ(logic->GetPendingStep(), 16);
+    bench.Updates(229);
+    EXPECT_EQ(logic->GetCurrentStep(), 15);
+    bench.Updates(1);
+    ASSERT_EQ(logic->GetCurrentStep(), 16);
+    MyBall* ball = static_cast<MyBall*>(bench.Level()->GetBalls()[0].Get());
+    EXPECT_TRUE(ball->IsHeld());
+    // Nothing happens until the player fast-forwards (Tab held).
+    bench.Updates(20);
+    EXPECT_EQ(logic->GetCurrentStep(), 16);
+    WidgetManager* manager = bench.mApp.mWidgetManager;
+    manager->mKeyDown[kKeyTab] = true;
+    EXPECT_GT(bench.mBoard->ComputeStepsPerFrame(), 1);
+    bench.Updates(1);
+    EXPECT_EQ(logic->GetCurrentStep(), 17);
+    EXPECT_FALSE(ball->IsHeld());
+    EXPECT_EQ(bench.mBoard->ComputeStepsPerFrame(), 6);
+    manager->mKeyDown[kKeyTab] = false;
+    // The shot's end leads on, and the lesson ends at its dialog.
+    logic->OnShotEnd();
+    EXPECT_EQ(logic->GetCurrentStep(), 18);
+    bench.Updates(50);
+    EXPECT_EQ(logic->GetCurrentStep(), 19);
+    EXPECT_EQ(bench.HintText(), 1074);
+    bench.CloseHint();
+    EXPECT_TRUE(logic->IsExited());
+    EXPECT_TRUE(bench.mPlayer.TestFlag(1));
 }
 
 TEST(TutorialLogic, StepTwentyOneCountsDownItsOrbsAndGivesUpAfterFive)
