@@ -13,6 +13,7 @@
 #include "net/HTTPDemoBridge.h"
 #include "objects/GameObjectFactory.h"
 #include "play/BoardHooks.h"
+#include "play/CurrentPlayerLink.h"
 #include "play/GameLogic.h"
 #include "play/GamePad.h"
 #include "play/ReplayDetails.h"
@@ -164,6 +165,8 @@ void MyApp::InstallGameHooks()
     gBoardShellHooks.mSuppressPowerupZoom = [this] { mPowerupDialogNoSlideOnce = true; };
     InstallHintDialogHooks();
     InstallPowerupWidgetHooks(this);
+    // The game modes read the current player's settings, power-ups and flags.
+    InstallCurrentPlayerLink(this);
 }
 
 void MyApp::RemoveGameHooks()
@@ -183,6 +186,7 @@ void MyApp::RemoveGameHooks()
     game.mLastModalCloseUpdate = nullptr;
     game.mGamePad = nullptr;
     gBoardShellHooks.mSuppressPowerupZoom = nullptr;
+    RemoveCurrentPlayerLink(this);
     if (gPhysObjFactory == CreateGameObject)
         gPhysObjFactory = nullptr;
 }

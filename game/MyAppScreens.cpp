@@ -10,6 +10,7 @@
 #include "play/MissionSetup.h"
 #include "play/RelaxSetup.h"
 #include "play/DuelLogic.h"
+#include "play/TutorialLogic.h"
 #include "standins/MainMenuStandIn.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/ChallengeScores.h"
@@ -331,7 +332,7 @@ void MyApp::StartMissionNow()
 
 void MyApp::StartTutorialNow()
 {
-    MakeBoard();
+    StartTutorialGame(static_cast<Board*>(MakeBoard()), mPendingTutorial, mPendingFlag);
 }
 
 void MyApp::StartChallengeNow()

@@ -240,18 +240,65 @@ put(1026, "More...",
     "You can change the controls in the options at any time.",
     "Your pace: the bar fills as you shoot. Stay left of the marks for a medal.",
     "The map shows every mission you have reached. Pick one to play it again.")
-HINTS = ["Welcome to Glimmerfall!", ("Aim with the mouse, click to shoot.", {"icon": "1"}),
-         "The ball comes back to the paddle after each shot.", "Pop every orb to clear the level.",
-         "Well done! Now try breaking through the blocks.", "Watch for orbs hidden behind blocks.",
-         "You can always try the level again.", "Hint", "Click OK when you are ready.",
-         "Every mission has three levels.", "Medals depend on how many shots you take.",
-         "The boss appears at the end of each stage.", "Tutorial Complete",
-         "You're ready to save the cities of Glimmerfall!", "Skip Tutorial", "Skip the tutorial?",
-         "You can play it again from the options.", "Ready?", "Let's go!",
-         "Try to pop two orbs with one ball.", "Shells protect orbs: break them first.",
-         "Remember: fewer shots means better medals.", "Use your power-ups wisely.",
-         "Sticky paddle: the ball waits on the paddle until you click.", "Tutorial",
-         "Try again: aim at the orb.", "Nice shot!", "Keep going!", "Almost there!"]
+# The tutorial's texts, 1057..1085: its dialogs, and the speech bubbles it
+# lays out by their attributes (design pixels; "xanchor"/"yanchor" 0 centre
+# the bubble on x/y, 1 put its right or bottom edge there; "icon" 1 the
+# mouse, 2 the space bar, 3 the swinging paddle, placed by "iconx"/"icony",
+# negative from the right or bottom edge).
+def bubble(text, x=512, y=600, width=440, **more):
+    attrs = {"x": str(x), "y": str(y), "width": str(width), "xanchor": "0", "yanchor": "0"}
+    attrs.update({k: str(v) for k, v in more.items()})
+    return (text, attrs)
+
+
+HINTS = [
+    # 1057: lesson 1 opens
+    ("Welcome to Glimmerfall!\n\nThe glimmer orbs have gone dark. Your paddle and a ball are all it takes "
+     "to pop them and bring the light back. This short lesson shows you how to aim and shoot.",
+     {"width": "520"}),
+    bubble("Move the mouse to turn the paddle. Turn it to the glowing marker.", icon=3, iconx=-70, icony=44),
+    bubble("Well done! Now turn the paddle the other way, to the new marker.", icon=3, iconx=-70, icony=44),
+    bubble("A ball waits on the paddle. Turn to the marker to aim it at the orb.", icon=3, iconx=-70, icony=44),
+    bubble("Now click to shoot the ball at the orb!", icon=1, iconx=-50, icony=10),
+    bubble("So close! Click to shoot again.", icon=1, iconx=-50, icony=10),
+    bubble("Pop! Now aim at the new orb yourself, then click to shoot.", y=640, icon=1, iconx=-50, icony=10),
+    bubble("Two orbs this time. First turn the paddle to the marker.", y=640),
+    bubble("Let's try that again: turn the paddle to the marker.", y=640),
+    bubble("Let's make this easier: the paddle now snaps to the marker when you get close.", y=640),
+    bubble("Click to shoot at the orb on the left.", y=640, icon=1, iconx=-50, icony=10),
+    bubble("The ball is waiting in mid-air! Turn the paddle to the marker, and the ball will bounce "
+           "off it towards the other orb.", y=640, width=480),
+    bubble("Nicely done! Press Escape to open the options.", y=640),
+    bubble("Here you can change the controls, the sound and more. Close the options to go on.",
+           x=760, y=384, width=360),
+    # 1071: lesson 2 opens
+    ("Some shots take a while to play out.\n\nHold the Tab key, or the right mouse button, to fast-forward "
+     "through them.", {"width": "500"}),
+    bubble("The ball has stopped. Hold Tab or the right mouse button to fast-forward.", y=680),
+    bubble("Keep holding to watch the ball play out at speed.", y=680),
+    # 1074: lesson 2 ends
+    ("That's fast-forward! Use it whenever a shot takes its time.", {"width": "460"}),
+    # 1075: lesson 1 ends
+    ("You can aim and shoot!\n\nPop every orb in a level to clear it. The fewer shots you take, the better "
+     "your medal.", {"width": "500"}),
+    # 1076: lesson 3 opens
+    ("Blocks stand in the way of some shots.\n\nBounce the ball off them to reach the orbs behind.",
+     {"width": "480"}),
+    bubble("Bounce the ball off the block to pop the orb.", x=300, y=120),
+    bubble("Great! Pop %s1 more.", x=300, y=120),
+    # 1079: lesson 3 ends
+    ("Good bouncing! Blocks of every kind are waiting in the missions.", {"width": "460"}),
+    # 1080: lesson 4 opens
+    ("Sometimes a ball falls from above.\n\nTurn the paddle under it so that it bounces onto the orb. "
+     "Click when you are ready to let it fall.", {"width": "500"}),
+    bubble("Turn the paddle, then click to let the ball fall.", y=720, icon=1, iconx=-50, icony=10),
+    bubble("Another one! Turn and click.", y=720),
+    bubble("The ball now comes from the left.", y=720),
+    bubble("And now from the right.", y=720),
+    # 1085: lesson 4 ends
+    ("You have mastered the paddle! The cities of Glimmerfall are waiting for you.", {"width": "460"}),
+]
+assert len(HINTS) == 1086 - 1057, len(HINTS)
 put(1057, *HINTS)
 put(1086, "How to Play", "Close", "Next", "Previous", "Page %s1 of %s2")
 

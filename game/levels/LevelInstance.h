@@ -220,9 +220,11 @@ public:
     bool IsRefundGiven() const { return mRefundGiven; }
     int GetBonusMeter() const { return mBonusMeter; }
     int GetBonusTarget() const { return mBonusTarget; }
+    void SetBonusTarget(int points) { mBonusTarget = points; }
     int GetChainTotal() const { return mChainTotal; }
     int GetChainStep() const { return mChainStep; }
     int GetPopCount() const { return mPopCount; }
+    void SetPopCount(int count) { mPopCount = count; }
     int GetShotEndCountdown() const { return mShotEndCountdown; }
     bool IsOrbRemaining() const { return mOrbRemaining; }
     bool IsBulletPresent() const { return mBulletPresent; }

@@ -56,6 +56,8 @@ public:
     void Hold();
     void Launch(const Vec2& direction);
     bool IsHeld() const { return mHeld; }
+    // Freezes or frees the ball where it is (the tutorial's scripted balls).
+    void SetHeld(bool held) { mHeld = held; }
     bool IsHidden() const { return mHidden; }
     // The squared speed that carries the ball from its height up to its
     // cap; negative below it.
