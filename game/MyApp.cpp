@@ -14,6 +14,7 @@
 #include "play/BoardHooks.h"
 #include "play/GameLogic.h"
 #include "play/GamePad.h"
+#include "play/TutorialDialog.h"
 #include "scenery/BackgroundMgr.h"
 #include "shell/ServiceLayer.h"
 #include "shell/SkuMgr.h"
@@ -143,9 +144,9 @@ void MyApp::InstallGameHooks()
     BackgroundMgr::sHooks.mMusicChangePending = [this] { return mMusicDelay > 0; };
     ToolTipHelper::sScreenTransitionRunning = [this] { return mTransition != nullptr; };
     ToolTipHelper::sHintDialogOnTop = [] { return IsTopDialog(42); };
-    // A hint on top holds the tips back (the hint dialog exempts its own
-    // few texts once it exists).
-    ToolTipHelper::sTipsAllowed = [] { return !IsTopDialog(42); };
+    // A hint on top holds the tips back, but for the hint dialog's own few
+    // texts.
+    ToolTipHelper::sTipsAllowed = [this] { return TutorialDialog::AllowsOtherPopups(this); };
     GameLogic::AppHooks& game = GameLogic::sHooks;
     game.mQuitToMainMenu = [this] { QuitToMainMenu(); };
     game.mStartBoard = [this](bool fresh) { StartBoard(fresh); };
@@ -155,6 +156,7 @@ void MyApp::InstallGameHooks()
     game.mLastModalCloseUpdate = [this] { return mLastModalCloseUpdate; };
     game.mGamePad = mGamePad.Get();
     gBoardShellHooks.mSuppressPowerupZoom = [this] { mPowerupDialogNoSlideOnce = true; };
+    InstallHintDialogHooks();
 }
 
 void MyApp::RemoveGameHooks()

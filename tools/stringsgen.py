@@ -41,8 +41,8 @@ put(7, "Quit Game", "Please enter your name.",
 put(16, ("Level Complete!", {"local": "1"}), ("Mission Complete!", {"local": "1"}),
     ("Bonus", {"local": "1", "xoff": "0", "yoff": "0"}),
     ("Free Ball!", {"local": "1", "xoff": "0", "yoff": "0"}),
-    ("Gold Pace", {"local": "1", "xoff": "4", "yoff": "0"}),
-    ("Silver Pace", {"local": "1", "xoff": "4", "yoff": "0"}))
+    ("Challenge", {"local": "1", "xoff": "0", "yoff": "0"}),
+    ("Round", {"local": "1", "xoff": "0", "yoff": "0"}))
 put(22, "Last Ball!", "Extra Ball!", "Change Controls?",
     "Switch the controls to %s1? You can change them again in the options.", "Switch")
 put(27, "Leave this mission? Your progress in it will be lost.", "Quit Mission?",
@@ -110,15 +110,25 @@ put(212, ("Adventure", {"id": "Adventure"}), ("Relax", {"id": "Relax"}), ("Chall
 # Tutorial and power-up texts.
 # Hint icons: 1 the mouse, 2 the space bar, 3 the paddle swing. The touch
 # icons (4 to 7) belong to touch screens and are never asked for here.
-put(233, ("Click to shoot the ball.", {"icon": "1", "iconx": "20", "icony": "20"}),
-    ("Move the mouse to turn the paddle.", {"icon": "3", "iconx": "20", "icony": "20"}), "Break every orb to finish the level.",
-    "Keep the ball in play: it is lost when it leaves the ring.", "Wooden blocks break with one hit.",
-    "Stone takes a few hits; steel takes more.", "Vines grow back unless you clear them quickly.",
-    "Lava blocks burn the ball.", "Force fields block the ball until their emitter is hit.",
-    "Orbs in shells need the shell broken first.", "Moving blocks: time your shot.",
-    "The boss regrows its minions: hit it hard and fast.", "Catch power-ups by hitting their blocks.",
-    "Use a power-up with its button or its key.", "Spend your balls wisely: the fewer shots, the better the medal.",
-    "This power-up gives you another try.")
+# The power-up hints, one per power-up bit (the hint dialog picks them by
+# bit; 248 serves bits without a hint of their own). They point down at the
+# power-up bar.
+put(233, "Shuffle: the blocks of the level trade places. Try it when the orbs are out of reach.",
+    "Choose Two: this level lets you take two power-ups instead of one.",
+    "Bullet Time: everything slows down while the ball comes near the paddle, so you can line up the catch.",
+    "Border: a wall round the ring keeps the ball in for one shot.",
+    "Guide: a line shows where the ball will go. Turn the paddle and watch it move.",
+    "Katamari Ball: the ball picks up the blocks it hits and grows heavier.",
+    "Explosive Ball: press the power-up key while the ball flies and it blows up what is near it.",
+    "Multi-Ball: three balls leave the paddle at once.",
+    "Grow Paddle: the paddle grows wider for a while.",
+    "Laser Ball: the ball cuts straight through blocks.",
+    "Sticky Paddle: the ball waits on the paddle until you click, so you can aim again.",
+    "Tractor Beam: press the power-up key to pull the ball back towards the paddle.",
+    "Boost: the ball leaves the paddle faster and hits harder.",
+    "Keep the ball in play: it is lost when it leaves the ring.",
+    "Spend your balls wisely: the fewer shots, the better the medal.",
+    "This power-up helps you through the level. Press its button before you shoot.")
 put(249, "Border", "Guide", "Sticky Paddle", "Katamari Ball", "Multi-Ball", "Laser Ball", "Bullet Time",
     "Grow Paddle", "Tractor Beam", "Explosive Ball", "Boost", "Do-Over", "Bonus Ball",
     "A wall round the ring keeps the ball in for one shot.", "A line shows where the ball will go.",
@@ -200,22 +210,33 @@ for mission in range(137):
     missions.append(EPITHETS[k] if stage < 12 else EPITHETS[k] + " at Dawn")
 put(752, *missions)
 
-put(1026, "More...", "Shoot through the gap to reach the orbs behind it.",
-    "Some blocks move. Watch them before you shoot.", "Hit the orb to pop it. Pop them all to win.",
+put(1026, "More...",
+    "Ten missions done! From here on the levels get busier: look for the shot that pops two orbs at once.",
+    "Watch the blocks fly in: they show where this level's walls will stand.",
+    "Hit the orb to pop it. Pop them all to win.",
     "The ball bounces off the ring's edge only where a border stands.",
     "Aim for the highlighted orbs first.", "The aiming line shows the ball's path.",
-    "Blocks with a glow hold a power-up.", "Gold: %s1 shots. Silver: %s2 shots. You have %s3 balls.",
-    "A shell must be broken before its orb can pop.", "Vines grow back after a while.",
-    "Steel needs several hits, or one explosive ball.", "Lava destroys a ball that touches it.",
-    "Force fields switch off when their emitter is hit.", "The boss shields its minions. Pop the minions first!",
-    "Take your time: the level waits for your shot.", "Your guide line is on: watch where the ball will go.",
+    "Blocks with a glow hold a power-up.", "A shell must be broken before its orb can pop.",
+    "Every mission is a row of levels that share one stock of balls. Pop every orb of a level to move on to the next.",
+    ("Finish this mission in %s1 shots for a gold medal, or %s2 for silver. You have %s3 balls in all."
+     "\n\n\nThe ball meter at the top shows your balls: the gold and silver bands mark the medals."
+     "\n\n\nA great shot can earn a bonus ball: fill the meter at the top right by popping orbs.",
+     {"TellMeMore": "2", "width": "560"}),
+    "The pace bar under the balls shows whether your shots so far are on the way to a medal.",
+    "Shells protect some orbs: the first hit breaks the shell, the next pops the orb.",
+    "A ball that comes back to your paddle can be sent out again: keep it in play for more pops.",
+    "Blocks break too. Knock them away to open a path to the orbs behind them.",
+    "You turn the paddle by moving the mouse up and down. Other ways to steer are in the options.",
+    "Take the ball gently: a paddle swung hard into the ball sends it off fast and wild.",
     "Power-ups you have earned appear at the bottom of the screen.",
     "Press the power-up's button before you shoot to use it.",
     "Get a gold medal to win new power-ups.", "Your shots are saved as replays.",
     "You can rewind a replay with the rewind button.", "Choose power-ups before each level.",
-    "Bonus balls come from hitting many orbs with one shot.", "The pace bar shows how you're doing against the medals.",
+    "Bonus balls come from hitting many orbs with one shot.",
+    "Some things in this level move. Wait for the gap before you shoot.",
     "You have reached the end of your balls, but one extra shot is waiting for you.",
-    "Take it slowly: there's no timer.", "Press Escape to pause the game.",
+    "This is your last ball! Make it count: when it is gone, the mission starts again.",
+    "You cleared the level with your last ball, so you get one more shot in this one. Make it count!",
     "You can change the controls in the options at any time.",
     "Your pace: the bar fills as you shoot. Stay left of the marks for a medal.",
     "The map shows every mission you have reached. Pick one to play it again.")
