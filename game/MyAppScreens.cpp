@@ -6,6 +6,8 @@
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
 #include "play/Board.h"
+#include "play/GameLogic.h"
+#include "play/MissionSetup.h"
 #include "standins/MainMenuStandIn.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/ChallengeScores.h"
@@ -323,7 +325,7 @@ void MyApp::ShowTrophyScreenNow() {}
 void MyApp::StartMissionNow()
 {
     if (mPendingMission != nullptr)
-        MakeBoard();
+        StartMissionGame(static_cast<Board*>(MakeBoard()), mPendingMission, GameLogic::kModeMission);
 }
 
 void MyApp::StartTutorialNow()
@@ -348,7 +350,7 @@ void MyApp::StartRelaxNow()
 
 void MyApp::StartMissionRunNow()
 {
-    MakeBoard();
+    StartMissionGame(static_cast<Board*>(MakeBoard()), mHeldMission.Get(), GameLogic::kModeMissionRun);
 }
 
 void MyApp::LoadSavedGameNow()

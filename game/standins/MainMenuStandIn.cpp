@@ -3,6 +3,7 @@
 #include "MyApp.h"
 #include "common/LocStrings.h"
 #include "common/ResourceIds.h"
+#include "progress/BulwarkProfile.h"
 
 #include "graphics/Color.h"
 #include "graphics/Font.h"
@@ -42,6 +43,13 @@ void MainMenu::KeyDown(int32_t key)
 {
     if (key == kKeyEscape)
         mApp->RequestExit(true);
+}
+
+void MainMenu::MouseDown(int32_t x, int32_t y, int32_t clickCode)
+{
+    (void)x, (void)y, (void)clickCode;
+    BulwarkProfile* player = mApp->GetCurrentProfile();
+    mApp->StartMission(player != nullptr ? player->GetCurrentLevel() : 0);
 }
 
 }

@@ -14,6 +14,7 @@ public:
     explicit MainMenu(MyApp* app);
     void Draw(Graphics* g) override;
     void KeyDown(int32_t key) override;
+    void MouseDown(int32_t x, int32_t y, int32_t clickCode) override;
     void StartSlideIn() {}
 
     MyApp* mApp; // not owned
