@@ -8,6 +8,8 @@
 #include "play/Board.h"
 #include "play/GameLogic.h"
 #include "play/MissionSetup.h"
+#include "play/RelaxSetup.h"
+#include "play/DuelLogic.h"
 #include "standins/MainMenuStandIn.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/ChallengeScores.h"
@@ -255,8 +257,7 @@ void MyApp::StartRelax(LevelInfo* level)
 
 void MyApp::StartRelaxDirect(const std::string& levelFile)
 {
-    (void)levelFile;
-    MakeBoard();
+    StartRelaxFile(static_cast<Board*>(MakeBoard()), levelFile);
 }
 
 void MyApp::StartMissionRun(MissionInfo* mission)
@@ -340,12 +341,12 @@ void MyApp::StartChallengeNow()
 
 void MyApp::StartDuelNow()
 {
-    MakeBoard();
+    StartDuelGame(static_cast<Board*>(MakeBoard()), mPendingLevel);
 }
 
 void MyApp::StartRelaxNow()
 {
-    MakeBoard();
+    StartRelaxGame(static_cast<Board*>(MakeBoard()), mPendingLevel);
 }
 
 void MyApp::StartMissionRunNow()
@@ -409,6 +410,7 @@ void MyApp::PrepareDuelProfiles()
         second = mGuestProfiles[1].Get();
     SetDuelProfile(0, first);
     SetDuelProfile(1, second);
+    gNextDuelStarter = 0;
 }
 
 void MyApp::PlayMusicTrack(int track, bool restart)

@@ -212,6 +212,7 @@ public:
     bool IsInUpdate() const { return mInUpdate; }
     const LarkString& GetErrorText() const { return mErrorText; }
     const std::string& GetFilePath() const { return mFilePath; }
+    void SetFilePath(const std::string& path) { mFilePath = path; }
     int GetLevelVersion() const { return mLevelVersion; }
     int GetScore() const { return mScore; }
     int GetShotsTaken() const { return mShotsTaken; }

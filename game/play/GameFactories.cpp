@@ -1,7 +1,9 @@
 #include "play/GameFactories.h"
 #include "core/OakException.h"
 #include "objects/GameObjectFactory.h"
+#include "play/DuelLogic.h"
 #include "play/GameLogic.h"
+#include "play/RelaxLogic.h"
 #include "streams/DataSync.h"
 
 #include <map>
@@ -16,6 +18,17 @@ std::map<int, GameLogicMaker>& Makers()
 {
     static std::map<int, GameLogicMaker> makers;
     return makers;
+}
+
+// The modes this file makes when nothing else is registered for the type;
+// a saved networked duel comes back as a local one.
+GameLogic* MakeBuiltIn(int classType, Board* board)
+{
+    if (classType == GameLogic::kModeRelax)
+        return new RelaxLogic(board);
+    if (classType == GameLogic::kModeDuel)
+        return new DuelLogic(board);
+    return nullptr;
 }
 
 // The bare base and the tutorial are never made from a file.
@@ -39,9 +52,12 @@ void RegisterGameLogicType(int classType, GameLogicMaker maker)
 GameLogic* CreateGameLogicByType(int classType, Board* board)
 {
     auto found = Makers().find(classType);
-    if (!IsRestorable(classType) || found == Makers().end())
+    GameLogic* made = nullptr;
+    if (IsRestorable(classType))
+        made = found != Makers().end() ? found->second(board) : MakeBuiltIn(classType, board);
+    if (made == nullptr)
         ThrowOakException("Unsupported GameLogic class type: %d", classType);
-    return found->second(board);
+    return made;
 }
 
 PhysObj* CreatePhysObjByType(int classType)
