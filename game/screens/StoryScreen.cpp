@@ -126,6 +126,8 @@ void StoryScreen::ShowPanel(int story, int panel)
         // The ending's last panel is seen only when replayed from the map.
         if (story == kEndingStory && mMode != kModeReplay)
             --mPanelCount;
+        // Long texts keep clear of the buttons: place them for this panel first.
+        UpdateButtons();
         LoadPanel();
     }
     UpdateButtons();
