@@ -47,7 +47,14 @@ AudioConfigDialog::AudioConfigDialog()
     Resize(mX, mY, mWidth, mHeight);
 }
 
-AudioConfigDialog::~AudioConfigDialog() = default;
+AudioConfigDialog::~AudioConfigDialog()
+{
+    for (Widget* child : std::initializer_list<Widget*>{mTestDefault, mTestAlternate, mFirstChoice, mSecondChoice})
+    {
+        RemoveWidget(child);
+        delete child;
+    }
+}
 
 void AudioConfigDialog::Resize(int32_t x, int32_t y, int32_t width, int32_t height)
 {

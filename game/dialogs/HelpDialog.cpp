@@ -136,7 +136,16 @@ HelpDialog::HelpDialog()
     Resize(mX, mY, mWidth, mHeight);
 }
 
-HelpDialog::~HelpDialog() = default;
+HelpDialog::~HelpDialog()
+{
+    for (Widget* child : std::initializer_list<Widget*>{mPageHolder, mPrevious, mNext})
+    {
+        if (child == nullptr)
+            continue;
+        RemoveWidget(child);
+        delete child;
+    }
+}
 
 void HelpDialog::BuildLayout()
 {
