@@ -65,7 +65,8 @@ void AudioConfigDialog::Resize(int32_t x, int32_t y, int32_t width, int32_t heig
     const int r = mContentInsets.mRight;
     const int w = (mWidth - l - r) / 2 - 10;
     const int h = mTestDefault->mHeight;
-    const int top = mYesButton->mY - h - mFirstChoice->mHeight - 60;
+    // The close button is placed in screen coordinates, the controls in the dialog's.
+    const int top = (mYesButton->mY - mY) - h - mFirstChoice->mHeight - 60;
     mTestDefault->Resize(l, top, w, h);
     mTestAlternate->Resize(l + w + 10, top, w, h);
     mFirstChoice->Move(mTestDefault->mX + (w - mFirstChoice->mWidth) / 2, top + h + 30);

@@ -235,11 +235,12 @@ void HelpDialog::Resize(int32_t x, int32_t y, int32_t width, int32_t height)
     SimpleDialog::Resize(x, y, width, height);
     if (mYesButton == nullptr || mPrevious == nullptr)
         return;
-    mYesButton->Resize((mWidth - 212) / 2, mYesButton->mY, 212, mYesButton->mHeight);
+    // The dialog's own button lives in the widget manager (screen
+    // coordinates); the page buttons are children (dialog coordinates).
+    mYesButton->Resize(mX + (mWidth - 212) / 2, mYesButton->mY, 212, mYesButton->mHeight);
     const int n = int(mPages.size());
     const int o = (24 * n + 16) / 2;
-    // The close button lies in dialog coordinates like the page buttons.
-    const int rowY = mYesButton->mY - 20 - mPrevious->mHeight;
+    const int rowY = mYesButton->mY - 20 - mPrevious->mHeight - mY;
     mPrevious->Move(mWidth / 2 - o - mPrevious->mWidth, rowY);
     mNext->Move(mWidth / 2 + o, rowY);
 }
@@ -388,6 +389,13 @@ void HelpDialog::Update()
     }
     if (mAnimating)
         MarkDirty();
+}
+
+void HelpDialog::AddedToManager(WidgetManager* manager)
+{
+    SimpleDialog::AddedToManager(manager);
+    // The dialog's own buttons have their places now: the page row goes above.
+    Resize(mX, mY, mWidth, mHeight);
 }
 
 void HelpDialog::RemovedFromManager(WidgetManager* manager)

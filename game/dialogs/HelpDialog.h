@@ -70,6 +70,7 @@ public:
     int GetPageCount() const { return int(mPages.size()); }
     int GetCurrentPage() const;
 
+    void AddedToManager(WidgetManager* manager) override;
     void RemovedFromManager(WidgetManager* manager) override;
     void Update() override;
     void Draw(Graphics* g) override;

@@ -127,7 +127,8 @@ TEST(HelpDialog, PagesPagingAndTheReplayPage)
     dialog.ButtonDepress(HelpDialog::kPreviousId);
     EXPECT_EQ(dialog.GetCurrentPage(), 2) << "back from the first page wraps to the last";
     EXPECT_EQ(dialog.mYesButton->mWidth, 212);
-    EXPECT_EQ(dialog.mYesButton->mX, (768 - 212) / 2);
+    EXPECT_EQ(dialog.mYesButton->mX, dialog.mX + (768 - 212) / 2);
+    EXPECT_EQ(dialog.mPrevious->mY + dialog.mPrevious->mHeight + 20, dialog.mYesButton->mY - dialog.mY);
 
     dialog.ShowReplayHelp();
     EXPECT_TRUE(dialog.mSinglePage);
