@@ -155,6 +155,7 @@ void MyApp::InstallGameHooks()
     game.mIsMusicPlaying = [this](int track) { return mMusicInterface != nullptr && mMusicInterface->IsPlaying(track); };
     game.mLastModalCloseUpdate = [this] { return mLastModalCloseUpdate; };
     game.mGamePad = mGamePad.Get();
+    game.mShowReplayHelp = [this](GameLogic*) { ShowReplayHelpDialog(); };
     gBoardShellHooks.mSuppressPowerupZoom = [this] { mPowerupDialogNoSlideOnce = true; };
     InstallHintDialogHooks();
 }
@@ -174,6 +175,7 @@ void MyApp::RemoveGameHooks()
     game.mIsMusicPlaying = nullptr;
     game.mLastModalCloseUpdate = nullptr;
     game.mGamePad = nullptr;
+    game.mShowReplayHelp = nullptr;
     gBoardShellHooks.mSuppressPowerupZoom = nullptr;
     if (gPhysObjFactory == CreateGameObject)
         gPhysObjFactory = nullptr;

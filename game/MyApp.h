@@ -144,6 +144,8 @@ public:
     void StartNetDuel();
     // The help dialog (id 13), centred at y 80; on its keyboard page when asked.
     void ShowHelpDialog(bool keyboardPage);
+    // The help's replay page alone, for the first replay a player watches.
+    void ShowReplayHelpDialog();
     // The audio set-up dialog (id 2); reachable only while it is supported.
     void ShowAudioConfigDialog();
     // Loads and binds a resource group for a screen on the main thread; a

@@ -364,6 +364,17 @@ void MyApp::ShowHelpDialog(bool keyboardPage)
     mWidgetManager->SetFocus(dialog);
 }
 
+void MyApp::ShowReplayHelpDialog()
+{
+    if (GetDialog(HelpDialog::kDialogId) != nullptr)
+        return;
+    HelpDialog* dialog = new HelpDialog();
+    dialog->ShowReplayHelp();
+    dialog->Move((mWidth - dialog->mWidth) / 2, 80);
+    AddDialog(HelpDialog::kDialogId, dialog);
+    mWidgetManager->SetFocus(dialog);
+}
+
 void MyApp::ShowAudioConfigDialog()
 {
     if (!AudioConfigDialog::IsSupported() || GetDialog(AudioConfigDialog::kDialogId) != nullptr)
