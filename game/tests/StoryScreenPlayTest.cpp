@@ -1,7 +1,8 @@
 // The story, help and credits in the real program (Xvfb): a player who has
 // just reached rank 2 asks for the map and gets the story of that rank from
 // the data set's story file; the help dialog pages through the data set's
-// help pages by its next button; the ending (story 13) rolls into the
+// help pages by its next button; the introduction ends in the orb attack
+// and its dialog; the ending (story 13) rolls into the
 // credits, whose back button (clicked with the mouse) returns to the main
 // menu. Screenshots go to GLIMMER_SCREENSHOT_DIR when it is set.
 #include "MyApp.h"
@@ -47,6 +48,8 @@ public:
         kStoryShown,
         kHelp,
         kHelpTurned,
+        kIntroEnd,
+        kOrbAttack,
         kEnding,
         kCredits,
         kBackToMenu,
@@ -108,6 +111,32 @@ public:
                 mHelpPageAfterClick = help->GetCurrentPage();
                 Keep("Help_page2.png");
                 KillDialog(HelpDialog::kDialogId);
+                ShowStoryScreen(0, 0);
+                Next(kIntroEnd);
+            }
+            break;
+        case kIntroEnd:
+            if (auto* story = dynamic_cast<StoryScreen*>(mStoryScreen); story != nullptr && story->GetStory() == 0)
+            {
+                // On the introduction's last panel the back button moves on:
+                // past the end the orbs attack.
+                story->ShowPanel(0, story->GetPanelCount() - 1);
+                story->ButtonDepress(story->mBack->mId);
+                mOrbAttackStarted = story->mOrbAttack != nullptr;
+                Next(kOrbAttack);
+            }
+            break;
+        case kOrbAttack:
+            if (GetDialog(StoryScreen::kEndDialogId) != nullptr && !mOrbDialogShown)
+            {
+                // Seen; the picture once it has zoomed in.
+                mOrbDialogShown = true;
+                mWait = 0;
+            }
+            else if (mOrbDialogShown)
+            {
+                Keep("Story_orbattack.png");
+                KillDialog(StoryScreen::kEndDialogId);
                 ShowStoryScreen(13, 0);
                 Next(kEnding);
             }
@@ -192,6 +221,8 @@ public:
     int mHelpPages = 0;
     int mHelpPageAfterClick = -1;
     int mEndingPanels = -1;
+    bool mOrbAttackStarted = false;
+    bool mOrbDialogShown = false;
     bool mCreditsShown = false;
     int mCreditsMusic = -1;
     bool mBackInMenu = false;
@@ -241,6 +272,8 @@ TEST_F(StoryPlay, RankUpStoryHelpPagesAndTheCreditsAfterTheEnding)
     EXPECT_GT(app.mRankTexts, 0);
     EXPECT_GE(app.mHelpPages, 2);
     EXPECT_EQ(app.mHelpPageAfterClick, 1) << "the next button turns to page 2";
+    EXPECT_TRUE(app.mOrbAttackStarted);
+    EXPECT_TRUE(app.mOrbDialogShown) << "the orb attack ends in its dialog";
     EXPECT_GT(app.mEndingPanels, 0);
     EXPECT_TRUE(app.mCreditsShown) << "step " << app.mStep;
     EXPECT_EQ(app.mCreditsMusic, 4) << "the ending's music plays on into the credits";
