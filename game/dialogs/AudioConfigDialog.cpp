@@ -34,8 +34,9 @@ AudioConfigDialog::AudioConfigDialog()
     mFirstChoice = skin->CreateCheckbox(GetLocString(kFirstChoiceText), kFirstChoiceId, this);
     mSecondChoice = skin->CreateCheckbox(GetLocString(kSecondChoiceText), kSecondChoiceId, this);
     // The dialog plays the click itself when a button goes down.
-    for (ButtonWidget* button : {static_cast<ButtonWidget*>(mTestDefault), static_cast<ButtonWidget*>(mTestAlternate),
-                                 static_cast<ButtonWidget*>(mYesButton), static_cast<ButtonWidget*>(mNoButton)})
+    for (ButtonWidget* button :
+         {static_cast<ButtonWidget*>(mTestDefault), static_cast<ButtonWidget*>(mTestAlternate),
+          static_cast<ButtonWidget*>(mYesButton), static_cast<ButtonWidget*>(mNoButton)})
         if (button != nullptr)
             button->mSoundId = -1;
     mFirstChoice->mSoundId = -1;
@@ -49,7 +50,8 @@ AudioConfigDialog::AudioConfigDialog()
 
 AudioConfigDialog::~AudioConfigDialog()
 {
-    for (Widget* child : std::initializer_list<Widget*>{mTestDefault, mTestAlternate, mFirstChoice, mSecondChoice})
+    for (Widget* child :
+         std::initializer_list<Widget*>{mTestDefault, mTestAlternate, mFirstChoice, mSecondChoice})
     {
         RemoveWidget(child);
         delete child;
@@ -123,7 +125,8 @@ void AudioConfigDialog::Draw(Graphics* g)
     const LarkString number(std::to_string(mCountdown / 100 + 1));
     g->SetFont(FONT_ACME_LARGE_OUTLINE_PLAIN);
     g->SetColor(Color(255, 255, 255));
-    g->DrawString(number, mWidth / 2 - 10 - g->StringWidth(number) / 2, mTestDefault->mY + mTestDefault->mHeight + 50);
+    g->DrawString(number, mWidth / 2 - 10 - g->StringWidth(number) / 2,
+                  mTestDefault->mY + mTestDefault->mHeight + 50);
 }
 
 }

@@ -33,9 +33,9 @@ public:
     void ButtonPress(int id) override;
     void CheckboxChecked(int id, bool checked) override;
 
-    int mCountdown = 0; // 0 off; counts updates up to 498
-    DialogButton* mTestDefault = nullptr;   // child
-    DialogButton* mTestAlternate = nullptr; // child
+    int mCountdown = 0;                      // 0 off; counts updates up to 498
+    DialogButton* mTestDefault = nullptr;    // child
+    DialogButton* mTestAlternate = nullptr;  // child
     SimpleCheckbox* mFirstChoice = nullptr;  // child
     SimpleCheckbox* mSecondChoice = nullptr; // child
 };

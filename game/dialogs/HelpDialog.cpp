@@ -261,8 +261,9 @@ void HelpDialog::Draw(Graphics* g)
         }
     }
     if (IMAGE_UI_DIALOG_INNERWINDOW != nullptr)
-        g->DrawImageBoxWhole(Rect(mPageArea.mX - 9, mPageArea.mY - 9, mPageArea.mWidth + 21, mPageArea.mHeight + 21),
-                             IMAGE_UI_DIALOG_INNERWINDOW);
+        g->DrawImageBoxWhole(
+            Rect(mPageArea.mX - 9, mPageArea.mY - 9, mPageArea.mWidth + 21, mPageArea.mHeight + 21),
+            IMAGE_UI_DIALOG_INNERWINDOW);
     g->PushState();
     g->ClipRect(mPageArea.mX, mPageArea.mY, mPageArea.mWidth, mPageArea.mHeight);
     g->Translate(mPageArea.mX, mPageArea.mY);
@@ -280,7 +281,8 @@ void HelpDialog::DrawTouchScrollPage(Graphics* g, int32_t scrollerId, int32_t pa
 
 void HelpDialog::DrawPageContent(Graphics* g, int firstEntry)
 {
-    auto measure = [](const Block& b) {
+    auto measure = [](const Block& b)
+    {
         Font* font = FontOf(b.mFont);
         if (font == nullptr)
             return 0;
@@ -339,7 +341,8 @@ void HelpDialog::DrawPicture(Graphics* g, const std::string& name, int x, int y)
     {
         if (IMAGE_PC_WATERBALL_IDLE != nullptr)
             g->DrawImageCell(IMAGE_PC_WATERBALL_IDLE, x, y,
-                             std::max(1, IMAGE_PC_WATERBALL_IDLE->mRows) / 2 * std::max(1, IMAGE_PC_WATERBALL_IDLE->mCols));
+                             std::max(1, IMAGE_PC_WATERBALL_IDLE->mRows) / 2 *
+                                 std::max(1, IMAGE_PC_WATERBALL_IDLE->mCols));
         return;
     }
     static const std::pair<const char*, Image**> kIcons[] = {

@@ -84,11 +84,11 @@ public:
     bool mAnimating = false; // the last drawing showed an animated picture
     int mReplayPage = 0;
     int mKeyboardPage = 0;
-    std::vector<int> mPages;    // page numbers, one per page found
-    std::vector<int> mSubPages; // all 0
+    std::vector<int> mPages;                  // page numbers, one per page found
+    std::vector<int> mSubPages;               // all 0
     TouchScrollHelper* mPageHolder = nullptr; // child
-    DialogButton* mPrevious = nullptr;         // child
-    DialogButton* mNext = nullptr;             // child
+    DialogButton* mPrevious = nullptr;        // child
+    DialogButton* mNext = nullptr;            // child
 
 private:
     void BuildLayout();

@@ -5,8 +5,8 @@
 #include "MyApp.h"
 #include "common/GameHelpers.h"
 #include "effects/TextParticle.h"
-#include "levels/LevelInstance.h"
 #include "levels/LevelInfo.h"
+#include "levels/LevelInstance.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
 #include "objects/Material.h"
@@ -19,12 +19,12 @@
 #include "standins/LevelEditorStandIn.h"
 
 #include "ParticleSystem.h"
-#include "common/ImageMgr.h"
 #include "app/LarkAppBase.h"
-#include "widgets/Dialog.h"
+#include "common/ImageMgr.h"
 #include "files/PathUtil.h"
 #include "platform/KeyCodes.h"
 #include "text/StringUtil.h"
+#include "widgets/Dialog.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -145,7 +145,8 @@ void Board::HandleDebugKey(uint16_t character)
         if (mParticles)
         {
             RefPtr<TextParticle> text(new TextParticle());
-            text->mText = LarkString(std::string("Debug Fast Forward: ") + (tools.mDemoFastForward ? "on" : "off"));
+            text->mText =
+                LarkString(std::string("Debug Fast Forward: ") + (tools.mDemoFastForward ? "on" : "off"));
             text->mColor = 0xFFFFFF;
             text->mX = float(mWidth / 2);
             text->mY = float(mHeight / 2);
@@ -191,7 +192,8 @@ void Board::CycleMaterialSet(bool forward)
 bool Board::HandleDemoKey(uint16_t character)
 {
     LarkAppBase* app = GetAppBase();
-    if (app == nullptr || app->GetDialog(kReplayDialogId) == nullptr || !mLogic || mLogic->GetLevel() == nullptr)
+    if (app == nullptr || app->GetDialog(kReplayDialogId) == nullptr || !mLogic ||
+        mLogic->GetLevel() == nullptr)
         return false;
     Dialog* controls = app->GetDialog(kReplayDialogId);
     switch (character)
@@ -286,9 +288,10 @@ void Board::OpenLevelEditor(bool useWorkingFile)
 {
     if (mEditor != nullptr)
         return;
-    std::string name = useWorkingFile ? LevelEditorStandIn::GetEditLevelPath()
-                                      : (mLogic && mLogic->GetLevel() != nullptr ? mLogic->GetLevel()->GetFilePath()
-                                                                                 : std::string());
+    std::string name =
+        useWorkingFile
+            ? LevelEditorStandIn::GetEditLevelPath()
+            : (mLogic && mLogic->GetLevel() != nullptr ? mLogic->GetLevel()->GetFilePath() : std::string());
     if (!name.empty())
         LoadLevel(name, false);
     auto* editor = new LevelEditorStandIn(this);
@@ -340,8 +343,8 @@ void Board::LoadLevel(const std::string& name, bool start)
         relax->GetLevel()->StartShot();
 }
 
-bool FindAdjacentLevel(const LevelParser& levels, const std::string& path, bool previous, int& mission, int& level,
-                       bool& crossed)
+bool FindAdjacentLevel(const LevelParser& levels, const std::string& path, bool previous, int& mission,
+                       int& level, bool& crossed)
 {
     crossed = false;
     mission = levels.FindMissionOfLevel(path);
@@ -372,7 +375,8 @@ void Board::LoadAdjacentLevel(bool previous, bool start)
     int missionIndex = -1;
     int levelIndex = -1;
     bool crossed = false;
-    const bool found = FindAdjacentLevel(*levels, level->GetFilePath(), previous, missionIndex, levelIndex, crossed);
+    const bool found =
+        FindAdjacentLevel(*levels, level->GetFilePath(), previous, missionIndex, levelIndex, crossed);
     // Crossing into a neighbour mission makes it the player's current one;
     // before the first mission there is none, and -1 is never stored.
     if (crossed && missionIndex >= 0)

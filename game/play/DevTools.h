@@ -13,15 +13,15 @@ class ReplayDemoParser;
 
 struct DevToolState
 {
-    bool mDebugKeyActive = false;  // while the mode and the board handle a debug key
-    float mDebugZoom = 1.0f;       // 1.0 or 0.5
+    bool mDebugKeyActive = false; // while the mode and the board handle a debug key
+    float mDebugZoom = 1.0f;      // 1.0 or 0.5
     bool mDemoFastForward = false;
-    bool mDemoSoundOff = false;    // while set no game sound is asked for
-    int mDemoTargetUpdate = 0;     // 0: none
+    bool mDemoSoundOff = false;                  // while set no game sound is asked for
+    int mDemoTargetUpdate = 0;                   // 0: none
     std::unique_ptr<ReplayDemoParser> mDemoList; // made on the first demo key
-    int mCurrentDemo = -1;         // -1: none loaded yet
+    int mCurrentDemo = -1;                       // -1: none loaded yet
     int mSelectedDemo = 0;
-    int mPaddleDebugView = 0;      // 0 to 2
+    int mPaddleDebugView = 0; // 0 to 2
 };
 DevToolState& GetDevTools();
 
@@ -42,8 +42,8 @@ int DemoStepsTowards(int target, int update, bool& reached);
 // into the neighbour mission (crossed set, mission = its index even when
 // there is no such mission). false when the path is in no mission or the
 // mission crossed into does not exist.
-bool FindAdjacentLevel(const LevelParser& levels, const std::string& path, bool previous, int& mission, int& level,
-                       bool& crossed);
+bool FindAdjacentLevel(const LevelParser& levels, const std::string& path, bool previous, int& mission,
+                       int& level, bool& crossed);
 // The material set one step on (or back), within 0..4.
 int StepMaterialSet(int set, bool backward);
 

@@ -97,7 +97,8 @@ void CreditsScreen::CreditImage::Load(int entry, const ImageLookup& lookup)
                 mSourceHeight = std::min(std::max(GetLocAttrInt(entry, "height", ih), 0), ih - mSourceY);
                 const int w = int(float(mSourceWidth) * mScale);
                 const int h = int(float(mSourceHeight) * mScale);
-                mParts.push_back({image, Rect(mSourceX, mSourceY, mSourceWidth, mSourceHeight), Rect(0, 0, w, h)});
+                mParts.push_back(
+                    {image, Rect(mSourceX, mSourceY, mSourceWidth, mSourceHeight), Rect(0, 0, w, h)});
                 mWidth = w;
                 mHeight = h;
             }
@@ -342,8 +343,8 @@ void CreditsScreen::PlaceHatButton()
         if (picture.mHat != 1)
             continue;
         const int y = int(float(picture.mY) - mScroll);
-        const bool shown = picture.mX <= 1023 && y <= 767 && picture.mX + picture.mWidth > 0 &&
-                           y + picture.mHeight > 0;
+        const bool shown =
+            picture.mX <= 1023 && y <= 767 && picture.mX + picture.mWidth > 0 && y + picture.mHeight > 0;
         mHatButton->SetVisible(shown);
         if (shown)
             mHatButton->Resize(picture.mX, y, picture.mWidth, picture.mHeight);
@@ -355,7 +356,8 @@ void CreditsScreen::Update()
     Widget::Update();
     if (gPropertiesReloaded)
         Build(false);
-    const bool active = mIsActive ? mIsActive() : (gLarkApp != nullptr && gLarkApp->mHasFocus && !gLarkApp->mMinimized);
+    const bool active =
+        mIsActive ? mIsActive() : (gLarkApp != nullptr && gLarkApp->mHasFocus && !gLarkApp->mMinimized);
     if (!active)
         return;
     const bool held = mScroller != nullptr && mScroller->mTouchIndex >= 0;
@@ -376,8 +378,9 @@ void CreditsScreen::DrawPicture(Graphics* g, CreditImage& picture)
     if (picture.mOrb != 0)
     {
         DrawTiledRect(g, IMAGE_RELAX_BG, -10, -10, picture.mWidth, picture.mHeight, nullptr);
-        Image* body = picture.mOrb == 3 ? IMAGE_PC_BOSS_IDLE
-                                        : (picture.mOrb == 2 ? IMAGE_PC_ZOMBIE_IDLE : IMAGE_PC_WATERBALL_IDLE);
+        Image* body = picture.mOrb == 3
+                          ? IMAGE_PC_BOSS_IDLE
+                          : (picture.mOrb == 2 ? IMAGE_PC_ZOMBIE_IDLE : IMAGE_PC_WATERBALL_IDLE);
         if (body != nullptr)
         {
             const int cell = picture.mSide == 1 ? 0 : std::max(1, body->mRows) / 2;

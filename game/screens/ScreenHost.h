@@ -35,8 +35,7 @@ public:
 
 // Any application class with the members above, public, seen as a
 // ScreenHost. The resource calls go through the application base.
-template <class App>
-class AppScreenHost final : public ScreenHost
+template <class App> class AppScreenHost final : public ScreenHost
 {
 public:
     explicit AppScreenHost(App* app) : mApp(app) {}

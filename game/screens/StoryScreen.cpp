@@ -76,11 +76,12 @@ void StoryScreen::CreateButtons()
     mPreviousStory = new IconButton(nullptr, kPreviousStoryId, this, IMAGE_UI_BUTTON_ARROW_LEFT);
     mNextStory->SetVisible(mBrowsing);
     mPreviousStory->SetVisible(mBrowsing);
-    mLeave = skin->CreateButton(kLeaveId, this, GetLocString(mBrowsing ? kLeaveBrowseText : kLeaveProgressText),
-                                nullptr);
+    mLeave = skin->CreateButton(kLeaveId, this,
+                                GetLocString(mBrowsing ? kLeaveBrowseText : kLeaveProgressText), nullptr);
     mLeave->Resize(mLeave->mX, mLeave->mY, std::max(int(mLeave->GetLabelWidth()) + 50, 100), mLeave->mHeight);
     mCredits = skin->CreateButton(kCreditsId, this, GetLocString(kCreditsText), nullptr);
-    for (Widget* child : std::initializer_list<Widget*>{mForward, mBack, mNextStory, mPreviousStory, mLeave, mCredits})
+    for (Widget* child :
+         std::initializer_list<Widget*>{mForward, mBack, mNextStory, mPreviousStory, mLeave, mCredits})
         AddWidget(child);
     UpdateButtons();
 }
@@ -248,7 +249,8 @@ void StoryScreen::Draw(Graphics* g)
     if (mBrowsing && mPreviousStory != nullptr && mPreviousStory->mX == 0 && titleFont != nullptr)
     {
         g->SetFont(titleFont);
-        const int half = std::max(g->StringWidth(GetLocStringFormatted(kTitleText, LarkString("WW"))), 280) / 2;
+        const int half =
+            std::max(g->StringWidth(GetLocStringFormatted(kTitleText, LarkString("WW"))), 280) / 2;
         mPreviousStory->Move(middle - half - mPreviousStory->mWidth - 10, 41);
         mNextStory->Move(middle + half + 10, 41);
     }

@@ -103,7 +103,7 @@ public:
     std::map<std::string, SharedImageRef> mImageCache;
     std::vector<RefPtr<StoryText>> mTexts;
     std::set<int> mStartedTracks;
-    DialogButton* mForward = nullptr;     // children; owned through the tree
+    DialogButton* mForward = nullptr; // children; owned through the tree
     DialogButton* mBack = nullptr;
     IconButton* mNextStory = nullptr;
     IconButton* mPreviousStory = nullptr;

@@ -30,7 +30,7 @@ StoryScreenOrbAttack::StoryScreenOrbAttack(StoryScreen* screen, bool debug) : mS
 StoryScreenOrbAttack::~StoryScreenOrbAttack() = default;
 
 std::vector<StoryScreenOrbAttack::Point2> StoryScreenOrbAttack::MakePoints(int imageWidth, int imageHeight,
-                                                                          int cellWidth, int cellHeight)
+                                                                           int cellWidth, int cellHeight)
 {
     std::vector<Point2> points;
     const int sx = int(cellWidth * 0.5);

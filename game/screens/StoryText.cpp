@@ -20,10 +20,10 @@ namespace Lark
 namespace
 {
 
-constexpr int kTextTop = 610;         // text lines start this far down, plus "y"
-constexpr int kTextLeft = 128;        // under the picture, 768 wide
+constexpr int kTextTop = 610;  // text lines start this far down, plus "y"
+constexpr int kTextLeft = 128; // under the picture, 768 wide
 constexpr int kTextWidth = 768;
-constexpr int kWideLeft = 38;         // four lines or more use nearly the whole screen
+constexpr int kWideLeft = 38; // four lines or more use nearly the whole screen
 constexpr int kWideWidth = 947;
 constexpr int kBubbleWrap = 384;
 constexpr int kBubbleMinWidth = 100;
@@ -44,7 +44,8 @@ int ImageHeight(Image* image)
 StoryText::StoryText(StoryElement* element, StoryScreen* screen) : mElement(element), mScreen(screen)
 {
     const ParserElement& e = mElement->mElement;
-    mDisplayText = Substitute(mElement->mText, e.GetAttribute("sub"), screen->GetPlayerName(), screen->GetLocalTime());
+    mDisplayText =
+        Substitute(mElement->mText, e.GetAttribute("sub"), screen->GetPlayerName(), screen->GetLocalTime());
     mFont = FONT_ACME_NORMAL_SHADOW;
     if (mElement->mKind == StoryElement::kBubble)
         LayoutBubble();
@@ -178,7 +179,8 @@ void StoryText::LayoutPointer(const std::string& attributeCode, int textHeight)
         ax = 370.0f;
         ay = textHeight <= 30 ? 610.0f : (textHeight <= 60 ? 636.0f : 646.0f);
     }
-    mPicture = code.size() >= 3 && code[2] == 'l' ? IMAGE_STORY_SPEECHPOINT_LONG : IMAGE_STORY_SPEECHPOINT_SHORT;
+    mPicture =
+        code.size() >= 3 && code[2] == 'l' ? IMAGE_STORY_SPEECHPOINT_LONG : IMAGE_STORY_SPEECHPOINT_SHORT;
     const float w = float(ImageWidth(mPicture));
     const float h = float(ImageHeight(mPicture));
     mPointerTransform = TransformMatrix();

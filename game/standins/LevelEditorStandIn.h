@@ -25,7 +25,7 @@ public:
     void Draw(Graphics* g) override;
     void KeyDown(int32_t key) override;
 
-    Board* mBoard;                  // not owned
+    Board* mBoard;                   // not owned
     LevelInstance* mLevel = nullptr; // not owned
 };
 

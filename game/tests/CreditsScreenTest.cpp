@@ -90,7 +90,8 @@ TEST(CreditsScreen, ListedEntriesByTypeUntilAnEmptyOne)
     CreditsBench bench;
     auto screen = bench.Open(true, false);
     // Without fonts every text is 0 high, so the places are the spacing alone.
-    EXPECT_EQ(Texts(*screen), (std::vector<std::string>{"Glimmer Fall", "Heading", "Name", "Last name", "s1165"}));
+    EXPECT_EQ(Texts(*screen),
+              (std::vector<std::string>{"Glimmer Fall", "Heading", "Name", "Last name", "s1165"}));
     std::vector<int> ys;
     for (const CreditsScreen::Entry& e : screen->mEntries)
         ys.push_back(e.mY);
@@ -102,10 +103,11 @@ TEST(CreditsScreen, ListedEntriesByTypeUntilAnEmptyOne)
 
 TEST(CreditsScreen, GalleryPictureCropScaleAndEmptyFrame)
 {
-    StringTableScope table({{10, {"a", "image=\"pic\" scale=\"50\""}},
-                            {11, {"b", ""}},
-                            {12, {"c", "image=\"pic\" x=\"250\" y=\"20\" image2=\"pic\" x2=\"260\" y2=\"40\""}}},
-                           20);
+    StringTableScope table(
+        {{10, {"a", "image=\"pic\" scale=\"50\""}},
+         {11, {"b", ""}},
+         {12, {"c", "image=\"pic\" x=\"250\" y=\"20\" image2=\"pic\" x2=\"260\" y2=\"40\""}}},
+        20);
     MemoryImage picture;
     picture.Create(300, 200);
     auto lookup = [&](const std::string& file) -> Image* { return file == "pic" ? &picture : nullptr; };
@@ -141,8 +143,11 @@ TEST(CreditsScreen, ScrollingClampsAtBothEnds)
         float delta;
         bool moved;
         float at;
-    } steps[] = {{-10.0f, false, -665.0f}, {200.0f, true, -465.0f}, {5000.0f, false, 1000.0f},
-                 {-100.0f, true, 900.0f},  {-1e6f, false, -665.0f}};
+    } steps[] = {{-10.0f, false, -665.0f},
+                 {200.0f, true, -465.0f},
+                 {5000.0f, false, 1000.0f},
+                 {-100.0f, true, 900.0f},
+                 {-1e6f, false, -665.0f}};
     for (const Step& s : steps)
     {
         EXPECT_EQ(screen->ScrollBy(s.delta), s.moved) << s.delta;

@@ -4,11 +4,11 @@
 // across missions, and the dialog a debug key puts aside.
 #include "play/DevTools.h"
 
+#include "app/LarkAppBase.h"
 #include "common/GameHelpers.h"
 #include "levels/LevelInfo.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
-#include "app/LarkAppBase.h"
 #include "play/Board.h"
 #include "play/GameLogic.h"
 #include "tests/support/TestFolder.h"
@@ -31,14 +31,11 @@ TEST(DevTools, DemoKeysSelectEntries)
         int count;
         std::vector<int> loads; // per key, -1 none
     } cases[] = {
-        {"n", 3, {1}},                // the first n loads the second entry
-        {"m", 3, {0}},                // the first m loads the first
-        {"d", 3, {0}},
-        {"nnnn", 3, {1, 2, -1, -1}},  // held at the last
-        {"nd", 3, {1, 1}},            // d loads the selected entry again
-        {"mm", 3, {0, -1}},
-        {"nmm", 3, {1, 0, -1}},
-        {"n", 0, {-1}},               // an empty list loads nothing
+        {"n", 3, {1}},                                                   // the first n loads the second entry
+        {"m", 3, {0}},                                                   // the first m loads the first
+        {"d", 3, {0}},      {"nnnn", 3, {1, 2, -1, -1}},                 // held at the last
+        {"nd", 3, {1, 1}},                                               // d loads the selected entry again
+        {"mm", 3, {0, -1}}, {"nmm", 3, {1, 0, -1}},      {"n", 0, {-1}}, // an empty list loads nothing
     };
     for (const Case& c : cases)
     {
@@ -191,10 +188,10 @@ TEST(DevTools, ADebugKeyThatChangesTheGameDeletesTheDialogOpenBeforeIt)
         bool dialogBack;
         int restarts;
     } cases[] = {
-        {'r', false, 1},      // a restart: the dialog is gone
-        {18, false, 1},       // Control-R
-        {'x', true, 0},       // nothing happened: the dialog comes back
-        {'z', true, 0},       // the debug zoom changes no game
+        {'r', false, 1}, // a restart: the dialog is gone
+        {18, false, 1},  // Control-R
+        {'x', true, 0},  // nothing happened: the dialog comes back
+        {'z', true, 0},  // the debug zoom changes no game
     };
     for (const Case& c : cases)
     {

@@ -1,11 +1,11 @@
 // The help dialog on a small table: pages found by their "Page" names, the
 // block layout rules, paging with wrap, the single replay page, the
 // continuous redraw of animated pictures; and the audio set-up dialog.
-#include "dialogs/AudioConfigDialog.h"
 #include "dialogs/HelpDialog.h"
 #include "FileTestFolder.h"
 #include "common/LocStrings.h"
 #include "common/ResourceIds.h"
+#include "dialogs/AudioConfigDialog.h"
 #include "parse/Localizer.h"
 #include "tests/support/FixedFont.h"
 #include "tests/support/SkinTestApp.h"
@@ -85,10 +85,10 @@ TEST(HelpDialog, BlockLayoutRules)
     {
         int x, y, width, font, color, lineSpacing;
     } expected[] = {
-        {10, 4, 640 - 10 - 10, 2, 0, 28},       // font 5 is font 2, colour -3 white
+        {10, 4, 640 - 10 - 10, 2, 0, 28},          // font 5 is font 2, colour -3 white
         {30, 4 + 30 + 8, 640 - 30 - 10, 0, 0, 20}, // +20 from the previous x, +b8 below its bottom
         {10, 0, 620, 0, 0, 17},
-        {200, 7, 100, 0, 0, 17},                 // +7 from the previous y
+        {200, 7, 100, 0, 0, 17}, // +7 from the previous y
     };
     for (size_t i = 0; i < 4; ++i)
     {

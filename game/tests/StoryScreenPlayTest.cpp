@@ -116,7 +116,8 @@ public:
             }
             break;
         case kIntroEnd:
-            if (auto* story = dynamic_cast<StoryScreen*>(mStoryScreen); story != nullptr && story->GetStory() == 0)
+            if (auto* story = dynamic_cast<StoryScreen*>(mStoryScreen);
+                story != nullptr && story->GetStory() == 0)
             {
                 // On the introduction's last panel the back button moves on:
                 // past the end the orbs attack.

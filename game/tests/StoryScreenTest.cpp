@@ -47,7 +47,10 @@ public:
         mCalls.push_back("tutorial " + std::to_string(tutorial) + (force ? " force" : ""));
         return mTutorialStarts;
     }
-    void ShowCreditsScreen(bool shortForm) override { mCalls.push_back(shortForm ? "credits short" : "credits"); }
+    void ShowCreditsScreen(bool shortForm) override
+    {
+        mCalls.push_back(shortForm ? "credits short" : "credits");
+    }
     BulwarkProfile* GetCurrentProfile() override { return mProfile.Get(); }
     const StoryParser* GetStoryParser() override { return mParser; }
     bool LoadResourceGroup(const std::string& group) override
@@ -79,9 +82,9 @@ struct FontScope
 
 std::map<int, StringTableScope::Entry> StoryTexts()
 {
-    return {{357, {"Chapter %s1", ""}}, {358, {"Next", ""}},         {359, {"Back", ""}},
-            {360, {"Map", ""}},         {361, {"Menu", ""}},         {362, {"Finish", ""}},
-            {363, {"Onward", ""}},      {364, {"They came.", ""}},   {365, {"Oh no", ""}},
+    return {{357, {"Chapter %s1", ""}}, {358, {"Next", ""}},       {359, {"Back", ""}},
+            {360, {"Map", ""}},         {361, {"Menu", ""}},       {362, {"Finish", ""}},
+            {363, {"Onward", ""}},      {364, {"They came.", ""}}, {365, {"Oh no", ""}},
             {366, {"Credits", ""}}};
 }
 
@@ -105,7 +108,8 @@ struct StoryBench
 
     explicit StoryBench(const std::string& stories)
     {
-        EXPECT_TRUE(mParser.Parse(mFolder.Write("story.xml", stories), false)) << mParser.GetErrorText().ToUTF8();
+        EXPECT_TRUE(mParser.Parse(mFolder.Write("story.xml", stories), false))
+            << mParser.GetErrorText().ToUTF8();
     }
     std::unique_ptr<StoryScreen> Open(int story, int mode, int levelsReached = 0)
     {
@@ -208,8 +212,9 @@ TEST(StoryScreen, StoryArrowsWrapWithinTheRank)
 
 TEST(StoryScreen, MusicRestartsOnlyOnTheFirstPanelOfAStory)
 {
-    StoryBench bench("<Story><Panel music=\"game\">a</Panel><Panel>b</Panel><Panel music=\"game\">c</Panel></Story>"
-                     "<Story><Panel music=\"game\">d</Panel></Story>\n");
+    StoryBench bench(
+        "<Story><Panel music=\"game\">a</Panel><Panel>b</Panel><Panel music=\"game\">c</Panel></Story>"
+        "<Story><Panel music=\"game\">d</Panel></Story>\n");
     auto screen = bench.Open(0, StoryScreen::kModeBrowse);
     screen->ShowPanel(0, 1);
     screen->ShowPanel(0, 2);
@@ -235,15 +240,13 @@ TEST(StoryText, Substitution)
         const char* name;
         const char* expected;
     } cases[] = {
-        {"Hi %s1!", "", "Ann", "Hi %s1!"},
-        {"Hi %s1!", "PlayerName", "Ann", "Hi Ann!"},
-        {"Hi %s1!", "playername", "Ann", "Hi Ann!"},
-        {"Hi %s1, %s2!", "PlayerName", "%s2%s1", "Hi %s2%s1, !"},
-        {"%s1/%s2/%s3", "Date", "Ann", "3/7/2026"},
-        {"[%s1]", "Weather", "Ann", "[]"},
+        {"Hi %s1!", "", "Ann", "Hi %s1!"},           {"Hi %s1!", "PlayerName", "Ann", "Hi Ann!"},
+        {"Hi %s1!", "playername", "Ann", "Hi Ann!"}, {"Hi %s1, %s2!", "PlayerName", "%s2%s1", "Hi %s2%s1, !"},
+        {"%s1/%s2/%s3", "Date", "Ann", "3/7/2026"},  {"[%s1]", "Weather", "Ann", "[]"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StoryText::Substitute(LarkString(c.text), c.sub, LarkString(c.name), date).ToUTF8(), c.expected)
+        EXPECT_EQ(StoryText::Substitute(LarkString(c.text), c.sub, LarkString(c.name), date).ToUTF8(),
+                  c.expected)
             << c.text << " " << c.sub;
 }
 
@@ -253,10 +256,18 @@ TEST(StoryText, BubblePointerAndSideGrowth)
     const std::string one = "Short words here";
     const std::string two = "aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff";
     StoryBench bench("<Story><Panel>"
-                     "<Bubble x=\"100\" y=\"100\" arrow=\"fp\">" + one + "</Bubble>"
-                     "<Bubble x=\"100\" y=\"100\" arrow=\"fp\">" + two + "</Bubble>"
-                     "<Bubble x=\"100\" y=\"100\">" + one + "</Bubble>"
-                     "<Bubble x=\"100\" y=\"100\" arrow=\"lu\" arrowx=\"50\" arrowy=\"80\">" + one + "</Bubble>"
+                     "<Bubble x=\"100\" y=\"100\" arrow=\"fp\">" +
+                     one +
+                     "</Bubble>"
+                     "<Bubble x=\"100\" y=\"100\" arrow=\"fp\">" +
+                     two +
+                     "</Bubble>"
+                     "<Bubble x=\"100\" y=\"100\">" +
+                     one +
+                     "</Bubble>"
+                     "<Bubble x=\"100\" y=\"100\" arrow=\"lu\" arrowx=\"50\" arrowy=\"80\">" +
+                     one +
+                     "</Bubble>"
                      "</Panel></Story>\n");
     auto screen = bench.Open(0, StoryScreen::kModeBrowse);
     ASSERT_EQ(screen->mTexts.size(), 5u);
