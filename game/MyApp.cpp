@@ -162,6 +162,7 @@ void MyApp::InstallGameHooks()
     game.mIsMusicPlaying = [this](int track) { return mMusicInterface != nullptr && mMusicInterface->IsPlaying(track); };
     game.mLastModalCloseUpdate = [this] { return mLastModalCloseUpdate; };
     game.mGamePad = mGamePad.Get();
+    game.mShowReplayHelp = [this](GameLogic*) { ShowReplayHelpDialog(); };
     gBoardShellHooks.mSuppressPowerupZoom = [this] { mPowerupDialogNoSlideOnce = true; };
     InstallHintDialogHooks();
     InstallPowerupWidgetHooks(this);
@@ -185,6 +186,7 @@ void MyApp::RemoveGameHooks()
     game.mIsMusicPlaying = nullptr;
     game.mLastModalCloseUpdate = nullptr;
     game.mGamePad = nullptr;
+    game.mShowReplayHelp = nullptr;
     gBoardShellHooks.mSuppressPowerupZoom = nullptr;
     RemoveCurrentPlayerLink(this);
     if (gPhysObjFactory == CreateGameObject)

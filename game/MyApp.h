@@ -142,6 +142,16 @@ public:
     void ShowCreditsScreen(bool shortForm);
     void ShowTrophyScreen();
     void StartNetDuel();
+    // The help dialog (id 13), centred at y 80; on its keyboard page when asked.
+    void ShowHelpDialog(bool keyboardPage);
+    // The help's replay page alone, for the first replay a player watches.
+    void ShowReplayHelpDialog();
+    // The audio set-up dialog (id 2); reachable only while it is supported.
+    void ShowAudioConfigDialog();
+    // Loads and binds a resource group for a screen on the main thread; a
+    // failure shows the resource error and ends the program.
+    bool LoadScreenResources(const std::string& group);
+    void DeleteScreenResources(const std::string& group);
 
     BulwarkProfile* GetCurrentProfile();
     int GetMaxProfileProgress(int mode, bool onlyWhenConnected);

@@ -22,6 +22,13 @@
 #include "effects/TransitionScreen_Paddle.h"
 #include "effects/TransitionScreen_Paddle2.h"
 #include "shell/LoadingScreen.h"
+#include "dialogs/AudioConfigDialog.h"
+#include "dialogs/HelpDialog.h"
+#include "screens/CreditsScreen.h"
+#include "screens/ScreenHost.h"
+#include "screens/StoryScreen.h"
+#include "common/ResourceIds.h"
+#include "resources/ResourceManager.h"
 
 #include "sound/MusicInterface.h"
 #include "widgets/Dialog.h"
@@ -320,8 +327,64 @@ void MyApp::StartNetDuel()
 // in place; the per-mode starts join the boards made here with their modes.
 void MyApp::ShowMapScreenNow() {}
 void MyApp::ShowLevelScreenNow() {}
-void MyApp::ShowStoryScreenNow() {}
-void MyApp::ShowCreditsScreenNow() {}
+void MyApp::ShowStoryScreenNow()
+{
+    RemoveAllScreens();
+    PlaceScreen(&mStoryScreen,
+                new StoryScreen(new AppScreenHost<MyApp>(this), mPendingStoryIndex, mPendingStoryArg));
+}
+
+void MyApp::ShowCreditsScreenNow()
+{
+    RemoveAllScreens();
+    PlaceScreen(&mCreditsScreen, new CreditsScreen(new AppScreenHost<MyApp>(this), mPendingFlag));
+}
+
+bool MyApp::LoadScreenResources(const std::string& group)
+{
+    if (mResourceManager->LoadResources(group) && ExtractResourcesByName(*mResourceManager, group))
+        return true;
+    ShowResourceError(true);
+    return false;
+}
+
+void MyApp::DeleteScreenResources(const std::string& group)
+{
+    mResourceManager->DeleteResources(group);
+}
+
+void MyApp::ShowHelpDialog(bool keyboardPage)
+{
+    if (GetDialog(HelpDialog::kDialogId) != nullptr)
+        return;
+    HelpDialog* dialog = new HelpDialog();
+    dialog->Move((mWidth - dialog->mWidth) / 2, 80);
+    if (keyboardPage)
+        dialog->ShowKeyboardPage();
+    AddDialog(HelpDialog::kDialogId, dialog);
+    mWidgetManager->SetFocus(dialog);
+}
+
+void MyApp::ShowReplayHelpDialog()
+{
+    if (GetDialog(HelpDialog::kDialogId) != nullptr)
+        return;
+    HelpDialog* dialog = new HelpDialog();
+    dialog->ShowReplayHelp();
+    dialog->Move((mWidth - dialog->mWidth) / 2, 80);
+    AddDialog(HelpDialog::kDialogId, dialog);
+    mWidgetManager->SetFocus(dialog);
+}
+
+void MyApp::ShowAudioConfigDialog()
+{
+    if (!AudioConfigDialog::IsSupported() || GetDialog(AudioConfigDialog::kDialogId) != nullptr)
+        return;
+    AudioConfigDialog* dialog = new AudioConfigDialog();
+    dialog->Move((mWidth - dialog->mWidth) / 2, 20);
+    AddDialog(AudioConfigDialog::kDialogId, dialog);
+    mWidgetManager->SetFocus(dialog);
+}
 void MyApp::ShowTrophyScreenNow() {}
 
 void MyApp::StartMissionNow()

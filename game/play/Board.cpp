@@ -581,7 +581,7 @@ void Board::KeyChar(uint16_t character)
     }
     if (!debug || !mLogic)
         return;
-    mLogic->KeyChar(character);
+    HandleDebugKeyChar(character);
 }
 
 void Board::KeyDown(int32_t key)

@@ -139,8 +139,8 @@ public:
     // Steps the player asks for by keys, the pad and the mouse.
     int RequestedSteps();
     int RequestedStepsBase();
-    // Steps the developer demo player asks for (0: none).
-    virtual int DemoFastForwardSteps() { return 0; }
+    // Steps the developer demo player asks for (0: none; BoardDevTools.cpp).
+    virtual int DemoFastForwardSteps();
     void RequestStepsRecompute() { mRecomputeSteps = true; }
     // Holding a fast-forward mouse button has no effect for ms (500 when
     // below 1) from now.
@@ -156,6 +156,24 @@ public:
     // Slow motion is on, a replay plays back and no fast-forward frame is
     // counted: each step is drawn over four updates.
     bool IsSlowMotionPlayback() const;
+
+    // ---- Developer tools (BoardDevTools.cpp), debug mode only.
+    // A debug key: the demo keys of a game from a file first, then the
+    // mode's keys, then the board's; the dialog open when the key came is
+    // put aside and back (deleted when the key changed the game).
+    void HandleDebugKeyChar(uint16_t character);
+    void HandleDebugKey(uint16_t character);
+    bool HandleDemoKey(uint16_t character);
+    // d (the selected entry again), m (previous) or n (next) of the list.
+    void PlayDemoReplay(char key);
+    void OpenLevelEditor(bool useWorkingFile);
+    void CloseLevelEditor();
+    Widget* GetLevelEditor() const { return mEditor; }
+    // Empty name: the file dialog (which chooses no file here).
+    void LoadLevel(const std::string& name, bool start);
+    void LoadAdjacentLevel(bool previous, bool start);
+    void NewEditorLevel();
+    void CycleMaterialSet(bool forward);
 
     // ---- Pause, control and the mouse.
     void SetPaused(bool paused, bool showButton);
