@@ -8,7 +8,8 @@
 #include "play/Board.h"
 #include "play/GameLogic.h"
 #include "play/MissionSetup.h"
-#include "standins/MainMenuStandIn.h"
+#include "shell/MainMenu.h"
+#include "shell/MapScreen.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/ChallengeScores.h"
 #include "progress/MyProfileMgr.h"
@@ -316,7 +317,13 @@ void MyApp::StartNetDuel()
 
 // The midpoints. Screens that have not landed yet leave the previous screens
 // in place; the per-mode starts join the boards made here with their modes.
-void MyApp::ShowMapScreenNow() {}
+void MyApp::ShowMapScreenNow()
+{
+    const bool direct = mPendingFlag;
+    RemoveAllScreens();
+    PlaceScreen(&mMapScreen, new MapScreen(this, direct));
+}
+
 void MyApp::ShowLevelScreenNow() {}
 void MyApp::ShowStoryScreenNow() {}
 void MyApp::ShowCreditsScreenNow() {}
