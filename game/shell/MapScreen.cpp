@@ -154,6 +154,11 @@ void MapScreen::PlaceSlidingWidgets()
         mPlayButton->Move(mPlayButton->mX, InterpolateInt(t, kBelowScreenY, mPlayHomeY, kSlideFrames));
 }
 
+bool MapScreen::HasLivePreview() const
+{
+    return mMission && !mLevelPictures.empty() && mPreviewBoard->GetLogic() != nullptr;
+}
+
 int MapScreen::GetRank() const
 {
     return mProfile ? mProfile->GetRank() : 0;
@@ -179,6 +184,12 @@ void MapScreen::ComputeStats()
     mMissionStates = mTrophyMgr->mMissionMedals;
     for (int i = 0; i < kMapStageCount; ++i)
         mStageStates[i] = mTrophyMgr->mRankMedalState[i];
+}
+
+bool MapScreen::IsBossLevel(int level) const
+{
+    MissionInfo* mission = mApp->mLevelParser != nullptr ? mApp->mLevelParser->GetMission(level) : nullptr;
+    return mission != nullptr && mission->IsBoss();
 }
 
 int MapScreen::GetCityStatus(int level) const
@@ -332,8 +343,7 @@ void MapScreen::ApplyVisibility()
             mCityButtons[i]->mHighlighted = false;
         if (shown)
             mCityButtons[i]->SetStatus(gMapCityPos[mStage * 11 + i], GetCityStatus(mStage * 11 + i),
-                                       mApp->mLevelParser != nullptr && mApp->mLevelParser->GetMission(mStage * 11 + i) != nullptr &&
-                                           mApp->mLevelParser->GetMission(mStage * 11 + i)->IsBoss());
+                                       IsBossLevel(mStage * 11 + i));
         mCityButtons[i]->SetVisible(shown);
     }
     for (int i = 0; i < kMapStageCount; ++i)

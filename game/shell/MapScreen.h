@@ -79,6 +79,8 @@ public:
     StageMapButton* GetCityButton(int city) const { return mCityButtons[city]; }
     WorldMapButton* GetStageButton(int stage) const { return mStageButtons[stage]; }
     ButtonWidget* GetPlayButton() const;
+    // A mission is selected and its game stands on the preview board.
+    bool HasLivePreview() const;
 
 private:
     friend class MapScreenDrawing;
@@ -92,6 +94,7 @@ private:
     void RebuildStageImage();
     void ComputeStats();
     int GetCityStatus(int level) const;
+    bool IsBossLevel(int level) const;
     int GetDoneCount(int stage) const;
     int GetLevelCount(int stage) const;
     void SlideEnd();

@@ -158,7 +158,7 @@ void MapScreen::DrawStagePicture(Graphics* g)
     for (int i = 0; i < 11; ++i)
         if (mStage >= 0 && i < GetMapOpenCityCount(levels, done))
         {
-            mCityButtons[i]->SetStatus(gMapCityPos[stage * 11 + i], GetCityStatus(stage * 11 + i), false);
+            mCityButtons[i]->SetStatus(gMapCityPos[stage * 11 + i], GetCityStatus(stage * 11 + i), IsBossLevel(stage * 11 + i));
             g->PushState();
             g->Translate(mCityButtons[i]->mX, mCityButtons[i]->mY);
             mCityButtons[i]->DrawOnMap(g);

@@ -34,6 +34,20 @@ uint32_t PixelAt(MemoryImage& image, int x, int y)
     return image.GetBits()[y * image.GetWidth() + x] & 0xFFFFFF;
 }
 
+// Blends write an opaque 255 as 254, and edge pixels of the paths are
+// smoothed: colours match within a few levels per channel.
+::testing::AssertionResult Near(uint32_t actual, uint32_t expected)
+{
+    for (int shift : {0, 8, 16})
+    {
+        const int a = static_cast<int>((actual >> shift) & 0xFF);
+        const int e = static_cast<int>((expected >> shift) & 0xFF);
+        if (a - e > 3 || e - a > 3)
+            return ::testing::AssertionFailure() << std::hex << actual << " is not near " << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Binds the world view's pictures to solid test pictures for one test and
 // unbinds them afterwards.
 class WorldArt
@@ -81,9 +95,9 @@ TEST(MapDrawing, RankZeroShowsNoStagePictureAndOneInfectedMarker)
     // No world picture: stage 0's corner shows the background.
     EXPECT_EQ(PixelAt(screen, gMapWorldPicturePos[0].mX + 2, gMapWorldPicturePos[0].mY + 2), 0x000000u);
     // Stage 0 (the first) infected, every other marker an orb.
-    EXPECT_EQ(PixelAt(screen, gMapStageMarker[0].mX, gMapStageMarker[0].mY), 0x00FF00u);
+    EXPECT_TRUE(Near(PixelAt(screen, gMapStageMarker[0].mX, gMapStageMarker[0].mY), 0x00FF00u));
     for (int i = 1; i < 12; ++i)
-        EXPECT_EQ(PixelAt(screen, gMapStageMarker[i].mX, gMapStageMarker[i].mY), 0x0000FFu) << i;
+        EXPECT_TRUE(Near(PixelAt(screen, gMapStageMarker[i].mX, gMapStageMarker[i].mY), 0x0000FFu)) << i;
     // Stage 12's marker waits for rank 12.
     EXPECT_EQ(PixelAt(screen, gMapStageMarker[12].mX, gMapStageMarker[12].mY), 0x000000u);
 }
@@ -110,8 +124,8 @@ TEST(MapDrawing, PathFromStageTenToElevenWrapsAroundTheEdges)
     const int y = ten.mY - 16;
     const uint32_t gold = 0xDFD14E;
     // Leaves at the right edge, comes back at the left edge.
-    EXPECT_EQ(PixelAt(screen, 990, y), gold);
-    EXPECT_EQ(PixelAt(screen, 40, y + (eleven.mY - y) * (40 - 28) / (eleven.mX - 28)), gold);
+    EXPECT_TRUE(Near(PixelAt(screen, 990, y), gold));
+    EXPECT_TRUE(Near(PixelAt(screen, 40, y + (eleven.mY - y) * (40 - 28) / (eleven.mX - 28)), gold));
     // Nothing on the straight line between the two markers.
     const int mx = ten.mX - (ten.mX - eleven.mX) / 4;
     const int my = ten.mY - (ten.mY - eleven.mY) / 4;

@@ -25,6 +25,7 @@
 #include "play/MissionLogic.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/MyProfileMgr.h"
+#include "shell/MainMenu.h"
 #include "streams/DataSync.h"
 #include "support/GameResourceManifest.h"
 #include "tests/support/SDLTestEvents.h"
@@ -123,15 +124,24 @@ private:
 
     void ClickMenu()
     {
-        if (mTransition != nullptr || ++mMenuUpdates < 20)
-            return;
-        // A new player (the name dialog is not part of this run), who
-        // prefers aiming at the mouse point.
+        // A new player, made while the menu slides in so that it never asks
+        // for a name (the name dialog is not part of this run), who
+        // prefers aiming at the mouse point and has seen the opening story
+        // and the first tutorial, so Adventure plays the first mission.
         if (GetCurrentProfile() == nullptr)
             mProfileMgr->SetCurrentProfile(mProfileMgr->AddProfile(LarkString("Ann"), false));
         if (BulwarkProfile* player = GetCurrentProfile())
+        {
             player->SetControlScheme(kPointScheme);
-        Click(512, 600);
+            player->SetRankUpPending(false);
+            player->SetFlag(0, true);
+        }
+        // The menu's buttons take presses once they have slid in.
+        if (mTransition != nullptr || ++mMenuUpdates < 40)
+            return;
+        // The Adventure button.
+        Widget* adventure = static_cast<MainMenu*>(mMainMenu)->GetButton(0);
+        Click(adventure->mX + adventure->mWidth / 2, adventure->mY + adventure->mHeight / 2);
         mMenuClicked = true;
     }
 
