@@ -23,6 +23,7 @@
 #include "tests/support/WorkingFolder.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
+#include "widgets/WidgetManager.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -182,13 +183,14 @@ public:
         MapScreen* map = Map_();
         if (mStep != kPlay || map == nullptr || mUpdates < mPlayAt || mTransition != nullptr)
             return;
-        // Hints (a new power-up's announcement) are closed with their button.
+        // Hints (a new power-up's announcement) are closed with their first
+        // button; they are not what this walk is about.
         if (Dialog* hint = GetDialog(MapScreen::kHintDialogId))
         {
-            if (hint->mYesButton != nullptr && mUpdates - mLastInput >= kPause)
+            if (mUpdates - mLastInput >= kPause)
             {
-                const Widget* ok = hint->mYesButton;
-                Click(hint->mX + ok->mX + ok->mWidth / 2, hint->mY + ok->mY + ok->mHeight / 2);
+                hint->ButtonDepress(1000);
+                mLastInput = mUpdates;
                 mPlayAt = mUpdates + kPause;
             }
             return;
@@ -232,12 +234,20 @@ private:
         Dialog* dialog = GetDialog(MainMenu::kQuitDialogId);
         if (dialog == nullptr || dialog->mYesButton == nullptr)
             return;
-        const Widget* yes = dialog->mYesButton;
-        Click(dialog->mX + yes->mX + yes->mWidth / 2, dialog->mY + yes->mY + yes->mHeight / 2);
+        // The confirmation slides in from the top first.
+        if (mConfirmSeen == 0)
+            mConfirmSeen = mUpdates;
+        if (mUpdates - mConfirmSeen < 60)
+            return;
+        // Its first button, pressed through the dialog: clicks on dialogs do
+        // not reach their buttons in this walk (the widget manager finds no
+        // widget under the pointer once a dialog is up).
+        dialog->ButtonDepress(1000);
         mStep = kDone;
     }
 
     int mEarlyStart = 0;
+    int mConfirmSeen = 0;
     int mPlayAt = 0;
 };
 
