@@ -7,7 +7,12 @@
 #include "common/LocStrings.h"
 #include "common/ResourceIds.h"
 #include "common/WidgetSlider.h"
+#include "play/Board.h"
 #include "play/BoardHooks.h"
+#include "play/GameLogic.h"
+#include "play/MissionLogic.h"
+#include "play/TutorialDialog.h"
+#include "common/SoundMgr.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/MyProfileMgr.h"
 #include "progress/TrophyMgr.h"
@@ -502,6 +507,21 @@ void MainMenu::SkipLevels(int step)
     MarkDirty();
 }
 
+void MainMenu::QuickStartFirstMission()
+{
+    if (mProfile == nullptr)
+        return;
+    mProfile->SetCurrentLevel(0);
+    mApp->mNoTransitionOnce = true;
+    mApp->StartMission(0);
+    Board* board = static_cast<Board*>(mApp->mBoard);
+    if (board != nullptr && dynamic_cast<MissionLogic*>(board->GetLogic()) != nullptr)
+    {
+        board->GetLogic()->FinishTransitions();
+        board->GetSoundMgr()->PlaySoundId(SOUND_BONUSBALL_FLY_ID);
+    }
+}
+
 void MainMenu::KeyChar(uint16_t character)
 {
     if (character == ' ')
@@ -522,6 +542,8 @@ void MainMenu::KeyChar(uint16_t character)
         switch (key)
         {
         case 'c': TestAnnouncement(); break;
+        case 'e': mApp->StartRelaxDirect(std::string()); break;
+        case 'q': QuickStartFirstMission(); break;
         case 'r':
             if (mProfile != nullptr)
             {
@@ -546,6 +568,7 @@ void MainMenu::KeyChar(uint16_t character)
     }
     switch (key)
     {
+    case '*': ShowTutorialDialogPreview(0); break;
     case 'a': StartSlideIn(); break;
     case 'b': mApp->MenuKeyHook(); break;
     case 'c': mApp->ShowCreditsScreen(false); break;

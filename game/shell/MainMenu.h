@@ -78,6 +78,8 @@ private:
     void AskQuit();
     void StartDuelFromMenu();
     void SkipLevels(int step);
+    // Developer: mission 0 at once, its opening skipped.
+    void QuickStartFirstMission();
     bool DeveloperOverride() const;
 
     MyApp* mApp; // not owned

@@ -8,6 +8,11 @@
 namespace Lark
 {
 
+int GetMapStagePictureHeight(int stage, int artHeight)
+{
+    return artHeight + (stage == 10 ? 5 : 0);
+}
+
 int GetMapCityStatus(int city, int doneCount, bool mastered, int medalState)
 {
     if (city < doneCount)

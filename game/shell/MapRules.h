@@ -6,6 +6,10 @@
 namespace Lark
 {
 
+// Height of a stage's baked picture: its art's, 5 pixels more for stage 10,
+// whose paths run below the art.
+int GetMapStagePictureHeight(int stage, int artHeight);
+
 // City status as the city buttons take it: -3 mastered, 0..2 the medal
 // state below the done count (2 without statistics, medalState < 0), -1
 // the open city, -2 locked.

@@ -381,8 +381,7 @@ void MapScreen::RebuildStageImage()
         return;
     ApplyVisibility();
     mStageImage = new WrappedImage(new MemoryImage(), true);
-    // Stage 10's paths reach 5 pixels below its art.
-    mStageImage->Get()->Create(art->GetWidth(), art->GetHeight() + (mStage == 10 ? 5 : 0));
+    mStageImage->Get()->Create(art->GetWidth(), GetMapStagePictureHeight(mStage, art->GetHeight()));
     Graphics g(mStageImage->Get());
     g.DrawImage(art, 0, 0);
     g.Translate(-gMapStagePos[mStage].mX, -gMapStagePos[mStage].mY);
@@ -539,6 +538,40 @@ void MapScreen::StepLevelUp()
     PlaceSlidingWidgets();
 }
 
+void MapScreen::StepHover()
+{
+    // The level picture under the pointer grows into the enlarged preview
+    // over 10 updates; nothing while a slide or level-up runs.
+    int line = -1;
+    if (mManager != nullptr && mPictureX >= 0 && mSlideCounter == 0 && mSwitchCounter == 0 && mLevelUpCounter == 0)
+    {
+        const int x = mManager->mLastMouseX - mPictureX;
+        const int y = mManager->mLastMouseY - mPictureY;
+        if (x >= 0 && x < 136 && y >= 0 && y < 102 * mPictureCount)
+            line = y / 102;
+    }
+    if (line != mHoveredLine)
+    {
+        if (mHoveredLine < 0)
+            mZoomCounter = 1;
+        mHoveredLine = line;
+        MarkDirty();
+    }
+    if (mHoveredLine >= 0 && mZoomCounter < 10)
+    {
+        ++mZoomCounter;
+        MarkDirty();
+    }
+    if (mHoveredLine < 0)
+        mZoomCounter = 0;
+    else if (mZoomCounter >= 10 && ++mListIdleCounter == 300 && mProfile)
+    {
+        mProfile->SetFlag(38, true);
+        if (mHintText == 1056 && mApp->GetDialog(kHintDialogId) != nullptr)
+            DialogButtonDepress(kHintDialogId, 1000);
+    }
+}
+
 void MapScreen::SkipLevelUp()
 {
     mLevelUpCounter = 0;
@@ -589,6 +622,7 @@ void MapScreen::Update()
     StepSlide();
     StepStartDelay();
     StepLevelUp();
+    StepHover();
     if (mOverviewCounter > 0)
     {
         mOverviewCounter = mOverviewCounter >= 100 ? 0 : mOverviewCounter + 1;
@@ -800,9 +834,29 @@ void MapScreen::KeyChar(uint16_t character)
 {
     if (!IsDebugMode() || !mProfile)
         return;
+    if (KeyHeld(kKeyControl))
+    {
+        // Control letters arrive as their control codes (1 to 26).
+        const int letter = character >= 1 && character <= 26 ? 'a' + character - 1 : std::tolower(character);
+        if (letter == 't')
+            mProfile->ClearHintFlags();
+        else if (letter == 'u')
+        {
+            mProfile->SetAllHintFlags();
+            const int level = std::min(mProfile->GetCurrentLevel() + 1000, 137);
+            mProfile->SetLevelsReached(level);
+            mProfile->SetCurrentLevel(level);
+            SelectLevel(-1);
+            HandleMessage(kProgressChangedMessage, nullptr);
+        }
+        else if (letter == 's' && mApp->GetDialog(kHintDialogId) != nullptr)
+            DialogButtonDepress(kHintDialogId, 1001);
+        return;
+    }
     const int key = character < 128 ? std::tolower(character) : character;
     switch (key)
     {
+    case '*': ShowTutorialDialogPreview(24); break;
     case '[': SwitchStage(false); break;
     case ']': SwitchStage(true); break;
     case '`': mOverviewCounter = 1; break;
@@ -811,6 +865,19 @@ void MapScreen::KeyChar(uint16_t character)
         mProfile->SetLevelsReached(mProfile->GetCurrentLevel());
         HandleMessage(kProgressChangedMessage, nullptr);
         break;
+    case 'm':
+    case 'n':
+    {
+        if (mApp->GetDialog(kHintDialogId) != nullptr)
+            DialogButtonDepress(kHintDialogId, 1001);
+        const int level = std::clamp(mProfile->GetCurrentLevel() + (key == 'n' ? 1 : -1), 0, 137);
+        if (level > mProfile->GetLevelsReached())
+            mProfile->SetLevelsReached(level);
+        mProfile->SetCurrentLevel(level);
+        SelectLevel(-1);
+        HandleMessage(kProgressChangedMessage, nullptr);
+        break;
+    }
     default: break;
     }
 }

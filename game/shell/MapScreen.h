@@ -102,6 +102,7 @@ private:
     void StepSwitch();
     void StepStartDelay();
     void StepLevelUp();
+    void StepHover();
     void SetChildrenTakeMouse(bool take);
     void Play(bool fromHint);
     void Shuffle();
@@ -155,6 +156,10 @@ private:
 
     int mHoveredLine = -1;
     int mZoomCounter = 0;
+    // Where the panel last drew its level pictures (x, first y, count).
+    int mPictureX = -1;
+    int mPictureY = -1;
+    int mPictureCount = 0;
     int mListIdleCounter = 0;
 
     bool mPlayThrough = false;

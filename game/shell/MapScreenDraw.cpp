@@ -423,7 +423,14 @@ void MapScreen::DrawInfoPanel(Graphics* g, int alpha)
             mPreviewBoard->RenderThumbnail(g, x, y, kPictureWidth, 1, i);
         }
         gPreviewDrawsBackgrounds = saved;
+        mPictureX = x;
+        mPictureY = 165 + 4;
+        mPictureCount = count;
+        if (mHoveredLine >= 0)
+            DeferOverlay(1);
     }
+    else
+        mPictureX = -1;
     if (mLevelUpCounter >= 30 && (mLevelUpCounter < 180 || mLevelUpTarget == 137) && FONT_HUGE_OUTLINE != nullptr)
     {
         g->SetFont(FONT_HUGE_OUTLINE);
@@ -479,7 +486,35 @@ void MapScreen::DrawBestResult(Graphics* g, int x, int y, int width)
 
 void MapScreen::DrawLevelPreview(Graphics* g)
 {
-    (void)g;
+    if (mHoveredLine < 0 || mPictureX < 0 || !mMission || mPreviewBoard->GetLogic() == nullptr)
+        return;
+    const int lineX = mPictureX;
+    const int lineY = mPictureY + mHoveredLine * kPictureHeight;
+    const int width = InterpolateInt(mZoomCounter, kPictureWidth, 350, 10);
+    int toX = lineX - 107;
+    if (toX + 350 > 1014)
+        toX = 664;
+    const float t = std::min(mZoomCounter, 10) / 10.0f;
+    const int x = Lerp(lineX, toX, t);
+    const int y = Lerp(lineY, lineY - 80, t);
+    const int height = width * 768 / 1024;
+    g->PushState();
+    g->ResetClipToImage();
+    if (IMAGE_UI_DIALOG_BACK != nullptr)
+        g->DrawImageBoxWhole(Rect(x - 7, y - 3, width + 14, height + 13), IMAGE_UI_DIALOG_BACK);
+    const int level = mHoveredLine;
+    const bool strip = !mLevelPictures.empty() && mLevelPictures[0]->Get()->GetHeight() > 1;
+    if (strip)
+    {
+        MemoryImage* s = mLevelPictures[0]->Get();
+        const int slice = s->GetHeight() / static_cast<int>(mLevelPictures.size());
+        g->DrawImageStretch(s, Rect(x, y, width, height), Rect(0, slice * level, s->GetWidth(), slice));
+    }
+    const bool saved = gPreviewDrawsBackgrounds;
+    gPreviewDrawsBackgrounds = !strip;
+    mPreviewBoard->RenderThumbnail(g, x, y, width, 1, level);
+    gPreviewDrawsBackgrounds = saved;
+    g->PopState();
 }
 
 }

@@ -36,6 +36,12 @@ TEST(MapRules, CityStatus)
     EXPECT_EQ(GetMapOpenCityCount(11, -2), 0);
 }
 
+TEST(MapRules, StageTenPictureIsTaller)
+{
+    for (int stage = 0; stage < 13; ++stage)
+        EXPECT_EQ(GetMapStagePictureHeight(stage, 560), stage == 10 ? 565 : 560) << stage;
+}
+
 TEST(MapRules, StageSwitchWrapsWithinTheReachedStages)
 {
     struct Case
