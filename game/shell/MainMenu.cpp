@@ -155,7 +155,16 @@ void MainMenu::BuildButtons()
         mButtons[id] = button;
     }
     for (int id = 4; id < 8; ++id)
+    {
         mButtons[id] = CreateGameButton(id, this, GetLocString(212 + id));
+        // Without a dialog skin (a screen made before loading ends) the
+        // row keeps plain buttons of the same ids.
+        if (mButtons[id] == nullptr)
+        {
+            mButtons[id] = new ButtonWidget(id, this);
+            mButtons[id]->Resize(0, 0, kMainMenuBottomWidth, 40);
+        }
+    }
     SimpleLabelButton* change = new SimpleLabelButton(FONT_ACME_NORMAL_SHADOW, GetLocString(220), 8, this, false);
     change->mLabelColors[0] = Color(0x29, 0xBA, 0xF5);
     change->mLabelColors[1] = Color(0x62, 0xF4, 0xA1);

@@ -130,9 +130,13 @@ void MapScreen::LayOutBottom()
             *slot = nullptr;
         }
     mMenuButton = CreateGameButton(kMenuButtonId, this, GetLocString(710));
-    mMenuButton->Resize(30, 32, 228, mMenuButton->mHeight);
+    if (mMenuButton == nullptr)
+        mMenuButton = new DialogButton(nullptr, kMenuButtonId, this);
+    mMenuButton->Resize(30, 32, 228, std::max(mMenuButton->mHeight, 40));
     AddWidget(mMenuButton);
     mPlayButton = CreateGameButton(kPlayButtonId, this, GetLocString(705));
+    if (mPlayButton == nullptr)
+        mPlayButton = new DialogButton(nullptr, kPlayButtonId, this);
     // The power-up row joins the bottom once it lands; the play button keeps
     // its own home meanwhile.
     mPlayButton->Resize(kPlayHomeX, 683, 170, mPlayButton->mHeight);
