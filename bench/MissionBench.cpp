@@ -82,7 +82,8 @@ public:
     }
     bool InPlay() const
     {
-        return mLogic->GetLevel() != nullptr && mLogic->GetLevel()->GetPlayState() == LevelInstance::kShotInPlay;
+        return mLogic->GetLevel() != nullptr &&
+               mLogic->GetLevel()->GetPlayState() == LevelInstance::kShotInPlay;
     }
 
     Board mBoard{nullptr};
@@ -107,10 +108,12 @@ void BM_MissionStepBusiestLevel(benchmark::State& state)
         // Every 300 steps (or when the shot ended) the round starts over,
         // so that every measured step is one of a shot in play.
         int steps = 0;
+        int restarts = 0;
         for (auto _ : state)
         {
             if (++steps % 300 == 0 || !bench.InPlay())
             {
+                ++restarts;
                 state.PauseTiming();
                 bench.mLogic->Restart(false);
                 bench.Launch();
@@ -119,6 +122,9 @@ void BM_MissionStepBusiestLevel(benchmark::State& state)
             bench.mBoard.Update();
         }
         state.counters["objects"] = static_cast<double>(bench.mLogic->GetLevel()->GetObjects().size());
+        // Steps per round start: near 300 when every measured step had its
+        // shot in flight.
+        state.counters["steps_per_start"] = restarts > 0 ? static_cast<double>(steps) / restarts : steps;
         state.SetLabel(file);
     }
     std::filesystem::current_path(previous, error);

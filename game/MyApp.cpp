@@ -14,6 +14,7 @@
 #include "play/BoardHooks.h"
 #include "play/GameLogic.h"
 #include "play/GamePad.h"
+#include "play/ReplayDetails.h"
 #include "play/TutorialDialog.h"
 #include "scenery/BackgroundMgr.h"
 #include "shell/ServiceLayer.h"
@@ -104,6 +105,8 @@ void MyApp::Construct()
     GetProgressServices().mApp = this;
     GetProgressServices().mLevels = mLevelParser;
     GetProgressServices().mLeaderboard = mLeaderboardMgr;
+    // Replay headers name relax and duel games after their level's rank.
+    gReplayLevelList = mLevelParser;
     // The version text is empty here, so the title ends in a blank.
     mTitle = FormatLarkString("Glimmer Fall %s", "");
     mProfileMgr->mTopmostOnly = true;
@@ -122,6 +125,8 @@ MyApp::~MyApp()
     ProcessDeferredDeletions();
     RemoveGameHooks();
     GetProgressServices() = ProgressServices();
+    if (gReplayLevelList == mLevelParser)
+        gReplayLevelList = nullptr;
     delete mLeaderboardMgr;
     delete mLevelParser;
     delete mNetMgr;

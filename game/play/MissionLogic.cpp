@@ -5,9 +5,11 @@
 
 #include "ParticleSystem.h"
 #include "SimpleParticle.h"
+#include "app/LarkAppBase.h"
 #include "common/ResourceIds.h"
 #include "effects/BeginMissionTransition.h"
 #include "effects/ParticleMgr.h"
+#include "files/FileUtil.h"
 #include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
 #include "levels/LevelParser.h"
@@ -22,8 +24,6 @@
 #include "progress/ProfileRecord.h"
 #include "scenery/BackgroundMgr.h"
 #include "text/StringFormat.h"
-#include "app/LarkAppBase.h"
-#include "files/FileUtil.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -46,6 +46,7 @@ constexpr int kRestartButtonText = 100;
 constexpr int kMenuButtonText = 4;
 constexpr int kRoundStartDelay = 30;
 constexpr int kLastChallenge = 20;
+constexpr int kNoCatchUpMs = 500;
 
 const char* const kBackgroundFolder = "levels/backgrounds/";
 
@@ -131,6 +132,7 @@ void MissionLogic::ShowLoadErrorOnBoard(const LarkString& message)
 void MissionLogic::BeginPlay()
 {
     ResetState(true);
+    mAttemptRecorded = false;
     if (BulwarkProfile* profile = GetBulwarkProfile())
         profile->mHintCounter = 0;
     mRounds.clear();
@@ -253,7 +255,12 @@ void MissionLogic::OnTransitionDone()
     LarkAppBase* app = GetAppBase();
     bool offer = false;
     if (mMode == kModeChallenge && mCurrentRound == 0)
+    {
         offer = true;
+        // The power-up choice appears at once: no catching up behind it.
+        if (app != nullptr)
+            app->mCatchUpSuppressMs = kNoCatchUpMs;
+    }
     else if (mOfferPowerupsAtStart || mMode == kModeMissionRun)
     {
         mOfferPowerupsAtStart = false;
@@ -504,23 +511,26 @@ void MissionLogic::ShowOutOfBallsNotice(bool evenAttempts)
     LarkAppBase* app = GetAppBase();
     if (app == nullptr)
         return;
-    TutorialDialog* notice = new TutorialDialog(kOutOfBallsText,
-                                                mMode == kModeMission ? kRestartButtonText : kMenuButtonText, -1);
+    TutorialDialog* notice =
+        new TutorialDialog(kOutOfBallsText, mMode == kModeMission ? kRestartButtonText : kMenuButtonText, -1);
     notice->mId = kOutOfBallsDialog;
     if (evenAttempts)
         notice->mExtraTextId = kOutOfBallsExtraText;
     notice->Show();
-    notice->mDialogListener = this;
-    if (mBoard != nullptr && app->mWidgetManager != nullptr)
-        app->mWidgetManager->SetFocus(notice);
+    // The board answers it (and passes the answer on to the game it holds
+    // then), so the notice never outlives its listener.
+    AddWidget(notice);
 }
 
 void MissionLogic::RecordAbandonedAttempt()
 {
-    if (IsReplayPlayback() || mMode != kModeMission || mLevelEnded || !mMission)
+    if (IsReplayPlayback() || mMode != kModeMission || mLevelEnded || !mMission || mAttemptRecorded)
         return;
     if (mShotsUsed < GetBallAllowance() / 2)
         return;
+    // Leaving a game reaches here twice (the quit, then the board's
+    // detach): one play is one attempt.
+    mAttemptRecorded = true;
     if (BulwarkProfile* profile = GetBulwarkProfile())
         profile->CountMissionAttempt(mMission.Get(), false);
 }
@@ -868,7 +878,8 @@ bool MissionLogic::HasStarted()
 {
     if (mMode != kModeMissionRun)
         return GameLogic::HasStarted();
-    return !(mLevel && mLevel->GetShotsTaken() <= 1 && mLevel->GetPlayState() == LevelInstance::kWaitingForShot);
+    return !(mLevel && mLevel->GetShotsTaken() <= 1 &&
+             mLevel->GetPlayState() == LevelInstance::kWaitingForShot);
 }
 
 void MissionLogic::AfterLoad()
@@ -883,8 +894,9 @@ void MissionLogic::AfterLoad()
     }
     else
     {
-        MissionInfo* current = levels != nullptr && profile != nullptr ? levels->GetMission(profile->GetCurrentLevel())
-                                                                       : nullptr;
+        MissionInfo* current = levels != nullptr && profile != nullptr
+                                   ? levels->GetMission(profile->GetCurrentLevel())
+                                   : nullptr;
         if (current == nullptr)
             current = mMission.Get();
         name = current != nullptr ? current->GetBackground() : std::string();

@@ -172,7 +172,11 @@ public:
     int GetRecordScore() const { return mRecordScore; }
     InterfaceMgr* GetInterface() const;
     // Developer and test set-up.
-    void SetShots(int used, int taken) { mShotsUsed = used; mShotsTaken = taken; }
+    void SetShots(int used, int taken)
+    {
+        mShotsUsed = used;
+        mShotsTaken = taken;
+    }
     void SetProfileLevel(int level) { mProfileLevel = level; }
     void SetMissionScore(int score) { mMissionScore = score; }
     void SetNoviceCounts(int moves, int vertical, int hits, int hard);
@@ -241,6 +245,7 @@ private:
     int mEndCountdown = 0;
     bool mMissionOver = false;
     bool mEndDialogShown = false;
+    bool mAttemptRecorded = false; // this play's abandoned attempt is counted
     // The player's record of this mission as loaded (LoadRecord): best
     // shots (-1 none) and best score.
     int mRecordShots = -1;

@@ -30,8 +30,8 @@ struct LevelStartHint
     int mText;
 };
 constexpr LevelStartHint kLevelStartHints[] = {
-    {0, 13, 1035}, {1, 14, 1036}, {2, 36, 1037}, {3, 15, 1038}, {4, 16, 1039},
-    {5, 17, 1040}, {10, 7, 1027}, {16, 12, 1028},
+    {0, 13, 1035}, {1, 14, 1036}, {2, 36, 1037}, {3, 15, 1038},
+    {4, 16, 1039}, {5, 17, 1040}, {10, 7, 1027}, {16, 12, 1028},
 };
 constexpr int kSpawnIntroHintLevel = 16;
 constexpr int kMedalTargetsText = 1036;
@@ -110,7 +110,8 @@ bool MissionLogic::CheckControlHints()
 bool MissionLogic::CheckLastBallHint()
 {
     BulwarkProfile* profile = GetBulwarkProfile();
-    if (profile == nullptr || profile->TestFlag(kLastBallFlag) || mMode != kModeMission || profile->mHintCounter >= 1)
+    if (profile == nullptr || profile->TestFlag(kLastBallFlag) || mMode != kModeMission ||
+        profile->mHintCounter >= 1)
         return false;
     LarkAppBase* app = GetAppBase();
     if (app == nullptr)

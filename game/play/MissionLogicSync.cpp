@@ -57,7 +57,8 @@ void CheckFields(const MissionFields& f, const MissionInfo* mission, bool savedF
     if (f.mShotsUsed < 0 || f.mShotsUsed > allowance)
         ThrowOakException("Mission game: %d shots of %d", int(f.mShotsUsed), allowance);
     if (f.mRoundStartShots > allowance)
-        ThrowOakException("Mission game: round started after %d shots of %d", int(f.mRoundStartShots), allowance);
+        ThrowOakException("Mission game: round started after %d shots of %d", int(f.mRoundStartShots),
+                          allowance);
     if (f.mEndCountdown > MissionLogic::kEndCountdown)
         ThrowOakException("Mission game: end countdown %d", int(f.mEndCountdown));
     if (savedForm && (f.mProfileLevel < 0 || f.mProfileLevel > kMaxProfileLevel))

@@ -67,7 +67,8 @@ bool PreviewFilesAllowed()
     const std::string cache = GetCacheDir();
     if (userData.empty() || cache.compare(0, userData.size(), userData) != 0)
     {
-        TracePrintf("Previews are not written: the cache folder %s is not in the user data folder\n", cache.c_str());
+        TracePrintf("Previews are not written: the cache folder %s is not in the user data folder\n",
+                    cache.c_str());
         return false;
     }
     return true;
@@ -218,7 +219,8 @@ bool MissionLogic::KeyChar(int ch)
 bool MissionLogic::DeveloperKey(int ch)
 {
     LarkAppBase* app = GetAppBase();
-    const bool shift = app != nullptr && app->mWidgetManager != nullptr && app->mWidgetManager->mKeyDown[kKeyShift];
+    const bool shift =
+        app != nullptr && app->mWidgetManager != nullptr && app->mWidgetManager->mKeyDown[kKeyShift];
     if (ch == kCtrlB && shift)
     {
         if (gMissionChangedByKey)

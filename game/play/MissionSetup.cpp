@@ -69,31 +69,76 @@ void InstallAppHooks()
     MissionLogic::Hooks& h = MissionLogic::sHooks;
     h.mProfile = []() -> BulwarkProfile* { return LiveApp() ? LiveApp()->GetCurrentProfile() : nullptr; };
     h.mLevels = []() -> LevelParser* { return LiveApp() ? LiveApp()->mLevelParser : nullptr; };
-    h.mQuitToMainMenu = [] { if (LiveApp()) LiveApp()->QuitToMainMenu(); };
-    h.mShowMap = [] { if (LiveApp()) LiveApp()->ShowMapScreen(false, true); };
-    h.mShowStory = [](int rank) { if (LiveApp()) LiveApp()->ShowStoryScreen(rank, 0); };
-    h.mPlayMusicTrack = [](int track, bool restart) { if (LiveApp()) LiveApp()->PlayMusicTrack(track, restart); };
-    h.mScheduleMusic = [](int updates, int track, bool restart) {
+    h.mQuitToMainMenu = []
+    {
+        if (LiveApp())
+            LiveApp()->QuitToMainMenu();
+    };
+    h.mShowMap = []
+    {
+        if (LiveApp())
+            LiveApp()->ShowMapScreen(false, true);
+    };
+    h.mShowStory = [](int rank)
+    {
+        if (LiveApp())
+            LiveApp()->ShowStoryScreen(rank, 0);
+    };
+    h.mPlayMusicTrack = [](int track, bool restart)
+    {
+        if (LiveApp())
+            LiveApp()->PlayMusicTrack(track, restart);
+    };
+    h.mScheduleMusic = [](int updates, int track, bool restart)
+    {
         if (LiveApp())
             LiveApp()->ScheduleMusic(updates, track, restart);
     };
     h.mMusicVolume = [] { return LiveApp() ? LiveApp()->GetMusicVolume() : 1.0; };
-    h.mPowerupDialogNoSlide = [] { if (LiveApp()) LiveApp()->mPowerupDialogNoSlideOnce = true; };
+    h.mPowerupDialogNoSlide = []
+    {
+        if (LiveApp())
+            LiveApp()->mPowerupDialogNoSlideOnce = true;
+    };
     h.mScreenTransitionRunning = [] { return LiveApp() != nullptr && LiveApp()->mTransition != nullptr; };
     h.mChallengeNumber = [] { return LiveApp() ? LiveApp()->mChallengeNumber : 1; };
-    h.mSetChallengeNumber = [](int n) { if (LiveApp()) LiveApp()->mChallengeNumber = n; };
-    h.mKillAllDialogs = [] { if (LiveApp()) LiveApp()->KillAllDialogs(); };
-    h.mReloadLevels = [] { if (LiveApp()) LiveApp()->LoadLevels(); };
+    h.mSetChallengeNumber = [](int n)
+    {
+        if (LiveApp())
+            LiveApp()->mChallengeNumber = n;
+    };
+    h.mKillAllDialogs = []
+    {
+        if (LiveApp())
+            LiveApp()->KillAllDialogs();
+    };
+    h.mReloadLevels = []
+    {
+        if (LiveApp())
+            LiveApp()->LoadLevels();
+    };
 
     GameLogic::AppHooks& g = GameLogic::sHooks;
     if (!g.mMakeHintDialog)
         InstallHintDialogHooks();
     if (!g.mStartBoard)
-        g.mStartBoard = [](bool fresh) { if (LiveApp()) LiveApp()->StartBoard(fresh); };
+        g.mStartBoard = [](bool fresh)
+        {
+            if (LiveApp())
+                LiveApp()->StartBoard(fresh);
+        };
     if (!g.mQuitToMainMenu)
-        g.mQuitToMainMenu = [] { if (LiveApp()) LiveApp()->QuitToMainMenu(); };
+        g.mQuitToMainMenu = []
+        {
+            if (LiveApp())
+                LiveApp()->QuitToMainMenu();
+        };
     if (!g.mPlayMusicTrack)
-        g.mPlayMusicTrack = [](int track) { if (LiveApp()) LiveApp()->PlayMusicTrack(track, false); };
+        g.mPlayMusicTrack = [](int track)
+        {
+            if (LiveApp())
+                LiveApp()->PlayMusicTrack(track, false);
+        };
     if (gCurrentPlayerLink == nullptr)
         gCurrentPlayerLink = CurrentPlayerLink;
 }

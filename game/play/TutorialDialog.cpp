@@ -489,11 +489,15 @@ void TutorialDialog::KeyChar(uint16_t character)
         return;
     case 'T':
         ButtonDepress(kFirstButtonId);
-        // Every hint flag of the profile (the hint flags are 0..63).
+        // Every flag of the profile but 33, which is no hint's (as the
+        // profile's own "set all hint flags" does).
         if (profile != nullptr)
         {
             for (int flag = 0; flag < 64; ++flag)
-                profile->SetFlag(flag, true);
+            {
+                if (flag != 33)
+                    profile->SetFlag(flag, true);
+            }
         }
         return;
     case '{':

@@ -1,8 +1,9 @@
 // The mission mode on a real board and the data set's level files: shots
 // against the ball allowance, winning and failing per mode, restarts, the
 // player's attempts, the hints for new players, and the saved form.
-#include "GameBench.h"
+#include "play/MissionLogic.h"
 #include "FileTestFolder.h"
+#include "GameBench.h"
 #include "core/OakException.h"
 #include "files/PathUtil.h"
 #include "graphics/Color.h"
@@ -11,14 +12,14 @@
 #include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
 #include "levels/MissionInfo.h"
+#include "objects/Paddle.h"
 #include "play/Board.h"
 #include "play/InterfaceMgr.h"
-#include "play/MissionLogic.h"
 #include "play/MissionSetup.h"
 #include "play/PlayerProfileLink.h"
 #include "play/TutorialDialog.h"
-#include "objects/Paddle.h"
 #include "progress/BulwarkProfile.h"
+#include "scenery/BackgroundMgr.h"
 #include "streams/DataSync.h"
 #include "tests/support/SkinTestApp.h"
 #include "tests/support/WorkingFolder.h"
@@ -59,7 +60,8 @@ public:
 // A mission of the data set's level files (or of missing ones) with its
 // targets set as given; the ball balance of mode 1 leaves balls 7 with
 // gold 3 and silver 4.
-RefPtr<MissionInfo> MakeMission(const std::vector<std::string>& files, int gold = 3, int silver = 4, int balls = 7)
+RefPtr<MissionInfo> MakeMission(const std::vector<std::string>& files, int gold = 3, int silver = 4,
+                                int balls = 7)
 {
     RefPtr<MissionInfo> mission(new MissionInfo());
     mission->SetId("test_mission");
@@ -158,7 +160,8 @@ TEST(MissionLogic, StartBuildsEveryRoundAndTheFirstShotTakesOneBall)
         for (int i = 1; i < 3; ++i)
         {
             ASSERT_NE(logic->GetRoundLevel(i), nullptr);
-            EXPECT_EQ(logic->GetRoundLevel(i)->GetFilePath().empty(), mode == GameLogic::kModeMissionRun) << i;
+            EXPECT_EQ(logic->GetRoundLevel(i)->GetFilePath().empty(), mode == GameLogic::kModeMissionRun)
+                << i;
         }
         EXPECT_EQ(logic->GetShotsUsed(), 1);
         EXPECT_EQ(logic->GetShotsTakenCount(), 1);
@@ -187,16 +190,16 @@ TEST(MissionLogic, PrepareNextShotAgainstTheAllowance)
     {
         int mode;
         int used;
-        bool lastBallWin;  // the round before was won with the last ball
+        bool lastBallWin; // the round before was won with the last ball
         bool expected;
         int usedAfter;
         bool failed;
     };
     const Case cases[] = {
         {GameLogic::kModeMission, 3, false, true, 4, false},
-        {GameLogic::kModeMission, 6, false, true, 7, false},     // the last ball
-        {GameLogic::kModeMission, 7, false, false, 7, true},     // out of balls
-        {GameLogic::kModeMission, 7, true, true, 7, false},      // the extra shot
+        {GameLogic::kModeMission, 6, false, true, 7, false}, // the last ball
+        {GameLogic::kModeMission, 7, false, false, 7, true}, // out of balls
+        {GameLogic::kModeMission, 7, true, true, 7, false},  // the extra shot
         {GameLogic::kModeChallenge, 7, false, false, 7, true},
         {GameLogic::kModeChallenge, 7, true, true, 7, false},
         {GameLogic::kModeMissionRun, 7, false, false, 7, true},
@@ -228,7 +231,8 @@ TEST(MissionLogic, ARoundWonWithTheLastBallAllowsExactlyOneMoreShotAfterItsHint)
 {
     MissionBench bench;
     bench.mProfile->ClearFlag(26);
-    MissionLogic* logic = bench.Start(MakeMission({"first_light.bin", "twin_falls.bin"}).Get(), GameLogic::kModeChallenge);
+    MissionLogic* logic =
+        bench.Start(MakeMission({"first_light.bin", "twin_falls.bin"}).Get(), GameLogic::kModeChallenge);
     logic->SetShots(7, 7);
     logic->OnLevelComplete();
     EXPECT_TRUE(logic->IsExtraShotPending());
@@ -300,18 +304,20 @@ TEST(MissionLogic, QuittingCountsAnAttemptFromHalfTheAllowanceOn)
         ASSERT_EQ(logic->GetShotLimit(), 7);
         logic->SetShots(shots, shots);
         logic->OnQuitGame();
+        logic->Detach();
         ProfileRecord* record = bench.mProfile->FindMissionRecord(mission->GetId(), false);
-        EXPECT_EQ(record != nullptr ? record->mAttempts : 0, shots >= 3 ? 1 : 0) << shots;
+        EXPECT_EQ(record != nullptr ? record->mAttempts : 0, shots >= 3 ? 1 : 0)
+            << shots << ": the quit and the detach count once";
     }
 }
 
 TEST(MissionLogic, RestartOfRoundThreeBringsBackItsStartScoreAndShots)
 {
     MissionBench bench;
-    MissionLogic* logic =
-        bench.Start(MakeMission({"first_light.bin", "twin_falls.bin", "stone_garden.bin", "first_light.bin"}, 3, 4, 20)
-                        .Get(),
-                    GameLogic::kModeChallenge);
+    MissionLogic* logic = bench.Start(
+        MakeMission({"first_light.bin", "twin_falls.bin", "stone_garden.bin", "first_light.bin"}, 3, 4, 20)
+            .Get(),
+        GameLogic::kModeChallenge);
     for (int round = 0; round < 3; ++round)
     {
         logic->SetShots(logic->GetShotsUsed() + 2, logic->GetShotsTakenCount() + 2);
@@ -346,9 +352,9 @@ TEST(MissionLogic, OutOfBallsNoticeByModeAndAttempts)
         bool extra;
     };
     const Case cases[] = {
-        {GameLogic::kModeMission, 1, 1, true, 100, true},   // the second attempt: even
+        {GameLogic::kModeMission, 1, 1, true, 100, true}, // the second attempt: even
         {GameLogic::kModeMission, 0, 1, true, 100, false},
-        {GameLogic::kModeMission, 1, 0, true, 100, false},  // no level reached yet
+        {GameLogic::kModeMission, 1, 0, true, 100, false}, // no level reached yet
         {GameLogic::kModeMissionRun, 1, 1, true, 4, false},
         {GameLogic::kModeChallenge, 1, 1, false, 0, false},
     };
@@ -370,6 +376,14 @@ TEST(MissionLogic, OutOfBallsNoticeByModeAndAttempts)
         EXPECT_EQ(notice->mTextId, 98);
         EXPECT_EQ(notice->mButtonTextId, c.button);
         EXPECT_EQ(notice->mExtraTextId, c.extra ? 99 : -1);
+        if (c.mode != GameLogic::kModeMission)
+            continue;
+        // Its button starts the mission again, its first shot ready.
+        bench.mBoard->DialogButtonDepress(MissionLogic::kOutOfBallsDialog, Dialog::kFirstButtonId);
+        EXPECT_EQ(bench.Top(MissionLogic::kOutOfBallsDialog), nullptr);
+        EXPECT_FALSE(logic->IsFinished());
+        EXPECT_EQ(logic->GetCurrentRound(), 0);
+        EXPECT_EQ(logic->GetShotsUsed(), 1);
     }
 }
 
@@ -391,8 +405,8 @@ TEST(MissionLogic, TheLastRoundsResultGoesIntoTheProfileByMode)
     struct Case
     {
         int mode;
-        int recordShots;   // the mission record's best shots (rounds in mode 6)
-        int reached;       // levels reached afterwards
+        int recordShots; // the mission record's best shots (rounds in mode 6)
+        int reached;     // levels reached afterwards
     };
     const Case cases[] = {
         {GameLogic::kModeMission, 3, 1},
@@ -422,7 +436,8 @@ TEST(MissionLogic, TheLastRoundsResultGoesIntoTheProfileByMode)
 TEST(MissionLogic, DeveloperKeysKeepTheirLimits)
 {
     MissionBench bench;
-    MissionLogic* logic = bench.Start(MakeMission({"first_light.bin"}, 3, 4, 1).Get(), GameLogic::kModeChallenge);
+    MissionLogic* logic =
+        bench.Start(MakeMission({"first_light.bin"}, 3, 4, 1).Get(), GameLogic::kModeChallenge);
     EXPECT_FALSE(logic->KeyChar('a')) << "no developer switch";
     EXPECT_EQ(logic->GetShotLimit(), 1);
     bench.mApp.mDebugKeys = true;
@@ -454,10 +469,11 @@ TEST(MissionHints, LevelStartHintByMissionIndex)
     struct Case
     {
         int profileLevel;
-        int text;  // -1: none
+        int text; // -1: none
     };
-    const Case cases[] = {{0, 1035}, {1, 1036}, {2, 1037}, {3, 1038}, {4, 1039}, {5, 1040}, {6, -1}, {7, -1},
-                          {8, -1},   {9, -1},   {10, 1027}, {11, -1}, {12, -1}, {13, -1}, {14, -1}, {15, -1}};
+    const Case cases[] = {{0, 1035}, {1, 1036}, {2, 1037}, {3, 1038}, {4, 1039},  {5, 1040},
+                          {6, -1},   {7, -1},   {8, -1},   {9, -1},   {10, 1027}, {11, -1},
+                          {12, -1},  {13, -1},  {14, -1},  {15, -1}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.profileLevel);
@@ -465,7 +481,8 @@ TEST(MissionHints, LevelStartHintByMissionIndex)
         bench.mProfile->ClearHintFlags();
         bench.mProfile->SetLevelsReached(c.profileLevel);
         bench.mProfile->SetCurrentLevel(c.profileLevel);
-        MissionLogic* logic = new MissionLogic(bench.mBoard, GameLogic::kModeMission, MakeMission({"first_light.bin"}).Get());
+        MissionLogic* logic =
+            new MissionLogic(bench.mBoard, GameLogic::kModeMission, MakeMission({"first_light.bin"}).Get());
         bench.mLogic = logic;
         ASSERT_EQ(logic->GetProfileLevel(), c.profileLevel);
         bench.mBoard->StartGame(logic);
@@ -652,14 +669,17 @@ TEST(MissionSync, TheSavedFormRoundTripsAndRefusesFieldsOutOfRange)
     struct Bad
     {
         const char* what;
-        size_t offset;  // from the start; a value past the end counts back
+        size_t offset; // from the start; a value past the end counts back
         int value;
         int bytes;
     };
     const size_t b = BaseLength(bench.mBoard) + 1;
-    const Bad bads[] = {{"round", b, 3, 2},                {"round-start shots", b + 2, 8, 2},
-                        {"countdown", b + 4, 51, 2},       {"shots used", b + 10, 8, 2},
-                        {"negative shots", b + 10, -1, 2}, {"mission index", bytes.size() - 4, 138, 4}};
+    const Bad bads[] = {{"round", b, 3, 2},
+                        {"round-start shots", b + 2, 8, 2},
+                        {"countdown", b + 4, 51, 2},
+                        {"shots used", b + 10, 8, 2},
+                        {"negative shots", b + 10, -1, 2},
+                        {"mission index", bytes.size() - 4, 138, 4}};
     EXPECT_NO_THROW(Read(*copy, bytes));
     for (const Bad& bad : bads)
     {
@@ -695,6 +715,51 @@ TEST(MissionSync, TheSnapshotFormRoundTripsWithTheDisplayAndRefusesADamagedDispl
     damaged[damaged.size() - 1] = 0;
     EXPECT_THROW(Read(*logic, damaged), OakException);
     EXPECT_EQ(logic->GetShotsUsed(), 4);
+    // The display's record ends with its shown score (4 bytes) just before
+    // the mission's fields; a negative score is refused too.
+    damaged = bytes;
+    for (size_t i = damaged.size() - 13 - 4; i < damaged.size() - 13; ++i)
+        damaged[i] = 0xFF;
+    EXPECT_THROW(Read(*logic, damaged), OakException);
+    EXPECT_EQ(logic->GetShotsUsed(), 4);
+}
+
+TEST(MissionLogic, CuesAndPowerupHintsByRoundAndMission)
+{
+    MissionBench bench;
+    MissionLogic* logic = bench.Start(MakeMission(kThreeLevels, 3, 4, 20).Get(), GameLogic::kModeMission);
+    EXPECT_TRUE(logic->CanPlayCue(1));
+    EXPECT_TRUE(logic->CanPlayCue(2));
+    EXPECT_TRUE(logic->AllowsPowerupHint());
+    for (int round = 0; round < 2; ++round)
+    {
+        logic->OnLevelComplete();
+        logic->FinishTransitions();
+    }
+    ASSERT_EQ(logic->GetCurrentRound(), 2);
+    EXPECT_FALSE(logic->CanPlayCue(2)) << "from round 2 on";
+    BackgroundMgr::SetScrollY(2.0f);
+    EXPECT_FALSE(logic->AllowsPowerupHint()) << "away from the first round's screen";
+    logic->SetProfileLevel(132);
+    EXPECT_TRUE(logic->CanPlayCue(1));
+    EXPECT_FALSE(logic->CanPlayCue(3)) << "late missions play only cue 1";
+    BackgroundMgr::SetScrollY(0.0f);
+}
+
+TEST(MissionPreviews, RoundLevelsForAPreviewAreBuiltOnce)
+{
+    MissionBench bench;
+    RefPtr<MissionLogic> preview(
+        new MissionLogic(bench.mBoard, GameLogic::kModeMission, MakeMission(kThreeLevels).Get()));
+    preview->BuildRoundLevels();
+    ASSERT_EQ(preview->GetRoundCount(), 3);
+    LevelInstance* first = preview->GetRoundLevel(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->GetObjects().empty());
+    preview->BuildRoundLevels();
+    EXPECT_EQ(preview->GetRoundLevel(0), first);
+    EXPECT_FALSE(preview->HasAnimatedPreview()) << "the data set's levels hold nothing that moves";
+    preview->UpdatePreview();
 }
 
 TEST(MissionSync, AStreamBefore109HasNoPerfectFlag)
