@@ -7,6 +7,7 @@
 #include "common/LocStrings.h"
 #include "common/ResourceIds.h"
 #include "dialogs/IconButton.h"
+#include "dialogs/PowerupWidget.h"
 #include "dialogs/StageMapButton.h"
 #include "dialogs/WorldMapButton.h"
 #include "levels/LevelInfo.h"
@@ -139,7 +140,16 @@ void MapScreen::LayOutBottom()
         mPlayButton = new DialogButton(nullptr, kPlayButtonId, this);
     // The power-up row joins the bottom once it lands; the play button keeps
     // its own home meanwhile.
-    mPlayButton->Resize(kPlayHomeX, 683, 170, mPlayButton->mHeight);
+    if (mPowerups == nullptr)
+    {
+        mPowerups = new PowerupWidget(mApp, mProfile.Get(), 0);
+        AddWidget(mPowerups);
+    }
+    const int width = mPowerups->mWidth;
+    const int x = width > 349 ? 28 + (800 - 28 - width) / 2 : 460 - width / 2;
+    mPowerupsHomeY = 745 - mPowerups->mHeight;
+    mPowerups->Resize(x, mPowerupsHomeY, width, mPowerups->mHeight);
+    mPlayButton->Resize(std::max(kPlayHomeX, x + width - 5), 683, 170, mPlayButton->mHeight);
     mPlayHomeY = 683;
     AddWidget(mPlayButton);
     PlaceSlidingWidgets();
@@ -156,6 +166,8 @@ void MapScreen::PlaceSlidingWidgets()
         t = mStage < 0 ? 0 : kSlideFrames;
     if (mPlayButton != nullptr)
         mPlayButton->Move(mPlayButton->mX, InterpolateInt(t, kBelowScreenY, mPlayHomeY, kSlideFrames));
+    if (mPowerups != nullptr)
+        mPowerups->Move(mPowerups->mX, InterpolateInt(t, kBelowScreenY, mPowerupsHomeY, kSlideFrames));
 }
 
 bool MapScreen::HasLivePreview() const
@@ -294,6 +306,8 @@ void MapScreen::UpdateSelectedMission()
         mRecord = mProfile ? mProfile->FindMissionRecord(mission->GetId(), false) : nullptr;
         mission->ApplyBallBalance();
         mPowerupHidden = mission->IsBoss();
+        if (mPowerups != nullptr)
+            mPowerups->SetHidden(mPowerupHidden);
         LoadLevelPictures();
     }
     else
@@ -303,6 +317,8 @@ void MapScreen::UpdateSelectedMission()
         mRecord = nullptr;
         mCity = -1;
         mPowerupHidden = false;
+        if (mPowerups != nullptr)
+            mPowerups->SetHidden(false);
         if (mPreviewBoard != nullptr)
             mPreviewBoard->SetLogic(nullptr);
     }
@@ -644,8 +660,19 @@ void MapScreen::Update()
 
 void MapScreen::Play(bool fromHint)
 {
-    if (!fromHint && mPlayThrough)
-        mPlayThrough = false;
+    if (!fromHint)
+    {
+        int free = -1;
+        if (mPlayThrough)
+            mPlayThrough = false;
+        else if (mPowerups != nullptr && mPowerups->FindFreeButton(free) && !mPowerups->mHidden && mProfile &&
+                 !mProfile->HasReachedAllLevels())
+        {
+            // A reminder that a power-up may still be chosen.
+            ShowTutorialDialog(mPowerups->GetLimit() > 1 ? 731 : 730);
+            return;
+        }
+    }
     mApp->StartAdventure();
 }
 
@@ -735,6 +762,18 @@ bool MapScreen::AnnouncePowerup()
         std::vector<PowerupBits> unlocked;
         mApp->mLevelParser->GetPowerupsUnlockedAt(mProfile->GetCurrentLevel(), unlocked);
         mPowerupQueue.assign(unlocked.rbegin(), unlocked.rend());
+        int fresh = 0;
+        PowerupBits only = 0;
+        for (PowerupBits bit : unlocked)
+            if (!mProfile->TestNoticeBits(static_cast<int>(bit)))
+            {
+                ++fresh;
+                only = bit;
+                if (bit == 0x1000000 && mPowerups != nullptr)
+                    mPowerups->ClearSelection();
+            }
+        if (fresh == 1 && mPowerups != nullptr && only != 0x1000000)
+            mPowerups->SelectPowerup(only);
     }
     while (!mPowerupQueue.empty())
     {

@@ -23,6 +23,7 @@ class IconButton;
 class MemoryImage;
 class MissionInfo;
 class MyApp;
+class PowerupWidget;
 class ProfileRecord;
 class StageMapButton;
 class TrophyMgr;
@@ -182,6 +183,8 @@ private:
     IconButton* mWorldButton = nullptr;
     IconButton* mShuffleButton = nullptr;
     IconButton* mWorldShuffleButton = nullptr;
+    PowerupWidget* mPowerups = nullptr; // the power-up row, made once
+    int mPowerupsHomeY = 676;
     int mPlayHomeY = 683;
     bool mStageButtonsPlaced = false;
 };

@@ -8,6 +8,7 @@
 #include "common/LocStrings.h"
 #include "common/ResourceIds.h"
 #include "dialogs/IconButton.h"
+#include "dialogs/PowerupWidget.h"
 #include "dialogs/StageMapButton.h"
 #include "dialogs/WorldMapButton.h"
 #include "levels/MissionInfo.h"
@@ -200,7 +201,7 @@ void MapScreen::DrawStageLayer(Graphics* g)
         g->DrawImage(picture, pos.mX, pos.mY);
     if (Image* tile = IMAGE_MAP_BOTTOM_TILE)
     {
-        const int top = mHeight + (mPlayButton != nullptr ? mPlayButton->mY - mPlayHomeY : 0) - tile->GetHeight();
+        const int top = mHeight + (mPowerups != nullptr ? mPowerups->mY - mPowerupsHomeY : 0) - tile->GetHeight();
         g->DrawImageStretchWhole(tile, 0, top, mWidth, tile->GetHeight());
     }
     g->PopState();
@@ -224,7 +225,7 @@ void MapScreen::DrawBossNotice(Graphics* g)
     g->SetColor(Color(0xFF, 0, 0));
     const LarkString text = GetLocString(707);
     const int width = font->StringWidth(text);
-    const int y = (mPlayButton != nullptr ? mPlayButton->mY : 683) + font->GetAscent();
+    const int y = (mPowerups != nullptr ? mPowerups->mY : 676) + font->GetAscent();
     g->DrawString(text, 424 - width / 2, y);
 }
 

@@ -205,6 +205,16 @@ public:
 private:
     void OnBoard()
     {
+        // A reminder that a power-up may be chosen: play on.
+        if (Dialog* hint = GetDialog(MapScreen::kHintDialogId))
+        {
+            if (mMapScreen != nullptr)
+            {
+                hint->ButtonDepress(1000);
+                mLastInput = mUpdates;
+            }
+            return;
+        }
         Board* board = static_cast<Board*>(mBoard);
         if (board == nullptr)
             return;
