@@ -11,7 +11,8 @@
 #include "play/RelaxSetup.h"
 #include "play/DuelLogic.h"
 #include "play/TutorialLogic.h"
-#include "standins/MainMenuStandIn.h"
+#include "shell/MainMenu.h"
+#include "shell/MapScreen.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/ChallengeScores.h"
 #include "progress/MyProfileMgr.h"
@@ -325,7 +326,13 @@ void MyApp::StartNetDuel()
 
 // The midpoints. Screens that have not landed yet leave the previous screens
 // in place; the per-mode starts join the boards made here with their modes.
-void MyApp::ShowMapScreenNow() {}
+void MyApp::ShowMapScreenNow()
+{
+    const bool direct = mPendingFlag;
+    RemoveAllScreens();
+    PlaceScreen(&mMapScreen, new MapScreen(this, direct));
+}
+
 void MyApp::ShowLevelScreenNow() {}
 void MyApp::ShowStoryScreenNow()
 {

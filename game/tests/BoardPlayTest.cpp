@@ -14,6 +14,7 @@
 #include "objects/Paddle.h"
 #include "platform/PlatformSDL.h"
 #include "play/Board.h"
+#include "progress/MyProfileMgr.h"
 #include "play/GameLogic.h"
 #include "play/ReplayEvent.h"
 #include "support/GameResourceManifest.h"
@@ -137,7 +138,13 @@ public:
         if (mMainMenu == nullptr || mPhase == kDone)
             return;
         if (mBoard == nullptr)
+        {
+            // A player, so that the menu underneath never asks for a name
+            // (its dialog would take the clicks meant for the board).
+            if (GetCurrentProfile() == nullptr)
+                mProfileMgr->SetCurrentProfile(mProfileMgr->AddProfile(LarkString("Ann"), false));
             StartBoard();
+        }
         ++mBoardUpdates;
         RunScript();
     }

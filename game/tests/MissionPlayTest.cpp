@@ -26,6 +26,7 @@
 #include "play/MissionLogic.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/MyProfileMgr.h"
+#include "shell/MainMenu.h"
 #include "streams/DataSync.h"
 #include "support/GameResourceManifest.h"
 #include "tests/support/SDLTestEvents.h"
@@ -126,22 +127,29 @@ private:
 
     void ClickMenu()
     {
-        if (mTransition != nullptr || ++mMenuUpdates < 20)
-            return;
-        // A new player (the name dialog is not part of this run), who
-        // prefers aiming at the mouse point.
+        // A new player, made while the menu slides in so that it never asks
+        // for a name (the name dialog is not part of this run), who
+        // prefers aiming at the mouse point and has seen the opening story
+        // and the first tutorial, so Adventure plays the first mission.
         if (GetCurrentProfile() == nullptr)
             mProfileMgr->SetCurrentProfile(mProfileMgr->AddProfile(LarkString("Ann"), false));
         if (BulwarkProfile* player = GetCurrentProfile())
         {
             player->SetControlScheme(kPointScheme);
+            player->SetRankUpPending(false);
+            player->SetFlag(0, true);
         }
+        // The menu's buttons take presses once they have slid in.
+        if (mTransition != nullptr || ++mMenuUpdates < 40)
+            return;
         // The scripted player aims worse than a person: its mission (still
         // the data set's first, its medal targets as they are) gets balls
         // enough to finish, before the mission's own balance is applied.
         if (MissionInfo* first = mLevelParser->GetMission(0))
             first->SetTarget(MissionInfo::kBallsTarget, kScriptBalls);
-        Click(512, 600);
+        // The Adventure button.
+        Widget* adventure = static_cast<MainMenu*>(mMainMenu)->GetButton(0);
+        Click(adventure->mX + adventure->mWidth / 2, adventure->mY + adventure->mHeight / 2);
         mMenuClicked = true;
     }
 
