@@ -16,6 +16,10 @@
 #include "effects/TransitionScreen_Orb.h"
 #include "effects/TransitionScreen_Paddle.h"
 #include "effects/TransitionScreen_Paddle2.h"
+#include "common/ResourceIds.h"
+#include "resources/ResourceManager.h"
+#include "screens/FameHost.h"
+#include "screens/FameScreen.h"
 #include "shell/LoadingScreen.h"
 
 #include "sound/MusicInterface.h"
@@ -318,7 +322,38 @@ void MyApp::ShowMapScreenNow() {}
 void MyApp::ShowLevelScreenNow() {}
 void MyApp::ShowStoryScreenNow() {}
 void MyApp::ShowCreditsScreenNow() {}
-void MyApp::ShowTrophyScreenNow() {}
+
+namespace
+{
+
+// The trophy screen's view of the application.
+class MyFameHost final : public FameHost
+{
+public:
+    explicit MyFameHost(MyApp* app) : mApp(app) {}
+    void PlayMusicTrack(int track, bool restart) override { mApp->PlayMusicTrack(track, restart); }
+    void QuitToMainMenu() override { mApp->QuitToMainMenu(); }
+    BulwarkProfile* GetCurrentProfile() override { return mApp->GetCurrentProfile(); }
+    TrophyMgr* GetTrophyMgr() override { return mApp->mTrophyMgr; }
+    bool LoadFameResources() override
+    {
+        if (mApp->mResourceManager->LoadResources("Fame") && ExtractFameResources(*mApp->mResourceManager))
+            return true;
+        mApp->ShowResourceError(true);
+        return false;
+    }
+
+private:
+    MyApp* mApp; // not owned
+};
+
+}
+
+void MyApp::ShowTrophyScreenNow()
+{
+    RemoveAllScreens();
+    PlaceScreen(&mFameScreen, new FameScreen(new MyFameHost(this)));
+}
 
 void MyApp::StartMissionNow()
 {
