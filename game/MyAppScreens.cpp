@@ -335,6 +335,11 @@ public:
     void QuitToMainMenu() override { mApp->QuitToMainMenu(); }
     BulwarkProfile* GetCurrentProfile() override { return mApp->GetCurrentProfile(); }
     TrophyMgr* GetTrophyMgr() override { return mApp->mTrophyMgr; }
+    void CheckTrophiesSilently(BulwarkProfile* profile) override
+    {
+        if (mApp->mTrophyMgr != nullptr)
+            mApp->mTrophyMgr->CheckTrophies(profile, -1, false);
+    }
     bool LoadFameResources() override
     {
         if (mApp->mResourceManager->LoadResources("Fame") && ExtractFameResources(*mApp->mResourceManager))

@@ -19,6 +19,9 @@ public:
     // Null without a current player.
     virtual BulwarkProfile* GetCurrentProfile() = 0;
     virtual TrophyMgr* GetTrophyMgr() = 0;
+    // Evaluates every trophy for the profile and grants silently (the
+    // manager's check with mode -1).
+    virtual void CheckTrophiesSilently(BulwarkProfile* profile) = 0;
     // Loads and binds the group "Fame"; false when it failed (the host has
     // then shown the resource error).
     virtual bool LoadFameResources() = 0;

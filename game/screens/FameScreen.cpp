@@ -63,7 +63,7 @@ FameScreen::FameScreen(FameHost* host) : mHost(host)
     sDevMask = 0;
     if (mManager != nullptr)
     {
-        mManager->CheckTrophies(mProfile, -1, false);
+        mHost->CheckTrophiesSilently(mProfile);
         if (mManager->mChampionPageVisible && mProfile != nullptr && !mProfile->TestFlag(kChampionFlag))
         {
             sCurrentPage = GetPageCount() - 1;
@@ -249,7 +249,7 @@ void FameScreen::Update()
     if (gPropertiesReloaded && mManager != nullptr)
     {
         mManager->ReleaseImages();
-        mManager->CheckTrophies(mProfile, -1, false);
+        mHost->CheckTrophiesSilently(mProfile);
         Build();
     }
     if (mInfoCountdown > 0 && --mInfoCountdown == 0)
