@@ -6,6 +6,7 @@
 #include "common/PhysDrawing.h"
 #include "common/ResourceIds.h"
 #include "common/ToolTipHelper.h"
+#include "dialogs/PowerupWidgetHooks.h"
 #include "effects/ParticleEmitters.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
@@ -162,10 +163,12 @@ void MyApp::InstallGameHooks()
     game.mGamePad = mGamePad.Get();
     gBoardShellHooks.mSuppressPowerupZoom = [this] { mPowerupDialogNoSlideOnce = true; };
     InstallHintDialogHooks();
+    InstallPowerupWidgetHooks(this);
 }
 
 void MyApp::RemoveGameHooks()
 {
+    RemovePowerupWidgetHooks();
     BackgroundMgr::sHooks.mPlayMusicTrack = nullptr;
     BackgroundMgr::sHooks.mMusicChangePending = nullptr;
     ToolTipHelper::sScreenTransitionRunning = nullptr;

@@ -17,6 +17,7 @@
 #include "progress/BulwarkProfile.h"
 #include "progress/ChallengeScores.h"
 #include "progress/MyProfileMgr.h"
+#include "profiles/ProfileNameDialog.h"
 #include "progress/ProgressServices.h"
 #include "progress/TrophyMgr.h"
 #include "standins/ProgressStandIns.h"
@@ -141,6 +142,7 @@ void MyApp::InitHook()
         ShowResourceError(true);
 
     // The desktop edition starts without a preset player name.
+    ProfileNameDialog::SetMaxNameLength(MyProfileMgr::kMaxNameLength);
     mProfileMgr->LoadProfiles(LarkString());
     LoadChallengeScores();
     ShowLoadingScreen();

@@ -1,9 +1,20 @@
 #include "progress/MyProfileMgr.h"
 
+#include "common/LocStrings.h"
+#include "common/ResourceIds.h"
+#include "dialogs/MyProfileUserDialog.h"
+#include "profiles/ProfileNameDialog.h"
 #include "progress/BulwarkProfile.h"
+
+#include "widgets/EditWidget.h"
 
 namespace Lark
 {
+
+namespace
+{
+bool gDuelRename = false;
+}
 
 MyProfileMgr::MyProfileMgr(LarkAppBase* app) : ProfileMgr(app, [] { return new BulwarkProfile(); }) {}
 
@@ -12,6 +23,35 @@ MyProfileMgr::~MyProfileMgr() = default;
 void MyProfileMgr::SyncExtraData(DataSync& sync)
 {
     (void)sync;
+}
+
+void MyProfileMgr::SetDuelRename(bool on)
+{
+    gDuelRename = on;
+}
+
+bool MyProfileMgr::IsDuelRename()
+{
+    return gDuelRename;
+}
+
+// Without a manager the dialog shows the shared texts, which the game fills
+// from the string table.
+ProfileNameDialogInterface* MyProfileMgr::CreateNameDialog(bool rename)
+{
+    auto* dialog = new ProfileNameDialog(rename, nullptr);
+    if (gDuelRename)
+        dialog->mLines = GetLocString(kDuelRenameText);
+    dialog->Widget::Resize(dialog->mX, dialog->mY, kNameDialogWidth,
+                           dialog->GetPreferredHeight(kNameDialogWidth) + 20);
+    if (FONT_ACME_LARGE != nullptr)
+        dialog->mEdit->AddWidthCheckFont(FONT_ACME_LARGE, kMaxNamePixels);
+    return dialog;
+}
+
+ProfileUserDialogInterface* MyProfileMgr::CreateUserDialog()
+{
+    return new MyProfileUserDialog(this);
 }
 
 // Every profile this manager holds comes from its factory.

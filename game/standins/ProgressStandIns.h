@@ -7,6 +7,7 @@
 #include "core/RefPtr.h"
 #include "text/LarkString.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ public:
     void SendPlayerActivity(int status) { (void)status; }
     void StartNetDuel() {}
     bool HandleKey(int key, int character, bool down) { (void)key, (void)character, (void)down; return false; }
+    // The power-up row's messages 10 (the local selection) and 11 (the
+    // local player's ready state and status), sent only while connected.
+    void SendPowerupSelection(int32_t mask) { (void)mask; }
+    void SendPlayerStatus(bool ready, int status, bool force) { (void)ready, (void)status, (void)force; }
 };
 
 // The voice-chat volume setting "VoiceChatVolume".

@@ -7,7 +7,8 @@
 // background.png and the particles' spark as particle/spark.png) into the
 // folder (made when missing). With an art table (tools/artgen/art.txt) it
 // also draws every picture of the table at design size into the folder and
-// at 800 x 600 into the second folder, under the same names. Exits 1 when
+// at 800 x 600 into the second folder, under the same names, and the
+// scenery's palettized pictures into "background/" of both. Exits 1 when
 // the table is malformed or a file cannot be written.
 
 #include "graphics/Graphics.h"
@@ -17,6 +18,7 @@
 #include "files/FileUtil.h"
 
 #include "GameArt.h"
+#include "SceneryArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,6 +232,9 @@ int main(int argc, char** argv)
     ok = Write(background, folder, "background.png") && ok;
     ok = Write(spark, folder, "particle/spark.png") && ok;
     if (argc == 4)
+    {
         ok = WriteTable(argv[2], folder, argv[3]) && ok;
+        ok = WriteSceneryArt(folder + "/background", std::string(argv[3]) + "/background") && ok;
+    }
     return ok ? 0 : 1;
 }

@@ -80,7 +80,7 @@ void BuildFirstLight(LevelInstance& level)
     AddOrb(level, 500.0f, 470.0f, kMaterialNone);
     AddBlock(level, 140.0f, 540.0f, 160, -0.45f, kMaterialWood);
     AddBlock(level, 660.0f, 540.0f, 160, 0.45f, kMaterialWood);
-    AddPaddle(level, 130);
+    AddPaddle(level, 180);
 }
 
 // Second level: a ring of ten orbs about the paddle, every other one in a
@@ -96,7 +96,7 @@ void BuildTwinFalls(LevelInstance& level)
     AddBlock(level, 60.0f, 300.0f, 220, kPi / 2.0f, kMaterialStone);
     AddBlock(level, 740.0f, 300.0f, 220, kPi / 2.0f, kMaterialStone);
     AddBlock(level, 400.0f, 585.0f, 260, 0.0f, kMaterialVine);
-    AddPaddle(level, 130);
+    AddPaddle(level, 180);
 }
 
 // Third level: two rows of orbs overhead (stone shells at the ends of the
@@ -121,7 +121,7 @@ void BuildStoneGarden(LevelInstance& level)
     AddBlock(level, 60.0f, 540.0f, 90, 1.2f, kMaterialStone);
     AddBlock(level, 740.0f, 540.0f, 90, -1.2f, kMaterialStone);
     AddBlock(level, 400.0f, 590.0f, 320, 0.0f, kMaterialThickVine);
-    AddPaddle(level, 120);
+    AddPaddle(level, 180);
 }
 
 }

@@ -1,5 +1,5 @@
 #include "LevelGenerator.h"
-#include "LevelDesigns.h"
+#include "LevelRecipes.h"
 
 #include "files/FileUtil.h"
 #include "levels/LevelInfo.h"
@@ -14,7 +14,7 @@
 namespace Lark
 {
 
-LevelGenerator::LevelGenerator() : mParser(new LevelParser())
+LevelGenerator::LevelGenerator() : mParser(new LevelParser()), mRecipes(new LevelRecipes())
 {
 }
 
@@ -26,10 +26,12 @@ bool LevelGenerator::Fail(const std::string& error)
     return false;
 }
 
-bool LevelGenerator::ReadList(const std::string& listPath)
+bool LevelGenerator::ReadList(const std::string& listPath, const std::string& recipePath)
 {
     mEntries.clear();
     mError.clear();
+    if (!mRecipes->Read(recipePath))
+        return Fail(mRecipes->GetError());
     if (!mParser->Parse(listPath, false))
         return Fail(mParser->GetErrorText().ToUTF8());
 
@@ -46,17 +48,24 @@ bool LevelGenerator::ReadList(const std::string& listPath)
             Entry entry;
             entry.mPath = level->GetPath();
             entry.mPar = level->GetPar();
-            entry.mDesign = LevelDesigns::Find(entry.mPath);
-            if (entry.mDesign == nullptr)
+            entry.mBoss = level->IsBoss();
+            entry.mRecipe = mRecipes->Find(entry.mPath);
+            if (entry.mRecipe == nullptr)
                 return Fail(listPath + ": level " + entry.mPath + " of mission " + mission->GetId() +
-                            " has no design");
+                            " has no recipe");
+            if (entry.mRecipe->mPar != entry.mPar)
+                return Fail(listPath + ": level " + entry.mPath + " has par " + std::to_string(entry.mPar) +
+                            ", its recipe " + std::to_string(entry.mRecipe->mPar));
             mEntries.push_back(entry);
         }
     }
-    for (const LevelDesign& design : LevelDesigns::GetAll())
+    for (const MissionRecipe& mission : mRecipes->GetMissions())
     {
-        if (listed.count(design.mPath) == 0)
-            return Fail(listPath + ": no mission plays the level " + design.mPath);
+        for (const LevelRecipe& recipe : mission.mLevels)
+        {
+            if (listed.count(recipe.mName) == 0)
+                return Fail(listPath + ": no mission plays the level " + recipe.mName);
+        }
     }
     return true;
 }
@@ -64,9 +73,15 @@ bool LevelGenerator::ReadList(const std::string& listPath)
 RefPtr<LevelInstance> LevelGenerator::Build(const Entry& entry)
 {
     RefPtr<LevelInstance> level(new LevelInstance(nullptr));
-    entry.mDesign->mBuild(*level);
+    std::string error;
+    if (!LevelRecipes::Build(*entry.mRecipe, *level, error))
+    {
+        level->Clear();
+        Fail(error);
+        return RefPtr<LevelInstance>();
+    }
     level->GetLevelInfo()->SetPar(entry.mPar);
-    level->GetLevelInfo()->SetBoss(false);
+    level->GetLevelInfo()->SetBoss(entry.mBoss);
     return level;
 }
 
@@ -94,6 +109,8 @@ bool LevelGenerator::WriteAll(const std::string& folder)
         if (!FilePath(folder, entry, path))
             return false;
         RefPtr<LevelInstance> level = Build(entry);
+        if (!level)
+            return false;
         std::vector<uint8_t> bytes = Serialise(*level);
         level->Clear();
         if (!WriteBytesToFileMakeDirs(path, bytes.data(), static_cast<long>(bytes.size())))
@@ -113,6 +130,11 @@ bool LevelGenerator::CheckAll(const std::string& folder)
         if (!loaded->Load(path))
             return Fail(loaded->GetErrorText().ToUTF8());
         RefPtr<LevelInstance> built = Build(entry);
+        if (!built)
+        {
+            loaded->Clear();
+            return false;
+        }
         bool same = Serialise(*loaded) == Serialise(*built);
         loaded->Clear();
         built->Clear();

@@ -11,11 +11,12 @@ namespace Lark
 
 class LevelInstance;
 class LevelParser;
-struct LevelDesign;
+struct LevelRecipe;
+class LevelRecipes;
 
 // Writes the data set's level files. It reads the level list ("levels.xml")
 // with the game's own parser, builds every level the list's missions name
-// from its design at the par the list gives it, and writes it through the
+// from its recipe at the par the list gives it, and writes it through the
 // level's own stream, so the files are exactly what the game reads.
 class LevelGenerator
 {
@@ -25,7 +26,8 @@ public:
     {
         std::string mPath;
         int mPar = 0;
-        const LevelDesign* mDesign = nullptr;
+        bool mBoss = false;
+        const LevelRecipe* mRecipe = nullptr;
     };
 
     LevelGenerator();
@@ -33,15 +35,18 @@ public:
     LevelGenerator(const LevelGenerator&) = delete;
     LevelGenerator& operator=(const LevelGenerator&) = delete;
 
-    // Parses the list and pairs each of its levels with a design. False with
-    // the error text set when the list does not parse, a level has no
-    // design, or a design is named by no mission.
-    bool ReadList(const std::string& listPath);
+    // Reads the recipe file, parses the list and pairs each of its levels
+    // with a recipe. False with the error text set when either does not
+    // parse, a level has no recipe, a recipe is named by no mission or a
+    // par differs from the recipe's.
+    bool ReadList(const std::string& listPath, const std::string& recipePath);
+    const LevelRecipes& GetRecipes() const { return *mRecipes; }
     const std::vector<Entry>& GetEntries() const { return mEntries; }
     LevelParser& GetParser() { return *mParser; }
 
-    // The level of an entry, built in memory as the file holds it.
-    static RefPtr<LevelInstance> Build(const Entry& entry);
+    // The level of an entry, built in memory as the file holds it; null
+    // with the error text set when its recipe is malformed.
+    RefPtr<LevelInstance> Build(const Entry& entry);
     // The level stream of a level, as a level file holds it.
     static std::vector<uint8_t> Serialise(LevelInstance& level);
 
@@ -60,6 +65,7 @@ private:
     bool FilePath(const std::string& folder, const Entry& entry, std::string& out);
 
     std::unique_ptr<LevelParser> mParser;
+    std::unique_ptr<LevelRecipes> mRecipes;
     std::vector<Entry> mEntries;
     std::string mError;
 };

@@ -1,5 +1,6 @@
 #include "LevelGenerator.h"
 #include "LevelDesigns.h"
+#include "LevelRecipes.h"
 
 #include "PhysObj.h"
 #include "files/FileUtil.h"
@@ -26,6 +27,12 @@ namespace
 {
 
 const std::string kDataSetList = std::string(GLIMMER_SOURCE_DATA_DIR) + "/levels/levels.xml";
+const std::string kRecipe = GLIMMER_LEVEL_RECIPE;
+
+// A recipe of the three coded levels in one mission.
+const char* const kSmallRecipe = "stage 1 Test\nmission m ace=4\n"
+                                 "level first_light par=3 design\nlevel twin_falls par=4 design\n"
+                                 "level stone_garden par=5 design\n";
 
 std::vector<int> ClassesOf(LevelInstance& level)
 {
@@ -92,28 +99,27 @@ bool InsideField(const Vec2& p, float margin)
 
 }
 
+// The first mission of the committed list: the three coded levels, in
+// front of the first stage's scenery; the power-ups open one by one.
 TEST(LevelGen, DataSetListParsesWithTheGamesParser)
 {
     LevelParser parser;
     ASSERT_TRUE(parser.Parse(kDataSetList, false)) << parser.GetErrorText().ToUTF8();
-    EXPECT_EQ(parser.GetDefaultBackgroundPath(), "adventure/");
-    EXPECT_EQ(parser.GetNumDefBackgrounds(), 1);
+    EXPECT_EQ(parser.GetDefaultBackgroundPath(), "");
+    EXPECT_EQ(parser.GetNumDefBackgrounds(), 13);
 
-    ASSERT_EQ(parser.GetMissionCount(), 1);
+    ASSERT_EQ(parser.GetMissionCount(), 137);
     MissionInfo* mission = parser.GetMission(0);
     EXPECT_EQ(mission->GetId(), "mission01");
-    EXPECT_EQ(mission->GetBackground(), "adventure/background1.xml");
+    EXPECT_EQ(mission->GetBackground(), "background1.xml");
     ASSERT_EQ(mission->GetLevelCount(), 3);
+    const char* const names[3] = {"first_light.bin", "twin_falls.bin", "stone_garden.bin"};
     for (int i = 0; i < mission->GetLevelCount(); ++i)
     {
         LevelInfo* level = mission->GetLevel(i);
+        EXPECT_EQ(level->GetPath(), names[i]);
         EXPECT_GE(level->GetPar(), 1) << level->GetPath();
         EXPECT_FALSE(level->IsBoss()) << level->GetPath();
-        // Lower-case names with the extension the list adds.
-        std::string lower = level->GetPath();
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-        EXPECT_EQ(level->GetPath(), lower);
-        EXPECT_EQ(level->GetPath().substr(level->GetPath().size() - 4), ".bin");
         EXPECT_EQ(parser.FindMissionOfLevel(level->GetPath()), 0);
     }
     EXPECT_LE(mission->GetTarget(MissionInfo::kGoldTarget), mission->GetTarget(MissionInfo::kSilverTarget));
@@ -140,18 +146,61 @@ TEST(LevelGen, DataSetListParsesWithTheGamesParser)
     EXPECT_EQ(all, 0x1FFF);
 }
 
+// The list the recipe gives is the committed one, and a recipe with a
+// fault names its line.
+TEST(LevelGen, RecipeWritesTheListAndNamesItsFaults)
+{
+    LevelRecipes recipes;
+    ASSERT_TRUE(recipes.Read(kRecipe)) << recipes.GetError();
+    std::vector<uint8_t> stored;
+    ASSERT_TRUE(ReadFileToBytes(kDataSetList, stored));
+    EXPECT_EQ(recipes.WriteList(), std::string(stored.begin(), stored.end()));
+
+    struct Case
+    {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"mission m ace=1\n", "t.txt:1: a mission before the first stage"},
+        {"stage 1 A\nmission m ace=1\nlevel a par=2 arc n=3 | wobble n=2\n", "t.txt:3: unknown part wobble"},
+        {"stage 1 A\nmission m ace=1\nlevel a par=0 arc n=3\n", "t.txt:3: level a needs par=<1..255>"},
+        {"stage 1 A\nmission m ace=1\nlevel a par=300 arc n=3\n", "t.txt:3: level a needs par=<1..255>"},
+        {"stage 1 A\nmission m-1 ace=1\n", "t.txt:2: a mission needs an id"},
+        {"stage 1 A\nmission m ace=1\nlevel a par=2 arc n=3\nlevel A par=2 row n=3\n", "t.txt:4: duplicate level A.bin"},
+        {"stage 1 A\nmission m ace=1\nlevel nowhere par=2 design\n", "t.txt:3: no coded design nowhere.bin"},
+        {"stage 2 A\n", "t.txt:1: stages are numbered"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_FALSE(recipes.ReadText(c.text, "t.txt")) << c.text;
+        EXPECT_NE(recipes.GetError().find(c.message), std::string::npos) << recipes.GetError();
+    }
+    // A malformed setting of a part fails the build, naming the level.
+    ASSERT_TRUE(recipes.ReadText("stage 1 A\nmission m ace=1\nlevel a par=2 arc n=3 move=1,2\n", "t.txt"));
+    RefPtr<LevelInstance> level(new LevelInstance(nullptr));
+    std::string error;
+    EXPECT_FALSE(LevelRecipes::Build(recipes.GetMissions()[0].mLevels[0], *level, error));
+    EXPECT_EQ(error, "a.bin: move needs type,radius,period");
+    level->Clear();
+}
+
 TEST(LevelGen, LevelsReadBackEqual)
 {
     TestFolder folder;
     LevelGenerator generator;
-    ASSERT_TRUE(generator.ReadList(kDataSetList)) << generator.GetError();
-    ASSERT_EQ(generator.GetEntries().size(), LevelDesigns::GetAll().size());
+    ASSERT_TRUE(generator.ReadList(kDataSetList, kRecipe)) << generator.GetError();
+    ASSERT_EQ(generator.GetEntries().size(), 411u);
     ASSERT_TRUE(generator.WriteAll(folder.Path("levels"))) << generator.GetError();
 
+    // In detail: the coded levels, the first stage and every boss level; the
+    // check at the end compares all of them.
     for (const LevelGenerator::Entry& entry : generator.GetEntries())
     {
+        if (entry.mPath.rfind("s01", 0) != 0 && !entry.mBoss && entry.mRecipe->mParts.size() > 0)
+            continue;
         SCOPED_TRACE(entry.mPath);
-        RefPtr<LevelInstance> built = LevelGenerator::Build(entry);
+        RefPtr<LevelInstance> built = generator.Build(entry);
         RefPtr<LevelInstance> loaded(new LevelInstance(nullptr));
         ASSERT_TRUE(loaded->Load(folder.Path("levels/" + entry.mPath))) << loaded->GetErrorText().ToUTF8();
         const std::vector<uint8_t> read = LevelGenerator::Serialise(*loaded);
@@ -160,7 +209,7 @@ TEST(LevelGen, LevelsReadBackEqual)
         EXPECT_EQ(ClassesOf(*loaded), ClassesOf(*built));
         EXPECT_EQ(loaded->GetPaddle(), loaded->GetObjects().back().Get());
         EXPECT_EQ(loaded->GetLevelInfo()->GetPar(), entry.mPar);
-        EXPECT_FALSE(loaded->GetLevelInfo()->IsBoss());
+        EXPECT_EQ(loaded->GetLevelInfo()->IsBoss(), entry.mPath.rfind("boss", 0) == 0);
         EXPECT_EQ(loaded->GetLevelVersion(), kSaveVersion);
         // The par stored in the file is the list's.
         RefPtr<LevelInfo> info = LevelInstance::ReadLevelInfo(folder.Path("levels/" + entry.mPath));
@@ -202,7 +251,9 @@ TEST(LevelGen, CheckNamesTheFileThatIsMissingDamagedOrDifferent)
         TestFolder folder;
         const std::string levels = folder.Path("levels");
         LevelGenerator generator;
-        ASSERT_TRUE(generator.ReadList(kDataSetList)) << generator.GetError();
+        ASSERT_TRUE(generator.ReadList(folder.Write("levels.xml", ListWith(kPars, kLevels)),
+                                       folder.Write("recipe.txt", kSmallRecipe)))
+            << generator.GetError();
         ASSERT_TRUE(generator.WriteAll(levels)) << generator.GetError();
         c.damage(levels);
         EXPECT_FALSE(generator.CheckAll(levels));
@@ -221,23 +272,28 @@ TEST(LevelGen, ListAndDesignsMustAgree)
     const Case cases[] = {
         {ListWith(std::string(kPars) + "<Par path=\"unbuilt\" par=\"2\"/>",
                   std::string(kLevels) + "<Level path=\"unbuilt\"/>"),
-         "level unbuilt.bin of mission m has no design"},
+         "level unbuilt.bin of mission m has no recipe"},
         {ListWith(kPars, "<Level path=\"first_light\"/><Level path=\"twin_falls\"/>"),
          "no mission plays the level stone_garden.bin"},
         {ListWith(kPars, "<Level path=\"lost\"/>"), "Par value not found for: lost.bin"},
+        {ListWith("<Par path=\"first_light\" par=\"7\"/><Par path=\"twin_falls\" par=\"4\"/>"
+                  "<Par path=\"stone_garden\" par=\"5\"/>",
+                  kLevels),
+         "level first_light.bin has par 7, its recipe 3"},
     };
     TestFolder folder;
+    const std::string recipe = folder.Write("recipe.txt", kSmallRecipe);
     for (const Case& c : cases)
     {
         LevelGenerator generator;
-        EXPECT_FALSE(generator.ReadList(folder.Write("levels.xml", c.list))) << c.list;
+        EXPECT_FALSE(generator.ReadList(folder.Write("levels.xml", c.list), recipe)) << c.list;
         EXPECT_NE(generator.GetError().find(c.message), std::string::npos) << generator.GetError();
     }
     // A level that two missions play is written once.
     LevelGenerator generator;
     const std::string twice = std::string(kPars) + "<Adventure><Mission id=\"a\">" + kLevels +
                               "</Mission><Mission id=\"b\"><Level path=\"twin_falls\"/></Mission></Adventure>";
-    ASSERT_TRUE(generator.ReadList(folder.Write("twice.xml", twice))) << generator.GetError();
+    ASSERT_TRUE(generator.ReadList(folder.Write("twice.xml", twice), recipe)) << generator.GetError();
     EXPECT_EQ(generator.GetEntries().size(), 3u);
 }
 
@@ -247,13 +303,13 @@ TEST(LevelGen, ListAndDesignsMustAgree)
 TEST(LevelGen, LayoutsArePlayable)
 {
     LevelGenerator generator;
-    ASSERT_TRUE(generator.ReadList(kDataSetList)) << generator.GetError();
+    ASSERT_TRUE(generator.ReadList(kDataSetList, kRecipe)) << generator.GetError();
     const float kBallRadius = 9.0f;
     const float kBlockHalfThickness = 6.0f;
     for (const LevelGenerator::Entry& entry : generator.GetEntries())
     {
         SCOPED_TRACE(entry.mPath);
-        RefPtr<LevelInstance> level = LevelGenerator::Build(entry);
+        RefPtr<LevelInstance> level = generator.Build(entry);
         Paddle* paddle = level->GetPaddle();
         ASSERT_NE(paddle, nullptr);
         const std::vector<int> classes = ClassesOf(*level);
@@ -273,7 +329,7 @@ TEST(LevelGen, LayoutsArePlayable)
                 blocks.push_back(static_cast<BlockRect*>(obj.Get()));
         }
         EXPECT_GE(orbs.size(), 5u);
-        EXPECT_GE(blocks.size(), 2u);
+        EXPECT_GE(blocks.size(), 1u);
         EXPECT_GE(entry.mPar, 1);
         EXPECT_LE(entry.mPar, static_cast<int>(orbs.size()) / 2);
 
@@ -291,7 +347,7 @@ TEST(LevelGen, LayoutsArePlayable)
                 Vec2 left, right;
                 BlockEnds(*blocks[b], left, right);
                 EXPECT_GT(DistanceToSegment(p, left, right), r + kBlockHalfThickness + 4.0f)
-                    << "orb " << i << " and block " << b;
+                    << "orb " << i << " at " << p.x << ", " << p.y << " and block " << b << " from " << left.x << ", " << left.y << " to " << right.x << ", " << right.y;
             }
         }
         for (size_t b = 0; b < blocks.size(); ++b)

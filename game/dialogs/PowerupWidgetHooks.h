@@ -1,0 +1,15 @@
+#pragma once
+
+namespace Lark
+{
+
+class MyApp;
+
+// Connects the power-up row to the game application: its level list, the
+// current player and progress, the resources, the network manager and the
+// hint dialog. The application installs them with its other game hooks and
+// clears them when it goes.
+void InstallPowerupWidgetHooks(MyApp* app);
+void RemovePowerupWidgetHooks();
+
+}

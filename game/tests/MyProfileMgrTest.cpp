@@ -1,0 +1,128 @@
+#include "progress/MyProfileMgr.h"
+
+#include "common/LocStrings.h"
+#include "common/ResourceIds.h"
+#include "dialogs/MyProfileUserDialog.h"
+#include "profiles/ProfileNameDialog.h"
+#include "tests/support/FixedFont.h"
+#include "tests/support/SkinTestApp.h"
+#include "tests/support/TestFolder.h"
+
+#include "parse/Localizer.h"
+#include "widgets/DialogButton.h"
+#include "widgets/EditWidget.h"
+#include "widgets/ListWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Lark;
+
+namespace
+{
+// 20 pixels a character, 'i' 4.
+struct WideFont : FixedFont
+{
+    int CharWidth(uint32_t c) override { return c == 'i' ? 4 : 20; }
+    Font* Duplicate() override { return new WideFont(*this); }
+};
+
+// The default skin, a string table whose entry n reads "text n", the
+// shared texts filled from it as the game does, and a large font whose
+// characters are 10 pixels wide.
+struct GameDialogScene
+{
+    GameDialogScene() : mManager(new MyProfileMgr(&mApp))
+    {
+        std::string xml;
+        for (int i = 0; i < 200; ++i)
+            xml += "<String id=\"!\">text " + std::to_string(i) + "</String>\n";
+        LoadStringTable(mFolder.Write("strings.xml", xml));
+        ProfileMgr::SetTexts(GetStringTable(), 174, 186);
+        mSavedLarge = FONT_ACME_LARGE;
+        FONT_ACME_LARGE = &mLarge;
+        ProfileNameDialog::SetMaxNameLength(MyProfileMgr::kMaxNameLength);
+    }
+    ~GameDialogScene()
+    {
+        for (int id = 0; id <= 4; ++id)
+            mApp.KillDialog(id);
+        ProfileNameDialog::SetMaxNameLength(12);
+        FONT_ACME_LARGE = mSavedLarge;
+        ProfileMgr::ResetTexts();
+        GetStringTable().Clear();
+    }
+
+    TestFolder mFolder;
+    SkinTestApp mApp;
+    WideFont mLarge;
+    Font* mSavedLarge = nullptr;
+    RefPtr<MyProfileMgr> mManager;
+};
+
+ProfileNameDialog* NameDialog(GameDialogScene& scene, int id)
+{
+    return dynamic_cast<ProfileNameDialog*>(scene.mApp.GetDialog(id));
+}
+}
+
+TEST(MyProfileMgr, NameDialogsShowTheDuelRenameTextOnlyWithTheFlag)
+{
+    for (bool duel : {false, true})
+    {
+        GameDialogScene scene;
+        scene.mManager->AddProfile("Ann", true);
+        MyProfileMgr::SetDuelRename(duel);
+        scene.mManager->ShowNameDialog(false, LarkString(), nullptr);
+        scene.mManager->ShowRenameDialog("Ann", nullptr);
+        MyProfileMgr::SetDuelRename(false);
+        const std::string expected = duel ? "text 39" : "text 182"; // shared text 8 is entry 174 + 8
+        for (int id : {1, 2})
+        {
+            ProfileNameDialog* dialog = NameDialog(scene, id);
+            ASSERT_NE(dialog, nullptr) << id;
+            EXPECT_EQ(dialog->mLines.ToStdString(), expected) << "dialog " << id << " duel " << duel;
+            EXPECT_EQ(dialog->mWidth, 500);
+        }
+    }
+}
+
+TEST(MyProfileMgr, TheNameMustFitTheLargeFont)
+{
+    GameDialogScene scene;
+    scene.mManager->ShowNameDialog(false, LarkString(), nullptr);
+    ProfileNameDialog* dialog = NameDialog(scene, 1);
+    ASSERT_NE(dialog, nullptr);
+    // Narrow characters: the field takes 30.
+    for (int i = 0; i < 40; ++i)
+        dialog->mEdit->KeyChar('i');
+    EXPECT_EQ(dialog->GetEditText().Length(), 30);
+    // 20 pixels a character: 16 fit in 320.
+    dialog->SetEditText("", false);
+    for (int i = 0; i < 40; ++i)
+        dialog->mEdit->KeyChar('W');
+    EXPECT_EQ(dialog->GetEditText().Length(), 16);
+}
+
+TEST(MyProfileMgr, ThePlayerListIsTheGamesDialog)
+{
+    GameDialogScene scene;
+    for (const char* name : {"bob", "Ann", "carl"})
+        scene.mManager->AddProfile(name, true);
+    scene.mManager->ShowUserDialog(nullptr);
+    auto* users = dynamic_cast<MyProfileUserDialog*>(scene.mApp.GetDialog(0));
+    ASSERT_NE(users, nullptr);
+    EXPECT_EQ(users->mWidth, 500);
+    EXPECT_EQ(users->mHeight, 500);
+    EXPECT_EQ(users->mSpaceBelowList, 190);
+    EXPECT_EQ(users->mList->mJustify, 1);
+    ASSERT_EQ(users->mList->GetLineCount(), 3);
+    EXPECT_EQ(users->mList->GetStringAt(0).ToStdString(), "Ann");
+    DialogButton* a = users->GetLeftButton();
+    DialogButton* b = users->GetRightButton();
+    EXPECT_EQ(users->mRenameButton->mY + users->mY, a->mY - a->mHeight);
+    EXPECT_EQ(users->mDeleteButton->mX + users->mX, b->mX);
+    EXPECT_EQ(users->mNewButton->mY + users->mY, a->mY - 2 * a->mHeight);
+    EXPECT_EQ(users->mNewButton->mWidth, b->mX + b->mWidth - a->mX);
+}

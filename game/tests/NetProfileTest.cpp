@@ -1,0 +1,237 @@
+#include "net/NetProfile.h"
+#include "net/NetProfileMgr.h"
+
+#include "profiles/PlayerFiles.h"
+#include "tests/support/DataFolderScope.h"
+#include "tests/support/TestFolder.h"
+#include "tests/support/TraceApp.h"
+
+#include "registry/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace Lark;
+
+namespace
+{
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Fixture(const std::string& name)
+{
+    std::string bytes = ReadBytes(std::string(GLIMMER_TEST_DATA_DIR) + "/data/netprofiles/" + name);
+    EXPECT_FALSE(bytes.empty()) << "missing fixture " << name;
+    return bytes;
+}
+
+// An application whose user data and settings live in the test's folder,
+// with the profile folder "users/".
+struct NetFiles
+{
+    NetFiles() : mScope(mRoot.Path("data"))
+    {
+        RegistryRelease();
+        RegistryLoad(mRoot.Path("registry.bin"));
+        mApp.mRegistryKey = "Glimmer Test Team\\NetProfiles";
+        SetProfileFolder("users/");
+        ClearLastPlayerFileReport();
+    }
+    ~NetFiles()
+    {
+        SetProfileFolder("");
+        RegistryRelease();
+    }
+    std::string User(const std::string& name) const { return mRoot.Path("data/users/" + name); }
+    void Put(const std::string& name, const std::string& bytes) const { mRoot.Write("data/users/" + name, bytes); }
+    std::string Read(const std::string& name) const { return ReadBytes(User(name)); }
+
+    TestFolder mRoot;
+    DataFolderScope mScope;
+    TraceApp mApp;
+};
+
+std::vector<std::string> Names(NetProfileMgr& manager)
+{
+    std::vector<std::string> names;
+    for (size_t i = 0; i < manager.mProfiles.size(); ++i)
+        names.push_back(manager.GetNetProfile(i)->mName.ToStdString() +
+                        (manager.GetNetProfile(i)->mTemporary ? " (temp)" : ""));
+    return names;
+}
+}
+
+TEST(NetProfileMgr, WritesTheListFileByteForByte)
+{
+    NetFiles files;
+    RefPtr<NetProfileMgr> manager(new NetProfileMgr(&files.mApp));
+    NetProfile* tom = manager->AddAddressProfile("10.0.0.5:35110");
+    tom->mLabel = "Typed Tom";
+    tom->mLabelTyped = true;
+    NetProfile* opal = manager->AddAddressProfile("host.example:4000");
+    opal->SetOpponentLabel("Opal");
+    manager->SetStunServer("stun.example.org:3478");
+    ASSERT_TRUE(manager->SaveProfiles());
+    EXPECT_EQ(files.Read("netusers.dat"), Fixture("netusers_v2.dat"));
+    LarkString current;
+    EXPECT_TRUE(files.mApp.RegistryReadLarkString("netUserProfile", current));
+    EXPECT_EQ(current.ToStdString(), "host.example:4000");
+}
+
+TEST(NetProfileMgr, ReadsEachManagerVersion)
+{
+    struct Case
+    {
+        const char* mFixture;
+        const char* mStun;
+    };
+    const Case cases[] = {
+        {"netusers_v2.dat", "stun.example.org:3478"},
+        {"netusers_v1.dat", NetProfileMgr::kDefaultStunServer},
+    };
+    for (const Case& c : cases)
+    {
+        NetFiles files;
+        files.Put("netusers.dat", Fixture(c.mFixture));
+        RefPtr<NetProfileMgr> manager(new NetProfileMgr(&files.mApp));
+        ASSERT_TRUE(manager->LoadProfiles(LarkString())) << c.mFixture;
+        EXPECT_EQ(Names(*manager), (std::vector<std::string>{"10.0.0.5", "host.example:4000"})) << c.mFixture;
+        EXPECT_EQ(manager->mStunServer, c.mStun) << c.mFixture;
+        EXPECT_EQ(manager->mCounter, 2u);
+        EXPECT_TRUE(manager->mSortByRecent);
+        NetProfile* tom = manager->GetNetProfile(0);
+        EXPECT_TRUE(tom->mLabelTyped);
+        EXPECT_EQ(tom->mLabel.ToStdString(), "Typed Tom");
+        EXPECT_EQ(manager->GetNetProfile(1)->mNumber, 2u);
+        // No setting: the last profile is current.
+        EXPECT_EQ(manager->GetCurrentNetProfile(), manager->GetNetProfile(1));
+    }
+}
+
+TEST(NetProfileMgr, DamagedOrNewerListsAreKept)
+{
+    {
+        NetFiles files;
+        std::string damaged = Fixture("netusers_v2.dat").substr(0, 30);
+        files.Put("netusers.dat", damaged);
+        RefPtr<NetProfileMgr> manager(new NetProfileMgr(&files.mApp));
+        manager->LoadProfiles(LarkString());
+        EXPECT_TRUE(manager->mProfiles.empty());
+        EXPECT_EQ(files.Read("netusers.dat.bad"), damaged);
+        manager->AddAddressProfile("10.1.1.1");
+        EXPECT_TRUE(manager->SaveProfiles());
+        EXPECT_EQ(files.Read("netusers.dat.bad"), damaged);
+    }
+    {
+        NetFiles files;
+        std::string newer = Fixture("netusers_v3.dat");
+        files.Put("netusers.dat", newer);
+        RefPtr<NetProfileMgr> manager(new NetProfileMgr(&files.mApp));
+        EXPECT_TRUE(manager->LoadProfiles(LarkString()));
+        EXPECT_TRUE(manager->mProfiles.empty());
+        EXPECT_NE(GetLastPlayerFileReport().find("newer"), std::string::npos);
+        manager->AddAddressProfile("10.1.1.1");
+        EXPECT_FALSE(manager->SaveProfiles());
+        EXPECT_EQ(files.Read("netusers.dat"), newer);
+    }
+}
+
+TEST(NetProfileMgr, TypedAddressesAndTemporaryProfiles)
+{
+    struct Case
+    {
+        std::vector<const char*> mTyped; // "+" before an address: a duel starts with it
+        std::vector<std::string> mNames;
+        std::vector<std::string> mAfterReload;
+    };
+    const Case cases[] = {
+        {{"10.0.0.5:35110", "10.0.0.5"}, {"10.0.0.5 (temp)"}, {}},
+        {{"10.0.0.5:4000"}, {"10.0.0.5:4000 (temp)"}, {}},
+        {{"10.0.0.5", "10.0.0.6"}, {"10.0.0.6 (temp)"}, {}},
+        {{"+10.0.0.5:35110", "10.0.0.5"}, {"10.0.0.5"}, {"10.0.0.5"}},
+        {{"+10.0.0.5", "10.0.0.7", "10.0.0.8"}, {"10.0.0.5", "10.0.0.8 (temp)"}, {"10.0.0.5"}},
+        {{"10.0.0.7", "+10.0.0.7"}, {"10.0.0.7"}, {"10.0.0.7"}},
+    };
+    for (const Case& c : cases)
+    {
+        NetFiles files;
+        RefPtr<NetProfileMgr> manager(new NetProfileMgr(&files.mApp));
+        for (const char* typed : c.mTyped)
+        {
+            if (typed[0] == '+')
+                manager->AddAddressProfile(typed + 1);
+            else
+                manager->UseAddress(typed);
+        }
+        EXPECT_EQ(Names(*manager), c.mNames) << c.mTyped.back();
+        ASSERT_TRUE(manager->SaveProfiles());
+        RefPtr<NetProfileMgr> again(new NetProfileMgr(&files.mApp));
+        again->LoadProfiles(LarkString());
+        EXPECT_EQ(Names(*again), c.mAfterReload) << c.mTyped.back();
+    }
+}
+
+TEST(NetProfileMgr, SavingKeepsTheTwentyMostRecent)
+{
+    NetFiles files;
+    RefPtr<NetProfileMgr> manager(new NetProfileMgr(&files.mApp));
+    for (int i = 1; i <= 21; ++i)
+        manager->AddAddressProfile(LarkString("10.0.0." + std::to_string(i)));
+    manager->AddAddressProfile("10.0.0.1"); // played again: now the most recent
+    ASSERT_TRUE(manager->SaveProfiles());
+    RefPtr<NetProfileMgr> again(new NetProfileMgr(&files.mApp));
+    ASSERT_TRUE(again->LoadProfiles(LarkString()));
+    std::vector<std::string> names = Names(*again);
+    ASSERT_EQ(names.size(), 20u);
+    EXPECT_EQ(names.front(), "10.0.0.1");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "10.0.0.2"), 0);
+    EXPECT_EQ(again->GetCurrentNetProfile()->mName.ToStdString(), "10.0.0.1");
+}
+
+TEST(NetProfile, LabelsFromOpponents)
+{
+    struct Case
+    {
+        bool mTyped;
+        const char* mOpponent;
+        const char* mLabel;
+    };
+    const Case cases[] = {
+        {false, "Opal", "Opal"},
+        {true, "Opal", "Mine"},
+        {false, "a\tb\nc\x1b[2Jd", "abc[2Jd"},
+        {false, "123456789012345678901234567890XYZ", "123456789012345678901234567890"},
+        {false, "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        NetProfile profile;
+        profile.mLabel = "Mine";
+        profile.mLabelTyped = c.mTyped;
+        profile.SetOpponentLabel(c.mOpponent);
+        EXPECT_EQ(profile.mLabel.ToStdString(), c.mLabel) << c.mOpponent;
+    }
+}
+
+TEST(NetProfile, StripsOnlyTheDefaultPort)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"10.0.0.5:35110", "10.0.0.5"}, {"10.0.0.5", "10.0.0.5"},       {"10.0.0.5:4000", "10.0.0.5:4000"},
+        {":35110", ":35110"},           {"h:351100", "h:351100"},       {"host.example:35110", "host.example"},
+    };
+    for (const auto& c : cases)
+    {
+        LarkString name = c.first;
+        NetProfile::StripDefaultPort(name);
+        EXPECT_EQ(name.ToStdString(), c.second);
+    }
+}
