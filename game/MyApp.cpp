@@ -7,6 +7,7 @@
 #include "common/ResourceIds.h"
 #include "common/ToolTipHelper.h"
 #include "dialogs/PowerupWidgetHooks.h"
+#include "dialogs/TrophyDialog.h"
 #include "effects/ParticleEmitters.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
@@ -164,11 +165,13 @@ void MyApp::InstallGameHooks()
     gBoardShellHooks.mSuppressPowerupZoom = [this] { mPowerupDialogNoSlideOnce = true; };
     InstallHintDialogHooks();
     InstallPowerupWidgetHooks(this);
+    gBoardShellHooks.mShowTrophyDialog = [this] { TrophyDialog::Open(this, mTrophyMgr); };
 }
 
 void MyApp::RemoveGameHooks()
 {
     RemovePowerupWidgetHooks();
+    gBoardShellHooks.mShowTrophyDialog = nullptr;
     BackgroundMgr::sHooks.mPlayMusicTrack = nullptr;
     BackgroundMgr::sHooks.mMusicChangePending = nullptr;
     ToolTipHelper::sScreenTransitionRunning = nullptr;
