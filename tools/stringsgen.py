@@ -165,8 +165,9 @@ put(367, "Play", "Levels", "Back", "Random", "Page:", "Levels %s1", "Next", "Pre
 put(404, ("Perfect!", {"local": "1"}), "Well done!", "Restart this level", "Next shot",
     "Watch the replay of this shot", "Go on to the next level", "Replay")
 # Trophy screen, dialog and progress texts.
-put(411, "You have earned %s1 of %s2 trophies.", "Trophies", "Click a trophy to see how to earn it.",
-    "Earned!", "New Trophy!", "Great!", "You earned a trophy:", "You earned %s1 trophies:",
+# 413 and 414 label the trophy screen's next and previous buttons (70 wide).
+put(411, "You have earned %s1 of %s2 trophies.", "Trophies", "Next",
+    "Prev", "New Trophy!", "Great!", "You earned a trophy:", "You earned %s1 trophies:",
     "Look for them on the trophy screen.",
     "%s1 more missions to get silver or gold", "%s1 more missions to get gold",
     "Stages with silver so far: %s1", "Stages with gold so far: %s1", "Levels with silver so far: %s1",
