@@ -6,7 +6,10 @@
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
 #include "play/Board.h"
-#include "standins/MainMenuStandIn.h"
+#include "play/GameLogic.h"
+#include "play/MissionSetup.h"
+#include "shell/MainMenu.h"
+#include "shell/MapScreen.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/ChallengeScores.h"
 #include "progress/MyProfileMgr.h"
@@ -318,7 +321,13 @@ void MyApp::StartNetDuel()
 
 // The midpoints. Screens that have not landed yet leave the previous screens
 // in place; the per-mode starts join the boards made here with their modes.
-void MyApp::ShowMapScreenNow() {}
+void MyApp::ShowMapScreenNow()
+{
+    const bool direct = mPendingFlag;
+    RemoveAllScreens();
+    PlaceScreen(&mMapScreen, new MapScreen(this, direct));
+}
+
 void MyApp::ShowLevelScreenNow() {}
 void MyApp::ShowStoryScreenNow() {}
 void MyApp::ShowCreditsScreenNow() {}
@@ -363,7 +372,7 @@ void MyApp::ShowTrophyScreenNow()
 void MyApp::StartMissionNow()
 {
     if (mPendingMission != nullptr)
-        MakeBoard();
+        StartMissionGame(static_cast<Board*>(MakeBoard()), mPendingMission, GameLogic::kModeMission);
 }
 
 void MyApp::StartTutorialNow()
@@ -388,7 +397,7 @@ void MyApp::StartRelaxNow()
 
 void MyApp::StartMissionRunNow()
 {
-    MakeBoard();
+    StartMissionGame(static_cast<Board*>(MakeBoard()), mHeldMission.Get(), GameLogic::kModeMissionRun);
 }
 
 void MyApp::LoadSavedGameNow()

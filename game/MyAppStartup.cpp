@@ -13,7 +13,7 @@
 #include "play/Board.h"
 #include "play/GameLogic.h"
 #include "shell/SkuMgr.h"
-#include "standins/MainMenuStandIn.h"
+#include "shell/MainMenu.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/ChallengeScores.h"
 #include "progress/MyProfileMgr.h"

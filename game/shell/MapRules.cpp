@@ -1,0 +1,97 @@
+#include "shell/MapRules.h"
+
+#include "common/ResourceIds.h"
+#include "shell/MapCoords.h"
+
+#include <algorithm>
+
+namespace Lark
+{
+
+int GetMapCityStatus(int city, int doneCount, bool mastered, int medalState)
+{
+    if (city < doneCount)
+    {
+        if (mastered)
+            return -3;
+        return medalState >= 0 && medalState <= 2 ? medalState : 2;
+    }
+    return city == doneCount ? -1 : -2;
+}
+
+int GetMapOpenCityCount(int levelCount, int doneCount)
+{
+    if (doneCount < -1)
+        return 0;
+    return std::min(levelCount, doneCount + 1);
+}
+
+int GetMapSwitchTarget(int stage, bool next, int rank, bool& wrapped)
+{
+    const int highest = std::min(rank, 12);
+    int target = next ? stage + 1 : stage - 1;
+    wrapped = false;
+    if (target < 0)
+    {
+        target = highest;
+        wrapped = true;
+    }
+    else if (target > highest)
+    {
+        target = 0;
+        wrapped = true;
+    }
+    return target;
+}
+
+int GetMapSwitchDirection(int oldStage, int newStage, bool next, bool wrapped)
+{
+    if (wrapped)
+        return next ? 0 : 180;
+    return next ? GetMapSwitchAngle(oldStage) : GetMapSwitchAngle(newStage) + 180;
+}
+
+MapLevelUpStep GetMapLevelUpStep(int counter, int target)
+{
+    MapLevelUpStep step;
+    if (counter == 30)
+        step.mSound = SOUND_STAMP_ID;
+    else if (counter == 65 || counter == 75 || counter == 85 || counter == 95)
+        step.mSound = SOUND_TALLY_ID;
+    else if (counter == 140)
+    {
+        if (target < 137)
+            step.mSound = SOUND_WHOOSH1_ID;
+        else
+            step.mJumpTo180 = true;
+    }
+    else if (counter == 180 && target < 137)
+    {
+        step.mSound = SOUND_WHOOSH2_ID;
+        step.mMoveOn = true;
+    }
+    else if (counter == 200)
+        step.mEnd = true;
+    return step;
+}
+
+int SelectMapHint(int levelsReached, bool bossSelected, const std::function<bool(int)>& flag,
+                  bool powerupAnnouncementDue)
+{
+    const int b = levelsReached;
+    if (b == 1 && !flag(4))
+        return 725;
+    if (b == 2 && !flag(40))
+        return 727;
+    if (b == 11 && !flag(8))
+        return 729;
+    if (bossSelected && !flag(11))
+        return 728;
+    if (powerupAnnouncementDue)
+        return kMapHintPowerups;
+    if (b >= 15 && !flag(38))
+        return 1056;
+    return 0;
+}
+
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The adventure map's rules that do not need a window: city states, stage
+// switches, the level-up timeline and the choice of hint.
+#include <functional>
+
+namespace Lark
+{
+
+// City status as the city buttons take it: -3 mastered, 0..2 the medal
+// state below the done count (2 without statistics, medalState < 0), -1
+// the open city, -2 locked.
+int GetMapCityStatus(int city, int doneCount, bool mastered, int medalState);
+
+// Cities of a stage the player may click: min(level count, done + 1);
+// 0 when the done count is below -1.
+int GetMapOpenCityCount(int levelCount, int doneCount);
+
+// The stage a switch goes to from stage with rank r = min(rank, 12):
+// below 0 wraps to r, above r wraps to 0; wrapped tells which.
+int GetMapSwitchTarget(int stage, bool next, int rank, bool& wrapped);
+// The slide direction of that switch in degrees.
+int GetMapSwitchDirection(int oldStage, int newStage, bool next, bool wrapped);
+
+// One update of the level-up sequence at counter c (from 1): the sound to
+// play (a resource id, or -1), whether the counter jumps to 180, whether
+// the city is selected or the stage switched (180), whether it ends (200).
+struct MapLevelUpStep
+{
+    int mSound = -1;
+    bool mJumpTo180 = false;
+    bool mMoveOn = false;
+    bool mEnd = false;
+};
+MapLevelUpStep GetMapLevelUpStep(int counter, int target);
+
+// The hint text the map shows (0 none, kMapHintPowerups for the power-up
+// announcements, which fall through to 1056 when none is due). b is levels
+// reached; flag tells whether a profile flag is set.
+constexpr int kMapHintPowerups = -1;
+int SelectMapHint(int levelsReached, bool bossSelected, const std::function<bool(int)>& flag,
+                  bool powerupAnnouncementDue);
+
+}

@@ -1,0 +1,818 @@
+#include "shell/MapScreen.h"
+
+#include "MyApp.h"
+#include "common/GameHelpers.h"
+#include "common/GameWidgets.h"
+#include "common/ImageMgr.h"
+#include "common/LocStrings.h"
+#include "common/ResourceIds.h"
+#include "dialogs/IconButton.h"
+#include "dialogs/StageMapButton.h"
+#include "dialogs/WorldMapButton.h"
+#include "levels/LevelInfo.h"
+#include "levels/LevelParser.h"
+#include "levels/MissionInfo.h"
+#include "play/Board.h"
+#include "play/BoardHooks.h"
+#include "play/GameLogic.h"
+#include "play/MissionLogic.h"
+#include "play/TutorialDialog.h"
+#include "progress/BulwarkProfile.h"
+#include "progress/ProfileRecord.h"
+#include "progress/TrophyMgr.h"
+#include "shell/MapCoords.h"
+#include "shell/MapRules.h"
+
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "math/Interpolation.h"
+#include "math/MersenneTwister.h"
+#include "resources/ResourceManager.h"
+#include "widgets/DialogButton.h"
+#include "widgets/WidgetManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace Lark
+{
+
+namespace
+{
+constexpr int kKeyControl = 17;
+constexpr int kKeyLeft = 37;
+constexpr int kKeyRight = 39;
+constexpr int kProgressChangedMessage = 31;
+constexpr int kSlideFrames = 20;
+constexpr int kStartDelay = 20;
+constexpr int kPlayHomeX = 800;
+constexpr int kBelowScreenY = 781;
+
+bool KeyHeld(int key)
+{
+    return gLarkApp != nullptr && gLarkApp->mWidgetManager != nullptr && gLarkApp->mWidgetManager->mKeyDown[key];
+}
+}
+
+MapScreen::MapScreen(MyApp* app, bool direct)
+    : mApp(app), mTrophyMgr(app->mTrophyMgr), mProfile(app->GetCurrentProfile()), mDirect(direct)
+{
+    mPreviewBoard = new Board(app);
+    FillMapCoordTables();
+    for (int i = 0; i < kMapStageCount; ++i)
+    {
+        WorldMapButton::sRegionImagePos[i] = gMapWorldPicturePos[i];
+        WorldMapButton::sRegionCentre[i] = gMapStageMarker[i];
+    }
+    ResourceManager* resources = app->mResourceManager;
+    if (resources != nullptr && (!resources->LoadResources("MapScreen") || !ExtractResourcesByName(*resources, "MapScreen")))
+        app->ShowResourceError(true);
+    CreateChildren();
+    ComputeStats();
+    LayOutBottom();
+    ApplyVisibility();
+}
+
+MapScreen::~MapScreen()
+{
+    for (Widget* child : std::vector<Widget*>(mChildren.begin(), mChildren.end()))
+    {
+        RemoveWidget(child);
+        delete child;
+    }
+    delete mPreviewBoard;
+}
+
+ButtonWidget* MapScreen::GetPlayButton() const
+{
+    return mPlayButton;
+}
+
+void MapScreen::CreateChildren()
+{
+    for (int i = 0; i < kMapStageCount; ++i)
+    {
+        mStageButtons[i] = new WorldMapButton(this, i);
+        mStageButtons[i]->SetVisible(false);
+        AddWidget(mStageButtons[i]);
+    }
+    for (int i = 0; i < 11; ++i)
+    {
+        mCityButtons[i] = new StageMapButton(this, i);
+        mCityButtons[i]->SetVisible(false);
+        AddWidget(mCityButtons[i]);
+    }
+    auto icon = [this](int id, Image* image, int tip) {
+        IconButton* button = new IconButton(nullptr, id, this, image);
+        if (tip > 0)
+            button->SetToolTip(tip, -1);
+        button->SetVisible(false);
+        AddWidget(button);
+        return button;
+    };
+    mNextButton = icon(kNextButtonId, IMAGE_UI_BUTTON_ARROW_RIGHT, 0);
+    mPreviousButton = icon(kPreviousButtonId, IMAGE_UI_BUTTON_ARROW_LEFT, 0);
+    mStoryButton = icon(kStoryButtonId, IMAGE_MAP_BUTTON_STORY, 723);
+    mWorldButton = icon(kWorldButtonId, IMAGE_MAP_BUTTON_WORLDMAP, 722);
+    mShuffleButton = icon(kShuffleButtonId, IMAGE_MAP_BUTTON_SHUFFLE, 724);
+    mWorldShuffleButton = icon(kShuffleButtonId, IMAGE_MAP_BUTTON_SHUFFLE, 724);
+    mWorldShuffleButton->Move(988 - mWorldButton->mWidth, 23);
+}
+
+void MapScreen::LayOutBottom()
+{
+    for (DialogButton** slot : {&mMenuButton, &mPlayButton})
+        if (*slot != nullptr)
+        {
+            RemoveWidget(*slot);
+            delete *slot;
+            *slot = nullptr;
+        }
+    mMenuButton = CreateGameButton(kMenuButtonId, this, GetLocString(710));
+    mMenuButton->Resize(30, 32, 228, mMenuButton->mHeight);
+    AddWidget(mMenuButton);
+    mPlayButton = CreateGameButton(kPlayButtonId, this, GetLocString(705));
+    // The power-up row joins the bottom once it lands; the play button keeps
+    // its own home meanwhile.
+    mPlayButton->Resize(kPlayHomeX, 683, 170, mPlayButton->mHeight);
+    mPlayHomeY = 683;
+    AddWidget(mPlayButton);
+    PlaceSlidingWidgets();
+}
+
+void MapScreen::PlaceSlidingWidgets()
+{
+    int t;
+    if (mLevelUpCounter > 0 || mAdvancePending)
+        t = mLevelUpCounter - 180;
+    else if (mSlideCounter > 0)
+        t = mSlideCounter;
+    else
+        t = mStage < 0 ? 0 : kSlideFrames;
+    if (mPlayButton != nullptr)
+        mPlayButton->Move(mPlayButton->mX, InterpolateInt(t, kBelowScreenY, mPlayHomeY, kSlideFrames));
+}
+
+bool MapScreen::HasLivePreview() const
+{
+    return mMission && !mLevelPictures.empty() && mPreviewBoard->GetLogic() != nullptr;
+}
+
+int MapScreen::GetRank() const
+{
+    return mProfile ? mProfile->GetRank() : 0;
+}
+
+int MapScreen::GetLevelCount(int stage) const
+{
+    return GetLevelsInRank(stage);
+}
+
+int MapScreen::GetDoneCount(int stage) const
+{
+    return mProfile ? mProfile->GetLevelsDoneInRank(stage) : 0;
+}
+
+void MapScreen::ComputeStats()
+{
+    mMissionStates.clear();
+    std::fill(std::begin(mStageStates), std::end(mStageStates), 2);
+    if (mTrophyMgr == nullptr || !mProfile)
+        return;
+    mTrophyMgr->ComputeStats(mProfile.Get());
+    mMissionStates = mTrophyMgr->mMissionMedals;
+    for (int i = 0; i < kMapStageCount; ++i)
+        mStageStates[i] = mTrophyMgr->mRankMedalState[i];
+}
+
+bool MapScreen::IsBossLevel(int level) const
+{
+    MissionInfo* mission = mApp->mLevelParser != nullptr ? mApp->mLevelParser->GetMission(level) : nullptr;
+    return mission != nullptr && mission->IsBoss();
+}
+
+int MapScreen::GetCityStatus(int level) const
+{
+    const int stage = level / 11;
+    const int city = level % 11;
+    const int done = GetDoneCount(stage);
+    bool mastered = false;
+    if (city < done && mApp->mLevelParser != nullptr && mProfile)
+        if (MissionInfo* mission = mApp->mLevelParser->GetMission(level))
+            mastered = mProfile->IsWithinTopTarget(mission);
+    const int medal = level < static_cast<int>(mMissionStates.size()) ? mMissionStates[level] : -1;
+    return GetMapCityStatus(city, done, mastered, medal);
+}
+
+void MapScreen::AddedToManager(WidgetManager* manager)
+{
+    Widget::AddedToManager(manager);
+    if (!mFirstAddition)
+        return;
+    mFirstAddition = false;
+    if (mProfile && mProfile->GetCompletionNotice() && mProfile->HasReachedAllLevels())
+        mOverviewCounter = 1;
+    else if (mDirect)
+        SelectLevel(-1);
+    else
+    {
+        mStartDelay = kStartDelay;
+        mLevelUpTarget = mProfile ? mProfile->GetCurrentLevel() : 0;
+        if (mProfile && mLevelUpTarget >= 1 && mLevelUpTarget <= 137)
+        {
+            mAdvancePending = mProfile->mMapReturn;
+            if (mAdvancePending)
+                PlaceSlidingWidgets();
+        }
+    }
+    if (mProfile)
+        mProfile->mMapReturn = false;
+}
+
+void MapScreen::SelectLevel(int level)
+{
+    if (level < 0)
+        level = mProfile ? mProfile->GetCurrentLevel() : 0;
+    const int stage = std::min(level / 11, 12);
+    int city = level - stage * 11;
+    if (city >= GetLevelCount(stage))
+        city = GetLevelCount(stage) - 1;
+    SetStage(stage);
+    SelectCity(city);
+}
+
+void MapScreen::SetStage(int stage)
+{
+    if (stage == mStage)
+        return;
+    if (mProfile)
+        mProfile->SetCompletionNotice(false);
+    mStage = stage;
+    mCity = -1;
+    mStartDelay = 0;
+    RebuildStageImage();
+    mSlideCounter = 1;
+    mSlideDirection = 1;
+    for (StageMapButton* b : mCityButtons)
+        b->SetVisible(false);
+    for (WorldMapButton* b : mStageButtons)
+        b->SetVisible(false);
+    mApp->ClearUpdateBacklog(false);
+}
+
+void MapScreen::SelectCity(int city)
+{
+    if (city == mCity || mStage < 0)
+        return;
+    for (StageMapButton* b : mCityButtons)
+        b->mHighlighted = false;
+    mCity = city;
+    gMapLastCity[mStage] = city;
+    if (city >= 0 && city < 11)
+        mCityButtons[city]->mHighlighted = true;
+    if (mProfile)
+        mProfile->SetCurrentLevel(mStage * 11 + city);
+    UpdateSelectedMission();
+    mApp->ClearUpdateBacklog(false);
+    MarkDirty();
+}
+
+void MapScreen::UpdateSelectedMission()
+{
+    mListIdleCounter = 0;
+    MissionInfo* mission = nullptr;
+    if (mStage >= 0 && mCity >= 0 && mApp->mLevelParser != nullptr)
+        mission = mApp->mLevelParser->GetMission(mStage * 11 + mCity);
+    if (mission != nullptr)
+    {
+        mMission = mission;
+        mRecord = mProfile ? mProfile->FindMissionRecord(mission->GetId(), false) : nullptr;
+        mission->ApplyBallBalance();
+        mPowerupHidden = mission->IsBoss();
+        LoadLevelPictures();
+    }
+    else
+    {
+        mLevelPictures.clear();
+        mMission = nullptr;
+        mRecord = nullptr;
+        mCity = -1;
+        mPowerupHidden = false;
+        if (mPreviewBoard != nullptr)
+            mPreviewBoard->SetLogic(nullptr);
+    }
+    ApplyVisibility();
+}
+
+void MapScreen::LoadLevelPictures()
+{
+    mLevelPictures.clear();
+    if (mPreviewBoard->GetImageCache() != nullptr)
+        mPreviewBoard->GetImageCache()->Clear();
+    // The live preview: a mission game of its own on the preview board,
+    // built but never started.
+    RefPtr<MissionLogic> preview(new MissionLogic(mPreviewBoard, GameLogic::kModeMission, mMission.Get()));
+    preview->BuildRoundLevels();
+    mPreviewBoard->SetLogic(preview.Get());
+    for (int i = 0; i < mMission->GetLevelCount(); ++i)
+    {
+        WrappedImageRef placeholder(new WrappedImage(new MemoryImage(), true));
+        placeholder->Get()->Create(1, 1);
+        mLevelPictures.push_back(placeholder);
+    }
+    if (!mLevelPictures.empty())
+    {
+        WrappedImageRef strip = mMission->LoadThumbnail();
+        if (strip)
+            mLevelPictures[0] = strip;
+    }
+    mApp->ClearUpdateBacklog(false);
+}
+
+void MapScreen::ApplyVisibility()
+{
+    const bool moving = mSlideCounter > 0 || mSwitchCounter > 0;
+    const int rank = GetRank();
+    for (int i = 0; i < 11; ++i)
+    {
+        bool shown = false;
+        if (!moving && mStage >= 0)
+            shown = i < GetMapOpenCityCount(GetLevelCount(mStage), GetDoneCount(mStage));
+        if (mStage < 0)
+            mCityButtons[i]->mHighlighted = false;
+        if (shown)
+            mCityButtons[i]->SetStatus(gMapCityPos[mStage * 11 + i], GetCityStatus(mStage * 11 + i),
+                                       IsBossLevel(mStage * 11 + i));
+        mCityButtons[i]->SetVisible(shown);
+    }
+    for (int i = 0; i < kMapStageCount; ++i)
+    {
+        const bool shown = !moving && mStage < 0 && i <= rank;
+        mStageButtons[i]->SetVisible(shown);
+        mStageButtons[i]->mLit = i == rank && i != 12;
+    }
+    const bool stageView = mStage >= 0 && !moving;
+    for (IconButton* b : {mNextButton, mPreviousButton, mWorldButton, mStoryButton})
+        b->SetVisible(stageView && rank > 0 && mMission);
+    const bool all = mProfile && mProfile->HasReachedAllLevels();
+    mShuffleButton->SetVisible(all && stageView);
+    mWorldShuffleButton->SetVisible(all && mStage < 0 && !moving);
+}
+
+void MapScreen::RebuildStageImage()
+{
+    mStageImage = nullptr;
+    if (mStage < 0)
+        return;
+    static Image** const arts[13] = {&IMAGE_MAP_STAGE_STAGE1,  &IMAGE_MAP_STAGE_STAGE2,  &IMAGE_MAP_STAGE_STAGE3,
+                                     &IMAGE_MAP_STAGE_STAGE4,  &IMAGE_MAP_STAGE_STAGE5,  &IMAGE_MAP_STAGE_STAGE6,
+                                     &IMAGE_MAP_STAGE_STAGE7,  &IMAGE_MAP_STAGE_STAGE8,  &IMAGE_MAP_STAGE_STAGE9,
+                                     &IMAGE_MAP_STAGE_STAGE10, &IMAGE_MAP_STAGE_STAGE11, &IMAGE_MAP_STAGE_STAGE12,
+                                     &IMAGE_MAP_STAGE_STAGE13};
+    static Image** const infected[13] = {
+        &IMAGE_MAP_STAGE_STAGE1_INFECTED,  &IMAGE_MAP_STAGE_STAGE2_INFECTED,  &IMAGE_MAP_STAGE_STAGE3_INFECTED,
+        &IMAGE_MAP_STAGE_STAGE4_INFECTED,  &IMAGE_MAP_STAGE_STAGE5_INFECTED,  &IMAGE_MAP_STAGE_STAGE6_INFECTED,
+        &IMAGE_MAP_STAGE_STAGE7_INFECTED,  &IMAGE_MAP_STAGE_STAGE8_INFECTED,  &IMAGE_MAP_STAGE_STAGE9_INFECTED,
+        &IMAGE_MAP_STAGE_STAGE10_INFECTED, &IMAGE_MAP_STAGE_STAGE11_INFECTED, &IMAGE_MAP_STAGE_STAGE12_INFECTED,
+        &IMAGE_MAP_STAGE_STAGE13_INFECTED};
+    Image* art = mStage >= GetRank() ? *infected[mStage] : *arts[mStage];
+    if (art == nullptr)
+        return;
+    ApplyVisibility();
+    mStageImage = new WrappedImage(new MemoryImage(), true);
+    // Stage 10's paths reach 5 pixels below its art.
+    mStageImage->Get()->Create(art->GetWidth(), art->GetHeight() + (mStage == 10 ? 5 : 0));
+    Graphics g(mStageImage->Get());
+    g.DrawImage(art, 0, 0);
+    g.Translate(-gMapStagePos[mStage].mX, -gMapStagePos[mStage].mY);
+    DrawStagePicture(&g);
+}
+
+void MapScreen::HandleMessage(int message, AppMessage* data)
+{
+    (void)data;
+    if (message != kProgressChangedMessage)
+        return;
+    ComputeStats();
+    RebuildStageImage();
+    ApplyVisibility();
+    MarkDirty();
+}
+
+void MapScreen::SetChildrenTakeMouse(bool take)
+{
+    for (Widget* child : mChildren)
+        child->mDisabled = !take;
+}
+
+void MapScreen::SlideEnd()
+{
+    ApplyVisibility();
+    PlaceSlidingWidgets();
+    if (mLevelUpCounter == 0)
+        TestHints();
+    MarkDirty();
+}
+
+void MapScreen::StepSlide()
+{
+    if (mSlideCounter <= 0)
+        return;
+    if (mSlideDirection == -1 && mSlideCounter == kSlideFrames)
+        mApp->PlaySample(SOUND_WHOOSH1_ID);
+    if (mSlideDirection == 1 && mSlideCounter == 1 && mLevelUpCounter == 0)
+        mApp->PlaySample(SOUND_WHOOSH2_ID);
+    mSlideCounter += mSlideDirection;
+    if (mSlideCounter >= 1 && mSlideCounter <= 19)
+    {
+        PlaceSlidingWidgets();
+        MarkDirty();
+        return;
+    }
+    const bool out = mSlideDirection == -1;
+    mSlideCounter = 0;
+    if (out)
+    {
+        mStage = -1;
+        mCity = -1;
+        UpdateSelectedMission();
+    }
+    SlideEnd();
+}
+
+void MapScreen::SwitchStage(bool next)
+{
+    if (mStage < 0 || (mSlideCounter > 0 && mSlideDirection == -1))
+        return;
+    bool wrapped = false;
+    const int target = GetMapSwitchTarget(mStage, next, GetRank(), wrapped);
+    if (target == mStage)
+        return;
+    const int old = mStage;
+    mPreviousStageImage = mStageImage;
+    mPreviousStage = old;
+    SetStage(target);
+    mSlideCounter = 0; // a switch, not a slide
+    const int last = gMapLastCity[target];
+    SelectCity(last < GetMapOpenCityCount(GetLevelCount(target), GetDoneCount(target)) ? last : 0);
+    SlideEnd();
+    if (!mPreviousStageImage || !mStageImage)
+    {
+        mPreviousStageImage = nullptr;
+        return;
+    }
+    const double a = GetMapSwitchDirection(old, target, next, wrapped) * 3.14159265358979323846 / 180.0;
+    const int dx = static_cast<int>(std::lround(800.0 * std::cos(a)));
+    const int dy = static_cast<int>(std::lround(-800.0 * std::sin(a)));
+    mSwitchFromX = gMapStagePos[old].mX;
+    mSwitchFromY = gMapStagePos[old].mY;
+    mSwitchToX = mSwitchFromX - dx;
+    mSwitchToY = mSwitchFromY - dy;
+    mSwitchNewFromX = gMapStagePos[target].mX + dx;
+    mSwitchNewFromY = gMapStagePos[target].mY + dy;
+    mSwitchCounter = 1;
+    ApplyVisibility();
+}
+
+void MapScreen::StepSwitch()
+{
+    if (mSwitchCounter <= 0)
+        return;
+    ++mSwitchCounter;
+    MarkDirty();
+    if (mSwitchCounter > 19)
+    {
+        mSwitchCounter = 0;
+        mPreviousStageImage = nullptr;
+        ApplyVisibility();
+    }
+}
+
+void MapScreen::StepStartDelay()
+{
+    if (mStartDelay <= 0 || --mStartDelay > 0)
+        return;
+    if (mAdvancePending)
+    {
+        mAdvancePending = false;
+        for (StageMapButton* b : mCityButtons)
+            b->mHighlighted = false;
+        mLevelUpCounter = 1;
+        SetChildrenTakeMouse(false);
+        SelectLevel(std::max(mLevelUpTarget - 1, 0));
+    }
+    else
+        SelectLevel(-1);
+}
+
+void MapScreen::StepLevelUp()
+{
+    if (mLevelUpCounter <= 0)
+        return;
+    const MapLevelUpStep step = GetMapLevelUpStep(mLevelUpCounter, mLevelUpTarget);
+    if (step.mSound >= 0)
+        mApp->PlaySample(step.mSound);
+    if (step.mJumpTo180)
+        mLevelUpCounter = 180;
+    if (step.mMoveOn)
+    {
+        const int stage = std::min(mLevelUpTarget / 11, 12);
+        if (stage == mStage)
+            SelectCity(mLevelUpTarget - stage * 11);
+        else
+        {
+            mMoveAfterLevelUp = false;
+            gMapLastCity[stage] = 0;
+            SwitchStage(true);
+        }
+    }
+    if (step.mEnd)
+    {
+        SetChildrenTakeMouse(true);
+        mLevelUpCounter = 0;
+        TestHints();
+    }
+    else
+        ++mLevelUpCounter;
+    MarkDirty();
+    PlaceSlidingWidgets();
+}
+
+void MapScreen::SkipLevelUp()
+{
+    mLevelUpCounter = 0;
+    mAdvancePending = false;
+    mStartDelay = 0;
+    SetChildrenTakeMouse(true);
+    mLevelUpTarget = mProfile ? mProfile->GetCurrentLevel() : 0;
+    SelectLevel(mLevelUpTarget);
+    SlideEnd();
+}
+
+void MapScreen::MouseDown(int32_t x, int32_t y, int32_t clickCode)
+{
+    Widget::MouseDown(x, y, clickCode);
+    if (mLevelUpCounter > 0 || mAdvancePending)
+        SkipLevelUp();
+}
+
+void MapScreen::LeaveToWorld()
+{
+    if (mStage < 0 || (mSlideCounter > 0 && mSlideDirection == -1))
+        return;
+    mStartDelay = 0;
+    if (mSlideCounter == 0)
+        mSlideCounter = kSlideFrames;
+    mSlideDirection = -1;
+    for (StageMapButton* b : mCityButtons)
+        b->SetVisible(false);
+    for (WorldMapButton* b : mStageButtons)
+        b->SetVisible(false);
+    mOverviewCounter = 1;
+}
+
+void MapScreen::Update()
+{
+    Widget::Update();
+    if (gPropertiesReloaded)
+    {
+        FillMapCoordTables();
+        mStageButtonsPlaced = false;
+        RebuildStageImage();
+        LayOutBottom();
+        if (mSlideCounter == 0)
+            ApplyVisibility();
+        UpdateTutorialLocks();
+    }
+    StepSwitch();
+    StepSlide();
+    StepStartDelay();
+    StepLevelUp();
+    if (mOverviewCounter > 0)
+    {
+        mOverviewCounter = mOverviewCounter >= 100 ? 0 : mOverviewCounter + 1;
+        MarkDirty();
+    }
+    if (!mLevelPictures.empty() && mManager != nullptr && mManager->mFocusWidget == this &&
+        mPreviewBoard->GetLogic() != nullptr)
+    {
+        mPreviewBoard->UpdatePreview();
+        MarkDirty();
+    }
+    if (mStage >= 0 && mPowerupHidden && mUpdateCount % 4 == 0)
+        MarkDirty();
+}
+
+void MapScreen::Play(bool fromHint)
+{
+    if (!fromHint && mPlayThrough)
+        mPlayThrough = false;
+    mApp->StartAdventure();
+}
+
+void MapScreen::Shuffle()
+{
+    if (!mProfile)
+        return;
+    const int n = std::min(mProfile->GetLevelsReached() + 1, 137);
+    if (n == 0)
+        return;
+    for (IconButton* b : {mShuffleButton, mWorldShuffleButton})
+        if (b->mVisible)
+            b->mToolTipSuppressed = true;
+    mProfile->SetCurrentLevel(static_cast<int>(RandomIntBelow(static_cast<uint32_t>(n))));
+    SelectLevel(-1);
+    SlideEnd();
+}
+
+void MapScreen::ButtonDepress(int id)
+{
+    if (id >= 0 && id < kMapStageCount)
+    {
+        if (mLevelUpCounter > 0 || mAdvancePending)
+            return;
+        SetStage(id);
+        const int last = gMapLastCity[id];
+        SelectCity(last < GetMapOpenCityCount(GetLevelCount(id), GetDoneCount(id)) ? last : 0);
+        return;
+    }
+    switch (id)
+    {
+    case kMenuButtonId: mApp->QuitToMainMenu(); break;
+    case kPlayButtonId: Play(false); break;
+    case 1002: BoardShowOptionsDialog(); break;
+    case kShuffleButtonId: Shuffle(); break;
+    case kNextButtonId: SwitchStage(true); break;
+    case kPreviousButtonId: SwitchStage(false); break;
+    case kWorldButtonId: LeaveToWorld(); break;
+    case kStoryButtonId:
+        if (mStage >= 0)
+            mApp->ShowStoryScreen(mStage, 1);
+        break;
+    default: break;
+    }
+}
+
+void MapScreen::ButtonPress(int id)
+{
+    if (id >= StageMapButton::kIdBase && id < StageMapButton::kIdBase + 11)
+        SelectCity(id - StageMapButton::kIdBase);
+}
+
+void MapScreen::ShowTutorialDialog(int textId)
+{
+    TutorialDialog* dialog = new TutorialDialog(textId, 0, -1);
+    dialog->mDialogListener = this;
+    if (textId == 726 && mMission)
+        dialog->SetMedalTargets(mMission.Get());
+    else if (textId == 727 && mCityButtons[1] != nullptr)
+        dialog->PointArrowsAt(mCityButtons[1]);
+    else if (textId == 729)
+        dialog->PointArrowsAt(mStoryButton, mWorldButton);
+    if (textId == 1056)
+        mListIdleCounter = 0;
+    mHintText = textId;
+    dialog->Show();
+    UpdateTutorialLocks();
+}
+
+void MapScreen::UpdateTutorialLocks()
+{
+    const bool open = mHintText != 0 && mApp->GetDialog(kHintDialogId) != nullptr;
+    const bool reminder = mHintText == 730 || mHintText == 731;
+    for (ButtonWidget* b : {static_cast<ButtonWidget*>(mMenuButton), static_cast<ButtonWidget*>(mPlayButton)})
+        if (b != nullptr)
+            b->SetDisabled(open && !reminder);
+    for (IconButton* b : {mNextButton, mPreviousButton, mStoryButton, mWorldButton, mShuffleButton, mWorldShuffleButton})
+        b->SetDisabled(open);
+}
+
+bool MapScreen::AnnouncePowerup()
+{
+    if (!mProfile || mApp->mLevelParser == nullptr)
+        return false;
+    if (mPowerupQueue.empty() && mProfile->GetLevelsReached() == mProfile->GetCurrentLevel())
+    {
+        std::vector<PowerupBits> unlocked;
+        mApp->mLevelParser->GetPowerupsUnlockedAt(mProfile->GetCurrentLevel(), unlocked);
+        mPowerupQueue.assign(unlocked.rbegin(), unlocked.rend());
+    }
+    while (!mPowerupQueue.empty())
+    {
+        const PowerupBits bit = mPowerupQueue.back();
+        mPowerupQueue.pop_back();
+        if (mProfile->TestNoticeBits(static_cast<int>(bit)))
+            continue;
+        mProfile->SetNoticeBits(static_cast<int>(bit));
+        TutorialDialog* dialog = new TutorialDialog(nullptr, bit);
+        dialog->mDialogListener = this;
+        mHintText = TutorialDialog::PowerupTextId(bit);
+        dialog->Show();
+        UpdateTutorialLocks();
+        return true;
+    }
+    return false;
+}
+
+void MapScreen::TestHints()
+{
+    if (mStage < 0 || !mProfile || mProfile->GetCurrentLevel() != mProfile->GetLevelsReached())
+        return;
+    if (mApp->GetDialog(kHintDialogId) != nullptr)
+        return;
+    BulwarkProfile* profile = mProfile.Get();
+    auto flag = [profile](int id) { return profile->TestFlag(id); };
+    int hint = SelectMapHint(profile->GetLevelsReached(), mPowerupHidden, flag, false);
+    if (hint == 0 || hint == 1056)
+    {
+        if (AnnouncePowerup())
+            return;
+    }
+    if (hint == 729)
+        PlaceStageButtons();
+    if (hint != 0)
+        ShowTutorialDialog(hint);
+}
+
+void MapScreen::DialogButtonDepress(int dialogId, int result)
+{
+    if (dialogId != kHintDialogId)
+        return;
+    const int closed = mHintText;
+    mHintText = 0;
+    mApp->KillDialog(kHintDialogId);
+    if (mManager != nullptr)
+        mManager->SetFocus(this);
+    UpdateTutorialLocks();
+    if (!mProfile)
+        return;
+    switch (closed)
+    {
+    case 725: ShowTutorialDialog(726); return;
+    case 726: mProfile->SetFlag(4, true); break;
+    case 727: mProfile->SetFlag(40, true); break;
+    case 729: mProfile->SetFlag(8, true); break;
+    case 728: mProfile->SetFlag(11, true); return;
+    case 1056: mProfile->SetFlag(38, true); return;
+    case 730:
+    case 731:
+        if (result == 1000)
+            Play(true);
+        return;
+    default: break;
+    }
+    AnnouncePowerup();
+}
+
+void MapScreen::AdvanceCurrentLevel(int step)
+{
+    if (!mProfile)
+        return;
+    const int reached = mProfile->GetLevelsReached();
+    const int level = mProfile->GetCurrentLevel() + step;
+    if (level < 0 || level > reached)
+        return;
+    mProfile->SetCurrentLevel(level);
+    SelectLevel(level);
+    SlideEnd();
+}
+
+void MapScreen::KeyDown(int32_t key)
+{
+    Widget::KeyDown(key);
+    if ((key == kKeyLeft || key == kKeyRight) && mApp->GetDialogCount() == 0 && mProfile)
+    {
+        if (mStage < 0)
+        {
+            mProfile->SetCurrentLevel(key == kKeyRight ? 0 : mProfile->GetLevelsReached());
+            SelectLevel(-1);
+            SlideEnd();
+        }
+        else
+            AdvanceCurrentLevel(key == kKeyRight ? 1 : -1);
+    }
+    if (IsDebugMode() && (key == kKeyControl || key == 18))
+        MarkDirty();
+}
+
+void MapScreen::KeyChar(uint16_t character)
+{
+    if (!IsDebugMode() || !mProfile)
+        return;
+    const int key = character < 128 ? std::tolower(character) : character;
+    switch (key)
+    {
+    case '[': SwitchStage(false); break;
+    case ']': SwitchStage(true); break;
+    case '`': mOverviewCounter = 1; break;
+    case 'w': RebuildStageImage(); break;
+    case 'l':
+        mProfile->SetLevelsReached(mProfile->GetCurrentLevel());
+        HandleMessage(kProgressChangedMessage, nullptr);
+        break;
+    default: break;
+    }
+}
+
+}

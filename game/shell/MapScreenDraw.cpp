@@ -1,0 +1,485 @@
+// The adventure map's drawing: world layer, stage layer, overlays, the
+// information panel and the statistics box.
+#include "shell/MapScreen.h"
+
+#include "MyApp.h"
+#include "common/GameDrawing.h"
+#include "common/GameHelpers.h"
+#include "common/LocStrings.h"
+#include "common/ResourceIds.h"
+#include "dialogs/IconButton.h"
+#include "dialogs/StageMapButton.h"
+#include "dialogs/WorldMapButton.h"
+#include "levels/MissionInfo.h"
+#include "play/Board.h"
+#include "progress/BulwarkProfile.h"
+#include "progress/ProfileRecord.h"
+#include "progress/TrophyMgr.h"
+#include "shell/MapCoords.h"
+#include "shell/MapDrawing.h"
+#include "shell/MapRules.h"
+
+#include "graphics/Color.h"
+#include "graphics/Font.h"
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
+#include "graphics/MemoryImage.h"
+#include "math/Interpolation.h"
+#include "text/StringFormat.h"
+#include "widgets/DialogButton.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Lark
+{
+
+extern bool gPreviewDrawsBackgrounds;
+
+namespace
+{
+constexpr int kListX = 0; // the level list's picture column, inside the thumbnail frame
+constexpr int kPictureWidth = 136;
+constexpr int kPictureHeight = 102;
+
+void DrawCentered(Graphics* g, Image* image, int x, int y)
+{
+    if (image != nullptr)
+        g->DrawImage(image, x - image->GetWidth() / 2, y - image->GetHeight() / 2);
+}
+
+int Lerp(int a, int b, float t)
+{
+    return a + static_cast<int>(std::lround((b - a) * t));
+}
+}
+
+void MapScreen::Draw(Graphics* g)
+{
+    if (mStage < 0 || mSlideCounter > 0)
+        DrawWorldLayer(g);
+    if (mStage >= 0 && mStageImage)
+        DrawStageLayer(g);
+    DeferOverlay(0);
+}
+
+void MapScreen::DrawWorldLayer(Graphics* g)
+{
+    const int rank = GetRank();
+    DrawMapWorldPictures(g, rank);
+    const int alpha = mSlideCounter > 0 ? InterpolateInt(mSlideCounter, 255, 0, 20) : 255;
+    DrawMapWorldPaths(g, rank, mStageStates, alpha);
+    float over[13];
+    for (int i = 0; i < 13; ++i)
+        over[i] = mStageButtons[i]->mVisible ? static_cast<float>(mStageButtons[i]->mPressed ? 1.0 : mStageButtons[i]->mOverAlpha) : 0.0f;
+    DrawMapStageMarkers(g, rank, mStageStates, over);
+    DrawStatisticsBox(g);
+}
+
+void MapScreen::DrawStatisticsBox(Graphics* g)
+{
+    if (FONT_ACME_LARGE == nullptr || FONT_ACME_NORMAL == nullptr || mTrophyMgr == nullptr)
+        return;
+    g->SetFont(FONT_ACME_LARGE);
+    g->SetColor(Color(0x02, 0x1A, 0x1A));
+    const int width = GetLocAttrInt(708, "width", 100);
+    WriteWordWrapped(g, Rect(157 - width / 2, 638, width, 100), GetLocString(708), 23, 0);
+    int left = 409, right = 779, top = 610;
+    if (mOverviewCounter > 0)
+    {
+        const int f = InterpolateInt(mOverviewCounter - 40, 120, 0, 30);
+        left += f;
+        right -= f;
+        top += InterpolateInt(mOverviewCounter - 60, 50, 0, 20);
+    }
+    if (IMAGE_MAP_STATSGLASS_LEFT != nullptr)
+        g->DrawImage(IMAGE_MAP_STATSGLASS_LEFT, left, 655);
+    if (IMAGE_MAP_STATSGLASS_RIGHT != nullptr)
+        g->DrawImage(IMAGE_MAP_STATSGLASS_RIGHT, right, 655);
+    DrawTextCentered(g, LarkString(std::to_string(mTrophyMgr->mGoldMissions)), left + 48, 678);
+    DrawTextCentered(g, LarkString(std::to_string(mTrophyMgr->mSilverOnlyMissions)), left + 48, 708);
+    DrawTextCentered(g, LarkString(std::to_string(mProfile ? mProfile->GetLevelsReachedClamped() : 0)), right + 153, 678);
+    DrawTextCentered(g, LarkString(std::to_string(mTrophyMgr->mAdventureShots)), right + 153, 708);
+    if (IMAGE_MAP_STATSGLASS_TOP != nullptr)
+    {
+        g->DrawImage(IMAGE_MAP_STATSGLASS_TOP, 544, top);
+        DrawTextCentered(g, GetLocStringFormatted(717, FormatGroupedInt(mTrophyMgr->mAdventureScore)),
+                         544 + IMAGE_MAP_STATSGLASS_TOP->GetWidth() / 2, top + 30);
+    }
+    g->SetFont(FONT_ACME_NORMAL);
+    g->SetColor(Color(255, 255, 255));
+    if (IMAGE_MAP_STATSBOX != nullptr)
+        g->DrawImage(IMAGE_MAP_STATSBOX, 505, 642);
+    DrawTextCentered(g, GetLocString(719), 611, 677);
+    DrawTextCentered(g, GetLocString(720), 611, 707);
+    DrawTextCentered(g, GetLocString(718), 790, 677);
+    DrawTextCentered(g, GetLocString(721), 790, 707);
+}
+
+void MapScreen::DrawStagePicture(Graphics* g)
+{
+    const int stage = mStage;
+    const int levels = GetLevelsInRank(stage);
+    const int done = GetDoneCount(stage);
+    for (int i = 1; i < levels; ++i)
+    {
+        const int n = stage * 11 + i;
+        const int a = n - 1 < static_cast<int>(mMissionStates.size()) ? mMissionStates[n - 1] : 2;
+        const int b = n < static_cast<int>(mMissionStates.size()) ? mMissionStates[n] : 2;
+        const int m = std::max(a, b);
+        Color color = m == 0 ? kMapPathGold : (m == 1 ? kMapPathSilver : (i < done ? kMapPathDone : kMapPathStageOpen));
+        g->SetColor(color);
+        const Point& p = gMapCityPos[n - 1];
+        const Point& q = gMapCityPos[n];
+        DrawMapThickLine(g, p.mX, p.mY, q.mX, q.mY, 7.0f, true);
+    }
+    Image* arrow = IMAGE_MAP_ARROW_IN;
+    if (GetRank() >= 1 && arrow != nullptr && levels > 0)
+    {
+        const int buttonWidth = mCityButtons[0]->mWidth;
+        const int reach = buttonWidth / 2 + arrow->GetCellWidth() / 2 + 5;
+        auto drawArrow = [&](int city, bool exit) {
+            const int status = GetCityStatus(stage * 11 + city);
+            const int cell = status >= 0 && status <= 2 ? status : 3;
+            const double degrees = GetMapArrowAngle(stage, exit);
+            const double a = degrees * 3.14159265358979323846 / 180.0;
+            const double off = exit ? reach : -reach;
+            const Point& c = gMapCityPos[stage * 11 + city];
+            const float x = static_cast<float>(c.mX + off * std::cos(a));
+            const float y = static_cast<float>(c.mY - off * std::sin(a));
+            const Rect src(cell * arrow->GetCellWidth(), 0, arrow->GetCellWidth(), arrow->GetCellHeight());
+            g->DrawImageRotatedCentreF(arrow, x - arrow->GetCellWidth() * 0.5f, y - arrow->GetCellHeight() * 0.5f,
+                                       a, &src);
+        };
+        drawArrow(0, false);
+        if (stage != 12 && !(stage == 11 && GetRank() <= 11))
+            drawArrow(levels - 1, true);
+    }
+    for (int i = 0; i < 11; ++i)
+        if (mStage >= 0 && i < GetMapOpenCityCount(levels, done))
+        {
+            mCityButtons[i]->SetStatus(gMapCityPos[stage * 11 + i], GetCityStatus(stage * 11 + i), IsBossLevel(stage * 11 + i));
+            g->PushState();
+            g->Translate(mCityButtons[i]->mX, mCityButtons[i]->mY);
+            mCityButtons[i]->DrawOnMap(g);
+            g->PopState();
+        }
+}
+
+void MapScreen::DrawStageLayer(Graphics* g)
+{
+    g->PushState();
+    if (mSlideCounter > 0)
+    {
+        g->SetColor(Color(255, 255, 255, InterpolateInt(mSlideCounter, 0, 255, 20)));
+        g->SetColorizeImages(true);
+    }
+    if (IMAGE_MAP_STAGE_BACKGROUND != nullptr)
+        g->DrawImage(IMAGE_MAP_STAGE_BACKGROUND, 0, 0);
+    if (GetRank() > 11 && IMAGE_MAP_WORLD_STAGE13_FADED != nullptr)
+        g->DrawImage(IMAGE_MAP_WORLD_STAGE13_FADED, 390, 303);
+    MemoryImage* picture = mStageImage->Get();
+    const Point& pos = gMapStagePos[mStage];
+    if (mSlideCounter > 0)
+    {
+        const float t = mSlideCounter / 20.0f;
+        Image* world = GetMapWorldPicture(mStage, 13);
+        const Point& from = gMapWorldPicturePos[mStage];
+        const int fw = world != nullptr ? world->GetCellWidth() : picture->GetWidth();
+        const int fh = world != nullptr ? world->GetCellHeight() : picture->GetHeight();
+        g->DrawImageStretchWhole(picture, Lerp(from.mX, pos.mX, t), Lerp(from.mY, pos.mY, t),
+                                 Lerp(fw, picture->GetWidth(), t), Lerp(fh, picture->GetHeight(), t));
+    }
+    else if (mSwitchCounter > 0 && mPreviousStageImage)
+    {
+        const float t = mSwitchCounter / 20.0f;
+        g->DrawImage(mPreviousStageImage->Get(), Lerp(mSwitchFromX, mSwitchToX, t), Lerp(mSwitchFromY, mSwitchToY, t));
+        g->DrawImage(picture, Lerp(mSwitchNewFromX, pos.mX, t), Lerp(mSwitchNewFromY, pos.mY, t));
+    }
+    else
+        g->DrawImage(picture, pos.mX, pos.mY);
+    if (Image* tile = IMAGE_MAP_BOTTOM_TILE)
+    {
+        const int top = mHeight + (mPlayButton != nullptr ? mPlayButton->mY - mPlayHomeY : 0) - tile->GetHeight();
+        g->DrawImageStretchWhole(tile, 0, top, mWidth, tile->GetHeight());
+    }
+    g->PopState();
+    if (mPlayButton != nullptr && mPlayButton->mVisible)
+    {
+        g->PushState();
+        g->Translate(mPlayButton->mX, mPlayButton->mY);
+        mPlayButton->Draw(g);
+        g->PopState();
+    }
+    if (mPowerupHidden)
+        DrawBossNotice(g);
+}
+
+void MapScreen::DrawBossNotice(Graphics* g)
+{
+    Font* font = FONT_HUGE_OUTLINE;
+    if (font == nullptr)
+        return;
+    g->SetFont(font);
+    g->SetColor(Color(0xFF, 0, 0));
+    const LarkString text = GetLocString(707);
+    const int width = font->StringWidth(text);
+    const int y = (mPlayButton != nullptr ? mPlayButton->mY : 683) + font->GetAscent();
+    g->DrawString(text, 424 - width / 2, y);
+}
+
+void MapScreen::PlaceStageButtons()
+{
+    if (FONT_HUGE_OUTLINE == nullptr)
+        return;
+    const int w = std::max(280, FONT_HUGE_OUTLINE->StringWidth(GetLocStringFormatted(738, LarkString("WW")))) / 2;
+    mPreviousButton->Move(517 - w - mPreviousButton->mWidth, 42);
+    mNextButton->Move(w + 537, 42);
+    mWorldButton->Move(974 - mWorldButton->mWidth, 24);
+    mStoryButton->Move(mWorldButton->mX + 7 - mStoryButton->mWidth, 24);
+    mShuffleButton->Move(mStoryButton->mX + 7 - mShuffleButton->mWidth, 24);
+    mStageButtonsPlaced = true;
+}
+
+void MapScreen::DrawOverlayPriority(Graphics* g, int32_t priority)
+{
+    if (priority == 1)
+    {
+        DrawLevelPreview(g);
+        return;
+    }
+    if (priority != 0)
+        return;
+    if (IMAGE_MAP_BORDER_TOP != nullptr)
+    {
+        g->DrawImage(IMAGE_MAP_BORDER_TOP, 0, 0);
+        const int top = IMAGE_MAP_BORDER_TOP->GetHeight();
+        if (IMAGE_MAP_BORDER_BOTTOM != nullptr)
+            g->DrawImage(IMAGE_MAP_BORDER_BOTTOM, 0, mHeight - IMAGE_MAP_BORDER_BOTTOM->GetHeight());
+        if (IMAGE_MAP_BORDER_LEFT != nullptr)
+            g->DrawImage(IMAGE_MAP_BORDER_LEFT, 0, top);
+        if (IMAGE_MAP_BORDER_RIGHT != nullptr)
+            g->DrawImage(IMAGE_MAP_BORDER_RIGHT, mWidth - IMAGE_MAP_BORDER_RIGHT->GetWidth(), top);
+    }
+    if (mMenuButton != nullptr)
+    {
+        g->PushState();
+        g->Translate(mMenuButton->mX, mMenuButton->mY);
+        mMenuButton->Draw(g);
+        g->PopState();
+    }
+    if ((mStage < 0 || mSlideCounter > 0) && FONT_HUGE_OUTLINE != nullptr)
+    {
+        const int a = mSlideCounter > 0 ? InterpolateInt(mSlideCounter, 255, 0, 20) : 255;
+        const bool shuffle = mShuffleButton->mVisible || mWorldShuffleButton->mVisible;
+        if (shuffle && mWorldShuffleButton->mVisible)
+        {
+            g->PushState();
+            g->Translate(mWorldShuffleButton->mX, mWorldShuffleButton->mY);
+            mWorldShuffleButton->DrawFaded(g, a);
+            g->PopState();
+        }
+        if (a > 0)
+        {
+            g->SetFont(FONT_HUGE_OUTLINE);
+            g->SetColor(Color(0x29, 0xBB, 0xF7, a));
+            DrawTextCentered(g, GetLocString(706), shuffle ? 587 : 637, 72);
+        }
+    }
+    if (mStage >= 0 && mStageImage)
+    {
+        int b = 255, c = 255;
+        if (mSlideCounter > 0)
+            b = c = InterpolateInt(mSlideCounter - 10, 0, 255, 10);
+        else if (mSwitchCounter > 0)
+            b = InterpolateInt(mSwitchCounter - 10, 0, 255, 10);
+        if (mMission)
+            DrawInfoPanel(g, b);
+        DrawStageTitle(g, c);
+        DrawStageName(g);
+    }
+}
+
+void MapScreen::DrawStageTitle(Graphics* g, int alpha)
+{
+    if (FONT_HUGE_OUTLINE == nullptr)
+        return;
+    g->SetFont(FONT_HUGE_OUTLINE);
+    g->SetColor(Color(0x29, 0xBB, 0xF7, alpha));
+    DrawTextCentered(g, GetLocStringFormatted(738, LarkString(std::to_string(mStage + 1))), 527, 76);
+    if (!mStageButtonsPlaced)
+        PlaceStageButtons();
+    int fade = alpha;
+    if (mLevelUpCounter > 0)
+        fade = InterpolateInt(mLevelUpCounter - 180, 0, 255, 20);
+    if (fade <= 0)
+        return;
+    for (IconButton* b : {mPreviousButton, mNextButton, mWorldButton, mStoryButton, mShuffleButton})
+        if (b->mVisible)
+        {
+            g->PushState();
+            g->Translate(b->mX, b->mY);
+            b->DrawFaded(g, fade);
+            g->PopState();
+        }
+}
+
+void MapScreen::DrawStageName(Graphics* g)
+{
+    Font* font = FONT_ACME_NORMAL_OUTLINE;
+    if (font == nullptr)
+        return;
+    int stage = mStage;
+    int alpha = 255;
+    if (mSlideCounter > 0)
+        alpha = InterpolateInt(mSlideCounter, 0, 255, 20);
+    else if (mSwitchCounter > 0)
+    {
+        if (mSwitchCounter >= 10)
+            alpha = InterpolateInt(20 - mSwitchCounter, 255, 0, 7);
+        else
+        {
+            stage = mPreviousStage;
+            alpha = 0;
+        }
+    }
+    if (alpha <= 0)
+        return;
+    const LarkString name = GetLocString(739 + stage);
+    g->SetFont(font);
+    g->SetColor(Color(255, 255, 255, alpha));
+    g->DrawString(name, GetLocAttrInt(739 + stage, "xadj", 0) + 400 - font->StringWidth(name) / 2, 118);
+}
+
+void MapScreen::DrawInfoPanel(Graphics* g, int alpha)
+{
+    Image* panel = IMAGE_MAP_LEVELINFO_BACKGROUND;
+    Image* frame = IMAGE_MAP_LEVELINFO_THUMBNAIL_BORDER;
+    if (panel == nullptr || frame == nullptr || alpha <= 0 || FONT_ACME_NORMAL == nullptr)
+        return;
+    const int px = 993 - panel->GetWidth();
+    const int pw = panel->GetWidth();
+    g->PushState();
+    g->SetColor(Color(255, 255, 255, alpha));
+    g->SetColorizeImages(alpha < 255);
+    g->DrawImage(panel, px, 97);
+    const int fx = px + (pw - frame->GetWidth()) / 2;
+    g->DrawImage(frame, fx, 165);
+    g->PopState();
+    // Pointer from the panel to the selected city.
+    if (mCity >= 0)
+    {
+        const Point& city = gMapCityPos[mStage * 11 + mCity];
+        g->SetColor(Color(0x07, 0x24, 0x24, alpha * 40 / 255));
+        const Point quad[4] = {Point(px + 5, 97), Point(px + 5, 97 + panel->GetHeight()), Point(city.mX, city.mY + 20),
+                               Point(city.mX, city.mY - 20)};
+        if (mSlideCounter > 0 || mSwitchCounter > 0)
+            g->PolyFill(quad, 4, true);
+        else
+            g->PolyFillAA(quad, 4, true);
+    }
+    const int n = mStage * 11 + mCity;
+    g->SetFont(FONT_ACME_NORMAL);
+    g->SetColor(Color(255, 255, 255, alpha));
+    DrawTextCentered(g, GetRankTitleFirst(n), px + pw / 2, 127);
+    DrawTextCentered(g, GetRankTitleSecond(n), px + pw / 2, 152);
+    // Targets on the three medals.
+    Image* medals[3] = {IMAGE_MEDAL_GOLD, IMAGE_MEDAL_SILVER, IMAGE_MEDAL_BRONZE};
+    if (medals[0] != nullptr && medals[2] != nullptr && medals[1] != nullptr && FONT_ACME_MEDIUM_OUTLINE != nullptr)
+    {
+        const int gx = 1008 - pw + medals[0]->GetWidth() / 2;
+        const int bx = 978 - medals[2]->GetWidth() / 2;
+        const int xs[3] = {gx, (gx + bx) / 2, bx};
+        const int top = frame->GetHeight() + 175;
+        g->SetFont(FONT_ACME_MEDIUM_OUTLINE);
+        for (int i = 0; i < 3; ++i)
+        {
+            g->DrawImage(medals[i], xs[i] - medals[i]->GetWidth() / 2, top);
+            SetOutlineTextColors(g, i, 0, alpha);
+            DrawTextCentered(g, LarkString(std::to_string(mMission->GetTarget(i))), xs[i] - 3,
+                             frame->GetHeight() + 170 + medals[i]->GetHeight() / 2 + FONT_ACME_MEDIUM_OUTLINE->GetAscent() / 2);
+        }
+        if (mRecord && mRecord->HasResult())
+            DrawBestResult(g, px, frame->GetHeight() + medals[0]->GetHeight() + 185, pw);
+    }
+    // The mission's first level pictures in the frame, with the live preview
+    // over the first.
+    if (!mLevelPictures.empty() && mPreviewBoard->GetLogic() != nullptr)
+    {
+        const int x = fx + (frame->GetWidth() - kPictureWidth) / 2 + kListX;
+        const int count = std::min(3, static_cast<int>(mLevelPictures.size()));
+        const bool strip = mLevelPictures[0] && mLevelPictures[0]->Get()->GetHeight() > 1;
+        const bool saved = gPreviewDrawsBackgrounds;
+        gPreviewDrawsBackgrounds = !strip;
+        for (int i = 0; i < count; ++i)
+        {
+            const int y = 165 + 4 + i * kPictureHeight;
+            if (strip)
+            {
+                MemoryImage* s = mLevelPictures[0]->Get();
+                const int sliceHeight = s->GetHeight() / static_cast<int>(mLevelPictures.size());
+                g->DrawImageStretch(s, Rect(x, y, kPictureWidth, kPictureHeight), Rect(0, sliceHeight * i, s->GetWidth(), sliceHeight));
+            }
+            mPreviewBoard->RenderThumbnail(g, x, y, kPictureWidth, 1, i);
+        }
+        gPreviewDrawsBackgrounds = saved;
+    }
+    if (mLevelUpCounter >= 30 && (mLevelUpCounter < 180 || mLevelUpTarget == 137) && FONT_HUGE_OUTLINE != nullptr)
+    {
+        g->SetFont(FONT_HUGE_OUTLINE);
+        g->SetColor(Color(0xFF, 0, 0));
+        DrawTextCentered(g, GetLocString(711), fx + 72, 165 + frame->GetHeight() / 2);
+    }
+}
+
+void MapScreen::DrawBestResult(Graphics* g, int x, int y, int width)
+{
+    const int b = mLevelUpCounter > 0 ? mLevelUpCounter : 1 << 30;
+    const int parts = GetMapBestResultParts(b);
+    if (parts == 0 || FONT_ACME_NORMAL == nullptr)
+        return;
+    const int cx = x + width / 2;
+    const int y0 = y + FONT_ACME_NORMAL->GetAscent() + 2;
+    const int medal = mMission->GetMedalForShots(mRecord->mBestShots);
+    if (parts & kBestCaption)
+    {
+        g->SetColor(Color(0x51, 0xCD, 0xFF));
+        DrawMapThickLine(g, x + 10, y, x + width - 10, y, 2.0f, true);
+        g->SetFont(FONT_ACME_NORMAL);
+        g->SetColor(Color(255, 255, 255));
+        DrawTextCentered(g, GetLocString(712), cx, y0);
+    }
+    if ((parts & kBestMedal) != 0)
+    {
+        Image* small = medal == 0 ? IMAGE_MEDAL_GOLD_SMALL : (medal == 1 ? IMAGE_MEDAL_SILVER_SMALL : IMAGE_MEDAL_BRONZE_SMALL);
+        if (small != nullptr)
+        {
+            const float s = InterpolateFloat(b - 90, 0.0f, 1.0f, 10);
+            const int w = static_cast<int>(small->GetWidth() * s);
+            const int h = static_cast<int>(small->GetHeight() * s);
+            if (w > 0 && h > 0)
+                g->DrawImageStretchWhole(small, cx - w / 2, y0 + 5 + small->GetHeight() / 2 - h / 2, w, h);
+        }
+    }
+    if ((parts & kBestShots) != 0 && FONT_ACME_NORMAL_OUTLINE != nullptr)
+    {
+        g->SetFont(FONT_ACME_NORMAL_OUTLINE);
+        SetOutlineTextColors(g, medal, 0, 255);
+        const LarkString shots = mRecord->mPerfectCount >= 1 ? GetLocString(716) : LarkString(std::to_string(mRecord->mBestShots));
+        DrawTextCentered(g, shots, cx, y0 + 33);
+    }
+    if ((parts & kBestScore) != 0)
+    {
+        g->SetFont(FONT_ACME_NORMAL);
+        g->SetColor(Color(255, 255, 255));
+        DrawTextCentered(g, GetLocStringFormatted(715, FormatGroupedInt(mRecord->mBestScore)), cx,
+                         y0 + 33 + 2 * FONT_ACME_NORMAL->GetHeight() + 10);
+    }
+}
+
+void MapScreen::DrawLevelPreview(Graphics* g)
+{
+    (void)g;
+}
+
+}

@@ -1,0 +1,304 @@
+// The shell walked in a real window (Xvfb) by SDL events on the build's
+// data set: the main menu slides in after loading and ignores presses
+// meanwhile, a first run asks for a player name, the Adventure button (with
+// the developer's Control, which opens the map on the current level) shows
+// stage 0 with only its first city open, the city's mission is selected
+// with its live preview, Play starts mission 0 on the board, and the quit
+// confirmation of the menu ends the program with status 0.
+#include "MyApp.h"
+
+#include "dialogs/StageMapButton.h"
+#include "levels/LevelParser.h"
+#include "levels/MissionInfo.h"
+#include "platform/PlatformSDL.h"
+#include "play/Board.h"
+#include "play/MissionLogic.h"
+#include "progress/BulwarkProfile.h"
+#include "progress/MyProfileMgr.h"
+#include "shell/MainMenu.h"
+#include "shell/MapScreen.h"
+#include "support/GameResourceManifest.h"
+#include "tests/support/SDLTestEvents.h"
+#include "tests/support/SDLWindowTest.h"
+#include "tests/support/WorkingFolder.h"
+#include "widgets/Dialog.h"
+#include "widgets/DialogButton.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using namespace Lark;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// A run that loses its way quits after this many updates.
+constexpr int kGiveUpUpdates = 20000;
+constexpr int kPause = 15;
+
+class WalkApp : public MyApp
+{
+public:
+    enum Step
+    {
+        kWaitMenu,
+        kEarlyPress,
+        kName,
+        kAdventure,
+        kMap,
+        kPlay,
+        kBoard,
+        kQuit,
+        kConfirm,
+        kDone
+    };
+
+    void UpdateFrames() override
+    {
+        MyApp::UpdateFrames();
+        ++mUpdates;
+        if (mUpdates == kGiveUpUpdates)
+            PushQuit();
+        if (mUpdates - mLastInput < kPause || mTransition != nullptr)
+            return;
+        switch (mStep)
+        {
+        case kWaitMenu: WaitMenu(); break;
+        case kEarlyPress: break;
+        case kName: Name(); break;
+        case kAdventure: Adventure(); break;
+        case kMap: Map(); break;
+        case kPlay: break;
+        case kBoard: OnBoard(); break;
+        case kQuit: Quit(); break;
+        case kConfirm: Confirm(); break;
+        case kDone: break;
+        }
+    }
+
+    int mUpdates = 0;
+    int mLastInput = -1000;
+    Step mStep = kWaitMenu;
+    bool mSawSlideIn = false;
+    bool mEarlyPressIgnored = false;
+    bool mAskedName = false;
+    bool mMapOnStageZero = false;
+    bool mOnlyFirstCityOpen = false;
+    int mFirstCityStatus = 99;
+    bool mMissionShown = false;
+    bool mPreviewShown = false;
+    bool mMissionZeroStarted = false;
+
+private:
+    SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
+    MainMenu* Menu() { return static_cast<MainMenu*>(mMainMenu); }
+    MapScreen* Map_() { return static_cast<MapScreen*>(mMapScreen); }
+
+    void Click(int x, int y)
+    {
+        SDL_WarpMouseInWindow(Window(), x, y);
+        PushMotion(x, y);
+        PushButton(true, SDL_BUTTON_LEFT, x, y);
+        PushButton(false, SDL_BUTTON_LEFT, x, y);
+        mLastInput = mUpdates;
+    }
+
+    void ClickWidget(const Widget* w) { Click(w->mX + w->mWidth / 2, w->mY + w->mHeight / 2); }
+
+    void WaitMenu()
+    {
+        if (Menu() == nullptr)
+            return;
+        mSawSlideIn = Menu()->GetSlideCounter() > 0;
+        // A press while the buttons slide in does nothing (no player yet
+        // either: the press is doubly out of turn).
+        ClickWidget(Menu()->GetButton(0));
+        mLastInput = mUpdates - kPause + 2;
+        mStep = kEarlyPress;
+        mEarlyStart = mUpdates;
+    }
+
+public:
+    void CheckEarlyPress()
+    {
+        if (mStep == kEarlyPress && mUpdates - mEarlyStart >= 3)
+        {
+            mEarlyPressIgnored = mTransition == nullptr && mMainMenu != nullptr;
+            mStep = kName;
+        }
+    }
+
+private:
+    void Name()
+    {
+        Dialog* dialog = GetDialog(1);
+        if (dialog == nullptr)
+            return;
+        mAskedName = true;
+        PushText("Walker");
+        PushKey(true, SDLK_RETURN, 0);
+        PushKey(false, SDLK_RETURN, 0);
+        mLastInput = mUpdates;
+        mStep = kAdventure;
+    }
+
+    void Adventure()
+    {
+        if (GetCurrentProfile() == nullptr || GetDialogCount() != 0 || Menu() == nullptr ||
+            Menu()->GetSlideCounter() != 0)
+            return;
+        // The developer's Control opens the map on the current level at
+        // once (a new player's Adventure otherwise goes to the first
+        // mission through the opening story and tutorial).
+        mDebugKeys = true;
+        PushKey(true, SDLK_LCTRL, KMOD_LCTRL);
+        ClickWidget(Menu()->GetButton(0));
+        PushKey(false, SDLK_LCTRL, 0);
+        mStep = kMap;
+    }
+
+    void Map()
+    {
+        MapScreen* map = Map_();
+        if (map == nullptr || map->GetSlideCounter() != 0 || map->GetStage() < 0)
+            return;
+        mMapOnStageZero = map->GetStage() == 0;
+        mOnlyFirstCityOpen = map->GetCityButton(0)->mVisible && !map->GetCityButton(1)->mVisible;
+        mFirstCityStatus = map->GetCityButton(0)->mStatus;
+        // Press the city: it stays selected with its mission and preview.
+        ClickWidget(map->GetCityButton(0));
+        mStep = kPlay;
+        mPlayAt = mUpdates + kPause;
+    }
+
+public:
+    void CheckMapAndPlay()
+    {
+        MapScreen* map = Map_();
+        if (mStep != kPlay || map == nullptr || mUpdates < mPlayAt || mTransition != nullptr)
+            return;
+        // Hints (a new power-up's announcement) are closed with their button.
+        if (Dialog* hint = GetDialog(MapScreen::kHintDialogId))
+        {
+            if (hint->mYesButton != nullptr && mUpdates - mLastInput >= kPause)
+            {
+                const Widget* ok = hint->mYesButton;
+                Click(hint->mX + ok->mX + ok->mWidth / 2, hint->mY + ok->mY + ok->mHeight / 2);
+                mPlayAt = mUpdates + kPause;
+            }
+            return;
+        }
+        mMissionShown = map->GetCity() == 0 && map->GetMission() != nullptr &&
+                        map->GetMission() == mLevelParser->GetMission(0);
+        mPreviewShown = map->HasLivePreview();
+        ClickWidget(map->GetPlayButton());
+        mStep = kBoard;
+    }
+
+private:
+    void OnBoard()
+    {
+        Board* board = static_cast<Board*>(mBoard);
+        if (board == nullptr)
+            return;
+        auto* logic = dynamic_cast<MissionLogic*>(board->GetLogic());
+        mMissionZeroStarted = logic != nullptr && logic->GetMission() == mLevelParser->GetMission(0);
+        mStep = kQuit;
+    }
+
+    void Quit()
+    {
+        if (mBoard != nullptr && mMainMenu == nullptr)
+        {
+            KillAllDialogs();
+            QuitToMainMenu();
+            mLastInput = mUpdates;
+            return;
+        }
+        if (Menu() == nullptr || Menu()->GetSlideCounter() != 0)
+            return;
+        KillAllDialogs();
+        ClickWidget(Menu()->GetButton(7));
+        mStep = kConfirm;
+    }
+
+    void Confirm()
+    {
+        Dialog* dialog = GetDialog(MainMenu::kQuitDialogId);
+        if (dialog == nullptr || dialog->mYesButton == nullptr)
+            return;
+        const Widget* yes = dialog->mYesButton;
+        Click(dialog->mX + yes->mX + yes->mWidth / 2, dialog->mY + yes->mY + yes->mHeight / 2);
+        mStep = kDone;
+    }
+
+    int mEarlyStart = 0;
+    int mPlayAt = 0;
+};
+
+class WalkCheckApp : public WalkApp
+{
+public:
+    void UpdateFrames() override
+    {
+        WalkApp::UpdateFrames();
+        CheckEarlyPress();
+        CheckMapAndPlay();
+    }
+};
+
+class MenuMapWalk : public SDLWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SDLWindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        mWorkingFolder.reset(new WorkingFolder(fs::current_path().string()));
+        LarkAppBase::SetDefaultPlatformFactory([](LarkAppBase* app) { return new PlatformSDL(app); });
+        GameTest::ClearResourceGlobals();
+        const std::string changeDir = std::string("-changedir=") + GLIMMER_DATA_SET_DIR;
+        const char* argv[] = {"Glimmerfall", changeDir.c_str()};
+        PlatformSDL::SetCommandLineArgs(2, argv);
+    }
+
+    void TearDown() override
+    {
+        LarkAppBase::SetDefaultPlatformFactory(nullptr);
+        GameTest::ClearResourceGlobals();
+        PlatformSDL::SetCommandLineArgs(0, nullptr);
+        mWorkingFolder.reset();
+        SDLWindowTest::TearDown();
+    }
+
+    std::unique_ptr<WorkingFolder> mWorkingFolder;
+};
+
+}
+
+TEST_F(MenuMapWalk, FromTheMenuThroughTheMapToMissionZeroAndOut)
+{
+    WalkCheckApp app;
+    app.Init();
+    app.mSpeed = 4.0;
+    app.Start();
+    app.Shutdown();
+    EXPECT_EQ(app.GetExitStatus(), 0);
+    EXPECT_LT(app.mUpdates, kGiveUpUpdates) << "stuck at step " << app.mStep;
+    EXPECT_TRUE(app.mSawSlideIn);
+    EXPECT_TRUE(app.mEarlyPressIgnored);
+    EXPECT_TRUE(app.mAskedName);
+    EXPECT_TRUE(app.mMapOnStageZero);
+    EXPECT_TRUE(app.mOnlyFirstCityOpen);
+    EXPECT_EQ(app.mFirstCityStatus, -1);
+    EXPECT_TRUE(app.mMissionShown);
+    EXPECT_TRUE(app.mPreviewShown);
+    EXPECT_TRUE(app.mMissionZeroStarted);
+    EXPECT_EQ(app.mStep, WalkApp::kDone);
+}

@@ -1,0 +1,484 @@
+// The data set's mission played to its end in a real window (Xvfb), by real
+// SDL mouse events only: the game starts as main starts it, a click on the
+// title screen plays the player's current mission, and a scripted player
+// aims at the orbs left and clicks, closing every hint and notice with its
+// button. The rounds must slide in stacked under the two titles, every
+// later round must come in through the vertical transition, the rounds
+// must share one count of balls, and the profile file the quit writes must
+// hold the result that earns the mission's medal. The whole start-up and
+// loading run first (several seconds under the sanitizers).
+#include "MyApp.h"
+
+#include "ParticleSystem.h"
+#include "Vec2.h"
+#include "effects/BeginMissionTransition.h"
+#include "effects/ParticleMgr.h"
+#include "levels/LevelInstance.h"
+#include "levels/MissionInfo.h"
+#include "objects/Paddle.h"
+#include "PhysObj.h"
+#include "objects/WaterBall.h"
+#include "platform/PlatformSDL.h"
+#include "play/Board.h"
+#include "play/InterfaceMgr.h"
+#include "play/LevelTransition.h"
+#include "play/MissionLogic.h"
+#include "progress/BulwarkProfile.h"
+#include "progress/MyProfileMgr.h"
+#include "shell/MainMenu.h"
+#include "streams/DataSync.h"
+#include "support/GameResourceManifest.h"
+#include "tests/support/SDLTestEvents.h"
+#include "tests/support/SDLWindowTest.h"
+#include "tests/support/WorkingFolder.h"
+#include "widgets/Dialog.h"
+#include "widgets/DialogButton.h"
+#include "widgets/WidgetManager.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Lark;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// A run that does not get through the mission quits after this many
+// updates, so that a lost event fails the test instead of hanging it.
+constexpr int kGiveUpUpdates = 90000;
+// The control scheme that aims at the mouse point.
+constexpr int kPointScheme = 6;
+// Updates between two inputs of the scripted player.
+constexpr int kInputPause = 12;
+// Updates the player waits for the paddle to turn before it launches.
+constexpr int kTurnWait = 150;
+// Updates of a shot before the player turns the paddle to free its ball.
+constexpr int kNudgeAfter = 700;
+
+// The game as main runs it, with a player that plays the mission.
+class MissionPlayApp : public MyApp
+{
+public:
+    void UpdateFrames() override
+    {
+        MyApp::UpdateFrames();
+        ++mUpdates;
+        if (mUpdates == kGiveUpUpdates)
+            PushQuit();
+        if (mQuitPushed)
+            return;
+        if (mMainMenu != nullptr && !mMenuClicked)
+            ClickMenu();
+        else if (mBoard != nullptr)
+            Play();
+    }
+
+    int mUpdates = 0;
+    bool mMenuClicked = false;
+    bool mQuitPushed = false;
+    bool mSawStartSlide = false;
+    int mMostTitles = 0;
+    int mSlideHold = -1;
+    std::vector<int> mVerticalRounds;   // rounds entered through a vertical transition
+    std::vector<int> mRoundStartShots;  // shots used when each round began
+    std::vector<int> mRoundEndShots;    // shots used when each round was won
+    int mShotsUsed = -1;
+    int mMedal = -1;
+    int mGold = -1;
+    int mSilver = -1;
+    std::string mMissionId;
+    bool mMissionOver = false;
+    int mClicksOnDialogs = 0;
+    int mRestarts = 0;
+    int mLastRound = 0;
+    int mLaunches = 0;
+    bool mMeterFollowed = true;
+
+private:
+    SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
+
+    void Click(int x, int y)
+    {
+        SDL_WarpMouseInWindow(Window(), x, y);
+        PushMotion(x, y);
+        PushButton(true, SDL_BUTTON_LEFT, x, y);
+        PushButton(false, SDL_BUTTON_LEFT, x, y);
+        mLastInput = mUpdates;
+    }
+
+    void MovePointer(int x, int y)
+    {
+        SDL_WarpMouseInWindow(Window(), x, y);
+        PushMotion(x, y);
+        mLastInput = mUpdates;
+    }
+
+    void ClickMenu()
+    {
+        // A new player, made while the menu slides in so that it never asks
+        // for a name (the name dialog is not part of this run), who
+        // prefers aiming at the mouse point and has seen the opening story
+        // and the first tutorial, so Adventure plays the first mission.
+        if (GetCurrentProfile() == nullptr)
+            mProfileMgr->SetCurrentProfile(mProfileMgr->AddProfile(LarkString("Ann"), false));
+        if (BulwarkProfile* player = GetCurrentProfile())
+        {
+            player->SetControlScheme(kPointScheme);
+            player->SetRankUpPending(false);
+            player->SetFlag(0, true);
+        }
+        // The menu's buttons take presses once they have slid in.
+        if (mTransition != nullptr || ++mMenuUpdates < 40)
+            return;
+        // The Adventure button.
+        Widget* adventure = static_cast<MainMenu*>(mMainMenu)->GetButton(0);
+        Click(adventure->mX + adventure->mWidth / 2, adventure->mY + adventure->mHeight / 2);
+        mMenuClicked = true;
+    }
+
+    MissionLogic* Logic()
+    {
+        Board* board = static_cast<Board*>(mBoard);
+        return dynamic_cast<MissionLogic*>(board->GetLogic());
+    }
+
+    void Watch(MissionLogic* logic)
+    {
+        Board* board = static_cast<Board*>(mBoard);
+        GameTransition* transition = logic->GetTransition();
+        if (auto* start = dynamic_cast<BeginMissionTransition*>(transition))
+        {
+            mSawStartSlide = true;
+            if (mSlideHold < 0)
+                mSlideHold = start->GetHold();
+        }
+        else if (auto* round = dynamic_cast<LevelTransition*>(transition))
+        {
+            const int r = logic->GetCurrentRound();
+            if (round->IsVertical() && round->GetDistance() == 1.0f && logic->GetCurrentRound() > 0 &&
+                (mVerticalRounds.empty() || mVerticalRounds.back() != r))
+                mVerticalRounds.push_back(r);
+        }
+        if (ParticleSystem* particles = board->GetParticles())
+            mMostTitles = std::max(mMostTitles, particles->CountById(kParticleIdIntroText));
+        const int round = logic->GetCurrentRound();
+        if (round < mLastRound)
+        {
+            // Out of balls: the mission starts again; what counts is the
+            // attempt that wins.
+            ++mRestarts;
+            mVerticalRounds.clear();
+            mRoundStartShots.clear();
+            mRoundEndShots.clear();
+        }
+        mLastRound = round;
+        while (static_cast<int>(mRoundStartShots.size()) <= round)
+        {
+            if (!mRoundStartShots.empty())
+                mRoundEndShots.push_back(logic->GetRoundStartShots());
+            mRoundStartShots.push_back(logic->GetRoundStartShots());
+        }
+        if (InterfaceMgr* display = logic->GetInterface())
+            if (display->GetShotsShown() > logic->GetShotsUsed() + 1)
+                mMeterFollowed = false;
+        if (logic->IsMissionOver() && !mMissionOver)
+        {
+            mMissionOver = true;
+            mShotsUsed = logic->GetShotsUsed();
+            mMedal = logic->GetMedalRank();
+            const MissionInfo* mission = logic->GetMission();
+            mGold = mission->GetTarget(MissionInfo::kGoldTarget);
+            mSilver = mission->GetTarget(MissionInfo::kSilverTarget);
+            mMissionId = mission->GetId();
+            mQuitPushed = true;
+            PushQuit();
+        }
+    }
+
+    // Closes the top hint or notice with its first button.
+    bool CloseDialog()
+    {
+        for (int id : {MissionLogic::kHintDialog, MissionLogic::kOutOfBallsDialog})
+        {
+            Dialog* dialog = GetDialog(id);
+            if (dialog == nullptr || dialog->mYesButton == nullptr)
+                continue;
+            if (mUpdates - mLastInput < kInputPause * 4)
+                return true;
+            // Dialog buttons stand in screen coordinates.
+            Widget* button = dialog->mYesButton;
+            Click(button->mX + button->mWidth / 2, button->mY + button->mHeight / 2);
+            ++mClicksOnDialogs;
+            return true;
+        }
+        return false;
+    }
+
+    static int CountOrbs(LevelInstance* level)
+    {
+        int n = 0;
+        for (const RefPtr<PhysObj>& obj : level->GetObjects())
+            n += obj->GetClassType() == WaterBall::kClassType && obj->IsVisible() && obj->IsCollidable() ? 1 : 0;
+        return n;
+    }
+
+    // The launch direction (x right, y up) that sends a ball from the
+    // paddle onto (tx, ty) of the play field along the flatter of the two
+    // arcs, the balls falling with gGravity from the speed the ceiling
+    // gives them; false when the point is out of reach.
+    static bool BallisticAim(LevelInstance* level, float tx, float ty, float& ux, float& uy)
+    {
+        const float g = gGravity;
+        float cap = level->GetBallCeiling();
+        if (cap > 100.0f)
+            cap = 20.0f;
+        ux = tx - 400.0f;
+        uy = 300.0f - ty;
+        const float length = std::sqrt(ux * ux + uy * uy);
+        if (length <= 0.0f || g <= 0.0f)
+            return false;
+        ux /= length;
+        uy /= length;
+        for (int pass = 0; pass < 4; ++pass)
+        {
+            // The held ball sits on the paddle's face, 17 units out.
+            const float bx = 400.0f + 17.0f * ux;
+            const float by = 300.0f - 17.0f * uy;
+            const float v2 = (by - cap) * 2.0f * g;
+            const float dx = tx - bx;
+            const float h = by - ty;
+            const float disc = v2 * v2 - g * (g * dx * dx + 2.0f * h * v2);
+            if (v2 <= 0.0f || disc < 0.0f)
+                return false;
+            if (std::fabs(dx) < 0.5f)
+            {
+                ux = 0.0f;
+                uy = h >= 0.0f ? 1.0f : -1.0f;
+                continue;
+            }
+            const float angle = std::atan((v2 - std::sqrt(disc)) / (g * std::fabs(dx)));
+            ux = (dx < 0.0f ? -1.0f : 1.0f) * std::cos(angle);
+            uy = std::sin(angle);
+        }
+        return true;
+    }
+
+    // Where to point for an orb left, in window pixels; false when none
+    // stands. The player keeps to one orb while its shots hit, and moves
+    // on to the next after seven misses, spreading its aim meanwhile.
+    bool PickTarget(LevelInstance* level, int& x, int& y)
+    {
+        const int orbs = CountOrbs(level);
+        if (orbs == 0)
+            return false;
+        if (level != mTargetLevel || orbs < mOrbsAtLaunch)
+            mMisses = 0;
+        else
+            ++mMisses;
+        mTargetLevel = level;
+        mOrbsAtLaunch = orbs;
+        int index = (mMisses / 7) % orbs;
+        for (const RefPtr<PhysObj>& obj : level->GetObjects())
+        {
+            if (obj->GetClassType() != WaterBall::kClassType || !obj->IsVisible() || !obj->IsCollidable())
+                continue;
+            if (index-- > 0)
+                continue;
+            Vec2 p = obj->GetPosition();
+            float ux = 0.0f;
+            float uy = 0.0f;
+            if (!BallisticAim(level, p.x, p.y, ux, uy))
+            {
+                ux = p.x - 400.0f;
+                uy = 300.0f - p.y;
+                const float length = std::max(std::sqrt(ux * ux + uy * uy), 1.0f);
+                ux /= length;
+                uy /= length;
+            }
+            // Missed shots at the same orb spread out around the aim.
+            static const int kSteps[7] = {0, 1, -1, 2, -2, 3, -3};
+            const float spread = 0.05f * static_cast<float>(kSteps[mMisses % 7]);
+            const float rx = ux * std::cos(spread) - uy * std::sin(spread);
+            uy = ux * std::sin(spread) + uy * std::cos(spread);
+            ux = rx;
+            // Far from the paddle, so that one pixel turns it little.
+            x = 512 + static_cast<int>(std::lround(330.0f * ux));
+            y = 384 - static_cast<int>(std::lround(330.0f * uy));
+            return true;
+        }
+        return false;
+    }
+
+    void Play()
+    {
+        MissionLogic* logic = Logic();
+        if (logic == nullptr)
+            return;
+        Watch(logic);
+        if (mQuitPushed || CloseDialog() || logic->GetTransition() != nullptr)
+            return;
+        LevelInstance* level = logic->GetLevel();
+        Paddle* paddle = level != nullptr ? level->GetPaddle() : nullptr;
+        if (paddle != nullptr && level->GetPlayState() == LevelInstance::kShotInPlay)
+        {
+            // A ball that keeps to the field a long time is helped on by
+            // turning the paddle round.
+            if (mUpdates - mLastInput > kNudgeAfter)
+            {
+                const float a = 0.9f * static_cast<float>(++mNudges);
+                MovePointer(512 + static_cast<int>(300.0f * std::cos(a)), 384 + static_cast<int>(300.0f * std::sin(a)));
+            }
+            mAiming = false;
+            return;
+        }
+        if (paddle == nullptr || level->GetPlayState() != LevelInstance::kWaitingForShot || !paddle->HasBallsReady())
+        {
+            mAiming = false;
+            return;
+        }
+        if (mUpdates - mLastInput < kInputPause)
+            return;
+        if (!mAiming)
+        {
+            if (!PickTarget(level, mAimX, mAimY))
+                return;
+            MovePointer(mAimX, mAimY);
+            mAiming = true;
+            mAimStart = mUpdates;
+            return;
+        }
+        const float target = paddle->AngleFromMouse(mAimX, mAimY, kPointScheme);
+        const bool facing = std::fabs(paddle->GetRotation() - target) < 0.02f;
+        if (facing || mUpdates - mAimStart > kTurnWait)
+        {
+            Click(mAimX, mAimY);
+            ++mLaunches;
+            mAiming = false;
+        }
+    }
+
+    int mMenuUpdates = 0;
+    LevelInstance* mTargetLevel = nullptr; // compared only
+    int mOrbsAtLaunch = 0;
+    int mMisses = 0;
+    int mNudges = 0;
+    int mLastInput = -1000;
+    bool mAiming = false;
+    int mAimStart = 0;
+    int mAimX = 0;
+    int mAimY = 0;
+};
+
+class MissionPlay : public SDLWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SDLWindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        mWorkingFolder.reset(new WorkingFolder(fs::current_path().string()));
+        LarkAppBase::SetDefaultPlatformFactory([](LarkAppBase* app) { return new PlatformSDL(app); });
+        GameTest::ClearResourceGlobals();
+        const std::string changeDir = std::string("-changedir=") + GLIMMER_DATA_SET_DIR;
+        const char* argv[] = {"Glimmerfall", changeDir.c_str()};
+        PlatformSDL::SetCommandLineArgs(2, argv);
+    }
+
+    void TearDown() override
+    {
+        LarkAppBase::SetDefaultPlatformFactory(nullptr);
+        GameTest::ClearResourceGlobals();
+        PlatformSDL::SetCommandLineArgs(0, nullptr);
+        mWorkingFolder.reset();
+        SDLWindowTest::TearDown();
+    }
+
+    // The game profile of the one player file the run wrote.
+    bool ReadPlayerFile(BulwarkProfile& profile)
+    {
+        const fs::path folder = fs::path(mHome->Path()) / "Morvi Games" / "Glimmerfall" / "users";
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("user", 0) != 0 || name == "users.dat" || entry.path().extension() != ".dat")
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // int32 data version, then the data (a trailer may follow).
+            if (bytes.size() < 4)
+                return false;
+            Buffer buffer;
+            buffer.SetDataBytes(bytes.data() + 4, bytes.size() - 4);
+            DataSync sync;
+            sync.SetReaderBuffer(buffer);
+            sync.SetVersion(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24);
+            profile.SyncData(sync);
+            return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<WorkingFolder> mWorkingFolder;
+};
+
+}
+
+TEST_F(MissionPlay, TheDataSetMissionPlayedByMouseEndsWithItsMedalInThePlayerFile)
+{
+    MissionPlayApp app;
+    app.Init();
+    // The loop runs several updates per drawn frame so that the mission's
+    // shots pass quickly; each update is still the game's 10 ms step.
+    app.mSpeed = 8.0;
+    app.Start();
+    app.Shutdown();
+    EXPECT_EQ(app.GetExitStatus(), 0);
+
+    ASSERT_TRUE(app.mMenuClicked) << "the title screen never came";
+    ASSERT_TRUE(app.mMissionOver) << "not won after " << app.mUpdates << " updates and " << app.mLaunches
+                                  << " launches";
+    // The rounds slid in stacked under the two titles; a mission start
+    // waits 20 updates before it slides.
+    EXPECT_TRUE(app.mSawStartSlide);
+    EXPECT_EQ(app.mSlideHold, BeginMissionTransition::kHold);
+    EXPECT_EQ(app.mMostTitles, 2);
+    // Rounds 1 and 2 came in through the vertical hand-over.
+    EXPECT_EQ(app.mVerticalRounds, (std::vector<int>{1, 2}));
+    // One count of balls over the rounds: each round begins where the one
+    // before ended, and the meter never ran ahead of it.
+    ASSERT_EQ(app.mRoundStartShots.size(), 3u);
+    EXPECT_EQ(app.mRoundStartShots[0], 0);
+    EXPECT_GT(app.mRoundStartShots[1], 0);
+    EXPECT_GE(app.mRoundStartShots[2], app.mRoundStartShots[1]);
+    EXPECT_GE(app.mShotsUsed, app.mRoundStartShots[2]);
+    EXPECT_TRUE(app.mMeterFollowed);
+
+    // The medal the game showed follows the targets.
+    const int expected = app.mShotsUsed <= app.mGold ? 0 : app.mShotsUsed <= app.mSilver ? 1 : 2;
+    EXPECT_EQ(app.mMedal, expected);
+
+    // The player file written at the quit keeps the result.
+    RefPtr<BulwarkProfile> stored(new BulwarkProfile());
+    ASSERT_TRUE(ReadPlayerFile(*stored));
+    ProfileRecord* record = stored->FindMissionRecord(app.mMissionId, false);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->mBestShots, app.mShotsUsed);
+    const int medal = record->mBestShots <= app.mGold ? 0 : record->mBestShots <= app.mSilver ? 1 : 2;
+    EXPECT_EQ(medal, app.mMedal);
+    EXPECT_EQ(stored->GetLevelsReached(), 1) << "the mission won moves the player on";
+    std::printf("mission %s won with %d shots (gold %d, silver %d): medal %d; %d launches, %d dialogs closed, "
+                "%d restarts\n",
+                app.mMissionId.c_str(), app.mShotsUsed, app.mGold, app.mSilver, app.mMedal, app.mLaunches,
+                app.mClicksOnDialogs, app.mRestarts);
+}
