@@ -166,12 +166,18 @@ void MyApp::InstallGameHooks()
     InstallHintDialogHooks();
     InstallPowerupWidgetHooks(this);
     gBoardShellHooks.mShowTrophyDialog = [this] { TrophyDialog::Open(this, mTrophyMgr); };
+    game.mCheckTrophies = [this](GameLogic*, int mode, bool debug) {
+        mTrophyMgr->CheckTrophies(GetCurrentProfile(), mode, debug);
+    };
+    game.mHasNewTrophies = [this] { return !mTrophyMgr->mNewTrophies.empty(); };
 }
 
 void MyApp::RemoveGameHooks()
 {
     RemovePowerupWidgetHooks();
     gBoardShellHooks.mShowTrophyDialog = nullptr;
+    GameLogic::sHooks.mCheckTrophies = nullptr;
+    GameLogic::sHooks.mHasNewTrophies = nullptr;
     BackgroundMgr::sHooks.mPlayMusicTrack = nullptr;
     BackgroundMgr::sHooks.mMusicChangePending = nullptr;
     ToolTipHelper::sScreenTransitionRunning = nullptr;

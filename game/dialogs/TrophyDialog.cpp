@@ -12,6 +12,7 @@
 #include "graphics/MemoryImage.h"
 #include "progress/TrophyInfo.h"
 #include "progress/TrophyMgr.h"
+#include "text/StringFormat.h"
 #include "widgets/DialogButton.h"
 #include "widgets/TouchScrollHelper.h"
 
@@ -64,8 +65,8 @@ bool TrophyDialog::Open(LarkAppBase* app, TrophyMgr* manager)
         return false;
     auto* dialog = new TrophyDialog(manager);
     dialog->Resize((1024 - dialog->mWidth) / 2, (768 - dialog->mHeight) / 2, dialog->mWidth, dialog->mHeight);
-    dialog->ZoomIn();
     app->AddDialog(kDialogId, dialog);
+    dialog->Appear(2); // zooms in
     return true;
 }
 
@@ -162,7 +163,8 @@ void TrophyDialog::Draw(Graphics* g)
     g->SetFont(mLinesFont);
     g->SetColor(GetColor(COLOR_LINES));
     const int n = EntryCount();
-    WriteCenteredLine(g, 90, GetLocString(n <= 1 ? 417 : 418));
+    // The several-trophies header may name their number.
+    WriteCenteredLine(g, 90, n <= 1 ? GetLocString(417) : GetLocStringFormatted(418, IntToLarkString(n)));
     if (mBorder != nullptr)
         g->DrawImageBoxWhole(mPageArea, mBorder);
     mPager->DrawPages(g, this);
@@ -172,7 +174,8 @@ void TrophyDialog::Draw(Graphics* g)
     {
         g->SetFont(mLinesFont);
         g->SetColor(GetColor(COLOR_LINES));
-        WriteCenteredLine(g, mYesButton->mY - 10 - mLinesFont->GetDescent(), GetLocString(419));
+        // The dialog's buttons stand in the manager's coordinates.
+        WriteCenteredLine(g, mYesButton->mY - mY - 10 - mLinesFont->GetDescent(), GetLocString(419));
     }
 }
 

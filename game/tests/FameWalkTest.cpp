@@ -9,6 +9,7 @@
 #include "imagecodecs/ImageLoadParams.h"
 #include "imagecodecs/PNGCodec.h"
 #include "platform/PlatformSDL.h"
+#include "dialogs/TrophyDialog.h"
 #include "progress/TrophyMgr.h"
 #include "screens/FameScreen.h"
 #include "shell/MainMenu.h"
@@ -19,6 +20,7 @@
 #include "tests/support/WorkingFolder.h"
 #include "tests/support/XScreenGrab.h"
 #include "widgets/Dialog.h"
+#include "widgets/DialogButton.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -49,6 +51,8 @@ public:
         kExport,
         kBack,
         kMenu,
+        kDialog,
+        kCloseDialog,
         kDone
     };
 
@@ -68,6 +72,8 @@ public:
         case kExport: Export(); break;
         case kBack: Back(); break;
         case kMenu: Menu(); break;
+        case kDialog: DialogShown(); break;
+        case kCloseDialog: CloseDialog(); break;
         case kDone: break;
         }
     }
@@ -157,13 +163,51 @@ private:
         mStep = kMenu;
     }
 
+    // The developer's list of new trophies in the dialog over the menu.
     void Menu()
     {
-        if (MenuScreen() == nullptr)
+        if (MenuScreen() == nullptr || MenuScreen()->GetSlideCounter() != 0)
             return;
-        mStep = kDone;
-        PushQuit();
+        mTrophyMgr->CheckTrophies(GetCurrentProfile(), -1, true);
+        mDialogOpened = TrophyDialog::Open(this, mTrophyMgr);
+        mLastInput = mUpdates;
+        mStep = kDialog;
     }
+
+    void DialogShown()
+    {
+        auto* dialog = dynamic_cast<TrophyDialog*>(GetDialog(TrophyDialog::kDialogId));
+        if (dialog == nullptr || dialog->IsAnimatingCached())
+            return;
+        mDialogPages = dialog->mPageCount;
+        dialog->ButtonDepress(TrophyDialog::kRightArrowId);
+        DrawFrame(true);
+        WaitForXServer(Window());
+        mDialogShot = GrabShownWindow(Window(), 0, 0, 1024, 768);
+        mLastInput = mUpdates;
+        mStep = kCloseDialog;
+    }
+
+    void CloseDialog()
+    {
+        Dialog* dialog = GetDialog(TrophyDialog::kDialogId);
+        if (dialog == nullptr)
+        {
+            mDialogClosed = true;
+            mStep = kDone;
+            PushQuit();
+            return;
+        }
+        const Widget* ok = dialog->mYesButton;
+        if (ok != nullptr)
+            Click(ok->mX + ok->mWidth / 2, ok->mY + ok->mHeight / 2); // buttons in screen coordinates
+    }
+
+public:
+    bool mDialogOpened = false;
+    bool mDialogClosed = false;
+    int mDialogPages = 0;
+    std::vector<uint32_t> mDialogShot;
 };
 
 class FameWalk : public SDLWindowTest
@@ -209,6 +253,10 @@ TEST_F(FameWalk, TrophyScreenFromTheMenuAndPictureExport)
     EXPECT_EQ(app.mSlotsFilled, 8);
     ASSERT_EQ(app.mShot.size(), 1024u * 768u);
     KeepScreenshot(app.mShot, 1024, 768, "FameWalk_trophies.png");
+    EXPECT_TRUE(app.mDialogOpened);
+    EXPECT_EQ(app.mDialogPages, 7); // the developer's list of seven
+    EXPECT_TRUE(app.mDialogClosed);
+    KeepScreenshot(app.mDialogShot, 1024, 768, "FameWalk_dialog.png");
     std::set<uint32_t> colours(app.mShot.begin(), app.mShot.end());
     EXPECT_GT(colours.size(), 50u); // a drawn screen, not a blank one
 
