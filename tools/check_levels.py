@@ -25,7 +25,7 @@ STAGES = 13
 MISSIONS = 137
 POWERUPS = ["Guide", "StickyPaddle", "MultiBall", "BulletTime", "LaserBall", "DoOver", "GrowPaddle",
             "Border", "ExplosiveBall", "TractorBeam", "KatamariBall", "Boost", "BonusBall"]
-SPECIAL = ["ChooseTwo", "Shuffle"]
+CHOICE_ENTRIES = ["ChooseTwo", "Shuffle"]
 ID = re.compile(r"^[A-Za-z0-9_]+$")
 # The current layout of a level stream (the boss bit came with 106); the
 # writer stores its own version, at least the one the data set began with.
@@ -131,12 +131,12 @@ class Checker:
         entries = list(zip(words[0::2], words[1::2]))
         unlocked = {}
         for number, name in entries:
-            if name not in POWERUPS + SPECIAL:
+            if name not in POWERUPS + CHOICE_ENTRIES:
                 self.fail(rel, f"unknown power-up {name}")
             elif name in unlocked:
                 self.fail(rel, f"power-up {name} listed twice")
             unlocked[name] = int(number, 0)
-        missing = [p for p in POWERUPS + SPECIAL if p not in unlocked]
+        missing = [p for p in POWERUPS + CHOICE_ENTRIES if p not in unlocked]
         if missing:
             self.fail(rel, "the power-up order lacks " + ", ".join(missing))
             return

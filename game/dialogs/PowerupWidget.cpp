@@ -6,7 +6,6 @@
 #include "dialogs/PowerupButton.h"
 #include "levels/LevelParser.h"
 #include "progress/BulwarkProfile.h"
-#include "standins/ProgressStandIns.h"
 
 #include <algorithm>
 #include <bitset>
@@ -200,13 +199,14 @@ void PowerupWidget::ToggleButton(int index, bool store)
 
 void PowerupWidget::NotifyNetwork()
 {
-    NetMgr* net = sHooks.mNetMgr ? sHooks.mNetMgr() : nullptr;
-    if (net == nullptr || !net->IsConnected())
+    if (!sHooks.mNetConnected || !sHooks.mNetConnected())
         return;
-    net->SendPowerupSelection(GetSelectedMask());
+    if (sHooks.mSendPowerupSelection)
+        sHooks.mSendPowerupSelection(GetSelectedMask());
     if (sHooks.mSelectionDialogMode && sHooks.mSelectionDialogMode() >= 0)
     {
-        net->SendPlayerStatus(false, 1, true);
+        if (sHooks.mSendNotReady)
+            sHooks.mSendNotReady();
         if (sHooks.mRefreshDialogNetState)
             sHooks.mRefreshDialogNetState();
     }

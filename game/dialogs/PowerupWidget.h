@@ -16,7 +16,6 @@ class BulwarkProfile;
 class IconButton;
 class LarkAppBase;
 class LevelParser;
-class NetMgr;
 class PowerupButton;
 
 // The power-up selection row: one button per power-up the player has
@@ -57,7 +56,12 @@ public:
         std::function<int()> mSelectionDialogMode;
         // The open selection dialog's centre point.
         std::function<bool(Point& centre)> mSelectionDialogCentre;
-        std::function<NetMgr*()> mNetMgr;
+        // The network session: connected, message 10 (the local
+        // selection), message 11 (the local player not ready, status 1,
+        // forced).
+        std::function<bool()> mNetConnected;
+        std::function<void(PowerupBits mask)> mSendPowerupSelection;
+        std::function<void()> mSendNotReady;
         // The selection dialog shows the players' ready states again.
         std::function<void()> mRefreshDialogNetState;
         // A hint of textId that sets the profile's flag when dismissed, at

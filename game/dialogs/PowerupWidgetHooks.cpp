@@ -4,6 +4,7 @@
 #include "common/ResourceIds.h"
 #include "dialogs/PowerupWidget.h"
 #include "play/TutorialDialog.h"
+#include "standins/ProgressStandIns.h"
 
 #include "resources/ResourceManager.h"
 #include "widgets/Dialog.h"
@@ -40,7 +41,9 @@ void InstallPowerupWidgetHooks(MyApp* app)
         centre = Point(dialog->mX + dialog->mWidth / 2, dialog->mY + dialog->mHeight / 2);
         return true;
     };
-    hooks.mNetMgr = [app] { return app->mNetMgr; };
+    hooks.mNetConnected = [app] { return app->mNetMgr != nullptr && app->mNetMgr->IsConnected(); };
+    hooks.mSendPowerupSelection = [app](PowerupBits mask) { app->mNetMgr->SendPowerupSelection(mask); };
+    hooks.mSendNotReady = [app] { app->mNetMgr->SendPlayerStatus(false, 1, true); };
     hooks.mShowHint = [](BulwarkProfile*, int flag, int textId, const Point* at) {
         auto* dialog = new TutorialDialog(textId, 0, -1);
         dialog->mHintFlag = flag;

@@ -28,7 +28,7 @@ NetProfileNameDialog::NetProfileNameDialog(bool rename, NetProfileMgr* manager)
         SetLinesFont(FONT_LABEL);
         mEdit->SetFont(FONT_LABEL, nullptr);
     }
-    Widget::Resize(mX, mY, kWidth, GetPreferredHeight(kWidth + 50));
+    Widget::Resize(mX, mY, kWidth, GetPreferredHeight(kWidth) + 50);
     if (FONT_ACME_LARGE != nullptr)
         mEdit->AddWidthCheckFont(FONT_ACME_LARGE, kMaxLabelPixels);
     if (mTarget)

@@ -1,12 +1,18 @@
 #include "net/NetProfile.h"
+#include "net/NetProfileDialogs.h"
 #include "net/NetProfileMgr.h"
 
 #include "profiles/PlayerFiles.h"
 #include "tests/support/DataFolderScope.h"
+#include "tests/support/FixedFont.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/TraceApp.h"
 
 #include "registry/Registry.h"
+#include "widgets/DialogButton.h"
+#include "widgets/DialogSkin.h"
+#include "widgets/ListWidget.h"
+#include "widgets/SimpleCheckbox.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace Lark;
@@ -234,4 +241,113 @@ TEST(NetProfile, StripsOnlyTheDefaultPort)
         NetProfile::StripDefaultPort(name);
         EXPECT_EQ(name.ToStdString(), c.second);
     }
+}
+
+namespace
+{
+// The network manager's dialogs need the dialog skin.
+struct SkinScope
+{
+    SkinScope() { InstallDefaultDialogSkin(); }
+    ~SkinScope() { ClearGlobalDialogSkin(); }
+};
+
+// Profiles of (address, label, number) in list order.
+void AddProfiles(NetProfileMgr& manager, const std::vector<std::tuple<const char*, const char*, uint32_t>>& entries)
+{
+    for (const auto& entry : entries)
+    {
+        NetProfile* profile = manager.AddAddressProfile(std::get<0>(entry));
+        profile->mLabel = std::get<1>(entry);
+        profile->mNumber = std::get<2>(entry);
+    }
+}
+
+std::vector<std::string> ListLines(ListWidget* list)
+{
+    std::vector<std::string> lines;
+    for (const LarkString& line : list->mLines)
+        lines.push_back(line.ToStdString());
+    return lines;
+}
+}
+
+TEST(NetProfileDialogs, TheListSortsByRecentUseOrByLabel)
+{
+    NetFiles files;
+    SkinScope skin;
+    RefPtr<NetProfileMgr> manager(new NetProfileMgr(&files.mApp));
+    AddProfiles(*manager, {{"10.0.0.1", "carl", 5}, {"10.0.0.2", "Anna", 9}, {"10.0.0.3", "bob", 7}});
+    manager->mListDirty = false;
+    manager->ShowUserDialog(nullptr);
+    auto* users = dynamic_cast<NetProfileUserDialog*>(files.mApp.GetDialog(0));
+    ASSERT_NE(users, nullptr);
+    EXPECT_EQ(users->mWidth, 700);
+    EXPECT_EQ(users->mHeight, 500);
+    EXPECT_FALSE(users->mNewButton->mVisible);
+    EXPECT_TRUE(users->mRecentBox->mChecked);
+    EXPECT_EQ(ListLines(users->mList), (std::vector<std::string>{"10.0.0.2", "10.0.0.3", "10.0.0.1"}));
+
+    ASSERT_TRUE(users->SelectLineText("10.0.0.3"));
+    users->CheckboxChecked(1, true);
+    EXPECT_FALSE(manager->mSortByRecent);
+    EXPECT_TRUE(manager->mListDirty);
+    EXPECT_FALSE(users->mRecentBox->mChecked);
+    EXPECT_TRUE(users->mLabelBox->mChecked);
+    EXPECT_EQ(ListLines(users->mList), (std::vector<std::string>{"10.0.0.2", "10.0.0.3", "10.0.0.1"}));
+    EXPECT_EQ(users->GetSelectedName().ToStdString(), "10.0.0.3") << "the selection follows its profile";
+    EXPECT_EQ(users->GetItem(2)->mLabel.ToStdString(), "carl");
+    files.mApp.KillDialog(0);
+}
+
+TEST(NetProfileDialogs, RenamingTypesTheLabelAndKeepsTheAddress)
+{
+    NetFiles files;
+    SkinScope skin;
+    RefPtr<NetProfileMgr> manager(new NetProfileMgr(&files.mApp));
+    AddProfiles(*manager, {{"10.0.0.1", "Opal", 1}, {"10.0.0.2", "Zed", 2}});
+    manager->mSortByRecent = false;
+    manager->ShowUserDialog(nullptr);
+    auto* users = dynamic_cast<NetProfileUserDialog*>(files.mApp.GetDialog(0));
+    ASSERT_NE(users, nullptr);
+    ASSERT_TRUE(users->SelectLineText("10.0.0.1"));
+    users->ButtonDepress(ProfileUserDialog::BUTTON_RENAME);
+    auto* rename = dynamic_cast<NetProfileNameDialog*>(files.mApp.GetDialog(2));
+    ASSERT_NE(rename, nullptr);
+    EXPECT_EQ(rename->mWidth, 500);
+    EXPECT_EQ(rename->GetEditText().ToStdString(), "Opal");
+    rename->SetEditText("  Zz   Top ", false);
+    rename->PressOk();
+    EXPECT_EQ(files.mApp.GetDialog(2), nullptr);
+    NetProfile* renamed = manager->GetNetProfile(0);
+    EXPECT_EQ(renamed->mName.ToStdString(), "10.0.0.1");
+    EXPECT_EQ(renamed->mLabel.ToStdString(), "Zz Top");
+    EXPECT_TRUE(renamed->mLabelTyped);
+    // Sorted by label, the list is filled again: Zed before Zz Top.
+    EXPECT_EQ(ListLines(users->mList), (std::vector<std::string>{"10.0.0.2", "10.0.0.1"}));
+    renamed->SetOpponentLabel("Someone Else");
+    EXPECT_EQ(renamed->mLabel.ToStdString(), "Zz Top");
+    files.mApp.KillDialog(0);
+}
+
+TEST(NetProfileDialogs, TheEmbeddedListShowsTheTenMostRecent)
+{
+    NetFiles files;
+    SkinScope skin;
+    RefPtr<NetProfileMgr> manager(new NetProfileMgr(&files.mApp));
+    for (int i = 1; i <= 12; ++i)
+        manager->AddAddressProfile(LarkString("10.0.0." + std::to_string(i) + ":35110"));
+    manager->mSortByRecent = false; // the connect dialog's list ignores the choice
+    FixedFont font;
+    ListWidget combo(0, &font, nullptr);
+    {
+        NetProfileUserDialog embedded(manager.Get(), &combo);
+        std::vector<std::string> lines = ListLines(&combo);
+        ASSERT_EQ(lines.size(), 10u);
+        EXPECT_EQ(lines.front(), "10.0.0.12");
+        EXPECT_EQ(lines.back(), "10.0.0.3");
+        EXPECT_EQ(embedded.GetItem(0), manager->GetNetProfile(11));
+        EXPECT_EQ(embedded.GetItem(10), nullptr);
+    }
+    EXPECT_EQ(combo.mListener, nullptr);
 }

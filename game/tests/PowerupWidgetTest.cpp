@@ -378,3 +378,35 @@ TEST(PowerupWidget, AnchorsAndFreeButtons)
     EXPECT_FALSE(row.mVisible);
     scene.mApp.mWidgetManager->RemoveWidget(&row);
 }
+
+TEST(PowerupWidget, EveryToggleTellsAConnectedPeer)
+{
+    struct Case
+    {
+        bool mConnected;
+        int mDialogMode;
+        std::vector<std::string> mSent;
+    };
+    const Case cases[] = {
+        {false, -1, {}},
+        {true, -1, {"10:1", "10:0"}},
+        {true, 3, {"10:1", "11", "10:0", "11"}},
+    };
+    for (const Case& c : cases)
+    {
+        RowScene scene(kOrder, 6);
+        std::vector<std::string> sent;
+        PowerupWidget::sHooks.mNetConnected = [&c] { return c.mConnected; };
+        PowerupWidget::sHooks.mSendPowerupSelection = [&sent](PowerupBits mask) {
+            sent.push_back("10:" + std::to_string(mask));
+        };
+        PowerupWidget::sHooks.mSendNotReady = [&sent] { sent.push_back("11"); };
+        scene.mDialogMode = c.mDialogMode;
+        PowerupWidget& row = scene.Make();
+        EXPECT_TRUE(sent.empty()) << "building and applying send nothing";
+        scene.Click(0);
+        scene.Click(0);
+        row.SelectPowerup(kPowerupMultiBall);
+        EXPECT_EQ(sent, c.mSent) << "case " << &c - cases;
+    }
+}
