@@ -33,7 +33,8 @@ def put(first, *texts):
 put(0, ("OK", {"id": "Ok"}), ("Cancel", {"id": "Cancel"}), ("Yes", {"id": "Yes"}), ("No", {"id": "No"}))
 put(4, "Back", "Connection error")
 put(6, (",", {"id": "DigitGroup"}))
-put(7, "Quit Game", "Please enter your name.",
+# 8 labels the trophy screen's back button (to the main menu).
+put(7, "Quit Game", "Main Menu",
     "Loading...",
     "Pause", "Catching up...", "PAUSED",
     "Your graphics card may draw Glimmerfall slowly with 3D acceleration. Turn it on anyway?",
