@@ -7,6 +7,7 @@
 #include "common/ResourceIds.h"
 #include "common/ToolTipHelper.h"
 #include "dialogs/PowerupWidgetHooks.h"
+#include "dialogs/TrophyDialog.h"
 #include "effects/ParticleEmitters.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
@@ -168,11 +169,19 @@ void MyApp::InstallGameHooks()
     InstallPowerupWidgetHooks(this);
     // The game modes read the current player's settings, power-ups and flags.
     InstallCurrentPlayerLink(this);
+    gBoardShellHooks.mShowTrophyDialog = [this] { TrophyDialog::Open(this, mTrophyMgr); };
+    game.mCheckTrophies = [this](GameLogic*, int mode, bool debug) {
+        mTrophyMgr->CheckTrophies(GetCurrentProfile(), mode, debug);
+    };
+    game.mHasNewTrophies = [this] { return !mTrophyMgr->mNewTrophies.empty(); };
 }
 
 void MyApp::RemoveGameHooks()
 {
     RemovePowerupWidgetHooks();
+    gBoardShellHooks.mShowTrophyDialog = nullptr;
+    GameLogic::sHooks.mCheckTrophies = nullptr;
+    GameLogic::sHooks.mHasNewTrophies = nullptr;
     BackgroundMgr::sHooks.mPlayMusicTrack = nullptr;
     BackgroundMgr::sHooks.mMusicChangePending = nullptr;
     ToolTipHelper::sScreenTransitionRunning = nullptr;

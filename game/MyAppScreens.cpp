@@ -22,6 +22,10 @@
 #include "effects/TransitionScreen_Orb.h"
 #include "effects/TransitionScreen_Paddle.h"
 #include "effects/TransitionScreen_Paddle2.h"
+#include "common/ResourceIds.h"
+#include "resources/ResourceManager.h"
+#include "screens/FameHost.h"
+#include "screens/FameScreen.h"
 #include "shell/LoadingScreen.h"
 #include "dialogs/AudioConfigDialog.h"
 #include "dialogs/HelpDialog.h"
@@ -392,7 +396,40 @@ void MyApp::ShowAudioConfigDialog()
     AddDialog(AudioConfigDialog::kDialogId, dialog);
     mWidgetManager->SetFocus(dialog);
 }
-void MyApp::ShowTrophyScreenNow() {}
+
+namespace
+{
+
+// The trophy screen's view of the application.
+class MyFameHost final : public FameHost
+{
+public:
+    explicit MyFameHost(MyApp* app) : mApp(app) {}
+    void PlayMusicTrack(int track, bool restart) override { mApp->PlayMusicTrack(track, restart); }
+    void QuitToMainMenu() override { mApp->QuitToMainMenu(); }
+    BulwarkProfile* GetCurrentProfile() override { return mApp->GetCurrentProfile(); }
+    TrophyMgr* GetTrophyMgr() override { return mApp->mTrophyMgr; }
+    void CheckTrophiesSilently(BulwarkProfile* profile) override
+    {
+        if (mApp->mTrophyMgr != nullptr)
+            mApp->mTrophyMgr->CheckTrophies(profile, -1, false);
+    }
+    bool LoadFameResources() override
+    {
+        return mApp->LoadScreenResources("Fame");
+    }
+
+private:
+    MyApp* mApp; // not owned
+};
+
+}
+
+void MyApp::ShowTrophyScreenNow()
+{
+    RemoveAllScreens();
+    PlaceScreen(&mFameScreen, new FameScreen(new MyFameHost(this)));
+}
 
 void MyApp::StartMissionNow()
 {

@@ -33,7 +33,8 @@ def put(first, *texts):
 put(0, ("OK", {"id": "Ok"}), ("Cancel", {"id": "Cancel"}), ("Yes", {"id": "Yes"}), ("No", {"id": "No"}))
 put(4, "Back", "Connection error")
 put(6, (",", {"id": "DigitGroup"}))
-put(7, "Quit Game", "Please enter your name.",
+# 8 labels the trophy screen's back button (to the main menu).
+put(7, "Quit Game", "Main Menu",
     "Loading...",
     "Pause", "Catching up...", "PAUSED",
     "Your graphics card may draw Glimmerfall slowly with 3D acceleration. Turn it on anyway?",
@@ -165,8 +166,9 @@ put(367, "Play", "Levels", "Back", "Random", "Page:", "Levels %s1", "Next", "Pre
 put(404, ("Perfect!", {"local": "1"}), "Well done!", "Restart this level", "Next shot",
     "Watch the replay of this shot", "Go on to the next level", "Replay")
 # Trophy screen, dialog and progress texts.
-put(411, "You have earned %s1 of %s2 trophies.", "Trophies", "Click a trophy to see how to earn it.",
-    "Earned!", "New Trophy!", "Great!", "You earned a trophy:", "You earned %s1 trophies:",
+# 413 and 414 label the trophy screen's next and previous buttons (70 wide).
+put(411, "You have earned %s1 of %s2 trophies.", "Trophies", "Next",
+    "Prev", "New Trophy!", "Great!", "You earned a trophy:", "You earned %s1 trophies:",
     "Look for them on the trophy screen.",
     "%s1 more missions to get silver or gold", "%s1 more missions to get gold",
     "Stages with silver so far: %s1", "Stages with gold so far: %s1", "Levels with silver so far: %s1",

@@ -877,7 +877,8 @@ void Board::ReloadImages(bool flag)
 
 void Board::ShowNextTrophyDialog()
 {
-    // Trophies join with the player's progress.
+    if (gBoardShellHooks.mShowTrophyDialog)
+        gBoardShellHooks.mShowTrophyDialog();
 }
 
 int Board::MessageBox(const LarkString& text, const LarkString& title, int flags)

@@ -18,6 +18,8 @@ struct BoardShellHooks
     std::function<void()> mShowReplayFileDialog;
     // The next power-up dialog opens without zooming.
     std::function<void()> mSuppressPowerupZoom;
+    // The trophy dialog over the board when trophies were just earned.
+    std::function<void()> mShowTrophyDialog;
 };
 extern BoardShellHooks gBoardShellHooks;
 

@@ -1,6 +1,12 @@
 #include "progress/TrophyInfo.h"
 
 #include "common/LeaderboardMgr.h"
+#include "graphics/CalcBoundsImageEx.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "progress/TrophyMgr.h"
+
+#include <algorithm>
 
 namespace Lark
 {
@@ -31,6 +37,39 @@ const char* const kIdNames[TrophyInfo::kTrophyCount] = {
     "ChallengeStar", "ChallengeMaster", "ChallengeWizard", "ChallengeNinja", "ChallengeDestroyer",
     "GlimmerfallChampion"};
 
+}
+
+TrophyInfo::TrophyInfo() = default;
+TrophyInfo::~TrophyInfo() = default;
+
+MemoryImage* TrophyInfo::GetImage(TrophyMgr& manager)
+{
+    if (!mPicture || !mPicture->HasPixelData())
+        mPicture.reset(BuildImage(manager));
+    return mPicture.get();
+}
+
+MemoryImage* TrophyInfo::BuildImage(TrophyMgr& manager)
+{
+    mPictureHeight = 0;
+    Rect bounds;
+    {
+        CalcBoundsImageEx measure(nullptr, false);
+        manager.ComposeTrophy(measure.GetContext(), *this);
+        bounds = measure.GetBoundsRect();
+    }
+    auto* image = new MemoryImage();
+    image->Create(std::max(1, bounds.mWidth), std::max(1, bounds.mHeight));
+    Graphics g(image);
+    g.Translate(-bounds.mX, -bounds.mY);
+    manager.ComposeTrophy(&g, *this);
+    image->SetPurgeBits(true);
+    return image;
+}
+
+void TrophyInfo::DropImage()
+{
+    mPicture.reset();
 }
 
 const char* TrophyInfo::GetIdName(int index)

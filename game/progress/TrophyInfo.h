@@ -3,12 +3,15 @@
 #include "text/LarkString.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Lark
 {
 
 class LeaderboardMgr;
+class MemoryImage;
+class TrophyMgr;
 
 // One trophy: where its texts are in the string table, the condition that
 // earns it (kind, sequence, count, the game mode it is checked after), its
@@ -41,6 +44,19 @@ public:
     // "" outside.
     static const char* GetIdName(int index);
 
+    TrophyInfo();
+    ~TrophyInfo() override;
+
+    // The cached picture (parts and caption, exactly the area drawn),
+    // composed when there is none or its pixels were purged. Owned by the
+    // trophy.
+    MemoryImage* GetImage(TrophyMgr& manager);
+    // A new picture: a measure pass, then a draw pass into an image of the
+    // measured size (at least 1 x 1). The caller owns it.
+    MemoryImage* BuildImage(TrophyMgr& manager);
+    void DropImage();
+    bool HasImage() const { return mPicture != nullptr; }
+
     // Passes the id name to the achievement service when earned.
     void ReportAchievement(LeaderboardMgr* service, bool flag) const;
 
@@ -56,11 +72,14 @@ public:
     int mColour = kGold;
     uint32_t mFlairBits = 0;
     uint32_t mMedalBits = 0;
-    int mPictureHeight = 0;
+    int mPictureHeight = 0;   // the parts' height in the picture, without the caption
     LarkString mName;
     LarkString mDescription;
     LarkString mProgressText; // while not earned
     LarkString mAchievedText; // appended to the description once earned
+
+private:
+    std::unique_ptr<MemoryImage> mPicture;
 };
 
 }

@@ -2,6 +2,7 @@
 
 #include "common/LocStrings.h"
 #include "core/OakException.h"
+#include "graphics/MemoryImage.h"
 #include "text/StringFormat.h"
 
 #include <cctype>
@@ -279,12 +280,14 @@ void TrophyMgr::AddTrophy(int kind, int sequence, int defaultColour)
     mTrophies.push_back(trophy);
 }
 
-TrophyInfo* TrophyMgr::GetTrophy(int index, bool buildPicture) const
+TrophyInfo* TrophyMgr::GetTrophy(int index, bool buildPicture)
 {
-    (void)buildPicture;
     if (index < 0 || index >= static_cast<int>(mTrophies.size()))
         return nullptr;
-    return mTrophies[static_cast<size_t>(index)].Get();
+    TrophyInfo* trophy = mTrophies[static_cast<size_t>(index)].Get();
+    if (buildPicture)
+        trophy->GetImage(*this);
+    return trophy;
 }
 
 TrophyInfo* TrophyMgr::FindTrophy(int index) const
@@ -317,12 +320,6 @@ const LarkString& TrophyMgr::GetPageCaption(int page) const
     if (page < 0 || page >= static_cast<int>(mPageCaptions.size()))
         return kEmpty;
     return mPageCaptions[static_cast<size_t>(page)];
-}
-
-void TrophyMgr::ReleaseImages()
-{
-    // The pictures and their tint caches belong to the trophy screen's
-    // code; nothing is cached here yet.
 }
 
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,10 @@ namespace Lark
 {
 
 class BulwarkProfile;
+class Graphics;
+class Image;
 class LarkAppBase;
+class MemoryImage;
 
 // The 121 trophies: their definitions (from the string table: a name and a
 // description entry per trophy whose attributes give threshold and look;
@@ -50,15 +54,32 @@ public:
     void ComputeStats(BulwarkProfile* profile);
     void ComputeLevelTotals(BulwarkProfile* profile);
 
-    // Null outside the list. buildPicture is for the picture code; pictures
-    // are composed by the trophy screen's code.
-    TrophyInfo* GetTrophy(int index, bool buildPicture = false) const;
+    // Null outside the list. buildPicture: the trophy's picture is made
+    // now when it has none (TrophyMgrPictures.cpp).
+    TrophyInfo* GetTrophy(int index, bool buildPicture = false);
     TrophyInfo* FindTrophy(int index) const;
     int GetTrophyCount() const { return static_cast<int>(mTrophies.size()); }
     int GetPageCount() const;
     int CountEarned() const;
     const LarkString& GetPageCaption(int page) const;
+    // Drops every trophy's picture and the tinted part images.
     void ReleaseImages();
+
+    // ---- Pictures (TrophyMgrPictures.cpp) ----
+    // The part's image in a colour (0 gold and 3 as it is, 1 silver, 2
+    // bronze; tinted copies are made once per image and kept); a blank
+    // 10 x 10 image when the resource cannot be had. Not owned.
+    Image* GetPartImage(int part, int colour);
+    // The part in the trophy's colour, at (dx, dy) plus the part's offset.
+    void DrawPart(Graphics* g, const TrophyInfo& trophy, int part, int dx, int dy);
+    // Base and mid piece, the type's decorations and body, the medal
+    // decorations and the caption, in that order. Drawing into a bounds
+    // measuring image stores the parts' height as the picture height.
+    void ComposeTrophy(Graphics* g, TrophyInfo& trophy);
+    // Where part images come from (resource id -> image, null when
+    // missing); by default the application's resource manager. Tests
+    // install their own images.
+    std::function<Image*(int32_t)> mPartImageSource;
 
     // Kind descending, then sort key descending; then only the most
     // advanced of a kind (all power-up trophies), and no silver beside the
@@ -132,6 +153,9 @@ private:
     std::vector<LarkString> mPageCaptions;
     int mCaptionCounters[3] = {}; // adventure, challenge, level pages so far
     std::vector<RefPtr<TrophyInfo>> mTrophies;
+    // Tinted part images by resource id: [0] silver, [1] bronze; owned.
+    std::map<int32_t, std::unique_ptr<MemoryImage>> mTintCache[2];
+    std::unique_ptr<MemoryImage> mBlankPart; // stands in for a missing part image
 };
 
 }

@@ -1,5 +1,7 @@
 #include "GameArt.h"
 
+#include "TrophyArt.h"
+
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
@@ -535,6 +537,8 @@ void DrawCell(Graphics& g, const std::string& style, const Cell& c)
         DrawFrame(g, c);
     else if (style == "empty")
         return;
+    else if (style == "trophy")
+        DrawTrophyPart(g, c.mX, c.mY, c.mW, c.mH, *c.mName);
     else
         DrawIcon(g, c);
 }
