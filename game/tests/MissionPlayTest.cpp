@@ -127,6 +127,14 @@ private:
 
     void ClickMenu()
     {
+        // The scripted player aims worse than a person: its mission (still
+        // the data set's first, its medal targets as they are) gets balls
+        // enough to finish. This comes before the player exists, because
+        // the menu's statistics of a new player apply the missions' ball
+        // balance, which keeps the allowance it first sees.
+        if (mMenuUpdates == 0)
+            if (MissionInfo* first = mLevelParser->GetMission(0))
+                first->SetTarget(MissionInfo::kBallsTarget, kScriptBalls);
         // A new player, made while the menu slides in so that it never asks
         // for a name (the name dialog is not part of this run), who
         // prefers aiming at the mouse point and has seen the opening story
@@ -142,11 +150,6 @@ private:
         // The menu's buttons take presses once they have slid in.
         if (mTransition != nullptr || ++mMenuUpdates < 40)
             return;
-        // The scripted player aims worse than a person: its mission (still
-        // the data set's first, its medal targets as they are) gets balls
-        // enough to finish, before the mission's own balance is applied.
-        if (MissionInfo* first = mLevelParser->GetMission(0))
-            first->SetTarget(MissionInfo::kBallsTarget, kScriptBalls);
         // The Adventure button.
         Widget* adventure = static_cast<MainMenu*>(mMainMenu)->GetButton(0);
         Click(adventure->mX + adventure->mWidth / 2, adventure->mY + adventure->mHeight / 2);
