@@ -13,20 +13,6 @@
 namespace Lark
 {
 
-namespace
-{
-// The version field at the front of the file (little-endian int32); 0 when
-// the file is too short to hold one.
-int32_t StoredVersion(const Buffer& bytes)
-{
-    if (bytes.GetDataLen() < 4)
-        return 0;
-    const uint8_t* data = bytes.GetDataPtr();
-    return int32_t(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
-                   uint32_t(data[3]) << 24);
-}
-}
-
 UserDataMgr::UserDataMgr(LarkAppBase* app) : mApp(app) {}
 
 UserDataMgr::~UserDataMgr() = default;
@@ -186,7 +172,8 @@ void UserDataMgr::Load()
     sync.SetReaderBuffer(bytes);
     try
     {
-        if (StoredVersion(bytes) > kVersion)
+        int32_t version = 0;
+        if (StoredVersion(bytes, version) && version > kVersion)
         {
             mSaveRefused = true;
             Report("User file list " + path + " is of a newer version; it is left as it is and not written.");

@@ -445,6 +445,21 @@ std::string GetFullPath(const std::string& path)
     return ResolveRelativePath(path, GetCurrentDir());
 }
 
+bool HasParentStep(const std::string& path)
+{
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (path.compare(start, end - start, "..") == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 bool ConfinePath(const std::string& root, const std::string& relative, std::string& out)
 {
     if (relative.empty() || relative.find('\0') != std::string::npos)

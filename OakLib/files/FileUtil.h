@@ -81,6 +81,10 @@ std::string GetFullPath(const std::string& path);
 // cleaned path with '/' separators.
 bool ConfinePath(const std::string& root, const std::string& relative, std::string& out);
 
+// True when a '/'-separated path holds a ".." component anywhere (for names
+// from user data that must not step out of their folder at all).
+bool HasParentStep(const std::string& path);
+
 // For a relative data path that does not exist as written (backslashes taken
 // as separators): the existing path whose components match it without regard
 // to ASCII case, searched from the working folder. False when the path is

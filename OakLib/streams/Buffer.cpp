@@ -409,4 +409,13 @@ int GetBitsRequired(int32_t value, bool withSign)
     return bits + (withSign ? 1 : 0);
 }
 
+bool StoredVersion(const Buffer& bytes, int32_t& version)
+{
+    if (bytes.GetDataLen() < 4)
+        return false;
+    const uint8_t* d = bytes.GetDataPtr();
+    version = int32_t(uint32_t(d[0]) | uint32_t(d[1]) << 8 | uint32_t(d[2]) << 16 | uint32_t(d[3]) << 24);
+    return true;
+}
+
 }

@@ -134,4 +134,8 @@ private:
 // (or -value - 1 when negative); 0 for x = 0; plus one for a sign bit.
 int GetBitsRequired(int32_t value, bool withSign);
 
+// The version field at the front of a stored file (little-endian int32);
+// false when the bytes are too short to hold one.
+bool StoredVersion(const Buffer& bytes, int32_t& version);
+
 }

@@ -301,6 +301,20 @@ TEST(FileUtil, ConfinePath)
     EXPECT_EQ(out, "x");
 }
 
+TEST(FileUtil, HasParentStep)
+{
+    struct Case
+    {
+        const char* path;
+        bool parent;
+    } const cases[] = {
+        {"", false},       {"a/b", false},    {"..", true},     {"../a", true},  {"a/..", true},
+        {"a/../b", true},  {"a/..b", false},  {"..a/b", false}, {"a/.../b", false}, {"a//..", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HasParentStep(c.path), c.parent) << c.path;
+}
+
 TEST(FileUtil, DataFilesFoundWithoutRegardToCase)
 {
     FileTestFolder folder;

@@ -12,6 +12,8 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/FontData.h"
 #include "graphics/fonts/ImageFont.h"
+#include "graphics/SharedImageRef.h"
+#include "imagecodecs/ImageLoadParams.h"
 #include "imagecodecs/ImageLoader.h"
 #include "math/MersenneTwister.h"
 #include "text/LarkString.h"
@@ -32,6 +34,26 @@ Rect gThumbnailBackgroundRect;
 std::string ImagePath(const std::string& name)
 {
     return GetImageFolderPrefix() + "images/" + name;
+}
+
+bool IsPlainDataName(const std::string& name)
+{
+    return !name.empty() && name[0] != '/' && name.find("..") == std::string::npos;
+}
+
+Image* LoadCachedImage(std::map<std::string, SharedImageRef>& cache, const std::string& key, const std::string& path)
+{
+    auto found = cache.find(key);
+    if (found != cache.end())
+        return found->second.GetImage();
+    if (gLarkApp == nullptr)
+        return nullptr;
+    ImageLoadParams request(path, true);
+    SharedImageRef image = gLarkApp->GetSharedImage(request);
+    if (image.GetImage() == nullptr)
+        return nullptr;
+    cache[key] = image;
+    return image.GetImage();
 }
 
 namespace

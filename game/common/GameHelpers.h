@@ -4,16 +4,19 @@
 #include "graphics/Rect.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace Lark
 {
 
 class Font;
+class Image;
 class LarkString;
 class MemoryImage;
 class ObjLayerGroup;
 class PhysObj;
+class SharedImageRef;
 
 // Game-wide helpers used by the game's effects and screens.
 
@@ -50,6 +53,14 @@ bool IsPausingDialogId(int dialogId);
 // current resolution ("" or "res_800/", as the image loader holds it), then
 // "images/", then name.
 std::string ImagePath(const std::string& name);
+// A file name read from data that may name a picture: not empty, not
+// absolute and without "..", so it stays inside the folder it is read from.
+bool IsPlainDataName(const std::string& name);
+// The shared picture of path, kept in cache under key for the life of the
+// cache's owner so that a screen loads each picture once; null without an
+// application or when the picture does not load (nothing is cached then).
+Image* LoadCachedImage(std::map<std::string, SharedImageRef>& cache, const std::string& key,
+                       const std::string& path);
 
 // Physics objects live in 800 x 600; the game lays out in 1024 x 768.
 float Scale800To1024X(float value);

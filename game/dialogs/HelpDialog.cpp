@@ -57,6 +57,17 @@ Font* FontOf(int index)
     return index == 0 ? FONT_MEDIUM : (index == 1 ? FONT_MEDIUM_PLUS : FONT_LABEL);
 }
 
+// The spacing, justification and indents of a laid-out block, the same when
+// it is measured and when it is drawn.
+void SetBlockLayout(TextBlock& block, const HelpDialog::Block& b)
+{
+    block.mLineSpacing = b.mLineSpacing;
+    block.mJustification = b.mJustify;
+    block.mEmptyLineHeight = b.mEmptyLine;
+    block.mLeftIndents = b.mLeftIndents;
+    block.mRightIndents = b.mRightIndents;
+}
+
 // 0 -> 1 over key times 0..100, held until 150, back to 0 at 250.
 float PaddleDemoPhase(int c)
 {
@@ -287,11 +298,7 @@ void HelpDialog::DrawPageContent(Graphics* g, int firstEntry)
         if (font == nullptr)
             return 0;
         TextBlock block(Rect(b.mX, b.mY, b.mWidth, 0));
-        block.mLineSpacing = b.mLineSpacing;
-        block.mJustification = b.mJustify;
-        block.mEmptyLineHeight = b.mEmptyLine;
-        block.mLeftIndents = b.mLeftIndents;
-        block.mRightIndents = b.mRightIndents;
+        SetBlockLayout(block, b);
         int widest = 0;
         int height = 0;
         block.MeasureWithFont(font, GetLocString(b.mEntry), widest, height);
@@ -306,11 +313,7 @@ void HelpDialog::DrawPageContent(Graphics* g, int firstEntry)
         if (g->GetFont() == nullptr)
             continue;
         TextBlock block(Rect(b.mX, b.mY, b.mWidth, 0));
-        block.mLineSpacing = b.mLineSpacing;
-        block.mJustification = b.mJustify;
-        block.mEmptyLineHeight = b.mEmptyLine;
-        block.mLeftIndents = b.mLeftIndents;
-        block.mRightIndents = b.mRightIndents;
+        SetBlockLayout(block, b);
         block.Draw(g, GetLocString(b.mEntry));
     }
 }

@@ -4,6 +4,7 @@
 #include "PhysObj.h"
 #include "app/LarkAppBase.h"
 #include "core/OakException.h"
+#include "files/FileUtil.h"
 #include "files/SystemUtil.h"
 #include "levels/LevelInfo.h"
 #include "math/MersenneTwister.h"
@@ -75,16 +76,8 @@ bool IsSafeLevelPath(const std::string& path)
         return false;
     if (path.find('\\') != std::string::npos || path.find('\0') != std::string::npos)
         return false;
-    size_t start = 0;
-    while (start <= path.size())
-    {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        if (path.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
+    if (HasParentStep(path))
+        return false;
     return true;
 }
 

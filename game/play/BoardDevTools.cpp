@@ -21,6 +21,7 @@
 #include "ParticleSystem.h"
 #include "app/LarkAppBase.h"
 #include "common/ImageMgr.h"
+#include "files/FileUtil.h"
 #include "files/PathUtil.h"
 #include "platform/KeyCodes.h"
 #include "text/StringUtil.h"
@@ -75,16 +76,8 @@ bool DemoReplayFile(const std::string& dataDir, const std::string& path, std::st
 {
     if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos)
         return false;
-    size_t start = 0;
-    while (start <= path.size())
-    {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        if (path.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
+    if (HasParentStep(path))
+        return false;
     file = dataDir + "replays/" + path + ".replay";
     return true;
 }

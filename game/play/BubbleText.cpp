@@ -19,7 +19,9 @@ constexpr int kGrowUpdates = 15;
 constexpr int kShrinkUpdates = 10;
 constexpr float kHalfPi = 1.5707964f;
 
-int ArrowDirFromText(const std::string& text)
+}
+
+int BubbleText::ArrowDirFromText(const std::string& text)
 {
     if (text == "down")
         return 1;
@@ -28,8 +30,6 @@ int ArrowDirFromText(const std::string& text)
     if (text == "right")
         return 3;
     return 0;
-}
-
 }
 
 BubbleText::BubbleText() = default;

@@ -3,6 +3,7 @@
 #include "text/LarkString.h"
 
 #include <memory>
+#include <string>
 
 namespace Lark
 {
@@ -24,6 +25,10 @@ public:
 
     BubbleText();
     ~BubbleText() override;
+
+    // The arrow side of a string entry's "arrowdir" text: "down" 1, "left"
+    // 2, "right" 3, anything else 0 (up).
+    static int ArrowDirFromText(const std::string& text);
 
     // Sizes (height 0: measured; width 0 or less: one line), renders.
     void Layout(const LarkString& text, int x, int y, int width, int height);

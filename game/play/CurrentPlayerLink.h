@@ -26,8 +26,9 @@ public:
     int GetPowerupPrecedence(PowerupBits bit, PowerupBits active) const override;
     bool HasMissionRecord(const std::string& missionId) const override;
 
-    // The current player; null when none is chosen.
-    BulwarkProfile* Player() const;
+    // The current player; null when none is chosen. A link over one given
+    // profile answers that profile instead.
+    virtual BulwarkProfile* Player() const;
     MyApp* GetApp() const { return mApp; }
     void SetApp(MyApp* app) { mApp = app; }
 

@@ -4,13 +4,12 @@
 #include "levels/LevelInstance.h"
 #include "levels/MissionInfo.h"
 #include "play/Board.h"
+#include "play/CurrentPlayerLink.h"
 #include "play/GameFactories.h"
 #include "play/MissionLogic.h"
 #include "play/PlayerProfileLink.h"
 #include "play/TutorialDialog.h"
 #include "progress/BulwarkProfile.h"
-
-#include <memory>
 
 namespace Lark
 {
@@ -26,43 +25,18 @@ MyApp* LiveApp()
     return gMissionApp != nullptr && gLarkApp == gMissionApp ? gMissionApp : nullptr;
 }
 
-class BulwarkLink : public PlayerProfileLink
+// The link over one player's profile, whether current or not (a duel's two
+// players).
+class BulwarkLink : public CurrentPlayerLink
 {
 public:
-    explicit BulwarkLink(BulwarkProfile* profile) : mProfile(profile) {}
+    explicit BulwarkLink(BulwarkProfile* profile) : CurrentPlayerLink(nullptr), mProfile(profile) {}
 
-    int GetControlScheme() const override { return mProfile->GetControlScheme(); }
-    int GetAimingRadius() const override { return mProfile->GetControlLevel(); }
-    PowerupBits GetSelectedPowerups() const override { return mProfile->GetSelectedPowerups(); }
-    bool TestFlag(int flag) const override { return mProfile->TestFlag(flag); }
-    void SetFlag(int flag, bool value) override { mProfile->SetFlag(flag, value); }
-    int GetLevelsReached() const override { return mProfile->GetLevelsReached(); }
-    int GetCurrentLevel() const override { return mProfile->GetCurrentLevel(); }
-    int GetPowerupPrecedence(PowerupBits bit, PowerupBits active) const override
-    {
-        return mProfile->GetPowerupPrecedence(bit, active);
-    }
-    bool HasMissionRecord(const std::string& missionId) const override
-    {
-        ProfileRecord* record = mProfile->FindMissionRecord(missionId, false);
-        return record != nullptr && record->HasResult();
-    }
+    BulwarkProfile* Player() const override { return mProfile; }
 
+private:
     BulwarkProfile* mProfile; // not owned
 };
-
-// The current player's link, kept while the same profile is current.
-PlayerProfileLink* CurrentPlayerLink()
-{
-    static std::unique_ptr<BulwarkLink> link;
-    MyApp* app = LiveApp();
-    BulwarkProfile* profile = app != nullptr ? app->GetCurrentProfile() : nullptr;
-    if (profile == nullptr)
-        return nullptr;
-    if (!link || link->mProfile != profile)
-        link.reset(new BulwarkLink(profile));
-    return link.get();
-}
 
 void InstallAppHooks()
 {
@@ -139,8 +113,6 @@ void InstallAppHooks()
             if (LiveApp())
                 LiveApp()->PlayMusicTrack(track, false);
         };
-    if (gCurrentPlayerLink == nullptr)
-        gCurrentPlayerLink = CurrentPlayerLink;
 }
 
 // The level pictures of a mission, drawn as the map shows them: every

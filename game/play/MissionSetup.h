@@ -10,9 +10,9 @@ class MyApp;
 class PlayerProfileLink;
 
 // Joins the mission mode to the application: its hooks (the player, the
-// level list, music, screens), the hint dialog and the player's link where
-// nothing else has installed them yet, and the saved-game makers of modes
-// 1, 5 and 6. Main thread only.
+// level list, music, screens) and the hint dialog where nothing else has
+// installed them yet, and the saved-game makers of modes 1, 5 and 6. The
+// player's link is the application's (CurrentPlayerLink). Main thread only.
 void InstallMissionMode(MyApp* app);
 
 // Makes the mission game of mode (1 adventure, 5 challenge, 6 one run) for

@@ -12,6 +12,7 @@
 #include "levels/MissionInfo.h"
 #include "math/Interpolation.h"
 #include "parse/Localizer.h"
+#include "play/BubbleText.h"
 #include "play/GameLogic.h"
 #include "play/PlayerProfileLink.h"
 #include "widgets/DialogButton.h"
@@ -49,17 +50,6 @@ constexpr PowerupText kPowerupTexts[] = {
     {kPowerupBorder, 236},        {kPowerupBoost, 245},        {kPowerupChooseTwo, 234},
     {kPowerupShuffle, 233},
 };
-
-int ArrowDirFromText(const std::string& text)
-{
-    if (text == "down")
-        return 1;
-    if (text == "left")
-        return 2;
-    if (text == "right")
-        return 3;
-    return 0;
-}
 
 int RankOf(int levelsReached)
 {
@@ -315,7 +305,7 @@ void TutorialDialog::Layout()
     mArrow1 = GetLocalizedInt(mTextId, "arrow1", mArrow1);
     mArrow2 = GetLocalizedInt(mTextId, "arrow2", mArrow2);
     mArrow3 = GetLocalizedInt(mTextId, "arrow3", mArrow3);
-    mArrowDir = ArrowDirFromText(GetLocalizedText(mTextId, "arrowdir"));
+    mArrowDir = BubbleText::ArrowDirFromText(GetLocalizedText(mTextId, "arrowdir"));
     mTransition = GetLocalizedInt(mTextId, "transition", mTransition);
     mIconKind = GetLocalizedInt(mTextId, "icon", -1);
     if (mIconKind > 0)

@@ -289,12 +289,8 @@ bool TutorialLogic::OnShotEnd()
 void TutorialLogic::Update()
 {
     GameLogic::Update();
-    if (mCurrentStep == 0)
+    if (!UpdateLesson())
         return;
-    if (gPropertiesReloaded)
-        GoToStep(mCurrentStep, true);
-    if (InterfaceMgr* display = GetInterface())
-        display->Update();
     if (mBoard != nullptr && mBoard->GetStepIndex() != 0)
         return;
     CheckStepDone();
@@ -304,15 +300,21 @@ void TutorialLogic::Update()
         mAllowAim = true;
 }
 
-void TutorialLogic::UpdatePaused()
+bool TutorialLogic::UpdateLesson()
 {
-    GameLogic::UpdatePaused();
     if (mCurrentStep == 0)
-        return;
+        return false;
     if (gPropertiesReloaded)
         GoToStep(mCurrentStep, true);
     if (InterfaceMgr* display = GetInterface())
         display->Update();
+    return true;
+}
+
+void TutorialLogic::UpdatePaused()
+{
+    GameLogic::UpdatePaused();
+    UpdateLesson();
 }
 
 void TutorialLogic::TickPending()

@@ -138,6 +138,10 @@ private:
     void RunLaunchDrillStep(int n);
     void HideBubble();
     void TickBubbles();
+    // What runs while the lesson is on, playing or paused: the step again
+    // after the properties were reloaded, and the display. False when no
+    // lesson step is on.
+    bool UpdateLesson();
     void TickPending();
     void DrawBubbleIcon(Graphics* g);
     void BuildTargetsMission();

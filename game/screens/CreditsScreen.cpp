@@ -15,7 +15,6 @@
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/TextBlock.h"
-#include "imagecodecs/ImageLoadParams.h"
 #include "platform/KeyCodes.h"
 #include "text/StringUtil.h"
 #include "widgets/ButtonWidget.h"
@@ -148,19 +147,10 @@ CreditsScreen::~CreditsScreen()
 Image* CreditsScreen::LookUpImage(const std::string& file)
 {
     // File names come from the string table: kept inside "images/".
-    if (file.empty() || file[0] == '/' || file.find("..") != std::string::npos || gLarkApp == nullptr)
+    if (!IsPlainDataName(file) || gLarkApp == nullptr)
         return nullptr;
     const std::string path = ImagePath(file);
-    const std::string key = StringToLower(path);
-    auto found = mImageCache.find(key);
-    if (found != mImageCache.end())
-        return found->second.GetImage();
-    ImageLoadParams request(path, true);
-    SharedImageRef image = gLarkApp->GetSharedImage(request);
-    if (image.GetImage() == nullptr)
-        return nullptr;
-    mImageCache[key] = image;
-    return image.GetImage();
+    return LoadCachedImage(mImageCache, StringToLower(path), path);
 }
 
 CreditsScreen::Entry& CreditsScreen::Append(int x, int width, const LarkString& text, Font* font, int spacing,

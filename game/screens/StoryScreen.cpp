@@ -19,7 +19,6 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "imagecodecs/ImageLoadParams.h"
 #include "parse/Localizer.h"
 #include "widgets/DialogButton.h"
 #include "widgets/DialogSkin.h"
@@ -161,18 +160,10 @@ void StoryScreen::LoadPanel()
 Image* StoryScreen::LoadStoryImage(const std::string& name)
 {
     // Names come from the data file: no folders that climb, no absolute path.
-    if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos || gLarkApp == nullptr)
+    if (!IsPlainDataName(name) || gLarkApp == nullptr)
         return nullptr;
     const std::string path = ImagePath("story/" + name);
-    auto found = mImageCache.find(path);
-    if (found != mImageCache.end())
-        return found->second.GetImage();
-    ImageLoadParams request(path, true);
-    SharedImageRef image = gLarkApp->GetSharedImage(request);
-    if (image.GetImage() == nullptr)
-        return nullptr;
-    mImageCache[path] = image;
-    return image.GetImage();
+    return LoadCachedImage(mImageCache, path, path);
 }
 
 void StoryScreen::UpdateButtons()

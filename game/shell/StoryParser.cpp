@@ -105,16 +105,21 @@ void StoryParser::ParseDocument()
     }
 }
 
-void StoryParser::ParseStory(Story& story)
+bool StoryParser::NextSectionElement()
 {
     for (;;)
     {
         if (!NextStoryElement())
             ThrowUnexpectedElementError(ParserElement::kEnd);
-        if (IsBlankText())
-            continue;
-        if (mElement.mKind == ParserElement::kEnd)
-            return;
+        if (!IsBlankText())
+            return mElement.mKind != ParserElement::kEnd;
+    }
+}
+
+void StoryParser::ParseStory(Story& story)
+{
+    while (NextSectionElement())
+    {
         if (mElement.mKind != ParserElement::kStart || !mElement.mName.EqualsCString("Panel"))
             throw OakException("Expecting panel section.");
         ParsePanel(story);
@@ -188,14 +193,8 @@ void StoryParser::ParsePanel(Story& story)
     if (copyover != 0)
         CopyOverlays(story, copyover);
 
-    for (;;)
+    while (NextSectionElement())
     {
-        if (!NextStoryElement())
-            ThrowUnexpectedElementError(ParserElement::kEnd);
-        if (IsBlankText())
-            continue;
-        if (mElement.mKind == ParserElement::kEnd)
-            return;
         if (mElement.mKind == ParserElement::kText && waitingForText)
         {
             RefPtr<StoryElement> late = new StoryElement(panelElement->mElement);

@@ -41,6 +41,9 @@ public:
 private:
     // The next element, with includes opened and IfDef sections resolved.
     bool NextStoryElement();
+    // The section's next element that is not blank text; false at the
+    // section's end. A document that ends first is an error.
+    bool NextSectionElement();
     void ParseDocument();
     void ParseStory(Story& story);
     void ParsePanel(Story& story);

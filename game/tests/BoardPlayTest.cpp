@@ -19,6 +19,7 @@
 #include "play/ReplayEvent.h"
 #include "support/GameResourceManifest.h"
 #include "tests/support/SDLTestEvents.h"
+#include "support/GameWindowTest.h"
 #include "tests/support/SDLWindowTest.h"
 #include "tests/support/WindowTestScene.h"
 #include "tests/support/WorkingFolder.h"
@@ -177,13 +178,7 @@ private:
         MovePointer(mAims[0]);
     }
 
-    // The real pointer moves (the X server reports the motion), and the
-    // motion is posted as the desktop posts it.
-    void MovePointer(const Point2& p)
-    {
-        SDL_WarpMouseInWindow(Window(), p.x, p.y);
-        PushMotion(p.x, p.y);
-    }
+    void MovePointer(const Point2& p) { GameTest::MovePointerTo(Window(), p.x, p.y); }
 
     bool PaddleFacing(const Point2& p)
     {
@@ -260,32 +255,9 @@ private:
     }
 };
 
-class BoardPlay : public SDLWindowTest
+class BoardPlay : public GameTest::GameWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        SDLWindowTest::SetUp();
-        if (IsSkipped())
-            return;
-        mWorkingFolder.reset(new WorkingFolder(std::filesystem::current_path().string()));
-        LarkAppBase::SetDefaultPlatformFactory([](LarkAppBase* app) { return new PlatformSDL(app); });
-        GameTest::ClearResourceGlobals();
-        const std::string changeDir = std::string("-changedir=") + GLIMMER_DATA_SET_DIR;
-        const char* argv[] = {"Glimmerfall", changeDir.c_str()};
-        PlatformSDL::SetCommandLineArgs(2, argv);
-    }
-
-    void TearDown() override
-    {
-        LarkAppBase::SetDefaultPlatformFactory(nullptr);
-        GameTest::ClearResourceGlobals();
-        PlatformSDL::SetCommandLineArgs(0, nullptr);
-        mWorkingFolder.reset();
-        SDLWindowTest::TearDown();
-    }
-
-    std::unique_ptr<WorkingFolder> mWorkingFolder;
 };
 
 int CountOfType(const std::vector<ReplayEvent>& events, int type)

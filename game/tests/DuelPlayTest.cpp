@@ -20,6 +20,7 @@
 #include "play/RelaxLogic.h"
 #include "support/GameResourceManifest.h"
 #include "tests/support/SDLTestEvents.h"
+#include "support/GameWindowTest.h"
 #include "tests/support/SDLWindowTest.h"
 #include "tests/support/WorkingFolder.h"
 #include "widgets/Dialog.h"
@@ -106,13 +107,7 @@ private:
         mInPhase = 0;
     }
 
-    void Click(int x, int y)
-    {
-        SDL_WarpMouseInWindow(Window(), x, y);
-        PushMotion(x, y);
-        PushButton(true, SDL_BUTTON_LEFT, x, y);
-        PushButton(false, SDL_BUTTON_LEFT, x, y);
-    }
+    void Click(int x, int y) { GameTest::ClickAt(Window(), x, y); }
 
     Point2 AimPoint() const
     {
@@ -260,33 +255,14 @@ private:
     }
 };
 
-class DuelPlay : public SDLWindowTest
+class DuelPlay : public GameTest::GameWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        SDLWindowTest::SetUp();
-        if (IsSkipped())
-            return;
-        mWorkingFolder.reset(new WorkingFolder(std::filesystem::current_path().string()));
-        LarkAppBase::SetDefaultPlatformFactory([](LarkAppBase* app) { return new PlatformSDL(app); });
-        GameTest::ClearResourceGlobals();
-        const std::string changeDir = std::string("-changedir=") + GLIMMER_DATA_SET_DIR;
-        const char* argv[] = {"Glimmerfall", changeDir.c_str()};
-        PlatformSDL::SetCommandLineArgs(2, argv);
-    }
-
     void TearDown() override
     {
-        LarkAppBase::SetDefaultPlatformFactory(nullptr);
-        GameTest::ClearResourceGlobals();
-        PlatformSDL::SetCommandLineArgs(0, nullptr);
         RelaxLogic::sHooks = RelaxLogic::Hooks();
-        mWorkingFolder.reset();
-        SDLWindowTest::TearDown();
+        GameWindowTest::TearDown();
     }
-
-    std::unique_ptr<WorkingFolder> mWorkingFolder;
 };
 
 }

@@ -30,6 +30,7 @@
 #include "streams/DataSync.h"
 #include "support/GameResourceManifest.h"
 #include "tests/support/SDLTestEvents.h"
+#include "support/GameWindowTest.h"
 #include "tests/support/SDLWindowTest.h"
 #include "tests/support/WorkingFolder.h"
 #include "widgets/Dialog.h"
@@ -111,17 +112,13 @@ private:
 
     void Click(int x, int y)
     {
-        SDL_WarpMouseInWindow(Window(), x, y);
-        PushMotion(x, y);
-        PushButton(true, SDL_BUTTON_LEFT, x, y);
-        PushButton(false, SDL_BUTTON_LEFT, x, y);
+        GameTest::ClickAt(Window(), x, y);
         mLastInput = mUpdates;
     }
 
     void MovePointer(int x, int y)
     {
-        SDL_WarpMouseInWindow(Window(), x, y);
-        PushMotion(x, y);
+        GameTest::MovePointerTo(Window(), x, y);
         mLastInput = mUpdates;
     }
 
@@ -243,47 +240,6 @@ private:
         return n;
     }
 
-    // The launch direction (x right, y up) that sends a ball from the
-    // paddle onto (tx, ty) of the play field along the flatter of the two
-    // arcs, the balls falling with gGravity from the speed the ceiling
-    // gives them; false when the point is out of reach.
-    static bool BallisticAim(LevelInstance* level, float tx, float ty, float& ux, float& uy)
-    {
-        const float g = gGravity;
-        float cap = level->GetBallCeiling();
-        if (cap > 100.0f)
-            cap = 20.0f;
-        ux = tx - 400.0f;
-        uy = 300.0f - ty;
-        const float length = std::sqrt(ux * ux + uy * uy);
-        if (length <= 0.0f || g <= 0.0f)
-            return false;
-        ux /= length;
-        uy /= length;
-        for (int pass = 0; pass < 4; ++pass)
-        {
-            // The held ball sits on the paddle's face, 17 units out.
-            const float bx = 400.0f + 17.0f * ux;
-            const float by = 300.0f - 17.0f * uy;
-            const float v2 = (by - cap) * 2.0f * g;
-            const float dx = tx - bx;
-            const float h = by - ty;
-            const float disc = v2 * v2 - g * (g * dx * dx + 2.0f * h * v2);
-            if (v2 <= 0.0f || disc < 0.0f)
-                return false;
-            if (std::fabs(dx) < 0.5f)
-            {
-                ux = 0.0f;
-                uy = h >= 0.0f ? 1.0f : -1.0f;
-                continue;
-            }
-            const float angle = std::atan((v2 - std::sqrt(disc)) / (g * std::fabs(dx)));
-            ux = (dx < 0.0f ? -1.0f : 1.0f) * std::cos(angle);
-            uy = std::sin(angle);
-        }
-        return true;
-    }
-
     // Where to point for an orb left, in window pixels; false when none
     // stands. The player keeps to one orb while its shots hit, and moves
     // on to the next after seven misses, spreading its aim meanwhile.
@@ -308,7 +264,7 @@ private:
             Vec2 p = obj->GetPosition();
             float ux = 0.0f;
             float uy = 0.0f;
-            if (!BallisticAim(level, p.x, p.y, ux, uy))
+            if (!GameTest::BallisticAim(level, p.x, p.y, ux, uy, GameTest::StraightShot::kTake))
             {
                 ux = p.x - 400.0f;
                 uy = 300.0f - p.y;
@@ -405,31 +361,9 @@ private:
     float mAimUy = 1.0f;
 };
 
-class MissionPlay : public SDLWindowTest
+class MissionPlay : public GameTest::GameWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        SDLWindowTest::SetUp();
-        if (IsSkipped())
-            return;
-        mWorkingFolder.reset(new WorkingFolder(fs::current_path().string()));
-        LarkAppBase::SetDefaultPlatformFactory([](LarkAppBase* app) { return new PlatformSDL(app); });
-        GameTest::ClearResourceGlobals();
-        const std::string changeDir = std::string("-changedir=") + GLIMMER_DATA_SET_DIR;
-        const char* argv[] = {"Glimmerfall", changeDir.c_str()};
-        PlatformSDL::SetCommandLineArgs(2, argv);
-    }
-
-    void TearDown() override
-    {
-        LarkAppBase::SetDefaultPlatformFactory(nullptr);
-        GameTest::ClearResourceGlobals();
-        PlatformSDL::SetCommandLineArgs(0, nullptr);
-        mWorkingFolder.reset();
-        SDLWindowTest::TearDown();
-    }
-
     // The game profile of the one player file the run wrote.
     bool ReadPlayerFile(BulwarkProfile& profile)
     {
@@ -457,7 +391,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<WorkingFolder> mWorkingFolder;
 };
 
 }

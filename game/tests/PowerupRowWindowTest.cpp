@@ -12,6 +12,7 @@
 
 #include "platform/PlatformSDL.h"
 #include "tests/support/SDLTestEvents.h"
+#include "support/GameWindowTest.h"
 #include "tests/support/SDLWindowTest.h"
 #include "tests/support/WorkingFolder.h"
 #include "support/GameResourceManifest.h"
@@ -64,32 +65,15 @@ public:
     }
 };
 
-class PowerupRowWindow : public SDLWindowTest
+class PowerupRowWindow : public GameTest::GameWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        SDLWindowTest::SetUp();
-        if (IsSkipped())
-            return;
-        mWorkingFolder.reset(new WorkingFolder(fs::current_path().string()));
-        LarkAppBase::SetDefaultPlatformFactory([](LarkAppBase* app) { return new PlatformSDL(app); });
-        GameTest::ClearResourceGlobals();
-        const std::string changeDir = std::string("-changedir=") + GLIMMER_DATA_SET_DIR;
-        mArgs = {"Glimmerfall", changeDir};
-        mArgv = {mArgs[0].c_str(), mArgs[1].c_str()};
-        PlatformSDL::SetCommandLineArgs(2, mArgv.data());
-    }
     void TearDown() override
     {
-        LarkAppBase::SetDefaultPlatformFactory(nullptr);
-        GameTest::ClearResourceGlobals();
-        PlatformSDL::SetCommandLineArgs(0, nullptr);
-        mWorkingFolder.reset();
         gBackgroundContrast = 0.25f;
         gDisplayMode = 1;
         Dialog::SetButtonCaptions("Yes", "No", "Ok", "Cancel");
-        SDLWindowTest::TearDown();
+        GameWindowTest::TearDown();
     }
 
     // One run of the game with the script; its exit status.
@@ -103,11 +87,8 @@ protected:
         GameTest::ClearResourceGlobals();
         return app.GetExitStatus();
     }
-
-    std::unique_ptr<WorkingFolder> mWorkingFolder;
-    std::vector<std::string> mArgs;
-    std::vector<const char*> mArgv;
 };
+
 }
 
 TEST_F(PowerupRowWindow, ASelectionMadeByClicksIsKeptAcrossARestart)

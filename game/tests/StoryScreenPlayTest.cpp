@@ -15,6 +15,7 @@
 #include "screens/StoryScreen.h"
 #include "support/GameResourceManifest.h"
 #include "tests/support/SDLTestEvents.h"
+#include "support/GameWindowTest.h"
 #include "tests/support/SDLWindowTest.h"
 #include "tests/support/WindowTestScene.h"
 #include "tests/support/WorkingFolder.h"
@@ -199,10 +200,7 @@ public:
     {
         const int x = parent->mX + button->mX + button->mWidth / 2;
         const int y = parent->mY + button->mY + button->mHeight / 2;
-        SDL_WarpMouseInWindow(Window(), x, y);
-        PushMotion(x, y);
-        PushButton(true, SDL_BUTTON_LEFT, x, y);
-        PushButton(false, SDL_BUTTON_LEFT, x, y);
+        GameTest::ClickAt(Window(), x, y);
     }
 
     void Keep(const char* name)
@@ -229,32 +227,9 @@ public:
     bool mBackInMenu = false;
 };
 
-class StoryPlay : public SDLWindowTest
+class StoryPlay : public GameTest::GameWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        SDLWindowTest::SetUp();
-        if (IsSkipped())
-            return;
-        mWorkingFolder.reset(new WorkingFolder(fs::current_path().string()));
-        LarkAppBase::SetDefaultPlatformFactory([](LarkAppBase* app) { return new PlatformSDL(app); });
-        GameTest::ClearResourceGlobals();
-        const std::string changeDir = std::string("-changedir=") + GLIMMER_DATA_SET_DIR;
-        const char* argv[] = {"Glimmerfall", changeDir.c_str()};
-        PlatformSDL::SetCommandLineArgs(2, argv);
-    }
-
-    void TearDown() override
-    {
-        LarkAppBase::SetDefaultPlatformFactory(nullptr);
-        GameTest::ClearResourceGlobals();
-        PlatformSDL::SetCommandLineArgs(0, nullptr);
-        mWorkingFolder.reset();
-        SDLWindowTest::TearDown();
-    }
-
-    std::unique_ptr<WorkingFolder> mWorkingFolder;
 };
 
 }

@@ -25,6 +25,7 @@
 #include "progress/MyProfileMgr.h"
 #include "support/GameResourceManifest.h"
 #include "tests/support/SDLTestEvents.h"
+#include "support/GameWindowTest.h"
 #include "tests/support/SDLWindowTest.h"
 #include "tests/support/WorkingFolder.h"
 #include "widgets/Dialog.h"
@@ -100,8 +101,7 @@ private:
 
     void MovePointer(int x, int y)
     {
-        SDL_WarpMouseInWindow(Window(), x, y);
-        PushMotion(x, y);
+        GameTest::MovePointerTo(Window(), x, y);
         mLastInput = mUpdates;
     }
 
@@ -174,37 +174,6 @@ private:
         }
     }
 
-    // The launch direction onto (tx, ty) along the flatter arc.
-    static bool BallisticAim(LevelInstance* level, float tx, float ty, float& ux, float& uy)
-    {
-        const float g = gGravity;
-        float cap = level->GetBallCeiling();
-        if (cap > 100.0f)
-            cap = 20.0f;
-        ux = tx - 400.0f;
-        uy = 300.0f - ty;
-        const float length = std::sqrt(ux * ux + uy * uy);
-        if (length <= 0.0f || g <= 0.0f)
-            return false;
-        ux /= length;
-        uy /= length;
-        for (int pass = 0; pass < 4; ++pass)
-        {
-            const float bx = 400.0f + 17.0f * ux;
-            const float by = 300.0f - 17.0f * uy;
-            const float v2 = (by - cap) * 2.0f * g;
-            const float dx = tx - bx;
-            const float h = by - ty;
-            const float disc = v2 * v2 - g * (g * dx * dx + 2.0f * h * v2);
-            if (v2 <= 0.0f || disc < 0.0f || std::fabs(dx) < 0.5f)
-                return false;
-            const float angle = std::atan((v2 - std::sqrt(disc)) / (g * std::fabs(dx)));
-            ux = (dx < 0.0f ? -1.0f : 1.0f) * std::cos(angle);
-            uy = std::sin(angle);
-        }
-        return true;
-    }
-
     void AimAtOrb(LevelInstance* level)
     {
         for (const RefPtr<PhysObj>& obj : level->GetObjects())
@@ -214,7 +183,7 @@ private:
             Vec2 p = obj->GetPosition();
             float ux = 0.0f;
             float uy = 0.0f;
-            if (!BallisticAim(level, p.x, p.y, ux, uy))
+            if (!GameTest::BallisticAim(level, p.x, p.y, ux, uy, GameTest::StraightShot::kRefuse))
                 return;
             mAimX = 512 + static_cast<int>(std::lround(300.0f * ux));
             mAimY = 384 - static_cast<int>(std::lround(300.0f * uy));
@@ -330,33 +299,14 @@ private:
     int mAimStep = 0;
 };
 
-class TutorialPlay : public SDLWindowTest
+class TutorialPlay : public GameTest::GameWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        SDLWindowTest::SetUp();
-        if (IsSkipped())
-            return;
-        mWorkingFolder.reset(new WorkingFolder(fs::current_path().string()));
-        LarkAppBase::SetDefaultPlatformFactory([](LarkAppBase* app) { return new PlatformSDL(app); });
-        GameTest::ClearResourceGlobals();
-        const std::string changeDir = std::string("-changedir=") + GLIMMER_DATA_SET_DIR;
-        const char* argv[] = {"Glimmerfall", changeDir.c_str()};
-        PlatformSDL::SetCommandLineArgs(2, argv);
-    }
-
     void TearDown() override
     {
         gBoardShellHooks.mShowOptionsDialog = nullptr;
-        LarkAppBase::SetDefaultPlatformFactory(nullptr);
-        GameTest::ClearResourceGlobals();
-        PlatformSDL::SetCommandLineArgs(0, nullptr);
-        mWorkingFolder.reset();
-        SDLWindowTest::TearDown();
+        GameWindowTest::TearDown();
     }
-
-    std::unique_ptr<WorkingFolder> mWorkingFolder;
 };
 
 }
