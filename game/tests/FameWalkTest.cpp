@@ -14,6 +14,7 @@
 #include "screens/FameScreen.h"
 #include "shell/MainMenu.h"
 #include "support/GameResourceManifest.h"
+#include "support/GameWindowTest.h"
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/SDLWindowTest.h"
 #include "tests/support/WindowTestScene.h"
@@ -210,32 +211,9 @@ public:
     std::vector<uint32_t> mDialogShot;
 };
 
-class FameWalk : public SDLWindowTest
+// The real game in a window on the data set.
+class FameWalk : public GameTest::GameWindowTest
 {
-protected:
-    void SetUp() override
-    {
-        SDLWindowTest::SetUp();
-        if (IsSkipped())
-            return;
-        mWorkingFolder.reset(new WorkingFolder(fs::current_path().string()));
-        LarkAppBase::SetDefaultPlatformFactory([](LarkAppBase* app) { return new PlatformSDL(app); });
-        GameTest::ClearResourceGlobals();
-        const std::string changeDir = std::string("-changedir=") + GLIMMER_DATA_SET_DIR;
-        const char* argv[] = {"Glimmerfall", changeDir.c_str()};
-        PlatformSDL::SetCommandLineArgs(2, argv);
-    }
-
-    void TearDown() override
-    {
-        LarkAppBase::SetDefaultPlatformFactory(nullptr);
-        GameTest::ClearResourceGlobals();
-        PlatformSDL::SetCommandLineArgs(0, nullptr);
-        mWorkingFolder.reset();
-        SDLWindowTest::TearDown();
-    }
-
-    std::unique_ptr<WorkingFolder> mWorkingFolder;
 };
 
 }
