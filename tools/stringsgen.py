@@ -86,9 +86,14 @@ put(152, "Controls", "Steering", "Level", "Slow paddle near the centre", "Mouse:
     "The paddle turns to face the mouse pointer.", "Move the mouse round the centre to turn the paddle.",
     "Drag with the mouse to turn the paddle.", "Turn with the left and right arrow keys, shoot with the space bar.",
     "Turn with the stick, shoot with the A button.", "How much help the aiming line gives you.")
-put(173, "Player", "Who's playing?", "New", "Rename", "Delete", "Select", "New Player", "Rename Player",
-    "Delete Player", "Delete the player %s1 and all of their progress?", "That name is already taken.",
-    "Please enter a name.", "Players", "Cancel")
+# 174-186 are the profile dialogs' texts, in the order the profile manager
+# takes them: delete title, its text, Delete, Rename, missing-name title and
+# text, name-conflict title and text, the name dialog's line, its rename and
+# new-player titles, the player list's title and its new-player button.
+put(173, "Player", "Delete Player?", "Delete the player %s1 and all of their progress?", "Delete", "Rename",
+    "Enter a Name", "Type a name to make a new player; each player keeps their own progress.",
+    "Name Taken", "That name is already taken.", "Please enter your name.", "Rename Player",
+    "New Player", "Who's playing?", "New Player...")
 put(187, "Delete Address", "Delete %s1 (%s2) from your list?", "Delete", "Rename", "Name for this address:",
     "Rename Address", "Saved Addresses", "Most recent first", "By name")
 put(196, "Your game was saved.", "Saving...", "Loading...", "Please wait", "Done", "Error",
