@@ -10,10 +10,12 @@
 
 #include <vector>
 
-class MissionStub : public Lark::GameLogic, public Lark::MissionState
+// A mission whose rounds, shots and targets the display tests and bench set
+// directly, so the display can be checked without playing.
+class ScriptedMission : public Lark::GameLogic, public Lark::MissionState
 {
 public:
-    MissionStub(Lark::Board* board, int mode) : GameLogic(board) { mMode = mode; }
+    ScriptedMission(Lark::Board* board, int mode) : GameLogic(board) { mMode = mode; }
 
     Lark::MissionInfo* GetMission() const override { return mInfo.Get(); }
     int GetCurrentRound() const override { return mRound; }
@@ -76,7 +78,7 @@ struct MissionBench
     SoundIdScope mSoundIds;
     LogicApp mApp;
     Lark::Board* mBoard = new Lark::Board(nullptr);
-    Lark::RefPtr<MissionStub> mLogic;
+    Lark::RefPtr<ScriptedMission> mLogic;
 
     explicit MissionBench(int mode)
     {
@@ -86,7 +88,7 @@ struct MissionBench
         manager->AddWidget(mBoard);
         Lark::gReplayControlFactory = [](Lark::GameLogic*) -> Lark::ReplayControl*
         { return new FakeReplayControl(); };
-        mLogic = new MissionStub(mBoard, mode);
+        mLogic = new ScriptedMission(mBoard, mode);
         Lark::gReplayControlFactory = nullptr;
         mBoard->SetLogic(mLogic.Get());
     }

@@ -48,7 +48,7 @@ struct DisplayFixture
         mDisplay = new InterfaceMgr(mBench.mLogic.Get());
         mBench.mLogic->SetDisplay(mDisplay);
     }
-    MissionStub& Logic() { return *mBench.mLogic; }
+    ScriptedMission& Logic() { return *mBench.mLogic; }
 };
 
 }
