@@ -29,6 +29,16 @@ namespace
 {
 constexpr float kLevelToDesign = 1.28f;
 
+// Four lines rather than a rectangle: lines stay one pixel wide under a
+// zoomed-out view, where a filled one-pixel edge would thin to nothing.
+void OutlineRect(Graphics* g, int x, int y, int w, int h)
+{
+    g->DrawLine(x, y, x + w, y);
+    g->DrawLine(x + w, y, x + w, y + h);
+    g->DrawLine(x + w, y + h, x, y + h);
+    g->DrawLine(x, y + h, x, y);
+}
+
 void DrawOffsetEdge(Graphics* g, const Vec2& a, const Vec2& b, float side)
 {
     float nx = -(b.y - a.y);
@@ -88,7 +98,7 @@ void LevelEditor::DrawSelection(Graphics* g)
     if (!mRectActive)
         return;
     g->SetColor(Color::ColorFromInt(0xFFFFFF));
-    g->DrawRect(int(Scale800To1024X(float(std::min(mX0, mX1)))), int(Scale800To1024Y(float(std::min(mY0, mY1)))),
+    OutlineRect(g, int(Scale800To1024X(float(std::min(mX0, mX1)))), int(Scale800To1024Y(float(std::min(mY0, mY1)))),
                 int(Scale800To1024X(float(std::abs(mX0 - mX1)))), int(Scale800To1024Y(float(std::abs(mY0 - mY1)))));
 }
 
@@ -107,7 +117,7 @@ void LevelEditor::DrawObjectOutline(Graphics* g, PhysObj* obj)
     }
     else
     {
-        g->DrawRect(int((obj->mMinX - 2.0f) * kLevelToDesign), int((obj->mMinY - 2.0f) * kLevelToDesign),
+        OutlineRect(g, int((obj->mMinX - 2.0f) * kLevelToDesign), int((obj->mMinY - 2.0f) * kLevelToDesign),
                     int((obj->mMaxX - obj->mMinX + 4.0f) * kLevelToDesign),
                     int((obj->mMaxY - obj->mMinY + 4.0f) * kLevelToDesign));
         if (obj->GetClassType() == GroupObj::kClassType && mDrawConnections)

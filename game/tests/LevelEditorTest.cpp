@@ -7,6 +7,7 @@
 #include "Ball.h"
 #include "Line.h"
 #include "Mover.h"
+#include "Peg.h"
 #include "PhysDraw.h"
 #include "editor/LevelEditor.h"
 #include "levels/LevelInfo.h"
@@ -23,9 +24,12 @@
 
 #include "app/LarkAppBase.h"
 #include "files/FileUtil.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "platform/KeyCodes.h"
 #include "streams/DataWriter.h"
-#include "tests/support/TestPlatform.h"
+#include "tests/support/SkinTestApp.h"
+#include "widgets/SimpleHelpDialog.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -41,15 +45,11 @@ using namespace Lark;
 namespace
 {
 
-class EditorApp : public LarkAppBase
+// The default dialog skin serves the help dialog.
+class EditorApp : public SkinTestApp
 {
 public:
-    EditorApp() : LarkAppBase([](LarkAppBase* app) { return new TestPlatform(app); })
-    {
-        mWidth = 1024;
-        mHeight = 768;
-        mActive = true;
-    }
+    EditorApp() { mActive = true; }
 };
 
 struct ShownBox
@@ -959,4 +959,64 @@ TEST(LevelEditor, UndoDoesNothingAfterALoadAndADamagedSnapshotLeavesTheLevel)
     EXPECT_EQ(bench.mBoxes[0].mFlags, 0);
     EXPECT_FALSE(bench.mBoxes[0].mText.empty());
     EXPECT_TRUE(bench.mLevel->GetObjects().empty()) << "the level as it was before the undo";
+}
+
+TEST(LevelEditor, DrawingShowsTheLevelAreaInItsFrameAndOutlinesTheSelection)
+{
+    EditorBench bench;
+    RefPtr<Peg> primary(new Peg());
+    primary->SetRadius(10.0f);
+    Vec2 p(400.0f, 300.0f);
+    primary->SetPosition(&p);
+    bench.Add(primary);
+    RefPtr<Peg> other(new Peg());
+    other->SetRadius(10.0f);
+    Vec2 q(200.0f, 100.0f);
+    other->SetPosition(&q);
+    bench.Add(other);
+    LevelEditor& e = *bench.mEditor;
+    e.AddToSelection(primary.Get());
+    e.AddToSelection(other.Get());
+
+    MemoryImage canvas;
+    canvas.Create(1024, 768);
+    auto pixel = [&canvas](int x, int y) { return canvas.GetBits()[y * 1024 + x] & 0xFFFFFF; };
+    {
+        Graphics g(&canvas);
+        e.Draw(&g);
+    }
+    EXPECT_EQ(pixel(300, 200), 0xCCCCCCu) << "zoom 1, no scroll: the level area fills the editor";
+    // The outline: 2 units outside the bounding box, in design pixels.
+    EXPECT_EQ(pixel(int(388 * 1.28f), int(300 * 1.28f)), 0xFFFFFFu) << "the primary in white";
+    EXPECT_EQ(pixel(int(188 * 1.28f), int(100 * 1.28f)), 0x808080u) << "the others in grey";
+
+    e.Zoom(-1); // the mouse at (0, 0): the view keeps its origin
+    {
+        Graphics g(&canvas);
+        e.Draw(&g);
+    }
+    EXPECT_EQ(pixel(10, 300), 0xCCCCCCu);
+    EXPECT_EQ(pixel(1000, 700), 0x999999u) << "the frame around the level area";
+    bool outlined = false; // the zoomed outline's left edge, within a pixel of rounding
+    for (int x = int(388 * 1.28f * 0.75f) - 1; x <= int(388 * 1.28f * 0.75f) + 1; ++x)
+        outlined |= pixel(x, int(300 * 1.28f * 0.75f)) == 0xFFFFFFu;
+    EXPECT_TRUE(outlined) << "the outline zoomed too";
+}
+
+TEST(LevelEditor, HelpDialogListsTheCommandsInTwoColumns)
+{
+    EditorBench bench;
+    bench.Char('?');
+    auto* help = dynamic_cast<SimpleHelpDialog*>(bench.mApp.GetDialog(LevelEditor::kHelpDialogId));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->mColumns[0].size(), 16u);
+    EXPECT_EQ(help->mColumns[1].size(), 17u);
+    EXPECT_TRUE(help->mColumns[2].empty());
+    EXPECT_EQ(help->mColumns[0].front().ToStdString(), "e - Toggle Edit Control Position");
+    EXPECT_EQ(help->mColumns[1].back().ToStdString(), "Click on bottom - give focus back to Editor");
+    EXPECT_EQ(help->mX, (1024 - help->mWidth) / 2);
+    EXPECT_EQ(help->mY, 10);
+    EXPECT_EQ(help->mDialogListener, bench.mEditor);
+    bench.mEditor->DialogButtonDepress(LevelEditor::kHelpDialogId, 0);
+    EXPECT_EQ(bench.mApp.GetDialog(LevelEditor::kHelpDialogId), nullptr);
 }
