@@ -163,7 +163,9 @@ public:
     // (cancelled, or the write failed: the old file stays, the level stays
     // changed and a message says so).
     bool SaveLevel(const std::string& path);
-    void CloseEditor();
+    // Saves a changed level to the working file and hands the board back;
+    // false (the editor stays open) when that save failed.
+    bool CloseEditor();
     void LoadLevelFile(const std::string& path);
     std::string GetEditLevelPath() const;
     void OnBatchLevelLoaded() {}

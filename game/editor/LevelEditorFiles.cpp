@@ -179,10 +179,12 @@ void LevelEditor::LoadLevelFile(const std::string& path)
     LoadLevel(mBoard->GetLogic() != nullptr ? mBoard->GetLogic()->GetLevel() : nullptr);
 }
 
-void LevelEditor::CloseEditor()
+bool LevelEditor::CloseEditor()
 {
-    if (mChanged)
-        SaveLevel(GetEditLevelPath());
+    // A working file that cannot be written keeps the editor open (the
+    // message says why), so that the edit is not lost.
+    if (mChanged && !SaveLevel(GetEditLevelPath()))
+        return false;
     ResetEditorFlags();
     if (mBoard != nullptr)
         mBoard->CloseLevelEditor();
@@ -197,6 +199,7 @@ void LevelEditor::CloseEditor()
         mLevel->UpdateBossState();
         mLevel->StartShot();
     }
+    return true;
 }
 
 bool LevelEditor::IsUndoEmpty() const
@@ -211,7 +214,17 @@ void LevelEditor::TakeUndoSnapshot()
         return;
     mUndo.ResetWriter();
     mUndo.SetVersion(0);
-    SyncUndoSnapshot(mUndo);
+    try
+    {
+        SyncUndoSnapshot(mUndo);
+    }
+    catch (const OakException& e)
+    {
+        // A level its own stream refuses (a par above a byte) has no
+        // snapshot: Ctrl-Z then does nothing rather than restore half.
+        TracePrintf("No undo snapshot: %s\n", e.what());
+        mUndo.ResetWriter();
+    }
 }
 
 // The level's stream, the selection as an object list and the primary; the

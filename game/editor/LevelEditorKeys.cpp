@@ -15,6 +15,7 @@
 #include "progress/BulwarkProfile.h"
 
 #include "platform/KeyCodes.h"
+#include "widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -290,8 +291,15 @@ void LevelEditor::ShowMap()
     ResetEditorFlags();
     if (app == nullptr)
         return;
-    // Directly, without the screen transition.
+    // The board goes with the screen change, and the editor with it; it
+    // leaves the widget tree now so that nothing reaches it meanwhile.
+    if (mManager != nullptr)
+        mManager->RemoveWidget(this);
+    // At once, without the screen transition.
+    const bool skip = app->mNoTransitionOnce;
+    app->mNoTransitionOnce = true;
     app->ShowMapScreen(true, false);
+    app->mNoTransitionOnce = skip;
 }
 
 void LevelEditor::PlayMission()
@@ -305,8 +313,8 @@ void LevelEditor::PlayMission()
         return;
     if (BulwarkProfile* profile = app->GetCurrentProfile())
         profile->SetCurrentLevel(mission);
-    CloseEditor();
-    app->StartMission(mission);
+    if (CloseEditor())
+        app->StartMission(mission);
 }
 
 void LevelEditor::LoadAdjacentLevel(bool previous)

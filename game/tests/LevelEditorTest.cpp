@@ -800,6 +800,12 @@ TEST(LevelEditor, AFailedSaveKeepsTheOldFileAndTheChangedFlagAndSaysSo)
     EXPECT_EQ(ReadAll(path), old);
     ASSERT_EQ(bench.mBoxes.size(), 1u);
     EXPECT_EQ(bench.mBoxes[0].mTitle, "Save Level");
+
+    // Closing cannot write the working file either: the editor stays open.
+    bench.Char(EditorBench::Ctrl('e'));
+    EXPECT_NE(bench.mEditor->mManager, nullptr);
+    EXPECT_FALSE(FileExists(bench.mEditor->GetEditLevelPath()));
+    EXPECT_EQ(bench.mBoxes.size(), 2u);
 }
 
 TEST(LevelEditor, CtrlSAsksForALevelNameInsideTheLevelsFolder)
