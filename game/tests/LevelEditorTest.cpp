@@ -565,6 +565,10 @@ TEST(LevelEditor, TheWheelCarriesNewObjectsAndAClickDropsThem)
     e.MouseDown(10, 10, -1);
     EXPECT_EQ(bench.mLevel->GetObjects().size(), 1u) << "a right click deletes the carried one";
     EXPECT_EQ(e.GetPrimary(), nullptr);
+    e.MouseWheel(1);
+    EXPECT_EQ(bench.mLevel->GetObjects().size(), 2u);
+    e.KeyDown(kKeyEscape);
+    EXPECT_EQ(bench.mLevel->GetObjects().size(), 1u) << "so does Escape";
 }
 
 TEST(LevelEditor, KeyTable)
@@ -1007,6 +1011,19 @@ TEST(LevelEditor, DrawingShowsTheLevelAreaInItsFrameAndOutlinesTheSelection)
     for (int x = int(388 * 1.28f * 0.75f) - 1; x <= int(388 * 1.28f * 0.75f) + 1; ++x)
         outlined |= pixel(x, int(300 * 1.28f * 0.75f)) == 0xFFFFFFu;
     EXPECT_TRUE(outlined) << "the outline zoomed too";
+
+    // Scrolled by 100 level units to the right: the view moves by 128
+    // design pixels, as the mouse mapping does.
+    e.ResetView();
+    e.mScrollX = 100;
+    {
+        Graphics g(&canvas);
+        e.Draw(&g);
+    }
+    EXPECT_EQ(pixel(1000, 300), 0x999999u);
+    EXPECT_EQ(pixel(890, 300), 0xCCCCCCu);
+    EXPECT_EQ(pixel(int((388 - 100) * 1.28f), int(300 * 1.28f)), 0xFFFFFFu);
+    EXPECT_EQ(e.ScreenToLevel(int((388 - 100) * 1.28f) + 1, 384).x, 388);
 }
 
 TEST(LevelEditor, HelpDialogListsTheCommandsInTwoColumns)
