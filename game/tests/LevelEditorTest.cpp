@@ -137,6 +137,8 @@ struct EditorBench
     {
         if (mEditor->mManager != nullptr)
             mEditor->mManager->RemoveWidget(mEditor);
+        std::error_code ignored;
+        std::filesystem::remove_all(mEditor->mEditorFolder, ignored);
         delete mEditor;
         LevelEditor::ResetEditorFlags();
         gCollisionDisplayMode = 0;
