@@ -3,6 +3,7 @@
 #include "MyApp.h"
 
 #include "common/LocStrings.h"
+#include "levels/LevelInstance.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
 #include "play/Board.h"
@@ -306,6 +307,10 @@ void MyApp::ShowLevelScreen(const std::string& name, int mode)
         // From a game: its level is selected and back plays it again.
         Board* board = static_cast<Board*>(mBoard);
         mPendingName = board->GetLevelName();
+        // A level loaded by its file (relax, duel) names it by its path.
+        LevelInstance* level = board->GetLogic() != nullptr ? board->GetLogic()->GetLevel() : nullptr;
+        if (mPendingName.empty() && level != nullptr)
+            mPendingName = level->GetFilePath();
         mPendingLevelMode = board->GetGameMode();
     }
     StartTransition(&MyApp::ShowLevelScreenNow, 2, true);

@@ -131,6 +131,10 @@ void LevelButton::Draw(Graphics* g)
 {
     if (!mLevel)
         return;
+    // Rows of the grid outside the scroller's view are not drawn (nor
+    // rendered).
+    if (!g->IsRectVisible(0, 0, mWidth, mHeight))
+        return;
     if (mBig && IMAGE_UI_DIALOG_INNERWINDOW != nullptr)
         g->DrawImageBoxWhole(Rect(-kFrameMargin, -kFrameMargin, mWidth + 2 * kFrameMargin, mHeight + 2 * kFrameMargin),
                              IMAGE_UI_DIALOG_INNERWINDOW);

@@ -254,7 +254,7 @@ void LevelScreen::CreatePageButtons()
     const int count = GetPageButtonCount(static_cast<int>(mLevels.size()));
     if (count == 0 || !gDialogSkin)
         return;
-    for (int k = 0; k < count && kFirstPageId + k <= kLastPageId; ++k)
+    for (int k = 0; k < count; ++k)
     {
         DialogButton* button = gDialogSkin->CreateButton(kFirstPageId + k, this, FormatLarkString("%d", k + 1),
                                                          gDialogSkin->mTextFont);
@@ -405,7 +405,8 @@ void LevelScreen::StartLevel(LevelInfo* level)
 
 void LevelScreen::ButtonPress(int id)
 {
-    if (id >= kFirstPageId && id <= kLastPageId)
+    // A list that crosses the bound may need a thirteenth page.
+    if (id >= kFirstPageId && id < kFirstPageId + static_cast<int>(mPageButtons.size()))
     {
         if (mScrollbar != nullptr)
             mScrollbar->SetValue((id - kFirstPageId) * kRowsPerPage);

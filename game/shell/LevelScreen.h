@@ -52,8 +52,7 @@ public:
         kPreviousId = 5,
         kNextId = 6,
         kFirstLinkId = 7,   // perfect, gold, silver, no medal: 7 to 10
-        kFirstPageId = 11,  // pages 1 to 12: 11 to 22
-        kLastPageId = 22,
+        kFirstPageId = 11,  // page k + 1 is 11 + k
         kFirstLevelId = 1000,
         kBigButtonId = 2001
     };

@@ -1,11 +1,17 @@
 // The level-select screen's rules without a window: list bound, pages,
-// grid, finding by name, random pick, totals links, scrolling, cache trim.
+// grid, finding by name, random pick, totals links, scrolling, cache trim,
+// and the big button's best-result line.
 #include "shell/LevelScreenRules.h"
 
 #include "common/ImageMgr.h"
+#include "common/LocStrings.h"
+#include "levels/LevelInfo.h"
+#include "progress/ProfileRecord.h"
+#include "shell/LevelButton.h"
 
 #include "graphics/GraphicsHost.h"
 #include "graphics/MemoryImage.h"
+#include "text/StringFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -240,4 +246,43 @@ TEST(LevelScreenRules, CachesAbove10MiBAreTrimmedTo8MiB)
     // The dropped picture's key is free, so its button renders it again.
     EXPECT_FALSE(small.FindImage("0"));
     EXPECT_TRUE(held->Get()->HasPixelData());
+}
+
+TEST(LevelButton, ResultLineShowsTheMedalOfTheBestShotsAndPerfectText)
+{
+    LevelInfo level;
+    level.SetPar(10); // gold at 7 shots, silver at 10
+    const int gold = level.GetTarget(LevelInfo::kGoldTarget);
+    const int silver = level.GetTarget(LevelInfo::kSilverTarget);
+    ASSERT_LT(gold, silver);
+    struct Case
+    {
+        int shots, score, perfect;
+        bool shown;
+        int medal;
+        const char* why;
+    };
+    const Case cases[] = {
+        {gold, 1500, 0, true, 0, "a count inside the gold target: the gold icon"},
+        {gold - 2, 1500, 0, true, 0, "well inside"},
+        {gold + 1, 1500, 0, true, 1, "past gold, inside silver"},
+        {silver + 1, 1500, 0, true, 2, "past silver: bronze"},
+        {gold, 1500, 1, true, 0, "perfect keeps the icon"},
+        {gold, 0, 0, false, 2, "a best score of 0: only the targets"},
+    };
+    for (const Case& c : cases)
+    {
+        ProfileRecord record;
+        record.mBestShots = c.shots;
+        record.mBestScore = c.score;
+        record.mPerfectCount = c.perfect;
+        const LevelResultLine line = LevelButton::DescribeResult(level, &record);
+        EXPECT_EQ(line.mShown, c.shown) << c.why;
+        if (!c.shown)
+            continue;
+        EXPECT_EQ(line.mMedal, c.medal) << c.why;
+        EXPECT_EQ(line.mShotsText, c.perfect ? GetLocString(380) : IntToLarkString(c.shots)) << c.why;
+        EXPECT_EQ(line.mScoreText, LarkString("1,500")) << c.why;
+    }
+    EXPECT_FALSE(LevelButton::DescribeResult(level, nullptr).mShown) << "never played";
 }
