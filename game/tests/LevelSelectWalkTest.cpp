@@ -44,7 +44,7 @@ using namespace Lark;
 namespace
 {
 
-constexpr int kGiveUpUpdates = 6000;
+constexpr int kGiveUpUpdates = 12000;
 constexpr int kPause = 15;
 
 // What the screens made beside the real one showed.
@@ -125,6 +125,10 @@ public:
     int mPlayedMode = 0;
     std::string mReopenedOn;
     bool mReturnLevelKept = false;
+    int mReopenedListed = 0;
+    std::vector<std::string> mPageTabs;
+    int mReopenedMedal = -2;
+    std::vector<uint32_t> mAgainShot;
     SideChecks mSide;
 
 private:
@@ -249,7 +253,13 @@ private:
         DrawFrame(true);
         WaitForXServer(Window());
         mGameShot = GrabShownWindow(Window(), 0, 0, 1024, 768);
-        // From the game, the list opens on the game's level.
+        // A gold result on the level, and progress for two pages; from the
+        // game, the list opens on the game's level.
+        BulwarkProfile* player = GetCurrentProfile();
+        LevelInfo* picked = mLevelParser->GetMission(0)->GetLevel(2); // list position 2
+        ProfileRecord* record = player->FindLevelRecord(mPicked, true);
+        record->Update(picked->GetTarget(LevelInfo::kGoldTarget), 12345, false);
+        player->SetLevelsReached(11);
         ShowLevelScreen(std::string(), 2);
         mLastInput = mUpdates;
         mStep = kAgain;
@@ -262,6 +272,15 @@ private:
             return;
         mReopenedOn = screen->GetSelected() != nullptr ? screen->GetSelected()->GetFilePath() : std::string();
         mReturnLevelKept = screen->GetReturnLevel() == screen->GetSelected();
+        mReopenedListed = static_cast<int>(screen->GetLevels().size());
+        for (ButtonWidget* page : screen->GetPageButtons())
+            mPageTabs.push_back(std::to_string(page->mX) + ":" + page->mLabel.ToUTF8());
+        const LevelResultLine line =
+            LevelButton::DescribeResult(*screen->GetSelected(), screen->GetBigButton()->GetRecord());
+        mReopenedMedal = line.mShown ? line.mMedal : -1;
+        DrawFrame(true);
+        WaitForXServer(Window());
+        mAgainShot = GrabShownWindow(Window(), 0, 0, 1024, 768);
         mStep = kDone;
         PushQuit();
     }
@@ -416,6 +435,12 @@ TEST_F(LevelSelectWalk, FromTheMenuToARelaxGameOnThePickedLevel)
     KeepScreenshot(app.mGameShot, 1024, 768, "LevelSelectWalk_game.png");
     EXPECT_EQ(app.mReopenedOn, app.mPicked);
     EXPECT_TRUE(app.mReturnLevelKept);
+    // Progress 11: 36 levels, two page buttons centred on x 512, and the
+    // best result at the gold target.
+    EXPECT_EQ(app.mReopenedListed, 36);
+    EXPECT_EQ(app.mPageTabs, (std::vector<std::string>{"452:1", "512:2"}));
+    EXPECT_EQ(app.mReopenedMedal, 0);
+    KeepScreenshot(app.mAgainShot, 1024, 768, "LevelSelectWalk_result.png");
 
     const SideChecks& side = app.mSide;
     EXPECT_TRUE(side.mModeOneIsRelax);
