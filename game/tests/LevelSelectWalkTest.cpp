@@ -76,6 +76,8 @@ public:
         kPlay,
         kBoard,
         kAgain,
+        kLive,
+        kLiveLater,
         kDone
     };
 
@@ -104,6 +106,8 @@ public:
         case kPlay: Play(); break;
         case kBoard: OnBoard(); break;
         case kAgain: Again(); break;
+        case kLive: Live(); break;
+        case kLiveLater: LiveLater(); break;
         case kDone: break;
         }
     }
@@ -129,6 +133,10 @@ public:
     std::vector<std::string> mPageTabs;
     int mReopenedMedal = -2;
     std::vector<uint32_t> mAgainShot;
+    bool mLiveAnimated = false;
+    std::vector<uint32_t> mLiveFirst;
+    std::vector<uint32_t> mLiveLater;
+    std::vector<uint32_t> mLiveShot;
     SideChecks mSide;
 
 private:
@@ -281,6 +289,39 @@ private:
         DrawFrame(true);
         WaitForXServer(Window());
         mAgainShot = GrabShownWindow(Window(), 0, 0, 1024, 768);
+        // A level with moving objects: the big button runs it live.
+        GetCurrentProfile()->UnlockAllLevels();
+        ShowLevelScreen("s04m03c.bin", 2);
+        mLastInput = mUpdates;
+        mStep = kLive;
+    }
+
+    // The big button's area, window pixels.
+    std::vector<uint32_t> GrabBigButton()
+    {
+        const Widget* big = Levels()->GetBigButton();
+        DrawFrame(true);
+        WaitForXServer(Window());
+        return GrabShownWindow(Window(), big->mX, big->mY, big->mWidth, big->mHeight);
+    }
+
+    void Live()
+    {
+        LevelScreen* screen = Levels();
+        if (screen == nullptr)
+            return;
+        mLiveAnimated = screen->GetPreviewBoard()->IsPreviewAnimated();
+        mLiveFirst = GrabBigButton();
+        mLiveShot = GrabShownWindow(Window(), 0, 0, 1024, 768);
+        mLastInput = mUpdates;
+        mStep = kLiveLater;
+    }
+
+    void LiveLater()
+    {
+        if (mUpdates - mLastInput < 60)
+            return;
+        mLiveLater = GrabBigButton();
         mStep = kDone;
         PushQuit();
     }
@@ -441,6 +482,11 @@ TEST_F(LevelSelectWalk, FromTheMenuToARelaxGameOnThePickedLevel)
     EXPECT_EQ(app.mPageTabs, (std::vector<std::string>{"452:1", "512:2"}));
     EXPECT_EQ(app.mReopenedMedal, 0);
     KeepScreenshot(app.mAgainShot, 1024, 768, "LevelSelectWalk_result.png");
+    // The live preview moves on the big button.
+    EXPECT_TRUE(app.mLiveAnimated);
+    ASSERT_EQ(app.mLiveFirst.size(), 256u * 192u);
+    EXPECT_NE(app.mLiveFirst, app.mLiveLater) << "the preview ran between the two pictures";
+    KeepScreenshot(app.mLiveShot, 1024, 768, "LevelSelectWalk_live.png");
 
     const SideChecks& side = app.mSide;
     EXPECT_TRUE(side.mModeOneIsRelax);
