@@ -38,7 +38,7 @@ TEST(LevelScreenRules, ListEndsOnAWholeMissionAtTheBound)
     const Case cases[] = {
         {&adventure, 9, 30, "relax's floor of 9 lists at least 30 levels"},
         {&adventure, 0, 3, "progress 0 alone wants 3"},
-        {&adventure, 10, 34, "33 wanted; the next whole mission ends at 34 (the boss mission of one)"},
+        {&adventure, 10, 34, "33 wanted: 31 after the mission of one, 34 after the next whole one"},
         {&adventure, 3, 12, "12 wanted, 12 reached exactly"},
         {&crossing, 137, 403, "396 is the cap; the crossing mission is listed whole"},
         {&crossing, 1000000000, 403, "no overflow for a huge progress"},

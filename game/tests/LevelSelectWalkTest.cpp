@@ -16,7 +16,6 @@
 #include "platform/PlatformSDL.h"
 #include "play/Board.h"
 #include "play/GameLogic.h"
-#include "play/RelaxLogic.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/ProfileRecord.h"
 #include "shell/LevelButton.h"
