@@ -204,8 +204,7 @@ bool Board::HandleDemoKey(uint16_t character)
         LoadGame(std::string());
         break;
     case 'p':
-        SetPaused(!mControlsPaused, false);
-        mControlsPaused = !mControlsPaused;
+        SetAutoPaused(!mControlsPaused);
         break;
     case 'r':
         controls->SetVisible(false);

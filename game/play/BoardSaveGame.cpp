@@ -92,7 +92,7 @@ bool Board::SaveGame(const std::string& name, bool currentOnly)
     {
         // The file browser in its save mode asks for the name and comes back
         // here with it.
-        TracePrintf("Saving a game needs a name\n");
+        BoardShowReplayFileDialog(true);
         return false;
     }
     std::string path;
@@ -126,7 +126,7 @@ int Board::LoadGame(const std::string& name)
 {
     if (name.empty())
     {
-        BoardShowReplayFileDialog();
+        BoardShowReplayFileDialog(false);
         return -1;
     }
     std::string path;
