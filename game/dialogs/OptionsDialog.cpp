@@ -93,6 +93,8 @@ OptionsDialog::OptionsDialog(MyApp* app, int modeValue) : OptionsDialog(app, mod
         context.mProfile = app->GetCurrentProfile();
         context.mMainMenuExists = app->mMainMenu != nullptr;
         context.mDebugMode = IsDebugMode();
+        context.mHighResWindowed = app->CanUseHighResWindowed();
+        context.mWideScreen = app->IsWideScreenAvailable();
     }
     return context;
 }())
@@ -237,20 +239,10 @@ bool OptionsDialog::VoiceVisible() const
     return Shown(mVoiceSlider);
 }
 
-bool OptionsDialog::CanUseHighResWindowed() const
-{
-    return mApp == nullptr || mApp->CanUseHighResWindowed();
-}
-
-bool OptionsDialog::IsWideScreenAvailable() const
-{
-    return mApp != nullptr && mApp->IsWideScreenAvailable();
-}
-
 void OptionsDialog::UpdateWideBox()
 {
     const bool stretch = gLarkApp != nullptr && gLarkApp->mWidescreenStretch;
-    mWideBox->SetChecked(IsWideScreenAvailable() && !stretch, false);
+    mWideBox->SetChecked(mContext.mWideScreen && !stretch, false);
     mWideBox->SetVisible(mFullScreenBox->IsChecked() && m3DBox->IsChecked());
 }
 
@@ -572,7 +564,7 @@ void OptionsDialog::CheckboxChecked(int id, bool checked)
             mFullScreenBox->SetChecked(false, false);
     }
     if ((id == ID_HIGHRES || id == ID_FULL_SCREEN) && mHighResBox->IsChecked() && !mFullScreenBox->IsChecked() &&
-        !CanUseHighResWindowed())
+        !mContext.mHighResWindowed)
     {
         if (id == ID_HIGHRES)
         {

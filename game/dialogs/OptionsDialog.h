@@ -76,6 +76,9 @@ public:
         BulwarkProfile* mProfile = nullptr;   // the player whose settings are shown
         bool mMainMenuExists = false;
         bool mDebugMode = false;
+        // The high-resolution art fits a window; the desktop is wide.
+        bool mHighResWindowed = true;
+        bool mWideScreen = false;
     };
 
     // app may be null (tests): then the context says what there is.
@@ -124,8 +127,6 @@ private:
     int PlaceRow(const std::vector<DialogButton*>& row, int y);
     int LabelWidth(Widget* widget) const;
     bool VoiceVisible() const;
-    bool CanUseHighResWindowed() const;
-    bool IsWideScreenAvailable() const;
 
     MyApp* mApp; // not owned; may be null
     Context mContext;

@@ -165,11 +165,25 @@ bool ReplayFolder::IsValidName(const std::string& name)
     return true;
 }
 
+std::string ReplayFolder::FileNameOf(const std::string& name) const
+{
+    const std::string plain = name + kExtension;
+    struct stat info;
+    if (::lstat((mCurrent + plain).c_str(), &info) == 0)
+        return plain;
+    std::vector<std::string> entries;
+    ListDirectory(mCurrent, entries, false);
+    for (const std::string& entry : entries)
+        if (entry.size() == plain.size() && entry.compare(0, name.size(), name) == 0 && HasReplayExtension(entry))
+            return entry;
+    return plain;
+}
+
 bool ReplayFolder::PathFor(const std::string& name, std::string& path) const
 {
     if (!IsValidName(name))
         return false;
-    const std::string candidate = mCurrent + name + kExtension;
+    const std::string candidate = mCurrent + FileNameOf(name);
     if (!IsInsideBase(candidate))
         return false;
     path = candidate;
@@ -178,7 +192,7 @@ bool ReplayFolder::PathFor(const std::string& name, std::string& path) const
 
 std::string ReplayFolder::BoardName(const std::string& name) const
 {
-    return GetSubFolder() + name;
+    return GetSubFolder() + FileNameOf(name);
 }
 
 bool ReplayFolder::Exists(const std::string& name) const

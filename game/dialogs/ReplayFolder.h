@@ -60,8 +60,11 @@ public:
     // is not valid or the path (links resolved, as far as it exists) leaves
     // the base.
     bool PathFor(const std::string& name, std::string& path) const;
-    // The name as the board takes it: relative to the base, without the
-    // extension (sub-folder + name).
+    // The file name of a replay name: the existing file whose extension is
+    // ".replay" in any case, else name + ".replay".
+    std::string FileNameOf(const std::string& name) const;
+    // The name as the board takes it: relative to the base (sub-folder +
+    // file name).
     std::string BoardName(const std::string& name) const;
     bool Exists(const std::string& name) const;
     // Renames a replay in the current folder; false when either name is

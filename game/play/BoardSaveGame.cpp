@@ -50,7 +50,10 @@ bool Board::ReplayFilePath(const std::string& name, std::string& path)
 {
     std::string file = name;
     const std::string extension = ".replay";
-    if (file.size() < extension.size() || file.compare(file.size() - extension.size(), extension.size(), extension) != 0)
+    // The browser lists ".replay" in any case and hands over the file's own
+    // name.
+    if (file.size() < extension.size() ||
+        StrCompareNoCase(file.c_str() + file.size() - extension.size(), extension.c_str()) != 0)
         file += extension;
     return ConfinePath(GetAppDataDir() + "replays", file, path);
 }
