@@ -156,7 +156,7 @@ put(281, "Choose Power-ups", "Mission Power-ups", "Relax Power-ups", "Duel Power
     "Challenge Level %s1", "Score: %s1", "Choose power-ups for the next level.", "#%s1",
     "Replay", "%s1 of %s2")
 put(303, "Load a Game", "Save a Game", "Load", "Save Game", "Save Shot", "Overwrite", "Rename", "Delete",
-    "Watch", "Name:", "Rename Replay", "New name for the replay:", "Overwrite?",
+    "Open Folder", "Name:", "Rename Replay", "New name for the replay:", "Overwrite?",
     "A replay with this name exists. Overwrite it?", "Delete Replay", "Delete the replay %s1?",
     "Name Taken", "A replay called %s1 already exists.", "Level Error",
     "This file could not be read.", "This game could not be loaded. It may be from another version of Glimmerfall.",

@@ -5,7 +5,7 @@
 // pauses and slows the playback by clicks on its buttons; its close
 // returns to the menu, where the browser reopens on the file, renames it
 // and deletes it. The files of the test's own user data folder follow each
-// step.
+// step. On the way the options open from the menu and Escape closes them.
 #include "MyApp.h"
 
 #include "dialogs/IconButton.h"
@@ -67,6 +67,7 @@ public:
         kSlowed,
         kClosePanel,
         kBackAtMenu,
+        kOptionsShown,
         kRename,
         kRenameTyped,
         kDelete,
@@ -117,7 +118,11 @@ public:
     bool mReopenedOnFile = false;
     bool mRenamed = false;
     bool mDeleted = false;
+    bool mOptionsClosedByEscape = false;
     std::vector<uint32_t> mPanelShot;
+    std::vector<uint32_t> mOptionsShot;
+    std::vector<uint32_t> mBrowserShot;
+    bool mDetailsShown = false;
 
 private:
     SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
@@ -272,12 +277,35 @@ private:
             if (mMainMenu == nullptr || mBoard != nullptr || GetDialogCount() != 0)
                 return;
             mBackAtMenu = true;
-            ShowReplayFileDialog(false);
-            Next(kRename);
+            // The options from the menu (a look at them), closed by Escape.
+            ShowOptionsDialog();
+            Next(kOptionsShown);
+            break;
+        case kOptionsShown:
+            if (GetDialog(32) == nullptr)
+            {
+                mOptionsClosedByEscape = true;
+                ShowReplayFileDialog(false);
+                Next(kRename);
+                return;
+            }
+            if (mOptionsShot.empty())
+            {
+                DrawFrame(true);
+                WaitForXServer(Window());
+                mOptionsShot = GrabShownWindow(Window(), 0, 0, 1024, 768);
+                PushKey(true, SDLK_ESCAPE, 0);
+                PushKey(false, SDLK_ESCAPE, 0);
+                mLastInput = mUpdates;
+            }
             break;
         case kRename:
             if (Browser() == nullptr || Browser()->GetSelectedName() != "first game")
                 return;
+            DrawFrame(true);
+            WaitForXServer(Window());
+            mBrowserShot = GrabShownWindow(Window(), 0, 0, 1024, 768);
+            mDetailsShown = Browser()->GetDetails() != nullptr;
             ClickWidget(Browser()->GetButton(ReplayFileDialog::kRenameButton));
             Next(kRenameTyped);
             break;
@@ -345,7 +373,11 @@ TEST_F(ReplayFilesWalk, SavedThroughTheBrowserPlayedWithThePanelRenamedAndDelete
     EXPECT_TRUE(app.mSlowByClick);
     EXPECT_TRUE(app.mTimeRanSlowly);
     EXPECT_TRUE(app.mBackAtMenu) << "the panel's close of a game from a file";
+    EXPECT_TRUE(app.mOptionsClosedByEscape);
+    EXPECT_TRUE(app.mDetailsShown) << "the saved file's header is read";
     EXPECT_TRUE(app.mRenamed);
     EXPECT_TRUE(app.mDeleted);
     KeepScreenshot(app.mPanelShot, 1024, 768, "ReplayFilesWalk_panel.png");
+    KeepScreenshot(app.mOptionsShot, 1024, 768, "ReplayFilesWalk_options.png");
+    KeepScreenshot(app.mBrowserShot, 1024, 768, "ReplayFilesWalk_browser.png");
 }
