@@ -2,6 +2,7 @@
 #include "play/BoardHooks.h"
 #include "MyApp.h"
 #include "common/LocStrings.h"
+#include "dialogs/ReplayFolder.h"
 #include "core/OakException.h"
 #include "debug/Trace.h"
 #include "files/FileUtil.h"
@@ -55,7 +56,14 @@ bool Board::ReplayFilePath(const std::string& name, std::string& path)
     if (file.size() < extension.size() ||
         StrCompareNoCase(file.c_str() + file.size() - extension.size(), extension.c_str()) != 0)
         file += extension;
-    return ConfinePath(GetAppDataDir() + "replays", file, path);
+    std::string confined;
+    if (!ConfinePath(GetAppDataDir() + "replays", file, confined))
+        return false;
+    // Nor may a linked folder below "replays/" lead outside it.
+    if (!ReplayFolder(GetAppDataDir() + "replays/").IsInsideBase(confined))
+        return false;
+    path = confined;
+    return true;
 }
 
 void Board::SyncGame(DataSync& sync, bool currentOnly)

@@ -5,7 +5,9 @@
 #include "dialogs/ReplayFolder.h"
 
 #include "FileTestFolder.h"
+#include "files/PathUtil.h"
 #include "files/SystemUtil.h"
+#include "play/Board.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,23 @@ TEST(ReplayFolder, LinksAndNamesNeverLeadOutsideTheBase)
     EXPECT_TRUE(folder.SetSubFolder("again/"));
     EXPECT_FALSE(folder.Remove("link"));
     EXPECT_TRUE(fs::exists(tree.mDir / "outside/secret.replay"));
+}
+
+TEST(ReplayFolder, TheBoardsSaveAndLoadPathsStayInsideToo)
+{
+    ReplayTree tree;
+    const std::string old = GetAppDataDir();
+    SetBaseFolder(tree.mDir.Path());
+    std::string path;
+    EXPECT_TRUE(Board::ReplayFilePath("sub/inner", path));
+    EXPECT_EQ(path, tree.mBase + "sub/inner.replay");
+    EXPECT_TRUE(Board::ReplayFilePath("A.REPLAY", path)) << "the file's own extension";
+    EXPECT_EQ(path, tree.mBase + "A.REPLAY");
+    EXPECT_TRUE(Board::ReplayFilePath("again/inner", path)) << "a link that stays inside";
+    EXPECT_FALSE(Board::ReplayFilePath("escape/secret", path)) << "a linked folder out";
+    EXPECT_FALSE(Board::ReplayFilePath("link", path)) << "a linked file out";
+    EXPECT_FALSE(Board::ReplayFilePath("../outside/secret", path));
+    SetBaseFolder(old);
 }
 
 TEST(ReplayFolder, RenameAndDeleteReportWhatHappenedOnDisk)
