@@ -13,6 +13,7 @@
 #include "play/TutorialDialog.h"
 #include "play/TutorialLogic.h"
 #include "progress/BulwarkProfile.h"
+#include "common/TuningTables.h"
 #include "scenery/BackgroundMgr.h"
 #include "tests/support/SkinTestApp.h"
 #include "widgets/DialogButton.h"
@@ -353,6 +354,31 @@ TEST(OptionsDialog, TheContrastSliderSetsTheBackgroundContrast)
     OptionsDialog dialog(nullptr, 5, bench.mContext);
     static_cast<Slider*>(dialog.GetControl(8))->SetValue(0.75, true);
     EXPECT_FLOAT_EQ(gBackgroundContrast, 0.75f);
+    gBackgroundContrast = old;
+}
+
+TEST(OptionsDialog, DebugDigitsLandOnThePointsOfTheBrightnessCurve)
+{
+    OptionsBench bench;
+    const float old = gBackgroundContrast;
+    BuildTuningTables();
+    const size_t points = gContrastCurveA.size();
+    ASSERT_GE(points, 2u);
+    bench.mContext.mDebugMode = true;
+    OptionsDialog dialog(nullptr, 1, bench.mContext);
+    dialog.KeyChar('0');
+    EXPECT_FLOAT_EQ(gBackgroundContrast, 0.25f);
+    dialog.KeyChar('1');
+    EXPECT_FLOAT_EQ(gBackgroundContrast, 0.0f);
+    dialog.KeyChar(char('1' + points - 1));
+    EXPECT_FLOAT_EQ(gBackgroundContrast, 1.0f);
+    dialog.KeyChar('2');
+    EXPECT_FLOAT_EQ(gBackgroundContrast, 1.0f / float(points - 1));
+    EXPECT_FLOAT_EQ(float(static_cast<Slider*>(dialog.GetControl(8))->mValue), gBackgroundContrast);
+    // Without the debug mode the digits do nothing.
+    OptionsDialog plain(nullptr, 1, [&bench] { auto c = bench.mContext; c.mDebugMode = false; return c; }());
+    plain.KeyChar('0');
+    EXPECT_FLOAT_EQ(gBackgroundContrast, 1.0f / float(points - 1));
     gBackgroundContrast = old;
 }
 
