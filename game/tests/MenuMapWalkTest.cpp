@@ -1,10 +1,11 @@
 // The shell walked in a real window (Xvfb) by SDL events on the build's
 // data set: the main menu slides in after loading and ignores presses
-// meanwhile, a first run asks for a player name, the Adventure button (with
-// the developer's Control, which opens the map on the current level) shows
-// stage 0 with only its first city open, the city's mission is selected
-// with its live preview, Play starts mission 0 on the board, and the quit
-// confirmation of the menu ends the program with status 0.
+// meanwhile, a first run asks for a player name, and for that new player,
+// once the opening story and the first lesson are behind her, Adventure
+// opens the map on stage 0 with only its first city open; the city's
+// mission is selected with its live preview, Play starts mission 0 on the
+// board, and the quit confirmation of the menu, clicked like every dialog
+// button here, ends the program with status 0.
 #include "MyApp.h"
 
 #include "dialogs/StageMapButton.h"
@@ -112,6 +113,13 @@ private:
 
     void ClickWidget(const Widget* w) { Click(w->mX + w->mWidth / 2, w->mY + w->mHeight / 2); }
 
+    // A button inside a dialog: its place in the window.
+    void ClickDialogButton(Widget* button)
+    {
+        const Point at = button->GetAbsPos();
+        Click(at.mX + button->mWidth / 2, at.mY + button->mHeight / 2);
+    }
+
     void WaitMenu()
     {
         if (Menu() == nullptr)
@@ -151,16 +159,15 @@ private:
 
     void Adventure()
     {
-        if (GetCurrentProfile() == nullptr || GetDialogCount() != 0 || Menu() == nullptr ||
-            Menu()->GetSlideCounter() != 0)
+        BulwarkProfile* player = GetCurrentProfile();
+        if (player == nullptr || GetDialogCount() != 0 || Menu() == nullptr || Menu()->GetSlideCounter() != 0)
             return;
-        // The developer's Control opens the map on the current level at
-        // once (a new player's Adventure otherwise goes to the first
-        // mission through the opening story and tutorial).
-        mDebugKeys = true;
-        PushKey(true, SDLK_LCTRL, KMOD_LCTRL);
+        // The opening story and the first lesson are behind this player: the
+        // story's rank-up was taken (which leaves the current level not set)
+        // and the lesson's flag is set. Adventure then opens the map.
+        player->TakePendingRankUp();
+        player->SetFlag(0, true);
         ClickWidget(Menu()->GetButton(0));
-        PushKey(false, SDLK_LCTRL, 0);
         mStep = kMap;
     }
 
@@ -188,10 +195,9 @@ public:
         // button; they are not what this walk is about.
         if (Dialog* hint = GetDialog(MapScreen::kHintDialogId))
         {
-            if (mUpdates - mLastInput >= kPause)
+            if (mUpdates - mLastInput >= kPause * 3 && hint->mYesButton != nullptr)
             {
-                hint->ButtonDepress(1000);
-                mLastInput = mUpdates;
+                ClickDialogButton(hint->mYesButton);
                 mPlayAt = mUpdates + kPause;
             }
             return;
@@ -209,11 +215,8 @@ private:
         // A reminder that a power-up may be chosen: play on.
         if (Dialog* hint = GetDialog(MapScreen::kHintDialogId))
         {
-            if (mMapScreen != nullptr)
-            {
-                hint->ButtonDepress(1000);
-                mLastInput = mUpdates;
-            }
+            if (mMapScreen != nullptr && mUpdates - mLastInput >= kPause * 3 && hint->mYesButton != nullptr)
+                ClickDialogButton(hint->mYesButton);
             return;
         }
         Board* board = static_cast<Board*>(mBoard);
@@ -250,10 +253,9 @@ private:
             mConfirmSeen = mUpdates;
         if (mUpdates - mConfirmSeen < 60)
             return;
-        // Its first button, pressed through the dialog: clicks on dialogs do
-        // not reach their buttons in this walk (the widget manager finds no
-        // widget under the pointer once a dialog is up).
-        dialog->ButtonDepress(1000);
+        // Its first button, clicked where the window shows it (a dialog's
+        // buttons are placed within the dialog).
+        ClickDialogButton(dialog->mYesButton);
         mStep = kDone;
     }
 
