@@ -126,6 +126,8 @@ void MapScreen::CreateChildren()
         if (tip > 0)
             button->SetToolTip(tip, -1);
         button->SetVisible(false);
+        // The map draws its icon buttons in its layers.
+        button->mFlagsRemove |= FlagDraw;
         AddWidget(button);
         return button;
     };
@@ -170,6 +172,9 @@ void MapScreen::LayOutBottom()
     if (mMenuButton == nullptr)
         mMenuButton = new DialogButton(nullptr, kMenuButtonId, this);
     mMenuButton->Resize(30, 32, 228, std::max(mMenuButton->mHeight, 40));
+    // Drawn by the map: the menu button over the borders, the play button
+    // in the stage layer.
+    mMenuButton->mFlagsRemove |= FlagDraw;
     AddWidget(mMenuButton);
     mPlayButton = CreateGameButton(kPlayButtonId, this, GetLocString(705));
     if (mPlayButton == nullptr)
@@ -187,6 +192,7 @@ void MapScreen::LayOutBottom()
     mPowerups->Resize(x, mPowerupsHomeY, width, mPowerups->mHeight);
     mPlayButton->Resize(std::max(kPlayHomeX, x + width - 5), 683, 170, mPlayButton->mHeight);
     mPlayHomeY = 683;
+    mPlayButton->mFlagsRemove |= FlagDraw;
     AddWidget(mPlayButton);
     PlaceSlidingWidgets();
 }

@@ -59,6 +59,20 @@ int Lerp(int a, int b, float t)
 {
     return a + static_cast<int>(std::lround((b - a) * t));
 }
+
+// A child whose own drawing is off, drawn where the map chooses: the flag
+// is cleared around the call.
+template <typename DrawFn>
+void DrawOwnedChild(Graphics* g, Widget* child, DrawFn draw)
+{
+    g->PushState();
+    g->Translate(child->mX, child->mY);
+    const int32_t removed = child->mFlagsRemove;
+    child->mFlagsRemove &= ~FlagDraw;
+    draw(g);
+    child->mFlagsRemove = removed;
+    g->PopState();
+}
 }
 
 void MapScreen::Draw(Graphics* g)
@@ -74,6 +88,10 @@ void MapScreen::DrawWorldLayer(Graphics* g)
 {
     const int rank = GetRank();
     DrawMapWorldPictures(g, rank, mPerfectMarks);
+    if (mStage < 0)
+        for (WorldMapButton* b : mStageButtons)
+            if (b->mVisible)
+                DrawOwnedChild(g, b, [b](Graphics* cg) { b->Draw(cg); });
     const int alpha = mSlideCounter > 0 ? InterpolateInt(mSlideCounter, 255, 0, 20) : 255;
     DrawMapWorldPaths(g, rank, mStageStates, alpha);
     float over[13];
@@ -212,12 +230,7 @@ void MapScreen::DrawStageLayer(Graphics* g)
     }
     g->PopState();
     if (mPlayButton != nullptr && mPlayButton->mVisible)
-    {
-        g->PushState();
-        g->Translate(mPlayButton->mX, mPlayButton->mY);
-        mPlayButton->Draw(g);
-        g->PopState();
-    }
+        DrawOwnedChild(g, mPlayButton, [this](Graphics* cg) { mPlayButton->Draw(cg); });
     if (mPowerupHidden)
         DrawBossNotice(g);
 }
@@ -289,23 +302,13 @@ void MapScreen::DrawOverlayPriority(Graphics* g, int32_t priority)
             g->DrawImage(IMAGE_MAP_BORDER_RIGHT, mWidth - IMAGE_MAP_BORDER_RIGHT->GetWidth(), top);
     }
     if (mMenuButton != nullptr)
-    {
-        g->PushState();
-        g->Translate(mMenuButton->mX, mMenuButton->mY);
-        mMenuButton->Draw(g);
-        g->PopState();
-    }
+        DrawOwnedChild(g, mMenuButton, [this](Graphics* cg) { mMenuButton->Draw(cg); });
     if ((mStage < 0 || mSlideCounter > 0) && FONT_HUGE_OUTLINE != nullptr)
     {
         const int a = mSlideCounter > 0 ? InterpolateInt(mSlideCounter, 255, 0, 20) : 255;
         const bool shuffle = mShuffleButton->mVisible || mWorldShuffleButton->mVisible;
         if (shuffle && mWorldShuffleButton->mVisible)
-        {
-            g->PushState();
-            g->Translate(mWorldShuffleButton->mX, mWorldShuffleButton->mY);
-            mWorldShuffleButton->DrawFaded(g, a);
-            g->PopState();
-        }
+            DrawOwnedChild(g, mWorldShuffleButton, [this, a](Graphics* cg) { mWorldShuffleButton->DrawFaded(cg, a); });
         if (a > 0)
         {
             g->SetFont(FONT_HUGE_OUTLINE);
@@ -345,12 +348,7 @@ void MapScreen::DrawStageTitle(Graphics* g, int alpha)
         return;
     for (IconButton* b : {mPreviousButton, mNextButton, mWorldButton, mStoryButton, mShuffleButton})
         if (b->mVisible)
-        {
-            g->PushState();
-            g->Translate(b->mX, b->mY);
-            b->DrawFaded(g, fade);
-            g->PopState();
-        }
+            DrawOwnedChild(g, b, [b, fade](Graphics* cg) { b->DrawFaded(cg, fade); });
 }
 
 void MapScreen::DrawStageName(Graphics* g)

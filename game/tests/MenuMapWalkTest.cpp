@@ -22,14 +22,19 @@
 #include "support/GameWindowTest.h"
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/SDLWindowTest.h"
+#include "tests/support/WindowTestScene.h"
+#include "tests/support/XScreenGrab.h"
 #include "tests/support/WorkingFolder.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
+#include "widgets/ListWidget.h"
+#include "widgets/Listbox.h"
 #include "widgets/WidgetManager.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -205,8 +210,45 @@ public:
         mMissionShown = map->GetCity() == 0 && map->GetMission() != nullptr &&
                         map->GetMission() == mLevelParser->GetMission(0);
         mPreviewShown = map->HasLivePreview();
+        // The mission's levels stand in the list, scrolled to its last line
+        // (the first level); resting the pointer on a line enlarges it.
+        Listbox* list = map->GetLevelList();
+        if (!mListChecked)
+        {
+            mListChecked = true;
+            const int levels = map->GetMission() != nullptr ? map->GetMission()->GetLevelCount() : -1;
+            mListLines = list->mVisible ? list->mList->GetLineCount() : -1;
+            mListLevels = levels;
+            mListLastLineShown = list->mList->mScrollPosition + list->mList->mPageSize >= levels - 0.01;
+            const Point at = list->mList->GetAbsPos();
+            GameTest::MovePointerTo(Window(), at.mX + list->mList->mWidth / 2,
+                                    at.mY + list->mList->mHeight - 30);
+            mLastInput = mUpdates;
+            return;
+        }
+        if (map->GetHoveredLine() < 0 && mUpdates - mLastInput < 200)
+            return;
+        // The enlarged line grows for a few updates once the mouse rests.
+        if (map->GetHoveredLine() >= 0 && mHoverSeen++ < 40)
+            return;
+        mLineHovered = map->GetHoveredLine() >= 0;
+        Keep("Map_stage0_preview.png");
         ClickWidget(map->GetPlayButton());
         mStep = kBoard;
+    }
+
+    bool mListChecked = false;
+    int mListLines = -2;
+    int mListLevels = -3;
+    bool mListLastLineShown = false;
+    bool mLineHovered = false;
+    int mHoverSeen = 0;
+
+    void Keep(const char* name)
+    {
+        DrawFrame(true);
+        WaitForXServer(Window());
+        KeepScreenshot(GrabShownWindow(Window(), 0, 0, 1024, 768), 1024, 768, name);
     }
 
 private:
@@ -275,6 +317,81 @@ public:
     }
 };
 
+// A player who has just won the last mission of stage 0 comes back to the
+// map: the level-up plays (stamp, tallies), the panel shrinks, and the map
+// moves on to stage 1 with its first city selected.
+class LevelUpApp : public MyApp
+{
+public:
+    void UpdateFrames() override
+    {
+        MyApp::UpdateFrames();
+        if (++mUpdates == kGiveUpUpdates)
+            PushQuit();
+        if (mTransition != nullptr)
+            return;
+        if (!mStarted)
+        {
+            Start_();
+            return;
+        }
+        MapScreen* map = static_cast<MapScreen*>(mMapScreen);
+        if (map == nullptr || mDone)
+            return;
+        const int c = map->GetLevelUpCounter();
+        mMaxCounter = std::max(mMaxCounter, c);
+        if (c == 45 || c == 150)
+            Keep(c == 45 ? "Map_levelup_stamp.png" : "Map_levelup_shrink.png");
+        if (mMaxCounter > 0 && c == 0 && map->GetSlideCounter() == 0 && map->GetSwitchCounter() == 0)
+        {
+            mStageAfter = map->GetStage();
+            mCityAfter = map->GetCity();
+            mDone = true;
+            PushQuit();
+        }
+    }
+
+    int mUpdates = 0;
+    bool mStarted = false;
+    bool mDone = false;
+    int mMaxCounter = 0;
+    int mStageAfter = -1;
+    int mCityAfter = -1;
+
+private:
+    void Start_()
+    {
+        if (mMainMenu == nullptr || ++mMenuUpdates < 20)
+            return;
+        if (GetCurrentProfile() == nullptr)
+            if (Profile* made = mProfileMgr->AddProfile(LarkString("Lev"), false))
+                mProfileMgr->SetCurrentProfile(made);
+        BulwarkProfile* player = GetCurrentProfile();
+        if (player == nullptr)
+            return;
+        KillAllDialogs();
+        // Mission 10 was just won: 11 levels reached, the map to animate it.
+        player->SetAllHintFlags();
+        player->SetRankUpPending(false);
+        player->SetLevelsReached(11);
+        player->SetCurrentLevel(11);
+        player->mMapReturn = true;
+        ShowMapScreen(false, true);
+        mStarted = true;
+    }
+
+    SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
+
+    void Keep(const char* name)
+    {
+        DrawFrame(true);
+        WaitForXServer(Window());
+        KeepScreenshot(GrabShownWindow(Window(), 0, 0, 1024, 768), 1024, 768, name);
+    }
+
+    int mMenuUpdates = 0;
+};
+
 // The real game in a window on the data set.
 class MenuMapWalk : public GameTest::GameWindowTest
 {
@@ -299,6 +416,23 @@ TEST_F(MenuMapWalk, FromTheMenuThroughTheMapToMissionZeroAndOut)
     EXPECT_EQ(app.mFirstCityStatus, -1);
     EXPECT_TRUE(app.mMissionShown);
     EXPECT_TRUE(app.mPreviewShown);
+    EXPECT_EQ(app.mListLines, app.mListLevels);
+    EXPECT_TRUE(app.mListLastLineShown);
+    EXPECT_TRUE(app.mLineHovered);
     EXPECT_TRUE(app.mMissionZeroStarted);
     EXPECT_EQ(app.mStep, WalkApp::kDone);
+}
+
+TEST_F(MenuMapWalk, AfterTheLastMissionOfAStageTheLevelUpPlaysAndTheMapMovesOn)
+{
+    LevelUpApp app;
+    app.Init();
+    app.mSpeed = 4.0;
+    app.Start();
+    app.Shutdown();
+    EXPECT_EQ(app.GetExitStatus(), 0);
+    EXPECT_TRUE(app.mDone);
+    EXPECT_GE(app.mMaxCounter, 180);
+    EXPECT_EQ(app.mStageAfter, 1);
+    EXPECT_EQ(app.mCityAfter, 0);
 }
