@@ -525,8 +525,9 @@ bool MapScreen::KeepHintOnPress(int x, int y)
 
 void MapScreen::SetChildrenTakeMouse(bool take)
 {
-    for (Widget* child : mChildren)
-        child->mDisabled = !take;
+    // Without its children under the mouse the map itself hears a press,
+    // which skips the level-up.
+    mMouseChildren = take;
 }
 
 void MapScreen::SlideEnd()
@@ -740,7 +741,9 @@ void MapScreen::SkipLevelUp()
     mAdvancePending = false;
     mStartDelay = 0;
     SetChildrenTakeMouse(true);
-    mLevelUpTarget = mProfile ? mProfile->GetCurrentLevel() : 0;
+    // The level the sequence was moving to becomes the current one at once.
+    if (mProfile)
+        mProfile->SetCurrentLevel(mLevelUpTarget);
     SelectLevel(mLevelUpTarget);
     SlideEnd();
 }

@@ -340,6 +340,8 @@ public:
             return;
         const int c = map->GetLevelUpCounter();
         mMaxCounter = std::max(mMaxCounter, c);
+        if (mSkipAt > 0 && c == mSkipAt)
+            GameTest::ClickAt(Window(), 400, 300);
         if (c == 45 || c == 150)
             Keep(c == 45 ? "Map_levelup_stamp.png" : "Map_levelup_shrink.png");
         if (mMaxCounter > 0 && c == 0 && map->GetSlideCounter() == 0 && map->GetSwitchCounter() == 0)
@@ -357,6 +359,7 @@ public:
     int mMaxCounter = 0;
     int mStageAfter = -1;
     int mCityAfter = -1;
+    int mSkipAt = 0; // a click at this counter skips the rest
 
 private:
     void Start_()
@@ -433,6 +436,22 @@ TEST_F(MenuMapWalk, AfterTheLastMissionOfAStageTheLevelUpPlaysAndTheMapMovesOn)
     EXPECT_EQ(app.GetExitStatus(), 0);
     EXPECT_TRUE(app.mDone);
     EXPECT_GE(app.mMaxCounter, 180);
+    EXPECT_EQ(app.mStageAfter, 1);
+    EXPECT_EQ(app.mCityAfter, 0);
+}
+
+TEST_F(MenuMapWalk, AClickSkipsTheLevelUpToTheNewLevel)
+{
+    LevelUpApp app;
+    app.mSkipAt = 100;
+    app.Init();
+    app.mSpeed = 4.0;
+    app.Start();
+    app.Shutdown();
+    EXPECT_EQ(app.GetExitStatus(), 0);
+    EXPECT_TRUE(app.mDone);
+    EXPECT_GE(app.mMaxCounter, 100);
+    EXPECT_LT(app.mMaxCounter, 110);
     EXPECT_EQ(app.mStageAfter, 1);
     EXPECT_EQ(app.mCityAfter, 0);
 }
