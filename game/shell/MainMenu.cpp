@@ -677,12 +677,8 @@ void MainMenu::ShowMissionList()
                                   LarkString(), 2);
     for (const auto& entry : mApp->mLevelParser->GetMissionTable())
     {
-        std::string id = entry.first;
-        std::string head = id.substr(0, 8);
-        for (char& c : head)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (head == "survival")
-            dialog->mList->AddLine(LarkString(id), false);
+        if (IsDeveloperListMission(entry.first))
+            dialog->mList->AddLine(LarkString(entry.first), false);
     }
     dialog->Resize((mWidth - 500) / 2, 100, 500, 400);
     dialog->mDialogListener = this;

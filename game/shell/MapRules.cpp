@@ -1,9 +1,9 @@
 #include "shell/MapRules.h"
 
-#include "math/Interpolation.h"
-
 #include "common/ResourceIds.h"
 #include "shell/MapCoords.h"
+
+#include "math/Interpolation.h"
 
 #include <algorithm>
 
