@@ -883,8 +883,19 @@ void MapScreen::ShowTutorialDialog(int textId)
         dialog->PointArrowsAt(mCityButtons[1]);
     else if (textId == 729)
         dialog->PointArrowsAt(mStoryButton, mWorldButton);
-    if (textId == 1056)
+    // A hint's step is the profile flag its closing sets.
+    if (textId == 727)
+        dialog->mHintFlag = 40;
+    else if (textId == 1051)
+    {
+        dialog->mAnchorWidget = mPowerups;
+        dialog->mHintFlag = 31;
+    }
+    else if (textId == 1056)
+    {
+        dialog->mHintFlag = kListStep;
         mListIdleCounter = 0;
+    }
     mHintText = textId;
     dialog->Show();
     UpdateTutorialLocks();
