@@ -254,11 +254,18 @@ public:
 private:
     void OnBoard()
     {
-        // A reminder that a power-up may be chosen: play on.
+        // A reminder that a power-up may still be chosen: a press on Play
+        // outside it closes it and plays on.
         if (Dialog* hint = GetDialog(MapScreen::kHintDialogId))
         {
-            if (mMapScreen != nullptr && mUpdates - mLastInput >= kPause * 3 && hint->mYesButton != nullptr)
-                ClickDialogButton(hint->mYesButton);
+            MapScreen* map = Map_();
+            if (map != nullptr && mUpdates - mLastInput >= kPause * 3)
+            {
+                if (map->GetHintText() == 730 || map->GetHintText() == 731)
+                    ClickWidget(map->GetPlayButton());
+                else if (hint->mYesButton != nullptr)
+                    ClickDialogButton(hint->mYesButton);
+            }
             return;
         }
         Board* board = static_cast<Board*>(mBoard);
@@ -395,6 +402,78 @@ private:
     int mMenuUpdates = 0;
 };
 
+// A player further on, whose power-up row still has a free choice: Play
+// shows the reminder, and a second press on Play, outside the reminder,
+// closes it and plays the mission.
+class ReminderApp : public MyApp
+{
+public:
+    void UpdateFrames() override
+    {
+        MyApp::UpdateFrames();
+        if (++mUpdates == kGiveUpUpdates)
+            PushQuit();
+        if (mTransition != nullptr || mUpdates - mLastInput < kPause)
+            return;
+        if (!mStarted)
+        {
+            Start_();
+            return;
+        }
+        if (mBoard != nullptr)
+        {
+            auto* logic = dynamic_cast<MissionLogic*>(static_cast<Board*>(mBoard)->GetLogic());
+            mMissionStarted = logic != nullptr && logic->GetMission() == mLevelParser->GetMission(kLevel);
+            PushQuit();
+            return;
+        }
+        MapScreen* map = static_cast<MapScreen*>(mMapScreen);
+        if (map == nullptr || map->GetSlideCounter() != 0 || map->GetStage() < 0 || map->GetCity() < 0)
+            return;
+        if (map->GetHintText() == 730 || map->GetHintText() == 731)
+            mReminderShown = true;
+        else if (mReminderShown)
+            return;
+        Click(map->GetPlayButton());
+    }
+
+    static constexpr int kLevel = 5;
+    int mUpdates = 0;
+    int mLastInput = 0;
+    bool mStarted = false;
+    bool mReminderShown = false;
+    bool mMissionStarted = false;
+
+private:
+    void Start_()
+    {
+        if (mMainMenu == nullptr || ++mMenuUpdates < 20)
+            return;
+        if (GetCurrentProfile() == nullptr)
+            if (Profile* made = mProfileMgr->AddProfile(LarkString("Rem"), false))
+                mProfileMgr->SetCurrentProfile(made);
+        BulwarkProfile* player = GetCurrentProfile();
+        if (player == nullptr)
+            return;
+        KillAllDialogs();
+        player->SetAllHintFlags();
+        player->SetRankUpPending(false);
+        player->SetLevelsReached(kLevel);
+        player->SetCurrentLevel(kLevel);
+        ShowMapScreen(true, true);
+        mStarted = true;
+    }
+
+    void Click(Widget* w)
+    {
+        GameTest::ClickAt(static_cast<PlatformSDL*>(mPlatform)->GetWindow(), w->mX + w->mWidth / 2,
+                          w->mY + w->mHeight / 2);
+        mLastInput = mUpdates;
+    }
+
+    int mMenuUpdates = 0;
+};
+
 // The real game in a window on the data set.
 class MenuMapWalk : public GameTest::GameWindowTest
 {
@@ -454,4 +533,16 @@ TEST_F(MenuMapWalk, AClickSkipsTheLevelUpToTheNewLevel)
     EXPECT_LT(app.mMaxCounter, 110);
     EXPECT_EQ(app.mStageAfter, 1);
     EXPECT_EQ(app.mCityAfter, 0);
+}
+
+TEST_F(MenuMapWalk, PlayPressedOutsideThePowerupReminderPlaysOn)
+{
+    ReminderApp app;
+    app.Init();
+    app.mSpeed = 4.0;
+    app.Start();
+    app.Shutdown();
+    EXPECT_EQ(app.GetExitStatus(), 0);
+    EXPECT_TRUE(app.mReminderShown);
+    EXPECT_TRUE(app.mMissionStarted);
 }
