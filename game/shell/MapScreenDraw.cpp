@@ -403,6 +403,24 @@ void MapScreen::DrawInfoPanel(Graphics* g, int alpha)
     const int px = 993 - panel->GetWidth();
     const int pw = panel->GetWidth();
     const Point& city = gMapCityPos[mStage * 11 + std::max(mCity, 0)];
+    const bool scaled = scale < 1.0f;
+    auto pushScale = [&]() {
+        if (scaled)
+            g->PushScale(scale, scale, static_cast<float>(city.mX), static_cast<float>(city.mY));
+    };
+    auto popScale = [&]() {
+        if (scaled)
+            g->PopTransform();
+    };
+    g->PushState();
+    pushScale();
+    g->SetColor(Color(255, 255, 255, alpha));
+    g->SetColorizeImages(alpha < 255);
+    g->DrawImage(panel, px, 97);
+    const int fx = px + (pw - frame->GetWidth()) / 2;
+    g->DrawImage(frame, fx, 165);
+    g->SetColorizeImages(false);
+    popScale();
     // Pointer from the panel to the selected city; its panel corners move
     // to the city with the panel while it shrinks.
     if (mCity >= 0)
@@ -419,16 +437,7 @@ void MapScreen::DrawInfoPanel(Graphics* g, int alpha)
         else
             g->PolyFillAA(quad, 4, true);
     }
-    g->PushState();
-    const bool scaled = scale < 1.0f;
-    if (scaled)
-        g->PushScale(scale, scale, static_cast<float>(city.mX), static_cast<float>(city.mY));
-    g->SetColor(Color(255, 255, 255, alpha));
-    g->SetColorizeImages(alpha < 255);
-    g->DrawImage(panel, px, 97);
-    const int fx = px + (pw - frame->GetWidth()) / 2;
-    g->DrawImage(frame, fx, 165);
-    g->SetColorizeImages(false);
+    pushScale();
     const int n = mStage * 11 + mCity;
     g->SetFont(FONT_ACME_NORMAL);
     g->SetColor(Color(255, 255, 255, alpha));
@@ -455,8 +464,7 @@ void MapScreen::DrawInfoPanel(Graphics* g, int alpha)
     }
     DrawLevelList(g, fx, 165, frame->GetWidth());
     DrawStamp(g, fx, 165, frame->GetHeight());
-    if (scaled)
-        g->PopTransform();
+    popScale();
     g->PopState();
 }
 
