@@ -640,6 +640,16 @@ def story_seeds():
     }
 
 
+def mapcoords_seeds():
+    cities = b"".join(b'<Level x="%d" y="%d"/>\n' % (117 + i * 4, 142 + i * 3) for i in range(137))
+    return {
+        "cities.xml": b"<!-- city centres in mission order -->\n" + cities,
+        "past_the_last.xml": cities + b'<Level x="1" y="2"/>\n<Level x="3" y="4"></Level>\n',
+        "missing_y.xml": b'<Level x="5"/>\n',
+        "other_element.xml": b'<Level x="5" y="6"/>\n<City x="1" y="1"/>\n',
+    }
+
+
 def background_seeds():
     return {
         "settings.xml": b'<DefVals scroll="0.5"/>\n'
@@ -781,6 +791,7 @@ TARGETS = {
     "particles": particles_seeds,
     "level": level_seeds,
     "levellist": levellist_seeds,
+    "mapcoords": mapcoords_seeds,
     "background": background_seeds,
     "story": story_seeds,
     "gameprofile": gameprofile_seeds,
