@@ -370,6 +370,32 @@ void DrawMedal(Graphics& g, const Cell& c)
     g.PolyFill(star.data(), int(star.size()), false);
 }
 
+// The award's splat: a soft burst of overlapping rays and blobs behind the
+// medal, light on the dimmed level.
+void DrawSplat(Graphics& g, const Cell& c)
+{
+    const double cx = c.mX + c.mW / 2.0, cy = c.mY + c.mH / 2.0;
+    const double rx = c.mW / 2.0 - 2.0, ry = c.mH / 2.0 - 2.0;
+    std::vector<Point> burst;
+    for (int i = 0; i < 48; ++i)
+    {
+        const double a = i * 2.0 * kPi / 48.0;
+        const double k = (i % 2 == 0) ? 1.0 : 0.78 + 0.08 * std::sin(i * 1.7);
+        burst.emplace_back(int(std::lround(cx + std::cos(a) * rx * k)), int(std::lround(cy + std::sin(a) * ry * k)));
+    }
+    g.SetColor(Color(255, 214, 90, 120));
+    g.PolyFill(burst.data(), int(burst.size()), false);
+    for (int ring = 1; ring <= 4; ++ring)
+    {
+        const double k = 1.0 - ring * 0.17;
+        std::vector<Point> inner;
+        for (const Point& p : burst)
+            inner.emplace_back(int(std::lround(cx + (p.mX - cx) * k)), int(std::lround(cy + (p.mY - cy) * k)));
+        g.SetColor(Color(255, 230 + ring * 5, 140 + ring * 25, 110 + ring * 25));
+        g.PolyFill(inner.data(), int(inner.size()), false);
+    }
+}
+
 // A backdrop: a vertical gradient with a scatter of lights.
 void DrawTile(Graphics& g, const Cell& c)
 {
@@ -527,6 +553,8 @@ void DrawCell(Graphics& g, const std::string& style, const Cell& c)
         DrawMedal(g, c);
     else if (style == "tile")
         DrawTile(g, c);
+    else if (style == "splat")
+        DrawSplat(g, c);
     else if (style == "logo")
         DrawLogo(g, c);
     else if (style == "scene")
