@@ -26,6 +26,7 @@ namespace Lark
 {
 
 std::function<std::string(const std::string&)> LevelUpParticle::sResolveDataFile;
+LevelUpParticle::Services LevelUpParticle::sNetServices;
 
 void InstallLevelUpHooks()
 {
@@ -148,8 +149,10 @@ LevelUpParticle::Services LevelUpParticle::MakeGameServices()
         if (auto* display = dynamic_cast<InterfaceMgr*>(game->GetDisplay()))
             display->SetShowTotalScore(show);
     };
-    // The network duel's state comes with the network manager; until then a
-    // duel is never networked and these answer nothing.
+    s.mNetConnected = sNetServices.mNetConnected;
+    s.mLocalPlayerMayChoose = sNetServices.mLocalPlayerMayChoose;
+    s.mBothPlayersReady = sNetServices.mBothPlayersReady;
+    s.mRemoteActivity = sNetServices.mRemoteActivity;
     return s;
 }
 

@@ -113,6 +113,11 @@ public:
         std::function<int()> mRemoteActivity;
     };
 
+    // The network duel's answers for every award of a game (connected,
+    // local player may choose, both ready, remote activity); installed by
+    // the application with its network manager, empty without one.
+    static Services sNetServices;
+
     explicit LevelUpParticle(GameLogic* game);
     // Without a game (tests): the facts and services given, no buttons.
     LevelUpParticle(const LevelUpFacts& facts, const Services& services);

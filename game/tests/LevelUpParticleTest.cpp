@@ -427,6 +427,22 @@ TEST(LevelUpMedalPath, PathFilesAndTheirFallback)
     }
 }
 
+// The data set's three curves load as point paths ending on the medal place.
+TEST(LevelUpMedalPath, TheDataSetCurvesLoad)
+{
+    for (int rank = 0; rank < 3; ++rank)
+    {
+        auto path = LoadMedalPath(rank, false, [](const std::string& name) {
+            return std::string(GLIMMER_SOURCE_DATA_DIR) + "/" + name;
+        });
+        auto* points = dynamic_cast<PointPath*>(path.get());
+        ASSERT_NE(points, nullptr) << MedalPathFileName(rank);
+        EXPECT_GT(points->GetPointCount(), 50);
+        EXPECT_FLOAT_EQ(path->GetPoint(1.0f).first, 512.0f);
+        EXPECT_FLOAT_EQ(path->GetPoint(1.0f).second, 365.0f);
+    }
+}
+
 TEST(LevelUpMedalPath, SplineStartsByMedal)
 {
     const float starts[] = {435.0f, 512.0f, 580.0f, 580.0f};

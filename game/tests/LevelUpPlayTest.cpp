@@ -248,9 +248,9 @@ private:
             Next(kAfterReplayLevel);
             break;
         case kAfterReplayLevel:
-            if (Logic()->GetCelebrationFrame() == 0)
+            if (Logic()->GetCelebrationFrame() == 0 && Logic()->GetLevel() != nullptr)
             {
-                mReplayedLevel = true;
+                mReplayedLevel = Logic()->GetLevel()->GetFilePath() == mRelaxLevel;
                 Next(kWinAgain);
             }
             else if (InPhase() > 300)
