@@ -39,7 +39,8 @@ std::string FileNameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The left column of a mission's statistics.
+}
+
 void MissionStatLines(const TrophyMgr& trophies, int reached, std::vector<LarkString>& lines)
 {
     const int golds = trophies.mGoldMissions;
@@ -57,7 +58,6 @@ void MissionStatLines(const TrophyMgr& trophies, int reached, std::vector<LarkSt
         lines.push_back(GetLocStringFormatted(399, Number(trophies.mAdventureShots)));
 }
 
-// The left column of the level totals (relax).
 void LevelStatLines(const TrophyMgr& trophies, std::vector<LarkString>& lines)
 {
     lines.push_back(GetLocStringFormatted(396, Number(trophies.mGoldLevels)));
@@ -70,6 +70,9 @@ void LevelStatLines(const TrophyMgr& trophies, std::vector<LarkString>& lines)
     else if (trophies.mAllLevelsPlayed)
         lines.push_back(GetLocStringFormatted(399, Number(trophies.mLevelShots)));
 }
+
+namespace
+{
 
 RefPtr<ProfileRecord> CopyOf(int shots, int score)
 {

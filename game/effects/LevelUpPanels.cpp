@@ -344,7 +344,8 @@ bool LevelUpParticle::DrawChallengeScore(Graphics* g)
     Image* image = mChallengeScoreImage.get();
     if (image == nullptr)
         return false;
-    const float startX = 993.0f + image->GetWidth() / 4.0f;
+    // From the in-game display's challenge score, whose text ends at x 906.
+    const float startX = 906.0f - image->GetWidth() + image->GetWidth() / 4.0f;
     const float x = startX + (512.0f - startX) * t;
     const float y = 19.0f + (kOffsetY + 480.0f - 19.0f) * t;
     LazyTransform transform;

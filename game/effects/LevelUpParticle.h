@@ -20,6 +20,7 @@ class Graphics;
 class MemoryImage;
 class MissionInfo;
 class Path2;
+class TrophyMgr;
 class Widget;
 
 // What the award shows of the finished game, gathered once when it starts
@@ -65,6 +66,11 @@ LarkString MakeDuelTallyLabel(const LevelUpFacts& facts, int player);
 // The network duel's status line about the remote player (texts 71-74).
 LarkString MakeNetStatusLine(int activity, const LarkString& remoteName, const LarkString& localName,
                              bool localMayChoose);
+// The left statistics column: a mission's (levels reached, golds, silvers,
+// missions without a medal or the total shots) and the level totals of
+// relax, from the trophy manager's statistics.
+void MissionStatLines(const TrophyMgr& trophies, int reached, std::vector<LarkString>& lines);
+void LevelStatLines(const TrophyMgr& trophies, std::vector<LarkString>& lines);
 // Hint 2's text by the shot count, the result and the medal.
 int GetSecondHintText(int shots, bool perfect, int rank);
 

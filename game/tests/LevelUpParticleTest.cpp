@@ -11,6 +11,7 @@
 #include "effects/LevelUpRules.h"
 #include "math/PointPath.h"
 #include "math/Spline2.h"
+#include "progress/TrophyMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -557,4 +558,61 @@ TEST(LevelUpPanels, PlayerNamesAreInsertedAsTheyStand)
     EXPECT_EQ(MakeNetStatusLine(2, odd, LarkString("Ann"), false).ToStdString(), odd.ToStdString() + " chooses");
     EXPECT_EQ(MakeNetStatusLine(0, odd, LarkString("Ann"), false).ToStdString(), odd.ToStdString() + " picks");
     EXPECT_EQ(MakeNetStatusLine(0, odd, LarkString("Ann"), true).ToStdString(), "Ann picks");
+}
+
+// The statistics column: a mission's levels reached only while there is
+// neither a silver nor a medal-less mission and not every level is
+// reached; the total shots once every level is reached without a
+// medal-less one. The level totals count silvers as medals less golds.
+TEST(LevelUpPanels, StatisticsColumnLines)
+{
+    StringTableScope table({{395, {"reached %s1", ""}},
+                            {396, {"gold %s1", ""}},
+                            {397, {"silver %s1", ""}},
+                            {398, {"none %s1", ""}},
+                            {399, {"shots %s1", ""}}},
+                           400);
+    auto join = [](const std::vector<LarkString>& lines) {
+        std::string out;
+        for (const LarkString& line : lines)
+            out += (out.empty() ? "" : "|") + line.ToStdString();
+        return out;
+    };
+    struct Case
+    {
+        int golds, silvers, none, reached, shots;
+        const char* lines;
+    };
+    const Case missions[] = {
+        {5, 0, 0, 6, 40, "reached 6|gold 5"},
+        {5, 1, 0, 7, 40, "gold 5|silver 1"},
+        {5, 0, 2, 8, 40, "gold 5|none 2"},
+        {137, 0, 0, 137, 900, "gold 137|shots 900"},
+        {130, 7, 0, 137, 950, "gold 130|silver 7|shots 950"},
+        {120, 7, 10, 137, 990, "gold 120|silver 7|none 10"},
+    };
+    for (const Case& c : missions)
+    {
+        TrophyMgr trophies(nullptr);
+        trophies.mGoldMissions = c.golds;
+        trophies.mSilverOnlyMissions = c.silvers;
+        trophies.mMissionsWithoutMedal = c.none;
+        trophies.mAdventureShots = c.shots;
+        std::vector<LarkString> lines;
+        MissionStatLines(trophies, c.reached, lines);
+        EXPECT_EQ(join(lines), c.lines);
+    }
+    TrophyMgr levels(nullptr);
+    levels.mGoldLevels = 4;
+    levels.mSilverLevels = 6;
+    levels.mLevelsPlayed = 9;
+    std::vector<LarkString> lines;
+    LevelStatLines(levels, lines);
+    EXPECT_EQ(join(lines), "gold 4|silver 2|none 3");
+    levels.mLevelsPlayed = 6;
+    levels.mAllLevelsPlayed = true;
+    levels.mLevelShots = 31;
+    lines.clear();
+    LevelStatLines(levels, lines);
+    EXPECT_EQ(join(lines), "gold 4|silver 2|shots 31");
 }
