@@ -249,17 +249,14 @@ void LevelUpParticle::ShedSparkles()
     const int n = MedalSparklesAt(mSparkles.mCount, mAge - mTimeline.mMedalStart);
     const float v = mSparkles.mSpeed * mMedalScale;
     ParticleSystem* system = GetCurrentSystem();
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n && system != nullptr; ++i)
     {
         SparkleParticle* sparkle = new SparkleParticle(mMedalX, mMedalY);
         sparkle->mColor = mSparkleColors[ParticleRandBelow(static_cast<int32_t>(mSparkleColors.size()))];
         sparkle->mRainbow = false;
         sparkle->mVX = RandomFloat(-v, v);
         sparkle->mVY = RandomFloat(-v, v);
-        if (system != nullptr)
-            system->AddParticleNear(sparkle, this, false);
-        else
-            ReleaseRefCount(sparkle);
+        system->AddParticleNear(sparkle, this, false);
     }
     mLastSparkles = n;
 }
