@@ -187,7 +187,6 @@ private:
     int DrawnLayers(bool measuring) const;
 
     GameLogic* mGame = nullptr; // not owned: the game owns the background that holds this
-    RefPtr<GameLogic> mGameRef;
     Services mServices;
     LevelUpFacts mFacts;
     LevelUpTimeline mTimeline;
