@@ -25,6 +25,12 @@ constexpr int kDesignHeight = 768;
 }
 
 DoOverDialog::DoOverDialog(LevelInstance* level)
+    : DoOverDialog(level, level != nullptr ? level->GetDoOverImage(0) : nullptr,
+                   level != nullptr ? level->GetDoOverImage(1) : nullptr)
+{
+}
+
+DoOverDialog::DoOverDialog(LevelInstance* level, MemoryImage* before, MemoryImage* now)
     : SimpleDialog(kDialogId, true, LarkString(), LarkString(), LarkString(), BUTTONS_NONE), mLevel(level)
 {
     // The dimming covers the whole screen, outside the dialog's rectangle.
@@ -32,8 +38,6 @@ DoOverDialog::DoOverDialog(LevelInstance* level)
     Resize(mX, mY, kWidth, kHeight);
     mHeader = GetLocString(kHeaderText);
     mLines = GetLocString(kBodyText);
-    MemoryImage* before = level != nullptr ? level->GetDoOverImage(0) : nullptr;
-    MemoryImage* now = level != nullptr ? level->GetDoOverImage(1) : nullptr;
     mButtons[kTakeBackId] = new DoOverButton(kTakeBackId, this, before, kTakeBackText);
     mButtons[kKeepId] = new DoOverButton(kKeepId, this, now, kKeepText);
     DoOverButton* back = mButtons[kTakeBackId];

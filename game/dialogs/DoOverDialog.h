@@ -9,6 +9,7 @@ class DoOverButton;
 class GameLogic;
 class LarkAppBase;
 class LevelInstance;
+class MemoryImage;
 
 // The choice after a shot of a level with the DoOver power-up: two large
 // picture buttons side by side, the level before the shot (button 0, take
@@ -40,6 +41,11 @@ public:
     void Draw(Graphics* g) override;
 
     DoOverButton* mButtons[2] = {nullptr, nullptr}; // children, owned
+
+protected:
+    // The pictures before the shot and now (either may be null; not
+    // owned) given apart from the level's.
+    DoOverDialog(LevelInstance* level, MemoryImage* before, MemoryImage* now);
 
 private:
     RefPtr<LevelInstance> mLevel;
