@@ -150,9 +150,11 @@ TEST_F(ChallengeDialogsWindow, AChallengeShowsItsLevelsFadesOnHoverAndEndsWithTh
                 seen.mShownOnHover = dialog->mShownThumbnail;
                 wait = 0;
             }
-            else if (seen.mFadedOut && ++wait == 30)
+            else if (seen.mFadedOut)
             {
                 // A few frames later the faded dialog is on the screen.
+                if (++wait < 30)
+                    return;
                 seen.mFadedShot = GrabShownWindow(a.Window(), 0, 0, 1024, 768);
                 GameTest::MovePointerTo(a.Window(), 1000, 20);
                 step = kLeave;
