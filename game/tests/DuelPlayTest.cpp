@@ -25,7 +25,9 @@
 #include "tests/support/SDLTestEvents.h"
 #include "support/GameWindowTest.h"
 #include "tests/support/SDLWindowTest.h"
+#include "tests/support/WindowTestScene.h"
 #include "tests/support/WorkingFolder.h"
+#include "tests/support/XScreenGrab.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
 #include "widgets/WidgetManager.h"
@@ -86,6 +88,7 @@ public:
     Phase mPhase = kWaitMenu;
     int mUpdates = 0;
     int mInPhase = 0;
+    bool mChoiceShown = false;
     std::string mLevelPath;
     std::vector<int> mTurns;       // the player named by each next-shot dialog
     std::vector<bool> mRefunded;   // the shot before that dialog gave its ball back
@@ -151,6 +154,11 @@ private:
         if (choice->mOkButton != nullptr && mTransition == nullptr && !choice->IsAnimatingCached() &&
             mInPhase % 60 == 59)
         {
+            if (!mChoiceShown)
+            {
+                mChoiceShown = true;
+                KeepScreenshot(GrabShownWindow(Window(), 0, 0, 1024, 768), 1024, 768, "DuelPlay_powerups.png");
+            }
             const Point p = choice->mOkButton->GetAbsPos();
             Click(p.mX + choice->mOkButton->mWidth / 2, p.mY + choice->mOkButton->mHeight / 2);
         }
