@@ -191,7 +191,9 @@ void RelaxLogic::OnTransitionDone()
     if (GetInterface() != nullptr)
         GetInterface()->Rebuild();
     PlayMusic();
-    if (!(sHooks.mTakeSkipPowerupChoice && sHooks.mTakeSkipPowerupChoice()))
+    if (mSkipPowerupChoice)
+        mSkipPowerupChoice = false;
+    else
     {
         ShowPowerupDialog(true);
         // Without a power-up choice the level goes on as if it was closed.

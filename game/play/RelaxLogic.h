@@ -53,9 +53,6 @@ public:
         // The next level file the level list draws for the mode, never
         // the current file name; "" when none.
         std::function<std::string(int mode, const std::string& currentName)> mNextLevel;
-        // Reads and clears the application's flag that the next level
-        // starts without the power-up choice.
-        std::function<bool()> mTakeSkipPowerupChoice;
         std::function<void(int track, bool restart)> mPlayMusicTrack;
         // Loads the previous or next level of the current level's mission
         // (developer keys).
@@ -77,6 +74,9 @@ public:
     // A headless preview of the level: loaded, with the relax background.
     bool LoadPreviewLevel(LevelInfo* info);
     int GetBestShots() const { return mBestShots; }
+    // The next level starts without the power-up choice (a direct start
+    // for the level editor).
+    void SkipNextPowerupChoice() { mSkipPowerupChoice = true; }
     const std::string& GetPendingLevelName() const { return mPendingLevelName; }
     // The player's record of the current level as it was when loaded.
     const ProfileRecord& GetRecord() const { return mRecord; }
@@ -130,6 +130,7 @@ protected:
     int mBestShots = -1;
     std::string mPendingLevelName;
     ProfileRecord mRecord;
+    bool mSkipPowerupChoice = false;
 };
 
 }

@@ -30,6 +30,13 @@ public:
     // local player's ready state and status), sent only while connected.
     void SendPowerupSelection(int32_t mask) { (void)mask; }
     void SendPlayerStatus(bool ready, int status, bool force) { (void)ready, (void)status, (void)force; }
+    // The players' ready states as the selection dialog reads them: the
+    // local player's index, 0 while a player is ready (else its status),
+    // both ready, and whether the local player may choose the level.
+    int GetLocalIndex() const { return 0; }
+    int GetPlayerActivity(int index) const { return (void)index, 1; }
+    bool AreBothPlayersReady() const { return false; }
+    bool LocalPlayerMayChoose() const { return true; }
 };
 
 // The voice-chat volume setting "VoiceChatVolume".
