@@ -4,7 +4,7 @@
 #include "common/ResourceIds.h"
 #include "dialogs/PowerupWidget.h"
 #include "play/TutorialDialog.h"
-#include "standins/ProgressStandIns.h"
+#include "net/NetMgr.h"
 
 #include "resources/ResourceManager.h"
 #include "widgets/Dialog.h"
@@ -43,7 +43,7 @@ void InstallPowerupWidgetHooks(MyApp* app)
     };
     hooks.mNetConnected = [app] { return app->mNetMgr != nullptr && app->mNetMgr->IsConnected(); };
     hooks.mSendPowerupSelection = [app](PowerupBits mask) { app->mNetMgr->SendPowerupSelection(mask); };
-    hooks.mSendNotReady = [app] { app->mNetMgr->SendPlayerStatus(false, 1, true); };
+    hooks.mSendNotReady = [app] { app->mNetMgr->SendPlayerStatus(false, true, 1); };
     hooks.mShowHint = [](BulwarkProfile*, int flag, int textId, const Point* at) {
         auto* dialog = new TutorialDialog(textId, 0, -1);
         dialog->mHintFlag = flag;
