@@ -4,6 +4,7 @@
 #include "levels/LevelInstance.h"
 #include "net/DataMsg.h"
 #include "net/NetProfile.h"
+#include "play/GameLogic.h"
 #include "NetAddr.h"
 #include "NetConnection.h"
 #include "streams/DataReader.h"
@@ -22,6 +23,20 @@ int32_t ClampLevels(int32_t levels)
 {
     return std::clamp<int32_t>(levels, 0, kMaxLevelCount);
 }
+
+// A level state is the state of a level in play, as the game's own
+// snapshots write it.
+class InGameSnapshotScope
+{
+public:
+    InGameSnapshotScope() : mOld(gInGameSnapshot) { gInGameSnapshot = true; }
+    ~InGameSnapshotScope() { gInGameSnapshot = mOld; }
+    InGameSnapshotScope(const InGameSnapshotScope&) = delete;
+    InGameSnapshotScope& operator=(const InGameSnapshotScope&) = delete;
+
+private:
+    bool mOld;
+};
 
 }
 
@@ -263,6 +278,7 @@ bool ReadDuelBit(DataReader& in)
 
 void WriteDuelLevelState(DataWriter& out, LevelInstance& level)
 {
+    InGameSnapshotScope snapshot;
     DataSync sync;
     sync.SetWriter(&out);
     sync.SetVersion(0);
@@ -272,6 +288,7 @@ void WriteDuelLevelState(DataWriter& out, LevelInstance& level)
 
 void ReadDuelLevelState(DataReader& in, LevelInstance& level)
 {
+    InGameSnapshotScope snapshot;
     DataSync sync;
     sync.SetReader(&in);
     sync.SetVersion(0);

@@ -142,7 +142,7 @@ public:
     bool HandleKey(int keyCode, int character, bool down);
     const std::vector<LarkString>& GetChatLines() const { return mChatLines; }
     void OnVoiceData(const uint8_t* bytes, int length);
-    void PlayAlert(int soundId, int volume);
+    virtual void PlayAlert(int soundId, int volume);
     void AskRematch();
     void ClosePostGameDialogs();
 
