@@ -3,6 +3,8 @@
 #include "MyApp.h"
 #include "common/LocStrings.h"
 #include "common/ResourceIds.h"
+#include "dialogs/EndLevelDialog.h"
+#include "dialogs/PowerupDialog.h"
 #include "debug/Trace.h"
 #include "files/SystemUtil.h"
 #include "levels/LevelInstance.h"
@@ -98,6 +100,7 @@ void NetMgr::StartNetDuel()
 {
     Disconnect(true);
     GetNetDNS()->ClearCache();
+    PowerupDialog::ResetPowerupDialogCount();
     GetNetProfiles();
     mSessionState = 1;
     mConnection = CreateConnection();
@@ -394,7 +397,7 @@ void NetMgr::SetOpponent(const LarkString& name, PowerupBits powerups, int level
     mApp->SetDuelProfile(mRemoteIndex, opponent);
 }
 
-void NetMgr::SendPlayerStatus(bool ready, bool force, int status)
+void NetMgr::SendPlayerStatus(bool ready, int status, bool force)
 {
     if (!IsConnected())
         return;
@@ -414,7 +417,7 @@ void NetMgr::SendPlayerStatus(bool ready, bool force, int status)
 
 void NetMgr::SendPlayerActivity(int status)
 {
-    SendPlayerStatus(false, true, status);
+    SendPlayerStatus(false, status, true);
 }
 
 int NetMgr::GetPlayerActivity(int index) const
@@ -434,6 +437,10 @@ bool NetMgr::LocalPlayerMayChoose()
 
 void NetMgr::RefreshDuelDialogs()
 {
+    if (auto* endLevel = dynamic_cast<EndLevelDialog*>(mApp->GetDialog(kDialogEndLevel)))
+        endLevel->RefreshNetState();
+    if (auto* powerups = dynamic_cast<PowerupDialog*>(mApp->GetDialog(kDialogPowerups)))
+        powerups->RefreshNetState();
     if (NetDuelLink* duel = GetNetDuelLogic())
         duel->RefreshNetDisplay();
 }

@@ -100,7 +100,7 @@ public:
     // ---- Players (NetMgr.cpp)
     LarkString GetPlayerName(int index);
     void SetOpponent(const LarkString& name, PowerupBits powerups, int levelsReached);
-    void SendPlayerStatus(bool ready, bool force, int status);
+    void SendPlayerStatus(bool ready, int status, bool force);
     void SendPlayerActivity(int status);
     int GetPlayerActivity(int index) const;
     bool AreBothPlayersReady() const { return mReady[0] && mReady[1]; }

@@ -6,6 +6,7 @@
 #include "common/LocStrings.h"
 #include "common/ResourceIds.h"
 #include "core/OakException.h"
+#include "dialogs/PowerupDialog.h"
 #include "debug/Trace.h"
 #include "levels/LevelInstance.h"
 #include "net/DataMsg.h"
@@ -449,7 +450,8 @@ void NetMgr::OnPowerupSelection(DataReader& in)
         return;
     if (mApp->mDuelProfiles[mRemoteIndex])
         mApp->mDuelProfiles[mRemoteIndex]->SetSelectedPowerups(mask);
-    RefreshDuelDialogs();
+    if (auto* dialog = dynamic_cast<PowerupDialog*>(mApp->GetDialog(kDialogPowerups)))
+        dialog->RefreshPlayerPowerups(mRemoteIndex);
 }
 
 void NetMgr::OnPlayerStatus(DataReader& in)

@@ -275,7 +275,7 @@ TEST(NetMgr, TurnFlagsAndReadyFlagsFollowTheMessages)
     DuelDouble duel;
     bench.mNet.mDuel = &duel;
     LevelInstance source(nullptr);
-    bench.mNet.SendPlayerStatus(true, false, 1);
+    bench.mNet.SendPlayerStatus(true, 1, false);
     bench.Fake().Deliver(Built(kDuelMsgPlayerStatus, [](DataWriter& w) { DuelPlayerStatus{true, 1}.Write(w); }));
     bench.mNet.Update();
     EXPECT_TRUE(bench.mNet.AreBothPlayersReady());
@@ -340,7 +340,7 @@ TEST(NetMgr, ReadyFlagsAndStatuses)
     for (const Step& s : steps)
     {
         bench.Fake().mSent.clear();
-        bench.mNet.SendPlayerStatus(s.ready, s.force, s.status);
+        bench.mNet.SendPlayerStatus(s.ready, s.status, s.force);
         EXPECT_EQ(bench.Fake().mSent, s.sent);
     }
     EXPECT_EQ(bench.mNet.GetPlayerActivity(local), 2);
