@@ -197,7 +197,7 @@ struct NetBench
 {
     NetBench()
         : mScope(mRoot.Path("data")), mStrings({}, 200),
-          mApp([](LarkAppBase* app) { return new TestPlatform(app); }), mNet(&mApp)
+          mApp([](LarkAppBase* app) { return new TestPlatform(app); }), mNet(InstallManager(mApp))
     {
         RegistryRelease();
         RegistryLoad(mRoot.Path("registry.bin"));
@@ -221,6 +221,14 @@ struct NetBench
         RegistryRelease();
     }
 
+    // The application's hooks reach the manager under test.
+    static TestNetMgr& InstallManager(MyApp& app)
+    {
+        delete app.mNetMgr;
+        auto* manager = new TestNetMgr(&app);
+        app.mNetMgr = manager;
+        return *manager;
+    }
     // A started session whose address dialog holds text.
     void StartWithAddress(const std::string& text)
     {
@@ -271,7 +279,7 @@ struct NetBench
     DataFolderScope mScope;
     StringTableScope mStrings;
     MyApp mApp;
-    TestNetMgr mNet;
+    TestNetMgr& mNet; // the application's manager, owned by it
     std::vector<std::string> mLog;
 };
 

@@ -1,6 +1,7 @@
 // The session manager on its test bench (NetMgrBench.h).
 #include "NetMgrBench.h"
 
+#include "dialogs/PowerupWidget.h"
 #include "net/NetProfile.h"
 #include "net/NetProfileMgr.h"
 
@@ -397,6 +398,25 @@ TEST(NetMgr, RematchQuestionAndAnswers)
     asked.mNet.DialogButtonDepress(26, 1000);
     EXPECT_EQ(asked.mApp.GetDialog(26), nullptr);
     EXPECT_EQ(asked.Fake().mSent, (std::vector<ByteList>{{0x0D, 0x02}}));
+}
+
+// The power-up row's messages: the local selection (10) and the local
+// player made not ready (11), only while connected.
+TEST(NetMgr, ThePowerupRowSendsItsMessages)
+{
+    NetBench bench;
+    const PowerupWidget::Hooks& hooks = PowerupWidget::sHooks;
+    ASSERT_TRUE(hooks.mSendPowerupSelection && hooks.mSendNotReady && hooks.mNetConnected);
+    EXPECT_FALSE(hooks.mNetConnected());
+    hooks.mSendPowerupSelection(0x44);
+    bench.Play();
+    EXPECT_TRUE(hooks.mNetConnected());
+    bench.mNet.SendPlayerStatus(true, 1, false);
+    bench.Fake().mSent.clear();
+    hooks.mSendPowerupSelection(0x44);
+    hooks.mSendNotReady();
+    EXPECT_EQ(bench.Fake().mSent, (std::vector<ByteList>{{0x0A, 0x44, 0, 0, 0}, {0x0B, 0x00, 0x01}}));
+    EXPECT_FALSE(bench.mNet.IsPlayerReady(bench.mNet.GetLocalIndex()));
 }
 
 // While playing a lost connection is announced; while connecting it keeps
