@@ -264,6 +264,12 @@ void NetMgr::ResetSession()
     mStatus[0] = mStatus[1] = 1;
 }
 
+int NetMgr::GetLocalPort() const
+{
+    NetConnectionRUDP* rudp = AsRUDP(mConnection.Get());
+    return rudp != nullptr ? rudp->GetLocalPort() : 0;
+}
+
 bool NetMgr::IsConnected() const
 {
     return mConnection && mConnection->IsConnected();

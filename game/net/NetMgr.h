@@ -91,6 +91,8 @@ public:
     // The board's mode when it is the networked duel, else null.
     virtual NetDuelLink* GetNetDuelLogic();
     static int GetDefaultPort() { return kDefaultPort; }
+    // The UDP port this machine's connection is bound to; 0 without one.
+    int GetLocalPort() const;
     bool HasReceivedHello() const { return mHelloReceived; }
     void SaveNetProfiles();
     NetProfileMgr* GetNetProfiles();
