@@ -465,6 +465,13 @@ void NetConnectionRUDP::HandleOpenPacket(PacketPtr packet)
         return;
     if (d < 0)
     {
+        // A close packet carries the peer's send base, which lags behind
+        // while our last acks are on their way: it still means goodbye.
+        if (header.mKind == Packet::kClose)
+        {
+            HandleClosePacket();
+            return;
+        }
         // An old packet: a data packet means the peer missed our ack.
         if (header.mKind == Packet::kData)
             ++mOwed;
