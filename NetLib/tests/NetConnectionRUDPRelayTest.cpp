@@ -1,7 +1,7 @@
 // Two reliable-UDP connections on real loopback sockets talking through a
 // UDP relay that loses, duplicates, reorders and delays datagrams. The relay
-// and both connections share one fake clock that the test advances by 1 ms
-// per step, so 20 +- 10 ms of delay costs no real time.
+// and both connections share one fake clock that the test advances by the
+// game's update period of 10 ms per step, so delays cost no real time.
 #include "NetConnectionRUDP.h"
 
 #include "NetMsg.h"
@@ -133,9 +133,11 @@ struct RelayedPair
         for (int side = 0; side < 2; ++side)
             EXPECT_TRUE(mSides[side]->Connect(mRelay.EndFor(side)));
     }
+    static constexpr uint32_t kStepMs = 10;
+
     void Step()
     {
-        ++mNow;
+        mNow += kStepMs;
         mSides[0]->Update();
         mSides[1]->Update();
         mRelay.Pump();
@@ -155,7 +157,7 @@ Bytes ReplyFor(uint32_t index)
 
 TEST(NetConnectionRUDP, LossyRelayDeliversEveryMessageOnceInOrderAndCloses)
 {
-    const std::vector<int> sizes = {1, 254, 255, 509, 510, 1000, 65534, 65535, 100000};
+    const TestMessages messages({1, 254, 255, 509, 510, 1000, 65534, 65535, 100000});
     const uint32_t kMessages = 10000;
     const uint32_t kReplyEvery = 100;  // the receiver answers now and then
     const auto realStart = std::chrono::steady_clock::now();
@@ -172,11 +174,12 @@ TEST(NetConnectionRUDP, LossyRelayDeliversEveryMessageOnceInOrderAndCloses)
         while (sent < kMessages && sender.GetUnackedPacketCount() < 400)
         {
             sender.SetBatching(sent % 7 != 0);
-            Send(sender, TestMessage(sent++, sizes));
+            Send(sender, messages.Data(sent), messages.Size(sent));
+            ++sent;
         }
         while (RefPtr<NetMsg> msg = receiver.GetMsg())
         {
-            ASSERT_EQ(BytesOf(*msg), TestMessage(received, sizes)) << "message " << received;
+            ASSERT_TRUE(messages.Matches(received, *msg)) << "message " << received;
             if (++received % kReplyEvery == 0)
                 Send(receiver, ReplyFor(received));
         }
@@ -197,6 +200,7 @@ TEST(NetConnectionRUDP, LossyRelayDeliversEveryMessageOnceInOrderAndCloses)
     while (pair.EitherConnected() && pair.mNow - closing < 5000)
         pair.Step();
     EXPECT_LE(pair.mNow - closing, 1200u);
+    std::printf("closed %u ms after Disconnect\n", pair.mNow - closing);
     EXPECT_EQ(sender.GetMsg(), nullptr);
     EXPECT_EQ(receiver.GetMsg(), nullptr);
 

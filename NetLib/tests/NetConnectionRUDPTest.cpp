@@ -366,6 +366,28 @@ TEST(NetConnectionRUDP, DisconnectClosesAfterOneSecondWhateverTheLinger)
     }
 }
 
+TEST(NetConnectionRUDP, PeerCloseStartsClosingAndAnswersEndIt)
+{
+    ScriptedPeer peer;
+    peer.Open();
+    peer.PeerData(0, peer.mIsn, {1});
+    peer.Update();
+    // The peer has not seen our ack of its packet yet: its close packet
+    // carries a send base one behind what we expect next.
+    peer.mSocket->TakeSent();
+    peer.PeerSend(Header(Packet::kClose, kPeerIsn, peer.mIsn, 0));
+    peer.Update();
+    EXPECT_EQ(peer.mConn->GetState(), NetConnectionRUDP::kStateClosing);
+    std::vector<Bytes> sent = peer.mSocket->TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(HeaderOf(sent[0]).mKind, Packet::kClose);
+    // Its next close packet, in answer to ours, ends our closing at once.
+    peer.PeerSend(Header(Packet::kClose, kPeerIsn + 1, peer.mIsn, 0));
+    peer.Update();
+    EXPECT_FALSE(peer.mConn->IsConnected());
+    EXPECT_EQ(peer.mConn->GetError(), "");
+}
+
 TEST(NetConnectionRUDP, SilentPeerTimesOutKeepAlivesEverySecond)
 {
     struct Case
@@ -545,7 +567,7 @@ TEST(NetConnectionRUDP, PairOpensWithinOneRoundTripAndAgreesOnTheWindow)
 
 TEST(NetConnectionRUDP, ImpairedPairDeliversEveryMessageOnceInOrder)
 {
-    const std::vector<int> sizes = {1, 254, 255, 509, 510, 1000, 65534, 65535, 100000};
+    const TestMessages messages({1, 254, 255, 509, 510, 1000, 65534, 65535, 100000});
     const uint32_t kMessages = 180;
     Pair pair(12345, 100, 100);
     pair.mLink.mLossPercent = 20;
@@ -556,10 +578,10 @@ TEST(NetConnectionRUDP, ImpairedPairDeliversEveryMessageOnceInOrder)
         (*side)->SetSendDelay(200);
 
     uint32_t sent[2] = {0, 0};
-    std::vector<Bytes> got[2];
+    uint32_t got[2] = {0, 0};
     NetConnectionRUDP* sides[2] = {pair.mA.Get(), pair.mB.Get()};
     uint32_t start = pair.mNow;
-    while ((got[0].size() < kMessages || got[1].size() < kMessages) && pair.mNow - start < 600000)
+    while ((got[0] < kMessages || got[1] < kMessages) && pair.mNow - start < 600000)
     {
         for (int s = 0; s < 2; ++s)
         {
@@ -567,20 +589,20 @@ TEST(NetConnectionRUDP, ImpairedPairDeliversEveryMessageOnceInOrder)
             while (sent[s] < kMessages && sides[s]->GetUnackedPacketCount() < 300)
             {
                 sides[s]->SetBatching(sent[s] % 3 != 0);
-                Send(*sides[s], TestMessage(sent[s]++ * 2 + uint32_t(s), sizes));
+                uint32_t index = sent[s]++ * 2 + uint32_t(s);
+                Send(*sides[s], messages.Data(index), messages.Size(index));
             }
             while (RefPtr<NetMsg> msg = sides[s]->GetMsg())
             {
-                uint32_t index = uint32_t(got[s].size()) * 2 + uint32_t(1 - s);
-                ASSERT_EQ(BytesOf(*msg), TestMessage(index, sizes)) << "message " << got[s].size();
-                got[s].push_back({});
+                uint32_t index = got[s]++ * 2 + uint32_t(1 - s);
+                ASSERT_TRUE(messages.Matches(index, *msg)) << "message " << index;
             }
         }
         ASSERT_TRUE(pair.mA->IsConnected() && pair.mB->IsConnected());
         pair.Step();
     }
-    EXPECT_EQ(got[0].size(), kMessages);
-    EXPECT_EQ(got[1].size(), kMessages);
+    EXPECT_EQ(got[0], kMessages);
+    EXPECT_EQ(got[1], kMessages);
 
     pair.mA->Disconnect(0);
     uint32_t closing = pair.mNow;

@@ -166,32 +166,46 @@ private:
     std::multimap<uint32_t, InFlight> mInFlight;
 };
 
-// Message number index of a test run: its size cycles through sizes, its
-// bytes depend on the index so that a lost, repeated or swapped message
-// shows.
-inline Bytes TestMessage(uint32_t index, const std::vector<int>& sizes)
+// Message number index of a test run: its size cycles through sizes and
+// its bytes are a slice of one random block that starts at an offset
+// depending on the index, so that a lost, repeated or swapped message shows.
+class TestMessages
 {
-    Bytes bytes(size_t(sizes[index % sizes.size()]));
-    uint32_t state = index * 2654435761u + 1;
-    for (uint8_t& byte : bytes)
+public:
+    explicit TestMessages(std::vector<int> sizes) : mSizes(std::move(sizes))
     {
-        state = state * 1103515245u + 12345u;
-        byte = uint8_t(state >> 16);
+        int largest = *std::max_element(mSizes.begin(), mSizes.end());
+        mBlock.resize(size_t(largest) + kOffsets);
+        std::mt19937 random(99);
+        for (uint8_t& byte : mBlock)
+            byte = uint8_t(random());
     }
-    return bytes;
-}
+    size_t Size(uint32_t index) const { return size_t(mSizes[index % mSizes.size()]); }
+    const uint8_t* Data(uint32_t index) const { return mBlock.data() + (index * 7919u) % kOffsets; }
+    Bytes Get(uint32_t index) const { return Bytes(Data(index), Data(index) + Size(index)); }
+    bool Matches(uint32_t index, const Lark::NetMsg& msg) const
+    {
+        return size_t(msg.GetLength()) == Size(index) &&
+               std::memcmp(msg.GetData().GetData(), Data(index), Size(index)) == 0;
+    }
 
-inline Lark::DataWriter& WriterOf(const Bytes& bytes, Lark::DataWriter& writer)
+private:
+    static constexpr uint32_t kOffsets = 65521;
+    std::vector<int> mSizes;
+    Bytes mBlock;
+};
+
+inline void Send(Lark::NetConnectionRUDP& connection, const uint8_t* bytes, size_t size)
 {
-    writer.OpenMemory(int(bytes.size()));
-    writer.WriteBytes(bytes.data(), int(bytes.size()));
-    return writer;
+    Lark::DataWriter writer;
+    writer.OpenMemory(int(size));
+    writer.WriteBytes(bytes, int(size));
+    connection.SendMsg(writer, Lark::NetAddr::Empty());
 }
 
 inline void Send(Lark::NetConnectionRUDP& connection, const Bytes& bytes)
 {
-    Lark::DataWriter writer;
-    connection.SendMsg(WriterOf(bytes, writer), Lark::NetAddr::Empty());
+    Send(connection, bytes.data(), bytes.size());
 }
 
 inline Bytes BytesOf(const Lark::NetMsg& msg)
