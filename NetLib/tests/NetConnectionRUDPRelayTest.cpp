@@ -9,6 +9,7 @@
 #include "NetStatus.h"
 #include "NetTestHelpers.h"
 #include "RUDPTestSupport.h"
+#include "StunTestMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -234,4 +235,39 @@ TEST(NetConnectionRUDP, CutAndStrangeDatagramsAreDropped)
     EXPECT_EQ(BytesOf(*msg), Bytes(longest.begin() + 1, longest.end()));
     EXPECT_EQ(pair.mSides[0]->GetMsg(), nullptr);
     EXPECT_TRUE(pair.mSides[0]->IsConnected());
+}
+
+TEST(NetConnectionRUDP, StunQueryRunsOnTheConnectionsSocket)
+{
+    uint32_t now = 1000;
+    RefPtr<NetSocket> server = BoundUDP();
+    RefPtr<NetConnectionRUDP> connection = new NetConnectionRUDP();
+    connection->SetClock([&now]() { return now; });
+    ASSERT_TRUE(connection->OpenSocket(0));
+    ASSERT_EQ(connection->GetState(), NetConnectionRUDP::kStateSocketOpen);
+    connection->StartStun("127.0.0.1:" + std::to_string(server->GetLocalPort()), false);
+    now += 40;
+    int elapsed = 0;
+    ASSERT_TRUE(connection->GetStunElapsed(&elapsed));
+    EXPECT_EQ(elapsed, 40);
+
+    ASSERT_TRUE(WaitReadable(*server));
+    uint8_t request[64];
+    int count = 0;
+    NetAddr from;
+    ASSERT_EQ(server->RecvFrom(request, int(sizeof(request)), &from, &count), NetStatus_Success);
+    ASSERT_EQ(count, 20);
+    EXPECT_EQ(from.GetPort(), connection->GetLocalPort());
+    uint32_t words[4];
+    for (int i = 0; i < 4; ++i)
+        words[i] = uint32_t(request[4 + 4 * i]) << 24 | uint32_t(request[5 + 4 * i]) << 16 |
+                   uint32_t(request[6 + 4 * i]) << 8 | request[7 + 4 * i];
+    Bytes answer = StunMessage(0x0101, words).Attribute(0x0020, StunMessage::Address(0x01020304u, 5678, true)).Bytes();
+    ASSERT_EQ(server->SendTo(answer.data(), int(answer.size()), from), NetStatus_Success);
+    ASSERT_TRUE(WaitReadable(*connection->GetSocket()));
+
+    connection->Update();
+    EXPECT_EQ(connection->GetStunStatus(), NetStatus_Success);
+    EXPECT_EQ(connection->GetStunAddr().GetAddressString(true), "1.2.3.4:5678");
+    EXPECT_FALSE(connection->GetStunElapsed(nullptr));
 }

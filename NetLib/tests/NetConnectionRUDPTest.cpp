@@ -552,6 +552,31 @@ TEST(NetConnectionRUDP, InitialSequenceNumbersAreDrawnAndNeverZero)
     EXPECT_NE(HeaderOf(first.mSocket->TakeSent().at(0)).mSeq, HeaderOf(second.mSocket->TakeSent().at(0)).mSeq);
 }
 
+TEST(NetConnectionRUDP, DebugLagHoldsOrDropsReceivedDatagrams)
+{
+    struct Case
+    {
+        int loss;
+        int baseDelay;
+        uint32_t opensAfterMs;  // 0: never
+    };
+    // Read 1 ms after it was sent, then held for the base delay.
+    const Case cases[] = {{0, 0, 1}, {0, 50, 51}, {100, 0, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.baseDelay);
+        ScriptedPeer peer;
+        peer.mConn->SetDebugLag(c.loss, 0, c.baseDelay);
+        peer.Update();
+        peer.mIsn = HeaderOf(peer.mSocket->TakeSent().at(0)).mSeq;
+        peer.PeerSend(Header(Packet::kConnect, kPeerIsn, peer.mIsn, 32));
+        uint32_t sent = peer.mNow;
+        while (peer.mConn->GetState() != NetConnectionRUDP::kStateOpen && peer.mNow - sent < 500)
+            peer.Update();
+        EXPECT_EQ(peer.mConn->GetState() == NetConnectionRUDP::kStateOpen ? peer.mNow - sent : 0, c.opensAfterMs);
+    }
+}
+
 TEST(NetConnectionRUDP, PairOpensWithinOneRoundTripAndAgreesOnTheWindow)
 {
     Pair pair(1, 100, 32);
