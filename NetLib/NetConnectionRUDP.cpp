@@ -465,6 +465,13 @@ void NetConnectionRUDP::HandleOpenPacket(PacketPtr packet)
         return;
     if (d < 0)
     {
+        // A close packet carries the peer's send base, which lags behind
+        // while our last acks are on their way: it still means goodbye.
+        if (header.mKind == Packet::kClose)
+        {
+            HandleClosePacket();
+            return;
+        }
         // An old packet: a data packet means the peer missed our ack.
         if (header.mKind == Packet::kData)
             ++mOwed;
@@ -737,10 +744,10 @@ void NetConnectionRUDP::SendDataPackets()
 {
     FlushSendPacket(false);
     BuildAckBits();
-    size_t count = std::min(size_t(mWindow), mSendWindow.size());
-    for (size_t i = 0; i < count; ++i)
+    auto end = mSendWindow.begin() + long(std::min(size_t(mWindow), mSendWindow.size()));
+    for (auto it = mSendWindow.begin(); it != end; ++it)
     {
-        Packet& packet = *mSendWindow[i];
+        Packet& packet = **it;
         if (packet.mSendCount > 0 && mNow - packet.mLastSendTime < uint32_t(mRTT))
             continue;
         if (packet.mAcked)
@@ -787,10 +794,10 @@ bool NetConnectionRUDP::ResendUnackedPackets()
     while (sentAny && mOwed > 0)
     {
         sentAny = false;
-        size_t count = std::min(size_t(mWindow), mSendWindow.size());
-        for (size_t i = 0; i < count; ++i)
+        auto end = mSendWindow.begin() + long(std::min(size_t(mWindow), mSendWindow.size()));
+        for (auto it = mSendWindow.begin(); it != end; ++it)
         {
-            Packet& packet = *mSendWindow[i];
+            Packet& packet = **it;
             if (packet.mAcked)
                 continue;
             if (!SocketSend(packet, Packet::kData, packet.mSeq, mSendAckBits))
