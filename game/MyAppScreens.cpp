@@ -444,7 +444,11 @@ void MyApp::StartTutorialNow()
 
 void MyApp::StartChallengeNow()
 {
-    MakeBoard();
+    // The challenge of the run's current number, made by the level list.
+    Board* board = static_cast<Board*>(MakeBoard());
+    RefPtr<MissionInfo> challenge =
+        mLevelParser != nullptr ? mLevelParser->MakeChallengeMission(mChallengeNumber, false) : nullptr;
+    StartMissionGame(board, challenge.Get(), GameLogic::kModeChallenge);
 }
 
 void MyApp::StartDuelNow()

@@ -70,7 +70,7 @@ put(90, "Sound", "Music", "Voice chat", "Main Menu", "Help", "Credits", "Story")
 put(97, "Out of Balls", "You are out of balls!", "Don't give up: every try teaches the level a little better.",
     "Try Again")
 put(101, "It's a Draw!", "%s1 Wins!", "%s1:", "Round %s1", "%s1 won, %s2 lost", "Total", "Challenge Results",
-    "Player", "Level", "Score", "Challenge Over", "Challenge Complete!",
+    "Player", "Score", "Level", "Challenge Over", "Challenge Complete!",
     "You finished every level of the challenge!\nWell played.", "Rank", "Replay", "New Challenge",
     "Best shots:", "Best score:", "%s1 shots", "(new)")
 put(121, "Options", "Music Volume", "Sound Volume", "Full Screen", "3D Acceleration", "Custom Cursor",
@@ -145,9 +145,9 @@ put(249, "Border", "Guide", "Sticky Paddle", "Katamari Ball", "Multi-Ball", "Las
     "Choose your power-ups", "Power-ups", "Get more power-ups by winning medals.", "%s1 left",
     "Power-up", "Earned")
 put(281, "Choose Power-ups", "Mission Power-ups", "Relax Power-ups", "Duel Power-ups",
-    "Challenge Level %s1", "One-Run Power-ups", "Play!", "Ready", "Skip Level", "Restart Challenge",
+    "Challenge %s1", "One-Run Power-ups", "Play!", "Choose Level", "Skip Level", "Main Menu",
     "Level Select", "Boss Level", "Guest 1", "Guest 2", "%s1 won, %s2 lost", "%s1 won, %s2 lost, %s3 drawn",
-    "Challenge Level %s1", "Score: %s1", "Choose power-ups for the next level.", "#%s1",
+    "Level %s1 of 20", "Score: %s1", "Choose power-ups for the next level.", "%s1",
     "Replay", "%s1 of %s2")
 put(303, "Load a Game", "Save a Game", "Load", "Save Game", "Save Shot", "Overwrite", "Rename", "Delete",
     "Watch", "Name:", "Rename Replay", "New name for the replay:", "Overwrite?",
