@@ -260,6 +260,8 @@ void NetMgr::ResetSession()
     mTieBreak = 0;
     mHelloReceived = false;
     mFirstLevelSent = false;
+    // A peer's wish for the long silence time-out ends with its session.
+    mNoTimeOut = false;
     mReady[0] = mReady[1] = false;
     mStatus[0] = mStatus[1] = 1;
 }
@@ -292,7 +294,9 @@ void NetMgr::Update()
         OnConnectionLost();
         return;
     }
-    RecvMessages();
+    // A session that ended takes no more of its peer's messages.
+    if (mSessionState != 0)
+        RecvMessages();
     SendFirstLevelIfDue();
 }
 
