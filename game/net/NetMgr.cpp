@@ -100,7 +100,6 @@ void NetMgr::StartNetDuel()
 {
     Disconnect(true);
     GetNetDNS()->ClearCache();
-    PowerupDialog::ResetPowerupDialogCount();
     GetNetProfiles();
     mSessionState = 1;
     mConnection = CreateConnection();
@@ -262,6 +261,8 @@ void NetMgr::ResetSession()
     mFirstLevelSent = false;
     // A peer's wish for the long silence time-out ends with its session.
     mNoTimeOut = false;
+    // The power-up dialog's network hints start over with the next duel.
+    PowerupDialog::ResetPowerupDialogCount();
     mReady[0] = mReady[1] = false;
     mStatus[0] = mStatus[1] = 1;
 }
