@@ -13,7 +13,7 @@
 #include "play/GameLogic.h"
 #include "profiles/HighScoreList.h"
 #include "progress/BulwarkProfile.h"
-#include "standins/ProgressStandIns.h"
+#include "net/NetMgr.h"
 #include "text/StringFormat.h"
 #include "widgets/DialogButton.h"
 #include "widgets/DialogSkin.h"

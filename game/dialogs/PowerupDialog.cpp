@@ -22,7 +22,7 @@
 #include "play/MissionLogic.h"
 #include "play/RelaxLogic.h"
 #include "progress/BulwarkProfile.h"
-#include "standins/ProgressStandIns.h"
+#include "net/NetMgr.h"
 #include "text/StringFormat.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/ComboBox.h"

@@ -17,7 +17,7 @@
 #include "profiles/ProfileMgr.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/MyProfileMgr.h"
-#include "standins/ProgressStandIns.h"
+#include "net/NetMgr.h"
 #include "widgets/ComboBox.h"
 #include "widgets/DialogButton.h"
 #include "widgets/DialogSkin.h"
@@ -160,6 +160,13 @@ void PowerupDialog::FillPlayerCombo(int player)
         MakeChooserLines(fallback != nullptr ? fallback->mName : LarkString(), names,
                          other != nullptr && other->mId >= 0 ? other->mName : LarkString("\x01"),
                          own != nullptr ? own->mName : LarkString(), selected);
+    if (selected < 0 && own != nullptr && IsNetConnected())
+    {
+        // The network opponent is no profile of this machine: its name
+        // stands as its own line and its data stays its duel profile.
+        mChooserLines[player].push_back(own->mName);
+        selected = int(mChooserLines[player].size()) - 1;
+    }
     for (const LarkString& line : mChooserLines[player])
         chooser->AddLine(line, false);
     if (selected < 0)

@@ -9,7 +9,7 @@
 #include "play/GameLogic.h"
 #include "play/MissionLogic.h"
 #include "play/TutorialDialog.h"
-#include "standins/ProgressStandIns.h"
+#include "net/NetMgr.h"
 
 #include "core/OakException.h"
 #include "resources/ResourceManager.h"
