@@ -71,8 +71,8 @@ public:
     ~NetConnectionRUDP() override;
 
     // Sends one close packet first when connected, then forgets everything
-    // but the settings and the last peer's address: state 0, no socket,
-    // empty queues.
+    // but the Set... settings and the last peer's address: state 0, no
+    // socket, empty queues, the batching flag back on.
     void Close() override;
     // Connects the socket to peer (which must have its ip) and starts the
     // handshake: state 2. False without a socket (OpenSocket first), for a
