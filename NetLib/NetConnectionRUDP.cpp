@@ -43,9 +43,9 @@ NetConnectionRUDP::NetConnectionRUDP()
 
 NetConnectionRUDP::~NetConnectionRUDP()
 {
-    // No close packet from a destructor: the owner disconnects first.
-    mConnected = false;
-    ResetAll();
+    // An owner that drops a live connection still says goodbye, so the peer
+    // does not wait for its silence time-out.
+    Close();
 }
 
 NetSocket* NetConnectionRUDP::GetSocket() const

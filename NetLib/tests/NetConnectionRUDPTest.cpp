@@ -388,6 +388,19 @@ TEST(NetConnectionRUDP, PeerCloseStartsClosingAndAnswersEndIt)
     EXPECT_EQ(peer.mConn->GetError(), "");
 }
 
+TEST(NetConnectionRUDP, DroppedLiveConnectionSaysGoodbye)
+{
+    RefPtr<ScriptedDatagramSocket> socket;
+    {
+        ScriptedPeer peer;
+        peer.Open();
+        socket = peer.mSocket;
+    }
+    std::vector<Bytes> sent = socket->TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(HeaderOf(sent[0]).mKind, Packet::kClose);
+}
+
 TEST(NetConnectionRUDP, SilentPeerTimesOutKeepAlivesEverySecond)
 {
     struct Case
