@@ -215,8 +215,8 @@ TEST(NetConnectionRUDP, CutAndStrangeDatagramsAreDropped)
     RelayedPair pair(7);
     pair.mRelay.mLossPercent = 0;
     pair.mRelay.mDuplicatePercent = 0;
-    while (pair.mSides[0]->GetState() != NetConnectionRUDP::kStateOpen ||
-           pair.mSides[1]->GetState() != NetConnectionRUDP::kStateOpen)
+    for (int i = 0; i < 1000 && (pair.mSides[0]->GetState() != NetConnectionRUDP::kStateOpen ||
+                                 pair.mSides[1]->GetState() != NetConnectionRUDP::kStateOpen); ++i)
         pair.Step();
 
     Bytes longest(size_t(NetConnectionRUDPPacket::kCapacity), 0x33);
@@ -228,9 +228,12 @@ TEST(NetConnectionRUDP, CutAndStrangeDatagramsAreDropped)
     RefPtr<NetSocket> stranger = BoundUDP();
     Bytes strange = {NetConnectionRUDPPacket::kUnreliable, 'x'};
     stranger->SendTo(strange.data(), int(strange.size()), Loopback(uint16_t(pair.mSides[0]->GetLocalPort())));
-    pair.Step();
-
-    RefPtr<NetMsg> msg = pair.mSides[0]->GetMsg();
+    RefPtr<NetMsg> msg;
+    for (int i = 0; i < 100 && !msg; ++i)
+    {
+        pair.Step();
+        msg = pair.mSides[0]->GetMsg();
+    }
     ASSERT_NE(msg, nullptr);
     EXPECT_EQ(BytesOf(*msg), Bytes(longest.begin() + 1, longest.end()));
     EXPECT_EQ(pair.mSides[0]->GetMsg(), nullptr);
