@@ -15,7 +15,6 @@
 #include "streams/Buffer.h"
 #include "streams/DataWriter.h"
 #include "text/StringFormat.h"
-#include "widgets/PropEditGroup.h"
 #include "widgets/WidgetManager.h"
 
 #include <sys/stat.h>
@@ -184,8 +183,6 @@ void LevelEditor::PasteBuffer(bool toMouse, int n)
     if (ShareEditorInt(objects))
         AssignNewEditorInt(objects);
     UpdatePanelSelection();
-    if (mPanel != nullptr)
-        mPanel->SetPropSync(reference.Get());
 }
 
 void LevelEditor::AddGroupMembers(GroupObj* group)

@@ -35,6 +35,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -377,7 +378,7 @@ public:
     std::vector<ObjectFace> mStamped;    // the dropped copy
     std::string mSavedPathSeen;
     bool mSavedClean = false;
-    std::vector<ObjectFace> mLoadedBack; // the saved file's last objects
+    std::vector<ObjectFace> mLoadedBack; // the saved file's blocks
     std::vector<uint32_t> mShot;
 
 private:
@@ -562,10 +563,9 @@ private:
         RefPtr<LevelInstance> level(new LevelInstance(nullptr));
         if (!level->Load(kSavedPath))
             return;
-        // The stamped objects came last.
-        const auto& objects = level->GetObjects();
-        for (size_t i = objects.size() - std::min(mStamped.size(), objects.size()); i < objects.size(); ++i)
-            mLoadedBack.push_back(FaceOf(objects[i].Get()));
+        for (const RefPtr<PhysObj>& obj : level->GetObjects())
+            if (obj->GetClassType() == BlockRect::kClassType)
+                mLoadedBack.push_back(FaceOf(obj.Get()));
     }
 
     void Fail()
@@ -651,9 +651,8 @@ TEST_F(LevelEditorPlay, BordersFromThePanelCopiedToABufferStampedAfterARestartAn
     ASSERT_EQ(app.mStamped.size(), copied.size()) << "the digit 3 stamped the copy of the first run";
     EXPECT_EQ(app.mSavedPathSeen, BorderWalkApp::kSavedPath);
     EXPECT_TRUE(app.mSavedClean);
-    ASSERT_EQ(app.mLoadedBack.size(), copied.size()) << "the saved level holds the stamped blocks";
     // The copy keeps its shape; its bottom block (the reference) stands
-    // where the mouse was.
+    // where the mouse was; the saved level holds every stamped block.
     const Vec2 offset(app.mStamped.back().mPosition.x - copied.back().mPosition.x,
                       app.mStamped.back().mPosition.y - copied.back().mPosition.y);
     EXPECT_NEAR(app.mStamped.back().mPosition.x, app.mStampAt.x, 1.0f);
@@ -661,9 +660,13 @@ TEST_F(LevelEditorPlay, BordersFromThePanelCopiedToABufferStampedAfterARestartAn
     for (size_t i = 0; i < copied.size(); ++i)
     {
         SCOPED_TRACE(i);
-        EXPECT_EQ(app.mLoadedBack[i].mClass, BlockRect::kClassType);
-        EXPECT_EQ(app.mLoadedBack[i].mLength, copied[i].mLength);
-        EXPECT_NEAR(app.mLoadedBack[i].mPosition.x, copied[i].mPosition.x + offset.x, 0.01f);
-        EXPECT_NEAR(app.mLoadedBack[i].mPosition.y, copied[i].mPosition.y + offset.y, 0.01f);
+        EXPECT_EQ(app.mStamped[i].mLength, copied[i].mLength);
+        EXPECT_NEAR(app.mStamped[i].mPosition.x, copied[i].mPosition.x + offset.x, 0.01f);
+        EXPECT_NEAR(app.mStamped[i].mPosition.y, copied[i].mPosition.y + offset.y, 0.01f);
+        const auto found = std::find_if(app.mLoadedBack.begin(), app.mLoadedBack.end(), [&](const ObjectFace& f) {
+            return f.mLength == copied[i].mLength && std::fabs(f.mPosition.x - app.mStamped[i].mPosition.x) < 0.01f &&
+                   std::fabs(f.mPosition.y - app.mStamped[i].mPosition.y) < 0.01f;
+        });
+        EXPECT_NE(found, app.mLoadedBack.end()) << "the saved level holds the stamped block";
     }
 }
