@@ -1,0 +1,273 @@
+// The duel's network handshakes with the real session manager on its test
+// bench (NetMgrBench.h), the peer played by the messages the test delivers:
+// dialog 34's ready flags, dialog 11's connected height and the level-up
+// award's network answers.
+#include "NetMgrBench.h"
+
+#include "common/LocStrings.h"
+#include "common/ResourceIds.h"
+#include "dialogs/EndLevelDialog.h"
+#include "dialogs/PowerupButton.h"
+#include "dialogs/PowerupDialog.h"
+#include "dialogs/PowerupWidget.h"
+#include "graphics/MemoryImage.h"
+#include "effects/LevelUpParticle.h"
+#include "play/Board.h"
+#include "play/DuelLogic.h"
+#include "profiles/HighScoreList.h"
+#include "tests/support/FixedFont.h"
+#include "widgets/DialogButton.h"
+
+using namespace Lark;
+using namespace NetMgrTest;
+
+namespace
+{
+
+const ByteList kPeerReady = {0x0B, 0x01, 0x01};
+const ByteList kPeerNotReady = {0x0B, 0x00, 0x01};
+
+// The dialogs' skin picture (three 24-pixel button rows) and fonts.
+struct DialogArt
+{
+    DialogArt()
+    {
+        mButtonPicture.Create(120, 72);
+        // The power-up buttons: 56 x 56 cells, 4 x 2.
+        for (Image** slot : {&IMAGE_PW_BUTTON_TARGETSIGHT, &IMAGE_PW_BUTTON_TIMEWARP, &IMAGE_PW_BUTTON_STICKYPADDLE,
+                             &IMAGE_PW_BUTTON_BOMBBALL, &IMAGE_PW_BUTTON_GROWBALL, &IMAGE_PW_BUTTON_LASERBALL,
+                             &IMAGE_PW_BUTTON_MULTIBALL, &IMAGE_PW_BUTTON_TRACTORBEAM, &IMAGE_PW_BUTTON_GROWPADDLE,
+                             &IMAGE_PW_BUTTON_FORCEFIELD, &IMAGE_PW_BUTTON_BOOST})
+        {
+            mSlots.push_back(slot);
+            *slot = &mPowerupPicture;
+        }
+        mPowerupPicture.Create(224, 112);
+        mPowerupPicture.mCols = 4;
+        mPowerupPicture.mRows = 2;
+    }
+    // After the session started (which may set the skin up again).
+    void Apply()
+    {
+        gDialogSkin->SetButtonImage(&mButtonPicture, false);
+        IMAGE_UI_DIALOG_BUTTON_BIG = &mButtonPicture;
+        FONT_ACME_NORMAL_SHADOW = &mTitleFont;
+        FONT_MEDIUM = &mRowFont;
+    }
+    ~DialogArt()
+    {
+        for (Image** slot : mSlots)
+            *slot = nullptr;
+        IMAGE_UI_DIALOG_BUTTON_BIG = nullptr;
+        FONT_ACME_NORMAL_SHADOW = nullptr;
+        FONT_MEDIUM = nullptr;
+    }
+    MemoryImage mButtonPicture;
+    MemoryImage mPowerupPicture;
+    std::vector<Image**> mSlots;
+    FixedFont mTitleFont;
+    FixedFont mRowFont;
+};
+
+// A board with a duel whose dialog 34 is open, as the duel mode opens it.
+struct DuelDialogBench : NetBench
+{
+    DuelDialogBench()
+    {
+        Play();
+        mArt.Apply();
+        // The rows' pictures are the test's, not the data set's.
+        PowerupWidget::sHooks.mLoadResources = [] { return true; };
+        mBoard = new Board(&mApp);
+        mBoard->SetLogic(new DuelLogic(mBoard));
+        auto* dialog = new PowerupDialog(mBoard);
+        dialog->mDialogListener = mBoard;
+        mApp.AddDialog(PowerupDialog::kDialogId, dialog);
+    }
+    ~DuelDialogBench()
+    {
+        mApp.KillAllDialogs();
+        mBoard->SetLogic(nullptr);
+        delete mBoard;
+    }
+    PowerupDialog* Dialog34() { return dynamic_cast<PowerupDialog*>(mApp.GetDialog(PowerupDialog::kDialogId)); }
+    std::string OkLabel()
+    {
+        PowerupDialog* dialog = Dialog34();
+        return dialog != nullptr && dialog->mOkButton != nullptr ? dialog->mOkButton->mLabel.ToStdString() : "(none)";
+    }
+    void PeerSends(const ByteList& message)
+    {
+        Fake().Deliver(message);
+        mNet.Update();
+    }
+
+    DialogArt mArt;
+    Board* mBoard = nullptr;
+};
+
+std::string Text(int id)
+{
+    return GetLocString(id).ToStdString();
+}
+
+}
+
+// OK toggles the local ready flag and tells the peer (11); the dialog
+// closes only once both players are ready, whoever is ready first.
+TEST(DuelReadyHandshake, TheDialogClosesOnlyWhenBothPlayersAreReady)
+{
+    {
+        DuelDialogBench bench;
+        ASSERT_NE(bench.Dialog34(), nullptr);
+        const int local = bench.mNet.GetLocalIndex();
+        EXPECT_FALSE(bench.mNet.IsPlayerReady(local)) << "opening makes the local player not ready";
+        EXPECT_EQ(bench.OkLabel(), Text(287));
+
+        struct Step
+        {
+            const char* what;
+            bool peerSends; // else the local OK
+            ByteList peerMessage;
+            std::vector<ByteList> sent;
+            bool open;
+            int okText;
+        };
+        const std::vector<Step> steps = {
+            {"local OK", false, {}, {kPeerReady}, true, 70},
+            {"local OK again: not ready", false, {}, {kPeerNotReady}, true, 287},
+            {"local OK", false, {}, {kPeerReady}, true, 70},
+            {"peer not ready", true, kPeerNotReady, {}, true, 70},
+            {"peer ready", true, kPeerReady, {}, false, 0},
+        };
+        for (const Step& s : steps)
+        {
+            SCOPED_TRACE(s.what);
+            bench.Fake().mSent.clear();
+            if (s.peerSends)
+                bench.PeerSends(s.peerMessage);
+            else
+                bench.Dialog34()->ButtonDepress(PowerupDialog::kOkId);
+            EXPECT_EQ(bench.Fake().mSent, s.sent);
+            ASSERT_EQ(bench.Dialog34() != nullptr, s.open);
+            if (s.open)
+                EXPECT_EQ(bench.OkLabel(), Text(s.okText));
+        }
+        bench.mApp.ProcessDeferredDeletions();
+    }
+
+    // The peer first: its ready flag alone keeps the dialog; the local OK
+    // then closes it.
+    DuelDialogBench bench;
+    bench.PeerSends(kPeerReady);
+    ASSERT_NE(bench.Dialog34(), nullptr);
+    EXPECT_TRUE(bench.mNet.IsPlayerReady(bench.mNet.GetRemoteIndex()));
+    EXPECT_EQ(bench.mNet.mAlerts.size(), 1u) << "the peer's ready is announced while the dialog is open";
+    bench.Fake().mSent.clear();
+    bench.Dialog34()->ButtonDepress(PowerupDialog::kOkId);
+    EXPECT_EQ(bench.Fake().mSent, std::vector<ByteList>{kPeerReady});
+    EXPECT_EQ(bench.Dialog34(), nullptr);
+    bench.mApp.ProcessDeferredDeletions();
+}
+
+// A change of the local selection sends it (10) and makes the local player
+// not ready (11): the peer's ready then no longer closes the dialog. The
+// peer's selection (10) reaches its duel profile, only the power-ups the
+// level list knows.
+TEST(DuelReadyHandshake, SelectionChangesUndoTheLocalReadyFlag)
+{
+    DuelDialogBench bench;
+    bench.Dialog34()->ButtonDepress(PowerupDialog::kOkId);
+    ASSERT_TRUE(bench.mNet.IsPlayerReady(bench.mNet.GetLocalIndex()));
+    bench.Fake().mSent.clear();
+    const int local = bench.mNet.GetLocalIndex();
+    PowerupWidget* row = bench.Dialog34()->mRows[local];
+    ASSERT_NE(row, nullptr);
+    ASSERT_FALSE(row->mButtons.empty());
+    ASSERT_FALSE(row->mButtons[0]->mSelected);
+    row->mButtons[0]->MouseDownButton(5, 5, Widget::BUTTON_LEFT, 1);
+    const PowerupBits bit = row->mButtons[0]->mBit;
+    EXPECT_EQ(bench.Fake().mSent, (std::vector<ByteList>{{0x0A, uint8_t(bit), 0, 0, 0}, kPeerNotReady}));
+    EXPECT_FALSE(bench.mNet.IsPlayerReady(bench.mNet.GetLocalIndex()));
+    EXPECT_EQ(bench.OkLabel(), Text(287));
+    bench.PeerSends(kPeerReady);
+    EXPECT_NE(bench.Dialog34(), nullptr) << "one ready player leaves the dialog open";
+
+    const int remote = bench.mNet.GetRemoteIndex();
+    bench.PeerSends({0x0A, 0x04, 0x00, 0x00, 0x80}); // an unknown bit besides
+    ASSERT_TRUE(bench.mApp.mDuelProfiles[remote]);
+    EXPECT_EQ(bench.mApp.mDuelProfiles[remote]->GetSelectedPowerups(), PowerupBits(0x04));
+    EXPECT_EQ(bench.Dialog34()->mRows[remote]->GetSelectedMask(), PowerupBits(0x04)) << "the peer's row shows it";
+    EXPECT_NE(bench.Dialog34(), nullptr);
+}
+
+// A challenge mode on the bench's application, for dialog 11.
+class ChallengeMode : public GameLogic
+{
+public:
+    explicit ChallengeMode(Board* board) : GameLogic(board) { mMode = kModeChallenge; }
+};
+
+// Dialog 11 is 80 pixels taller while the real manager reports a
+// connection, and keeps that height when the peer's status refreshes it.
+TEST(DuelReadyHandshake, TheChallengeEndDialogGrowsWhileConnected)
+{
+    int heights[2] = {0, 0};
+    for (int connected = 0; connected < 2; ++connected)
+    {
+        SCOPED_TRACE(connected);
+        NetBench bench;
+        DialogArt art;
+        bench.mApp.mChallengeScores = new HighScoreList();
+        if (connected != 0)
+            bench.Play();
+        art.Apply();
+        Board board(&bench.mApp);
+        board.SetLogic(new ChallengeMode(&board));
+        ASSERT_TRUE(EndLevelDialog::Open(&bench.mApp, board.GetLogic(), false));
+        auto* dialog = dynamic_cast<EndLevelDialog*>(bench.mApp.GetDialog(EndLevelDialog::kDialogId));
+        ASSERT_NE(dialog, nullptr);
+        heights[connected] = dialog->mHeight;
+        if (connected != 0)
+        {
+            bench.Fake().Deliver(kPeerReady);
+            bench.mNet.Update();
+            EXPECT_EQ(dialog->mHeight, heights[1]);
+        }
+        bench.mApp.KillAllDialogs();
+        board.SetLogic(nullptr);
+    }
+    EXPECT_EQ(heights[1], heights[0] + 80);
+}
+
+// The award's network answers come from the application's manager: the
+// connection, who may choose (the player who did not start the level), both
+// ready flags and the remote player's activity.
+TEST(DuelReadyHandshake, TheAwardReadsTheSessionManager)
+{
+    NetBench bench;
+    const LevelUpParticle::Services& net = LevelUpParticle::sNetServices;
+    ASSERT_TRUE(net.mNetConnected && net.mLocalPlayerMayChoose && net.mBothPlayersReady && net.mRemoteActivity &&
+                net.mRemoteIndex);
+    EXPECT_FALSE(net.mNetConnected());
+    EXPECT_TRUE(net.mLocalPlayerMayChoose()) << "no session: the local player chooses";
+    bench.Play();
+    DuelDouble duel;
+    bench.mNet.mDuel = &duel;
+    EXPECT_TRUE(net.mNetConnected());
+    EXPECT_EQ(net.mRemoteIndex(), 1);
+    duel.mStarter = 0;
+    EXPECT_FALSE(net.mLocalPlayerMayChoose()) << "player 0 started the level";
+    duel.mStarter = 1;
+    EXPECT_TRUE(net.mLocalPlayerMayChoose());
+    EXPECT_EQ(net.mRemoteActivity(), 1);
+    bench.Fake().Deliver({0x0B, 0x00, 0x03});
+    bench.mNet.Update();
+    EXPECT_EQ(net.mRemoteActivity(), 3);
+    bench.mNet.SendPlayerStatus(true, 1, false);
+    EXPECT_FALSE(net.mBothPlayersReady());
+    bench.Fake().Deliver(kPeerReady);
+    bench.mNet.Update();
+    EXPECT_TRUE(net.mBothPlayersReady());
+    EXPECT_EQ(net.mRemoteActivity(), 0);
+}
