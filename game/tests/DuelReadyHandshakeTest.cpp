@@ -10,6 +10,7 @@
 #include "dialogs/PowerupButton.h"
 #include "dialogs/PowerupDialog.h"
 #include "dialogs/PowerupWidget.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "effects/LevelUpParticle.h"
 #include "play/Board.h"
@@ -270,4 +271,71 @@ TEST(DuelReadyHandshake, TheAwardReadsTheSessionManager)
     bench.mNet.Update();
     EXPECT_TRUE(net.mBothPlayersReady());
     EXPECT_EQ(net.mRemoteActivity(), 0);
+}
+
+// The status line under the duel tally is about the remote player, whatever
+// player number the hello gave it, follows its activity and goes with the
+// connection.
+TEST(DuelReadyHandshake, TheAwardsStatusLineIsAboutTheRemotePlayer)
+{
+    NetBench bench;
+    bench.Connect(10); // the smaller tie-break: this machine is player 1
+    bench.Fake().Deliver(Hello(false, 50));
+    bench.mNet.Update();
+    ASSERT_EQ(bench.mNet.GetRemoteIndex(), 0);
+    DuelDouble duel;
+    bench.mNet.mDuel = &duel;
+    StringTableScope strings({{71, {"Waiting for %s1", ""}},
+                              {72, {"%s1 watches", ""}},
+                              {73, {"%s1 chooses", ""}},
+                              {74, {"%s1 picks", ""}},
+                              {103, {"%s1:", ""}}},
+                             200);
+    FixedFont tallyFont;
+    FixedFont statusFont;
+    FONT_ACME_LARGE_OUTLINE = &tallyFont;
+    FONT_ACME_MEDIUM_OUTLINE = &statusFont;
+    LevelUpFacts facts;
+    facts.mDuel = true;
+    facts.mNetDuel = true;
+    facts.mPlayerNames[0] = LarkString("Bob");
+    facts.mPlayerNames[1] = LarkString("Ann");
+    RefPtr<LevelUpParticle> award(new LevelUpParticle(facts, LevelUpParticle::sNetServices));
+    while (award->mAge < award->GetTimeline().mRecordsStart + 10)
+        award->Update();
+
+    struct Case
+    {
+        ByteList peer;
+        int starter;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {{0x0B, 0x00, 0x03}, 0, "Bob watches"},
+        {{0x0B, 0x00, 0x02}, 0, "Bob chooses"},
+        {{0x0B, 0x00, 0x01}, 0, "Waiting for Bob"},
+        {{0x0B, 0x01, 0x01}, 1, "Bob picks"},
+        {{0x0B, 0x01, 0x01}, 0, "Ann picks"}, // Bob started the level: Ann chooses
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        bench.Fake().Deliver(c.peer);
+        bench.mNet.Update();
+        duel.mStarter = c.starter;
+        statusFont.mCalls.clear();
+        Graphics g;
+        award->Draw(&g);
+        // The outline font draws each line twice (outline, then fill).
+        EXPECT_EQ(statusFont.Texts(), c.line + "|" + c.line);
+    }
+    bench.mNet.Disconnect(false);
+    statusFont.mCalls.clear();
+    tallyFont.mCalls.clear();
+    Graphics g;
+    award->Draw(&g);
+    EXPECT_EQ(statusFont.Texts(), "") << "no status line without a connection";
+    EXPECT_NE(tallyFont.Texts(), "") << "the tally stays";
+    FONT_ACME_LARGE_OUTLINE = nullptr;
+    FONT_ACME_MEDIUM_OUTLINE = nullptr;
 }
