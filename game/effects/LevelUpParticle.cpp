@@ -212,6 +212,8 @@ bool LevelUpParticle::Update()
             system->AddParticleNear(new LevelUpMedalParticle(this), this, false);
     }
     RefreshButtonVisibility();
+    // The ready flags change with the peer's messages at any update.
+    UpdateNetButtons();
     if (mFacts.mChallenge && mFacts.mChallengeScore > 0)
     {
         if (mAge == mTimeline.mChallengeScoreStart && mServices.mPlaySound)

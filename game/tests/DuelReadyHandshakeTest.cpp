@@ -339,3 +339,77 @@ TEST(DuelReadyHandshake, TheAwardsStatusLineIsAboutTheRemotePlayer)
     FONT_ACME_LARGE_OUTLINE = nullptr;
     FONT_ACME_MEDIUM_OUTLINE = nullptr;
 }
+
+namespace
+{
+
+// A duel mode that answers as the networked one does.
+class NetDuelMode : public DuelLogic
+{
+public:
+    using DuelLogic::DuelLogic;
+    bool IsNetworkDuel() const override { return true; }
+};
+
+}
+
+// In a network duel the award's replay-level and continue buttons wait for
+// both ready flags and for the local player's turn to choose, and the
+// trophy dialog is due; a local duel never shows it.
+TEST(DuelReadyHandshake, TheAwardsButtonsWaitForBothPlayersAndItsTrophiesShow)
+{
+    NetBench bench;
+    bench.Play(); // this machine is player 0
+    DialogArt art;
+    art.Apply();
+    DuelDouble duel;
+    bench.mNet.mDuel = &duel;
+    GameLogic::sHooks.mHasNewTrophies = [] { return true; };
+    for (bool network : {false, true})
+    {
+        SCOPED_TRACE(network);
+        Board board(&bench.mApp);
+        board.SetLogic(network ? new NetDuelMode(&board) : new DuelLogic(&board));
+        RefPtr<LevelUpParticle> award(new LevelUpParticle(board.GetLogic()));
+        EXPECT_EQ(award->GetFacts().mNetDuel, network);
+        EXPECT_EQ(award->GetTimeline().mTrophyAge != 0, network);
+        Widget* replay = award->GetButton(0);
+        Widget* next = award->GetButton(2);
+        ASSERT_TRUE(replay != nullptr && next != nullptr);
+        if (!network)
+        {
+            EXPECT_FALSE(replay->mDisabled || next->mDisabled) << "a local duel's buttons never wait";
+            award = nullptr;
+            board.SetLogic(nullptr);
+            continue;
+        }
+        struct Step
+        {
+            const char* what;
+            bool localReady;
+            ByteList peer;
+            int starter;
+            bool enabled;
+        };
+        const std::vector<Step> steps = {
+            {"nobody ready", false, kPeerNotReady, 1, false},
+            {"only the local player ready", true, kPeerNotReady, 1, false},
+            {"both ready, the local player chooses", true, kPeerReady, 1, true},
+            {"both ready, the local player started the level", true, kPeerReady, 0, false},
+            {"the peer no longer ready", true, kPeerNotReady, 1, false},
+        };
+        for (const Step& s : steps)
+        {
+            SCOPED_TRACE(s.what);
+            bench.mNet.SendPlayerStatus(s.localReady, 1, false);
+            bench.Fake().Deliver(s.peer);
+            bench.mNet.Update();
+            duel.mStarter = s.starter;
+            award->Update();
+            EXPECT_EQ(!replay->mDisabled, s.enabled);
+            EXPECT_EQ(!next->mDisabled, s.enabled);
+        }
+        award = nullptr;
+        board.SetLogic(nullptr);
+    }
+}
