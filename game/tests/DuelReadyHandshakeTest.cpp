@@ -25,8 +25,9 @@ using namespace NetMgrTest;
 namespace
 {
 
-const ByteList kPeerReady = {0x0B, 0x01, 0x01};
-const ByteList kPeerNotReady = {0x0B, 0x00, 0x01};
+// Message 11, either way: ready or not, status 1 (present).
+const ByteList kReadyMsg = {0x0B, 0x01, 0x01};
+const ByteList kNotReadyMsg = {0x0B, 0x00, 0x01};
 
 // The dialogs' skin picture (three 24-pixel button rows) and fonts.
 struct DialogArt
@@ -135,11 +136,11 @@ TEST(DuelReadyHandshake, TheDialogClosesOnlyWhenBothPlayersAreReady)
             int okText;
         };
         const std::vector<Step> steps = {
-            {"local OK", false, {}, {kPeerReady}, true, 70},
-            {"local OK again: not ready", false, {}, {kPeerNotReady}, true, 287},
-            {"local OK", false, {}, {kPeerReady}, true, 70},
-            {"peer not ready", true, kPeerNotReady, {}, true, 70},
-            {"peer ready", true, kPeerReady, {}, false, 0},
+            {"local OK", false, {}, {kReadyMsg}, true, 70},
+            {"local OK again: not ready", false, {}, {kNotReadyMsg}, true, 287},
+            {"local OK", false, {}, {kReadyMsg}, true, 70},
+            {"peer not ready", true, kNotReadyMsg, {}, true, 70},
+            {"peer ready", true, kReadyMsg, {}, false, 0},
         };
         for (const Step& s : steps)
         {
@@ -160,13 +161,13 @@ TEST(DuelReadyHandshake, TheDialogClosesOnlyWhenBothPlayersAreReady)
     // The peer first: its ready flag alone keeps the dialog; the local OK
     // then closes it.
     DuelDialogBench bench;
-    bench.PeerSends(kPeerReady);
+    bench.PeerSends(kReadyMsg);
     ASSERT_NE(bench.Dialog34(), nullptr);
     EXPECT_TRUE(bench.mNet.IsPlayerReady(bench.mNet.GetRemoteIndex()));
     EXPECT_EQ(bench.mNet.mAlerts.size(), 1u) << "the peer's ready is announced while the dialog is open";
     bench.Fake().mSent.clear();
     bench.Dialog34()->ButtonDepress(PowerupDialog::kOkId);
-    EXPECT_EQ(bench.Fake().mSent, std::vector<ByteList>{kPeerReady});
+    EXPECT_EQ(bench.Fake().mSent, std::vector<ByteList>{kReadyMsg});
     EXPECT_EQ(bench.Dialog34(), nullptr);
     bench.mApp.ProcessDeferredDeletions();
 }
@@ -188,10 +189,10 @@ TEST(DuelReadyHandshake, SelectionChangesUndoTheLocalReadyFlag)
     ASSERT_FALSE(row->mButtons[0]->mSelected);
     row->mButtons[0]->MouseDownButton(5, 5, Widget::BUTTON_LEFT, 1);
     const PowerupBits bit = row->mButtons[0]->mBit;
-    EXPECT_EQ(bench.Fake().mSent, (std::vector<ByteList>{{0x0A, uint8_t(bit), 0, 0, 0}, kPeerNotReady}));
+    EXPECT_EQ(bench.Fake().mSent, (std::vector<ByteList>{{0x0A, uint8_t(bit), 0, 0, 0}, kNotReadyMsg}));
     EXPECT_FALSE(bench.mNet.IsPlayerReady(bench.mNet.GetLocalIndex()));
     EXPECT_EQ(bench.OkLabel(), Text(287));
-    bench.PeerSends(kPeerReady);
+    bench.PeerSends(kReadyMsg);
     EXPECT_NE(bench.Dialog34(), nullptr) << "one ready player leaves the dialog open";
 
     const int remote = bench.mNet.GetRemoteIndex();
@@ -231,7 +232,7 @@ TEST(DuelReadyHandshake, TheChallengeEndDialogGrowsWhileConnected)
         heights[connected] = dialog->mHeight;
         if (connected != 0)
         {
-            bench.Fake().Deliver(kPeerReady);
+            bench.Fake().Deliver(kReadyMsg);
             bench.mNet.Update();
             EXPECT_EQ(dialog->mHeight, heights[1]);
         }
@@ -267,7 +268,7 @@ TEST(DuelReadyHandshake, TheAwardReadsTheSessionManager)
     EXPECT_EQ(net.mRemoteActivity(), 3);
     bench.mNet.SendPlayerStatus(true, 1, false);
     EXPECT_FALSE(net.mBothPlayersReady());
-    bench.Fake().Deliver(kPeerReady);
+    bench.Fake().Deliver(kReadyMsg);
     bench.mNet.Update();
     EXPECT_TRUE(net.mBothPlayersReady());
     EXPECT_EQ(net.mRemoteActivity(), 0);
@@ -392,11 +393,11 @@ TEST(DuelReadyHandshake, TheAwardsButtonsWaitForBothPlayersAndItsTrophiesShow)
             bool enabled;
         };
         const std::vector<Step> steps = {
-            {"nobody ready", false, kPeerNotReady, 1, false},
-            {"only the local player ready", true, kPeerNotReady, 1, false},
-            {"both ready, the local player chooses", true, kPeerReady, 1, true},
-            {"both ready, the local player started the level", true, kPeerReady, 0, false},
-            {"the peer no longer ready", true, kPeerNotReady, 1, false},
+            {"nobody ready", false, kNotReadyMsg, 1, false},
+            {"only the local player ready", true, kNotReadyMsg, 1, false},
+            {"both ready, the local player chooses", true, kReadyMsg, 1, true},
+            {"both ready, the local player started the level", true, kReadyMsg, 0, false},
+            {"the peer no longer ready", true, kNotReadyMsg, 1, false},
         };
         for (const Step& s : steps)
         {
