@@ -17,6 +17,7 @@
 #include "play/DuelLogic.h"
 #include "profiles/HighScoreList.h"
 #include "tests/support/FixedFont.h"
+#include "widgets/ComboBox.h"
 #include "widgets/DialogButton.h"
 
 using namespace Lark;
@@ -412,5 +413,53 @@ TEST(DuelReadyHandshake, TheAwardsButtonsWaitForBothPlayersAndItsTrophiesShow)
         }
         award = nullptr;
         board.SetLogic(nullptr);
+    }
+}
+
+// While connected the choosers are fixed and only the local row takes the
+// mouse; each player's status text follows the ready flags and the peer's
+// activity (67 ready, 68 the local player choosing, 69 the peer elsewhere).
+TEST(DuelReadyHandshake, StatusTextsAndTheRowsWhileConnected)
+{
+    DuelDialogBench bench;
+    PowerupDialog* dialog = bench.Dialog34();
+    const int local = bench.mNet.GetLocalIndex();
+    const int remote = bench.mNet.GetRemoteIndex();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(dialog->mChoosers[i]->mDisabled);
+    EXPECT_TRUE(dialog->mRows[local]->mAcceptsMouse);
+    EXPECT_FALSE(dialog->mRows[remote]->mAcceptsMouse);
+
+    struct Case
+    {
+        const char* what;
+        bool localReady;
+        ByteList peer;
+        std::string texts; // the status texts, player 0's first
+    };
+    const std::vector<Case> cases = {
+        {"nobody ready", false, kNotReadyMsg, "s68"},
+        {"the peer on another screen", false, {0x0B, 0x00, 0x02}, "s68|s69"},
+        {"the local player ready", true, kNotReadyMsg, "s67"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        bench.mNet.SendPlayerStatus(c.localReady, 1, false);
+        bench.PeerSends(c.peer);
+        bench.mArt.mRowFont.mCalls.clear();
+        Graphics g;
+        dialog->Draw(&g);
+        // Each text is measured (with the font, no destination) then drawn.
+        std::string texts;
+        std::string last;
+        for (const FixedFont::Call& call : bench.mArt.mRowFont.mCalls)
+        {
+            const bool status = call.mText.size() == 3 && call.mText >= "s67" && call.mText <= "s69";
+            if (status && call.mText != last)
+                texts += (texts.empty() ? "" : "|") + call.mText;
+            last = call.mText;
+        }
+        EXPECT_EQ(texts, c.texts);
     }
 }
