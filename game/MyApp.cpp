@@ -154,6 +154,7 @@ void MyApp::InstallGameHooks()
     BackgroundMgr::sHooks.mPlayMusicTrack = [this](int track) { PlayMusicTrack(track, false); };
     BackgroundMgr::sHooks.mMusicChangePending = [this] { return mMusicDelay > 0; };
     InstallLevelUpHooks();
+    InstallLevelUpNetServices(this);
     ToolTipHelper::sScreenTransitionRunning = [this] { return mTransition != nullptr; };
     ToolTipHelper::sHintDialogOnTop = [] { return IsTopDialog(42); };
     // A hint on top holds the tips back, but for the hint dialog's own few
