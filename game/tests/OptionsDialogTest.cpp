@@ -15,6 +15,7 @@
 #include "progress/BulwarkProfile.h"
 #include "common/TuningTables.h"
 #include "scenery/BackgroundMgr.h"
+#include "support/BoardDialogBench.h"
 #include "tests/support/SkinTestApp.h"
 #include "widgets/DialogButton.h"
 #include "widgets/DialogListener.h"
@@ -31,14 +32,6 @@ using namespace Lark;
 
 namespace
 {
-
-Image* SetButtonPicture(Image*& slot, MemoryImage& picture)
-{
-    picture.Create(120, 90);
-    Image* old = slot;
-    slot = &picture;
-    return old;
-}
 
 class MenuLogic : public GameLogic
 {
@@ -67,20 +60,14 @@ public:
     std::vector<std::pair<int, int>> mPresses;
 };
 
-struct OptionsBench
+struct OptionsBench : GameTest::BoardDialogBench
 {
-    SkinTestApp mApp;
-    // The board's own buttons take the game's big button picture.
-    MemoryImage mButtonPicture;
-    Image* mOldButtonPicture = SetButtonPicture(IMAGE_UI_DIALOG_BUTTON_BIG, mButtonPicture);
-    Board mBoard{nullptr};
     RefPtr<MenuLogic> mLogic;
     RefPtr<BulwarkProfile> mProfile = new BulwarkProfile();
     OptionsDialog::Context mContext;
 
     explicit OptionsBench(bool withBoard = true)
     {
-        LoadStringTable(std::string(GLIMMER_SOURCE_DATA_DIR) + "/properties/strings.xml");
         mLogic = new MenuLogic(&mBoard);
         mBoard.SetLogic(mLogic.Get());
         mContext.mBoard = withBoard ? &mBoard : nullptr;
@@ -91,8 +78,6 @@ struct OptionsBench
         mApp.KillDialog(OptionsDialog::kConfirmDialogId);
         mApp.ProcessDeferredDeletions();
         mBoard.SetLogic(nullptr);
-        GetStringTable().Clear();
-        IMAGE_UI_DIALOG_BUTTON_BIG = mOldButtonPicture;
     }
 };
 

@@ -13,6 +13,7 @@
 #include "play/BoardHooks.h"
 #include "play/GameLogic.h"
 #include "tests/support/FixedFont.h"
+#include "support/BoardDialogBench.h"
 #include "tests/support/SkinTestApp.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,6 @@ using namespace Lark;
 namespace
 {
 
-Image* SetButtonPicture(Image*& slot, MemoryImage& picture)
-{
-    picture.Create(120, 90);
-    Image* old = slot;
-    slot = &picture;
-    return old;
-}
-
 class PanelLogic : public GameLogic
 {
 public:
@@ -43,13 +36,8 @@ public:
     int mStops = 0;
 };
 
-struct PanelBench
+struct PanelBench : GameTest::BoardDialogBench
 {
-    SkinTestApp mApp;
-    // The board's own buttons take the game's big button picture.
-    MemoryImage mButtonPicture;
-    Image* mOldButtonPicture = SetButtonPicture(IMAGE_UI_DIALOG_BUTTON_BIG, mButtonPicture);
-    Board mBoard{nullptr};
     RefPtr<PanelLogic> mLogic;
     FixedFont mFont;
     Font* mOldFont = FONT_ACME_NORMAL;
@@ -58,7 +46,6 @@ struct PanelBench
 
     PanelBench()
     {
-        LoadStringTable(std::string(GLIMMER_SOURCE_DATA_DIR) + "/properties/strings.xml");
         FONT_ACME_NORMAL = &mFont;
         mLogic = new PanelLogic(&mBoard);
         mBoard.SetLogic(mLogic.Get());
@@ -71,8 +58,6 @@ struct PanelBench
         GameLogic::sHooks.mQuitToMainMenu = nullptr;
         mBoard.SetLogic(nullptr);
         FONT_ACME_NORMAL = mOldFont;
-        GetStringTable().Clear();
-        IMAGE_UI_DIALOG_BUTTON_BIG = mOldButtonPicture;
     }
 };
 
