@@ -21,28 +21,21 @@ using namespace Lark;
 namespace
 {
 
-template<class Fields>
+// The hello messages are clamped as the session manager takes them in
+// (name, levels, power-ups) before they are written back.
+enum class Taken
+{
+    kAsRead,
+    kClamped,
+};
+
+template<class Fields, Taken taken = Taken::kAsRead>
 void ReadWriteRead(DataReader& in, int type)
 {
     Fields first;
     first.Read(in);
-    first.Clamp(0x1FFF);
-    DataMsg msg(type);
-    first.Write(msg);
-    DataReader again;
-    again.OpenMemory(msg.GetData(), msg.GetLength(), false);
-    again.ReadByte();
-    Fields second;
-    second.Read(again);
-    if (again.GetBytesLeft() != 0)
-        abort();
-}
-
-template<class Fields>
-void ReadWriteReadPlain(DataReader& in, int type)
-{
-    Fields first;
-    first.Read(in);
+    if constexpr (taken == Taken::kClamped)
+        first.Clamp(0x1FFF);
     DataMsg msg(type);
     first.Write(msg);
     DataReader again;
@@ -84,17 +77,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             in.ReadLarkString(text);
             break;
         }
-        case kDuelMsgTurnParams: ReadWriteReadPlain<DuelTurnParams>(in, type); break;
+        case kDuelMsgTurnParams: ReadWriteRead<DuelTurnParams>(in, type); break;
         case kDuelMsgTurnEnd:
         case kDuelMsgPause: ReadDuelBit(in); break;
         case kDuelMsgUpdate: ReadUpdate(in); break;
-        case kDuelMsgHello: ReadWriteRead<DuelHello>(in, type); break;
-        case kDuelMsgHelloReply: ReadWriteRead<DuelHelloReply>(in, type); break;
-        case kDuelMsgNewLevel: ReadWriteReadPlain<DuelNewLevel>(in, type); break;
+        case kDuelMsgHello: ReadWriteRead<DuelHello, Taken::kClamped>(in, type); break;
+        case kDuelMsgHelloReply: ReadWriteRead<DuelHelloReply, Taken::kClamped>(in, type); break;
+        case kDuelMsgNewLevel: ReadWriteRead<DuelNewLevel>(in, type); break;
         case kDuelMsgPowerupSelection: in.ReadLong(); break;
-        case kDuelMsgPlayerStatus: ReadWriteReadPlain<DuelPlayerStatus>(in, type); break;
+        case kDuelMsgPlayerStatus: ReadWriteRead<DuelPlayerStatus>(in, type); break;
         case kDuelMsgReplayEvent: ReadDuelReplayEvent(in); break;
-        case kDuelMsgRematch: ReadWriteReadPlain<DuelRematch>(in, type); break;
+        case kDuelMsgRematch: ReadWriteRead<DuelRematch>(in, type); break;
         default: break;
         }
     }
