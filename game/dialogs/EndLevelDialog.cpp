@@ -6,6 +6,7 @@
 #include "common/GameWidgets.h"
 #include "common/LocStrings.h"
 #include "common/ResourceIds.h"
+#include "dialogs/ChallengeTable.h"
 #include "core/OakException.h"
 #include "graphics/Color.h"
 #include "graphics/Font.h"
@@ -206,14 +207,6 @@ void EndLevelDialog::Draw(Graphics* g)
         DrawChallengeTable(g);
 }
 
-uint32_t EndLevelDialog::RowColor(bool isNew) const
-{
-    if (!isNew)
-        return 0xFFFFFF;
-    // A fresh entry cycles through the hues while the dialog updates.
-    return LarkAppBase::HSLToRGB(mUpdateCount % 255, 255, 128) & 0xFFFFFF;
-}
-
 void EndLevelDialog::DrawChallengeTable(Graphics* g)
 {
     mDrawnRows = 0;
@@ -242,38 +235,26 @@ void EndLevelDialog::DrawChallengeTable(Graphics* g)
     int y = y0 + titleFont->GetAscent() + titleFont->GetDescent() + 16 + rowFont->GetAscent();
     const int step = rowFont->GetHeight() + 4;
     g->SetFont(rowFont);
-    BulwarkProfile* player = mApp != nullptr ? mApp->GetCurrentProfile() : nullptr;
-    bool listed = false;
-    HighScoreList* list = mApp != nullptr ? mApp->mChallengeScores.Get() : nullptr;
-    if (list != nullptr)
+    for (const ChallengeTableRow& row : GetChallengeTableRows(mApp))
     {
-        int rank = 1;
-        for (const HighScoreList::Entry& entry : list->mEntries)
+        g->SetColor(ChallengeRowColor(row.mNew, mUpdateCount));
+        if (row.mRank > 0)
         {
-            if (player != nullptr && entry.mPlayerId == player->mId)
-                listed = true;
-            g->SetColor(RGB(RowColor(entry.mNew)));
-            g->DrawString(GetLocStringFormatted(kRankText, IntToLarkString(rank)), 20, y);
-            DrawTextSafe(g, entry.mPlayerName, 40, y);
-            DrawTextRightAligned(g, FormatGroupedInt(entry.mScore), w - 100, y);
-            DrawTextRightAligned(g, IntToLarkString(entry.mLevel), w - 20, y);
-            y += step;
-            ++rank;
-            ++mDrawnRows;
+            g->DrawString(GetLocStringFormatted(kRankText, IntToLarkString(row.mRank)), 20, y);
+            DrawTextSafe(g, row.mName, 40, y);
         }
+        else
+        {
+            // The player's own best below the list.
+            if (mDrawnRows >= 5)
+                mOwnNameWidth = rowFont->StringWidth(row.mName);
+            g->DrawString(row.mName, 40, y);
+        }
+        DrawTextRightAligned(g, FormatGroupedInt(row.mScore), w - 100, y);
+        DrawTextRightAligned(g, IntToLarkString(row.mLevel), w - 20, y);
+        y += step;
+        ++mDrawnRows;
     }
-    HighScoreList* own = player != nullptr ? player->GetOwnScoreList() : nullptr;
-    if (listed || own == nullptr || own->mEntries.empty() || own->mEntries.front().mScore <= 0)
-        return;
-    const HighScoreList::Entry& best = own->mEntries.front();
-    const LarkString& name = player->GetPrintableName();
-    if (mDrawnRows >= 5)
-        mOwnNameWidth = rowFont->StringWidth(name);
-    g->SetColor(RGB(RowColor(best.mNew)));
-    g->DrawString(name, 40, y);
-    DrawTextRightAligned(g, FormatGroupedInt(best.mScore), w - 100, y);
-    DrawTextRightAligned(g, IntToLarkString(best.mLevel), w - 20, y);
-    ++mDrawnRows;
 }
 
 void EndLevelDialog::UpdateButtons()

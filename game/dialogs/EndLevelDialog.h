@@ -70,7 +70,6 @@ private:
     void FitHeight();
     void UpdateButtons();
     void RemoveButtons();
-    uint32_t RowColor(bool isNew) const;
 
     GameLogic* mMode; // not owned
     MyApp* mApp;      // not owned; may be null (no game application)

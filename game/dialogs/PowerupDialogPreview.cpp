@@ -7,6 +7,7 @@
 #include "common/GameDrawing.h"
 #include "common/LocStrings.h"
 #include "common/ResourceIds.h"
+#include "dialogs/ChallengeTable.h"
 #include "dialogs/PowerupWidget.h"
 #include "graphics/Color.h"
 #include "graphics/Font.h"
@@ -283,35 +284,19 @@ void PowerupDialog::DrawChallenge(Graphics* g)
     g->SetFont(listFont);
     int y = t + 20 + listFont->GetAscent();
     const int step = listFont->GetHeight() + 5;
-    BulwarkProfile* player = mApp != nullptr ? mApp->GetCurrentProfile() : nullptr;
-    auto colour = [this](bool isNew) {
-        if (!isNew)
-            return White();
-        const uint32_t rgb = LarkAppBase::HSLToRGB(mUpdateCount % 255, 255, 128);
-        return Color(int32_t((rgb >> 16) & 0xFF), int32_t((rgb >> 8) & 0xFF), int32_t(rgb & 0xFF));
-    };
-    bool listed = false;
-    HighScoreList* list = mApp != nullptr ? mApp->mChallengeScores.Get() : nullptr;
-    if (list != nullptr)
+    for (const ChallengeTableRow& row : GetChallengeTableRows(mApp))
     {
-        int rank = 1;
-        for (const HighScoreList::Entry& entry : list->mEntries)
+        g->SetColor(ChallengeRowColor(row.mNew, mUpdateCount));
+        if (row.mRank > 0)
         {
-            if (player != nullptr && entry.mPlayerId == player->mId)
-                listed = true;
-            g->SetColor(colour(entry.mNew));
-            g->DrawString(GetLocStringFormatted(kRankText, IntToLarkString(rank++)), start + 10, y);
-            DrawTextSafe(g, entry.mPlayerName, start + 30, y);
-            DrawTextRightAligned(g, FormatGroupedInt(entry.mScore), mWidth - 20, y);
-            y += step;
+            g->DrawString(GetLocStringFormatted(kRankText, IntToLarkString(row.mRank)), start + 10, y);
+            DrawTextSafe(g, row.mName, start + 30, y);
         }
+        else
+            g->DrawString(row.mName, start + 30, y); // the player's own best below the list
+        DrawTextRightAligned(g, FormatGroupedInt(row.mScore), mWidth - 20, y);
+        y += step;
     }
-    HighScoreList* own = player != nullptr ? player->GetOwnScoreList() : nullptr;
-    if (listed || own == nullptr || own->mEntries.empty() || player->GetBestChallengeScore() <= 0)
-        return;
-    g->SetColor(colour(own->mEntries.front().mNew));
-    g->DrawString(player->GetPrintableName(), start + 30, y);
-    DrawTextRightAligned(g, FormatGroupedInt(player->GetBestChallengeScore()), mWidth - 20, y);
 }
 
 }
