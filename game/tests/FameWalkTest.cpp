@@ -94,10 +94,7 @@ private:
 
     void Click(int x, int y)
     {
-        SDL_WarpMouseInWindow(Window(), x, y);
-        PushMotion(x, y);
-        PushButton(true, SDL_BUTTON_LEFT, x, y);
-        PushButton(false, SDL_BUTTON_LEFT, x, y);
+        GameTest::ClickAt(Window(), x, y);
         mLastInput = mUpdates;
     }
 
@@ -105,9 +102,7 @@ private:
     {
         if (GetDialog(1) == nullptr)
             return;
-        PushText("Collector");
-        PushKey(true, SDLK_RETURN, 0);
-        PushKey(false, SDLK_RETURN, 0);
+        GameTest::TypeLine("Collector");
         mLastInput = mUpdates;
         mStep = kTrophies;
     }

@@ -145,10 +145,7 @@ private:
 
     void Click(int x, int y)
     {
-        SDL_WarpMouseInWindow(Window(), x, y);
-        PushMotion(x, y);
-        PushButton(true, SDL_BUTTON_LEFT, x, y);
-        PushButton(false, SDL_BUTTON_LEFT, x, y);
+        GameTest::ClickAt(Window(), x, y);
         mLastInput = mUpdates;
     }
 
@@ -158,9 +155,7 @@ private:
     {
         if (GetDialog(1) == nullptr)
             return;
-        PushText("Selector");
-        PushKey(true, SDLK_RETURN, 0);
-        PushKey(false, SDLK_RETURN, 0);
+        GameTest::TypeLine("Selector");
         mLastInput = mUpdates;
         mStep = kMenu;
     }

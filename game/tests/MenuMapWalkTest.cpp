@@ -109,10 +109,7 @@ private:
 
     void Click(int x, int y)
     {
-        SDL_WarpMouseInWindow(Window(), x, y);
-        PushMotion(x, y);
-        PushButton(true, SDL_BUTTON_LEFT, x, y);
-        PushButton(false, SDL_BUTTON_LEFT, x, y);
+        GameTest::ClickAt(Window(), x, y);
         mLastInput = mUpdates;
     }
 
@@ -155,9 +152,7 @@ private:
         if (dialog == nullptr)
             return;
         mAskedName = true;
-        PushText("Walker");
-        PushKey(true, SDLK_RETURN, 0);
-        PushKey(false, SDLK_RETURN, 0);
+        GameTest::TypeLine("Walker");
         mLastInput = mUpdates;
         mStep = kAdventure;
     }
@@ -324,10 +319,38 @@ public:
     }
 };
 
+// A player put on the map at a level once the main menu has stood for a
+// moment: the dialogs gone, every hint seen, no rank-up waiting, the level
+// reached and current. Null until then.
+class MapStartApp : public MyApp
+{
+protected:
+    BulwarkProfile* PlayerAtLevel(const char* name, int level)
+    {
+        if (mMainMenu == nullptr || ++mMenuUpdates < 20)
+            return nullptr;
+        if (GetCurrentProfile() == nullptr)
+            if (Profile* made = mProfileMgr->AddProfile(LarkString(name), false))
+                mProfileMgr->SetCurrentProfile(made);
+        BulwarkProfile* player = GetCurrentProfile();
+        if (player == nullptr)
+            return nullptr;
+        KillAllDialogs();
+        player->SetAllHintFlags();
+        player->SetRankUpPending(false);
+        player->SetLevelsReached(level);
+        player->SetCurrentLevel(level);
+        return player;
+    }
+
+private:
+    int mMenuUpdates = 0;
+};
+
 // A player who has just won the last mission of stage 0 comes back to the
 // map: the level-up plays (stamp, tallies), the panel shrinks, and the map
 // moves on to stage 1 with its first city selected.
-class LevelUpApp : public MyApp
+class LevelUpApp : public MapStartApp
 {
 public:
     void UpdateFrames() override
@@ -371,20 +394,10 @@ public:
 private:
     void Start_()
     {
-        if (mMainMenu == nullptr || ++mMenuUpdates < 20)
-            return;
-        if (GetCurrentProfile() == nullptr)
-            if (Profile* made = mProfileMgr->AddProfile(LarkString("Lev"), false))
-                mProfileMgr->SetCurrentProfile(made);
-        BulwarkProfile* player = GetCurrentProfile();
+        // Mission 10 was just won: 11 levels reached, the map to animate it.
+        BulwarkProfile* player = PlayerAtLevel("Lev", 11);
         if (player == nullptr)
             return;
-        KillAllDialogs();
-        // Mission 10 was just won: 11 levels reached, the map to animate it.
-        player->SetAllHintFlags();
-        player->SetRankUpPending(false);
-        player->SetLevelsReached(11);
-        player->SetCurrentLevel(11);
         player->mMapReturn = true;
         ShowMapScreen(false, true);
         mStarted = true;
@@ -398,14 +411,12 @@ private:
         WaitForXServer(Window());
         KeepScreenshot(GrabShownWindow(Window(), 0, 0, 1024, 768), 1024, 768, name);
     }
-
-    int mMenuUpdates = 0;
 };
 
 // A player further on, whose power-up row still has a free choice: Play
 // shows the reminder, and a second press on Play, outside the reminder,
 // closes it and plays the mission.
-class ReminderApp : public MyApp
+class ReminderApp : public MapStartApp
 {
 public:
     void UpdateFrames() override
@@ -447,19 +458,8 @@ public:
 private:
     void Start_()
     {
-        if (mMainMenu == nullptr || ++mMenuUpdates < 20)
+        if (PlayerAtLevel("Rem", kLevel) == nullptr)
             return;
-        if (GetCurrentProfile() == nullptr)
-            if (Profile* made = mProfileMgr->AddProfile(LarkString("Rem"), false))
-                mProfileMgr->SetCurrentProfile(made);
-        BulwarkProfile* player = GetCurrentProfile();
-        if (player == nullptr)
-            return;
-        KillAllDialogs();
-        player->SetAllHintFlags();
-        player->SetRankUpPending(false);
-        player->SetLevelsReached(kLevel);
-        player->SetCurrentLevel(kLevel);
         ShowMapScreen(true, true);
         mStarted = true;
     }
@@ -470,8 +470,6 @@ private:
                           w->mY + w->mHeight / 2);
         mLastInput = mUpdates;
     }
-
-    int mMenuUpdates = 0;
 };
 
 // The real game in a window on the data set.

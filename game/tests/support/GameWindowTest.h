@@ -39,6 +39,15 @@ inline void ClickAt(SDL_Window* window, int x, int y)
     Lark::PushButton(false, SDL_BUTTON_LEFT, x, y);
 }
 
+// A line typed into the focused edit box, then Return, as a player
+// answers a dialog that asks for a name.
+inline void TypeLine(const char* text)
+{
+    Lark::PushText(text);
+    Lark::PushKey(true, SDLK_RETURN, 0);
+    Lark::PushKey(false, SDLK_RETURN, 0);
+}
+
 // What a scripted player aims at straight above or below the paddle.
 enum class StraightShot
 {
