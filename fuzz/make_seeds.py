@@ -757,6 +757,16 @@ def duelmsg_seeds():
     }
 
 
+def demoreplays_seeds():
+    return {
+        "list.xml": b'<Replay path="first" time="0"/>\n<Replay path="sub/second" time="12"/>\n'
+                    b'<Replay path="third" time="2147483647"/>\n',
+        "escapes.xml": b'<Replay path="../outside" time="3"/><Replay path="/abs"/>'
+                       b'<Replay path="a\\b" time="-4"/><Replay path=""/>',
+        "bad.xml": b'<Replay path="x"><Other/></Replay><Stray/>',
+    }
+
+
 def stun_seeds():
     """Binding answers to the request the target's fixed id stands for."""
     def message(kind, attributes):
@@ -824,6 +834,7 @@ TARGETS = {
     "savegame": savegame_seeds,
     "netprofiles": netprofiles_seeds,
     "duelmsg": duelmsg_seeds,
+    "demoreplays": demoreplays_seeds,
 }
 
 

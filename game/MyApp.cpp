@@ -7,6 +7,7 @@
 #include "common/ResourceIds.h"
 #include "common/ToolTipHelper.h"
 #include "dialogs/PowerupWidgetHooks.h"
+#include "dialogs/ReplayDialog.h"
 #include "dialogs/TrophyDialog.h"
 #include "effects/ParticleEmitters.h"
 #include "levels/LevelParser.h"
@@ -166,6 +167,9 @@ void MyApp::InstallGameHooks()
     game.mGamePad = mGamePad.Get();
     game.mShowReplayHelp = [this](GameLogic*) { ShowReplayHelpDialog(); };
     gBoardShellHooks.mSuppressPowerupZoom = [this] { mPowerupDialogNoSlideOnce = true; };
+    gBoardShellHooks.mShowOptionsDialog = [this] { ShowOptionsDialog(); };
+    gBoardShellHooks.mShowReplayFileDialog = [this](bool save) { ShowReplayFileDialog(save); };
+    game.mMakeReplayDialog = [](Board* board) -> Dialog* { return new ReplayDialog(board); };
     InstallHintDialogHooks();
     InstallPowerupWidgetHooks(this);
     // The game modes read the current player's settings, power-ups and flags.
@@ -198,6 +202,9 @@ void MyApp::RemoveGameHooks()
     game.mGamePad = nullptr;
     game.mShowReplayHelp = nullptr;
     gBoardShellHooks.mSuppressPowerupZoom = nullptr;
+    gBoardShellHooks.mShowOptionsDialog = nullptr;
+    gBoardShellHooks.mShowReplayFileDialog = nullptr;
+    game.mMakeReplayDialog = nullptr;
     RemoveCurrentPlayerLink(this);
     if (gPhysObjFactory == CreateGameObject)
         gPhysObjFactory = nullptr;

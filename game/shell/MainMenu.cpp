@@ -392,7 +392,7 @@ void MainMenu::ButtonDepress(int id)
         mApp->ShowTrophyScreen();
         break;
     case 5:
-        BoardShowReplayFileDialog();
+        BoardShowReplayFileDialog(false);
         break;
     case 6:
         BoardShowOptionsDialog();
