@@ -29,7 +29,7 @@
 #include "progress/MyProfileMgr.h"
 #include "progress/ProgressServices.h"
 #include "progress/TrophyMgr.h"
-#include "standins/ProgressStandIns.h"
+#include "net/NetVOIP.h"
 #include "profiles/HighScoreList.h"
 #include "shell/StoryParser.h"
 
@@ -260,7 +260,7 @@ void MyApp::ReadFromRegistry()
     LarkAppBase::ReadFromRegistry();
     SkuMgr::sInstance->ReadSettings();
     ServiceLayer::OnSettingsRead();
-    NetVOIP::ReadVolumeSetting();
+    NetVOIP::ReadVolumeSetting(this);
     ReadGameSettings();
 }
 
@@ -295,7 +295,7 @@ void MyApp::WriteToRegistry()
     LarkAppBase::WriteToRegistry();
     SkuMgr::sInstance->WriteSettings();
     ServiceLayer::OnSettingsWritten();
-    NetVOIP::WriteVolumeSetting();
+    NetVOIP::WriteVolumeSetting(this);
     WriteGameSettings();
 }
 
