@@ -16,6 +16,7 @@
 #include "widgets/DialogSkin.h"
 #include "widgets/EditWidget.h"
 #include "widgets/PopupList.h"
+#include "widgets/WidgetManager.h"
 
 #include "NetConnectionRUDP.h"
 
@@ -122,6 +123,13 @@ NetConnectDialog::~NetConnectDialog()
 {
     RemoveAllWidgets(true, false);
     mEdit = nullptr;
+}
+
+void NetConnectDialog::AddedToManager(WidgetManager* manager)
+{
+    SimpleInputDialog::AddedToManager(manager);
+    // The address is typed into the combo box's field.
+    manager->SetFocus(mProfileCombo->mEdit);
 }
 
 LarkString NetConnectDialog::GetText()

@@ -51,6 +51,7 @@ public:
     virtual void OnProfileDialogClosed(bool confirmed);
 
     LarkString GetText() override;
+    void AddedToManager(WidgetManager* manager) override;
     void ButtonDepress(int id) override;
     void Update() override;
     void Draw(Graphics* g) override;
