@@ -1,5 +1,6 @@
 #include "net/NetVOIPOpus.h"
 
+#include "dialogs/OptionsDialog.h"
 #include "net/VoiceTestSource.h"
 #include "sound/SoundManager.h"
 #include "streams/DataReader.h"
@@ -266,6 +267,31 @@ TEST(NetVOIP, VolumeZeroStopsBothWays)
     chat.FeedLoud(kPacketPCM / 2);
     chat.mVoice->Update();
     EXPECT_EQ(chat.mLog.mPackets.size(), 1u);
+}
+
+TEST(NetVOIP, TheOptionsDialogSeesTheRunningChat)
+{
+    NetVOIP::InstallOptionsHooks(nullptr);
+    const OptionsDialog::VoiceChatHooks& hooks = OptionsDialog::sVoice;
+    EXPECT_FALSE(hooks.mExists());
+    const std::vector<uint8_t> packet = MakePacket(1);
+    {
+        Chat chat;
+        EXPECT_TRUE(hooks.mExists());
+        hooks.mSetVolume(0.4f);
+        EXPECT_FLOAT_EQ(hooks.mGetVolume(), 0.4f);
+        chat.FeedLoud(kPacketPCM / 2);
+        chat.mVoice->Update();
+        EXPECT_NEAR(hooks.mLevel(1), 3000.0f / 32768.0f, 1e-6);
+        EXPECT_EQ(hooks.mLevel(0), 0.0f);
+        chat.Receive(packet);
+        EXPECT_GT(hooks.mLevel(0), 0.0f);
+        hooks.mSetMonitoring(true);
+        EXPECT_TRUE(chat.mVoice->IsMonitoring());
+        hooks.mPlayTestSound(0.5f); // no sound manager: nothing to play
+    }
+    EXPECT_FALSE(hooks.mExists());
+    OptionsDialog::sVoice = OptionsDialog::VoiceChatHooks();
 }
 
 TEST(NetVOIP, HostilePacketsAreSkippedWithoutHarm)
