@@ -367,23 +367,26 @@ void NetConnectDialog::OnDialogButton(int dialogId, int buttonId)
     if (buttonId == kFirstButtonId && mApp != nullptr)
     {
         auto* stun = dynamic_cast<NetStunDialog*>(mApp->GetDialog(kStunDialogId));
-        const std::string server = stun != nullptr ? stun->GetServerText() : std::string();
-        if (!server.empty())
-        {
-            mPublicFound = false;
-            mStunShown = false;
-            if (mNetProfiles != nullptr)
-                mNetProfiles->SetStunServer(server);
-            mSource->StartStun(server, true);
-            if (mStunButton->mVisible)
-            {
-                mStunButton->SetVisible(false);
-                mCopyPublicButton->SetVisible(true);
-            }
-        }
+        ChooseStunServer(stun != nullptr ? stun->GetServerText() : std::string());
     }
     if (mApp != nullptr)
         mApp->KillDialog(kStunDialogId);
+}
+
+void NetConnectDialog::ChooseStunServer(const std::string& server)
+{
+    if (server.empty())
+        return;
+    mPublicFound = false;
+    mStunShown = false;
+    if (mNetProfiles != nullptr)
+        mNetProfiles->SetStunServer(server);
+    mSource->StartStun(server, true);
+    if (mStunButton->mVisible)
+    {
+        mStunButton->SetVisible(false);
+        mCopyPublicButton->SetVisible(true);
+    }
 }
 
 void NetConnectDialog::FillCombo()

@@ -73,6 +73,9 @@ public:
     NetProfile* GetSelectedProfile() const { return mSelectedProfile.Get(); }
     ComboBox* GetCombo() const { return mProfileCombo; }
     void OpenStunDialog();
+    // Dialog 29's OK with its text: a new server asked at once; empty
+    // changes nothing.
+    void ChooseStunServer(const std::string& server);
 
 private:
     void ShowAddresses();

@@ -5,12 +5,18 @@
 #include "net/NetAddressSource.h"
 #include "net/NetConnectDialog.h"
 #include "net/NetDisconnectDialog.h"
+#include "net/NetProfile.h"
+#include "net/NetProfileMgr.h"
 #include "net/NetStunDialog.h"
 
 #include "common/LocStrings.h"
 #include "parse/Localizer.h"
 #include "progress/BulwarkProfile.h"
+#include "tests/support/TraceApp.h"
+#include "widgets/ComboBox.h"
 #include "widgets/DialogButton.h"
+#include "widgets/EditWidget.h"
+#include "widgets/PopupList.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +153,48 @@ TEST_F(NetDialogsTest, ConnectDialogFollowsTheStunQuery)
     otherPort.mSource->mStun = Address("203.0.113.7:40001");
     otherPort.Updates(1);
     EXPECT_EQ(otherPort.mDialog->GetPublicText().ToUTF8(), "203.0.113.7:40001");
+}
+
+TEST_F(NetDialogsTest, ChosenStunServerIsAskedAtOnceAndAnEmptyChoiceChangesNothing)
+{
+    ConnectBench bench;
+    bench.mSource->mRunning = false;
+    bench.Updates(1);
+    ASSERT_TRUE(bench.mDialog->IsStunButtonShown());
+    bench.mDialog->ChooseStunServer("");
+    EXPECT_TRUE(bench.mSource->mStarts.empty());
+    EXPECT_TRUE(bench.mDialog->IsStunButtonShown());
+
+    bench.mDialog->ChooseStunServer("127.0.0.1:3478");
+    EXPECT_EQ(bench.mSource->mStarts, (std::vector<std::string>{"127.0.0.1:3478 forced"}));
+    EXPECT_FALSE(bench.mDialog->IsStunButtonShown());
+    EXPECT_TRUE(bench.mDialog->IsCopyPublicShown());
+    bench.Updates(1);
+    EXPECT_EQ(bench.mDialog->GetPublicText(), GetLocString(52)) << "the new query runs";
+    bench.mSource->mRunning = false;
+    bench.mSource->mStun = Address("198.51.100.4:35110");
+    bench.Updates(1);
+    EXPECT_EQ(bench.mDialog->GetPublicText().ToUTF8(), "198.51.100.4");
+}
+
+TEST_F(NetDialogsTest, RememberedAddressesFillTheComboAndTypingOneSelectsIt)
+{
+    TraceApp app; // the profiles' owner; nothing is saved here
+    RefPtr<NetProfileMgr> profiles = new NetProfileMgr(&app);
+    profiles->AddAddressProfile(LarkString("example.org:4000"));
+    profiles->AddAddressProfile(LarkString("10.0.0.2:35110"))->SetOpponentLabel(LarkString("Bob"));
+    NetConnectDialog dialog(nullptr, std::make_unique<ScriptedSource>(), profiles.Get());
+    EXPECT_EQ(dialog.GetText().ToUTF8(), "10.0.0.2") << "the current profile, without the duel port";
+    ASSERT_NE(dialog.GetSelectedProfile(), nullptr);
+    EXPECT_EQ(dialog.GetSelectedProfile()->mLabel.ToUTF8(), "Bob");
+
+    dialog.GetCombo()->mEdit->SetText(LarkString("example.org:40"), false, false);
+    dialog.OnAddressTextChanged();
+    EXPECT_EQ(dialog.GetSelectedProfile(), nullptr);
+    dialog.GetCombo()->mEdit->SetText(LarkString("example.org:4000"), false, false);
+    dialog.OnAddressTextChanged();
+    ASSERT_NE(dialog.GetSelectedProfile(), nullptr);
+    EXPECT_EQ(dialog.GetSelectedProfile()->mName.ToUTF8(), "example.org:4000");
 }
 
 TEST_F(NetDialogsTest, StunDialogOffersElevenServersAndTrimsTheTypedOne)
