@@ -180,7 +180,9 @@ void MyApp::ShowMapScreen(bool direct, bool skipChecks)
             ShowStoryScreen(rankUp, 0);
             return;
         }
-        if (player->GetCurrentLevel() == 0 && player->GetLevelsReached() == 0)
+        // A taken rank-up leaves the current level not set: the opening
+        // story's end brings a player who has had the tutorial to the map.
+        if (player->GetStoredCurrentLevel() == 0 && player->GetLevelsReached() == 0)
         {
             if (!StartTutorial(0, false))
                 StartMission(0);

@@ -242,7 +242,8 @@ void Board::PlayDemoReplay(char key)
     std::string file;
     if (!DemoReplayFile(GetAppDataDir(), entry.mPath, file))
         return; // a path that leaves "replays/" is never read
-    LoadGame(file);
+    // The loader takes names inside "replays/" and adds the extension itself.
+    LoadGame(entry.mPath);
     if (entry.mTime >= 1)
     {
         tools.mDemoSoundOff = true;
