@@ -55,7 +55,7 @@ NetConnectionRUDP* AsRUDP(NetConnection* connection)
 
 NetMgr::NetMgr(MyApp* app) : mApp(app)
 {
-    NetVOIP::InstallOptionsHooks(app != nullptr ? app->mSoundManager : nullptr);
+    NetVOIP::InstallOptionsHooks();
 }
 
 NetMgr::~NetMgr()

@@ -115,7 +115,7 @@ void NetVOIP::WriteVolumeSetting(LarkAppBase* app)
         app->RegistryWriteInteger(kVolumeSetting, int(std::trunc(double(sVolume) * kVolumeScale)));
 }
 
-void NetVOIP::InstallOptionsHooks(SoundManager* sounds)
+void NetVOIP::InstallOptionsHooks()
 {
     OptionsDialog::VoiceChatHooks& hooks = OptionsDialog::sVoice;
     hooks.mExists = [] { return sCurrent != nullptr; };
@@ -126,7 +126,9 @@ void NetVOIP::InstallOptionsHooks(SoundManager* sounds)
         if (sCurrent != nullptr)
             sCurrent->SetMonitoring(on);
     };
-    hooks.mPlayTestSound = [sounds](float volume) {
+    hooks.mPlayTestSound = [](float volume) {
+        // The application's sound manager at the time (it outlives no run).
+        SoundManager* sounds = gLarkApp != nullptr ? gLarkApp->mSoundManager : nullptr;
         SoundInstance* sound = sounds != nullptr ? sounds->GetSoundInstance(SOUND_NETCHAT) : nullptr;
         if (sound == nullptr)
             return;

@@ -72,8 +72,9 @@ public:
     static void WriteVolumeSetting(LarkAppBase* app);
     static NetVOIP* GetCurrent() { return sCurrent; }
     // Gives the options dialog its voice slider, meters and test sound
-    // (shown while a chat exists); sounds plays the test sound.
-    static void InstallOptionsHooks(SoundManager* sounds);
+    // (shown while a chat exists); the application's sound manager plays
+    // the test sound.
+    static void InstallOptionsHooks();
 
 protected:
     // Frees the three buffers (the microphone went off).

@@ -271,7 +271,7 @@ TEST(NetVOIP, VolumeZeroStopsBothWays)
 
 TEST(NetVOIP, TheOptionsDialogSeesTheRunningChat)
 {
-    NetVOIP::InstallOptionsHooks(nullptr);
+    NetVOIP::InstallOptionsHooks();
     const OptionsDialog::VoiceChatHooks& hooks = OptionsDialog::sVoice;
     EXPECT_FALSE(hooks.mExists());
     const std::vector<uint8_t> packet = MakePacket(1);
@@ -288,7 +288,7 @@ TEST(NetVOIP, TheOptionsDialogSeesTheRunningChat)
         EXPECT_GT(hooks.mLevel(0), 0.0f);
         hooks.mSetMonitoring(true);
         EXPECT_TRUE(chat.mVoice->IsMonitoring());
-        hooks.mPlayTestSound(0.5f); // no sound manager: nothing to play
+        hooks.mPlayTestSound(0.5f); // no application: nothing to play
     }
     EXPECT_FALSE(hooks.mExists());
     OptionsDialog::sVoice = OptionsDialog::VoiceChatHooks();
