@@ -1,6 +1,7 @@
 #pragma once
 #include "common/PowerupBits.h"
 #include "common/SoundMgr.h"
+#include "net/NetVOIP.h"
 #include "core/RefPtr.h"
 #include "text/LarkString.h"
 #include "widgets/DialogListener.h"
@@ -24,6 +25,7 @@ class NetDuelLink;
 class NetMsg;
 class NetProfileMgr;
 struct ReplayEvent;
+class VoiceCapture;
 
 // One networked duel session, from the choice of a network duel to the end
 // of the game: it makes the reliable-UDP connection, asks for the other
@@ -40,7 +42,7 @@ struct ReplayEvent;
 // catch of std::exception and dropped, with a log line naming the peer,
 // when it is malformed; hello, hello reply and power-up fields are clamped
 // before use; a level state that cannot be read whole ends the session.
-class NetMgr : public DialogListener
+class NetMgr : public DialogListener, public NetVOIPListener
 {
 public:
     // Dialog ids of the session.
@@ -92,6 +94,8 @@ public:
     // The board's mode when it is the networked duel, else null.
     virtual NetDuelLink* GetNetDuelLogic();
     static int GetDefaultPort() { return kDefaultPort; }
+    // The session's reliable-UDP connection; null without one.
+    NetConnectionRUDP* GetRUDPConnection() const;
     // The UDP port this machine's connection is bound to; 0 without one.
     int GetLocalPort() const;
     bool HasReceivedHello() const { return mHelloReceived; }
@@ -144,7 +148,13 @@ public:
     // ---- Chat, voice, post-game (NetMgr.cpp)
     bool HandleKey(int keyCode, int character, bool down);
     const std::vector<LarkString>& GetChatLines() const { return mChatLines; }
-    void OnVoiceData(const uint8_t* bytes, int length);
+    // Makes and starts the voice chat once per game; none when it does
+    // not start (no capture device: the duel goes on without voice).
+    void CreateVoiceChat();
+    void DeleteVoiceChat();
+    bool HasVoiceChat() const { return mVoice != nullptr; }
+    NetVOIP* GetVoiceChat() const { return mVoice.get(); }
+    void OnVoiceData(const uint8_t* bytes, int length) override;
     virtual void PlayAlert(int soundId, int volume);
     void AskRematch();
     void ClosePostGameDialogs();
@@ -159,6 +169,9 @@ protected:
     // This machine's tie-break for the next hello: milliseconds since the
     // start plus the next value of the global random generator.
     virtual int32_t MakeTieBreak();
+    // Where the voice chat takes the player's voice from: the capture
+    // device, or the test tone when GLIMMER_VOICE_TONE is set.
+    virtual std::unique_ptr<VoiceCapture> CreateVoiceCapture();
 
     NetConnection* GetConnection() const { return mConnection.Get(); }
     // Text naming the peer in log lines.
@@ -170,6 +183,8 @@ private:
     // The session ends because of what the peer sent; shown as a lost
     // connection while playing.
     void DropSession(const char* why);
+    // Dialog 21, which keeps itself on top.
+    void ShowLostNotice();
     // A one-button dialog answered to this manager; footer text 0 unless given.
     void ShowNotice(int id, const LarkString& header, const LarkString& message, int footer = 0);
     void SendFirstLevelIfDue();
@@ -219,6 +234,7 @@ private:
     bool mFirstLevelSent = false;
     RefPtr<BulwarkProfile> mSpareProfiles[2];
     std::vector<LarkString> mChatLines;
+    std::unique_ptr<NetVOIP> mVoice;
 };
 
 }

@@ -272,7 +272,10 @@ void NetMgr::DispatchMsg(int type, DataReader& in, NetMsg& msg)
     case kDuelMsgPlayerStatus: OnPlayerStatus(in); break;
     case kDuelMsgReplayEvent: OnReplayEvent(in); break;
     case kDuelMsgRematch: OnRematch(in); break;
-    case kDuelMsgVoice: break; // no voice chat runs: dropped
+    case kDuelMsgVoice:
+        if (mVoice)
+            mVoice->ReceivePacket(in);
+        break;
     default: break;            // unknown types are ignored
     }
 }
