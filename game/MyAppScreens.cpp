@@ -3,6 +3,7 @@
 #include "MyApp.h"
 
 #include "common/LocStrings.h"
+#include "levels/LevelInstance.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
 #include "net/NetMgr.h"
@@ -12,6 +13,7 @@
 #include "play/RelaxSetup.h"
 #include "play/DuelLogic.h"
 #include "play/TutorialLogic.h"
+#include "shell/LevelScreen.h"
 #include "shell/MainMenu.h"
 #include "shell/MapScreen.h"
 #include "progress/BulwarkProfile.h"
@@ -300,6 +302,17 @@ void MyApp::ShowLevelScreen(const std::string& name, int mode)
         mPendingName = name;
         mPendingLevelMode = mode;
     }
+    else if (mBoard != nullptr)
+    {
+        // From a game: its level is selected and back plays it again.
+        Board* board = static_cast<Board*>(mBoard);
+        mPendingName = board->GetLevelName();
+        // A level loaded by its file (relax, duel) names it by its path.
+        LevelInstance* level = board->GetLogic() != nullptr ? board->GetLogic()->GetLevel() : nullptr;
+        if (mPendingName.empty() && level != nullptr)
+            mPendingName = level->GetFilePath();
+        mPendingLevelMode = board->GetGameMode();
+    }
     StartTransition(&MyApp::ShowLevelScreenNow, 2, true);
 }
 
@@ -337,7 +350,14 @@ void MyApp::ShowMapScreenNow()
     PlaceScreen(&mMapScreen, new MapScreen(this, direct));
 }
 
-void MyApp::ShowLevelScreenNow() {}
+void MyApp::ShowLevelScreenNow()
+{
+    const std::string name = mPendingName;
+    const int mode = mPendingLevelMode;
+    RemoveAllScreens();
+    PlaceScreen(&mLevelScreen, new LevelScreen(this, name, mode));
+}
+
 void MyApp::ShowStoryScreenNow()
 {
     RemoveAllScreens();

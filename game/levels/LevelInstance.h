@@ -123,6 +123,10 @@ public:
     void SyncPlayState(DataSync& sync);
     // The same with the network flag raised: the path travels too.
     void SyncNetState(DataSync& sync);
+    // Takes over the objects, the paddle, the layers and the play state of
+    // other (a level read whole into a fresh instance), which gets this
+    // level's old objects; the level editor's undo.
+    void AdoptContentOf(LevelInstance& other);
 
     // ---- The level file (LevelInstanceFile.cpp)
     void SyncLevelStream(DataSync& sync);
@@ -246,7 +250,6 @@ private:
     bool IsPhysicsRunning() const;
     void RemoveFromList(std::vector<RefPtr<PhysObj>>& list, PhysObj* obj);
     void SyncPlayFields(DataSync& sync);
-    void AdoptContentOf(LevelInstance& other);
     void SyncLegacyStream(DataSync& sync);
     void SyncObjectList(DataSync& sync);
     void RegisterLoadedObjects();

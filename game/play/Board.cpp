@@ -98,6 +98,8 @@ Board::~Board()
 {
     if (gAppBoard == this)
         gAppBoard = nullptr;
+    if (mEditor != nullptr && mEditor->mManager != nullptr)
+        mEditor->mManager->RemoveWidget(mEditor);
     delete mEditor;
     for (Widget*& kept : mKeptDialogs)
     {

@@ -203,6 +203,10 @@ public:
     void StartGame(GameLogic* logic);
 
     // ---- Previews and thumbnails.
+    // A relax game of the level built for a live preview (loaded, never
+    // started) and installed; the preview animates when the level has
+    // moving objects.
+    void StartRelaxPreview(LevelInfo* level);
     // One update of the previewed game, with the images of a 256-wide
     // preview.
     void UpdatePreview();

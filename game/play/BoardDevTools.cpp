@@ -4,6 +4,7 @@
 
 #include "MyApp.h"
 #include "common/GameHelpers.h"
+#include "editor/LevelEditor.h"
 #include "effects/TextParticle.h"
 #include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
@@ -16,7 +17,6 @@
 #include "play/ReplayControl.h"
 #include "play/ReplayDemoParser.h"
 #include "progress/BulwarkProfile.h"
-#include "standins/LevelEditorStandIn.h"
 
 #include "ParticleSystem.h"
 #include "app/LarkAppBase.h"
@@ -279,16 +279,17 @@ int Board::DemoFastForwardSteps()
 
 void Board::OpenLevelEditor(bool useWorkingFile)
 {
-    if (mEditor != nullptr)
+    // Made on the first opening and kept with the board, so that its
+    // settings last from one opening to the next.
+    if (mEditor == nullptr)
+        mEditor = new LevelEditor(this);
+    auto* editor = static_cast<LevelEditor*>(mEditor);
+    if (editor->mManager != nullptr)
         return;
-    std::string name =
-        useWorkingFile
-            ? LevelEditorStandIn::GetEditLevelPath()
-            : (mLogic && mLogic->GetLevel() != nullptr ? mLogic->GetLevel()->GetFilePath() : std::string());
-    if (!name.empty())
-        LoadLevel(name, false);
-    auto* editor = new LevelEditorStandIn(this);
-    mEditor = editor;
+    const std::string current =
+        mLogic && mLogic->GetLevel() != nullptr ? mLogic->GetLevel()->GetFilePath() : std::string();
+    const std::string name = useWorkingFile || current.empty() ? editor->GetEditLevelPath() : current;
+    LoadLevel(name, false);
     editor->Resize(mX, mY, mWidth, mHeight);
     if (mManager != nullptr)
     {
@@ -300,17 +301,13 @@ void Board::OpenLevelEditor(bool useWorkingFile)
     SetVisible(false);
 }
 
+// The editor's own closing (LevelEditor::CloseEditor) saves its work first
+// and then calls this; the editor stays with the board.
 void Board::CloseLevelEditor()
 {
-    if (mEditor == nullptr)
+    if (mEditor == nullptr || mEditor->mManager == nullptr)
         return;
-    if (mManager != nullptr)
-        mManager->RemoveWidget(mEditor);
-    if (LarkAppBase* app = GetAppBase())
-        app->SafeDeleteWidget(mEditor);
-    else
-        delete mEditor;
-    mEditor = nullptr;
+    mEditor->mManager->RemoveWidget(mEditor);
     SetVisible(true);
     SetPaused(false, false);
     if (mManager != nullptr)

@@ -45,6 +45,16 @@ Matrix3 ScaleAndMove(float scaleX, float scaleY, float x, float y)
 
 }
 
+void Board::StartRelaxPreview(LevelInfo* level)
+{
+    RefPtr<RelaxLogic> preview(new RelaxLogic(this));
+    preview->LoadPreviewLevel(level);
+    mPreviewAnimated = preview->HasAnimatedPreview();
+    // The previous preview goes with it: this board never updates.
+    SetLogic(preview.Get());
+    mRetiredLogic = nullptr;
+}
+
 void Board::UpdatePreview()
 {
     AutoResImageSwap swap(true, kDefaultPreviewWidth);

@@ -352,6 +352,23 @@ void DrawIcon(Graphics& g, const Cell& c)
         g.FillRect(int(cx) - s / 3, int(cy) - s, std::max(1, 2 * s / 3), 2 * s);
 }
 
+// A hover glow round a button: a warm rim that fades towards a clear
+// middle, so that it can be stretched round a picture and added to it.
+void DrawGlow(Graphics& g, const Cell& c)
+{
+    const int band = std::max(2, std::min(c.mW, c.mH) / 4);
+    for (int y = 0; y < c.mH; ++y)
+        for (int x = 0; x < c.mW; ++x)
+        {
+            const int edge = std::min(std::min(x, c.mW - 1 - x), std::min(y, c.mH - 1 - y));
+            if (edge >= band)
+                continue;
+            const double t = 1.0 - double(edge) / band;
+            g.SetColor(Color(255, 236, 160, int(std::lround(255 * t * t))));
+            g.FillRect(c.mX + x, c.mY + y, 1, 1);
+        }
+}
+
 void DrawMedal(Graphics& g, const Cell& c)
 {
     const Color base = MaterialColor(c);
@@ -525,6 +542,8 @@ void DrawCell(Graphics& g, const std::string& style, const Cell& c)
         DrawArrow(g, c);
     else if (style == "medal")
         DrawMedal(g, c);
+    else if (style == "glow")
+        DrawGlow(g, c);
     else if (style == "tile")
         DrawTile(g, c);
     else if (style == "logo")
