@@ -11,6 +11,8 @@
 #include "levels/LevelInfo.h"
 #include "levels/LevelParser.h"
 #include "net/DuelMessages.h"
+#include "objects/WaterBall.h"
+#include "streams/DataSync.h"
 #include "net/NetChatOverlay.h"
 #include "net/NetMgr.h"
 #include "net/NextShotDialog.h"
@@ -75,6 +77,33 @@ bool NetDuelLogic::IsAcceptableLevelPath(const std::string& path, LevelParser* l
     const std::string name = path.substr(kFolder.size());
     return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
            name.find("..") == std::string::npos && name.find(':') == std::string::npos;
+}
+
+uint64_t NetDuelLogic::HashLevelState(LevelInstance* level)
+{
+    if (level == nullptr)
+        return 0;
+    std::vector<std::pair<WaterBall*, int>> facings;
+    for (const RefPtr<PhysObj>& obj : level->GetObjects())
+        if (auto* orb = dynamic_cast<WaterBall*>(obj.Get()))
+        {
+            facings.emplace_back(orb, orb->GetFacing());
+            orb->SetFacing(0);
+        }
+    DataSync sync;
+    sync.SetWriterMemory(1024);
+    level->SyncPlayState(sync);
+    for (const auto& [orb, facing] : facings)
+        orb->SetFacing(facing);
+    // FNV-1a.
+    uint64_t hash = 14695981039346656037ull;
+    const DataWriter* writer = sync.GetWriter();
+    for (size_t i = 0; i < writer->GetLength(); ++i)
+    {
+        hash ^= writer->GetData()[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
 }
 
 // ---- Questions

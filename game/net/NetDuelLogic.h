@@ -3,6 +3,7 @@
 #include "play/DuelLogic.h"
 #include "play/ReplayEvent.h"
 
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -46,6 +47,11 @@ public:
     // Whether a level file name from the other machine may be loaded here:
     // a level of the local list, or a bare file name under "levels/".
     static bool IsAcceptableLevelPath(const std::string& path, LevelParser* levels);
+    // A 64-bit digest of the level's play state, which both machines must
+    // agree on after every shot. The direction an orb's idle face looks to
+    // is left out: it follows a look animation that is no part of the
+    // level's state, so the two machines may show it differently.
+    static uint64_t HashLevelState(LevelInstance* level);
 
     // ---- Session manager's calls
     bool IsLocalTurn() const;
