@@ -51,6 +51,7 @@ public:
     {
         ByteList bytes(msg.GetData(), msg.GetData() + msg.GetLength());
         mSentTypes.push_back(bytes.empty() ? -1 : bytes[0]);
+        mSent.push_back(bytes);
         if (mPeer != nullptr)
             mPeer->mInFlight.push_back({mPeer->mDelay, std::move(bytes)});
     }
@@ -75,6 +76,7 @@ public:
     int mDelay = 0;
     std::deque<std::pair<int, ByteList>> mInFlight;
     std::vector<int> mSentTypes;
+    std::vector<ByteList> mSent;
 };
 
 class PairNetMgr : public NetMgr
@@ -288,6 +290,14 @@ struct DuelPair
                 return true;
         }
         return false;
+    }
+
+    // A confirms its shot; B hears the game state and stands at the start
+    // of the turn as the watcher, its next-shot dialog still open.
+    void OpenTurnOnA()
+    {
+        mDuelA->DialogButtonDepress(DuelLogic::kNextShotDialog, 1000);
+        Pump();
     }
 
     std::map<int, uint64_t> mShooterHashes;
