@@ -560,6 +560,11 @@ void NetDuelLogic::DialogButtonDepress(int dialogId, int buttonId)
             mNetMgr->AskRematch();
         return;
     }
+    // Only the shooter starts the shot, and only when the dialog's button
+    // is enabled (the game pad presses it without looking).
+    if (dialogId == kNextShotDialog && mNetMgr != nullptr &&
+        (!IsLocalTurn() || !(mNetMgr->IsTurnOpen() || mNetMgr->AreBothPlayersReady())))
+        return;
     DuelLogic::DialogButtonDepress(dialogId, buttonId);
 }
 
