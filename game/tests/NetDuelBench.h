@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,12 +85,19 @@ class PairNetMgr : public NetMgr
 public:
     PairNetMgr(MyApp* app, int32_t tieBreak) : NetMgr(app), mTieBreakValue(tieBreak) {}
     NetDuelLink* GetNetDuelLogic() override { return mDuel; }
-    NetConnection* CreateConnection() override { return mPipe.Get(); }
+    NetConnection* CreateConnection() override
+    {
+        if (mMakeConnection)
+            return mMakeConnection();
+        return mPipe.Get();
+    }
     int32_t MakeTieBreak() override { return mTieBreakValue; }
     void PlayAlert(int, int) override {}
 
     NetDuelLogic* mDuel = nullptr;
     RefPtr<PipeConnection> mPipe{new PipeConnection()};
+    // Another connection than the pipe (reliable UDP through a relay).
+    std::function<NetConnection*()> mMakeConnection;
     int32_t mTieBreakValue;
 };
 
@@ -160,6 +168,12 @@ struct DuelPair
     RefPtr<BulwarkProfile> mPlayers[2];
     std::string mLevel;
     std::unique_ptr<WorkingFolder> mResources;
+    // Hooks of a pair on other connections: before each pump, once a
+    // manager's connection is made, and the address each side types.
+    std::function<void()> mOnPump;
+    std::function<void(PairNetMgr&)> mBeforeConnect;
+    std::function<std::string(PairNetMgr&)> mTypedAddress;
+    int mExtraPumps = 0;
 
     explicit DuelPair(int delay = 0)
     {
@@ -201,9 +215,11 @@ struct DuelPair
     void Address(PairNetMgr& net)
     {
         net.StartNetDuel();
+        if (mBeforeConnect)
+            mBeforeConnect(net);
         auto* dialog = dynamic_cast<SimpleInputDialog*>(mBench.mApp.GetDialog(19));
         ASSERT_NE(dialog, nullptr);
-        dialog->SetEditText(LarkString("127.0.0.1"));
+        dialog->SetEditText(LarkString(mTypedAddress ? mTypedAddress(net) : std::string("127.0.0.1")));
         net.DialogButtonDepress(19, 1000);
         ASSERT_TRUE(net.IsConnected());
     }
@@ -217,15 +233,18 @@ struct DuelPair
         mDuelB = new NetDuelLogic(nullptr, &mB);
         mA.mDuel = mDuelA.Get();
         mB.mDuel = mDuelB.Get();
-        for (int i = 0; i < 4 + 2 * mA.mPipe->mDelay; ++i)
+        for (int i = 0; i < 1000 && !(mA.GetRemoteIndex() == 1 && mB.HasReceivedHello()); ++i)
             Pump();
         ASSERT_EQ(mA.GetRemoteIndex(), 1) << "the larger tie-break is player 0";
         ASSERT_EQ(mB.GetRemoteIndex(), 0);
         mDuelA->SetLevelName(mLevel);
         mDuelA->BeginPlay();
         mDuelB->BeginPlay();
-        for (int i = 0; i < 5 + 2 * mA.mPipe->mDelay; ++i)
+        for (int i = 0; i < 1000 && (mDuelB->GetLevel() == nullptr || mDuelB->GetLevel()->GetFilePath().empty());
+             ++i)
             Pump();
+        for (int i = 0; i < 2 * mA.mPipe->mDelay + 2 + mExtraPumps; ++i)
+            Pump(); // the ready reports
         ASSERT_NE(mDuelA->GetLevel(), nullptr);
         ASSERT_EQ(mDuelA->GetLevel()->GetFilePath(), mLevel) << "player 0 loads the level";
         ASSERT_NE(mDuelB->GetLevel(), nullptr);
@@ -233,6 +252,8 @@ struct DuelPair
     }
     void Pump()
     {
+        if (mOnPump)
+            mOnPump();
         mA.Update();
         mB.Update();
     }
@@ -271,6 +292,9 @@ struct DuelPair
         NetDuelLogic& watcher = Watcher();
         mShooterHashes.clear();
         mFirstMismatch = -1;
+        // The button is enabled once both players have reported ready.
+        for (int i = 0; i < 1000 && !(mA.AreBothPlayersReady() && mB.AreBothPlayersReady()); ++i)
+            Pump();
         shooter.DialogButtonDepress(DuelLogic::kNextShotDialog, 1000);
         shooter.ApplyReplayEvent(ReplayEvent::InitTargetAngle(angle));
         bool watcherStarted = false;
