@@ -138,29 +138,17 @@ PowerupDialog::PowerupDialog(Board* board)
 PowerupDialog::~PowerupDialog()
 {
     for (DialogButton*& button : mModeButtons)
-        DeleteChild(reinterpret_cast<Widget*&>(button));
+        DeleteChild(button);
     for (ComboBox*& chooser : mChoosers)
-        DeleteChild(reinterpret_cast<Widget*&>(chooser));
+        DeleteChild(chooser);
     for (PowerupWidget*& row : mRows)
-        DeleteChild(reinterpret_cast<Widget*&>(row));
-    DeleteChild(reinterpret_cast<Widget*&>(mOkButton));
-    DeleteChild(reinterpret_cast<Widget*&>(mExtraButton));
-    DeleteChild(reinterpret_cast<Widget*&>(mViewButton));
-    for (ButtonWidget* button : mThumbnailButtons)
-    {
-        RemoveWidget(button);
-        delete button;
-    }
+        DeleteChild(row);
+    DeleteChild(mOkButton);
+    DeleteChild(mExtraButton);
+    DeleteChild(mViewButton);
+    for (ButtonWidget*& button : mThumbnailButtons)
+        DeleteChild(button);
     mThumbnailButtons.clear();
-}
-
-void PowerupDialog::DeleteChild(Widget*& widget)
-{
-    if (widget == nullptr)
-        return;
-    RemoveWidget(widget);
-    delete widget;
-    widget = nullptr;
 }
 
 int PowerupDialog::GetChallengeNumber() const

@@ -152,7 +152,16 @@ private:
     void UpdateReadyLabel();
     void UpdateGamePad();
     void DrawRecord(Graphics* g);
-    void DeleteChild(Widget*& widget);
+    // Removes a child and deletes it; the holder is cleared.
+    template <class T>
+    void DeleteChild(T*& widget)
+    {
+        if (widget == nullptr)
+            return;
+        RemoveWidget(widget);
+        delete widget;
+        widget = nullptr;
+    }
     void CloseSelf();
     int GetChallengeNumber() const;
     // PowerupDialogDuel.cpp

@@ -111,7 +111,6 @@ void NetMgr::StartNetDuel()
 {
     Disconnect(true);
     GetNetDNS()->ClearCache();
-    PowerupDialog::ResetPowerupDialogCount();
     GetNetProfiles();
     mSessionState = 1;
     mConnection = CreateConnection();
@@ -274,6 +273,10 @@ void NetMgr::ResetSession()
     mTieBreak = 0;
     mHelloReceived = false;
     mFirstLevelSent = false;
+    // A peer's wish for the long silence time-out ends with its session.
+    mNoTimeOut = false;
+    // The power-up dialog's network hints start over with the next duel.
+    PowerupDialog::ResetPowerupDialogCount();
     mReady[0] = mReady[1] = false;
     mStatus[0] = mStatus[1] = 1;
 }
@@ -306,7 +309,9 @@ void NetMgr::Update()
         OnConnectionLost();
         return;
     }
-    RecvMessages();
+    // A session that ended takes no more of its peer's messages.
+    if (mSessionState != 0)
+        RecvMessages();
     SendFirstLevelIfDue();
 }
 

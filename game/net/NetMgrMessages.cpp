@@ -224,8 +224,9 @@ void NetMgr::RequeueHeldMsg()
 void NetMgr::RecvMessages()
 {
     mInReceiveLoop = true;
-    // A handler may drop the connection: it is looked up anew each round.
-    while (mConnection)
+    // A handler may drop the connection or end the session: both are
+    // looked at anew each round.
+    while (mConnection && mSessionState != 0)
     {
         RefPtr<NetMsg> msg = mConnection->GetMsg();
         if (!msg)

@@ -76,6 +76,9 @@ struct Seen
     int mShownOnHover = -2;
     int mFadeAfterLeaving = -1;
     bool mBackAfterLeaving = false;
+    int mRoundOnSecondHover = -1;
+    int mFadeOnSecondHover = -1;
+    int mRoundAfterSecondLeave = -1;
     bool mLevelStarted = false;
     bool mEndDialog = false;
     int mEndRows = 0;
@@ -98,6 +101,8 @@ TEST_F(ChallengeDialogsWindow, AChallengeShowsItsLevelsFadesOnHoverAndEndsWithTh
         kWaitDialog,
         kHover,
         kLeave,
+        kSecondHover,
+        kSecondLeave,
         kPressOk,
         kLose,
         kWaitEnd,
@@ -150,9 +155,11 @@ TEST_F(ChallengeDialogsWindow, AChallengeShowsItsLevelsFadesOnHoverAndEndsWithTh
                 seen.mShownOnHover = dialog->mShownThumbnail;
                 wait = 0;
             }
-            else if (seen.mFadedOut && ++wait == 30)
+            else if (seen.mFadedOut)
             {
                 // A few frames later the faded dialog is on the screen.
+                if (++wait < 30)
+                    return;
                 seen.mFadedShot = GrabShownWindow(a.Window(), 0, 0, 1024, 768);
                 GameTest::MovePointerTo(a.Window(), 1000, 20);
                 step = kLeave;
@@ -168,6 +175,36 @@ TEST_F(ChallengeDialogsWindow, AChallengeShowsItsLevelsFadesOnHoverAndEndsWithTh
                 return;
             seen.mFadeAfterLeaving = dialog->mPreview.GetFade();
             seen.mBackAfterLeaving = (dialog->mOkButton->mFlagsRemove & FlagDraw) == 0;
+            {
+                // The third level's icon, within the quick window.
+                const Rect& r = dialog->mThumbnails[2].mViewRect;
+                GameTest::MovePointerTo(a.Window(), dialog->mX + r.mX + r.mWidth / 2, dialog->mY + r.mY + r.mHeight / 2);
+            }
+            step = kSecondHover;
+            wait = 0;
+            return;
+        case kSecondHover:
+            if (dialog == nullptr || dialog->mShownThumbnail != 2)
+            {
+                if (++wait > 300)
+                    step = kPressOk;
+                return;
+            }
+            {
+                auto* mission = dynamic_cast<MissionLogic*>(static_cast<Board*>(a.mBoard)->GetLogic());
+                seen.mRoundOnSecondHover = mission != nullptr ? mission->GetCurrentRound() : -1;
+                seen.mFadeOnSecondHover = dialog->mPreview.GetFade();
+            }
+            GameTest::MovePointerTo(a.Window(), 1000, 20);
+            step = kSecondLeave;
+            return;
+        case kSecondLeave:
+            if (dialog == nullptr || dialog->mShownThumbnail != -1)
+                return;
+            {
+                auto* mission = dynamic_cast<MissionLogic*>(static_cast<Board*>(a.mBoard)->GetLogic());
+                seen.mRoundAfterSecondLeave = mission != nullptr ? mission->GetCurrentRound() : -1;
+            }
             step = kPressOk;
             wait = 0;
             return;
@@ -243,6 +280,12 @@ TEST_F(ChallengeDialogsWindow, AChallengeShowsItsLevelsFadesOnHoverAndEndsWithTh
     // Leaving a challenge preview brings the dialog back at once.
     EXPECT_EQ(seen.mFadeAfterLeaving, 0);
     EXPECT_TRUE(seen.mBackAfterLeaving);
+    // The third icon scrolls the board to the third round and, so soon
+    // after the first preview, hides the dialog at once; leaving goes back
+    // to the first round.
+    EXPECT_EQ(seen.mRoundOnSecondHover, 2);
+    EXPECT_EQ(seen.mFadeOnSecondHover, 20);
+    EXPECT_EQ(seen.mRoundAfterSecondLeave, 0);
     EXPECT_TRUE(seen.mLevelStarted);
     EXPECT_TRUE(seen.mEndDialog);
     EXPECT_GE(seen.mListed, 5u);

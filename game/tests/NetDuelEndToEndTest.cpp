@@ -7,8 +7,8 @@
 // when its duel board stands and when it shows the lost-connection notice.
 // The test waits for those reports, never for time: both boards stand with
 // one peer as player 0 and the other as player 1; then one peer is killed
-// and the other must show the notice (after the connection's 10 s of
-// silence, which is why this test takes some 40 s under the sanitizers).
+// and the other must show the notice (at once when loopback reports the
+// peer's port closed, else after the connection's 10 s of silence).
 #include "MyApp.h"
 
 #include "net/NetMgr.h"

@@ -138,7 +138,9 @@ TEST(NetMgr, AHelloOfAnotherProtocolOrVersionIsRefused)
         NetBench bench;
         bench.Connect();
         bench.Fake().Deliver(hello);
+        bench.Fake().Deliver({0x01, 0x02, 0x00, 'h', 'i'});
         bench.mNet.Update();
+        EXPECT_TRUE(bench.mNet.GetChatLines().empty()) << "the ended session reads no more";
         EXPECT_EQ(bench.DialogHeader(20), "s5");
         EXPECT_EQ(bench.DialogLines(20), "s63");
         EXPECT_EQ(bench.mApp.GetDialog(30), nullptr);
