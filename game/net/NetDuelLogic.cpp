@@ -629,7 +629,10 @@ int NetDuelLogic::GetUpdatesPerFrame()
 
 PlayerProfileLink* NetDuelLogic::GetLocalProfile() const
 {
-    return GetDefaultPlayerLink();
+    // The local player's duel profile is the application's current player.
+    const int local = mNetMgr != nullptr ? mNetMgr->GetLocalIndex() : 0;
+    PlayerProfileLink* link = mPlayerLinks[local & 1].get();
+    return link != nullptr ? link : GetDefaultPlayerLink();
 }
 
 bool NetDuelLogic::ShowsPausedText()
@@ -673,9 +676,11 @@ void StartNetDuelGame(Board* board, LevelInfo* level)
     if (board == nullptr)
         return;
     InstallRelaxModes(board->GetApp());
-    RefPtr<RelaxLogic> mode(new NetDuelLogic(board, nullptr));
+    RefPtr<NetDuelLogic> mode(new NetDuelLogic(board, nullptr));
     if (level != nullptr)
         mode->SetLevelName(level->GetFilePath());
+    else if (mode->GetNetMgr() != nullptr && mode->GetNetMgr()->GetRemoteIndex() == 1)
+        mode->UseLastLevelName(); // player 1 takes the level player 0 sends
     board->StartGame(mode.Get());
 }
 
