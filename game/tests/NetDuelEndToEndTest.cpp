@@ -124,7 +124,7 @@ public:
         MyApp::UpdateFrames();
         if (++mUpdates == kGiveUpUpdates)
         {
-            Report("gave up at step " + std::to_string(mStep));
+            Report("gave up at step " + std::to_string(mStep) + ": " + DuelState());
             PushQuit();
         }
         if (mUpdates - mLastInput < kPause || mTransition != nullptr)
@@ -211,6 +211,36 @@ private:
         mStep = kShooting;
     }
 
+    // What a peer that gave up was waiting for.
+    std::string DuelState()
+    {
+        std::string text = "dialogs";
+        for (Dialog* dialog : mDialogList)
+            text += " " + std::to_string(dialog->mId);
+        NetDuelLogic* duel = Duel();
+        if (duel == nullptr)
+            return text + ", no network duel";
+        text += ", current " + std::to_string(duel->GetCurrentPlayer()) + " local " +
+                std::to_string(mNetMgr->GetLocalIndex()) + " turn update " + std::to_string(duel->GetNetUpdate()) +
+                " remote " + std::to_string(duel->GetRemoteUpdate()) + " ready " +
+                std::to_string(mNetMgr->IsPlayerReady(0)) + std::to_string(mNetMgr->IsPlayerReady(1)) +
+                " turn open " + std::to_string(mNetMgr->IsTurnOpen()) + " shots " + std::to_string(mShotsSeen);
+        if (LevelInstance* level = duel->GetLevel())
+            text += " play state " + std::to_string(level->GetPlayState()) + " ready balls " +
+                    std::to_string(level->GetPaddle() != nullptr && level->GetPaddle()->HasBallsReady());
+        auto* board = static_cast<Board*>(mBoard);
+        text += " paused " + std::to_string(board != nullptr && board->IsPaused());
+        if (auto* choice = dynamic_cast<PowerupDialog*>(GetDialog(PowerupDialog::kDialogId)))
+            text += " choice ok " + std::to_string(choice->mOkButton != nullptr) +
+                    (choice->mOkButton != nullptr ? std::to_string(choice->mOkButton->mDisabled) : std::string()) +
+                    " animating " + std::to_string(choice->IsAnimatingCached()) + " transition " +
+                    std::to_string(mTransition != nullptr) + " top " +
+                    std::to_string(mDialogList.empty() ? -1 : mDialogList.back()->mId);
+        if (auto* next = dynamic_cast<NextShotDialog*>(GetDialog(DuelLogic::kNextShotDialog)))
+            text += " next-shot button " + std::to_string(next->IsButtonShown()) + std::to_string(next->IsButtonEnabled());
+        return text;
+    }
+
     NetDuelLogic* Duel() const
     {
         auto* board = static_cast<Board*>(mBoard);
@@ -219,6 +249,10 @@ private:
     SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
     void Click(int x, int y)
     {
+        // Two windows share the display and only one has the input focus;
+        // buttons take clicks only in a focused application, as a player's
+        // click would give it the focus.
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, 0, 0, SDL_GetWindowID(Window()));
         GameTest::ClickAt(Window(), x, y);
         mLastInput = mUpdates;
     }
@@ -236,6 +270,14 @@ private:
         NetDuelLogic* duel = Duel();
         if (duel == nullptr || mNetMgr->GetSessionState() != 2)
             return;
+        if (!mPlaced)
+        {
+            // Side by side, so that the pointer over one window is over no
+            // other (the display has no window manager: the window under
+            // the pointer has the input focus).
+            SDL_SetWindowPosition(Window(), mName == "Ann" ? 0 : 896, 0);
+            mPlaced = true;
+        }
         if (duel->GetNetUpdate() > 0)
         {
             mTurnPlayer = duel->GetCurrentPlayer();
@@ -255,8 +297,9 @@ private:
         }
         if (auto* choice = dynamic_cast<PowerupDialog*>(GetDialog(PowerupDialog::kDialogId)))
         {
+            // Its button marks this player ready (a second press takes it back).
             if (choice->mOkButton != nullptr && mTransition == nullptr && !choice->IsAnimatingCached() &&
-                mUpdates - mLastInput > 60)
+                !mNetMgr->IsPlayerReady(mNetMgr->GetLocalIndex()) && mUpdates - mLastInput > 60)
                 ClickButton(choice->mOkButton);
             return;
         }
@@ -279,6 +322,7 @@ private:
         const int y = 384 + static_cast<int>(250.0 * std::sin(a));
         if (!mAimed)
         {
+            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, 0, 0, SDL_GetWindowID(Window()));
             GameTest::MovePointerTo(Window(), x, y);
             mLastInput = mUpdates;
             mAimed = true;
@@ -297,6 +341,7 @@ private:
     {
         if (mName == "Ann" && mChatTyped == 0 && mUpdates - mLastInput > 50)
         {
+            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, 0, 0, SDL_GetWindowID(Window()));
             PushKey(true, SDLK_RETURN, 0);
             PushKey(false, SDLK_RETURN, 0);
             mLastInput = mUpdates;
@@ -348,6 +393,7 @@ private:
     int mShotsSeen = 0;
     bool mAimed = false;
     int mChatTyped = 0;
+    bool mPlaced = false;
 };
 
 // One peer process: this program running NetDuelPeer.DISABLED_Play, its
