@@ -641,6 +641,16 @@ def story_seeds():
     }
 
 
+def mapcoords_seeds():
+    cities = b"".join(b'<Level x="%d" y="%d"/>\n' % (117 + i * 4, 142 + i * 3) for i in range(137))
+    return {
+        "cities.xml": b"<!-- city centres in mission order -->\n" + cities,
+        "past_the_last.xml": cities + b'<Level x="1" y="2"/>\n<Level x="3" y="4"></Level>\n',
+        "missing_y.xml": b'<Level x="5"/>\n',
+        "other_element.xml": b'<Level x="5" y="6"/>\n<City x="1" y="1"/>\n',
+    }
+
+
 def background_seeds():
     return {
         "settings.xml": b'<DefVals scroll="0.5"/>\n'
@@ -712,6 +722,16 @@ def savegame_seeds():
     }
 
 
+def demoreplays_seeds():
+    return {
+        "list.xml": b'<Replay path="first" time="0"/>\n<Replay path="sub/second" time="12"/>\n'
+                    b'<Replay path="third" time="2147483647"/>\n',
+        "escapes.xml": b'<Replay path="../outside" time="3"/><Replay path="/abs"/>'
+                       b'<Replay path="a\\b" time="-4"/><Replay path=""/>',
+        "bad.xml": b'<Replay path="x"><Other/></Replay><Stray/>',
+    }
+
+
 def netprofiles_seeds():
     """The network players' list "netusers.dat" of each manager version, as
     the game's own fixture script writes it, and damaged forms."""
@@ -773,6 +793,34 @@ def stun_seeds():
     }
 
 
+def rudp_seeds():
+    """Datagrams of a peer, each after its 16-bit length: a connect packet
+    that acknowledges the target's fixed initial sequence number, then data,
+    acks, an unreliable datagram or a close."""
+    own, peer = 0x01020304, 1000
+
+    def header(kind, seq, ack, bits, frame, echo=0):
+        return struct.pack("<BIIIBB", kind, seq, ack, bits, frame, echo)
+
+    def count(n):
+        return bytes([n]) if n < 255 else b"\xff" + struct.pack("<H", n)
+
+    def datagrams(*items):
+        return b"".join(struct.pack("<H", len(d)) + d for d in items)
+
+    connect = header(1, peer, own, 32, 1)
+    body = bytes(range(256)) * 3
+    first = header(3, peer, own, 0, 2) + count(600) + body[:509]
+    second = header(3, peer + 1, own, 0, 3) + body[509:600]
+    return {
+        "message": datagrams(connect, header(3, peer, own, 0, 2) + count(5) + b"hello"),
+        "split_out_of_order": datagrams(connect, second, first),
+        "unreliable": datagrams(connect, b"\x05voice"),
+        "acks_and_close": datagrams(connect, header(4, peer, own, 0b101, 2, 1),
+                                    header(2, peer, own, 0, 3)),
+    }
+
+
 def http_seeds():
     """Responses as a server sends them; the first byte sets the size of the
     pieces the target feeds."""
@@ -811,17 +859,20 @@ TARGETS = {
     "playerfiles": playerfiles_seeds,
     "sound": sound_seeds,
     "stun": stun_seeds,
+    "rudp": rudp_seeds,
     "http": http_seeds,
     "physobj": physobj_seeds,
     "gameobj": gameobj_seeds,
     "particles": particles_seeds,
     "level": level_seeds,
     "levellist": levellist_seeds,
+    "mapcoords": mapcoords_seeds,
     "background": background_seeds,
     "story": story_seeds,
     "gameprofile": gameprofile_seeds,
     "replayevent": replayevent_seeds,
     "savegame": savegame_seeds,
+    "demoreplays": demoreplays_seeds,
     "netprofiles": netprofiles_seeds,
     "duelmsg": duelmsg_seeds,
 }

@@ -7,7 +7,9 @@
 #include "common/ResourceIds.h"
 #include "common/ToolTipHelper.h"
 #include "dialogs/PowerupWidgetHooks.h"
+#include "dialogs/ReplayDialog.h"
 #include "dialogs/TrophyDialog.h"
+#include "effects/LevelUpParticle.h"
 #include "effects/ParticleEmitters.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
@@ -151,6 +153,7 @@ void MyApp::InstallGameHooks()
 {
     BackgroundMgr::sHooks.mPlayMusicTrack = [this](int track) { PlayMusicTrack(track, false); };
     BackgroundMgr::sHooks.mMusicChangePending = [this] { return mMusicDelay > 0; };
+    InstallLevelUpHooks();
     ToolTipHelper::sScreenTransitionRunning = [this] { return mTransition != nullptr; };
     ToolTipHelper::sHintDialogOnTop = [] { return IsTopDialog(42); };
     // A hint on top holds the tips back, but for the hint dialog's own few
@@ -166,6 +169,9 @@ void MyApp::InstallGameHooks()
     game.mGamePad = mGamePad.Get();
     game.mShowReplayHelp = [this](GameLogic*) { ShowReplayHelpDialog(); };
     gBoardShellHooks.mSuppressPowerupZoom = [this] { mPowerupDialogNoSlideOnce = true; };
+    gBoardShellHooks.mShowOptionsDialog = [this] { ShowOptionsDialog(); };
+    gBoardShellHooks.mShowReplayFileDialog = [this](bool save) { ShowReplayFileDialog(save); };
+    game.mMakeReplayDialog = [](Board* board) -> Dialog* { return new ReplayDialog(board); };
     InstallHintDialogHooks();
     InstallPowerupWidgetHooks(this);
     // The game modes read the current player's settings, power-ups and flags.
@@ -185,6 +191,7 @@ void MyApp::RemoveGameHooks()
     GameLogic::sHooks.mHasNewTrophies = nullptr;
     BackgroundMgr::sHooks.mPlayMusicTrack = nullptr;
     BackgroundMgr::sHooks.mMusicChangePending = nullptr;
+    RemoveLevelUpHooks();
     ToolTipHelper::sScreenTransitionRunning = nullptr;
     ToolTipHelper::sHintDialogOnTop = nullptr;
     ToolTipHelper::sTipsAllowed = nullptr;
@@ -198,6 +205,9 @@ void MyApp::RemoveGameHooks()
     game.mGamePad = nullptr;
     game.mShowReplayHelp = nullptr;
     gBoardShellHooks.mSuppressPowerupZoom = nullptr;
+    gBoardShellHooks.mShowOptionsDialog = nullptr;
+    gBoardShellHooks.mShowReplayFileDialog = nullptr;
+    game.mMakeReplayDialog = nullptr;
     RemoveCurrentPlayerLink(this);
     if (gPhysObjFactory == CreateGameObject)
         gPhysObjFactory = nullptr;

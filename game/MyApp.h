@@ -144,6 +144,12 @@ public:
     void StartNetDuel();
     // The help dialog (id 13), centred at y 80; on its keyboard page when asked.
     void ShowHelpDialog(bool keyboardPage);
+    // The options dialog (id 32) for the board's mode (-1 without a board),
+    // centred at y 128.
+    void ShowOptionsDialog();
+    // The replay file browser (id 37) for saving (true) or browsing, at
+    // y 80.
+    void ShowReplayFileDialog(bool save);
     // The help's replay page alone, for the first replay a player watches.
     void ShowReplayHelpDialog();
     // The audio set-up dialog (id 2); reachable only while it is supported.
@@ -185,6 +191,10 @@ public:
     bool ChooseResolution(int ignored, bool wantHighRes, bool checkNative, bool dryRun);
     void UpdateScreenScale();
     bool IsArtHighRes() const;
+    // The high-resolution art fits a window on this desktop.
+    bool CanUseHighResWindowed();
+    // The desktop is wider than 4:3, so full screen can keep proportions.
+    bool IsWideScreenAvailable();
     void OnOptionsDialogClosed(int button);
     void ApplyOptions();
 

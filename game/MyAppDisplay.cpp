@@ -91,6 +91,22 @@ bool MyApp::IsArtHighRes() const
     return GetDisplayMode() == 1;
 }
 
+bool MyApp::CanUseHighResWindowed()
+{
+    int w = 0;
+    int h = 0;
+    GetDesktopSize(w, h);
+    return IsLargeDisplay() || (w > kDesignWidth && h > kDesignHeight);
+}
+
+bool MyApp::IsWideScreenAvailable()
+{
+    int w = 0;
+    int h = 0;
+    GetDesktopSize(w, h);
+    return h > 0 && w * 3 > h * 4;
+}
+
 bool MyApp::ChooseResolution(int ignored, bool wantHighRes, bool checkNative, bool dryRun)
 {
     (void)ignored;

@@ -1,6 +1,8 @@
 // Screen switching behind transitions, the music tracks, the duel players
 // and the dialog helpers.
 #include "MyApp.h"
+#include "dialogs/OptionsDialog.h"
+#include "dialogs/ReplayFileDialog.h"
 
 #include "common/LocStrings.h"
 #include "levels/LevelInstance.h"
@@ -179,7 +181,9 @@ void MyApp::ShowMapScreen(bool direct, bool skipChecks)
             ShowStoryScreen(rankUp, 0);
             return;
         }
-        if (player->GetCurrentLevel() == 0 && player->GetLevelsReached() == 0)
+        // A taken rank-up leaves the current level not set: the opening
+        // story's end brings a player who has had the tutorial to the map.
+        if (player->GetStoredCurrentLevel() == 0 && player->GetLevelsReached() == 0)
         {
             if (!StartTutorial(0, false))
                 StartMission(0);
@@ -395,6 +399,29 @@ void MyApp::ShowHelpDialog(bool keyboardPage)
         dialog->ShowKeyboardPage();
     AddDialog(HelpDialog::kDialogId, dialog);
     mWidgetManager->SetFocus(dialog);
+}
+
+void MyApp::ShowOptionsDialog()
+{
+    if (GetDialog(OptionsDialog::kDialogId) != nullptr)
+        return;
+    Board* board = static_cast<Board*>(mBoard);
+    const int mode = board != nullptr && board->GetLogic() != nullptr ? board->GetGameMode() : -1;
+    auto* dialog = new OptionsDialog(this, mode);
+    dialog->Move((mWidth - dialog->mWidth) / 2, 128);
+    AddDialog(OptionsDialog::kDialogId, dialog);
+    dialog->FadeIn();
+    mWidgetManager->SetFocus(dialog);
+}
+
+void MyApp::ShowReplayFileDialog(bool save)
+{
+    if (GetDialog(ReplayFileDialog::kDialogId) != nullptr)
+        return;
+    auto* dialog = new ReplayFileDialog(this, save);
+    dialog->Move((mWidth - dialog->mWidth) / 2, 80);
+    AddDialog(ReplayFileDialog::kDialogId, dialog);
+    dialog->FadeIn();
 }
 
 void MyApp::ShowReplayHelpDialog()

@@ -34,7 +34,8 @@ put(0, ("OK", {"id": "Ok"}), ("Cancel", {"id": "Cancel"}), ("Yes", {"id": "Yes"}
 put(4, "Back", "Connection error")
 put(6, (",", {"id": "DigitGroup"}))
 # 8 labels the trophy screen's back button (to the main menu).
-put(7, "Quit Game", "Main Menu",
+# 7 separates the parts of the replay panel's playback time.
+put(7, ":", "Main Menu",
     "Loading...",
     "Pause", "Catching up...", "PAUSED",
     "Your graphics card may draw Glimmerfall slowly with 3D acceleration. Turn it on anyway?",
@@ -44,8 +45,8 @@ put(16, ("Level Complete!", {"local": "1"}), ("Mission Complete!", {"local": "1"
     ("Free Ball!", {"local": "1", "xoff": "0", "yoff": "0"}),
     ("Challenge", {"local": "1", "xoff": "0", "yoff": "0"}),
     ("Round", {"local": "1", "xoff": "0", "yoff": "0"}))
-put(22, "Last Ball!", "Extra Ball!", "Change Controls?",
-    "Switch the controls to %s1? You can change them again in the options.", "Switch")
+put(22, "Last Ball!", "Extra Ball!", "Leave",
+    "%s1 now? The game in progress will be lost.", "Keep Playing")
 put(27, "Leave this mission? Your progress in it will be lost.", "Quit Mission?",
     "Start the challenge again from the first level?", "Challenge Over", "Shot %s1",
     "Level %s1 of %s2", "Duel", "Who are you playing against?", "Same Computer", "Network",
@@ -73,12 +74,17 @@ put(101, "It's a Draw!", "%s1 Wins!", "%s1:", "Round %s1", "%s1 won, %s2 lost", 
     "Player", "Score", "Level", "Challenge Over", "Challenge Complete!",
     "You finished every level of the challenge!\nWell played.", "Rank", "Replay", "New Challenge",
     "Best shots:", "Best score:", "%s1 shots", "(new)")
-put(121, "Options", "Music Volume", "Sound Volume", "Full Screen", "3D Acceleration", "Custom Cursor",
-    "Wait for Vertical Sync", "Controls...", "Help", "Credits", "Back to Game", "Main Menu", "Quit",
-    "Audio Set-up...")
-put(135, "Background Contrast", "Show Hints", "Reset Hints", "Graphics", "Game", "Apply", "Defaults",
-    "Hints reset", "All hints will show again.", "Restart Level", "Skip Level", "Options", "Restart",
-    "Can't Change Now", "This setting changes when the current game ends.", "Reset Hints?",
+# 121-134 are the framework's options texts (title, main menu, help, credits,
+# full screen, 3D, music, sound, and its three messages); 135-151 the game's.
+put(121, "Options", "Main Menu", "Help", "Credits", "Full Screen", "3D Acceleration", "Music Volume",
+    "Sound Effects", "No Windowed Mode",
+    "A window is only possible when the desktop uses 16-bit or 32-bit colour and the window fits on it.",
+    "Not Supported", "3D acceleration cannot be switched on: this graphics card does not support it.",
+    "Warning", "This graphics card may not support 3D acceleration fully. Switch it off if the game runs slowly.")
+put(135, "Keep proportions on wide screens", "High-resolution pictures", "Contrast", "Voice Chat",
+    "Controls...", "Map", "Watch Replay", "Hints reset", "All hints will show again.", "Choose Power-ups",
+    "Restart Level", "Restart Mission", "End Challenge",
+    "Can't Change Now", "Power-ups can be changed only before the first shot.", "Reset Hints",
     "Show every hint again from the start?")
 put(152, "Controls", "Steering", "Level", "Slow paddle near the centre", "Mouse: aim at the pointer",
     "Mouse: circle the centre", "Mouse: drag", "Keyboard", "Game pad", "Beginner", "Easy", "Normal",
@@ -150,13 +156,13 @@ put(281, "Choose Power-ups", "Mission Power-ups", "Relax Power-ups", "Duel Power
     "Level %s1 of 20", "Score: %s1", "Choose power-ups for the next level.", "%s1",
     "Replay", "%s1 of %s2")
 put(303, "Load a Game", "Save a Game", "Load", "Save Game", "Save Shot", "Overwrite", "Rename", "Delete",
-    "Watch", "Name:", "Rename Replay", "New name for the replay:", "Overwrite?",
+    "Open Folder", "Name:", "Rename Replay", "New name for the replay:", "Overwrite?",
     "A replay with this name exists. Overwrite it?", "Delete Replay", "Delete the replay %s1?",
     "Name Taken", "A replay called %s1 already exists.", "Level Error",
     "This file could not be read.", "This game could not be loaded. It may be from another version of Glimmerfall.",
-    "Details", "Saved %s1", "Mode: %s1", "Players", "Level", "Shots", "%s1 shots in this file", "Where",
-    "%s1, %s2", "Shots", "%s1 shots", "Result", "%s1 points", "Challenge level %s1", "Challenge score %s1",
-    "Power-ups", "Gold medal", "Silver medal", "No medal", "Perfect!", "Mission", "Relax", "Challenge",
+    "Name:", "Saved:", "Mode:", "Player:", "Player 1:", "Player 2:", "Shots saved:", "Rank:",
+    "%s1 %s2", "Title:", "Shots:", "Result:", "Score:", "Challenge level:", "Challenge score:",
+    "Power-ups:", "Gold medal", "Silver medal", "No medal", "Perfect!", "Mission", "Relax", "Challenge",
     "Duel", "One-Run Mission")
 put(349, "Take It Back?", "Your do-over lets you take this shot back. Which do you want to keep?", "Keep It",
     "Take It Back", "Story", "Chapter", "The story so far")
@@ -165,11 +171,11 @@ put(356, "Loading the story...", "Chapter %s1", "Next", "Back", "Main Menu", "Ba
 put(367, "Play", "Levels", "Back", "Random", "Page:", "Levels %s1", "Next", "Previous",
     "Gold:", "Silver:", "Best shots:", "Best score:", "%s1", "Perfect", "Total score:", "Total shots:",
     "Perfect:", "Gold:", "Silver:", "No medal:", "Level %s1", "Mission: %s1",
-    "Level: %s1", "Gold!", "Silver!", "Medal!", "Score: %s1", "Challenge Level %s1",
+    "Level: %s1", "Your Medal", "Silver!", "Medal!", "Score: %s1", "Challenge Level %s1",
     "Levels reached: %s1", "Gold medals: %s1", "Silver medals: %s1", "No medal: %s1", "Total shots: %s1",
     "Total Score", "Shots", "Score", "Time")
-put(404, ("Perfect!", {"local": "1"}), "Well done!", "Restart this level", "Next shot",
-    "Watch the replay of this shot", "Go on to the next level", "Replay")
+put(404, ("Perfect!", {"local": "1"}), "Well done!", "Restart this level", "Start the challenge again",
+    "Watch the replay of this shot", "Go on to the next level", "Play another level")
 # Trophy screen, dialog and progress texts.
 # 413 and 414 label the trophy screen's next and previous buttons (70 wide).
 put(411, "You have earned %s1 of %s2 trophies.", "Trophies", "Next",
@@ -220,10 +226,13 @@ put(752, *missions)
 put(1026, "More...",
     "Ten missions done! From here on the levels get busier: look for the shot that pops two orbs at once.",
     "Watch the blocks fly in: they show where this level's walls will stand.",
-    "Hit the orb to pop it. Pop them all to win.",
-    "The ball bounces off the ring's edge only where a border stands.",
-    "Aim for the highlighted orbs first.", "The aiming line shows the ball's path.",
-    "Blocks with a glow hold a power-up.", "A shell must be broken before its orb can pop.",
+    "Mission complete! Your medal depends on your shots: %s1 or fewer earn gold, %s2 or fewer silver. "
+    "The mission gave you %s3 balls.",
+    "A perfect mission: not one shot wasted! It does not get better than this.",
+    "One shot for the whole mission! That is as good as it gets.",
+    "%s1 shots: that is a gold medal. Try the next mission!",
+    "%s1 shots earned you silver. Replay the mission to go for gold, or carry on.",
+    "You needed %s1 shots this time. Replay the mission for a medal, or carry on.",
     "Every mission is a row of levels that share one stock of balls. Pop every orb of a level to move on to the next.",
     ("Finish this mission in %s1 shots for a gold medal, or %s2 for silver. You have %s3 balls in all."
      "\n\n\nThe ball meter at the top shows your balls: the gold and silver bands mark the medals."

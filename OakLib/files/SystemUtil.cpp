@@ -168,6 +168,22 @@ bool OpenWithSystem(const std::string& path)
     return OpenWithOpener(path);
 }
 
+bool OpenWithOpenerProgram(const std::string& path)
+{
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return false;
+    const std::string arg = path[0] == '-' ? "./" + path : path;
+    Opener& opener = GetOpener();
+    std::string program;
+    bool wait;
+    {
+        std::lock_guard<std::mutex> hold(opener.mLock);
+        program = opener.mProgram;
+        wait = opener.mWait;
+    }
+    return RunOpener(program, arg, wait);
+}
+
 bool SendMailTo(const LarkString& subject, const LarkString& body)
 {
     LarkString link("mailto:?subject=");

@@ -29,6 +29,11 @@ std::string ComputeUserDataFolder(const std::string& company, const std::string&
 bool OpenURL(const LarkString& link);
 // Opens a file or a folder with the host's default application.
 bool OpenWithSystem(const std::string& path);
+// Starts the opener program itself (xdg-open unless changed), never the
+// installed hook, with the path as its one argument: for folders, which
+// the desktop's link service may not take. False when the path is empty or
+// the program cannot be started.
+bool OpenWithOpenerProgram(const std::string& path);
 // Opens "mailto:?subject=<subject>&body=<body>" with both parts
 // percent-escaped as UTF-8.
 bool SendMailTo(const LarkString& subject, const LarkString& body);

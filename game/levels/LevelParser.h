@@ -66,6 +66,8 @@ public:
     MissionInfo* GetMission(int index) const;
     int GetMissionCount() const { return static_cast<int>(mAdventure.size()); }
     MissionInfo* GetMissionById(const std::string& id) const;
+    // Every mission by id (sorted, case ignored): the adventure's and the others.
+    const std::map<std::string, RefPtr<MissionInfo>, NoCaseLess>& GetMissionTable() const { return mMissionIds; }
     MissionInfo* GetDefaultMission() const { return mDefaultMission.Get(); }
     int FindMissionOfLevel(const std::string& path) const;
     int GetMissionIndexOfLevel(const std::string& path, bool* found);

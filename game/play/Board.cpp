@@ -1,4 +1,5 @@
 #include "play/Board.h"
+#include "dialogs/ReplayDialog.h"
 #include "MyApp.h"
 #include "common/GameHelpers.h"
 #include "common/GameWidgets.h"
@@ -312,6 +313,13 @@ void Board::SetAutoPaused(bool paused)
         return;
     SetPaused(paused, false);
     mControlsPaused = paused;
+    ReplayDialog::SyncOpenPanel(GetAppBase());
+}
+
+void Board::SetSlowMotion(bool on)
+{
+    mSlowMotion = on;
+    ReplayDialog::SyncOpenPanel(GetAppBase());
 }
 
 bool Board::IsPaused() const
@@ -875,6 +883,17 @@ void Board::ReloadImages(bool flag)
     mImageMgr->Clear();
     if (mLogic)
         mLogic->ReloadGraphics(flag);
+}
+
+ButtonWidget* Board::GetGameButton(int id) const
+{
+    switch (id)
+    {
+    case kReplayButton: return mReplayButton;
+    case kNextLevelButton: return mNextLevelButton;
+    case kRestartButton: return mRestartButton;
+    default: return nullptr;
+    }
 }
 
 void Board::ShowNextTrophyDialog()

@@ -151,7 +151,7 @@ public:
     // The step of this update now running (0 = first).
     int GetStepIndex() const { return mStepIndex; }
     // The replay controls' slow-motion switch.
-    void SetSlowMotion(bool on) { mSlowMotion = on; }
+    void SetSlowMotion(bool on);
     bool GetSlowMotion() const { return mSlowMotion; }
     // Slow motion is on, a replay plays back and no fast-forward frame is
     // counted: each step is drawn over four updates.
@@ -179,6 +179,7 @@ public:
     void SetPaused(bool paused, bool showButton);
     // The replay controls' pause; acts only on a change.
     void SetAutoPaused(bool paused);
+    bool IsAutoPaused() const { return mControlsPaused; }
     bool IsPaused() const;
     // Paused by the board itself (focus, mouse outside, controls).
     bool IsPausedByBoard() const { return mPaused; }
@@ -226,6 +227,9 @@ public:
     void SetFromFile(bool fromFile) { mFromFile = fromFile; }
     void ReloadImages(bool flag);
     void ShowNextTrophyDialog();
+    // The game button of that id (kReplayButton, kNextLevelButton,
+    // kRestartButton), or null; the award places and shows them.
+    ButtonWidget* GetGameButton(int id) const;
     void CloseReplay();
     void RestartGame();
     // Every dialog closes; a bare game is installed behind the load-error

@@ -29,6 +29,7 @@
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cctype>
 
 namespace Lark
@@ -80,6 +81,14 @@ bool DemoReplayFile(const std::string& dataDir, const std::string& path, std::st
         return false;
     file = dataDir + "replays/" + path + ".replay";
     return true;
+}
+
+int DemoTargetUpdate(int seconds)
+{
+    if (seconds < 1)
+        return 0;
+    constexpr int kUpdatesPerSecond = 100;
+    return seconds > INT_MAX / kUpdatesPerSecond ? INT_MAX : seconds * kUpdatesPerSecond;
 }
 
 int DemoStepsTowards(int target, int update, bool& reached)
@@ -204,14 +213,11 @@ bool Board::HandleDemoKey(uint16_t character)
         LoadGame(std::string());
         break;
     case 'p':
-        SetPaused(!mControlsPaused, false);
-        mControlsPaused = !mControlsPaused;
+        SetAutoPaused(!mControlsPaused);
         break;
     case 'r':
         controls->SetVisible(false);
-        if (mControlsPaused)
-            SetPaused(false, false);
-        mControlsPaused = false;
+        SetAutoPaused(false);
         mLogic->GetLevel()->SetFirstShotResults(false);
         break;
     default:
@@ -236,23 +242,20 @@ void Board::PlayDemoReplay(char key)
     std::string file;
     if (!DemoReplayFile(GetAppDataDir(), entry.mPath, file))
         return; // a path that leaves "replays/" is never read
-    LoadGame(file);
+    // The loader takes names inside "replays/" and adds the extension itself.
+    LoadGame(entry.mPath);
     if (entry.mTime >= 1)
     {
         tools.mDemoSoundOff = true;
         tools.mDemoFastForward = true;
-        tools.mDemoTargetUpdate = entry.mTime * 100;
-        if (mControlsPaused)
-            SetPaused(false, false);
-        mControlsPaused = false;
+        tools.mDemoTargetUpdate = DemoTargetUpdate(entry.mTime);
+        SetAutoPaused(false);
     }
     else
     {
         tools.mDemoTargetUpdate = 0;
         tools.mDemoFastForward = false;
-        if (!mControlsPaused)
-            SetPaused(true, false);
-        mControlsPaused = true;
+        SetAutoPaused(true);
     }
     MarkDirty();
 }
@@ -270,9 +273,7 @@ int Board::DemoFastForwardSteps()
         tools.mDemoSoundOff = false;
         tools.mDemoFastForward = false;
         tools.mDemoTargetUpdate = 0;
-        if (!mControlsPaused)
-            SetPaused(true, false);
-        mControlsPaused = true;
+        SetAutoPaused(true);
     }
     return steps;
 }

@@ -37,10 +37,10 @@ void BoardSuppressPowerupZoom()
         gBoardShellHooks.mSuppressPowerupZoom();
 }
 
-void BoardShowReplayFileDialog()
+void BoardShowReplayFileDialog(bool save)
 {
     if (gBoardShellHooks.mShowReplayFileDialog)
-        gBoardShellHooks.mShowReplayFileDialog();
+        gBoardShellHooks.mShowReplayFileDialog(save);
 }
 
 }

@@ -14,8 +14,8 @@ class MyApp;
 struct BoardShellHooks
 {
     std::function<void()> mShowOptionsDialog;
-    // The replay file browser in its load mode.
-    std::function<void()> mShowReplayFileDialog;
+    // The replay file browser: for saving (true) or in its load mode.
+    std::function<void(bool save)> mShowReplayFileDialog;
     // The next power-up dialog opens without zooming.
     std::function<void()> mSuppressPowerupZoom;
     // The trophy dialog over the board when trophies were just earned.
@@ -30,6 +30,6 @@ void BoardShowOptionsDialog();
 // Track 2 again when track 4 (the restart choice's music) plays.
 void BoardRestoreGameMusic();
 void BoardSuppressPowerupZoom();
-void BoardShowReplayFileDialog();
+void BoardShowReplayFileDialog(bool save);
 
 }

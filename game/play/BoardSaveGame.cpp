@@ -2,6 +2,7 @@
 #include "play/BoardHooks.h"
 #include "MyApp.h"
 #include "common/LocStrings.h"
+#include "dialogs/ReplayFolder.h"
 #include "core/OakException.h"
 #include "debug/Trace.h"
 #include "files/FileUtil.h"
@@ -50,9 +51,19 @@ bool Board::ReplayFilePath(const std::string& name, std::string& path)
 {
     std::string file = name;
     const std::string extension = ".replay";
-    if (file.size() < extension.size() || file.compare(file.size() - extension.size(), extension.size(), extension) != 0)
+    // The browser lists ".replay" in any case and hands over the file's own
+    // name.
+    if (file.size() < extension.size() ||
+        StrCompareNoCase(file.c_str() + file.size() - extension.size(), extension.c_str()) != 0)
         file += extension;
-    return ConfinePath(GetAppDataDir() + "replays", file, path);
+    std::string confined;
+    if (!ConfinePath(GetAppDataDir() + "replays", file, confined))
+        return false;
+    // Nor may a linked folder below "replays/" lead outside it.
+    if (!ReplayFolder(GetAppDataDir() + "replays/").IsInsideBase(confined))
+        return false;
+    path = confined;
+    return true;
 }
 
 void Board::SyncGame(DataSync& sync, bool currentOnly)
@@ -92,7 +103,7 @@ bool Board::SaveGame(const std::string& name, bool currentOnly)
     {
         // The file browser in its save mode asks for the name and comes back
         // here with it.
-        TracePrintf("Saving a game needs a name\n");
+        BoardShowReplayFileDialog(true);
         return false;
     }
     std::string path;
@@ -126,7 +137,7 @@ int Board::LoadGame(const std::string& name)
 {
     if (name.empty())
     {
-        BoardShowReplayFileDialog();
+        BoardShowReplayFileDialog(false);
         return -1;
     }
     std::string path;

@@ -37,6 +37,9 @@ bool DemoReplayFile(const std::string& dataDir, const std::string& path, std::st
 // none): 10 without a target, else min(target - update, 50) below it, and
 // 0 with reached set once there.
 int DemoStepsTowards(int target, int update, bool& reached);
+// The update a demo entry's "time" (seconds, from the file) plays forward
+// to: 0 for none, at most what an int holds.
+int DemoTargetUpdate(int seconds);
 // The adventure level one step before or after the level file `path`:
 // mission and level index. A step past either end of a mission crosses
 // into the neighbour mission (crossed set, mission = its index even when

@@ -62,6 +62,9 @@ public:
     int GetLevelsDoneInRank(int rank) const;
     // Not set: levels reached (and it becomes set).
     int GetCurrentLevel();
+    // The current level as stored: -1 while not set (after a rank-up was
+    // taken), without making it set.
+    int GetStoredCurrentLevel() const { return mCurrentLevel; }
     void SetCurrentLevel(int n);
     // One level on. With report: the rank reached when the level was new
     // and ends a rank (13 for the last level), else -1; without it the

@@ -16,6 +16,9 @@
 #include "progress/BulwarkProfile.h"
 #include "progress/MyProfileMgr.h"
 #include "progress/TrophyMgr.h"
+#include "dialogs/TrophyDialog.h"
+#include "levels/LevelParser.h"
+#include "levels/MissionInfo.h"
 #include "shell/LoadingScreen.h"
 
 #include "graphics/Color.h"
@@ -25,6 +28,9 @@
 #include "math/Interpolation.h"
 #include "widgets/DialogButton.h"
 #include "widgets/DialogSkin.h"
+#include "widgets/FileDialogSettings.h"
+#include "widgets/ListDialog.h"
+#include "widgets/ListWidget.h"
 #include "widgets/SimpleDialog.h"
 #include "widgets/SimpleLabelButton.h"
 #include "widgets/WidgetManager.h"
@@ -40,6 +46,9 @@ namespace
 {
 constexpr int kKeyShift = 16;
 constexpr int kKeyControl = 17;
+constexpr int kKeyAlt = 18;
+constexpr int kKeyFour = 52;
+constexpr int kConnectDialogId = 19;
 constexpr int kProgressChangedMessage = 31;
 constexpr int kAnnouncementWidth = 600;
 
@@ -392,7 +401,7 @@ void MainMenu::ButtonDepress(int id)
         mApp->ShowTrophyScreen();
         break;
     case 5:
-        BoardShowReplayFileDialog();
+        BoardShowReplayFileDialog(false);
         break;
     case 6:
         BoardShowOptionsDialog();
@@ -421,6 +430,18 @@ void MainMenu::DialogButtonDepress(int dialogId, int result)
     {
         mApp->KillDialog(kAnnounceDialogId);
         TestAnnouncement();
+    }
+    else if (dialogId == kMissionListDialogId)
+    {
+        std::string id;
+        if (auto* list = dynamic_cast<ListDialog*>(mApp->GetDialog(kMissionListDialogId)))
+            id = list->GetSelectedText().ToStdString();
+        mApp->KillDialog(kMissionListDialogId);
+        if (result != 1000 || id.empty() || mApp->mLevelParser == nullptr)
+            return;
+        // An id that has gone since the list was made is ignored.
+        if (MissionInfo* mission = mApp->mLevelParser->GetMissionById(id))
+            mApp->StartMissionRun(mission);
     }
 }
 
@@ -552,6 +573,8 @@ void MainMenu::KeyChar(uint16_t character)
         {
         case 'c': TestAnnouncement(); break;
         case 'e': mApp->StartRelaxDirect(std::string()); break;
+        case 'l': LoadLevelFile(shift); break;
+        case 's': ShowMissionList(); break;
         case 'q': QuickStartFirstMission(); break;
         case 'r':
             if (mProfile != nullptr)
@@ -578,9 +601,21 @@ void MainMenu::KeyChar(uint16_t character)
     switch (key)
     {
     case '*': ShowTutorialDialogPreview(0); break;
+    case '%': WriteRecords(); break;
+    case '1':
+    case '2':
+    case '3': NetworkTest(key - '0'); break;
+    case '@':
+    case '^':
+    case '~':
+        if (mApp->mLevelParser != nullptr)
+            mApp->mLevelParser->CreateThumbnails(key == '@' ? 4 : (key == '^' ? 5 : 3));
+        break;
     case 'a': StartSlideIn(); break;
     case 'b': mApp->MenuKeyHook(); break;
     case 'c': mApp->ShowCreditsScreen(false); break;
+    case 'd': WatchReplay(); break;
+    case 'h': mApp->ShowHelpDialog(false); break;
     case 'l':
         if (shift)
             mApp->ShowLevelScreen(std::string(), 2);
@@ -594,6 +629,15 @@ void MainMenu::KeyChar(uint16_t character)
     case 'n': SkipLevels(shift ? 11 : 1); break;
     case 's': mApp->ShowStoryScreen(0, shift ? 0 : 2); break;
     case 't': mApp->StartTutorial(0, true); break;
+    case 'p':
+        if (mProfile != nullptr)
+        {
+            // Lower case switches the file's checksum trailer on, upper case off.
+            mProfile->mChecksummed = character == 'p';
+            mProfile->Save();
+        }
+        break;
+    case 'y': ShowTrophies(); break;
     default: break;
     }
 }
@@ -601,6 +645,107 @@ void MainMenu::KeyChar(uint16_t character)
 void MainMenu::KeyDown(int32_t key)
 {
     Widget::KeyDown(key);
+    if (IsDebugMode() && key == kKeyFour && KeyHeld(kKeyShift))
+        AwardTrophies(KeyHeld(kKeyAlt));
+}
+
+void MainMenu::LoadLevelFile(bool askForFile)
+{
+    std::string name;
+    if (askForFile)
+    {
+        FileDialogSettings settings(false);
+        settings.SetRegistryKeys("FileDialog");
+        name = FileDialogSettings::GetRememberedPath();
+    }
+    // No transition: the board must stand before the level is loaded into it.
+    mApp->mNoTransitionOnce = true;
+    mApp->StartRelax(nullptr);
+    mApp->mNoTransitionOnce = false;
+    // An empty name makes the board ask with its own dialog.
+    if (Board* board = static_cast<Board*>(mApp->mBoard))
+        board->LoadLevel(name, true);
+}
+
+void MainMenu::ShowMissionList()
+{
+    if (mApp->mLevelParser == nullptr)
+        mApp->LoadLevels();
+    if (mApp->mLevelParser == nullptr)
+        return;
+    auto* dialog = new ListDialog(kMissionListDialogId, true, LarkString("Select Mission"), LarkString(),
+                                  LarkString(), 2);
+    for (const auto& entry : mApp->mLevelParser->GetMissionTable())
+    {
+        if (IsDeveloperListMission(entry.first))
+            dialog->mList->AddLine(LarkString(entry.first), false);
+    }
+    dialog->Resize((mWidth - 500) / 2, 100, 500, 400);
+    dialog->mDialogListener = this;
+    mApp->AddDialog(kMissionListDialogId, dialog);
+    if (mManager != nullptr)
+        mManager->SetFocus(dialog->mList);
+}
+
+void MainMenu::NetworkTest(int player)
+{
+    // Player N plays as the profile "player N" when there is one.
+    if (mApp->mProfileMgr != nullptr)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "player %d", player);
+        if (Profile* profile = mApp->mProfileMgr->FindProfile(LarkString(name), true))
+            mApp->mProfileMgr->SetCurrentProfile(profile);
+    }
+    mApp->PrepareDuelProfiles();
+    mApp->StartNetDuel();
+    if (Dialog* connect = mApp->GetDialog(kConnectDialogId))
+        connect->ButtonDepress(1000);
+}
+
+void MainMenu::WatchReplay()
+{
+    mApp->mNoTransitionOnce = true;
+    mApp->StartRelax(nullptr);
+    mApp->mNoTransitionOnce = false;
+    mApp->KillAllDialogs();
+    Board* board = static_cast<Board*>(mApp->mBoard);
+    if (board == nullptr || board->GetLogic() == nullptr)
+        return;
+    board->GetLogic()->ShowReplayDialog();
+    board->KeyChar('d');
+}
+
+void MainMenu::ShowTrophies()
+{
+    TrophyMgr* trophies = mApp->mTrophyMgr;
+    if (mProfile == nullptr || trophies == nullptr)
+        return;
+    trophies->CheckTrophies(mProfile.Get(), -1, true);
+    auto* dialog = new TrophyDialog(trophies);
+    dialog->Resize((mWidth - dialog->mWidth) / 2, (mHeight - dialog->mHeight) / 2, dialog->mWidth, dialog->mHeight);
+    mApp->AddDialog(TrophyDialog::kDialogId, dialog);
+    if (mManager != nullptr)
+        mManager->SetFocus(dialog);
+}
+
+void MainMenu::AwardTrophies(bool alt)
+{
+    if (mProfile == nullptr ||
+        mApp->MsgBox(LarkString("Are you sure you want to mess with this profile?"), LarkString("Award Trophies"), 1) != 1)
+        return;
+    mProfile->FillForTesting();
+    if (alt)
+        mProfile->SetGoldChallengeLevels(99);
+    mProfile->SetFlag(37, false);
+    RefreshLocks();
+}
+
+void MainMenu::WriteRecords()
+{
+    if (mProfile != nullptr &&
+        mApp->MsgBox(LarkString("Do want to write out profile records?"), LarkString("Write Records"), 1) == 1)
+        mProfile->WriteRecordsFile();
 }
 
 }

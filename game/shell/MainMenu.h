@@ -81,6 +81,14 @@ private:
     // Developer: mission 0 at once, its opening skipped.
     void QuickStartFirstMission();
     bool DeveloperOverride() const;
+    // Developer tools of the keys.
+    void LoadLevelFile(bool askForFile);
+    void ShowMissionList();
+    void NetworkTest(int player);
+    void WatchReplay();
+    void ShowTrophies();
+    void AwardTrophies(bool alt);
+    void WriteRecords();
 
     MyApp* mApp; // not owned
     RefPtr<BulwarkProfile> mProfile;

@@ -1,5 +1,7 @@
 #include "shell/MainMenuRules.h"
 
+#include <cctype>
+
 namespace Lark
 {
 
@@ -63,6 +65,17 @@ int GetLockedNoticeText(int buttonId, const MainMenuLocks& locks)
 bool DuelControlStartsNetDuel(bool controlHeld, bool netDuelEnabled, bool debugMode)
 {
     return controlHeld && (netDuelEnabled || debugMode);
+}
+
+bool IsDeveloperListMission(const std::string& id)
+{
+    static const char kPrefix[] = "survival";
+    if (id.size() < sizeof kPrefix - 1)
+        return false;
+    for (size_t i = 0; i + 1 < sizeof kPrefix; ++i)
+        if (std::tolower(static_cast<unsigned char>(id[i])) != kPrefix[i])
+            return false;
+    return true;
 }
 
 }

@@ -2,6 +2,8 @@
 // The main menu's rules that do not need a window: which modes are locked,
 // where each button goes, which unlock announcement is due.
 
+#include <string>
+
 namespace Lark
 {
 
@@ -44,5 +46,9 @@ int GetLockedNoticeText(int buttonId, const MainMenuLocks& locks);
 // Holding Control on the duel button starts a network duel only where
 // network duels are switched on or developer keys work.
 bool DuelControlStartsNetDuel(bool controlHeld, bool netDuelEnabled, bool debugMode);
+
+// The developer mission list shows the missions whose id begins with
+// "survival", case ignored.
+bool IsDeveloperListMission(const std::string& id);
 
 }

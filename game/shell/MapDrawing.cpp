@@ -104,11 +104,21 @@ void DrawMapThickLine(Graphics* g, float x1, float y1, float x2, float y2, float
 
 Image* GetMapWorldPicture(int stage, int rank)
 {
+    return GetMapWorldPicture(stage, rank, stage == rank);
+}
+
+Image* GetMapWorldPicture(int stage, int rank, bool perfectMark)
+{
     if (stage < 0 || stage >= kMapStageCount || stage > rank)
         return nullptr;
-    if (stage == rank)
+    if (perfectMark)
         return stage == 12 ? IMAGE_MAP_WORLD_STAGE13_INFECTED : nullptr;
     return WorldPictures()[stage];
+}
+
+bool GetMapStagePerfectMark(int stage, int rank, int stageState, bool debug)
+{
+    return stage == rank || (debug && stageState == 3);
 }
 
 Image* GetMapStageMarker(int stage, int rank, int stageState, int& cell)
@@ -129,14 +139,14 @@ Image* GetMapStageMarkerHighlight(int stage, int rank, int stageState)
     return stage == rank ? IMAGE_MAP_STAGENUMBER_HIGHLIGHT_INFECTED : StageNumberHighlight(stageState);
 }
 
-void DrawMapWorldPictures(Graphics* g, int rank)
+void DrawMapWorldPictures(Graphics* g, int rank, const bool* perfectMarks)
 {
     if (IMAGE_MAP_WORLD_BACKGROUND != nullptr)
         g->DrawImage(IMAGE_MAP_WORLD_BACKGROUND, 0, 0);
     g->SetColor(Color(255, 255, 255));
     const int count = std::min(rank + 1, kMapStageCount);
     for (int i = 0; i < count; ++i)
-        if (Image* picture = GetMapWorldPicture(i, rank))
+        if (Image* picture = GetMapWorldPicture(i, rank, perfectMarks != nullptr ? perfectMarks[i] : i == rank))
             g->DrawImage(picture, gMapWorldPicturePos[i].mX, gMapWorldPicturePos[i].mY);
 }
 

@@ -26,6 +26,12 @@ void DrawMapThickLine(Graphics* g, float x1, float y1, float x2, float y2, float
 // shows through): stages below the rank their own picture, the stage at
 // the rank none except stage 12, which shows its infected picture.
 Image* GetMapWorldPicture(int stage, int rank);
+// The same with a stage button's "perfect" mark given: a marked stage
+// skips its picture (stage 12 shows its infected picture instead).
+Image* GetMapWorldPicture(int stage, int rank, bool perfectMark);
+// The stage buttons' "perfect" mark: the rank's stage, and in debug mode
+// also a stage with an unplayed mission (state 3).
+bool GetMapStagePerfectMark(int stage, int rank, int stageState, bool debug);
 // The marker image of a stage and its cell: above the rank the orb
 // (cell 0), at it the infected number, below it the number of its state.
 Image* GetMapStageMarker(int stage, int rank, int stageState, int& cell);
@@ -35,7 +41,8 @@ Image* GetMapStageMarkerHighlight(int stage, int rank, int stageState);
 // 0..255, nothing at 0) and the stage markers. stageStates: 13 entries
 // (0 gold, 1 silver, 3 unplayed in debug, else done); overAlpha: 13 hover
 // alphas 0..1 of the stage buttons, or null.
-void DrawMapWorldPictures(Graphics* g, int rank);
+// perfectMarks: 13 marks, or null for the rank's stage alone.
+void DrawMapWorldPictures(Graphics* g, int rank, const bool* perfectMarks = nullptr);
 void DrawMapWorldPaths(Graphics* g, int rank, const int* stageStates, int alpha);
 void DrawMapStageMarkers(Graphics* g, int rank, const int* stageStates, const float* overAlpha);
 

@@ -3,6 +3,8 @@
 #include "common/ResourceIds.h"
 #include "shell/MapCoords.h"
 
+#include "math/Interpolation.h"
+
 #include <algorithm>
 
 namespace Lark
@@ -97,6 +99,42 @@ int SelectMapHint(int levelsReached, bool bossSelected, const std::function<bool
     if (b >= 15 && !flag(38))
         return 1056;
     return 0;
+}
+
+float GetMapPanelScale(int counter, bool moveAfterLevelUp, int target)
+{
+    if (counter <= 0 || !moveAfterLevelUp || target >= 137)
+        return 1.0f;
+    return InterpolateFloat3(counter - 140, 1.0f, 0.0f, 0.0f, 1.0f, 20, 40, 60);
+}
+
+bool GetMapStamp(int counter, int target, float& scale, int& alpha)
+{
+    scale = 1.0f;
+    alpha = 255;
+    if (counter < 30 || (counter >= 180 && target != 137))
+        return false;
+    scale = InterpolateFloat(counter - 30, 3.0f, 1.0f, 20);
+    if (target == 137 && counter > 179)
+        alpha = static_cast<int>(255.0f * InterpolateFloat(200 - counter, 0.0f, 1.0f, 20));
+    return true;
+}
+
+MapHintPress GetMapHintPress(bool inPowerups, bool onEnabledPlay, bool onEnabledMenu, bool listHint)
+{
+    if (inPowerups)
+        return listHint ? MapHintPress::kKeep : MapHintPress::kPassToPowerups;
+    if (onEnabledPlay)
+        return MapHintPress::kCloseForPlay;
+    if (onEnabledMenu)
+        return MapHintPress::kCloseForMenu;
+    return MapHintPress::kKeep;
+}
+
+void GetMapHintMouseLocks(bool hintOpen, bool listHint, bool& listTakesMouse, bool& powerupsTakeMouse)
+{
+    listTakesMouse = !hintOpen || listHint;
+    powerupsTakeMouse = !hintOpen || !listHint;
 }
 
 }

@@ -44,4 +44,31 @@ constexpr int kMapHintPowerups = -1;
 int SelectMapHint(int levelsReached, bool bossSelected, const std::function<bool(int)>& flag,
                   bool powerupAnnouncementDue);
 
+// The information panel's scale at level-up counter c (0: none runs): it
+// shrinks into the old city from 140 and grows out again by 200 while the
+// map moves on after the level-up; 1 otherwise.
+float GetMapPanelScale(int counter, bool moveAfterLevelUp, int target);
+
+// The level-up stamp at counter c: shown from 30 while below 180 (to the
+// end for the last level), scaled from 3 down to 1 over 30 to 50; for the
+// last level it fades out over its last 20 updates (alpha 0..255).
+bool GetMapStamp(int counter, int target, float& scale, int& alpha);
+
+// What the map answers when the mouse is pressed outside the open hint:
+// keep it, or close it so the press reaches the power-up row, the play
+// button (which then plays on at once) or the menu button.
+enum class MapHintPress
+{
+    kKeep,
+    kPassToPowerups,
+    kCloseForPlay,
+    kCloseForMenu
+};
+// listHint: the hint about the level previews (its step 38).
+MapHintPress GetMapHintPress(bool inPowerups, bool onEnabledPlay, bool onEnabledMenu, bool listHint);
+
+// Which of the list and the power-up row take the mouse while a hint is
+// open: the list only for its own hint, the row only for the others.
+void GetMapHintMouseLocks(bool hintOpen, bool listHint, bool& listTakesMouse, bool& powerupsTakeMouse);
+
 }

@@ -22,14 +22,22 @@
 #include "progress/ProfileRecord.h"
 #include "progress/TrophyMgr.h"
 #include "shell/MapCoords.h"
+#include "shell/MapDrawing.h"
 #include "shell/MapRules.h"
 
+#include "graphics/Color.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "math/Interpolation.h"
 #include "math/MersenneTwister.h"
 #include "resources/ResourceManager.h"
+#include "app/AppMessage.h"
 #include "widgets/DialogButton.h"
+#include "widgets/DialogSkin.h"
+#include "widgets/ListWidget.h"
+#include "widgets/Listbox.h"
+#include "widgets/ModalFlags.h"
+#include "widgets/ScrollbarWidget.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -45,6 +53,15 @@ constexpr int kKeyControl = 17;
 constexpr int kKeyLeft = 37;
 constexpr int kKeyRight = 39;
 constexpr int kProgressChangedMessage = 31;
+constexpr int kPressOutsidePopupMessage = 22;
+constexpr int kListStep = 38; // the level previews' hint (1056): its step and flag
+constexpr int kLineHeight = 102;
+constexpr int kListInset = 4;
+constexpr int kListWidth = 144;
+constexpr int kListLines = 3;
+constexpr int kZoomSteps = 10;
+constexpr int kStillUpdates = 10;
+constexpr int kListIdleUpdates = 300;
 constexpr int kSlideFrames = 20;
 constexpr int kStartDelay = 20;
 constexpr int kPlayHomeX = 800;
@@ -109,6 +126,8 @@ void MapScreen::CreateChildren()
         if (tip > 0)
             button->SetToolTip(tip, -1);
         button->SetVisible(false);
+        // The map draws its icon buttons in its layers.
+        button->mFlagsRemove |= FlagDraw;
         AddWidget(button);
         return button;
     };
@@ -119,6 +138,25 @@ void MapScreen::CreateChildren()
     mShuffleButton = icon(kShuffleButtonId, IMAGE_MAP_BUTTON_SHUFFLE, 724);
     mWorldShuffleButton = icon(kShuffleButtonId, IMAGE_MAP_BUTTON_SHUFFLE, 724);
     mWorldShuffleButton->Move(988 - mWorldButton->mWidth, 23);
+
+    // The level list: one picture line per level of the selected mission,
+    // drawn by the information panel into its thumbnail frame.
+    mLevelList = gDialogSkin ? gDialogSkin->CreateListbox(0, this) : new Listbox(0, this, nullptr);
+    mLevelList->mFrameImage = nullptr;
+    ListWidget* list = mLevelList->mList;
+    list->mOwnerDraw = true;
+    list->mItemHeight = kLineHeight;
+    list->mDrawOutline = false;
+    list->mFillBackground = false;
+    list->mHandOverLines = false;
+    list->mTextInsets = BoxMargins(0, kListInset, 0, kListInset);
+    list->mBarInsets = BoxMargins(0, kListInset, 0, kListInset);
+    list->mWheelStep = 2.0;
+    for (int i = 0; i < 9; ++i)
+        list->SetColor(i, Color(0, 0, 0, 0));
+    mLevelList->mFlagsRemove |= FlagDraw;
+    mLevelList->SetVisible(false);
+    AddWidget(mLevelList);
 }
 
 void MapScreen::LayOutBottom()
@@ -134,6 +172,9 @@ void MapScreen::LayOutBottom()
     if (mMenuButton == nullptr)
         mMenuButton = new DialogButton(nullptr, kMenuButtonId, this);
     mMenuButton->Resize(30, 32, 228, std::max(mMenuButton->mHeight, 40));
+    // Drawn by the map: the menu button over the borders, the play button
+    // in the stage layer.
+    mMenuButton->mFlagsRemove |= FlagDraw;
     AddWidget(mMenuButton);
     mPlayButton = CreateGameButton(kPlayButtonId, this, GetLocString(705));
     if (mPlayButton == nullptr)
@@ -151,6 +192,7 @@ void MapScreen::LayOutBottom()
     mPowerups->Resize(x, mPowerupsHomeY, width, mPowerups->mHeight);
     mPlayButton->Resize(std::max(kPlayHomeX, x + width - 5), 683, 170, mPlayButton->mHeight);
     mPlayHomeY = 683;
+    mPlayButton->mFlagsRemove |= FlagDraw;
     AddWidget(mPlayButton);
     PlaceSlidingWidgets();
 }
@@ -309,6 +351,7 @@ void MapScreen::UpdateSelectedMission()
         if (mPowerups != nullptr)
             mPowerups->SetHidden(mPowerupHidden);
         LoadLevelPictures();
+        FillLevelList();
     }
     else
     {
@@ -321,8 +364,38 @@ void MapScreen::UpdateSelectedMission()
             mPowerups->SetHidden(false);
         if (mPreviewBoard != nullptr)
             mPreviewBoard->SetLogic(nullptr);
+        FillLevelList();
+        for (IconButton* b : {mNextButton, mPreviousButton, mWorldButton, mStoryButton})
+            b->SetVisible(false);
     }
     ApplyVisibility();
+}
+
+void MapScreen::FillLevelList()
+{
+    mHoveredLine = -1;
+    mZoomCounter = 0;
+    if (mLevelPictures.empty())
+    {
+        mLevelList->SetVisible(false);
+        return;
+    }
+    ListWidget* list = mLevelList->mList;
+    list->RemoveAll();
+    const int count = static_cast<int>(mLevelPictures.size());
+    for (int i = 0; i < count; ++i)
+    {
+        list->AddLine(LarkString(), false);
+        list->SetLineColor(i, Color(0, 0, 0, 0));
+    }
+    list->UpdateScrollRange();
+    const int height = kListLines * kLineHeight + 2 * kListInset;
+    mLevelList->Resize(mLevelList->mX, mLevelList->mY, kListWidth, height);
+    if (mLevelList->mScrollbar->mVisible)
+        mLevelList->Resize(mLevelList->mX, mLevelList->mY, kListWidth + mLevelList->mScrollbarWidth, height);
+    mListPlaced = false;
+    mLevelList->mScrollbar->SetValueImmediate(count);
+    mLevelList->SetVisible(true);
 }
 
 void MapScreen::LoadLevelPictures()
@@ -371,6 +444,8 @@ void MapScreen::ApplyVisibility()
         const bool shown = !moving && mStage < 0 && i <= rank;
         mStageButtons[i]->SetVisible(shown);
         mStageButtons[i]->mLit = i == rank && i != 12;
+        mPerfectMarks[i] = GetMapStagePerfectMark(i, rank, mStageStates[i], IsDebugMode());
+        mStageButtons[i]->mSubduedOver = mPerfectMarks[i];
     }
     const bool stageView = mStage >= 0 && !moving;
     for (IconButton* b : {mNextButton, mPreviousButton, mWorldButton, mStoryButton})
@@ -410,7 +485,13 @@ void MapScreen::RebuildStageImage()
 
 void MapScreen::HandleMessage(int message, AppMessage* data)
 {
-    (void)data;
+    if (message == kPressOutsidePopupMessage)
+    {
+        Dialog* hint = mApp->GetDialog(kHintDialogId);
+        if (data != nullptr && hint != nullptr && data->data == hint)
+            data->result = KeepHintOnPress(data->value1, data->value2) ? 1 : 0;
+        return;
+    }
     if (message != kProgressChangedMessage)
         return;
     ComputeStats();
@@ -419,10 +500,34 @@ void MapScreen::HandleMessage(int message, AppMessage* data)
     MarkDirty();
 }
 
+bool MapScreen::KeepHintOnPress(int x, int y)
+{
+    auto inside = [x, y](Widget* w) {
+        return w != nullptr && w->mVisible && x >= w->mX && y >= w->mY && x < w->mX + w->mWidth &&
+               y < w->mY + w->mHeight;
+    };
+    auto enabled = [&inside](ButtonWidget* b) { return inside(b) && !b->mDisabled; };
+    switch (GetMapHintPress(inside(mPowerups), enabled(mPlayButton), enabled(mMenuButton), mHintText == 1056))
+    {
+    case MapHintPress::kKeep: return true;
+    case MapHintPress::kPassToPowerups: return false;
+    case MapHintPress::kCloseForPlay:
+        // The press goes on to the play button, which then plays at once.
+        mPlayThrough = true;
+        DialogButtonDepress(kHintDialogId, 1001);
+        return false;
+    case MapHintPress::kCloseForMenu:
+        DialogButtonDepress(kHintDialogId, 1001);
+        return false;
+    }
+    return true;
+}
+
 void MapScreen::SetChildrenTakeMouse(bool take)
 {
-    for (Widget* child : mChildren)
-        child->mDisabled = !take;
+    // Without its children under the mouse the map itself hears a press,
+    // which skips the level-up.
+    mMouseChildren = take;
 }
 
 void MapScreen::SlideEnd()
@@ -560,36 +665,74 @@ void MapScreen::StepLevelUp()
 
 void MapScreen::StepHover()
 {
-    // The level picture under the pointer grows into the enlarged preview
-    // over 10 updates; nothing while a slide or level-up runs.
-    int line = -1;
-    if (mManager != nullptr && mPictureX >= 0 && mSlideCounter == 0 && mSwitchCounter == 0 && mLevelUpCounter == 0)
+    if (mHoveredLine < 0 || mManager == nullptr)
+        return;
+    MarkDirty();
+    const int mx = mManager->mLastMouseX;
+    const int my = mManager->mLastMouseY;
+    const bool moved = mx != mLastMouseX || my != mLastMouseY;
+    mLastMouseX = mx;
+    mLastMouseY = my;
+    if (mStillCounter > 0)
     {
-        const int x = mManager->mLastMouseX - mPictureX;
-        const int y = mManager->mLastMouseY - mPictureY;
-        if (x >= 0 && x < 136 && y >= 0 && y < 102 * mPictureCount)
-            line = y / 102;
+        // The enlarged preview waits until the mouse has rested a moment.
+        mStillCounter = moved ? 1 : mStillCounter + 1;
+        if (mStillCounter < kStillUpdates)
+            return;
+        mStillCounter = 0;
     }
-    if (line != mHoveredLine)
+    if (mLevelList->mList->mHilite < 0)
     {
-        if (mHoveredLine < 0)
-            mZoomCounter = 1;
-        mHoveredLine = line;
-        MarkDirty();
+        if (--mZoomCounter <= 1)
+        {
+            mZoomCounter = 0;
+            mHoveredLine = -1;
+        }
+        return;
     }
-    if (mHoveredLine >= 0 && mZoomCounter < 10)
+    if (mZoomCounter < kZoomSteps)
     {
         ++mZoomCounter;
-        MarkDirty();
+        return;
     }
-    if (mHoveredLine < 0)
-        mZoomCounter = 0;
-    else if (mZoomCounter >= 10 && ++mListIdleCounter == 300 && mProfile)
+    if (++mListIdleCounter == kListIdleUpdates && mProfile)
     {
-        mProfile->SetFlag(38, true);
-        if (mHintText == 1056 && mApp->GetDialog(kHintDialogId) != nullptr)
+        mProfile->SetFlag(kListStep, true);
+        if (mHintText == 1056 && HintOpen())
             DialogButtonDepress(kHintDialogId, 1000);
     }
+}
+
+void MapScreen::ListHiliteChanged(int id, int oldLine, int newLine)
+{
+    (void)id;
+    if (mSlideCounter > 0 || mSwitchCounter > 0 || mLevelUpCounter > 0 || mAdvancePending)
+    {
+        mHoveredLine = -1;
+        mZoomCounter = 0;
+        return;
+    }
+    if (oldLine == -1)
+    {
+        mZoomCounter = 1;
+        mStillCounter = mMission && mMission->GetLevelCount() > kListLines ? 1 : 0;
+        if (mManager != nullptr)
+        {
+            mLastMouseX = mManager->mLastMouseX;
+            mLastMouseY = mManager->mLastMouseY;
+        }
+    }
+    if (newLine != -1)
+        mHoveredLine = newLine;
+    MarkDirty();
+}
+
+void MapScreen::ListClicked(int id, int line, int clickCount)
+{
+    (void)id;
+    (void)clickCount;
+    if (line != mLevelList->mList->mHilite)
+        mLevelList->mList->SetHilite(line, true);
 }
 
 void MapScreen::SkipLevelUp()
@@ -598,7 +741,9 @@ void MapScreen::SkipLevelUp()
     mAdvancePending = false;
     mStartDelay = 0;
     SetChildrenTakeMouse(true);
-    mLevelUpTarget = mProfile ? mProfile->GetCurrentLevel() : 0;
+    // The level the sequence was moving to becomes the current one at once.
+    if (mProfile)
+        mProfile->SetCurrentLevel(mLevelUpTarget);
     SelectLevel(mLevelUpTarget);
     SlideEnd();
 }
@@ -631,12 +776,15 @@ void MapScreen::Update()
     if (gPropertiesReloaded)
     {
         FillMapCoordTables();
+        mStampImage = nullptr;
+        mListPlaced = false;
         mStageButtonsPlaced = false;
         RebuildStageImage();
         LayOutBottom();
         if (mSlideCounter == 0)
             ApplyVisibility();
         UpdateTutorialLocks();
+        UpdateSelectedMission();
     }
     StepSwitch();
     StepSlide();
@@ -735,17 +883,41 @@ void MapScreen::ShowTutorialDialog(int textId)
         dialog->PointArrowsAt(mCityButtons[1]);
     else if (textId == 729)
         dialog->PointArrowsAt(mStoryButton, mWorldButton);
-    if (textId == 1056)
+    // A hint's step is the profile flag its closing sets.
+    if (textId == 727)
+        dialog->mHintFlag = 40;
+    else if (textId == 1051)
+    {
+        dialog->mAnchorWidget = mPowerups;
+        dialog->mHintFlag = 31;
+    }
+    else if (textId == 1056)
+    {
+        dialog->mHintFlag = kListStep;
         mListIdleCounter = 0;
+    }
     mHintText = textId;
     dialog->Show();
     UpdateTutorialLocks();
 }
 
+bool MapScreen::HintOpen() const
+{
+    return mHintText != 0 && mApp->GetDialog(kHintDialogId) != nullptr;
+}
+
 void MapScreen::UpdateTutorialLocks()
 {
-    const bool open = mHintText != 0 && mApp->GetDialog(kHintDialogId) != nullptr;
+    const bool open = HintOpen();
     const bool reminder = mHintText == 730 || mHintText == 731;
+    // With a hint up, the list takes the mouse only for its own hint and the
+    // power-up row only for the others.
+    bool listTakes = true;
+    bool powerupsTake = true;
+    GetMapHintMouseLocks(open, mHintText == 1056, listTakes, powerupsTake);
+    mLevelList->mMouseChildren = listTakes;
+    if (mPowerups != nullptr)
+        mPowerups->mMouseChildren = powerupsTake;
     for (ButtonWidget* b : {static_cast<ButtonWidget*>(mMenuButton), static_cast<ButtonWidget*>(mPlayButton)})
         if (b != nullptr)
             b->SetDisabled(open && !reminder);
@@ -881,21 +1053,10 @@ void MapScreen::KeyChar(uint16_t character)
     {
         // Control letters arrive as their control codes (1 to 26).
         const int letter = character >= 1 && character <= 26 ? 'a' + character - 1 : std::tolower(character);
-        if (letter == 't')
-            mProfile->ClearHintFlags();
-        else if (letter == 'u')
-        {
-            mProfile->SetAllHintFlags();
-            const int level = std::min(mProfile->GetCurrentLevel() + 1000, 137);
-            mProfile->SetLevelsReached(level);
-            mProfile->SetCurrentLevel(level);
-            SelectLevel(-1);
-            HandleMessage(kProgressChangedMessage, nullptr);
-        }
-        else if (letter == 's' && mApp->GetDialog(kHintDialogId) != nullptr)
-            DialogButtonDepress(kHintDialogId, 1001);
+        ControlKey(letter, KeyHeld(16));
         return;
     }
+    const bool upper = character >= 'A' && character <= 'Z';
     const int key = character < 128 ? std::tolower(character) : character;
     switch (key)
     {
@@ -904,6 +1065,12 @@ void MapScreen::KeyChar(uint16_t character)
     case ']': SwitchStage(true); break;
     case '`': mOverviewCounter = 1; break;
     case 'w': RebuildStageImage(); break;
+    case 'g': RecordWin(0, upper); break;
+    case 's': RecordWin(1, upper); break;
+    case 'z': RecordWin(2, upper); break;
+    case 'o': CountRecord(!upper); break;
+    case 'p': ReloadLevels(); break;
+    case 'u': PlayLevelUpForNextLevel(); break;
     case 'l':
         mProfile->SetLevelsReached(mProfile->GetCurrentLevel());
         HandleMessage(kProgressChangedMessage, nullptr);
@@ -911,7 +1078,7 @@ void MapScreen::KeyChar(uint16_t character)
     case 'm':
     case 'n':
     {
-        if (mApp->GetDialog(kHintDialogId) != nullptr)
+        if (HintOpen())
             DialogButtonDepress(kHintDialogId, 1001);
         const int level = std::clamp(mProfile->GetCurrentLevel() + (key == 'n' ? 1 : -1), 0, 137);
         if (level > mProfile->GetLevelsReached())
@@ -923,6 +1090,94 @@ void MapScreen::KeyChar(uint16_t character)
     }
     default: break;
     }
+}
+
+void MapScreen::ControlKey(int letter, bool shift)
+{
+    switch (letter)
+    {
+    case 'e':
+        // Relax mode at once on the first level of the current mission.
+        if (mMission && mMission->GetLevel(0) != nullptr)
+            mApp->StartRelaxDirect(mMission->GetLevel(0)->GetFilePath());
+        break;
+    case 's':
+        if (shift)
+            mProfile->SetAllHintFlags();
+        if (HintOpen())
+            DialogButtonDepress(kHintDialogId, 1001);
+        break;
+    case 't': mProfile->ClearHintFlags(); break;
+    case 'u':
+    {
+        mProfile->SetAllHintFlags();
+        const int level = std::min(mProfile->GetCurrentLevel() + 1000, 137);
+        mProfile->SetLevelsReached(level);
+        mProfile->SetCurrentLevel(level);
+        SelectLevel(-1);
+        HandleMessage(kProgressChangedMessage, nullptr);
+        break;
+    }
+    default: break;
+    }
+}
+
+void MapScreen::RecordWin(int medal, bool skipAhead)
+{
+    if (!mMission)
+        return;
+    // Gold and silver targets, or one shot past silver (bronze).
+    const int shots = medal == 0 ? mMission->GetTarget(0) : mMission->GetTarget(1) + (medal == 2 ? 1 : 0);
+    mProfile->SetMissionRecord(mMission.Get(), shots, -1);
+    if (skipAhead)
+    {
+        const int level = std::min(mProfile->GetCurrentLevel() + 1, 137);
+        if (level > mProfile->GetLevelsReached())
+            mProfile->SetLevelsReached(level);
+        mProfile->SetCurrentLevel(level);
+        SelectLevel(-1);
+    }
+    mRecord = mProfile->FindMissionRecord(mMission->GetId(), false);
+    HandleMessage(kProgressChangedMessage, nullptr);
+}
+
+void MapScreen::CountRecord(bool add)
+{
+    if (!mMission)
+        return;
+    if (add)
+        mProfile->CountMissionAttempt(mMission.Get(), true);
+    else if (ProfileRecord* record = mProfile->FindMissionRecord(mMission->GetId(), false))
+    {
+        record->mAttempts = 0;
+        mProfile->mDirty = true;
+    }
+    mRecord = mProfile->FindMissionRecord(mMission->GetId(), false);
+    mMission->ApplyBallBalance();
+    MarkDirty();
+}
+
+void MapScreen::ReloadLevels()
+{
+    mApp->LoadLevels();
+    const int city = mCity;
+    mCity = -1;
+    if (city >= 0)
+        SelectCity(city);
+    else
+        UpdateSelectedMission();
+}
+
+void MapScreen::PlayLevelUpForNextLevel()
+{
+    if (HintOpen())
+        DialogButtonDepress(kHintDialogId, 1001);
+    LeaveToWorld();
+    mProfile->AdvanceLevel(false);
+    // After the start delay the sequence plays for the new current level.
+    mLevelUpTarget = mProfile->GetCurrentLevel();
+    mAdvancePending = true;
+    mStartDelay = kStartDelay;
 }
 
 }

@@ -8,6 +8,7 @@
 #include "core/RefPtr.h"
 #include "widgets/ButtonListener.h"
 #include "widgets/DialogListener.h"
+#include "widgets/ListListener.h"
 #include "widgets/Widget.h"
 
 #include <vector>
@@ -20,6 +21,7 @@ class BulwarkProfile;
 class ButtonWidget;
 class DialogButton;
 class IconButton;
+class Listbox;
 class MemoryImage;
 class MissionInfo;
 class MyApp;
@@ -29,7 +31,7 @@ class StageMapButton;
 class TrophyMgr;
 class WorldMapButton;
 
-class MapScreen : public Widget, public ButtonListener, public DialogListener
+class MapScreen : public Widget, public ButtonListener, public DialogListener, public ListListener
 {
 public:
     static constexpr int kHintDialogId = 42;
@@ -57,6 +59,9 @@ public:
     void ButtonDepress(int id) override;
     void ButtonPress(int id) override;
     void DialogButtonDepress(int dialogId, int result) override;
+    void ListClicked(int id, int line, int clickCount) override;
+    void ListDrawItem(Graphics* g, int id, int line, int y, const LarkString& text, int x, int textY) override;
+    void ListHiliteChanged(int id, int oldLine, int newLine) override;
 
     void ShowTutorialDialog(int textId);
     void UpdateTutorialLocks();
@@ -82,6 +87,11 @@ public:
     ButtonWidget* GetPlayButton() const;
     // A mission is selected and its game stands on the preview board.
     bool HasLivePreview() const;
+    Listbox* GetLevelList() const { return mLevelList; }
+    PowerupWidget* GetPowerupWidget() const { return mPowerups; }
+    int GetHoveredLine() const { return mHoveredLine; }
+    int GetHintText() const { return mHintText; }
+    bool GetPlayThrough() const { return mPlayThrough; }
 
 private:
     friend class MapScreenDrawing;
@@ -109,6 +119,15 @@ private:
     void Shuffle();
     bool AnnouncePowerup();
     void AdvanceCurrentLevel(int step);
+    void FillLevelList();
+    // The answer to a press outside the open hint: true keeps the hint.
+    bool KeepHintOnPress(int x, int y);
+    void ControlKey(int letter, bool shift);
+    void RecordWin(int medal, bool skipAhead);
+    void CountRecord(bool add);
+    void ReloadLevels();
+    void PlayLevelUpForNextLevel();
+    bool HintOpen() const;
 
     // Drawing (MapScreenDraw.cpp).
     void DrawWorldLayer(Graphics* g);
@@ -121,6 +140,11 @@ private:
     void DrawBestResult(Graphics* g, int x, int y, int width);
     void DrawBossNotice(Graphics* g);
     void DrawLevelPreview(Graphics* g);
+    void DrawLevelList(Graphics* g, int frameX, int frameY, int frameWidth);
+    void DrawStamp(Graphics* g, int frameX, int frameY, int frameHeight);
+    void DrawBossFace(Graphics* g, int x, int y, int fixedCell);
+    // The information panel's scale during a level-up (1 otherwise).
+    float GetPanelScale() const;
     void PlaceStageButtons();
     // City paths, arrows and city markers, drawn into the stage picture.
     void DrawStagePicture(Graphics* g);
@@ -157,11 +181,13 @@ private:
 
     int mHoveredLine = -1;
     int mZoomCounter = 0;
-    // Where the panel last drew its level pictures (x, first y, count).
-    int mPictureX = -1;
-    int mPictureY = -1;
-    int mPictureCount = 0;
+    int mStillCounter = 0; // updates the mouse stayed still, 0 when not counting
+    int mLastMouseX = -1;
+    int mLastMouseY = -1;
+    int mPreviewX = 0; // the hovered line's place on the screen
+    int mPreviewY = 0;
     int mListIdleCounter = 0;
+    bool mListPlaced = false;
 
     bool mPlayThrough = false;
     int mHintText = 0; // text of the open hint, 0 none
@@ -172,6 +198,9 @@ private:
     // statistics (-1: no statistics).
     std::vector<int> mMissionStates;
     int mStageStates[13] = {};
+    // The stage buttons' "perfect" marks: their world pictures are skipped.
+    bool mPerfectMarks[13] = {};
+    WrappedImageRef mStampImage; // made once from its text
 
     StageMapButton* mCityButtons[11] = {};
     WorldMapButton* mStageButtons[13] = {};
@@ -184,6 +213,7 @@ private:
     IconButton* mShuffleButton = nullptr;
     IconButton* mWorldShuffleButton = nullptr;
     PowerupWidget* mPowerups = nullptr; // the power-up row, made once
+    Listbox* mLevelList = nullptr;      // drawn by the information panel
     int mPowerupsHomeY = 676;
     int mPlayHomeY = 683;
     bool mStageButtonsPlaced = false;

@@ -27,7 +27,14 @@
 #include "graphics/MemoryImage.h"
 #include "math/Interpolation.h"
 #include "text/StringFormat.h"
+#include "math/LazyTransform.h"
 #include "widgets/DialogButton.h"
+#include "widgets/ListWidget.h"
+#include "widgets/Listbox.h"
+#include "widgets/ModalFlags.h"
+#include "widgets/ScrollbarWidget.h"
+#include "widgets/SimpleDialog.h"
+#include "widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +46,6 @@ extern bool gPreviewDrawsBackgrounds;
 
 namespace
 {
-constexpr int kListX = 0; // the level list's picture column, inside the thumbnail frame
 constexpr int kPictureWidth = 136;
 constexpr int kPictureHeight = 102;
 
@@ -52,6 +58,20 @@ void DrawCentered(Graphics* g, Image* image, int x, int y)
 int Lerp(int a, int b, float t)
 {
     return a + static_cast<int>(std::lround((b - a) * t));
+}
+
+// A child whose own drawing is off, drawn where the map chooses: the flag
+// is cleared around the call.
+template <typename DrawFn>
+void DrawOwnedChild(Graphics* g, Widget* child, DrawFn draw)
+{
+    g->PushState();
+    g->Translate(child->mX, child->mY);
+    const int32_t removed = child->mFlagsRemove;
+    child->mFlagsRemove &= ~FlagDraw;
+    draw(g);
+    child->mFlagsRemove = removed;
+    g->PopState();
 }
 }
 
@@ -67,7 +87,11 @@ void MapScreen::Draw(Graphics* g)
 void MapScreen::DrawWorldLayer(Graphics* g)
 {
     const int rank = GetRank();
-    DrawMapWorldPictures(g, rank);
+    DrawMapWorldPictures(g, rank, mPerfectMarks);
+    if (mStage < 0)
+        for (WorldMapButton* b : mStageButtons)
+            if (b->mVisible)
+                DrawOwnedChild(g, b, [b](Graphics* cg) { b->Draw(cg); });
     const int alpha = mSlideCounter > 0 ? InterpolateInt(mSlideCounter, 255, 0, 20) : 255;
     DrawMapWorldPaths(g, rank, mStageStates, alpha);
     float over[13];
@@ -206,12 +230,7 @@ void MapScreen::DrawStageLayer(Graphics* g)
     }
     g->PopState();
     if (mPlayButton != nullptr && mPlayButton->mVisible)
-    {
-        g->PushState();
-        g->Translate(mPlayButton->mX, mPlayButton->mY);
-        mPlayButton->Draw(g);
-        g->PopState();
-    }
+        DrawOwnedChild(g, mPlayButton, [this](Graphics* cg) { mPlayButton->Draw(cg); });
     if (mPowerupHidden)
         DrawBossNotice(g);
 }
@@ -222,11 +241,31 @@ void MapScreen::DrawBossNotice(Graphics* g)
     if (font == nullptr)
         return;
     g->SetFont(font);
+    font->SetLayerColorInt("outline", 0xFF400000u);
     g->SetColor(Color(0xFF, 0, 0));
     const LarkString text = GetLocString(707);
     const int width = font->StringWidth(text);
     const int y = (mPowerups != nullptr ? mPowerups->mY : 676) + font->GetAscent();
     g->DrawString(text, 424 - width / 2, y);
+    // Two faces watch the mouse from either side of the text.
+    const bool touch = IsTouchInterface();
+    DrawBossFace(g, 324 - width / 2, y - 20, touch ? 18 : -1);
+    DrawBossFace(g, 524 + width - width / 2, y - 20, touch ? 30 : -1);
+}
+
+void MapScreen::DrawBossFace(Graphics* g, int x, int y, int fixedCell)
+{
+    Image* look = IMAGE_PC_BOSS_LOOK_CLOSE;
+    Image* hat = IMAGE_PC_BOSS_HAT;
+    Image* directions = IMAGE_PC_WATERBALL_LOOK_CLOSE;
+    if (y > 763 || look == nullptr || directions == nullptr || mManager == nullptr)
+        return;
+    const int columns = std::max(1, directions->mCols);
+    const int cell = fixedCell >= 0 ? fixedCell
+                                    : GetMapBossFaceCell(x, y, mManager->mLastMouseX, mManager->mLastMouseY, columns);
+    g->DrawImageCell(look, x - look->GetCellWidth() / 2, y - look->GetCellHeight() / 2, cell);
+    if (hat != nullptr)
+        g->DrawImageCell(hat, x - hat->GetCellWidth() / 2, y - 10 - hat->GetCellHeight(), cell);
 }
 
 void MapScreen::PlaceStageButtons()
@@ -263,26 +302,17 @@ void MapScreen::DrawOverlayPriority(Graphics* g, int32_t priority)
             g->DrawImage(IMAGE_MAP_BORDER_RIGHT, mWidth - IMAGE_MAP_BORDER_RIGHT->GetWidth(), top);
     }
     if (mMenuButton != nullptr)
-    {
-        g->PushState();
-        g->Translate(mMenuButton->mX, mMenuButton->mY);
-        mMenuButton->Draw(g);
-        g->PopState();
-    }
+        DrawOwnedChild(g, mMenuButton, [this](Graphics* cg) { mMenuButton->Draw(cg); });
     if ((mStage < 0 || mSlideCounter > 0) && FONT_HUGE_OUTLINE != nullptr)
     {
         const int a = mSlideCounter > 0 ? InterpolateInt(mSlideCounter, 255, 0, 20) : 255;
         const bool shuffle = mShuffleButton->mVisible || mWorldShuffleButton->mVisible;
         if (shuffle && mWorldShuffleButton->mVisible)
-        {
-            g->PushState();
-            g->Translate(mWorldShuffleButton->mX, mWorldShuffleButton->mY);
-            mWorldShuffleButton->DrawFaded(g, a);
-            g->PopState();
-        }
+            DrawOwnedChild(g, mWorldShuffleButton, [this, a](Graphics* cg) { mWorldShuffleButton->DrawFaded(cg, a); });
         if (a > 0)
         {
             g->SetFont(FONT_HUGE_OUTLINE);
+            FONT_HUGE_OUTLINE->SetLayerColorInt("outline", (static_cast<uint32_t>(a) << 24) | 0x0B2B52u);
             g->SetColor(Color(0x29, 0xBB, 0xF7, a));
             DrawTextCentered(g, GetLocString(706), shuffle ? 587 : 637, 72);
         }
@@ -306,6 +336,7 @@ void MapScreen::DrawStageTitle(Graphics* g, int alpha)
     if (FONT_HUGE_OUTLINE == nullptr)
         return;
     g->SetFont(FONT_HUGE_OUTLINE);
+    FONT_HUGE_OUTLINE->SetLayerColorInt("outline", (static_cast<uint32_t>(alpha) << 24) | 0x0B2B52u);
     g->SetColor(Color(0x29, 0xBB, 0xF7, alpha));
     DrawTextCentered(g, GetLocStringFormatted(738, LarkString(std::to_string(mStage + 1))), 527, 76);
     if (!mStageButtonsPlaced)
@@ -317,12 +348,7 @@ void MapScreen::DrawStageTitle(Graphics* g, int alpha)
         return;
     for (IconButton* b : {mPreviousButton, mNextButton, mWorldButton, mStoryButton, mShuffleButton})
         if (b->mVisible)
-        {
-            g->PushState();
-            g->Translate(b->mX, b->mY);
-            b->DrawFaded(g, fade);
-            g->PopState();
-        }
+            DrawOwnedChild(g, b, [b, fade](Graphics* cg) { b->DrawFaded(cg, fade); });
 }
 
 void MapScreen::DrawStageName(Graphics* g)
@@ -352,33 +378,66 @@ void MapScreen::DrawStageName(Graphics* g)
     g->DrawString(name, GetLocAttrInt(739 + stage, "xadj", 0) + 400 - font->StringWidth(name) / 2, 118);
 }
 
+float MapScreen::GetPanelScale() const
+{
+    return GetMapPanelScale(mLevelUpCounter, mMoveAfterLevelUp, mLevelUpTarget);
+}
+
 void MapScreen::DrawInfoPanel(Graphics* g, int alpha)
 {
     Image* panel = IMAGE_MAP_LEVELINFO_BACKGROUND;
     Image* frame = IMAGE_MAP_LEVELINFO_THUMBNAIL_BORDER;
-    if (panel == nullptr || frame == nullptr || alpha <= 0 || FONT_ACME_NORMAL == nullptr)
+    if (panel == nullptr || frame == nullptr || FONT_ACME_NORMAL == nullptr)
+        return;
+    // The hint about the story and world-map buttons dims the panel.
+    if (mHintText == 729 && HintOpen())
+    {
+        alpha = 50;
+        if (auto* hint = dynamic_cast<SimpleDialog*>(mApp->GetDialog(kHintDialogId)))
+            if (hint->mZoomMode == 1)
+                alpha = InterpolateInt(hint->mZoomFrame, 255, 50, hint->mZoomFrameCount);
+    }
+    const float scale = GetPanelScale();
+    if (alpha <= 0 || scale <= 0.0f)
         return;
     const int px = 993 - panel->GetWidth();
     const int pw = panel->GetWidth();
+    const Point& city = gMapCityPos[mStage * 11 + std::max(mCity, 0)];
+    const bool scaled = scale < 1.0f;
+    auto pushScale = [&]() {
+        if (scaled)
+            g->PushScale(scale, scale, static_cast<float>(city.mX), static_cast<float>(city.mY));
+    };
+    auto popScale = [&]() {
+        if (scaled)
+            g->PopTransform();
+    };
     g->PushState();
+    pushScale();
     g->SetColor(Color(255, 255, 255, alpha));
     g->SetColorizeImages(alpha < 255);
     g->DrawImage(panel, px, 97);
     const int fx = px + (pw - frame->GetWidth()) / 2;
     g->DrawImage(frame, fx, 165);
-    g->PopState();
-    // Pointer from the panel to the selected city.
+    g->SetColorizeImages(false);
+    popScale();
+    // Pointer from the panel to the selected city; its panel corners move
+    // to the city with the panel while it shrinks.
     if (mCity >= 0)
     {
-        const Point& city = gMapCityPos[mStage * 11 + mCity];
+        auto towards = [&city, scale](int x, int y) {
+            return Point(city.mX + static_cast<int>(std::lround((x - city.mX) * scale)),
+                         city.mY + static_cast<int>(std::lround((y - city.mY) * scale)));
+        };
         g->SetColor(Color(0x07, 0x24, 0x24, alpha * 40 / 255));
-        const Point quad[4] = {Point(px + 5, 97), Point(px + 5, 97 + panel->GetHeight()), Point(city.mX, city.mY + 20),
-                               Point(city.mX, city.mY - 20)};
+        const Point quad[4] = {towards(px + 5, 97), towards(px + 5, 97 + panel->GetHeight()),
+                               Point(city.mX, city.mY + 20), Point(city.mX, city.mY - 20)};
         if (mSlideCounter > 0 || mSwitchCounter > 0)
             g->PolyFill(quad, 4, true);
         else
             g->PolyFillAA(quad, 4, true);
     }
+    pushScale();
     const int n = mStage * 11 + mCity;
     g->SetFont(FONT_ACME_NORMAL);
     g->SetColor(Color(255, 255, 255, alpha));
@@ -403,41 +462,118 @@ void MapScreen::DrawInfoPanel(Graphics* g, int alpha)
         if (mRecord && mRecord->HasResult())
             DrawBestResult(g, px, frame->GetHeight() + medals[0]->GetHeight() + 185, pw);
     }
-    // The mission's first level pictures in the frame, with the live preview
-    // over the first.
-    if (!mLevelPictures.empty() && mPreviewBoard->GetLogic() != nullptr)
+    DrawLevelList(g, fx, 165, frame->GetWidth());
+    DrawStamp(g, fx, 165, frame->GetHeight());
+    popScale();
+    g->PopState();
+}
+
+void MapScreen::DrawLevelList(Graphics* g, int frameX, int frameY, int frameWidth)
+{
+    if (!mLevelList->mVisible || mLevelPictures.empty() || mPreviewBoard->GetLogic() == nullptr)
+        return;
+    if (!mListPlaced)
     {
-        const int x = fx + (frame->GetWidth() - kPictureWidth) / 2 + kListX;
-        const int count = std::min(3, static_cast<int>(mLevelPictures.size()));
+        // Centred in the frame's width at its top, once per filling.
+        mLevelList->Move(frameX + (frameWidth - mLevelList->mWidth) / 2, frameY);
+        mListPlaced = true;
+    }
+    // The list's own drawing is off while it is a child: the panel draws
+    // it here, above the frame.
+    mLevelList->mFlagsRemove &= ~FlagDraw;
+    ModalFlags flags;
+    flags.mAboveModalFlags = FlagDraw | FlagClip;
+    flags.mBelowModalFlags = flags.mAboveModalFlags;
+    Graphics list(*g);
+    list.Translate(mLevelList->mX, mLevelList->mY);
+    mLevelList->DrawAll(flags, &list);
+    mLevelList->mFlagsRemove |= FlagDraw;
+}
+
+void MapScreen::ListDrawItem(Graphics* g, int id, int line, int y, const LarkString& text, int x, int textY)
+{
+    (void)id;
+    (void)text;
+    (void)x;
+    (void)textY;
+    ListWidget* list = mLevelList->mList;
+    const int levels = static_cast<int>(mLevelPictures.size());
+    const int first = std::max(0, static_cast<int>(list->mScrollPosition));
+    const int px = (list->mWidth - kPictureWidth) / 2;
+    if (line == first && levels > 0)
+    {
+        // The shown lines' pictures: the thumbnail strip from this level on,
+        // and the live preview of the board over it (the highest level on
+        // the top line).
         const bool strip = mLevelPictures[0] && mLevelPictures[0]->Get()->GetHeight() > 1;
+        if (strip)
+        {
+            MemoryImage* s = mLevelPictures[0]->Get();
+            const int slice = s->GetHeight() / levels;
+            const int shown = levels - line;
+            g->DrawImageStretch(s, Rect(px, y, kPictureWidth, kPictureHeight * shown),
+                                Rect(0, slice * line, s->GetWidth(), slice * shown));
+        }
+        const int count = levels <= 4 ? levels : 4;
         const bool saved = gPreviewDrawsBackgrounds;
         gPreviewDrawsBackgrounds = !strip;
-        for (int i = 0; i < count; ++i)
-        {
-            const int y = 165 + 4 + i * kPictureHeight;
-            if (strip)
-            {
-                MemoryImage* s = mLevelPictures[0]->Get();
-                const int sliceHeight = s->GetHeight() / static_cast<int>(mLevelPictures.size());
-                g->DrawImageStretch(s, Rect(x, y, kPictureWidth, kPictureHeight), Rect(0, sliceHeight * i, s->GetWidth(), sliceHeight));
-            }
-            mPreviewBoard->RenderThumbnail(g, x, y, kPictureWidth, 1, i);
-        }
+        mPreviewBoard->RenderThumbnail(g, px, y, kPictureWidth, count, levels - line - count);
         gPreviewDrawsBackgrounds = saved;
-        mPictureX = x;
-        mPictureY = 165 + 4;
-        mPictureCount = count;
-        if (mHoveredLine >= 0)
-            DeferOverlay(1);
     }
-    else
-        mPictureX = -1;
-    if (mLevelUpCounter >= 30 && (mLevelUpCounter < 180 || mLevelUpTarget == 137) && FONT_HUGE_OUTLINE != nullptr)
+    if (line == mHoveredLine)
     {
-        g->SetFont(FONT_HUGE_OUTLINE);
-        g->SetColor(Color(0xFF, 0, 0));
-        DrawTextCentered(g, GetLocString(711), fx + 72, 165 + frame->GetHeight() / 2);
+        mPreviewX = static_cast<int>(g->mTransX) + px;
+        mPreviewY = static_cast<int>(g->mTransY) + y;
+        DeferOverlay(1);
     }
+}
+
+void MapScreen::DrawStamp(Graphics* g, int frameX, int frameY, int frameHeight)
+{
+    float scale = 1.0f;
+    int alpha = 255;
+    if (!GetMapStamp(mLevelUpCounter, mLevelUpTarget, scale, alpha) || FONT_HUGE_OUTLINE == nullptr)
+        return;
+    if (!mStampImage)
+    {
+        // Made once from its text, in the entry's "scale" percent.
+        Font* font = FONT_HUGE_OUTLINE;
+        const LarkString text = GetLocString(711);
+        const int w = std::max(1, font->StringWidth(text));
+        const int h = std::max(1, font->GetHeight());
+        MemoryImage* made = new MemoryImage();
+        made->Create(w, h);
+        {
+            Graphics tg(made);
+            tg.SetFont(font);
+            font->SetLayerColorInt("outline", 0xFF400000u);
+            tg.SetColor(Color(0xFF, 0, 0));
+            tg.DrawString(text, 0, font->GetAscent());
+        }
+        const int percent = GetLocAttrInt(711, "scale", 100);
+        if (percent != 100 && percent > 0)
+        {
+            MemoryImage* resized = new MemoryImage();
+            resized->Create(std::max(1, w * percent / 100), std::max(1, h * percent / 100));
+            Graphics rg(resized);
+            rg.DrawImageStretchWhole(made, 0, 0, resized->GetWidth(), resized->GetHeight());
+            delete made;
+            made = resized;
+        }
+        mStampImage = new WrappedImage(made, true);
+    }
+    LazyTransform t;
+    t.ScaleUniform(scale);
+    t.RotateDeg(45.0f);
+    g->PushState();
+    if (alpha < 255)
+    {
+        g->SetColor(Color(255, 255, 255, alpha));
+        g->SetColorizeImages(true);
+    }
+    g->DrawImageTransformF(mStampImage->Get(), t, static_cast<float>(frameX + 72),
+                           static_cast<float>(frameY + frameHeight / 2));
+    g->PopState();
 }
 
 void MapScreen::DrawBestResult(Graphics* g, int x, int y, int width)
@@ -487,10 +623,13 @@ void MapScreen::DrawBestResult(Graphics* g, int x, int y, int width)
 
 void MapScreen::DrawLevelPreview(Graphics* g)
 {
-    if (mHoveredLine < 0 || mPictureX < 0 || !mMission || mPreviewBoard->GetLogic() == nullptr)
+    if (mHoveredLine < 0 || !mLevelList->mVisible || !mMission || mPreviewBoard->GetLogic() == nullptr ||
+        mSlideCounter > 0 || mSwitchCounter > 0 || mLevelUpCounter > 0 || mStillCounter != 0 || mLevelPictures.empty())
         return;
-    const int lineX = mPictureX;
-    const int lineY = mPictureY + mHoveredLine * kPictureHeight;
+    const int levels = static_cast<int>(mLevelPictures.size());
+    const int level = std::min(mHoveredLine, levels - 1);
+    const int lineX = mPreviewX;
+    const int lineY = mPreviewY;
     const int width = InterpolateInt(mZoomCounter, kPictureWidth, 350, 10);
     int toX = lineX - 107;
     if (toX + 350 > 1014)
@@ -503,17 +642,16 @@ void MapScreen::DrawLevelPreview(Graphics* g)
     g->ResetClipToImage();
     if (IMAGE_UI_DIALOG_BACK != nullptr)
         g->DrawImageBoxWhole(Rect(x - 7, y - 3, width + 14, height + 13), IMAGE_UI_DIALOG_BACK);
-    const int level = mHoveredLine;
-    const bool strip = !mLevelPictures.empty() && mLevelPictures[0]->Get()->GetHeight() > 1;
+    const bool strip = mLevelPictures[0]->Get()->GetHeight() > 1;
     if (strip)
     {
         MemoryImage* s = mLevelPictures[0]->Get();
-        const int slice = s->GetHeight() / static_cast<int>(mLevelPictures.size());
+        const int slice = s->GetHeight() / levels;
         g->DrawImageStretch(s, Rect(x, y, width, height), Rect(0, slice * level, s->GetWidth(), slice));
     }
     const bool saved = gPreviewDrawsBackgrounds;
     gPreviewDrawsBackgrounds = !strip;
-    mPreviewBoard->RenderThumbnail(g, x, y, width, 1, level);
+    mPreviewBoard->RenderThumbnail(g, x, y, width, 1, levels - 1 - level);
     gPreviewDrawsBackgrounds = saved;
     g->PopState();
 }

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <string>
 #include <vector>
 
@@ -82,7 +84,11 @@ TEST(DevTools, DemoFastForwardReachesItsTargetInStepsOfAtMostFifty)
     EXPECT_FALSE(reached);
     // An entry with time 3: the replay runs on, update by update, as the
     // board asks, until update 300, where it stops.
-    const int target = 3 * 100;
+    const int target = DemoTargetUpdate(3);
+    EXPECT_EQ(target, 300);
+    // A time from the file too large for updates is held, not wrapped.
+    EXPECT_EQ(DemoTargetUpdate(99999999), INT_MAX);
+    EXPECT_EQ(DemoTargetUpdate(-4), 0);
     int update = 0;
     std::vector<int> steps;
     for (int frame = 0; frame < 100; ++frame)

@@ -85,3 +85,15 @@ TEST(MainMenuRules, ControlOnDuelNeedsNetDuelOrDebug)
     EXPECT_TRUE(DuelControlStartsNetDuel(true, false, true));
     EXPECT_FALSE(DuelControlStartsNetDuel(false, true, true));
 }
+
+TEST(MainMenuRules, DeveloperMissionListTakesSurvivalMissions)
+{
+    const struct
+    {
+        const char* id;
+        bool listed;
+    } cases[] = {{"survival1", true}, {"Survival_boss", true}, {"SURVIVAL", true},
+                 {"surviva", false}, {"m1", false}, {"a_survival", false}, {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsDeveloperListMission(c.id), c.listed) << c.id;
+}

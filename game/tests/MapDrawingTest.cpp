@@ -110,6 +110,15 @@ TEST(MapDrawing, ReachedStagesShowTheirPictures)
     EXPECT_EQ(GetMapWorldPicture(2, 2), nullptr); // the stage at the rank
     EXPECT_EQ(GetMapWorldPicture(3, 2), nullptr);
     EXPECT_EQ(GetMapWorldPicture(12, 12), IMAGE_MAP_WORLD_STAGE13_INFECTED);
+    // The debug "perfect" mark: a stage with an unplayed mission skips its
+    // picture too; stage 12 shows its infected one.
+    EXPECT_TRUE(GetMapStagePerfectMark(1, 2, 3, true));
+    EXPECT_FALSE(GetMapStagePerfectMark(1, 2, 3, false));
+    EXPECT_FALSE(GetMapStagePerfectMark(1, 2, 2, true));
+    EXPECT_TRUE(GetMapStagePerfectMark(2, 2, 0, false));
+    EXPECT_EQ(GetMapWorldPicture(1, 2, true), nullptr);
+    EXPECT_EQ(GetMapWorldPicture(12, 13, true), IMAGE_MAP_WORLD_STAGE13_INFECTED);
+    EXPECT_EQ(GetMapWorldPicture(12, 13, false), IMAGE_MAP_WORLD_STAGE13);
 }
 
 TEST(MapDrawing, PathFromStageTenToElevenWrapsAroundTheEdges)

@@ -134,3 +134,82 @@ TEST(MapRules, HintSelection)
         EXPECT_EQ(SelectMapHint(c.reached, c.boss, flag, c.powerups), c.hint) << c.reached;
     }
 }
+
+TEST(MapRules, PanelShrinksIntoTheOldCityAndGrowsOutAfterALevelUp)
+{
+    struct Case
+    {
+        int counter;
+        bool move;
+        int target;
+        float scale;
+    };
+    const Case cases[] = {
+        {0, true, 12, 1.0f},     // no level-up
+        {100, true, 12, 1.0f},   // before the move
+        {140, true, 12, 1.0f},   // the move starts
+        {150, true, 12, 0.5f},   // shrinking
+        {160, true, 12, 0.0f},   // gone (nothing drawn)
+        {175, true, 12, 0.0f},   // the switch at 180 happens unseen
+        {190, true, 12, 0.5f},   // growing out of the new city
+        {200, true, 12, 1.0f},
+        {150, false, 12, 1.0f},  // a stage switch instead of a move
+        {150, true, 137, 1.0f},  // the last level stays
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(GetMapPanelScale(c.counter, c.move, c.target), c.scale, 1e-4f) << c.counter << " " << c.target;
+}
+
+TEST(MapRules, StampLandsFromThreeTimesItsSizeAndStaysForTheLastLevel)
+{
+    struct Case
+    {
+        int counter, target;
+        bool shown;
+        float scale;
+        int alpha;
+    };
+    const Case cases[] = {
+        {29, 12, false, 1.0f, 255},  {30, 12, true, 3.0f, 255},  {40, 12, true, 2.0f, 255},
+        {50, 12, true, 1.0f, 255},   {179, 12, true, 1.0f, 255}, {180, 12, false, 1.0f, 255},
+        {179, 137, true, 1.0f, 255}, {190, 137, true, 1.0f, 127}, {200, 137, true, 1.0f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        float scale = 0.0f;
+        int alpha = -1;
+        EXPECT_EQ(GetMapStamp(c.counter, c.target, scale, alpha), c.shown) << c.counter;
+        if (!c.shown)
+            continue;
+        EXPECT_NEAR(scale, c.scale, 1e-4f) << c.counter;
+        EXPECT_NEAR(alpha, c.alpha, 1) << c.counter;
+    }
+}
+
+TEST(MapRules, PressOutsideAHintAndTheMouseLocksWhileItIsOpen)
+{
+    struct Case
+    {
+        bool powerups, play, menu, listHint;
+        MapHintPress answer;
+    };
+    const Case cases[] = {
+        {false, false, false, false, MapHintPress::kKeep},
+        {true, false, false, false, MapHintPress::kPassToPowerups},
+        {true, false, false, true, MapHintPress::kKeep},
+        {false, true, false, false, MapHintPress::kCloseForPlay},
+        {false, true, false, true, MapHintPress::kCloseForPlay},
+        {false, false, true, false, MapHintPress::kCloseForMenu},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetMapHintPress(c.powerups, c.play, c.menu, c.listHint), c.answer)
+            << c.powerups << c.play << c.menu << c.listHint;
+
+    bool list = false, row = false;
+    GetMapHintMouseLocks(false, false, list, row);
+    EXPECT_TRUE(list && row);
+    GetMapHintMouseLocks(true, false, list, row);
+    EXPECT_TRUE(!list && row);
+    GetMapHintMouseLocks(true, true, list, row);
+    EXPECT_TRUE(list && !row);
+}

@@ -1,10 +1,11 @@
 // The shell walked in a real window (Xvfb) by SDL events on the build's
 // data set: the main menu slides in after loading and ignores presses
-// meanwhile, a first run asks for a player name, the Adventure button (with
-// the developer's Control, which opens the map on the current level) shows
-// stage 0 with only its first city open, the city's mission is selected
-// with its live preview, Play starts mission 0 on the board, and the quit
-// confirmation of the menu ends the program with status 0.
+// meanwhile, a first run asks for a player name, and for that new player,
+// once the opening story and the first lesson are behind her, Adventure
+// opens the map on stage 0 with only its first city open; the city's
+// mission is selected with its live preview, Play starts mission 0 on the
+// board, and the quit confirmation of the menu, clicked like every dialog
+// button here, ends the program with status 0.
 #include "MyApp.h"
 
 #include "dialogs/StageMapButton.h"
@@ -21,14 +22,19 @@
 #include "support/GameWindowTest.h"
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/SDLWindowTest.h"
+#include "tests/support/WindowTestScene.h"
+#include "tests/support/XScreenGrab.h"
 #include "tests/support/WorkingFolder.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
+#include "widgets/ListWidget.h"
+#include "widgets/Listbox.h"
 #include "widgets/WidgetManager.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -112,6 +118,13 @@ private:
 
     void ClickWidget(const Widget* w) { Click(w->mX + w->mWidth / 2, w->mY + w->mHeight / 2); }
 
+    // A button inside a dialog: its place in the window.
+    void ClickDialogButton(Widget* button)
+    {
+        const Point at = button->GetAbsPos();
+        Click(at.mX + button->mWidth / 2, at.mY + button->mHeight / 2);
+    }
+
     void WaitMenu()
     {
         if (Menu() == nullptr)
@@ -151,16 +164,15 @@ private:
 
     void Adventure()
     {
-        if (GetCurrentProfile() == nullptr || GetDialogCount() != 0 || Menu() == nullptr ||
-            Menu()->GetSlideCounter() != 0)
+        BulwarkProfile* player = GetCurrentProfile();
+        if (player == nullptr || GetDialogCount() != 0 || Menu() == nullptr || Menu()->GetSlideCounter() != 0)
             return;
-        // The developer's Control opens the map on the current level at
-        // once (a new player's Adventure otherwise goes to the first
-        // mission through the opening story and tutorial).
-        mDebugKeys = true;
-        PushKey(true, SDLK_LCTRL, KMOD_LCTRL);
+        // The opening story and the first lesson are behind this player: the
+        // story's rank-up was taken (which leaves the current level not set)
+        // and the lesson's flag is set. Adventure then opens the map.
+        player->TakePendingRankUp();
+        player->SetFlag(0, true);
         ClickWidget(Menu()->GetButton(0));
-        PushKey(false, SDLK_LCTRL, 0);
         mStep = kMap;
     }
 
@@ -188,10 +200,9 @@ public:
         // button; they are not what this walk is about.
         if (Dialog* hint = GetDialog(MapScreen::kHintDialogId))
         {
-            if (mUpdates - mLastInput >= kPause)
+            if (mUpdates - mLastInput >= kPause * 3 && hint->mYesButton != nullptr)
             {
-                hint->ButtonDepress(1000);
-                mLastInput = mUpdates;
+                ClickDialogButton(hint->mYesButton);
                 mPlayAt = mUpdates + kPause;
             }
             return;
@@ -199,20 +210,61 @@ public:
         mMissionShown = map->GetCity() == 0 && map->GetMission() != nullptr &&
                         map->GetMission() == mLevelParser->GetMission(0);
         mPreviewShown = map->HasLivePreview();
+        // The mission's levels stand in the list, scrolled to its last line
+        // (the first level); resting the pointer on a line enlarges it.
+        Listbox* list = map->GetLevelList();
+        if (!mListChecked)
+        {
+            mListChecked = true;
+            const int levels = map->GetMission() != nullptr ? map->GetMission()->GetLevelCount() : -1;
+            mListLines = list->mVisible ? list->mList->GetLineCount() : -1;
+            mListLevels = levels;
+            mListLastLineShown = list->mList->mScrollPosition + list->mList->mPageSize >= levels - 0.01;
+            const Point at = list->mList->GetAbsPos();
+            GameTest::MovePointerTo(Window(), at.mX + list->mList->mWidth / 2,
+                                    at.mY + list->mList->mHeight - 30);
+            mLastInput = mUpdates;
+            return;
+        }
+        if (map->GetHoveredLine() < 0 && mUpdates - mLastInput < 200)
+            return;
+        // The enlarged line grows for a few updates once the mouse rests.
+        if (map->GetHoveredLine() >= 0 && mHoverSeen++ < 40)
+            return;
+        mLineHovered = map->GetHoveredLine() >= 0;
+        Keep("Map_stage0_preview.png");
         ClickWidget(map->GetPlayButton());
         mStep = kBoard;
+    }
+
+    bool mListChecked = false;
+    int mListLines = -2;
+    int mListLevels = -3;
+    bool mListLastLineShown = false;
+    bool mLineHovered = false;
+    int mHoverSeen = 0;
+
+    void Keep(const char* name)
+    {
+        DrawFrame(true);
+        WaitForXServer(Window());
+        KeepScreenshot(GrabShownWindow(Window(), 0, 0, 1024, 768), 1024, 768, name);
     }
 
 private:
     void OnBoard()
     {
-        // A reminder that a power-up may be chosen: play on.
+        // A reminder that a power-up may still be chosen: a press on Play
+        // outside it closes it and plays on.
         if (Dialog* hint = GetDialog(MapScreen::kHintDialogId))
         {
-            if (mMapScreen != nullptr)
+            MapScreen* map = Map_();
+            if (map != nullptr && mUpdates - mLastInput >= kPause * 3)
             {
-                hint->ButtonDepress(1000);
-                mLastInput = mUpdates;
+                if (map->GetHintText() == 730 || map->GetHintText() == 731)
+                    ClickWidget(map->GetPlayButton());
+                else if (hint->mYesButton != nullptr)
+                    ClickDialogButton(hint->mYesButton);
             }
             return;
         }
@@ -250,10 +302,9 @@ private:
             mConfirmSeen = mUpdates;
         if (mUpdates - mConfirmSeen < 60)
             return;
-        // Its first button, pressed through the dialog: clicks on dialogs do
-        // not reach their buttons in this walk (the widget manager finds no
-        // widget under the pointer once a dialog is up).
-        dialog->ButtonDepress(1000);
+        // Its first button, clicked where the window shows it (a dialog's
+        // buttons are placed within the dialog).
+        ClickDialogButton(dialog->mYesButton);
         mStep = kDone;
     }
 
@@ -271,6 +322,156 @@ public:
         CheckEarlyPress();
         CheckMapAndPlay();
     }
+};
+
+// A player who has just won the last mission of stage 0 comes back to the
+// map: the level-up plays (stamp, tallies), the panel shrinks, and the map
+// moves on to stage 1 with its first city selected.
+class LevelUpApp : public MyApp
+{
+public:
+    void UpdateFrames() override
+    {
+        MyApp::UpdateFrames();
+        if (++mUpdates == kGiveUpUpdates)
+            PushQuit();
+        if (mTransition != nullptr)
+            return;
+        if (!mStarted)
+        {
+            Start_();
+            return;
+        }
+        MapScreen* map = static_cast<MapScreen*>(mMapScreen);
+        if (map == nullptr || mDone)
+            return;
+        const int c = map->GetLevelUpCounter();
+        mMaxCounter = std::max(mMaxCounter, c);
+        if (mSkipAt > 0 && c == mSkipAt)
+            GameTest::ClickAt(Window(), 400, 300);
+        if (c == 45 || c == 150)
+            Keep(c == 45 ? "Map_levelup_stamp.png" : "Map_levelup_shrink.png");
+        if (mMaxCounter > 0 && c == 0 && map->GetSlideCounter() == 0 && map->GetSwitchCounter() == 0)
+        {
+            mStageAfter = map->GetStage();
+            mCityAfter = map->GetCity();
+            mDone = true;
+            PushQuit();
+        }
+    }
+
+    int mUpdates = 0;
+    bool mStarted = false;
+    bool mDone = false;
+    int mMaxCounter = 0;
+    int mStageAfter = -1;
+    int mCityAfter = -1;
+    int mSkipAt = 0; // a click at this counter skips the rest
+
+private:
+    void Start_()
+    {
+        if (mMainMenu == nullptr || ++mMenuUpdates < 20)
+            return;
+        if (GetCurrentProfile() == nullptr)
+            if (Profile* made = mProfileMgr->AddProfile(LarkString("Lev"), false))
+                mProfileMgr->SetCurrentProfile(made);
+        BulwarkProfile* player = GetCurrentProfile();
+        if (player == nullptr)
+            return;
+        KillAllDialogs();
+        // Mission 10 was just won: 11 levels reached, the map to animate it.
+        player->SetAllHintFlags();
+        player->SetRankUpPending(false);
+        player->SetLevelsReached(11);
+        player->SetCurrentLevel(11);
+        player->mMapReturn = true;
+        ShowMapScreen(false, true);
+        mStarted = true;
+    }
+
+    SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
+
+    void Keep(const char* name)
+    {
+        DrawFrame(true);
+        WaitForXServer(Window());
+        KeepScreenshot(GrabShownWindow(Window(), 0, 0, 1024, 768), 1024, 768, name);
+    }
+
+    int mMenuUpdates = 0;
+};
+
+// A player further on, whose power-up row still has a free choice: Play
+// shows the reminder, and a second press on Play, outside the reminder,
+// closes it and plays the mission.
+class ReminderApp : public MyApp
+{
+public:
+    void UpdateFrames() override
+    {
+        MyApp::UpdateFrames();
+        if (++mUpdates == kGiveUpUpdates)
+            PushQuit();
+        if (mTransition != nullptr || mUpdates - mLastInput < kPause)
+            return;
+        if (!mStarted)
+        {
+            Start_();
+            return;
+        }
+        if (mBoard != nullptr)
+        {
+            auto* logic = dynamic_cast<MissionLogic*>(static_cast<Board*>(mBoard)->GetLogic());
+            mMissionStarted = logic != nullptr && logic->GetMission() == mLevelParser->GetMission(kLevel);
+            PushQuit();
+            return;
+        }
+        MapScreen* map = static_cast<MapScreen*>(mMapScreen);
+        if (map == nullptr || map->GetSlideCounter() != 0 || map->GetStage() < 0 || map->GetCity() < 0)
+            return;
+        if (map->GetHintText() == 730 || map->GetHintText() == 731)
+            mReminderShown = true;
+        else if (mReminderShown)
+            return;
+        Click(map->GetPlayButton());
+    }
+
+    static constexpr int kLevel = 5;
+    int mUpdates = 0;
+    int mLastInput = 0;
+    bool mStarted = false;
+    bool mReminderShown = false;
+    bool mMissionStarted = false;
+
+private:
+    void Start_()
+    {
+        if (mMainMenu == nullptr || ++mMenuUpdates < 20)
+            return;
+        if (GetCurrentProfile() == nullptr)
+            if (Profile* made = mProfileMgr->AddProfile(LarkString("Rem"), false))
+                mProfileMgr->SetCurrentProfile(made);
+        BulwarkProfile* player = GetCurrentProfile();
+        if (player == nullptr)
+            return;
+        KillAllDialogs();
+        player->SetAllHintFlags();
+        player->SetRankUpPending(false);
+        player->SetLevelsReached(kLevel);
+        player->SetCurrentLevel(kLevel);
+        ShowMapScreen(true, true);
+        mStarted = true;
+    }
+
+    void Click(Widget* w)
+    {
+        GameTest::ClickAt(static_cast<PlatformSDL*>(mPlatform)->GetWindow(), w->mX + w->mWidth / 2,
+                          w->mY + w->mHeight / 2);
+        mLastInput = mUpdates;
+    }
+
+    int mMenuUpdates = 0;
 };
 
 // The real game in a window on the data set.
@@ -297,6 +498,51 @@ TEST_F(MenuMapWalk, FromTheMenuThroughTheMapToMissionZeroAndOut)
     EXPECT_EQ(app.mFirstCityStatus, -1);
     EXPECT_TRUE(app.mMissionShown);
     EXPECT_TRUE(app.mPreviewShown);
+    EXPECT_EQ(app.mListLines, app.mListLevels);
+    EXPECT_TRUE(app.mListLastLineShown);
+    EXPECT_TRUE(app.mLineHovered);
     EXPECT_TRUE(app.mMissionZeroStarted);
     EXPECT_EQ(app.mStep, WalkApp::kDone);
+}
+
+TEST_F(MenuMapWalk, AfterTheLastMissionOfAStageTheLevelUpPlaysAndTheMapMovesOn)
+{
+    LevelUpApp app;
+    app.Init();
+    app.mSpeed = 4.0;
+    app.Start();
+    app.Shutdown();
+    EXPECT_EQ(app.GetExitStatus(), 0);
+    EXPECT_TRUE(app.mDone);
+    EXPECT_GE(app.mMaxCounter, 180);
+    EXPECT_EQ(app.mStageAfter, 1);
+    EXPECT_EQ(app.mCityAfter, 0);
+}
+
+TEST_F(MenuMapWalk, AClickSkipsTheLevelUpToTheNewLevel)
+{
+    LevelUpApp app;
+    app.mSkipAt = 100;
+    app.Init();
+    app.mSpeed = 4.0;
+    app.Start();
+    app.Shutdown();
+    EXPECT_EQ(app.GetExitStatus(), 0);
+    EXPECT_TRUE(app.mDone);
+    EXPECT_GE(app.mMaxCounter, 100);
+    EXPECT_LT(app.mMaxCounter, 110);
+    EXPECT_EQ(app.mStageAfter, 1);
+    EXPECT_EQ(app.mCityAfter, 0);
+}
+
+TEST_F(MenuMapWalk, PlayPressedOutsideThePowerupReminderPlaysOn)
+{
+    ReminderApp app;
+    app.Init();
+    app.mSpeed = 4.0;
+    app.Start();
+    app.Shutdown();
+    EXPECT_EQ(app.GetExitStatus(), 0);
+    EXPECT_TRUE(app.mReminderShown);
+    EXPECT_TRUE(app.mMissionStarted);
 }

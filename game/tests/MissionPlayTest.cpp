@@ -134,8 +134,10 @@ private:
                 first->SetTarget(MissionInfo::kBallsTarget, kScriptBalls);
         // A new player, made while the menu slides in so that it never asks
         // for a name (the name dialog is not part of this run), who
-        // prefers aiming at the mouse point and has seen the opening story
-        // and the first tutorial, so Adventure plays the first mission.
+        // prefers aiming at the mouse point, has seen the opening story and
+        // the first tutorial and stands at the first mission (current level
+        // 0, not unset as a taken rank-up leaves it, which opens the map),
+        // so Adventure plays the first mission.
         if (GetCurrentProfile() == nullptr)
             mProfileMgr->SetCurrentProfile(mProfileMgr->AddProfile(LarkString("Ann"), false));
         if (BulwarkProfile* player = GetCurrentProfile())
@@ -143,6 +145,7 @@ private:
             player->SetControlScheme(kPointScheme);
             player->SetRankUpPending(false);
             player->SetFlag(0, true);
+            player->SetCurrentLevel(0);
         }
         // The menu's buttons take presses once they have slid in.
         if (mTransition != nullptr || ++mMenuUpdates < 40)
