@@ -11,23 +11,24 @@
 #include "levels/LevelInfo.h"
 #include "levels/LevelParser.h"
 #include "net/DuelMessages.h"
-#include "objects/WaterBall.h"
-#include "streams/DataSync.h"
 #include "net/NetChatOverlay.h"
 #include "net/NetMgr.h"
 #include "net/NextShotDialog.h"
+#include "objects/WaterBall.h"
 #include "play/Board.h"
-#include "play/InterfaceMgr.h"
 #include "play/LevelTransition.h"
 #include "play/PlayerProfileLink.h"
 #include "play/RelaxSetup.h"
 #include "play/ReplayControl.h"
-#include "scenery/BackgroundMgr.h"
+#include "streams/DataSync.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
 #include "widgets/EditWidget.h"
-#include "widgets/SimpleDialog.h"
 #include "widgets/WidgetManager.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace Lark
 {
