@@ -13,8 +13,10 @@
 #include "net/DataMsg.h"
 #include "net/DuelMessages.h"
 #include "net/NetAddressSource.h"
+#include "net/NetChatOverlay.h"
 #include "net/NetConnectDialog.h"
 #include "net/NetDisconnectDialog.h"
+#include "net/NetDuelLogic.h"
 #include "net/NetDuelLink.h"
 #include "net/NetProfile.h"
 #include "net/NetProfileMgr.h"
@@ -31,6 +33,7 @@
 #include "NetDNS.h"
 #include "NetLibrary.h"
 #include "widgets/Dialog.h"
+#include "widgets/EditWidget.h"
 #include "widgets/SimpleInputDialog.h"
 #include "widgets/WidgetManager.h"
 
@@ -60,6 +63,14 @@ NetMgr::NetMgr(MyApp* app) : mApp(app)
 
 NetMgr::~NetMgr()
 {
+    // No later update deletes widgets: the overlay goes now.
+    if (mChatOverlay != nullptr)
+    {
+        if (mChatOverlay->mParent != nullptr)
+            mChatOverlay->mParent->RemoveWidget(mChatOverlay);
+        delete mChatOverlay;
+        mChatOverlay = nullptr;
+    }
     mNetProfiles = nullptr;
     DeleteVoiceChat();
     if (mConnection && mConnection->IsConnected())
@@ -260,14 +271,17 @@ void NetMgr::StartGame()
     CreateVoiceChat();
     mSessionState = 2;
     mFirstLevelSent = false;
-    mChatLines.clear();
     LogPrintf("NetMgr: duel starts, this machine is player %d", GetLocalIndex());
     mApp->StartDuel(nullptr);
+    NetChatOverlay* overlay = EnsureChatOverlay();
+    overlay->ClearLines();
+    overlay->Show(true, kGameStartChatUpdates);
 }
 
 void NetMgr::Disconnect(bool removeOverlay)
 {
-    (void)removeOverlay; // the chat overlay joins with the chat
+    if (removeOverlay)
+        RemoveChatOverlay();
     if (mConnection)
         mConnection->Disconnect(0);
     DeleteVoiceChat();
@@ -506,8 +520,23 @@ void NetMgr::ClearReadyFlags()
 
 bool NetMgr::HandleKey(int keyCode, int character, bool down)
 {
-    // The chat overlay comes with the chat; until then keys pass through.
-    (void)keyCode, (void)character, (void)down;
+    if (!down || !IsConnected())
+        return false;
+    WidgetManager* widgets = mApp->mWidgetManager;
+    if (widgets != nullptr && dynamic_cast<EditWidget*>(widgets->mFocusWidget) != nullptr)
+        return false; // a text field takes its own keys
+    if (character == 'C' || character == 'c')
+    {
+        OpenChat();
+        return true;
+    }
+    if (character == 10 || character == 13)
+        return true;
+    if (keyCode == 13)
+    {
+        StartChatEntry();
+        return true;
+    }
     return false;
 }
 
@@ -538,6 +567,55 @@ void NetMgr::CreateVoiceChat()
 void NetMgr::DeleteVoiceChat()
 {
     mVoice.reset();
+}
+
+NetChatOverlay* NetMgr::EnsureChatOverlay()
+{
+    if (mChatOverlay == nullptr)
+    {
+        mChatOverlay = new NetChatOverlay(mApp, this);
+        if (mApp->mWidgetManager != nullptr)
+            mApp->mWidgetManager->AddWidget(mChatOverlay);
+    }
+    return mChatOverlay;
+}
+
+std::vector<LarkString> NetMgr::GetChatLines() const
+{
+    std::vector<LarkString> lines;
+    if (mChatOverlay != nullptr)
+        for (const NetChatOverlay::Line& line : mChatOverlay->GetLines())
+            lines.push_back(line.mText);
+    return lines;
+}
+
+void NetMgr::OpenChat()
+{
+    if (mChatOverlay != nullptr)
+    {
+        mChatOverlay->Toggle();
+        return;
+    }
+    EnsureChatOverlay()->Show(true, 0);
+}
+
+void NetMgr::StartChatEntry()
+{
+    if (auto* duel = dynamic_cast<NetDuelLogic*>(GetNetDuelLogic()))
+        duel->PauseIfWaiting();
+    mApp->mDebugKeys = false;
+    EnsureChatOverlay()->SetEntryOpen(true);
+}
+
+void NetMgr::RemoveChatOverlay()
+{
+    if (mChatOverlay == nullptr)
+        return;
+    NetChatOverlay* overlay = mChatOverlay;
+    mChatOverlay = nullptr;
+    if (overlay->mParent != nullptr)
+        overlay->mParent->RemoveWidget(overlay);
+    mApp->SafeDeleteWidget(overlay);
 }
 
 void NetMgr::OnVoiceData(const uint8_t* bytes, int length)

@@ -22,6 +22,7 @@ class MyApp;
 class NetConnection;
 class NetConnectionRUDP;
 class NetDuelLink;
+class NetChatOverlay;
 class NetMsg;
 class NetProfileMgr;
 struct ReplayEvent;
@@ -71,8 +72,8 @@ public:
     // A full ball state (velocities and paddle) at most this many updates
     // apart.
     static constexpr int kFullStateUpdates = 20;
-    // Chat lines kept for the chat overlay.
-    static constexpr size_t kMaxChatLines = 100;
+    // The chat overlay shows its box this long when a game starts.
+    static constexpr int kGameStartChatUpdates = 100000;
 
     explicit NetMgr(MyApp* app);
     ~NetMgr() override;
@@ -144,10 +145,18 @@ public:
     void RecvMessages();
     void RequeueHeldMsg();
     bool HasHeldMsg() const { return mHeldMsg.Get() != nullptr; }
+    bool IsInReceiveLoop() const { return mInReceiveLoop; }
 
     // ---- Chat, voice, post-game (NetMgr.cpp)
     bool HandleKey(int keyCode, int character, bool down);
-    const std::vector<LarkString>& GetChatLines() const { return mChatLines; }
+    // The chat overlay's lines, oldest first.
+    std::vector<LarkString> GetChatLines() const;
+    NetChatOverlay* GetChatOverlay() const { return mChatOverlay; }
+    // The overlay, made and added to the widget manager when there is none.
+    NetChatOverlay* EnsureChatOverlay();
+    void OpenChat();
+    void StartChatEntry();
+    void RemoveChatOverlay();
     // Makes and starts the voice chat once per game; none when it does
     // not start (no capture device: the duel goes on without voice).
     void CreateVoiceChat();
@@ -233,8 +242,8 @@ private:
     // Player 0 has sent its board's first level (see SendFirstLevelIfDue).
     bool mFirstLevelSent = false;
     RefPtr<BulwarkProfile> mSpareProfiles[2];
-    std::vector<LarkString> mChatLines;
     std::unique_ptr<NetVOIP> mVoice;
+    NetChatOverlay* mChatOverlay = nullptr; // owned; in the widget manager while it exists
 };
 
 }
