@@ -10,6 +10,8 @@
 #include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
 #include "net/NetChatOverlay.h"
+#include "net/NetConnectDialog.h"
+#include "widgets/ComboBox.h"
 #include "net/NetDuelLogic.h"
 #include "objects/BlockRect.h"
 #include "objects/GameObjectFactory.h"
@@ -219,7 +221,13 @@ struct DuelPair
             mBeforeConnect(net);
         auto* dialog = dynamic_cast<SimpleInputDialog*>(mBench.mApp.GetDialog(19));
         ASSERT_NE(dialog, nullptr);
-        dialog->SetEditText(LarkString(mTypedAddress ? mTypedAddress(net) : std::string("127.0.0.1")));
+        const LarkString typed(mTypedAddress ? mTypedAddress(net) : std::string("127.0.0.1"));
+        // On a reliable-UDP session dialog 19 takes the address in its
+        // combo box of remembered addresses.
+        if (auto* connect = dynamic_cast<NetConnectDialog*>(dialog))
+            connect->GetCombo()->SetText(typed);
+        else
+            dialog->SetEditText(typed);
         net.DialogButtonDepress(19, 1000);
         ASSERT_TRUE(net.IsConnected());
     }
