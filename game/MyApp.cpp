@@ -30,7 +30,7 @@
 #include "progress/MyProfileMgr.h"
 #include "progress/ProgressServices.h"
 #include "progress/TrophyMgr.h"
-#include "standins/ProgressStandIns.h"
+#include "net/NetVOIP.h"
 #include "profiles/HighScoreList.h"
 #include "shell/StoryParser.h"
 
@@ -264,7 +264,7 @@ void MyApp::ReadFromRegistry()
     LarkAppBase::ReadFromRegistry();
     SkuMgr::sInstance->ReadSettings();
     ServiceLayer::OnSettingsRead();
-    NetVOIP::ReadVolumeSetting();
+    NetVOIP::ReadVolumeSetting(this);
     ReadGameSettings();
 }
 
@@ -299,7 +299,7 @@ void MyApp::WriteToRegistry()
     LarkAppBase::WriteToRegistry();
     SkuMgr::sInstance->WriteSettings();
     ServiceLayer::OnSettingsWritten();
-    NetVOIP::WriteVolumeSetting();
+    NetVOIP::WriteVolumeSetting(this);
     WriteGameSettings();
 }
 

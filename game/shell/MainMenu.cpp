@@ -7,6 +7,7 @@
 #include "common/LocStrings.h"
 #include "common/ResourceIds.h"
 #include "common/WidgetSlider.h"
+#include "net/DuelModeSelectDialog.h"
 #include "play/Board.h"
 #include "play/BoardHooks.h"
 #include "play/GameLogic.h"
@@ -357,9 +358,11 @@ void MainMenu::StartDuelFromMenu()
     }
     if (mApp->mNetDuelEnabled)
     {
-        // The duel-mode choice belongs to the network duel; until it lands
-        // the network duel starts directly.
-        mApp->StartNetDuel();
+        // This machine or the network: the duel-mode choice.
+        auto* dialog = new DuelModeSelectDialog(mApp);
+        dialog->Resize((1024 - DuelModeSelectDialog::kWidth) / 2, 100, DuelModeSelectDialog::kWidth,
+                       dialog->GetPreferredHeight(DuelModeSelectDialog::kWidth));
+        mApp->AddDialog(DuelModeSelectDialog::kDialogId, dialog);
         return;
     }
     mApp->StartDuel(nullptr);
