@@ -74,6 +74,7 @@ public:
     bool mFinished = false;
 
 protected:
+    bool mGameStarted = false; // the relax game asked for, the editor not yet opened
     virtual void RunScript() = 0;
 
     SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
@@ -100,6 +101,21 @@ protected:
         mDebugKeys = true;
         StartRelaxDirect(kLevel);
         Input();
+        return true;
+    }
+    // A relax game started, then, once it shows with no dialog over it,
+    // Ctrl+E for the editor; true once the key is sent.
+    bool StartGameAndOpenEditor()
+    {
+        if (!mGameStarted)
+        {
+            mGameStarted = StartRelaxGame();
+            return false;
+        }
+        if (Level() == nullptr || GetDialogCount() != 0)
+            return false;
+        CtrlKey(SDLK_e, false);
+        mGameStarted = false;
         return true;
     }
     void Finish()
@@ -169,7 +185,6 @@ public:
     enum Step
     {
         kStart,
-        kOpen,
         kFirstPress,
         kFirstDrag,
         kFirstRelease,
@@ -229,14 +244,8 @@ private:
         switch (mStep)
         {
         case kStart:
-            if (!StartRelaxGame())
+            if (!StartGameAndOpenEditor())
                 return;
-            mStep = kOpen;
-            break;
-        case kOpen:
-            if (Level() == nullptr || GetDialogCount() != 0)
-                return;
-            CtrlKey(SDLK_e, false);
             mStep = kFirstPress;
             break;
         case kFirstPress:
@@ -346,7 +355,6 @@ public:
     enum Step
     {
         kStart,
-        kOpen,
         // Run 0.
         kCategories,
         kChooseBorder,
@@ -428,14 +436,8 @@ private:
         switch (mStep)
         {
         case kStart:
-            if (!StartRelaxGame())
+            if (!StartGameAndOpenEditor())
                 return;
-            mStep = kOpen;
-            break;
-        case kOpen:
-            if (Level() == nullptr || GetDialogCount() != 0)
-                return;
-            CtrlKey(SDLK_e, false);
             mStep = mRun == 0 ? kCategories : kStamp;
             break;
         case kCategories:
