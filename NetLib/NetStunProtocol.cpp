@@ -1,13 +1,11 @@
 #include "NetStunProtocol.h"
 
+#include "NetRandom.h"
 #include "NetSocket.h"
 #include "NetStatus.h"
 #include "StunResponse.h"
 
-#include <sys/random.h>
-
 #include <chrono>
-#include <random>
 
 namespace Lark
 {
@@ -20,17 +18,6 @@ int64_t SteadyMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-// Transaction ids must not be guessable (RFC 5389, section 10.1).
-void FillRandom(uint32_t* words, size_t count)
-{
-    size_t bytes = count * sizeof(uint32_t);
-    if (getrandom(words, bytes, 0) == ssize_t(bytes))
-        return;
-    std::random_device device;
-    for (size_t i = 0; i < count; ++i)
-        words[i] = device();
 }
 }
 
@@ -64,7 +51,8 @@ int64_t NetStunProtocol::GetElapsed() const
 void NetStunProtocol::BuildRequest()
 {
     mTransaction[0] = kStunMagicCookie;
-    FillRandom(mTransaction + 1, 3);
+    // Transaction ids must not be guessable (RFC 5389, section 10.1).
+    NetRandomWords(mTransaction + 1, 3);
     mRequest.OpenMemory(kStunHeaderSize);
     mRequest.WriteShortBigEndian(kStunBindingRequest);
     mRequest.WriteShortBigEndian(0);

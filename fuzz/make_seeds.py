@@ -27,6 +27,7 @@ import make_registry_fixtures as registry  # noqa: E402
 
 sys.path.insert(0, os.path.join(HERE, "..", "game", "tests", "data"))
 import make_profile_fixtures as profiles  # noqa: E402
+import make_netprofile_fixtures as netprofiles  # noqa: E402
 
 
 def i32(v):
@@ -731,6 +732,51 @@ def demoreplays_seeds():
     }
 
 
+def netprofiles_seeds():
+    """The network players' list "netusers.dat" of each manager version, as
+    the game's own fixture script writes it, and damaged forms."""
+    v2 = netprofiles.net_list(2)
+    return {
+        "netusers_v2": v2,
+        "netusers_v1": netprofiles.net_list(1),
+        "netusers_v3": netprofiles.net_list(3),
+        "empty_stun": netprofiles.net_list(2, stun=""),
+        "cut_in_label": v2[:40],
+        "huge_count": struct.pack("<iiii", 2, 2, 1, 0x7FFFFFFF),
+    }
+
+
+def duelmsg_seeds():
+    """One duel message per type: the type byte and its fields (ints
+    little-endian, bits packed from bit 0 and aligned, strings u16 length)."""
+    def bits(*values):
+        return bytes([sum((1 if v else 0) << i for i, v in enumerate(values))])
+
+    hello = (i32(1) + i32(113) + bits(1, 0) + string("Ann") + i32(0x41) + i32(12) + i32(0x01020304))
+    ball = struct.pack("<ffff", 400.0, 300.0, -1.0, 2.0)
+    return {
+        "chat": b"\x01" + string("Hello"),
+        "chat_wide": b"\x01" + u16(0xFFFF) + u16(1) + u16(0x20AC),
+        "turn_params": b"\x02" + bits(1, 0) + i32(300) + i32(4),
+        "turn_end": b"\x03\x00",
+        "update_bare": b"\x04" + i32(20),
+        "update_five_balls": b"\x04" + i32(40) + bits(1, 1, 1) + bytes([5]) + ball * 5 + struct.pack("<ff", 0.5, 1.0),
+        "update_cut": b"\x04" + i32(40) + bits(1, 0, 0) + bytes([200]) + ball[:8],
+        "hello": b"\x05" + hello,
+        "hello_long_name": b"\x05" + i32(1) + i32(113) + bits(0, 1) + u16(2000) + b"Z" * 2000 + i32(-1) + i32(1000) + i32(0),
+        "hello_reply": b"\x06" + bits(1) + string("Bo") + i32(2) + i32(137),
+        "hello_refused": b"\x06\x00",
+        "new_level_head": b"\x08" + bits(1, 1),
+        "pause": b"\x09\x01",
+        "powerups": b"\x0a" + i32(0x45),
+        "status": b"\x0b" + bits(1) + bytes([3]),
+        "replay_event": b"\x0c" + struct.pack("<Bif", 1, 9, 1.0),
+        "rematch": b"\x0d" + bits(1, 0),
+        "voice": b"\x0e\xaa\xbb",
+        "unknown": b"\x0f\x01",
+    }
+
+
 def stun_seeds():
     """Binding answers to the request the target's fixed id stands for."""
     def message(kind, attributes):
@@ -798,6 +844,8 @@ TARGETS = {
     "replayevent": replayevent_seeds,
     "savegame": savegame_seeds,
     "demoreplays": demoreplays_seeds,
+    "netprofiles": netprofiles_seeds,
+    "duelmsg": duelmsg_seeds,
 }
 
 

@@ -13,6 +13,7 @@
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
 #include "net/HTTPDemoBridge.h"
+#include "net/NetMgr.h"
 #include "objects/GameObjectFactory.h"
 #include "play/BoardHooks.h"
 #include "play/CurrentPlayerLink.h"
@@ -99,7 +100,7 @@ void MyApp::Construct()
     mLeaderboardMgr = new LeaderboardMgr(this);
     mLevelParser = new LevelParser();
     mLevelParser->mProgressHook = [this](int mode) { return GetMaxProfileProgress(mode, false); };
-    mNetMgr = new NetMgr();
+    mNetMgr = new NetMgr(this);
     mProfileMgr = new MyProfileMgr(this);
     AddRefCount(mProfileMgr);
     mStoryParser = new StoryParser();

@@ -8,6 +8,7 @@
 #include "levels/LevelInstance.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
+#include "net/NetMgr.h"
 #include "play/Board.h"
 #include "play/GameLogic.h"
 #include "play/MissionSetup.h"
@@ -22,7 +23,6 @@
 #include "progress/MyProfileMgr.h"
 #include "progress/ProgressServices.h"
 #include "progress/TrophyMgr.h"
-#include "standins/ProgressStandIns.h"
 #include "effects/TransitionScreen_Orb.h"
 #include "effects/TransitionScreen_Paddle.h"
 #include "effects/TransitionScreen_Paddle2.h"
@@ -491,7 +491,11 @@ void MyApp::StartTutorialNow()
 
 void MyApp::StartChallengeNow()
 {
-    MakeBoard();
+    // The challenge of the run's current number, made by the level list.
+    Board* board = static_cast<Board*>(MakeBoard());
+    RefPtr<MissionInfo> challenge =
+        mLevelParser != nullptr ? mLevelParser->MakeChallengeMission(mChallengeNumber, false) : nullptr;
+    StartMissionGame(board, challenge.Get(), GameLogic::kModeChallenge);
 }
 
 void MyApp::StartDuelNow()

@@ -20,7 +20,6 @@
 #include "profiles/ProfileNameDialog.h"
 #include "progress/ProgressServices.h"
 #include "progress/TrophyMgr.h"
-#include "standins/ProgressStandIns.h"
 #include "dialogs/MyDialogSkin.h"
 #include "profiles/HighScoreList.h"
 #include "profiles/PlayerFiles.h"

@@ -55,8 +55,8 @@ put(27, "Leave this mission? Your progress in it will be lost.", "Quit Mission?"
 put(40, "%s1 is ready to shoot. Take your turn?", "Shoot", "%s1 is ready for the next level. Go on?", "Next Level",
     "Waiting for %s1...", "Connected to %s1", "Players", "Server...", "Connect to a Friend",
     "Type your friend's address, or give them yours.", "Connect", "Copy", "Finding your address...",
-    "Your address could not be found.", "Internet address:", "Local address:", "Connecting",
-    "Connecting to %s1...", "Please type an address.", "The address %s1 could not be found.",
+    "Your address could not be found.", "Internet address:", "Local address:", "Connection Lost",
+    "The connection to %s1 was lost.", "Please type an address.", "The address %s1 could not be found.",
     "Connecting", "Waiting for the other player to answer...", "No network port is free for Glimmerfall.",
     "The other player runs a different version of Glimmerfall.", "Disconnect?",
     "Leave the network game?", "%s1: %s2", "Ready", "Choosing...", "Watching a replay", "Ready!",
@@ -71,7 +71,7 @@ put(90, "Sound", "Music", "Voice chat", "Main Menu", "Help", "Credits", "Story")
 put(97, "Out of Balls", "You are out of balls!", "Don't give up: every try teaches the level a little better.",
     "Try Again")
 put(101, "It's a Draw!", "%s1 Wins!", "%s1:", "Round %s1", "%s1 won, %s2 lost", "Total", "Challenge Results",
-    "Player", "Level", "Score", "Challenge Over", "Challenge Complete!",
+    "Player", "Score", "Level", "Challenge Over", "Challenge Complete!",
     "You finished every level of the challenge!\nWell played.", "Rank", "Replay", "New Challenge",
     "Best shots:", "Best score:", "%s1 shots", "(new)")
 # 121-134 are the framework's options texts (title, main menu, help, credits,
@@ -151,9 +151,9 @@ put(249, "Border", "Guide", "Sticky Paddle", "Katamari Ball", "Multi-Ball", "Las
     "Choose your power-ups", "Power-ups", "Get more power-ups by winning medals.", "%s1 left",
     "Power-up", "Earned")
 put(281, "Choose Power-ups", "Mission Power-ups", "Relax Power-ups", "Duel Power-ups",
-    "Challenge Level %s1", "One-Run Power-ups", "Play!", "Ready", "Skip Level", "Restart Challenge",
+    "Challenge %s1", "One-Run Power-ups", "Play!", "Choose Level", "Skip Level", "Main Menu",
     "Level Select", "Boss Level", "Guest 1", "Guest 2", "%s1 won, %s2 lost", "%s1 won, %s2 lost, %s3 drawn",
-    "Challenge Level %s1", "Score: %s1", "Choose power-ups for the next level.", "#%s1",
+    "Level %s1 of 20", "Score: %s1", "Choose power-ups for the next level.", "%s1",
     "Replay", "%s1 of %s2")
 put(303, "Load a Game", "Save a Game", "Load", "Save Game", "Save Shot", "Overwrite", "Rename", "Delete",
     "Open Folder", "Name:", "Rename Replay", "New name for the replay:", "Overwrite?",

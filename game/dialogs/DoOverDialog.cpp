@@ -1,24 +1,68 @@
 #include "dialogs/DoOverDialog.h"
+
 #include "app/LarkAppBase.h"
+#include "common/LocStrings.h"
 #include "core/OakException.h"
+#include "dialogs/DoOverButton.h"
+#include "graphics/Color.h"
+#include "graphics/Graphics.h"
 #include "levels/LevelInstance.h"
-#include "text/LarkString.h"
+#include "play/GameLogic.h"
 
 namespace Lark
 {
 
+namespace
+{
+constexpr int kHeaderText = 349;
+constexpr int kBodyText = 350;
+constexpr int kKeepText = 351;
+constexpr int kTakeBackText = 352;
+constexpr int kButtonGap = 10;    // from the dialog's centre line to each button
+constexpr int kButtonBottom = 20; // from the dialog's bottom edge
+constexpr int kDesignWidth = 1024;
+constexpr int kDesignHeight = 768;
+}
+
 DoOverDialog::DoOverDialog(LevelInstance* level)
-    : SimpleDialog(kDialogId, false, LarkString("Do Over"), LarkString("Play this shot again?"), LarkString(),
-                   BUTTONS_YES_NO)
-    , mLevel(level)
+    : DoOverDialog(level, level != nullptr ? level->GetDoOverImage(0) : nullptr,
+                   level != nullptr ? level->GetDoOverImage(1) : nullptr)
 {
 }
 
-DoOverDialog::~DoOverDialog() = default;
+DoOverDialog::DoOverDialog(LevelInstance* level, MemoryImage* before, MemoryImage* now)
+    : SimpleDialog(kDialogId, true, LarkString(), LarkString(), LarkString(), BUTTONS_NONE), mLevel(level)
+{
+    // The dimming covers the whole screen, outside the dialog's rectangle.
+    mClip = false;
+    Resize(mX, mY, kWidth, kHeight);
+    mHeader = GetLocString(kHeaderText);
+    mLines = GetLocString(kBodyText);
+    mButtons[kTakeBackId] = new DoOverButton(kTakeBackId, this, before, kTakeBackText);
+    mButtons[kKeepId] = new DoOverButton(kKeepId, this, now, kKeepText);
+    DoOverButton* back = mButtons[kTakeBackId];
+    DoOverButton* keep = mButtons[kKeepId];
+    const int y = kHeight - back->mHeight - kButtonBottom;
+    back->Resize(kWidth / 2 - back->mWidth - kButtonGap, y, back->mWidth, back->mHeight);
+    keep->Resize(kWidth / 2 + kButtonGap, y, keep->mWidth, keep->mHeight);
+    AddWidget(back);
+    AddWidget(keep);
+}
+
+DoOverDialog::~DoOverDialog()
+{
+    for (DoOverButton*& button : mButtons)
+    {
+        RemoveWidget(button);
+        delete button;
+        button = nullptr;
+    }
+}
 
 bool DoOverDialog::Open(LarkAppBase* app, GameLogic* logic, LevelInstance* level)
 {
-    (void)logic;
+    if (app == nullptr || level == nullptr)
+        return false;
     DoOverDialog* dialog = nullptr;
     try
     {
@@ -28,18 +72,34 @@ bool DoOverDialog::Open(LarkAppBase* app, GameLogic* logic, LevelInstance* level
     {
         return false;
     }
-    // Centred over the 800-unit play field, near its top.
-    dialog->Move((800 - dialog->mWidth) / 2, 100);
+    dialog->Move(150, 100);
     app->AddDialogObject(dialog);
     dialog->FadeIn();
+    if (logic != nullptr)
+        logic->AddWidget(dialog);
     return true;
 }
 
 void DoOverDialog::ButtonDepress(int id)
 {
-    // The level closes this dialog; keep the level alive through it.
+    if (id != kTakeBackId && id != kKeepId)
+    {
+        SimpleDialog::ButtonDepress(id);
+        return;
+    }
+    // The level kills this dialog while resolving: keep the level alive
+    // through it. Keeping the result declines the do-over.
     RefPtr<LevelInstance> level = mLevel;
-    level->CloseDoOverDialog(id != kFirstButtonId);
+    level->CloseDoOverDialog(id == kKeepId);
+}
+
+void DoOverDialog::Draw(Graphics* g)
+{
+    g->PushState();
+    g->SetColor(Color(0, 0, 0, kDimAlpha));
+    g->FillRect(-mX, -mY, kDesignWidth, kDesignHeight);
+    g->PopState();
+    SimpleDialog::Draw(g);
 }
 
 }

@@ -2,10 +2,16 @@
 
 #include "MyApp.h"
 #include "common/ResourceIds.h"
+#include "dialogs/EndLevelDialog.h"
+#include "dialogs/PowerupDialog.h"
 #include "dialogs/PowerupWidget.h"
+#include "levels/LevelParser.h"
+#include "play/GameLogic.h"
+#include "play/MissionLogic.h"
 #include "play/TutorialDialog.h"
-#include "standins/ProgressStandIns.h"
+#include "net/NetMgr.h"
 
+#include "core/OakException.h"
 #include "resources/ResourceManager.h"
 #include "widgets/Dialog.h"
 
@@ -17,6 +23,54 @@ namespace Lark
 namespace
 {
 const int kSelectionDialogId = PowerupWidget::kSelectionDialogId;
+
+PowerupDialog* OpenSelectionDialog(MyApp* app)
+{
+    return dynamic_cast<PowerupDialog*>(app->GetDialog(kSelectionDialogId));
+}
+
+// The game modes' dialogs before a level and after a challenge run.
+void InstallGameDialogHooks(MyApp* app)
+{
+    GameLogic::AppHooks& game = GameLogic::sHooks;
+    game.mMakePowerupDialog = [](Board* board) -> Dialog* {
+        try
+        {
+            return new PowerupDialog(board);
+        }
+        catch (const OakException&)
+        {
+            return nullptr;
+        }
+    };
+    game.mPowerupChoiceAvailable = [app](GameLogic* mode) {
+        return app->mLevelParser != nullptr && mode != nullptr &&
+               app->mLevelParser->HasPowerupUnlocked(app->GetMaxProfileProgress(mode->GetMode(), false));
+    };
+    game.mTakePlainPowerupChoice = [app] {
+        const bool plain = app->mPowerupDialogNoSlideOnce;
+        app->mPowerupDialogNoSlideOnce = false;
+        return plain;
+    };
+    MissionLogic::sHooks.mShowChallengeEndDialog = [app](MissionLogic* mode, bool completed) {
+        EndLevelDialog::Open(app, mode, completed);
+    };
+    MissionLogic::sHooks.mAddChallengeScore = [app](int points) {
+        app->mChallengeScore += points;
+        app->RecordChallengeScore(true);
+    };
+}
+
+void RemoveGameDialogHooks()
+{
+    GameLogic::AppHooks& game = GameLogic::sHooks;
+    game.mMakePowerupDialog = nullptr;
+    game.mPowerupChoiceAvailable = nullptr;
+    game.mTakePlainPowerupChoice = nullptr;
+    MissionLogic::sHooks.mShowChallengeEndDialog = nullptr;
+    MissionLogic::sHooks.mAddChallengeScore = nullptr;
+}
+
 }
 
 void InstallPowerupWidgetHooks(MyApp* app)
@@ -31,9 +85,14 @@ void InstallPowerupWidgetHooks(MyApp* app)
     hooks.mMaxProgress = [app](int mode) { return app->GetMaxProfileProgress(mode, true); };
     hooks.mCurrentProfile = [app] { return app->GetCurrentProfile(); };
     hooks.mMapScreenExists = [app] { return app->mMapScreen != nullptr; };
-    // The selection dialog comes with its own class; until then an open
-    // dialog 34 counts as one of the adventure.
-    hooks.mSelectionDialogMode = [app] { return app->GetDialog(kSelectionDialogId) != nullptr ? 1 : -1; };
+    hooks.mSelectionDialogMode = [app] {
+        PowerupDialog* dialog = OpenSelectionDialog(app);
+        return dialog != nullptr ? dialog->GetMode() : -1;
+    };
+    hooks.mRefreshDialogNetState = [app] {
+        if (PowerupDialog* dialog = OpenSelectionDialog(app))
+            dialog->RefreshNetState();
+    };
     hooks.mSelectionDialogCentre = [app](Point& centre) {
         Dialog* dialog = app->GetDialog(kSelectionDialogId);
         if (dialog == nullptr)
@@ -58,11 +117,13 @@ void InstallPowerupWidgetHooks(MyApp* app)
     };
     hooks.mDeveloperReload = [] { return gPropertiesReloaded; };
     PowerupWidget::sHooks = hooks;
+    InstallGameDialogHooks(app);
 }
 
 void RemovePowerupWidgetHooks()
 {
     PowerupWidget::sHooks = PowerupWidget::Hooks();
+    RemoveGameDialogHooks();
 }
 
 }

@@ -9,6 +9,7 @@
 #include "common/SoundMgr.h"
 #include "core/OakException.h"
 #include "dialogs/DoOverDialog.h"
+#include "widgets/SimpleDialog.h"
 #include "effects/ParticleMgr.h"
 #include "effects/ZoomParticle.h"
 #include "graphics/Graphics.h"
@@ -260,7 +261,8 @@ void GameLogic::InputAction(int action, bool pressed)
 
 void GameLogic::ShowPowerupDialog(bool zoom)
 {
-    (void)zoom;
+    if (sHooks.mTakePlainPowerupChoice && sHooks.mTakePlainPowerupChoice())
+        zoom = false;
     if (GetAppBase() == nullptr || GetAppBase()->GetDialog(34) != nullptr)
         return;
     if (!sHooks.mPowerupChoiceAvailable || !sHooks.mPowerupChoiceAvailable(this))
@@ -271,6 +273,8 @@ void GameLogic::ShowPowerupDialog(bool zoom)
     if (dialog == nullptr)
         return;
     GetAppBase()->AddDialog(34, dialog);
+    if (auto* skinned = dynamic_cast<SimpleDialog*>(dialog); skinned != nullptr && zoom)
+        skinned->ZoomIn();
     AddWidget(dialog);
     if (ParticleSystem* particles = GetParticleMgr())
         particles->Clear(0);

@@ -102,6 +102,9 @@ public:
         std::function<Dialog*(Board*)> mMakePowerupDialog;
         // The player's progress in this mode offers a power-up choice.
         std::function<bool(GameLogic*)> mPowerupChoiceAvailable;
+        // Reads and clears the application's flag that the next power-up
+        // choice opens plainly, without its zoom.
+        std::function<bool()> mTakePlainPowerupChoice;
         // The mission that introduces a power-up bit ("" when none).
         std::function<std::string(PowerupBits bit)> mPowerupMissionId;
         // Opens the help dialog on its replay page.

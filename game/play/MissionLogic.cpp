@@ -466,6 +466,8 @@ void MissionLogic::OnLevelEnd()
             LevelParser* levels = sHooks.mLevels ? sHooks.mLevels() : nullptr;
             if (levels != nullptr && mMission)
                 mChallengeRoundScore = levels->GetChallengeScore(*mMission, mShotsUsed, number);
+            if (mChallengeRoundScore > 0 && !IsReplayPlayback() && sHooks.mAddChallengeScore)
+                sHooks.mAddChallengeScore(mChallengeRoundScore);
         }
     }
     if (mMode == kModeMissionRun)
@@ -498,8 +500,8 @@ void MissionLogic::OnMissionFailed()
         RecordRunProgress(mCurrentRound);
     else if (mMode == kModeChallenge)
     {
-        if (sHooks.mShowEndDialog)
-            sHooks.mShowEndDialog(this);
+        if (sHooks.mShowChallengeEndDialog)
+            sHooks.mShowChallengeEndDialog(this, false);
         return;
     }
     PlaySound(SOUND_LOSE, -1);
@@ -717,8 +719,8 @@ bool MissionLogic::GoToNextLevel()
         const int number = sHooks.mChallengeNumber ? sHooks.mChallengeNumber() : 1;
         if (number >= kLastChallenge)
         {
-            if (sHooks.mShowEndDialog)
-                sHooks.mShowEndDialog(this);
+            if (sHooks.mShowChallengeEndDialog)
+                sHooks.mShowChallengeEndDialog(this, true);
             else if (sHooks.mQuitToMainMenu)
                 sHooks.mQuitToMainMenu();
         }

@@ -72,6 +72,11 @@ public:
         // The end-of-level dialog of a mission that is over; empty: the
         // game goes on as if it had been closed at once.
         std::function<void(MissionLogic*)> mShowEndDialog;
+        // The end dialog of a challenge run that was completed or lost.
+        std::function<void(MissionLogic*, bool completed)> mShowChallengeEndDialog;
+        // A challenge level's points join the run's total, which is
+        // recorded provisionally.
+        std::function<void(int points)> mAddChallengeScore;
         std::function<void()> mKillAllDialogs;
         std::function<void()> mReloadLevels;
     };

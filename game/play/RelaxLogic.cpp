@@ -191,14 +191,11 @@ void RelaxLogic::OnTransitionDone()
     if (GetInterface() != nullptr)
         GetInterface()->Rebuild();
     PlayMusic();
-    if (!(sHooks.mTakeSkipPowerupChoice && sHooks.mTakeSkipPowerupChoice()))
-    {
-        ShowPowerupDialog(true);
-        // Without a power-up choice the level goes on as if it was closed.
-        LarkAppBase* app = GetAppBase();
-        if (app != nullptr && app->GetDialog(kPowerupDialog) != nullptr)
-            return;
-    }
+    ShowPowerupDialog(true);
+    // Without a power-up choice the level goes on as if it was closed.
+    LarkAppBase* app = GetAppBase();
+    if (app != nullptr && app->GetDialog(kPowerupDialog) != nullptr)
+        return;
     if (mLevel)
         mLevel->StartShot();
 }

@@ -53,9 +53,6 @@ public:
         // The next level file the level list draws for the mode, never
         // the current file name; "" when none.
         std::function<std::string(int mode, const std::string& currentName)> mNextLevel;
-        // Reads and clears the application's flag that the next level
-        // starts without the power-up choice.
-        std::function<bool()> mTakeSkipPowerupChoice;
         std::function<void(int track, bool restart)> mPlayMusicTrack;
         // Loads the previous or next level of the current level's mission
         // (developer keys).

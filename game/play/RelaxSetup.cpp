@@ -81,13 +81,6 @@ void InstallHooks()
             return std::string();
         return app->mLevelParser->GetRandomLevelExcept(mode, current);
     };
-    h.mTakeSkipPowerupChoice = [] {
-        MyApp* app = LiveApp();
-        if (app == nullptr || !app->mPowerupDialogNoSlideOnce)
-            return false;
-        app->mPowerupDialogNoSlideOnce = false;
-        return true;
-    };
     h.mPlayMusicTrack = [](int track, bool restart) {
         if (LiveApp())
             LiveApp()->PlayMusicTrack(track, restart);

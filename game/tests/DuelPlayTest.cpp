@@ -1,13 +1,16 @@
 // A local duel of two players on a level of the build's data set, in a
 // real window (Xvfb), driven by real SDL events: once the title screen is
 // up the application prepares the duel players and starts a duel through
-// its screen transition. Each turn the next-shot dialog is confirmed by a
+// its screen transition. The power-up choice before the level is closed by
+// its Play button. Each turn the next-shot dialog is confirmed by a
 // click on its button, the pointer aims, a click launches and Tab
 // fast-forwards the shot, until the duel is decided. The turns must pass
 // from one player to the other (a given-back ball keeps the turn) and the
 // duel must end with a winner. It runs the game's whole start-up and up to
 // 20 shots (about 45 seconds under the sanitizers).
 #include "MyApp.h"
+
+#include "dialogs/PowerupDialog.h"
 
 #include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
@@ -22,7 +25,9 @@
 #include "tests/support/SDLTestEvents.h"
 #include "support/GameWindowTest.h"
 #include "tests/support/SDLWindowTest.h"
+#include "tests/support/WindowTestScene.h"
 #include "tests/support/WorkingFolder.h"
+#include "tests/support/XScreenGrab.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
 #include "widgets/WidgetManager.h"
@@ -83,6 +88,7 @@ public:
     Phase mPhase = kWaitMenu;
     int mUpdates = 0;
     int mInPhase = 0;
+    bool mChoiceShown = false;
     std::string mLevelPath;
     std::vector<int> mTurns;       // the player named by each next-shot dialog
     std::vector<bool> mRefunded;   // the shot before that dialog gave its ball back
@@ -138,6 +144,27 @@ private:
         Next(kFlying);
     }
 
+    // Presses OK of an open power-up selection dialog once it has settled;
+    // true while one is open.
+    bool ConfirmPowerupChoice()
+    {
+        auto* choice = dynamic_cast<PowerupDialog*>(GetDialog(PowerupDialog::kDialogId));
+        if (choice == nullptr)
+            return false;
+        if (choice->mOkButton != nullptr && mTransition == nullptr && !choice->IsAnimatingCached() &&
+            mInPhase % 60 == 59)
+        {
+            if (!mChoiceShown)
+            {
+                mChoiceShown = true;
+                KeepScreenshot(GrabShownWindow(Window(), 0, 0, 1024, 768), 1024, 768, "DuelPlay_powerups.png");
+            }
+            const Point p = choice->mOkButton->GetAbsPos();
+            Click(p.mX + choice->mOkButton->mWidth / 2, p.mY + choice->mOkButton->mHeight / 2);
+        }
+        return true;
+    }
+
     void StartTheDuel()
     {
         MissionInfo* mission = mLevelParser != nullptr ? mLevelParser->GetMission(0) : nullptr;
@@ -170,6 +197,9 @@ private:
                 Finish(duel);
                 break;
             }
+            // The power-up choice before the level: its Play button.
+            if (ConfirmPowerupChoice())
+                break;
             Dialog* dialog = GetDialog(DuelLogic::kNextShotDialog);
             // The screen transition takes the mouse until it has gone.
             if (dialog == nullptr || dialog->mYesButton == nullptr || mTransition != nullptr || mInPhase < 10)

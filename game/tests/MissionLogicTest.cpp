@@ -387,6 +387,22 @@ TEST(MissionLogic, OutOfBallsNoticeByModeAndAttempts)
     }
 }
 
+// A challenge run that runs out of balls ends in its end dialog, as lost;
+// no out-of-balls notice comes first.
+TEST(MissionLogic, ALostChallengeRunAsksForItsEndDialog)
+{
+    MissionBench bench;
+    std::vector<bool> shown;
+    MissionLogic::sHooks.mShowChallengeEndDialog = [&shown](MissionLogic*, bool completed) {
+        shown.push_back(completed);
+    };
+    MissionLogic* logic = bench.Start(MakeMission(kThreeLevels).Get(), GameLogic::kModeChallenge);
+    logic->SetShots(7, 7);
+    EXPECT_FALSE(logic->PrepareNextShot());
+    EXPECT_EQ(shown, std::vector<bool>{false});
+    EXPECT_EQ(bench.Top(MissionLogic::kOutOfBallsDialog), nullptr);
+}
+
 TEST(MissionLogic, AMissingRoundFileShowsTheLoadErrorWithTheFileAndItsError)
 {
     MissionBench bench;

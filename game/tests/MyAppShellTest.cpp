@@ -10,7 +10,7 @@
 #include "shell/SkuMgr.h"
 #include "profiles/HighScoreList.h"
 #include "profiles/PlayerFiles.h"
-#include "standins/ProgressStandIns.h"
+#include "net/NetMgr.h"
 #include "effects/TransitionScreen.h"
 
 #include "imagecodecs/ImageLoader.h"

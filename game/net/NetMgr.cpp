@@ -1,0 +1,549 @@
+#include "net/NetMgr.h"
+
+#include "MyApp.h"
+#include "common/LocStrings.h"
+#include "common/ResourceIds.h"
+#include "dialogs/EndLevelDialog.h"
+#include "dialogs/PowerupDialog.h"
+#include "debug/Trace.h"
+#include "files/SystemUtil.h"
+#include "levels/LevelInstance.h"
+#include "levels/LevelParser.h"
+#include "math/MersenneTwister.h"
+#include "net/DataMsg.h"
+#include "net/DuelMessages.h"
+#include "net/NetDuelLink.h"
+#include "net/NetProfile.h"
+#include "net/NetProfileMgr.h"
+#include "play/Board.h"
+#include "play/GameLogic.h"
+#include "progress/BulwarkProfile.h"
+#include "NetAddr.h"
+#include "NetConnection.h"
+#include "NetConnectionRUDP.h"
+#include "NetConnectionTCP.h"
+#include "NetDNS.h"
+#include "NetLibrary.h"
+#include "widgets/Dialog.h"
+#include "widgets/SimpleInputDialog.h"
+#include "widgets/WidgetManager.h"
+
+#include <vector>
+
+namespace Lark
+{
+
+namespace
+{
+
+constexpr const char* kAddressSetting = "NetMgrIpAddr";
+
+NetConnectionRUDP* AsRUDP(NetConnection* connection)
+{
+    return dynamic_cast<NetConnectionRUDP*>(connection);
+}
+
+}
+
+NetMgr::NetMgr(MyApp* app) : mApp(app) {}
+
+NetMgr::~NetMgr()
+{
+    mNetProfiles = nullptr;
+    if (mConnection && mConnection->IsConnected())
+    {
+        mConnection->Disconnect(1000);
+        // The closing handshake, bounded by the connection's own closing
+        // time (a little over a second).
+        for (int i = 0; i < 200 && mConnection->IsConnected(); ++i)
+        {
+            mConnection->Update();
+            SleepMs(10);
+        }
+    }
+    mConnection = nullptr;
+}
+
+// ---- Session
+
+NetConnection* NetMgr::CreateConnection()
+{
+    return new NetConnectionRUDP();
+}
+
+int32_t NetMgr::MakeTieBreak()
+{
+    return static_cast<int32_t>(GetTicksMs() + static_cast<uint32_t>(RandomInt()));
+}
+
+NetProfileMgr* NetMgr::GetNetProfiles()
+{
+    if (!mNetProfiles)
+    {
+        mNetProfiles = new NetProfileMgr(mApp);
+    }
+    if (!mNetProfilesLoaded)
+    {
+        mNetProfilesLoaded = true;
+        mNetProfiles->LoadProfiles(LarkString());
+    }
+    return mNetProfiles.Get();
+}
+
+void NetMgr::SaveNetProfiles()
+{
+    if (mNetProfiles && mNetProfilesLoaded)
+        mNetProfiles->SaveProfiles();
+}
+
+void NetMgr::StartNetDuel()
+{
+    Disconnect(true);
+    GetNetDNS()->ClearCache();
+    GetNetProfiles();
+    mSessionState = 1;
+    mConnection = CreateConnection();
+    ApplyConnectionSettings();
+    AskForPeer();
+}
+
+void NetMgr::ApplyConnectionSettings()
+{
+    NetConnectionRUDP* rudp = AsRUDP(mConnection.Get());
+    if (rudp == nullptr)
+        return;
+    rudp->SetSilenceTimeout(GetSilenceTimeout());
+    rudp->SetDebugLag(0, 0, 0);
+    rudp->SetSendDelay(200);
+    rudp->SetInitialWindow(100);
+}
+
+void NetMgr::ReapplyConnectionSettings()
+{
+    mNoTimeOut = false;
+    ApplyConnectionSettings();
+}
+
+bool NetMgr::OpenSocketOnDuelPort()
+{
+    NetConnectionRUDP* rudp = AsRUDP(mConnection.Get());
+    for (int port = kDefaultPort; port <= kLastPreferredPort; ++port)
+        if (rudp->OpenSocket(port))
+            return true;
+    return rudp->OpenSocket(0);
+}
+
+void NetMgr::AskForPeer()
+{
+    mHeldMsg = nullptr;
+    mRemoteIndex = 0;
+    mCameViaAddress = true;
+    if (NetConnectionRUDP* rudp = AsRUDP(mConnection.Get()))
+    {
+        if (!OpenSocketOnDuelPort())
+        {
+            ShowNotice(kDialogNotice, GetLocString(5), GetLocString(62));
+            return;
+        }
+        rudp->StartStun(GetNetProfiles()->mStunServer, false);
+        LogPrintf("NetMgr: waiting for an address on UDP port %d", rudp->GetLocalPort());
+    }
+    // The plain address entry until the connection dialog with the public
+    // address takes its place.
+    auto* dialog = new SimpleInputDialog(kDialogAddress, true, LarkString("Enter Address"), LarkString(),
+                                         LarkString(), Dialog::BUTTONS_OK_CANCEL);
+    dialog->LoadRememberedText(kAddressSetting);
+    dialog->mDialogListener = this;
+    dialog->Resize(262, 20, 500, dialog->GetPreferredHeight(500));
+    mApp->AddDialog(kDialogAddress, dialog);
+}
+
+void NetMgr::ConnectToTypedAddress(int button)
+{
+    auto* dialog = dynamic_cast<SimpleInputDialog*>(mApp->GetDialog(kDialogAddress));
+    if (!mConnection || dialog == nullptr)
+        return;
+    if (button != 1000)
+    {
+        mApp->KillDialog(kDialogAddress);
+        Disconnect(true);
+        return;
+    }
+    const LarkString text = dialog->GetText();
+    if (text.Length() == 0)
+    {
+        ShowNotice(kDialogNotice, GetLocString(5), GetLocString(58));
+        return;
+    }
+    mTypedAddress = SimpleInputDialog::ToSettingText(text);
+    const NetAddr address = NetAddr::NetAddrFromString(mTypedAddress, kDefaultPort, false);
+    if (!address.HasIP())
+    {
+        ShowNotice(kDialogNotice, GetLocString(5), GetLocString(58));
+        return;
+    }
+    if (!mConnection->Connect(address))
+    {
+        ShowNotice(kDialogNotice, GetLocString(5), GetLocStringFormatted(59, text));
+        return;
+    }
+    mApp->KillDialog(kDialogAddress);
+    GetNetProfiles()->UseAddress(text);
+    ShowNotice(kDialogConnecting, GetLocString(60), GetLocString(61), 1);
+    LogPrintf("NetMgr: connecting to %s", address.GetAddressString(true).c_str());
+    SendHello();
+}
+
+void NetMgr::Host()
+{
+    mCameViaAddress = false;
+    mHeldMsg = nullptr;
+    if (AsRUDP(mConnection.Get()) != nullptr)
+    {
+        AskForPeer();
+        mRemoteIndex = 1;
+        return;
+    }
+    auto* tcp = dynamic_cast<NetConnectionTCP*>(mConnection.Get());
+    if (tcp == nullptr)
+        return;
+    if (tcp->Listen(kDefaultPort))
+    {
+        mRemoteIndex = 1;
+        Dialog* dialog = mApp->DoDialog(kDialogConnecting, true, LarkString("Waiting for Connection"),
+                                        LarkString("Waiting for someone to connect."), LarkString("Cancel"),
+                                        Dialog::BUTTONS_FOOTER);
+        dialog->mDialogListener = this;
+    }
+    else
+    {
+        ShowNotice(kDialogError, GetLocString(5), LarkString(tcp->GetError()));
+    }
+}
+
+void NetMgr::StartGame()
+{
+    mApp->KillDialog(kDialogConnecting);
+    if (!mTypedAddress.empty())
+    {
+        NetProfileMgr* profiles = GetNetProfiles();
+        NetProfile* profile = profiles->AddAddressProfile(LarkString(mTypedAddress));
+        if (profile != nullptr)
+            profile->SetOpponentLabel(GetPlayerName(mRemoteIndex));
+        profiles->SaveProfiles();
+    }
+    mSessionState = 2;
+    mFirstLevelSent = false;
+    mChatLines.clear();
+    LogPrintf("NetMgr: duel starts, this machine is player %d", GetLocalIndex());
+    mApp->StartDuel(nullptr);
+}
+
+void NetMgr::Disconnect(bool removeOverlay)
+{
+    (void)removeOverlay; // the chat overlay joins with the chat
+    if (mConnection)
+        mConnection->Disconnect(0);
+    ResetSession();
+}
+
+void NetMgr::ResetSession()
+{
+    mHeldMsg = nullptr;
+    mTypedAddress.clear();
+    mCameViaAddress = false;
+    mInReceiveLoop = false;
+    mTurnOpen = false;
+    mSessionState = 0;
+    mRemoteIndex = 0;
+    mTieBreak = 0;
+    mHelloReceived = false;
+    mFirstLevelSent = false;
+    // A peer's wish for the long silence time-out ends with its session.
+    mNoTimeOut = false;
+    // The power-up dialog's network hints start over with the next duel.
+    PowerupDialog::ResetPowerupDialogCount();
+    mReady[0] = mReady[1] = false;
+    mStatus[0] = mStatus[1] = 1;
+}
+
+int NetMgr::GetLocalPort() const
+{
+    NetConnectionRUDP* rudp = AsRUDP(mConnection.Get());
+    return rudp != nullptr ? rudp->GetLocalPort() : 0;
+}
+
+bool NetMgr::IsConnected() const
+{
+    return mConnection && mConnection->IsConnected();
+}
+
+NetDuelLink* NetMgr::GetNetDuelLogic()
+{
+    auto* board = static_cast<Board*>(mApp->mBoard);
+    return board != nullptr ? dynamic_cast<NetDuelLink*>(board->GetLogic()) : nullptr;
+}
+
+void NetMgr::Update()
+{
+    if (!mConnection)
+        return;
+    mSoundMgr.Update();
+    mConnection->Update();
+    if (!mConnection->IsConnected() && mSessionState != 1)
+    {
+        OnConnectionLost();
+        return;
+    }
+    // A session that ended takes no more of its peer's messages.
+    if (mSessionState != 0)
+        RecvMessages();
+    SendFirstLevelIfDue();
+}
+
+void NetMgr::OnConnectionLost()
+{
+    const int state = mSessionState;
+    if (!mConnection->GetError().empty())
+        LogPrintf("NetMgr: connection to %s ended: %s", GetPeerText().c_str(), mConnection->GetError().c_str());
+    if (state == 2)
+    {
+        LogPrintf("NetMgr: lost the connection to %s", GetPeerText().c_str());
+        PlayAlert(-1, 100);
+        mSessionState = 0;
+        mApp->KillAllDialogs();
+        // The plain notice until the disconnect dialog keeps itself on top.
+        ShowNotice(kDialogLost, GetLocString(56), GetLocStringFormatted(57, GetPlayerName(mRemoteIndex)));
+    }
+    Disconnect(state != 2);
+    mConnection = nullptr;
+}
+
+void NetMgr::DropSession(const char* why)
+{
+    LogPrintf("NetMgr: ending the session with %s: %s", GetPeerText().c_str(), why);
+    if (mSessionState == 2)
+    {
+        PlayAlert(-1, 100);
+        mApp->KillAllDialogs();
+        ShowNotice(kDialogLost, GetLocString(56), GetLocStringFormatted(57, GetPlayerName(mRemoteIndex)));
+    }
+    Disconnect(true);
+}
+
+// Until the networked duel mode sends its own levels, player 0's board
+// tells player 1 that the duel has begun with the first level it loaded.
+void NetMgr::SendFirstLevelIfDue()
+{
+    if (mSessionState != 2 || mRemoteIndex != 1 || mFirstLevelSent || !IsConnected())
+        return;
+    auto* board = static_cast<Board*>(mApp->mBoard);
+    GameLogic* logic = board != nullptr ? board->GetLogic() : nullptr;
+    if (logic == nullptr || logic->GetLevel() == nullptr || GetNetDuelLogic() != nullptr)
+        return;
+    mFirstLevelSent = true;
+    SendNewLevel(logic->GetLevel(), false);
+}
+
+std::string NetMgr::GetPeerText() const
+{
+    if (NetConnectionRUDP* rudp = AsRUDP(mConnection.Get()); rudp != nullptr && rudp->GetPeerAddr().HasIP())
+        return "peer " + rudp->GetPeerAddr().GetAddressString(true);
+    if (!mTypedAddress.empty())
+        return "peer " + mTypedAddress;
+    return "the peer";
+}
+
+void NetMgr::ShowNotice(int id, const LarkString& header, const LarkString& message, int footer)
+{
+    Dialog* dialog = mApp->DoDialog(id, true, header, message, GetLocString(footer), Dialog::BUTTONS_FOOTER);
+    if (dialog != nullptr)
+        dialog->mDialogListener = this;
+}
+
+// ---- Players
+
+LarkString NetMgr::GetPlayerName(int index)
+{
+    if (index < 0 || index > 1 || !mApp->mDuelProfiles[index])
+        return GetLocString(173);
+    return mApp->mDuelProfiles[index]->GetPrintableName();
+}
+
+BulwarkProfile* NetMgr::GetSpareProfile(int remoteIndex)
+{
+    RefPtr<BulwarkProfile>& spare = mSpareProfiles[remoteIndex & 1];
+    if (!spare)
+    {
+        spare = new BulwarkProfile();
+        spare->mId = -3 - (remoteIndex & 1);
+        spare->mNoSave = true;
+    }
+    return spare.Get();
+}
+
+PowerupBits NetMgr::GetAllowedPowerups() const
+{
+    PowerupBits allowed = 0;
+    if (mApp->mLevelParser != nullptr)
+    {
+        std::vector<PowerupBits> order;
+        mApp->mLevelParser->GetPowerupOrder(order);
+        for (PowerupBits bit : order)
+            allowed |= bit;
+    }
+    return allowed;
+}
+
+void NetMgr::SetOpponent(const LarkString& name, PowerupBits powerups, int levelsReached)
+{
+    BulwarkProfile* opponent = GetSpareProfile(mRemoteIndex);
+    opponent->mName = name;
+    opponent->SetSelectedPowerups(powerups);
+    opponent->SetLevelsReached(levelsReached);
+    BulwarkProfile* local = mApp->GetCurrentProfile();
+    if (local != nullptr && local->GetPrintableName().CompareNoCase(opponent->GetPrintableName()) == 0)
+        opponent->mName.Append(LarkString(mRemoteIndex == 1 ? "2" : "1"));
+    mApp->SetDuelProfile(GetLocalIndex(), local);
+    mApp->SetDuelProfile(mRemoteIndex, opponent);
+}
+
+void NetMgr::SendPlayerStatus(bool ready, int status, bool force)
+{
+    if (!IsConnected())
+        return;
+    const int local = GetLocalIndex();
+    if (!force && mReady[local] == ready && mStatus[local] == status)
+        return;
+    mReady[local] = ready;
+    mStatus[local] = status;
+    RefreshDuelDialogs();
+    DataMsg msg(kDuelMsgPlayerStatus);
+    DuelPlayerStatus fields;
+    fields.mReady = ready;
+    fields.mStatus = static_cast<uint8_t>(status);
+    fields.Write(msg);
+    SendReliable(msg, false);
+}
+
+void NetMgr::SendPlayerActivity(int status)
+{
+    SendPlayerStatus(false, status, true);
+}
+
+int NetMgr::GetPlayerActivity(int index) const
+{
+    if (index < 0 || index > 1)
+        return 0;
+    return mReady[index] ? 0 : mStatus[index];
+}
+
+bool NetMgr::LocalPlayerMayChoose()
+{
+    NetDuelLink* duel = GetNetDuelLogic();
+    if (!IsConnected() || duel == nullptr)
+        return true;
+    return GetLocalIndex() != duel->GetSharedStartingPlayer();
+}
+
+void NetMgr::RefreshDuelDialogs()
+{
+    if (auto* endLevel = dynamic_cast<EndLevelDialog*>(mApp->GetDialog(kDialogEndLevel)))
+        endLevel->RefreshNetState();
+    if (auto* powerups = dynamic_cast<PowerupDialog*>(mApp->GetDialog(kDialogPowerups)))
+        powerups->RefreshNetState();
+    if (NetDuelLink* duel = GetNetDuelLogic())
+        duel->RefreshNetDisplay();
+}
+
+void NetMgr::ClearReadyFlags()
+{
+    mReady[0] = mReady[1] = false;
+    mStatus[0] = mStatus[1] = 1;
+}
+
+// ---- Chat, voice, post-game
+
+bool NetMgr::HandleKey(int keyCode, int character, bool down)
+{
+    // The chat overlay comes with the chat; until then keys pass through.
+    (void)keyCode, (void)character, (void)down;
+    return false;
+}
+
+void NetMgr::OnVoiceData(const uint8_t* bytes, int length)
+{
+    if (mSessionState != 2 || bytes == nullptr || length <= 0)
+        return;
+    DataMsg msg(kDuelMsgVoice);
+    msg.WriteBytes(bytes, length);
+    SendUnreliable(msg);
+}
+
+void NetMgr::PlayAlert(int soundId, int volume)
+{
+    SoundPlayParams params(soundId < 0 ? SOUND_NETALERT : soundId, 1);
+    params.mVolume = (volume < 0 ? 100 : volume) / 100.0f;
+    mSoundMgr.Play(params);
+}
+
+void NetMgr::AskRematch()
+{
+    if (!IsConnected() || GetNetDuelLogic() == nullptr)
+        return;
+    mApp->SetDialogsVisible(false);
+    ShowNotice(kDialogRematchWait, GetLocString(79), GetLocStringFormatted(80, GetPlayerName(mRemoteIndex)), 1);
+    SendRematchMsg(true, false);
+}
+
+void NetMgr::ClosePostGameDialogs()
+{
+    mApp->KillDialog(kDialogRematchAsked);
+    mApp->KillDialog(kDialogDuelOver);
+    mApp->KillDialog(kDialogRematchWait);
+    mApp->SetDialogsVisible(true);
+}
+
+void NetMgr::DialogButtonDepress(int dialogId, int buttonId)
+{
+    switch (dialogId)
+    {
+    case kDialogAddress:
+        ConnectToTypedAddress(buttonId);
+        break;
+    case kDialogError:
+        mApp->KillDialog(kDialogError);
+        StartNetDuel();
+        break;
+    case kDialogLost:
+        mApp->KillAllDialogs();
+        if (mApp->mMainMenu == nullptr)
+            mApp->QuitToMainMenu();
+        break;
+    case kDialogNotice:
+        mApp->KillDialog(kDialogNotice);
+        break;
+    case kDialogRematchAsked:
+        ClosePostGameDialogs();
+        SendRematchMsg(false, buttonId == 1000);
+        break;
+    case kDialogRematchWait:
+        ClosePostGameDialogs();
+        break;
+    case kDialogHostOrJoin:
+        mApp->KillDialog(kDialogHostOrJoin);
+        if (buttonId == 1000)
+            Host();
+        else if (buttonId == 1001)
+            AskForPeer();
+        break;
+    case kDialogConnecting:
+        mApp->KillDialog(kDialogConnecting);
+        Disconnect(true);
+        break;
+    default:
+        break;
+    }
+}
+
+}

@@ -1,0 +1,221 @@
+#pragma once
+#include "common/PowerupBits.h"
+#include "common/SoundMgr.h"
+#include "core/RefPtr.h"
+#include "text/LarkString.h"
+#include "widgets/DialogListener.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Lark
+{
+
+class BulwarkProfile;
+class DataMsg;
+class DataReader;
+class LevelInstance;
+class MyApp;
+class NetConnection;
+class NetDuelLink;
+class NetMsg;
+class NetProfileMgr;
+struct ReplayEvent;
+
+// One networked duel session, from the choice of a network duel to the end
+// of the game: it makes the reliable-UDP connection, asks for the other
+// machine's address, connects, settles by the hello exchange which machine
+// is player 0 (the larger tie-break), starts the duel board, carries every
+// duel message both ways, keeps both players' ready flags and statuses, runs
+// the rematch question and notices a lost connection. The application owns
+// one for its whole life and calls Update once per update; main thread only.
+//
+// Sessions: 0 idle, 1 connecting (StartNetDuel), 2 playing (StartGame); a
+// Disconnect or a lost connection goes back to 0.
+//
+// Everything the peer sends is untrusted: each message is handled under a
+// catch of std::exception and dropped, with a log line naming the peer,
+// when it is malformed; hello, hello reply and power-up fields are clamped
+// before use; a level state that cannot be read whole ends the session.
+class NetMgr : public DialogListener
+{
+public:
+    // Dialog ids of the session.
+    enum
+    {
+        kDialogAddress = 19,
+        kDialogError = 20,
+        kDialogLost = 21,
+        kDialogNotice = 22,
+        kDialogDuelOver = 25,
+        kDialogRematchAsked = 26,
+        kDialogRematchWait = 27,
+        kDialogHostOrJoin = 28,
+        kDialogConnecting = 30,
+        kDialogNextShot = 31,
+        kDialogPowerups = 34,
+        kDialogEndLevel = 11
+    };
+    static constexpr int kDefaultPort = 35110;
+    static constexpr int kLastPreferredPort = 35114;
+    // Silence before a connection counts as lost; a peer that asks for no
+    // time-out gets the long one (never none: a dead peer must end the
+    // session some time).
+    static constexpr int kSilenceTimeoutMs = 10000;
+    static constexpr int kLongSilenceTimeoutMs = 60000;
+    // A full ball state (velocities and paddle) at most this many updates
+    // apart.
+    static constexpr int kFullStateUpdates = 20;
+    // Chat lines kept for the chat overlay.
+    static constexpr size_t kMaxChatLines = 100;
+
+    explicit NetMgr(MyApp* app);
+    ~NetMgr() override;
+    NetMgr(const NetMgr&) = delete;
+    NetMgr& operator=(const NetMgr&) = delete;
+
+    // ---- Session (NetMgr.cpp)
+    void StartNetDuel();
+    void ApplyConnectionSettings();
+    void ReapplyConnectionSettings();
+    void AskForPeer();
+    void ConnectToTypedAddress(int button);
+    void Host();
+    void StartGame();
+    void Disconnect(bool removeOverlay);
+    void ResetSession();
+    void Update();
+    bool IsConnected() const;
+    // The board's mode when it is the networked duel, else null.
+    virtual NetDuelLink* GetNetDuelLogic();
+    static int GetDefaultPort() { return kDefaultPort; }
+    // The UDP port this machine's connection is bound to; 0 without one.
+    int GetLocalPort() const;
+    bool HasReceivedHello() const { return mHelloReceived; }
+    void SaveNetProfiles();
+    NetProfileMgr* GetNetProfiles();
+    // The silence time-out the connection settings give (ms).
+    int GetSilenceTimeout() const { return mNoTimeOut ? kLongSilenceTimeoutMs : kSilenceTimeoutMs; }
+
+    // ---- Players (NetMgr.cpp)
+    LarkString GetPlayerName(int index);
+    void SetOpponent(const LarkString& name, PowerupBits powerups, int levelsReached);
+    void SendPlayerStatus(bool ready, int status, bool force);
+    void SendPlayerActivity(int status);
+    int GetPlayerActivity(int index) const;
+    bool AreBothPlayersReady() const { return mReady[0] && mReady[1]; }
+    bool IsPlayerReady(int index) const { return index >= 0 && index < 2 && mReady[index]; }
+    bool LocalPlayerMayChoose();
+    void RefreshDuelDialogs();
+    int GetRemoteIndex() const { return mRemoteIndex; }
+    int GetLocalIndex() const { return mRemoteIndex ^ 1; }
+    int GetSessionState() const { return mSessionState; }
+    bool IsTurnOpen() const { return mTurnOpen; }
+    // The spare profile that holds the opponent's data (entry 2 + index).
+    BulwarkProfile* GetSpareProfile(int remoteIndex);
+    // The power-up bits the level list knows; a peer's masks keep only these.
+    PowerupBits GetAllowedPowerups() const;
+
+    // ---- Messages (NetMgrMessages.cpp)
+    void SendHello();
+    void SendHelloReply(bool accepted);
+    void SendGameState();
+    void SendChat(const LarkString& text);
+    void SendTurnParams(int endUpdate, int counter, bool levelEnded, bool shotFlag);
+    void SendTurnEnd();
+    void SendUpdate(int update, bool withBallStates);
+    void SendLevelState(LevelInstance* level);
+    void SendNewLevel(LevelInstance* level, bool withTransition);
+    void SendPause(bool paused);
+    void SendPowerupSelection(PowerupBits mask);
+    void SendReplayEvent(const ReplayEvent& event);
+    void SendRematchMsg(bool request, bool accepted);
+    // An already built message: reliable with or without batching, or as
+    // one unreliable datagram.
+    void SendReliable(DataMsg& msg, bool batching);
+    void SendUnreliable(DataMsg& msg);
+    void RecvMessages();
+    void RequeueHeldMsg();
+    bool HasHeldMsg() const { return mHeldMsg.Get() != nullptr; }
+
+    // ---- Chat, voice, post-game (NetMgr.cpp)
+    bool HandleKey(int keyCode, int character, bool down);
+    const std::vector<LarkString>& GetChatLines() const { return mChatLines; }
+    void OnVoiceData(const uint8_t* bytes, int length);
+    virtual void PlayAlert(int soundId, int volume);
+    void AskRematch();
+    void ClosePostGameDialogs();
+
+    void DialogButtonDepress(int dialogId, int buttonId) override;
+
+protected:
+    // The connection a new session runs on: reliable UDP.
+    virtual NetConnection* CreateConnection();
+    // This machine's tie-break for the next hello: milliseconds since the
+    // start plus the next value of the global random generator.
+    virtual int32_t MakeTieBreak();
+
+    NetConnection* GetConnection() const { return mConnection.Get(); }
+    // Text naming the peer in log lines.
+    std::string GetPeerText() const;
+
+private:
+    // A connection that dropped out of the session.
+    void OnConnectionLost();
+    // The session ends because of what the peer sent; shown as a lost
+    // connection while playing.
+    void DropSession(const char* why);
+    // A one-button dialog answered to this manager; footer text 0 unless given.
+    void ShowNotice(int id, const LarkString& header, const LarkString& message, int footer = 0);
+    void SendFirstLevelIfDue();
+    bool OpenSocketOnDuelPort();
+
+    // Receiving (NetMgrMessages.cpp).
+    void HandleMsg(NetMsg& msg);
+    void DispatchMsg(int type, DataReader& in, NetMsg& msg);
+    void OnGameState(DataReader& in);
+    void OnChat(DataReader& in);
+    void OnTurnParams(DataReader& in);
+    void OnTurnEnd(DataReader& in);
+    void OnUpdateMsg(DataReader& in);
+    void OnHello(DataReader& in);
+    void OnHelloReply(DataReader& in);
+    void OnLevelState(DataReader& in);
+    void OnNewLevel(DataReader& in, NetMsg& msg);
+    void OnPause(DataReader& in);
+    void OnPowerupSelection(DataReader& in);
+    void OnPlayerStatus(DataReader& in);
+    void OnReplayEvent(DataReader& in);
+    void OnRematch(DataReader& in);
+    // Reads a level state whole into level; false (and the session
+    // dropped) when it cannot.
+    bool ReadLevelOrDrop(DataReader& in, LevelInstance& level);
+    void ClearReadyFlags();
+
+    MyApp* mApp;
+    RefPtr<NetMsg> mHeldMsg;
+    std::string mTypedAddress;
+    RefPtr<NetConnection> mConnection;
+    bool mNoTimeOut = false;
+    bool mCameViaAddress = false;
+    int32_t mTieBreak = 0;
+    bool mInReceiveLoop = false;
+    int mRemoteIndex = 0;
+    int32_t mLastFullUpdate = 0;
+    RefPtr<NetProfileMgr> mNetProfiles;
+    bool mNetProfilesLoaded = false;
+    bool mReady[2] = {false, false};
+    int mStatus[2] = {1, 1};
+    SoundMgr mSoundMgr;
+    int mSessionState = 0;
+    bool mTurnOpen = false;
+    bool mHelloReceived = false;
+    // Player 0 has sent its board's first level (see SendFirstLevelIfDue).
+    bool mFirstLevelSent = false;
+    RefPtr<BulwarkProfile> mSpareProfiles[2];
+    std::vector<LarkString> mChatLines;
+};
+
+}

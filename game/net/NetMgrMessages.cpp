@@ -1,0 +1,517 @@
+// The duel messages of NetMgr: building and sending each type, and the
+// receive loop with one handler per type.
+#include "net/NetMgr.h"
+
+#include "MyApp.h"
+#include "common/LocStrings.h"
+#include "common/ResourceIds.h"
+#include "core/OakException.h"
+#include "dialogs/PowerupDialog.h"
+#include "debug/Trace.h"
+#include "levels/LevelInstance.h"
+#include "net/DataMsg.h"
+#include "net/DuelMessages.h"
+#include "net/NetDuelLink.h"
+#include "objects/Paddle.h"
+#include "play/Board.h"
+#include "progress/BulwarkProfile.h"
+#include "NetConnection.h"
+#include "NetMsg.h"
+#include "PhysObj.h"
+#include "streams/DataReader.h"
+#include "widgets/Dialog.h"
+#include "widgets/DialogButton.h"
+
+#include <exception>
+
+namespace Lark
+{
+
+// ---- Sending
+
+void NetMgr::SendReliable(DataMsg& msg, bool batching)
+{
+    if (!mConnection)
+        return;
+    mConnection->SetBatching(batching);
+    mConnection->SendMsg(msg, NetAddr::Empty());
+}
+
+void NetMgr::SendUnreliable(DataMsg& msg)
+{
+    SendDuelMsg(mConnection.Get(), msg);
+}
+
+void NetMgr::SendHello()
+{
+    mTieBreak = MakeTieBreak();
+    DuelHello hello;
+    hello.mRemoteIndex = mRemoteIndex != 0;
+    hello.mNoTimeOut = mNoTimeOut;
+    if (BulwarkProfile* profile = mApp->GetCurrentProfile())
+    {
+        hello.mName = profile->GetPrintableName();
+        hello.mPowerups = profile->GetSelectedPowerups();
+        hello.mLevelsReached = profile->GetLevelsReached();
+    }
+    hello.mTieBreak = mTieBreak;
+    DataMsg msg(kDuelMsgHello);
+    hello.Write(msg);
+    SendDuelMsg(mConnection.Get(), msg);
+}
+
+void NetMgr::SendHelloReply(bool accepted)
+{
+    DuelHelloReply reply;
+    reply.mAccepted = accepted;
+    if (BulwarkProfile* profile = mApp->GetCurrentProfile())
+    {
+        reply.mName = profile->GetPrintableName();
+        reply.mPowerups = profile->GetSelectedPowerups();
+        reply.mLevelsReached = profile->GetLevelsReached();
+    }
+    DataMsg msg(kDuelMsgHelloReply);
+    reply.Write(msg);
+    SendDuelMsg(mConnection.Get(), msg);
+}
+
+void NetMgr::SendGameState()
+{
+    NetDuelLink* duel = GetNetDuelLogic();
+    if (duel == nullptr || duel->GetNetLevel() == nullptr)
+        return;
+    DataMsg msg(kDuelMsgGameState);
+    WriteDuelLevelState(msg, *duel->GetNetLevel());
+    SendDuelMsg(mConnection.Get(), msg);
+}
+
+void NetMgr::SendChat(const LarkString& text)
+{
+    DataMsg msg(kDuelMsgChat);
+    msg.WriteLarkString(text);
+    SendDuelMsg(mConnection.Get(), msg);
+}
+
+void NetMgr::SendTurnParams(int endUpdate, int counter, bool levelEnded, bool shotFlag)
+{
+    DuelTurnParams params;
+    params.mLevelEnded = levelEnded;
+    params.mShotFlag = shotFlag;
+    params.mEndUpdate = endUpdate;
+    params.mCounter = counter;
+    DataMsg msg(kDuelMsgTurnParams);
+    params.Write(msg);
+    SendDuelMsg(mConnection.Get(), msg);
+}
+
+void NetMgr::SendTurnEnd()
+{
+    DataMsg msg(kDuelMsgTurnEnd);
+    WriteDuelBit(msg, false);
+    SendDuelMsg(mConnection.Get(), msg);
+}
+
+void NetMgr::SendUpdate(int update, bool withBallStates)
+{
+    DuelUpdate fields;
+    fields.mUpdate = update;
+    NetDuelLink* duel = GetNetDuelLogic();
+    LevelInstance* level = duel != nullptr ? duel->GetNetLevel() : nullptr;
+    if (withBallStates && level != nullptr)
+    {
+        bool full = false;
+        if (update < mLastFullUpdate)
+            mLastFullUpdate = update;
+        else if (update >= mLastFullUpdate + kFullStateUpdates)
+        {
+            full = true;
+            mLastFullUpdate = update;
+        }
+        fields.mHasStates = true;
+        fields.mVelocities = full;
+        for (const RefPtr<PhysObj>& ball : level->GetBalls())
+        {
+            DuelBallState state;
+            const Vec2 position = ball->GetPosition();
+            state.mX = position.x;
+            state.mY = position.y;
+            const Vec2 velocity = ball->GetVelocity();
+            state.mVX = velocity.x;
+            state.mVY = velocity.y;
+            fields.mBalls.push_back(state);
+        }
+        Paddle* paddle = level->GetPaddle();
+        fields.mPaddle = full && paddle != nullptr;
+        if (fields.mPaddle)
+        {
+            fields.mPaddleAngle = paddle->GetRotation();
+            fields.mPaddleTarget = paddle->GetTargetAngle();
+        }
+    }
+    DataMsg msg(kDuelMsgUpdate);
+    fields.Write(msg);
+    SendDuelMsg(mConnection.Get(), msg);
+}
+
+void NetMgr::SendLevelState(LevelInstance* level)
+{
+    if (level == nullptr)
+        return;
+    DataMsg msg(kDuelMsgLevelState);
+    msg.WriteLong(static_cast<uint32_t>(mApp->mUpdateCount.load()));
+    WriteDuelLevelState(msg, *level);
+    SendDuelMsg(mConnection.Get(), msg);
+}
+
+void NetMgr::SendNewLevel(LevelInstance* level, bool withTransition)
+{
+    if (level == nullptr)
+        return;
+    DuelNewLevel head;
+    head.mTransition = withTransition;
+    NetDuelLink* duel = GetNetDuelLogic();
+    head.mStarterIsPlayer1 = duel != nullptr && duel->GetSharedStartingPlayer() == 1;
+    DataMsg msg(kDuelMsgNewLevel);
+    head.Write(msg);
+    WriteDuelLevelState(msg, *level);
+    SendDuelMsg(mConnection.Get(), msg);
+}
+
+void NetMgr::SendPause(bool paused)
+{
+    DataMsg msg(kDuelMsgPause);
+    WriteDuelBit(msg, paused);
+    SendDuelMsg(mConnection.Get(), msg);
+}
+
+void NetMgr::SendPowerupSelection(PowerupBits mask)
+{
+    if (!IsConnected())
+        return;
+    DataMsg msg(kDuelMsgPowerupSelection);
+    msg.WriteLong(static_cast<uint32_t>(mask));
+    SendDuelMsg(mConnection.Get(), msg);
+}
+
+void NetMgr::SendReplayEvent(const ReplayEvent& event)
+{
+    DataMsg msg(kDuelMsgReplayEvent);
+    WriteDuelReplayEvent(msg, event);
+    SendDuelMsg(mConnection.Get(), msg);
+}
+
+void NetMgr::SendRematchMsg(bool request, bool accepted)
+{
+    DuelRematch fields;
+    fields.mRequest = request;
+    fields.mAccepted = accepted;
+    DataMsg msg(kDuelMsgRematch);
+    fields.Write(msg);
+    SendDuelMsg(mConnection.Get(), msg);
+}
+
+void NetMgr::RequeueHeldMsg()
+{
+    if (!mConnection || !mHeldMsg)
+        return;
+    mConnection->AddRecvMsg(mHeldMsg.Get());
+    mHeldMsg = nullptr;
+}
+
+// ---- Receiving
+
+void NetMgr::RecvMessages()
+{
+    mInReceiveLoop = true;
+    // A handler may drop the connection or end the session: both are
+    // looked at anew each round.
+    while (mConnection && mSessionState != 0)
+    {
+        RefPtr<NetMsg> msg = mConnection->GetMsg();
+        if (!msg)
+            break;
+        HandleMsg(*msg);
+    }
+    mInReceiveLoop = false;
+}
+
+void NetMgr::HandleMsg(NetMsg& msg)
+{
+    DataReader in;
+    msg.OpenReader(in);
+    if (in.GetBytesLeft() < 1)
+        return;
+    const int type = in.ReadByte();
+    try
+    {
+        DispatchMsg(type, in, msg);
+    }
+    catch (const std::exception& error)
+    {
+        // One bad message costs only itself; the next one is read.
+        LogPrintf("NetMgr: dropped a malformed duel message of type %d from %s: %s", type,
+                  GetPeerText().c_str(), error.what());
+    }
+}
+
+void NetMgr::DispatchMsg(int type, DataReader& in, NetMsg& msg)
+{
+    switch (type)
+    {
+    case kDuelMsgGameState: OnGameState(in); break;
+    case kDuelMsgChat: OnChat(in); break;
+    case kDuelMsgTurnParams: OnTurnParams(in); break;
+    case kDuelMsgTurnEnd: OnTurnEnd(in); break;
+    case kDuelMsgUpdate: OnUpdateMsg(in); break;
+    case kDuelMsgHello: OnHello(in); break;
+    case kDuelMsgHelloReply: OnHelloReply(in); break;
+    case kDuelMsgLevelState: OnLevelState(in); break;
+    case kDuelMsgNewLevel: OnNewLevel(in, msg); break;
+    case kDuelMsgPause: OnPause(in); break;
+    case kDuelMsgPowerupSelection: OnPowerupSelection(in); break;
+    case kDuelMsgPlayerStatus: OnPlayerStatus(in); break;
+    case kDuelMsgReplayEvent: OnReplayEvent(in); break;
+    case kDuelMsgRematch: OnRematch(in); break;
+    case kDuelMsgVoice: break; // no voice chat runs: dropped
+    default: break;            // unknown types are ignored
+    }
+}
+
+bool NetMgr::ReadLevelOrDrop(DataReader& in, LevelInstance& level)
+{
+    try
+    {
+        ReadDuelLevelState(in, level);
+        return true;
+    }
+    catch (const OakException& error)
+    {
+        // The two machines would no longer play the same level.
+        DropSession((std::string("unreadable level state: ") + error.what()).c_str());
+        return false;
+    }
+}
+
+void NetMgr::OnGameState(DataReader& in)
+{
+    NetDuelLink* duel = GetNetDuelLogic();
+    if (duel == nullptr)
+        return;
+    mTurnOpen = true;
+    ClearReadyFlags();
+    LevelInstance* level = duel->GetNetLevel();
+    if (level == nullptr || !ReadLevelOrDrop(in, *level))
+        return;
+    duel->OnRemoteGameState();
+}
+
+void NetMgr::OnChat(DataReader& in)
+{
+    LarkString text;
+    in.ReadLarkString(text);
+    PlayAlert(SOUND_NETCHAT, 100);
+    if (mChatLines.size() >= kMaxChatLines)
+        mChatLines.erase(mChatLines.begin());
+    mChatLines.push_back(GetLocStringFormatted(66, GetPlayerName(mRemoteIndex), text));
+}
+
+void NetMgr::OnTurnParams(DataReader& in)
+{
+    NetDuelLink* duel = GetNetDuelLogic();
+    if (duel == nullptr)
+        return;
+    DuelTurnParams params;
+    params.Read(in);
+    mTurnOpen = false;
+    duel->SetRemoteTurnParams(params);
+}
+
+void NetMgr::OnTurnEnd(DataReader& in)
+{
+    if (GetNetDuelLogic() == nullptr)
+        return;
+    ReadDuelBit(in);
+    mTurnOpen = false;
+}
+
+void NetMgr::OnUpdateMsg(DataReader& in)
+{
+    NetDuelLink* duel = GetNetDuelLogic();
+    if (duel == nullptr)
+        return;
+    DuelUpdate fields;
+    fields.Read(in);
+    duel->SetRemoteUpdate(fields.mUpdate);
+    if (!fields.mHasStates || duel->GetNetLevel() == nullptr)
+        return;
+    std::vector<ReplayEvent> events;
+    fields.ToEvents(events);
+    for (const ReplayEvent& event : events)
+        duel->AddRemoteEvent(event);
+}
+
+void NetMgr::OnHello(DataReader& in)
+{
+    DuelHello hello;
+    hello.Read(in);
+    mHelloReceived = true;
+    if (hello.mProtocol != kDuelProtocol || hello.mVersion != kDuelVersion)
+    {
+        LogPrintf("NetMgr: %s runs protocol %d version %d", GetPeerText().c_str(), hello.mProtocol,
+                  hello.mVersion);
+        ShowNotice(kDialogError, GetLocString(5), GetLocString(63));
+        mApp->KillDialog(kDialogConnecting);
+        Disconnect(true);
+        return;
+    }
+    hello.Clamp(GetAllowedPowerups());
+    if (hello.mNoTimeOut)
+    {
+        mNoTimeOut = true;
+        ApplyConnectionSettings();
+    }
+    if (static_cast<int>(hello.mRemoteIndex) == mRemoteIndex)
+    {
+        if (hello.mTieBreak == mTieBreak)
+        {
+            SendHello();
+            return;
+        }
+        mRemoteIndex = hello.mTieBreak < mTieBreak ? 1 : 0;
+    }
+    SetOpponent(hello.mName, hello.mPowerups, hello.mLevelsReached);
+    if (!mCameViaAddress)
+        SendHelloReply(true);
+    // A repeated hello settles the roles again but starts no second game.
+    if (mRemoteIndex == 1 && mSessionState == 1)
+        StartGame();
+}
+
+void NetMgr::OnHelloReply(DataReader& in)
+{
+    DuelHelloReply reply;
+    reply.Read(in);
+    mApp->KillDialog(kDialogConnecting);
+    if (!reply.mAccepted)
+    {
+        Dialog* dialog = mApp->DoDialog(kDialogNotice, true, LarkString("Rejected"),
+                                        LarkString("The game host rejected you."), GetLocString(0),
+                                        Dialog::BUTTONS_FOOTER);
+        if (dialog != nullptr)
+            dialog->mDialogListener = this;
+        return;
+    }
+    reply.Clamp(GetAllowedPowerups());
+    SetOpponent(reply.mName, reply.mPowerups, reply.mLevelsReached);
+}
+
+void NetMgr::OnLevelState(DataReader& in)
+{
+    NetDuelLink* duel = GetNetDuelLogic();
+    if (duel == nullptr)
+        return;
+    in.ReadLong(); // the sender's update number: not used
+    if (LevelInstance* level = duel->GetNetLevel())
+        ReadLevelOrDrop(in, *level);
+}
+
+void NetMgr::OnNewLevel(DataReader& in, NetMsg& msg)
+{
+    if (mSessionState == 1)
+        StartGame();
+    ClearReadyFlags();
+    NetDuelLink* duel = GetNetDuelLogic();
+    if (duel == nullptr)
+    {
+        // Kept whole until the duel's play begins; a later one replaces it.
+        mHeldMsg = &msg;
+        return;
+    }
+    DuelNewLevel head;
+    head.Read(in);
+    duel->SetSharedStartingPlayer(head.mStarterIsPlayer1 ? 1 : 0);
+    RefPtr<LevelInstance> level(new LevelInstance(duel->GetNetLogic()));
+    if (!ReadLevelOrDrop(in, *level))
+        return;
+    duel->SetRemoteLevel(level.Get(), head.mTransition);
+}
+
+void NetMgr::OnPause(DataReader& in)
+{
+    NetDuelLink* duel = GetNetDuelLogic();
+    if (duel == nullptr)
+        return;
+    duel->SetRemotePaused(ReadDuelBit(in));
+}
+
+void NetMgr::OnPowerupSelection(DataReader& in)
+{
+    const PowerupBits mask = static_cast<PowerupBits>(in.ReadLong()) & GetAllowedPowerups();
+    if (mApp->GetDialog(kDialogPowerups) == nullptr)
+        return;
+    if (mApp->mDuelProfiles[mRemoteIndex])
+        mApp->mDuelProfiles[mRemoteIndex]->SetSelectedPowerups(mask);
+    if (auto* dialog = dynamic_cast<PowerupDialog*>(mApp->GetDialog(kDialogPowerups)))
+        dialog->RefreshPlayerPowerups(mRemoteIndex);
+}
+
+void NetMgr::OnPlayerStatus(DataReader& in)
+{
+    DuelPlayerStatus fields;
+    fields.Read(in);
+    const int remote = mRemoteIndex;
+    const bool wasReady = mReady[remote];
+    const int previous = mStatus[remote];
+    mReady[remote] = fields.mReady;
+    // Statuses are 1 to 3; anything else reads as present.
+    mStatus[remote] = fields.mStatus >= 1 && fields.mStatus <= 3 ? fields.mStatus : 1;
+    if (!wasReady && fields.mReady && (previous == 3 || mApp->GetDialog(kDialogPowerups) != nullptr))
+        PlayAlert(-1, 100);
+    RefreshDuelDialogs();
+}
+
+void NetMgr::OnReplayEvent(DataReader& in)
+{
+    NetDuelLink* duel = GetNetDuelLogic();
+    if (duel == nullptr)
+        return;
+    duel->AddRemoteEvent(ReadDuelReplayEvent(in));
+}
+
+void NetMgr::OnRematch(DataReader& in)
+{
+    DuelRematch fields;
+    fields.Read(in);
+    if (fields.mRequest)
+    {
+        mApp->SetDialogsVisible(false);
+        Dialog* dialog = mApp->DoDialog(kDialogRematchAsked, true, GetLocString(76),
+                                        GetLocStringFormatted(78, GetPlayerName(mRemoteIndex)), LarkString(),
+                                        Dialog::BUTTONS_YES_NO);
+        if (dialog != nullptr)
+        {
+            dialog->mDialogListener = this;
+            if (dialog->mYesButton != nullptr)
+                dialog->mYesButton->mLabel = GetLocString(83);
+            if (dialog->mNoButton != nullptr)
+                dialog->mNoButton->mLabel = GetLocString(84);
+        }
+        return;
+    }
+    if (!fields.mAccepted)
+    {
+        mApp->SetDialogsVisible(false);
+        ShowNotice(kDialogRematchWait, GetLocString(81), GetLocStringFormatted(82, GetPlayerName(mRemoteIndex)));
+        return;
+    }
+    auto* board = static_cast<Board*>(mApp->mBoard);
+    if (GetNetDuelLogic() != nullptr && mApp->GetDialog(kDialogRematchWait) != nullptr && board != nullptr)
+    {
+        mApp->KillAllDialogs();
+        board->RestartGame();
+        return;
+    }
+    ClosePostGameDialogs();
+}
+
+}

@@ -1,0 +1,297 @@
+// A challenge run in the real program's window (Xvfb) on the build's data
+// set: for a player at 137 levels the power-up selection dialog shows the
+// challenge's levels as thumbnails, a real SDL hover over a view icon
+// fades it out and leaving brings it back, OK starts the level, and losing
+// the run brings the end dialog with the challenge score list (a
+// screenshot is kept when GLIMMER_SCREENSHOT_DIR is set).
+#include "MyApp.h"
+
+#include "dialogs/EndLevelDialog.h"
+#include "dialogs/PowerupDialog.h"
+#include "play/Board.h"
+#include "play/MissionLogic.h"
+#include "profiles/HighScoreList.h"
+#include "progress/BulwarkProfile.h"
+#include "progress/MyProfileMgr.h"
+#include "scenery/BackgroundMgr.h"
+
+#include "platform/PlatformSDL.h"
+#include "support/GameWindowTest.h"
+#include "tests/support/SDLTestEvents.h"
+#include "tests/support/WindowTestScene.h"
+#include "tests/support/XScreenGrab.h"
+#include "widgets/Dialog.h"
+#include "widgets/DialogButton.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Lark;
+
+namespace
+{
+constexpr int kGiveUpUpdates = 6000;
+
+class ChallengeApp : public MyApp
+{
+public:
+    std::function<void(ChallengeApp& app, int menuUpdate)> mScript;
+    int mUpdates = 0;
+    int mMenuUpdates = -1;
+
+    void UpdateFrames() override
+    {
+        MyApp::UpdateFrames();
+        if (mMenuUpdates < 0 && mMainMenu != nullptr)
+            mMenuUpdates = 0;
+        if (mMenuUpdates >= 0 && mScript)
+            mScript(*this, mMenuUpdates++);
+        if (++mUpdates == kGiveUpUpdates)
+            PushQuit();
+    }
+
+    SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
+};
+
+class ChallengeDialogsWindow : public GameTest::GameWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        gBackgroundContrast = 0.25f;
+        Dialog::SetButtonCaptions("Yes", "No", "Ok", "Cancel");
+        GameWindowTest::TearDown();
+    }
+};
+
+// What the script saw, step by step.
+struct Seen
+{
+    size_t mThumbnails = 0;
+    int mHeader = -1;
+    bool mFadedOut = false;
+    int mShownOnHover = -2;
+    int mFadeAfterLeaving = -1;
+    bool mBackAfterLeaving = false;
+    int mRoundOnSecondHover = -1;
+    int mFadeOnSecondHover = -1;
+    int mRoundAfterSecondLeave = -1;
+    bool mLevelStarted = false;
+    bool mEndDialog = false;
+    int mEndRows = 0;
+    size_t mListed = 0;
+    std::vector<uint32_t> mChoiceShot;
+    std::vector<uint32_t> mFadedShot;
+    std::vector<uint32_t> mShot;
+};
+
+}
+
+TEST_F(ChallengeDialogsWindow, AChallengeShowsItsLevelsFadesOnHoverAndEndsWithTheScoreList)
+{
+    if (IsSkipped())
+        GTEST_SKIP() << "no display";
+    Seen seen;
+    enum Step
+    {
+        kStart,
+        kWaitDialog,
+        kHover,
+        kLeave,
+        kSecondHover,
+        kSecondLeave,
+        kPressOk,
+        kLose,
+        kWaitEnd,
+        kDone
+    };
+    Step step = kStart;
+    int wait = 0;
+    ChallengeApp app;
+    app.mScript = [&](ChallengeApp& a, int update) {
+        auto* dialog = dynamic_cast<PowerupDialog*>(a.GetDialog(PowerupDialog::kDialogId));
+        switch (step)
+        {
+        case kStart:
+            if (update != 5)
+                return;
+            {
+                Profile* tester = a.mProfileMgr->AddProfile("Tester", true);
+                a.mProfileMgr->SetCurrentProfile(tester);
+                a.GetCurrentProfile()->SetLevelsReached(137);
+                a.StartBoard(true);
+                step = kWaitDialog;
+            }
+            return;
+        case kWaitDialog:
+            // Let it zoom in and settle.
+            if (dialog == nullptr || dialog->IsAnimatingCached() || ++wait < 60)
+                return;
+            seen.mThumbnails = dialog->mThumbnails.size();
+            seen.mChoiceShot = GrabShownWindow(a.Window(), 0, 0, 1024, 768);
+            seen.mHeader = dialog->mHeader.IsEmpty() ? 0 : 1;
+            if (seen.mThumbnails == 0)
+            {
+                step = kDone;
+                PushQuit();
+                return;
+            }
+            {
+                const Rect& r = dialog->mThumbnails[0].mViewRect;
+                GameTest::MovePointerTo(a.Window(), dialog->mX + r.mX + r.mWidth / 2, dialog->mY + r.mY + r.mHeight / 2);
+            }
+            wait = 0;
+            step = kHover;
+            return;
+        case kHover:
+            if (dialog == nullptr)
+                return;
+            if (dialog->mPreview.GetFade() == 20 && !seen.mFadedOut)
+            {
+                seen.mFadedOut = true;
+                seen.mShownOnHover = dialog->mShownThumbnail;
+                wait = 0;
+            }
+            else if (seen.mFadedOut)
+            {
+                // A few frames later the faded dialog is on the screen.
+                if (++wait < 30)
+                    return;
+                seen.mFadedShot = GrabShownWindow(a.Window(), 0, 0, 1024, 768);
+                GameTest::MovePointerTo(a.Window(), 1000, 20);
+                step = kLeave;
+            }
+            else if (++wait > 300)
+            {
+                step = kDone;
+                PushQuit();
+            }
+            return;
+        case kLeave:
+            if (dialog == nullptr || dialog->mShownThumbnail != -1)
+                return;
+            seen.mFadeAfterLeaving = dialog->mPreview.GetFade();
+            seen.mBackAfterLeaving = (dialog->mOkButton->mFlagsRemove & FlagDraw) == 0;
+            {
+                // The third level's icon, within the quick window.
+                const Rect& r = dialog->mThumbnails[2].mViewRect;
+                GameTest::MovePointerTo(a.Window(), dialog->mX + r.mX + r.mWidth / 2, dialog->mY + r.mY + r.mHeight / 2);
+            }
+            step = kSecondHover;
+            wait = 0;
+            return;
+        case kSecondHover:
+            if (dialog == nullptr || dialog->mShownThumbnail != 2)
+            {
+                if (++wait > 300)
+                    step = kPressOk;
+                return;
+            }
+            {
+                auto* mission = dynamic_cast<MissionLogic*>(static_cast<Board*>(a.mBoard)->GetLogic());
+                seen.mRoundOnSecondHover = mission != nullptr ? mission->GetCurrentRound() : -1;
+                seen.mFadeOnSecondHover = dialog->mPreview.GetFade();
+            }
+            GameTest::MovePointerTo(a.Window(), 1000, 20);
+            step = kSecondLeave;
+            return;
+        case kSecondLeave:
+            if (dialog == nullptr || dialog->mShownThumbnail != -1)
+                return;
+            {
+                auto* mission = dynamic_cast<MissionLogic*>(static_cast<Board*>(a.mBoard)->GetLogic());
+                seen.mRoundAfterSecondLeave = mission != nullptr ? mission->GetCurrentRound() : -1;
+            }
+            step = kPressOk;
+            wait = 0;
+            return;
+        case kPressOk:
+            if (dialog != nullptr && ++wait == 5)
+            {
+                DialogButton* ok = dialog->mOkButton;
+                GameTest::ClickAt(a.Window(), dialog->mX + ok->mX + ok->mWidth / 2, dialog->mY + ok->mY + ok->mHeight / 2);
+            }
+            if (dialog == nullptr)
+            {
+                seen.mLevelStarted = true;
+                step = kLose;
+                wait = 0;
+            }
+            return;
+        case kLose:
+            if (++wait < 30)
+                return;
+            {
+                auto* board = static_cast<Board*>(a.mBoard);
+                auto* mission = board != nullptr ? dynamic_cast<MissionLogic*>(board->GetLogic()) : nullptr;
+                if (mission == nullptr)
+                {
+                    step = kDone;
+                    PushQuit();
+                    return;
+                }
+                // The last ball is gone: the run is lost at its next shot.
+                mission->SetShots(mission->GetBallAllowance(), 1);
+                mission->PrepareNextShot();
+                step = kWaitEnd;
+                wait = 0;
+            }
+            return;
+        case kWaitEnd:
+        {
+            auto* end = dynamic_cast<EndLevelDialog*>(a.GetDialog(EndLevelDialog::kDialogId));
+            if (end == nullptr || end->IsSliding())
+            {
+                if (++wait > 600)
+                {
+                    step = kDone;
+                    PushQuit();
+                }
+                return;
+            }
+            if (++wait < 40)
+                return;
+            seen.mEndDialog = true;
+            seen.mEndRows = end->GetDrawnRows();
+            seen.mListed = a.mChallengeScores ? a.mChallengeScores->mEntries.size() : 0;
+            seen.mShot = GrabShownWindow(a.Window(), 0, 0, 1024, 768);
+            step = kDone;
+            PushQuit();
+            return;
+        }
+        case kDone:
+            return;
+        }
+    };
+    app.Init();
+    app.Start();
+    app.Shutdown();
+    GameTest::ClearResourceGlobals();
+    EXPECT_EQ(app.GetExitStatus(), 0);
+
+    // A challenge has no header; its three levels stand as thumbnails.
+    EXPECT_EQ(seen.mHeader, 0);
+    EXPECT_EQ(seen.mThumbnails, 3u);
+    EXPECT_TRUE(seen.mFadedOut) << "the hover over the first view icon faded the dialog out";
+    EXPECT_EQ(seen.mShownOnHover, 0);
+    // Leaving a challenge preview brings the dialog back at once.
+    EXPECT_EQ(seen.mFadeAfterLeaving, 0);
+    EXPECT_TRUE(seen.mBackAfterLeaving);
+    // The third icon scrolls the board to the third round and, so soon
+    // after the first preview, hides the dialog at once; leaving goes back
+    // to the first round.
+    EXPECT_EQ(seen.mRoundOnSecondHover, 2);
+    EXPECT_EQ(seen.mFadeOnSecondHover, 20);
+    EXPECT_EQ(seen.mRoundAfterSecondLeave, 0);
+    EXPECT_TRUE(seen.mLevelStarted);
+    EXPECT_TRUE(seen.mEndDialog);
+    EXPECT_GE(seen.mListed, 5u);
+    EXPECT_GE(seen.mEndRows, int(seen.mListed));
+    ASSERT_FALSE(seen.mShot.empty());
+    KeepScreenshot(seen.mChoiceShot, 1024, 768, "ChallengeDialogs_choice.png");
+    KeepScreenshot(seen.mFadedShot, 1024, 768, "ChallengeDialogs_preview.png");
+    KeepScreenshot(seen.mShot, 1024, 768, "ChallengeDialogs_end.png");
+}

@@ -1,0 +1,402 @@
+// A network duel between two real game processes on this machine, each in
+// its own window (Xvfb) with its own user data folder, over real loopback
+// sockets. The test runs this program twice more as peers (the disabled
+// test NetDuelPeer.DISABLED_Play); each peer names its first player, asks
+// for a network duel from the main menu, reports its UDP port, types the
+// other peer's loopback address (real SDL text and key events) and reports
+// when its duel board stands and when it shows the lost-connection notice.
+// The test waits for those reports, never for time: both boards stand with
+// one peer as player 0 and the other as player 1; then one peer is killed
+// and the other must show the notice (at once when loopback reports the
+// peer's port closed, else after the connection's 10 s of silence).
+#include "MyApp.h"
+
+#include "net/NetMgr.h"
+#include "net/NetProfileMgr.h"
+#include "platform/PlatformSDL.h"
+#include "play/Board.h"
+#include "play/DuelLogic.h"
+#include "shell/MainMenu.h"
+#include "support/GameWindowTest.h"
+#include "tests/support/SDLTestEvents.h"
+#include "widgets/Dialog.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+using namespace Lark;
+
+namespace
+{
+
+// A peer that loses its way quits after this many updates.
+constexpr int kGiveUpUpdates = 40000;
+constexpr int kPause = 15;
+// Reports a peer writes to its standard output start with this.
+constexpr const char* kReport = "@peer ";
+
+void Report(const std::string& text)
+{
+    std::printf("%s%s\n", kReport, text.c_str());
+    std::fflush(stdout);
+}
+
+// Lines the parent writes to the peer's standard input; none while none
+// is waiting.
+class CommandReader
+{
+public:
+    bool Next(std::string& line)
+    {
+        pollfd entry{0, POLLIN, 0};
+        while (poll(&entry, 1, 0) > 0 && (entry.revents & POLLIN) != 0)
+        {
+            char buffer[256];
+            const ssize_t n = read(0, buffer, sizeof(buffer));
+            if (n <= 0)
+                break;
+            mPending.append(buffer, size_t(n));
+        }
+        const size_t end = mPending.find('\n');
+        if (end == std::string::npos)
+            return false;
+        line = mPending.substr(0, end);
+        mPending.erase(0, end + 1);
+        return true;
+    }
+
+private:
+    std::string mPending;
+};
+
+class PeerApp : public MyApp
+{
+public:
+    enum Step
+    {
+        kName,
+        kMenu,
+        kAddress,
+        kWaitPeer,
+        kConnecting,
+        kPlaying,
+        kLost,
+        kDone
+    };
+
+    explicit PeerApp(std::string name) : mName(std::move(name)) {}
+
+    void UpdateFrames() override
+    {
+        MyApp::UpdateFrames();
+        if (++mUpdates == kGiveUpUpdates)
+        {
+            Report("gave up at step " + std::to_string(mStep));
+            PushQuit();
+        }
+        if (mUpdates - mLastInput < kPause || mTransition != nullptr)
+            return;
+        switch (mStep)
+        {
+        case kName: Name(); break;
+        case kMenu: Menu(); break;
+        case kAddress: Address(); break;
+        case kWaitPeer: TypePeer(); break;
+        case kConnecting: Connecting(); break;
+        case kPlaying: Playing(); break;
+        case kLost: Lost(); break;
+        case kDone: break;
+        }
+    }
+
+    Step mStep = kName;
+    bool mSawLostNotice = false;
+
+private:
+    // A first run asks for the player's name (dialog 1).
+    void Name()
+    {
+        if (GetCurrentProfile() != nullptr)
+        {
+            mStep = kMenu;
+            return;
+        }
+        if (GetDialog(1) == nullptr)
+            return;
+        PushText(mName.c_str());
+        PushKey(true, SDLK_RETURN, 0);
+        PushKey(false, SDLK_RETURN, 0);
+        mLastInput = mUpdates;
+        mStep = kMenu;
+    }
+
+    // What the duel mode dialog's network choice does. The STUN query goes
+    // to a loopback port where nobody answers: the test sends nothing off
+    // this machine.
+    void Menu()
+    {
+        auto* menu = static_cast<MainMenu*>(mMainMenu);
+        if (GetCurrentProfile() == nullptr || GetDialogCount() != 0 || menu == nullptr ||
+            menu->GetSlideCounter() != 0)
+            return;
+        mNetMgr->GetNetProfiles()->SetStunServer("127.0.0.1:9");
+        StartNetDuel();
+        mStep = kAddress;
+    }
+
+    void Address()
+    {
+        if (GetDialog(NetMgr::kDialogAddress) == nullptr || mNetMgr->GetLocalPort() == 0)
+            return;
+        Report("port " + std::to_string(mNetMgr->GetLocalPort()));
+        mStep = kWaitPeer;
+    }
+
+    void TypePeer()
+    {
+        std::string line;
+        if (!mCommands.Next(line) || line.rfind("peer ", 0) != 0)
+            return;
+        const std::string address = "127.0.0.1:" + line.substr(5);
+        PushText(address.c_str());
+        PushKey(true, SDLK_RETURN, 0);
+        PushKey(false, SDLK_RETURN, 0);
+        mLastInput = mUpdates;
+        mStep = kConnecting;
+    }
+
+    void Connecting()
+    {
+        auto* board = static_cast<Board*>(mBoard);
+        auto* duel = board != nullptr ? dynamic_cast<DuelLogic*>(board->GetLogic()) : nullptr;
+        if (mNetMgr->GetSessionState() != 2 || duel == nullptr || duel->GetLevel() == nullptr)
+            return;
+        Report("board player " + std::to_string(mNetMgr->GetLocalIndex()) + " against " +
+               mNetMgr->GetPlayerName(mNetMgr->GetRemoteIndex()).ToUTF8());
+        mStep = kPlaying;
+    }
+
+    void Playing()
+    {
+        if (GetDialog(NetMgr::kDialogLost) == nullptr)
+            return;
+        mSawLostNotice = true;
+        Report("lost");
+        mStep = kLost;
+    }
+
+    void Lost()
+    {
+        std::string line;
+        if (!mCommands.Next(line) || line != "quit")
+            return;
+        PushQuit();
+        mStep = kDone;
+    }
+
+    std::string mName;
+    CommandReader mCommands;
+    int mUpdates = 0;
+    int mLastInput = -1000;
+};
+
+// One peer process: this program running NetDuelPeer.DISABLED_Play, its
+// standard input and output through pipes.
+class PeerProcess
+{
+public:
+    explicit PeerProcess(const std::string& name)
+    {
+        int toChild[2];
+        int fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+        posix_spawn_file_actions_addclose(&actions, toChild[1]);
+        posix_spawn_file_actions_addclose(&actions, fromChild[0]);
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            if (std::string(*entry).rfind("GLIMMER_PEER_NAME=", 0) != 0)
+                environment.emplace_back(*entry);
+        environment.push_back("GLIMMER_PEER_NAME=" + name);
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string exe = "/proc/self/exe";
+        std::string filter = "--gtest_filter=NetDuelPeer.DISABLED_Play";
+        std::string disabled = "--gtest_also_run_disabled_tests";
+        char* argv[] = {exe.data(), filter.data(), disabled.data(), nullptr};
+        if (posix_spawn(&mPid, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+            mPid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(toChild[0]);
+        close(fromChild[1]);
+        mIn = toChild[1];
+        mOut = fromChild[0];
+    }
+    ~PeerProcess()
+    {
+        Kill();
+        if (mIn >= 0)
+            close(mIn);
+        if (mOut >= 0)
+            close(mOut);
+    }
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
+
+    void Send(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        if (write(mIn, text.data(), text.size()) != ssize_t(text.size()))
+            ADD_FAILURE() << "cannot write to a peer";
+    }
+    void Kill()
+    {
+        if (mPid <= 0)
+            return;
+        kill(mPid, SIGKILL);
+        Wait();
+    }
+    int Wait()
+    {
+        int status = 0;
+        if (mPid > 0)
+            waitpid(mPid, &status, 0);
+        mPid = -1;
+        return status;
+    }
+
+    pid_t mPid = -1;
+    int mIn = -1;
+    int mOut = -1;
+    std::string mPending;
+    std::vector<std::string> mReports;
+    std::string mTranscript; // everything it printed, for a failure's message
+};
+
+// Waits until every peer in want has a report starting with prefix, or
+// until the peers stop talking for a long time (a stuck or crashed peer).
+bool WaitForReports(std::vector<PeerProcess*> want, const std::string& prefix)
+{
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    auto has = [&](PeerProcess* p) {
+        for (const std::string& report : p->mReports)
+            if (report.rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    };
+    while (std::chrono::steady_clock::now() < give_up)
+    {
+        bool all = true;
+        for (PeerProcess* p : want)
+            all = all && has(p);
+        if (all)
+            return true;
+        std::vector<pollfd> entries;
+        for (PeerProcess* p : want)
+            entries.push_back({p->mOut, POLLIN, 0});
+        if (poll(entries.data(), entries.size(), 1000) <= 0)
+            continue;
+        for (size_t i = 0; i < want.size(); ++i)
+        {
+            if ((entries[i].revents & (POLLIN | POLLHUP)) == 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = read(want[i]->mOut, buffer, sizeof(buffer));
+            if (n <= 0)
+                return false; // the peer ended before its report
+            want[i]->mPending.append(buffer, size_t(n));
+            want[i]->mTranscript.append(buffer, size_t(n));
+            size_t end;
+            while ((end = want[i]->mPending.find('\n')) != std::string::npos)
+            {
+                const std::string line = want[i]->mPending.substr(0, end);
+                want[i]->mPending.erase(0, end + 1);
+                if (line.rfind(kReport, 0) == 0)
+                    want[i]->mReports.push_back(line.substr(std::strlen(kReport)));
+            }
+        }
+    }
+    return false;
+}
+
+std::string FindReport(const PeerProcess& p, const std::string& prefix)
+{
+    for (const std::string& report : p.mReports)
+        if (report.rfind(prefix, 0) == 0)
+            return report;
+    return "";
+}
+
+class NetDuelPeer : public GameTest::GameWindowTest
+{
+};
+
+}
+
+// One peer of the end-to-end duel; run only by NetDuelEndToEnd below.
+TEST_F(NetDuelPeer, DISABLED_Play)
+{
+    const char* name = std::getenv("GLIMMER_PEER_NAME");
+    ASSERT_NE(name, nullptr) << "run by NetDuelEndToEnd";
+    PeerApp app(name);
+    app.Init();
+    app.mSpeed = 4.0;
+    app.Start();
+    app.Shutdown();
+    EXPECT_TRUE(app.mSawLostNotice) << "stopped at step " << app.mStep;
+}
+
+TEST(NetDuelEndToEnd, TwoGamesConnectAndTheSurvivorSeesTheLostConnection)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    PeerProcess ann("Ann");
+    PeerProcess bob("Bob");
+    ASSERT_GT(ann.mPid, 0);
+    ASSERT_GT(bob.mPid, 0);
+
+    ASSERT_TRUE(WaitForReports({&ann, &bob}, "port ")) << ann.mTranscript << bob.mTranscript;
+    const std::string annPort = FindReport(ann, "port ").substr(5);
+    const std::string bobPort = FindReport(bob, "port ").substr(5);
+    EXPECT_NE(annPort, bobPort);
+    ann.Send("peer " + bobPort);
+    bob.Send("peer " + annPort);
+
+    ASSERT_TRUE(WaitForReports({&ann, &bob}, "board player ")) << ann.mTranscript << bob.mTranscript;
+    const std::string annBoard = FindReport(ann, "board player ");
+    const std::string bobBoard = FindReport(bob, "board player ");
+    EXPECT_EQ(annBoard.substr(0, 14) == "board player 0", bobBoard.substr(0, 14) == "board player 1")
+        << annBoard << " / " << bobBoard;
+    EXPECT_NE(annBoard.substr(0, 14), bobBoard.substr(0, 14));
+    EXPECT_NE(annBoard.find("against Bob"), std::string::npos) << annBoard;
+    EXPECT_NE(bobBoard.find("against Ann"), std::string::npos) << bobBoard;
+
+    bob.Kill();
+    ASSERT_TRUE(WaitForReports({&ann}, "lost")) << ann.mTranscript;
+    ann.Send("quit");
+    const int status = ann.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ann.mTranscript;
+}
