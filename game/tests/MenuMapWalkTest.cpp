@@ -12,6 +12,8 @@
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
 #include "net/NetMgr.h"
+#include "net/NetProfile.h"
+#include "net/NetProfileMgr.h"
 #include "play/GameLogic.h"
 #include "play/RelaxLogic.h"
 #include "NetLibrary.h"
@@ -480,8 +482,8 @@ private:
 };
 
 // The menu's developer keys, typed as a player types them: '!' loads every
-// level file of the data set on boards of its own that go again, '2' is
-// player 2 of a network test (the address typed and OK pressed for it),
+// level file of the data set on boards of its own that go again, '1' is
+// player 1 of a network test (the address typed and OK pressed for it),
 // Ctrl+L opens relax mode at once without the power-up choice, and 'd'
 // opens relax mode as a replay viewer.
 class MenuKeysApp : public MyApp
@@ -524,9 +526,10 @@ public:
     std::string mLastBatchLevel;
     std::string mExpectedLastLevel;
     bool mBatchLeftNothing = false;
-    // '2'
+    // '1'
     int mDebugPlayer = 0;
     bool mConnecting = false;
+    std::string mTypedAddress;
     // Ctrl+L
     bool mRelaxAtOnce = false;
     bool mChoiceSkipped = false;
@@ -581,7 +584,8 @@ private:
         mLastBatchLevel = gLastRelaxLevel;
         mBatchLeftNothing = mMainMenu != nullptr && mBoard == nullptr && GetDialogCount() == 0 &&
                             gAppBoard == nullptr && !mSkipPowerupChoice;
-        Type("2");
+        gNetDebugPlayer = 0;
+        Type("1");
         mStep = kNetTest;
     }
 
@@ -590,6 +594,8 @@ private:
         mDebugPlayer = gNetDebugPlayer;
         mConnecting = GetDialog(NetMgr::kDialogAddress) == nullptr &&
                       GetDialog(NetMgr::kDialogConnecting) != nullptr;
+        if (NetProfile* used = mNetMgr->GetNetProfiles()->GetCurrentNetProfile())
+            mTypedAddress = used->mName.ToStdString();
         mNetMgr->Disconnect(true);
         KillAllDialogs();
         mWidgetManager->SetFocus(mMainMenu);
@@ -722,8 +728,12 @@ TEST_F(MenuMapWalk, TheMenusDeveloperKeys)
     ASSERT_FALSE(app.mExpectedLastLevel.empty()) << "the data set has level files";
     EXPECT_EQ(app.mLastBatchLevel, app.mExpectedLastLevel) << "the pass went through every level file";
     EXPECT_TRUE(app.mBatchLeftNothing) << "no board, dialog or flag left behind";
-    EXPECT_EQ(app.mDebugPlayer, 2);
-    EXPECT_TRUE(app.mConnecting) << "player 2's address typed and OK pressed";
+    EXPECT_EQ(app.mDebugPlayer, 1);
+    EXPECT_TRUE(app.mConnecting) << "player 1's address typed and OK pressed";
+    const std::string port = ":35111";
+    EXPECT_TRUE(app.mTypedAddress.size() > port.size() &&
+                app.mTypedAddress.compare(app.mTypedAddress.size() - port.size(), port.size(), port) == 0)
+        << app.mTypedAddress;
     EXPECT_TRUE(app.mRelaxAtOnce);
     EXPECT_TRUE(app.mChoiceOfferedOtherwise);
     EXPECT_TRUE(app.mChoiceSkipped);
