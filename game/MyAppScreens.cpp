@@ -281,7 +281,11 @@ void MyApp::StartRelax(LevelInfo* level)
 
 void MyApp::StartRelaxDirect(const std::string& levelFile)
 {
+    // At once on the level, without the power-up choice in front of it.
+    const bool skipChoice = mSkipPowerupChoice;
+    mSkipPowerupChoice = true;
     StartRelaxFile(static_cast<Board*>(MakeBoard()), levelFile);
+    mSkipPowerupChoice = skipChoice;
 }
 
 bool MyApp::IsBatchLevelFile(const std::string& name)
