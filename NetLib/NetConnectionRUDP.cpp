@@ -43,9 +43,9 @@ NetConnectionRUDP::NetConnectionRUDP()
 
 NetConnectionRUDP::~NetConnectionRUDP()
 {
-    // No close packet from a destructor: the owner disconnects first.
-    mConnected = false;
-    ResetAll();
+    // An owner that drops a live connection still says goodbye, so the peer
+    // does not wait for its silence time-out.
+    Close();
 }
 
 NetSocket* NetConnectionRUDP::GetSocket() const
@@ -130,7 +130,6 @@ void NetConnectionRUDP::ResetAll()
     mSendAckBits = 0;
     mKeepAliveMs = kKeepAliveMs;
     mLocalAddr = NetAddr();
-    mPeer = NetAddr();
     mFrameId = 0;
     mLastSentFrameId = 0;
     mEchoId = 0;
@@ -321,6 +320,11 @@ bool NetConnectionRUDP::ReadOneDatagram()
     }
     if (IsPeerMissing(status) && mState == kStateConnecting)
         return false;  // the peer's socket is not there yet
+    if (IsPeerMissing(status) && mState == kStateClosing)
+    {
+        Close();  // the peer's socket is gone: what closing waits for
+        return false;
+    }
     if (status != NetStatus_Success)
         ThrowOakException("RecvPackets error: %s", GetNetStatusString(status).c_str());
     // Only the peer speaks on this connection; a cut datagram is not what
@@ -708,8 +712,10 @@ bool NetConnectionRUDP::SocketSend(NetConnectionRUDPPacket& packet, uint8_t kind
         return false;
     if (status != NetStatus_Success)
     {
-        // While connecting, the peer's socket may simply not be open yet.
-        if (mInUpdate && !(mState == kStateConnecting && IsPeerMissing(status)))
+        // While connecting the peer's socket may not be open yet; while
+        // closing it may be gone already.
+        bool expected = IsPeerMissing(status) && (mState == kStateConnecting || mState == kStateClosing);
+        if (mInUpdate && !expected)
             ThrowOakException("SocketSend error: %s", GetNetStatusString(status).c_str());
         return false;
     }

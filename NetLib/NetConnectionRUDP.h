@@ -70,8 +70,9 @@ public:
     NetConnectionRUDP();
     ~NetConnectionRUDP() override;
 
-    // Sends one close packet first when connected, then forgets everything:
-    // state 0, no socket, no peer, empty queues.
+    // Sends one close packet first when connected, then forgets everything
+    // but the Set... settings and the last peer's address: state 0, no
+    // socket, empty queues, the batching flag back on.
     void Close() override;
     // Connects the socket to peer (which must have its ip) and starts the
     // handshake: state 2. False without a socket (OpenSocket first), for a
@@ -114,6 +115,8 @@ public:
     NetAddr GetLocalAddr();
     // Host order; 0 without a socket.
     int GetLocalPort() const;
+    // The address given to the last Connect (kept after a close, for the
+    // owner's messages about the lost peer).
     const NetAddr& GetPeerAddr() const { return mPeer; }
 
     // ms of silence from an open peer before the connection closes.

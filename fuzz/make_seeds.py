@@ -793,6 +793,34 @@ def stun_seeds():
     }
 
 
+def rudp_seeds():
+    """Datagrams of a peer, each after its 16-bit length: a connect packet
+    that acknowledges the target's fixed initial sequence number, then data,
+    acks, an unreliable datagram or a close."""
+    own, peer = 0x01020304, 1000
+
+    def header(kind, seq, ack, bits, frame, echo=0):
+        return struct.pack("<BIIIBB", kind, seq, ack, bits, frame, echo)
+
+    def count(n):
+        return bytes([n]) if n < 255 else b"\xff" + struct.pack("<H", n)
+
+    def datagrams(*items):
+        return b"".join(struct.pack("<H", len(d)) + d for d in items)
+
+    connect = header(1, peer, own, 32, 1)
+    body = bytes(range(256)) * 3
+    first = header(3, peer, own, 0, 2) + count(600) + body[:509]
+    second = header(3, peer + 1, own, 0, 3) + body[509:600]
+    return {
+        "message": datagrams(connect, header(3, peer, own, 0, 2) + count(5) + b"hello"),
+        "split_out_of_order": datagrams(connect, second, first),
+        "unreliable": datagrams(connect, b"\x05voice"),
+        "acks_and_close": datagrams(connect, header(4, peer, own, 0b101, 2, 1),
+                                    header(2, peer, own, 0, 3)),
+    }
+
+
 def http_seeds():
     """Responses as a server sends them; the first byte sets the size of the
     pieces the target feeds."""
@@ -831,6 +859,7 @@ TARGETS = {
     "playerfiles": playerfiles_seeds,
     "sound": sound_seeds,
     "stun": stun_seeds,
+    "rudp": rudp_seeds,
     "http": http_seeds,
     "physobj": physobj_seeds,
     "gameobj": gameobj_seeds,

@@ -9,6 +9,7 @@
 #include "dialogs/PowerupWidgetHooks.h"
 #include "dialogs/ReplayDialog.h"
 #include "dialogs/TrophyDialog.h"
+#include "effects/LevelUpParticle.h"
 #include "effects/ParticleEmitters.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
@@ -152,6 +153,7 @@ void MyApp::InstallGameHooks()
 {
     BackgroundMgr::sHooks.mPlayMusicTrack = [this](int track) { PlayMusicTrack(track, false); };
     BackgroundMgr::sHooks.mMusicChangePending = [this] { return mMusicDelay > 0; };
+    InstallLevelUpHooks();
     ToolTipHelper::sScreenTransitionRunning = [this] { return mTransition != nullptr; };
     ToolTipHelper::sHintDialogOnTop = [] { return IsTopDialog(42); };
     // A hint on top holds the tips back, but for the hint dialog's own few
@@ -189,6 +191,7 @@ void MyApp::RemoveGameHooks()
     GameLogic::sHooks.mHasNewTrophies = nullptr;
     BackgroundMgr::sHooks.mPlayMusicTrack = nullptr;
     BackgroundMgr::sHooks.mMusicChangePending = nullptr;
+    RemoveLevelUpHooks();
     ToolTipHelper::sScreenTransitionRunning = nullptr;
     ToolTipHelper::sHintDialogOnTop = nullptr;
     ToolTipHelper::sTipsAllowed = nullptr;

@@ -171,11 +171,11 @@ put(356, "Loading the story...", "Chapter %s1", "Next", "Back", "Main Menu", "Ba
 put(367, "Play", "Levels", "Back", "Random", "Page:", "Levels %s1", "Next", "Previous",
     "Gold:", "Silver:", "Best shots:", "Best score:", "%s1", "Perfect", "Total score:", "Total shots:",
     "Perfect:", "Gold:", "Silver:", "No medal:", "Level %s1", "Mission: %s1",
-    "Level: %s1", "Gold!", "Silver!", "Medal!", "Score: %s1", "Challenge Level %s1",
+    "Level: %s1", "Your Medal", "Silver!", "Medal!", "Score: %s1", "Challenge Level %s1",
     "Levels reached: %s1", "Gold medals: %s1", "Silver medals: %s1", "No medal: %s1", "Total shots: %s1",
     "Total Score", "Shots", "Score", "Time")
-put(404, ("Perfect!", {"local": "1"}), "Well done!", "Restart this level", "Next shot",
-    "Watch the replay of this shot", "Go on to the next level", "Replay")
+put(404, ("Perfect!", {"local": "1"}), "Well done!", "Restart this level", "Start the challenge again",
+    "Watch the replay of this shot", "Go on to the next level", "Play another level")
 # Trophy screen, dialog and progress texts.
 # 413 and 414 label the trophy screen's next and previous buttons (70 wide).
 put(411, "You have earned %s1 of %s2 trophies.", "Trophies", "Next",
@@ -226,10 +226,13 @@ put(752, *missions)
 put(1026, "More...",
     "Ten missions done! From here on the levels get busier: look for the shot that pops two orbs at once.",
     "Watch the blocks fly in: they show where this level's walls will stand.",
-    "Hit the orb to pop it. Pop them all to win.",
-    "The ball bounces off the ring's edge only where a border stands.",
-    "Aim for the highlighted orbs first.", "The aiming line shows the ball's path.",
-    "Blocks with a glow hold a power-up.", "A shell must be broken before its orb can pop.",
+    "Mission complete! Your medal depends on your shots: %s1 or fewer earn gold, %s2 or fewer silver. "
+    "The mission gave you %s3 balls.",
+    "A perfect mission: not one shot wasted! It does not get better than this.",
+    "One shot for the whole mission! That is as good as it gets.",
+    "%s1 shots: that is a gold medal. Try the next mission!",
+    "%s1 shots earned you silver. Replay the mission to go for gold, or carry on.",
+    "You needed %s1 shots this time. Replay the mission for a medal, or carry on.",
     "Every mission is a row of levels that share one stock of balls. Pop every orb of a level to move on to the next.",
     ("Finish this mission in %s1 shots for a gold medal, or %s2 for silver. You have %s3 balls in all."
      "\n\n\nThe ball meter at the top shows your balls: the gold and silver bands mark the medals."

@@ -17,8 +17,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -57,6 +59,21 @@ public:
         return "http://127.0.0.1:" + std::to_string(mListener->GetLocalPort()) + path;
     }
     bool HasRequest() const { return mRequestRead; }
+    // A gated server answers only once released, so a test can look at a
+    // transfer that is certainly still running.
+    void Gate()
+    {
+        std::lock_guard<std::mutex> lock(mGateMutex);
+        mGated = true;
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mGateMutex);
+            mGated = false;
+        }
+        mGateOpened.notify_all();
+    }
     // Valid after Finish.
     const std::string& Request() const { return mRequest; }
 
@@ -68,6 +85,10 @@ private:
             return;
         ReadRequest(*peer);
         mRequestRead = true;
+        {
+            std::unique_lock<std::mutex> lock(mGateMutex);
+            mGateOpened.wait(lock, [this] { return !mGated; });
+        }
         for (const std::string& piece : mPieces)
         {
             if (!peer->SendAll(piece.data(), int(piece.size())))
@@ -100,6 +121,9 @@ private:
     bool mHoldOpen;
     std::string mRequest;
     std::atomic<bool> mRequestRead{false};
+    std::mutex mGateMutex;
+    std::condition_variable mGateOpened;
+    bool mGated = false;
     std::thread mThread;
 };
 
@@ -263,11 +287,13 @@ TEST(NetHTTPTransfer, DemoReplaysResultsWithoutASocket)
     std::string url;
     {
         ScriptedServer server({"HTTP/1.0 200 OK\r\nContent-Length: 70000\r\n\r\n", body});
+        server.Gate();
         url = server.URL("/big");
         HTTPTransfer::SetTransferIdCounter(700);
         NetHTTPTransfer transfer;
         transfer.Get(url);
         EXPECT_EQ(transfer.GetResult(), HTTPTransfer::kInProgress);
+        server.Release();
         transfer.WaitForDone();
         EXPECT_EQ(transfer.GetResult(), HTTPTransfer::kDone);
         EXPECT_EQ(transfer.GetContent(), body);

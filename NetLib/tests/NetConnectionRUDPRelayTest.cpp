@@ -215,8 +215,8 @@ TEST(NetConnectionRUDP, CutAndStrangeDatagramsAreDropped)
     RelayedPair pair(7);
     pair.mRelay.mLossPercent = 0;
     pair.mRelay.mDuplicatePercent = 0;
-    while (pair.mSides[0]->GetState() != NetConnectionRUDP::kStateOpen ||
-           pair.mSides[1]->GetState() != NetConnectionRUDP::kStateOpen)
+    for (int i = 0; i < 1000 && (pair.mSides[0]->GetState() != NetConnectionRUDP::kStateOpen ||
+                                 pair.mSides[1]->GetState() != NetConnectionRUDP::kStateOpen); ++i)
         pair.Step();
 
     Bytes longest(size_t(NetConnectionRUDPPacket::kCapacity), 0x33);
@@ -228,9 +228,12 @@ TEST(NetConnectionRUDP, CutAndStrangeDatagramsAreDropped)
     RefPtr<NetSocket> stranger = BoundUDP();
     Bytes strange = {NetConnectionRUDPPacket::kUnreliable, 'x'};
     stranger->SendTo(strange.data(), int(strange.size()), Loopback(uint16_t(pair.mSides[0]->GetLocalPort())));
-    pair.Step();
-
-    RefPtr<NetMsg> msg = pair.mSides[0]->GetMsg();
+    RefPtr<NetMsg> msg;
+    for (int i = 0; i < 100 && !msg; ++i)
+    {
+        pair.Step();
+        msg = pair.mSides[0]->GetMsg();
+    }
     ASSERT_NE(msg, nullptr);
     EXPECT_EQ(BytesOf(*msg), Bytes(longest.begin() + 1, longest.end()));
     EXPECT_EQ(pair.mSides[0]->GetMsg(), nullptr);
@@ -270,4 +273,43 @@ TEST(NetConnectionRUDP, StunQueryRunsOnTheConnectionsSocket)
     EXPECT_EQ(connection->GetStunStatus(), NetStatus_Success);
     EXPECT_EQ(connection->GetStunAddr().GetAddressString(true), "1.2.3.4:5678");
     EXPECT_FALSE(connection->GetStunElapsed(nullptr));
+}
+
+TEST(NetConnectionRUDP, SideThatConnectsSecondsLaterStillOpensBoth)
+{
+    uint32_t now = 1000;
+    RefPtr<NetConnectionRUDP> sides[2] = {new NetConnectionRUDP(), new NetConnectionRUDP()};
+    for (RefPtr<NetConnectionRUDP>& side : sides)
+    {
+        side->SetClock([&now]() { return now; });
+        ASSERT_TRUE(side->OpenSocket(0));
+    }
+    // The first side's connect packets wait in the second side's socket
+    // while its player is still typing the address.
+    ASSERT_TRUE(sides[0]->Connect(Loopback(uint16_t(sides[1]->GetLocalPort()))));
+    for (int i = 0; i < 500; ++i, now += 10)
+    {
+        sides[0]->Update();
+        sides[1]->Update();
+    }
+    ASSERT_TRUE(sides[1]->Connect(Loopback(uint16_t(sides[0]->GetLocalPort()))));
+    uint32_t connected = now;
+    while ((sides[0]->GetState() != NetConnectionRUDP::kStateOpen ||
+            sides[1]->GetState() != NetConnectionRUDP::kStateOpen) && now - connected < 2000)
+    {
+        now += 10;
+        sides[0]->Update();
+        sides[1]->Update();
+    }
+    EXPECT_LE(now - connected, 400u);
+    Send(*sides[1], {4, 2});
+    RefPtr<NetMsg> msg;
+    for (int i = 0; i < 100 && !msg; ++i, now += 10)
+    {
+        sides[1]->Update();
+        sides[0]->Update();
+        msg = sides[0]->GetMsg();
+    }
+    ASSERT_NE(msg, nullptr);
+    EXPECT_EQ(BytesOf(*msg), Bytes({4, 2}));
 }

@@ -388,6 +388,19 @@ TEST(NetConnectionRUDP, PeerCloseStartsClosingAndAnswersEndIt)
     EXPECT_EQ(peer.mConn->GetError(), "");
 }
 
+TEST(NetConnectionRUDP, DroppedLiveConnectionSaysGoodbye)
+{
+    RefPtr<ScriptedDatagramSocket> socket;
+    {
+        ScriptedPeer peer;
+        peer.Open();
+        socket = peer.mSocket;
+    }
+    std::vector<Bytes> sent = socket->TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(HeaderOf(sent[0]).mKind, Packet::kClose);
+}
+
 TEST(NetConnectionRUDP, SilentPeerTimesOutKeepAlivesEverySecond)
 {
     struct Case
@@ -508,31 +521,42 @@ TEST(NetConnectionRUDP, SocketErrors)
 {
     struct Case
     {
-        bool open;
+        int state;
         bool onSend;
         int status;
-        std::string error;  // empty: the connection carries on
+        bool connected;
+        std::string error;
     };
+    const int kConnecting = NetConnectionRUDP::kStateConnecting;
+    const int kOpen = NetConnectionRUDP::kStateOpen;
+    const int kClosing = NetConnectionRUDP::kStateClosing;
+    // A missing peer socket is expected while connecting (not there yet)
+    // and while closing (gone already); anywhere else it is a lost peer.
     const Case cases[] = {
-        {false, false, ECONNREFUSED, ""},
-        {false, false, ECONNRESET, ""},
-        {false, true, ECONNREFUSED, ""},
-        {true, false, ECONNREFUSED, "RecvPackets error: NetStatus_WSAECONNREFUSED"},
-        {true, false, EBADF, "RecvPackets error: NetStatus_WSAEBADF"},
-        {true, true, ENETUNREACH, "SocketSend error: NetStatus_WSAENETUNREACH"},
+        {kConnecting, false, ECONNREFUSED, true, ""},
+        {kConnecting, false, ECONNRESET, true, ""},
+        {kConnecting, true, ECONNREFUSED, true, ""},
+        {kOpen, false, ECONNREFUSED, false, "RecvPackets error: NetStatus_WSAECONNREFUSED"},
+        {kOpen, false, EBADF, false, "RecvPackets error: NetStatus_WSAEBADF"},
+        {kOpen, true, ENETUNREACH, false, "SocketSend error: NetStatus_WSAENETUNREACH"},
+        {kClosing, false, ECONNREFUSED, false, ""},
+        {kClosing, true, ECONNREFUSED, true, ""},
+        {kClosing, true, ENETUNREACH, false, "SocketSend error: NetStatus_WSAENETUNREACH"},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.error + (c.open ? " open" : " connecting"));
+        SCOPED_TRACE(std::to_string(c.state) + (c.onSend ? " send " : " receive ") + std::to_string(c.status));
         ScriptedPeer peer;
-        if (c.open)
+        if (c.state != kConnecting)
         {
             peer.Open();
             Send(*peer.mConn, {1});
         }
+        if (c.state == kClosing)
+            peer.mConn->Disconnect(0);
         (c.onSend ? peer.mSocket->mSendStatus : peer.mSocket->mRecvStatus) = c.status;
         peer.Update(300);
-        EXPECT_EQ(peer.mConn->IsConnected(), c.error.empty());
+        EXPECT_EQ(peer.mConn->IsConnected(), c.connected);
         EXPECT_EQ(peer.mConn->GetError(), c.error);
     }
 }

@@ -1,5 +1,8 @@
 #include "files/StdioFile.h"
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace Lark
 {
 
@@ -17,6 +20,15 @@ StdioFile* StdioFile::Open(const std::string& path, const char* mode)
     FILE* file = std::fopen(path.c_str(), mode);
     if (file == nullptr)
         return nullptr;
+    // fopen takes a folder for reading on Linux; its "size" is then
+    // meaningless, so a folder is refused like any other unreadable path.
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode))
+    {
+        std::fclose(file);
+        errno = EISDIR;
+        return nullptr;
+    }
     return new StdioFile(file, true);
 }
 

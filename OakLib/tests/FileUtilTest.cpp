@@ -157,6 +157,18 @@ TEST(FileUtil, RenameRemoveExists)
     EXPECT_FALSE(RenameFile(folder / "b", folder / "c"));
 }
 
+TEST(FileUtil, AFolderIsNoFileToRead)
+{
+    FileTestFolder folder;
+    MakeDirectoryTree(folder / "inside/");
+    std::vector<uint8_t> bytes{1, 2, 3};
+    EXPECT_FALSE(ReadFileToBytes(folder / "inside", bytes));
+    EXPECT_EQ(bytes.size(), 3u) << "the caller's bytes stay as they were";
+    Buffer buffer;
+    EXPECT_FALSE(ReadFileToBuffer(folder / "inside", buffer));
+    EXPECT_EQ(PakFOpen(folder / "inside", "rb"), nullptr);
+}
+
 TEST(FileUtil, WriteBytesMakesFoldersAndReplacesWhole)
 {
     FileTestFolder folder;

@@ -18,6 +18,7 @@ namespace Lark
 
 class Board;
 class Graphics;
+class GroupObj;
 class LevelInstance;
 class Line;
 class PhysObj;
@@ -38,8 +39,10 @@ class PropEditGroup;
 // The code is split by subject: LevelEditor.cpp (state, selection, view,
 // update), LevelEditorMouse.cpp (picking and mouse editing),
 // LevelEditorKeys.cpp (commands), LevelEditorDraw.cpp (drawing and help),
-// LevelEditorFiles.cpp (saving, closing, undo) and LevelEditorTools.cpp
-// (copy buffers, layers, the property panel and the construction tools).
+// LevelEditorFiles.cpp (saving, closing, undo), LevelEditorBuffers.cpp
+// (copy buffers and their files), LevelEditorLayers.cpp (layers, mirroring,
+// duplicates), LevelEditorPanel.cpp (the property panel) and
+// LevelEditorTools.cpp (the construction tools).
 class LevelEditor : public Widget, public PropSync, public DialogListener, public PropEditListener
 {
 public:
@@ -183,20 +186,60 @@ public:
     void PerformUndo();
     int MessageBox(const LarkString& text, const LarkString& title, int flags);
 
-    // ---- Copy buffers, layers, panel and tools (LevelEditorTools.cpp).
-    void BuildPropertyPanel();
-    void CyclePanelPosition();
+    // ---- Copy buffers (LevelEditorBuffers.cpp). Buffer 0 is the clipboard
+    // and mirroring's scratch; 1 to 10 are kept as files in the editor
+    // folder; 11 exists but nothing reaches it.
     void CopyToBuffer(bool cut, int n);
     void PasteBuffer(bool toMouse, int n);
+    // A pasted group's members (nested groups' too) join the level before
+    // the group, which then comes after them in the drawing order.
+    void AddGroupMembers(GroupObj* group);
+    // Reads the files of buffers 1 to 10; one that is missing leaves its
+    // buffer empty, one that cannot be read or is damaged too, with a trace
+    // line.
+    void ReadCopyBufferFiles();
+    std::string GetCopyBufferPath(int n) const;
+    bool IsCopyBufferEmpty(int n) const;
+
+    // ---- Layers, mirroring and duplicates (LevelEditorLayers.cpp).
     void ResetMovement();
     void StepLayerCycle();
     void MakeLayers();
+    void MakeLayerTrain();
+    // a directly after b in the level's list; nothing when either is not
+    // listed or they are the same.
+    void MoveObjectAfter(PhysObj* a, PhysObj* b);
+    void RearrangeLayers();
+    // The layer numbers (1-based) of a typed order: numbers separated by
+    // blanks and commas, ending at the text's end or at a number below 1.
+    // False for a text with anything else in it.
+    static bool ParseLayerOrder(const std::string& text, std::vector<int>& order);
     void MirrorSelection(bool horizontal);
+    void MakeDuplicates();
+    void SubdivideBlock();
+
+    // ---- Property panel (LevelEditorPanel.cpp).
+    void BuildPropertyPanel();
+    void CyclePanelPosition();
+
+    // ---- Construction tools (LevelEditorTools.cpp).
+    void AddBorder();
+    void RemoveBorder();
+    void MakeBlockCircle();
+    void RotateSelection();
+    void SpaceEvenly();
+    // The box around the selection's boxes; false for an empty selection.
+    bool GetBounds(float& minX, float& minY, float& maxX, float& maxY) const;
+    void NewSelectGroup();
+    void SelectGroupOfPrimary();
+    void AssignNewEditorInt(const std::vector<RefPtr<PhysObj>>& objects);
+    static bool ShareEditorInt(const std::vector<RefPtr<PhysObj>>& objects);
+    void MakeGroupObj();
+    void UpdateGroups();
+    void AddChildrenToGroup();
     void ToggleSpawnMode();
     void AssignSpawnOrder();
     void FixOrbHatOrder();
-    void SelectGroupOfPrimary();
-    void AssignNewEditorInt(const std::vector<RefPtr<PhysObj>>& objects);
 
     // ---- State read by the tests and the board.
     LevelInstance* GetLevel() const { return mLevel.Get(); }
@@ -211,6 +254,9 @@ public:
     // the button pressed) and the level-name prompt (false on Cancel).
     std::function<int(const LarkString& text, const LarkString& title, int flags)> mMessageBoxHook;
     std::function<bool(LarkString& name)> mAskNameHook;
+    // Other prompts (the layer order): title and text in, the typed text
+    // out; false on Cancel.
+    std::function<bool(const LarkString& title, LarkString& text)> mAskTextHook;
 
     // Block circle settings (construction tools).
     int mCircleEndAngle = 360;
@@ -280,6 +326,7 @@ public:
     std::string mRememberedFile;
 
 private:
+    bool AskText(const LarkString& title, const LarkString& prompt, LarkString& text);
     bool IsKeyHeld(int key) const;
     bool AskLevelPath(std::string& path);
     bool WriteLevelFile(const std::string& path);

@@ -124,13 +124,18 @@ void NetMgr::ReapplyConnectionSettings()
     ApplyConnectionSettings();
 }
 
+bool NetMgr::OpenSocketOn(NetConnectionRUDP& connection, int port)
+{
+    return connection.OpenSocket(port);
+}
+
 bool NetMgr::OpenSocketOnDuelPort()
 {
-    NetConnectionRUDP* rudp = AsRUDP(mConnection.Get());
+    NetConnectionRUDP& rudp = *AsRUDP(mConnection.Get());
     for (int port = kDefaultPort; port <= kLastPreferredPort; ++port)
-        if (rudp->OpenSocket(port))
+        if (OpenSocketOn(rudp, port))
             return true;
-    return rudp->OpenSocket(0);
+    return OpenSocketOn(rudp, 0);
 }
 
 void NetMgr::AskForPeer()

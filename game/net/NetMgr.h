@@ -19,6 +19,7 @@ class DataReader;
 class LevelInstance;
 class MyApp;
 class NetConnection;
+class NetConnectionRUDP;
 class NetDuelLink;
 class NetMsg;
 class NetProfileMgr;
@@ -153,6 +154,8 @@ public:
 protected:
     // The connection a new session runs on: reliable UDP.
     virtual NetConnection* CreateConnection();
+    // Binds the reliable-UDP connection's socket to port (0: any).
+    virtual bool OpenSocketOn(NetConnectionRUDP& connection, int port);
     // This machine's tie-break for the next hello: milliseconds since the
     // start plus the next value of the global random generator.
     virtual int32_t MakeTieBreak();

@@ -885,6 +885,17 @@ void Board::ReloadImages(bool flag)
         mLogic->ReloadGraphics(flag);
 }
 
+ButtonWidget* Board::GetGameButton(int id) const
+{
+    switch (id)
+    {
+    case kReplayButton: return mReplayButton;
+    case kNextLevelButton: return mNextLevelButton;
+    case kRestartButton: return mRestartButton;
+    default: return nullptr;
+    }
+}
+
 void Board::ShowNextTrophyDialog()
 {
     if (gBoardShellHooks.mShowTrophyDialog)

@@ -227,6 +227,9 @@ public:
     void SetFromFile(bool fromFile) { mFromFile = fromFile; }
     void ReloadImages(bool flag);
     void ShowNextTrophyDialog();
+    // The game button of that id (kReplayButton, kNextLevelButton,
+    // kRestartButton), or null; the award places and shows them.
+    ButtonWidget* GetGameButton(int id) const;
     void CloseReplay();
     void RestartGame();
     // Every dialog closes; a bare game is installed behind the load-error

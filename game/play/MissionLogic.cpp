@@ -8,6 +8,7 @@
 #include "app/LarkAppBase.h"
 #include "common/ResourceIds.h"
 #include "effects/BeginMissionTransition.h"
+#include "effects/LevelUpParticle.h"
 #include "effects/ParticleMgr.h"
 #include "files/FileUtil.h"
 #include "levels/LevelInfo.h"
@@ -427,12 +428,9 @@ void MissionLogic::UpdateEndCountdown()
     if (!mEndDialogShown)
     {
         mEndDialogShown = true;
-        // Until the end-of-level dialog exists the game goes on as if it
-        // had been closed at once.
+        // The award's continue button goes on (GoToNextLevel).
         if (sHooks.mShowEndDialog)
             sHooks.mShowEndDialog(this);
-        else if (!IsReplayPlayback())
-            GoToNextLevel();
     }
 }
 
@@ -856,9 +854,10 @@ void MissionLogic::DrawInterface(Graphics* g)
     if (mMode == kModeChallenge && mBackground->GetCelebrationFrame() > 0)
     {
         ParticleSystem* back = mBackground->GetFrontSystem();
-        ParticleBase* award = back != nullptr ? back->FindParticle(kLevelUpParticle) : nullptr;
-        if (award != nullptr)
-            award->Draw(g);
+        auto* award = back != nullptr ? dynamic_cast<LevelUpParticle*>(back->FindParticle(kLevelUpParticle)) : nullptr;
+        const bool shown = award != nullptr && award->DrawChallengeScore(g);
+        if (GetInterface() != nullptr)
+            GetInterface()->SetShowTotalScore(shown);
     }
 }
 

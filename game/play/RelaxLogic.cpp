@@ -191,11 +191,16 @@ void RelaxLogic::OnTransitionDone()
     if (GetInterface() != nullptr)
         GetInterface()->Rebuild();
     PlayMusic();
-    ShowPowerupDialog(true);
-    // Without a power-up choice the level goes on as if it was closed.
-    LarkAppBase* app = GetAppBase();
-    if (app != nullptr && app->GetDialog(kPowerupDialog) != nullptr)
-        return;
+    if (mSkipPowerupChoice)
+        mSkipPowerupChoice = false;
+    else
+    {
+        ShowPowerupDialog(true);
+        // Without a power-up choice the level goes on as if it was closed.
+        LarkAppBase* app = GetAppBase();
+        if (app != nullptr && app->GetDialog(kPowerupDialog) != nullptr)
+            return;
+    }
     if (mLevel)
         mLevel->StartShot();
 }

@@ -74,6 +74,9 @@ public:
     // A headless preview of the level: loaded, with the relax background.
     bool LoadPreviewLevel(LevelInfo* info);
     int GetBestShots() const { return mBestShots; }
+    // The next level starts without the power-up choice (a direct start
+    // for the level editor).
+    void SkipNextPowerupChoice() { mSkipPowerupChoice = true; }
     const std::string& GetPendingLevelName() const { return mPendingLevelName; }
     // The player's record of the current level as it was when loaded.
     const ProfileRecord& GetRecord() const { return mRecord; }
@@ -127,6 +130,7 @@ protected:
     int mBestShots = -1;
     std::string mPendingLevelName;
     ProfileRecord mRecord;
+    bool mSkipPowerupChoice = false;
 };
 
 }

@@ -123,6 +123,7 @@ void StartRelaxFile(Board* board, const std::string& name)
     RefPtr<RelaxLogic> mode(new RelaxLogic(board));
     if (!name.empty())
         mode->SetLevelName(name);
+    mode->SkipNextPowerupChoice();
     board->StartGame(mode.Get());
 }
 

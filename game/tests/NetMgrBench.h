@@ -20,6 +20,7 @@
 #include "sound/MusicInterface.h"
 #include "NetAddr.h"
 #include "NetConnection.h"
+#include "NetConnectionRUDP.h"
 #include "NetMsg.h"
 #include "tests/support/DataFolderScope.h"
 #include "tests/support/TestFolder.h"
@@ -153,6 +154,13 @@ public:
         mAlerts.push_back(soundId);
         NetMgr::PlayAlert(soundId, volume);
     }
+    bool OpenSocketOn(NetConnectionRUDP& connection, int port) override
+    {
+        mPortsTried.push_back(port);
+        if (mRefusePorts)
+            return false;
+        return NetMgr::OpenSocketOn(connection, port);
+    }
     NetConnection* Connection() const { return GetConnection(); }
 
     DuelDouble* mDuel = nullptr;
@@ -160,6 +168,8 @@ public:
     std::function<NetConnection*()> mMakeConnection;
     std::deque<int32_t> mTieBreaks;
     std::vector<int> mAlerts;
+    std::vector<int> mPortsTried;
+    bool mRefusePorts = false;
 };
 
 inline ByteList Hello(int32_t protocol, int32_t version, bool remoteIndex, bool noTimeOut, const std::string& name,

@@ -114,3 +114,18 @@ TEST(NetMgrSockets, TheFirstFreeDuelPort)
     for (int p = NetMgr::kDefaultPort + 1; p < port && p <= NetMgr::kLastPreferredPort; ++p)
         EXPECT_FALSE(LoopbackSocket(p).mBound) << "port " << p << " was free but skipped";
 }
+
+// Ports are tried from 35110 to 35114, then any; when none binds the
+// player is told and no address is asked for.
+TEST(NetMgrSockets, NoPortThatBindsShowsTheNotice)
+{
+    NetBench bench;
+    bench.mNet.mMakeConnection = [] { return new NetConnectionRUDP(); };
+    bench.mNet.mRefusePorts = true;
+    bench.mNet.StartNetDuel();
+    EXPECT_EQ(bench.mNet.mPortsTried, (std::vector<int>{35110, 35111, 35112, 35113, 35114, 0}));
+    EXPECT_EQ(bench.DialogHeader(22), "s5");
+    EXPECT_EQ(bench.DialogLines(22), "s62");
+    EXPECT_EQ(bench.mApp.GetDialog(19), nullptr);
+    EXPECT_EQ(bench.mNet.GetSessionState(), 1);
+}

@@ -387,6 +387,82 @@ void DrawMedal(Graphics& g, const Cell& c)
     g.PolyFill(star.data(), int(star.size()), false);
 }
 
+// The award's splat: a soft burst of overlapping rays and blobs behind the
+// medal, light on the dimmed level.
+void DrawSplat(Graphics& g, const Cell& c)
+{
+    const double cx = c.mX + c.mW / 2.0, cy = c.mY + c.mH / 2.0;
+    const double rx = c.mW / 2.0 - 2.0, ry = c.mH / 2.0 - 2.0;
+    std::vector<Point> burst;
+    for (int i = 0; i < 48; ++i)
+    {
+        const double a = i * 2.0 * kPi / 48.0;
+        const double k = (i % 2 == 0) ? 1.0 : 0.78 + 0.08 * std::sin(i * 1.7);
+        burst.emplace_back(int(std::lround(cx + std::cos(a) * rx * k)), int(std::lround(cy + std::sin(a) * ry * k)));
+    }
+    g.SetColor(Color(255, 214, 90, 120));
+    g.PolyFill(burst.data(), int(burst.size()), false);
+    for (int ring = 1; ring <= 4; ++ring)
+    {
+        const double k = 1.0 - ring * 0.17;
+        std::vector<Point> inner;
+        for (const Point& p : burst)
+            inner.emplace_back(int(std::lround(cx + (p.mX - cx) * k)), int(std::lround(cy + (p.mY - cy) * k)));
+        g.SetColor(Color(255, 230 + ring * 5, 140 + ring * 25, 110 + ring * 25));
+        g.PolyFill(inner.data(), int(inner.size()), false);
+    }
+}
+
+// A button's glyph, white on a dark rim: two chevrons (continue), a
+// circling arrow (replay the level) or a play mark in a frame (watch).
+void DrawGlyph(Graphics& g, const Cell& c)
+{
+    const double cx = c.mX + c.mW / 2.0, cy = c.mY + c.mH / 2.0;
+    const double r = std::min(c.mW, c.mH) / 2.0 - 2.0;
+    auto shape = [&](const std::vector<Point>& pts) {
+        g.SetColor(Color(30, 40, 60));
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+            {
+                std::vector<Point> moved;
+                for (const Point& p : pts)
+                    moved.emplace_back(p.mX + dx, p.mY + dy);
+                g.PolyFill(moved.data(), int(moved.size()), false);
+            }
+        g.SetColor(Color(255, 255, 255));
+        g.PolyFill(pts.data(), int(pts.size()), false);
+    };
+    auto pt = [](double x, double y) { return Point(int(std::lround(x)), int(std::lround(y))); };
+    if (c.Has("continue"))
+    {
+        for (double off : {-r * 0.55, r * 0.25})
+            shape({pt(cx + off, cy - r), pt(cx + off + r * 0.35, cy - r), pt(cx + off + r * 0.95, cy),
+                   pt(cx + off + r * 0.35, cy + r), pt(cx + off, cy + r), pt(cx + off + r * 0.6, cy)});
+        return;
+    }
+    if (c.Has("replaylevel"))
+    {
+        // A ring open at the top right, with its arrow head there.
+        for (int i = 0; i < 14; ++i)
+        {
+            const double a0 = -0.9 + i * (4.9 / 14.0), a1 = a0 + 4.9 / 14.0 + 0.05;
+            shape({pt(cx + std::cos(a0) * r, cy - std::sin(a0) * r), pt(cx + std::cos(a1) * r, cy - std::sin(a1) * r),
+                   pt(cx + std::cos(a1) * r * 0.6, cy - std::sin(a1) * r * 0.6),
+                   pt(cx + std::cos(a0) * r * 0.6, cy - std::sin(a0) * r * 0.6)});
+        }
+        const double a = -0.9;
+        const double hx = cx + std::cos(a) * r * 0.8, hy = cy - std::sin(a) * r * 0.8;
+        shape({pt(hx - r * 0.45, hy - r * 0.1), pt(hx + r * 0.45, hy - r * 0.1), pt(hx, hy - r * 0.6)});
+        return;
+    }
+    // Watch: a frame with a play mark.
+    shape({pt(cx - r * 1.2, cy - r * 0.9), pt(cx + r * 1.2, cy - r * 0.9), pt(cx + r * 1.2, cy - r * 0.7),
+           pt(cx - r * 1.2, cy - r * 0.7)});
+    shape({pt(cx - r * 1.2, cy + r * 0.7), pt(cx + r * 1.2, cy + r * 0.7), pt(cx + r * 1.2, cy + r * 0.9),
+           pt(cx - r * 1.2, cy + r * 0.9)});
+    shape({pt(cx - r * 0.4, cy - r * 0.5), pt(cx + r * 0.6, cy), pt(cx - r * 0.4, cy + r * 0.5)});
+}
+
 // A backdrop: a vertical gradient with a scatter of lights.
 void DrawTile(Graphics& g, const Cell& c)
 {
@@ -546,6 +622,10 @@ void DrawCell(Graphics& g, const std::string& style, const Cell& c)
         DrawGlow(g, c);
     else if (style == "tile")
         DrawTile(g, c);
+    else if (style == "splat")
+        DrawSplat(g, c);
+    else if (style == "glyph")
+        DrawGlyph(g, c);
     else if (style == "logo")
         DrawLogo(g, c);
     else if (style == "scene")

@@ -1,0 +1,327 @@
+// The level-up award in the real game (Xvfb): a relax level and the data
+// set's first mission are played for one shot by SDL mouse events, then
+// won, and the award plays over the level: title, targets, the medal's
+// flight, the shot count, and the board's three buttons sliding in. Clicks
+// on the buttons then watch the replay, replay the level and continue.
+// Screenshots of both awards are kept for a look.
+#include "MyApp.h"
+
+#include "ParticleSystem.h"
+#include "effects/LevelUpParticle.h"
+#include "levels/LevelInstance.h"
+#include "platform/PlatformSDL.h"
+#include "play/Board.h"
+#include "play/MissionLogic.h"
+#include "play/RelaxLogic.h"
+#include "progress/MyProfileMgr.h"
+#include "scenery/BackgroundMgr.h"
+#include "support/GameWindowTest.h"
+#include "tests/support/SDLTestEvents.h"
+#include "tests/support/WindowTestScene.h"
+#include "tests/support/XScreenGrab.h"
+#include "widgets/Dialog.h"
+#include "widgets/WidgetManager.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Lark;
+
+namespace
+{
+
+constexpr int kGiveUpUpdates = 20000;
+
+class AwardApp : public MyApp
+{
+public:
+    enum Phase
+    {
+        kStartRelax,
+        kWaitLevel,
+        kShoot,
+        kShotRunning,
+        kWin,
+        kWaitButtons,
+        kWatch,
+        kWatching,
+        kReplayLevel,
+        kAfterReplayLevel,
+        kWinAgain,
+        kWaitButtonsAgain,
+        kContinue,
+        kAfterContinue,
+        kStartMission,
+        kDone
+    };
+
+    void UpdateFrames() override
+    {
+        MyApp::UpdateFrames();
+        if (++mUpdates == kGiveUpUpdates)
+            PushQuit();
+        // Continue leaves a mission that is over (for the map or the menu).
+        if (mPhase == kAfterContinue && mMission &&
+            (mTransition != nullptr || dynamic_cast<MissionLogic*>(Logic()) == nullptr))
+        {
+            mContinuedMission = true;
+            Next(kDone);
+            PushQuit();
+        }
+        if (mMainMenu == nullptr && mBoard == nullptr)
+            return;
+        if (GetCurrentProfile() == nullptr)
+            mProfileMgr->SetCurrentProfile(mProfileMgr->AddProfile(LarkString("Ann"), false));
+        CloseDialogs();
+        RunScript();
+    }
+
+    Phase mPhase = kStartRelax;
+    bool mMission = false;
+    int mUpdates = 0;
+    int mPhaseStart = 0;
+    std::vector<uint32_t> mRelaxShot;
+    std::vector<uint32_t> mMissionShot;
+    bool mRelaxAward = false, mMissionAward = false;
+    bool mButtonsInPlace[2] = {false, false};
+    bool mWatched = false;
+    bool mReplayedLevel = false;
+    bool mContinuedRelax = false;
+    bool mContinuedMission = false;
+    int mTitleX = 0;
+    std::string mRelaxLevel;
+    std::string mFailure;
+
+private:
+    SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
+    Board* GetBoard() const { return dynamic_cast<Board*>(mBoard); }
+    GameLogic* Logic() const { return GetBoard() != nullptr ? GetBoard()->GetLogic() : nullptr; }
+    int InPhase() const { return mUpdates - mPhaseStart; }
+    void Next(Phase phase)
+    {
+        mPhase = phase;
+        mPhaseStart = mUpdates;
+    }
+    void Fail(const std::string& why)
+    {
+        mFailure = why;
+        Next(kDone);
+        PushQuit();
+    }
+
+    // Hints of a first play and the power-up choice would take the clicks.
+    void CloseDialogs()
+    {
+        std::vector<int> ids;
+        for (Dialog* dialog : mDialogList)
+            ids.push_back(dialog->mId);
+        for (int id : ids)
+            KillDialog(id);
+    }
+
+    LevelUpParticle* Award() const
+    {
+        GameLogic* logic = Logic();
+        if (logic == nullptr || logic->GetBackground() == nullptr)
+            return nullptr;
+        return dynamic_cast<LevelUpParticle*>(logic->GetBackground()->FindLevelUpSequence());
+    }
+
+    bool ReadyForShot()
+    {
+        GameLogic* logic = Logic();
+        LevelInstance* level = logic != nullptr ? logic->GetLevel() : nullptr;
+        return level != nullptr && logic->GetTransition() == nullptr && logic->GetCelebrationFrame() == 0 &&
+               level->GetPlayState() != LevelInstance::kShotInPlay && InPhase() > 60;
+    }
+
+    void ClickButton(int index)
+    {
+        Widget* button = Award()->GetButton(index);
+        GameTest::ClickAt(Window(), button->mX + button->mWidth / 2, button->mY + button->mHeight / 2);
+    }
+
+    bool ButtonsInPlace()
+    {
+        LevelUpParticle* award = Award();
+        if (award == nullptr || award->mAge < award->GetTimeline().mButtonsStart + 45)
+            return false;
+        for (int i = 0; i < 3; ++i)
+        {
+            Widget* b = award->GetButton(i);
+            if (b == nullptr || b->mY + b->mHeight > 768 || b->mY < 600)
+                return false;
+        }
+        return true;
+    }
+
+    std::vector<uint32_t> Grab()
+    {
+        DrawFrame(true);
+        WaitForXServer(Window());
+        return GrabShownWindow(Window(), 0, 0, 1024, 768);
+    }
+
+    // A mission's rounds are won one after the other until it is over.
+    void Win() { Logic()->OnLevelComplete(); }
+
+    void RunScript()
+    {
+        switch (mPhase)
+        {
+        case kStartRelax:
+            if (mMainMenu == nullptr)
+                return;
+            StartRelaxDirect("levels/first_light.bin");
+            Next(kWaitLevel);
+            break;
+        case kWaitLevel:
+            if (ReadyForShot())
+                Next(kShoot);
+            else if (InPhase() > 3000)
+                Fail("the level never got ready");
+            break;
+        case kShoot:
+            GameTest::ClickAt(Window(), 700, 250);
+            PushKey(true, SDLK_TAB, 0);
+            Next(kShotRunning);
+            break;
+        case kShotRunning:
+            if (InPhase() > 20 && Logic()->GetLevel()->GetPlayState() != LevelInstance::kShotInPlay)
+            {
+                PushKey(false, SDLK_TAB, 0);
+                Next(kWin);
+            }
+            else if (InPhase() > 4000)
+                Fail("the shot never ended");
+            break;
+        case kWin:
+            if (InPhase() < 30)
+                return;
+            if (!mMission)
+                mRelaxLevel = Logic()->GetLevel()->GetFilePath();
+            Win();
+            Next(kWaitButtons);
+            break;
+        case kWaitButtons:
+            if (mMission && Logic()->GetCelebrationFrame() == 0 && ReadyForShot())
+                Win();
+            if (Award() != nullptr && Award()->mAge == Award()->GetTimeline().mTitleStart + 8)
+                mTitleX = 1; // the title is sliding in
+            if (ButtonsInPlace())
+            {
+                (mMission ? mMissionAward : mRelaxAward) = true;
+                mButtonsInPlace[mMission ? 1 : 0] = true;
+                (mMission ? mMissionShot : mRelaxShot) = Grab();
+                Next(mMission ? kContinue : kWatch);
+            }
+            else if (InPhase() > 3000)
+                Fail(mMission ? "no mission award" : "no relax award");
+            break;
+        case kWatch:
+            ClickButton(1);
+            Next(kWatching);
+            break;
+        case kWatching:
+            if (Logic()->IsReplayPlayback())
+            {
+                mWatched = true;
+                GetBoard()->CloseReplay();
+                Next(kReplayLevel);
+            }
+            else if (InPhase() > 300)
+                Fail("watch did not start the replay");
+            break;
+        case kReplayLevel:
+            if (InPhase() < 30)
+                return;
+            if (Award() == nullptr || !ButtonsInPlace())
+            {
+                if (InPhase() > 600)
+                    Fail("the award did not come back after the replay");
+                return;
+            }
+            ClickButton(0);
+            Next(kAfterReplayLevel);
+            break;
+        case kAfterReplayLevel:
+            if (Logic()->GetCelebrationFrame() == 0 && Logic()->GetLevel() != nullptr)
+            {
+                mReplayedLevel = Logic()->GetLevel()->GetFilePath() == mRelaxLevel;
+                Next(kWinAgain);
+            }
+            else if (InPhase() > 300)
+                Fail("replay level did not restart");
+            break;
+        case kWinAgain:
+            if (!ReadyForShot())
+            {
+                if (InPhase() > 3000)
+                    Fail("the replayed level never got ready");
+                return;
+            }
+            Win();
+            Next(kWaitButtonsAgain);
+            break;
+        case kWaitButtonsAgain:
+            if (ButtonsInPlace())
+                Next(kContinue);
+            else if (InPhase() > 3000)
+                Fail("no award after the second win");
+            break;
+        case kContinue:
+            ClickButton(2);
+            Next(kAfterContinue);
+            break;
+        case kAfterContinue:
+            if (!mMission && Logic()->GetCelebrationFrame() == 0 && Logic()->GetLevel() != nullptr &&
+                Logic()->GetLevel()->GetFilePath() != mRelaxLevel)
+            {
+                mContinuedRelax = true;
+                Next(kStartMission);
+            }
+            else if (InPhase() > 1500)
+                Fail(mMission ? "continue did not leave the mission" : "continue did not change the level");
+            break;
+        case kStartMission:
+            if (InPhase() < 30)
+                return;
+            mMission = true;
+            StartMission(0);
+            Next(kWaitLevel);
+            break;
+        case kDone:
+            break;
+        }
+    }
+};
+
+class LevelUpPlay : public GameTest::GameWindowTest
+{
+};
+
+}
+
+TEST_F(LevelUpPlay, AWonRelaxLevelAndMissionPlayTheAwardAndItsButtonsWork)
+{
+    AwardApp app;
+    app.Init();
+    app.Start();
+    app.Shutdown();
+    EXPECT_EQ(app.mFailure, "");
+    EXPECT_TRUE(app.mRelaxAward);
+    EXPECT_TRUE(app.mButtonsInPlace[0]);
+    EXPECT_TRUE(app.mWatched);
+    EXPECT_TRUE(app.mReplayedLevel);
+    EXPECT_TRUE(app.mContinuedRelax);
+    EXPECT_TRUE(app.mMissionAward);
+    EXPECT_TRUE(app.mButtonsInPlace[1]);
+    EXPECT_TRUE(app.mContinuedMission);
+    if (!app.mRelaxShot.empty())
+        KeepScreenshot(app.mRelaxShot, 1024, 768, "LevelUpPlay_relax.png");
+    if (!app.mMissionShot.empty())
+        KeepScreenshot(app.mMissionShot, 1024, 768, "LevelUpPlay_mission.png");
+}
