@@ -71,6 +71,9 @@ constexpr uint32_t kSampleFloat = 0x100;
 
 constexpr int32_t kSyncEnd = 2;
 
+// RecordStart flag: the recording starts paused (ChannelPlay resumes it).
+constexpr uint32_t kRecordPause = 0x8000;
+
 // Device numbers for Init: 0 opens no output (the layer works and mixes only
 // when MixOutput is called), 1 the system's default output device.
 constexpr int32_t kNoOutputDevice = 0;
@@ -182,7 +185,7 @@ int32_t ErrorGetCode();
 
 // Recording from the system's capture device (device -1 or 0: default).
 bool RecordInit(int32_t device);
-// Starts recording 16-bit PCM; proc (optional) gets each block on the audio
+// Starts recording 16-bit PCM (paused with kRecordPause); proc (optional) gets each block on the audio
 // thread, and ChannelGetData takes what was recorded.
 Handle RecordStart(uint32_t frequency, uint32_t channels, uint32_t flags, RecordProc proc, void* user);
 bool RecordFree();

@@ -31,7 +31,7 @@ bool AudioRecorder::Init(int32_t device)
     return true;
 }
 
-Handle AudioRecorder::Start(uint32_t frequency, uint32_t channels, RecordProc proc, void* user)
+Handle AudioRecorder::Start(uint32_t frequency, uint32_t channels, bool paused, RecordProc proc, void* user)
 {
     if (frequency < 1000 || frequency > 192000 || channels < 1 || channels > 2)
         return FailHandle(kErrorIllegalParam);
@@ -65,7 +65,8 @@ Handle AudioRecorder::Start(uint32_t frequency, uint32_t channels, RecordProc pr
         mDevice = device;
         handle = mHandle = AudioSystem::Instance().NewHandle();
     }
-    SDL_PauseAudioDevice(device, 0);
+    if (!paused)
+        SDL_PauseAudioDevice(device, 0);
     SetError(kErrorOk);
     return handle;
 }
@@ -154,9 +155,9 @@ bool RecordInit(int32_t device)
     return AudioRecorder::Instance().Init(device);
 }
 
-Handle RecordStart(uint32_t frequency, uint32_t channels, uint32_t, RecordProc proc, void* user)
+Handle RecordStart(uint32_t frequency, uint32_t channels, uint32_t flags, RecordProc proc, void* user)
 {
-    return AudioRecorder::Instance().Start(frequency, channels, proc, user);
+    return AudioRecorder::Instance().Start(frequency, channels, (flags & kRecordPause) != 0, proc, user);
 }
 
 bool RecordFree()

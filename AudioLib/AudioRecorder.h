@@ -21,7 +21,7 @@ public:
     static AudioRecorder& Instance();
 
     bool Init(int32_t device);
-    Handle Start(uint32_t frequency, uint32_t channels, RecordProc proc, void* user);
+    Handle Start(uint32_t frequency, uint32_t channels, bool paused, RecordProc proc, void* user);
     bool Free();
     bool Owns(Handle handle);
     bool SetPaused(bool paused);

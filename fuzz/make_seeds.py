@@ -833,6 +833,27 @@ def http_seeds():
     }
 
 
+def voice_seeds():
+    """Runs of voice packets, each a u16 size and its bytes: a sequence
+    number, then length-prefixed Opus frames. 0x18 alone is a whole Opus
+    frame (SILK narrow-band 60 ms, no data), so the frames decode."""
+    def packet(sequence, frames):
+        body = struct.pack("<I", sequence) + b"".join(bytes([len(f)]) + f for f in frames)
+        return u16(len(body)) + body
+
+    silent = [b"\x18"] * 5
+    return {
+        "one": packet(1, silent),
+        "gap_concealed": packet(5, silent) + packet(7, silent),
+        "gap_too_long": packet(5, silent) + packet(20, silent) + packet(21, silent),
+        "late": packet(5, silent) + packet(4, silent),
+        "sequence_only": packet(3, []),
+        "length_past_end": packet(2, [b"\x18"]) + u16(7) + struct.pack("<I", 3) + bytes([200, 1, 2]),
+        "many_frames": packet(1, [b"\x18"] * 60),
+        "empty_frames": packet(1, [b""] * 5),
+    }
+
+
 TARGETS = {
     "pak": pak_seeds,
     "xml": xml_seeds,
@@ -875,6 +896,7 @@ TARGETS = {
     "demoreplays": demoreplays_seeds,
     "netprofiles": netprofiles_seeds,
     "duelmsg": duelmsg_seeds,
+    "voice": voice_seeds,
 }
 
 

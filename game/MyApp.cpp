@@ -30,7 +30,7 @@
 #include "progress/MyProfileMgr.h"
 #include "progress/ProgressServices.h"
 #include "progress/TrophyMgr.h"
-#include "standins/ProgressStandIns.h"
+#include "net/NetVOIP.h"
 #include "profiles/HighScoreList.h"
 #include "shell/StoryParser.h"
 
@@ -154,6 +154,7 @@ void MyApp::InstallGameHooks()
     BackgroundMgr::sHooks.mPlayMusicTrack = [this](int track) { PlayMusicTrack(track, false); };
     BackgroundMgr::sHooks.mMusicChangePending = [this] { return mMusicDelay > 0; };
     InstallLevelUpHooks();
+    InstallLevelUpNetServices(this);
     ToolTipHelper::sScreenTransitionRunning = [this] { return mTransition != nullptr; };
     ToolTipHelper::sHintDialogOnTop = [] { return IsTopDialog(42); };
     // A hint on top holds the tips back, but for the hint dialog's own few
@@ -263,7 +264,7 @@ void MyApp::ReadFromRegistry()
     LarkAppBase::ReadFromRegistry();
     SkuMgr::sInstance->ReadSettings();
     ServiceLayer::OnSettingsRead();
-    NetVOIP::ReadVolumeSetting();
+    NetVOIP::ReadVolumeSetting(this);
     ReadGameSettings();
 }
 
@@ -298,7 +299,7 @@ void MyApp::WriteToRegistry()
     LarkAppBase::WriteToRegistry();
     SkuMgr::sInstance->WriteSettings();
     ServiceLayer::OnSettingsWritten();
-    NetVOIP::WriteVolumeSetting();
+    NetVOIP::WriteVolumeSetting(this);
     WriteGameSettings();
 }
 

@@ -9,6 +9,7 @@
 #include "levels/LevelInstance.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
+#include "net/NetDuelLogic.h"
 #include "net/NetMgr.h"
 #include "play/Board.h"
 #include "play/GameLogic.h"
@@ -567,7 +568,11 @@ void MyApp::StartChallengeNow()
 
 void MyApp::StartDuelNow()
 {
-    StartDuelGame(static_cast<Board*>(MakeBoard()), mPendingLevel);
+    // A connected session makes the duel a network duel.
+    if (mNetMgr != nullptr && mNetMgr->IsConnected())
+        StartNetDuelGame(static_cast<Board*>(MakeBoard()), mPendingLevel);
+    else
+        StartDuelGame(static_cast<Board*>(MakeBoard()), mPendingLevel);
 }
 
 void MyApp::StartRelaxNow()

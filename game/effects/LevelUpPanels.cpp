@@ -274,7 +274,10 @@ void LevelUpParticle::DrawDuelTally(Graphics* g, bool measuring)
         return;
     const int activity = mServices.mRemoteActivity ? mServices.mRemoteActivity() : 0;
     const bool mayChoose = mServices.mLocalPlayerMayChoose && mServices.mLocalPlayerMayChoose();
-    const LarkString line = MakeNetStatusLine(activity, mFacts.mPlayerNames[1], mFacts.mPlayerNames[0], mayChoose);
+    // Player 0 is whoever the hello made so: the remote player may be either.
+    const int remote = (mServices.mRemoteIndex ? mServices.mRemoteIndex() : 1) == 0 ? 0 : 1;
+    const LarkString line =
+        MakeNetStatusLine(activity, mFacts.mPlayerNames[remote], mFacts.mPlayerNames[remote ^ 1], mayChoose);
     g->SetFont(FONT_ACME_MEDIUM_OUTLINE);
     SetOutlineTextColors(g, mFacts.mMedalRank, 5, Alpha10(mAge, mTimeline.mRecordsStart));
     const int height = Graphics::GetWordWrappedHeight(g, 984, line, -1);

@@ -11,6 +11,7 @@
 #include "graphics/MemoryImage.h"
 #include "math/Interpolation.h"
 #include "math/Path2.h"
+#include "net/NetMgr.h"
 #include "play/Board.h"
 #include "play/GameLogic.h"
 #include "play/InterfaceMgr.h"
@@ -62,6 +63,33 @@ void RemoveLevelUpHooks()
     hooks.mResetLevelUpSequence = nullptr;
     hooks.mRefreshLevelUpButtons = nullptr;
     hooks.mHideCelebrationButtons = nullptr;
+    LevelUpParticle::sNetServices = LevelUpParticle::Services();
+}
+
+void InstallLevelUpNetServices(MyApp* app)
+{
+    LevelUpParticle::Services& net = LevelUpParticle::sNetServices;
+    auto manager = [app]() -> NetMgr* { return app != nullptr ? app->mNetMgr : nullptr; };
+    net.mNetConnected = [manager] {
+        NetMgr* m = manager();
+        return m != nullptr && m->IsConnected();
+    };
+    net.mLocalPlayerMayChoose = [manager] {
+        NetMgr* m = manager();
+        return m == nullptr || m->LocalPlayerMayChoose();
+    };
+    net.mBothPlayersReady = [manager] {
+        NetMgr* m = manager();
+        return m != nullptr && m->AreBothPlayersReady();
+    };
+    net.mRemoteActivity = [manager] {
+        NetMgr* m = manager();
+        return m != nullptr ? m->GetPlayerActivity(m->GetRemoteIndex()) : 0;
+    };
+    net.mRemoteIndex = [manager] {
+        NetMgr* m = manager();
+        return m != nullptr ? m->GetRemoteIndex() : 1;
+    };
 }
 
 LevelUpParticle::LevelUpParticle(GameLogic* game) : mGame(game)
@@ -153,6 +181,7 @@ LevelUpParticle::Services LevelUpParticle::MakeGameServices()
     s.mLocalPlayerMayChoose = sNetServices.mLocalPlayerMayChoose;
     s.mBothPlayersReady = sNetServices.mBothPlayersReady;
     s.mRemoteActivity = sNetServices.mRemoteActivity;
+    s.mRemoteIndex = sNetServices.mRemoteIndex;
     return s;
 }
 
@@ -183,6 +212,8 @@ bool LevelUpParticle::Update()
             system->AddParticleNear(new LevelUpMedalParticle(this), this, false);
     }
     RefreshButtonVisibility();
+    // The ready flags change with the peer's messages at any update.
+    UpdateNetButtons();
     if (mFacts.mChallenge && mFacts.mChallengeScore > 0)
     {
         if (mAge == mTimeline.mChallengeScoreStart && mServices.mPlaySound)

@@ -19,6 +19,7 @@ class GameLogic;
 class Graphics;
 class MemoryImage;
 class MissionInfo;
+class MyApp;
 class Path2;
 class TrophyMgr;
 class Widget;
@@ -78,6 +79,9 @@ int GetSecondHintText(int shots, bool perfect, int rank);
 // again, refresh its buttons and hide the buttons once it is gone.
 void InstallLevelUpHooks();
 void RemoveLevelUpHooks();
+// The award's network answers from the application's network manager,
+// read at each call (the application may replace its manager).
+void InstallLevelUpNetServices(MyApp* app);
 
 // The level-up award: drawn over the finished level while the background
 // celebrates. The title slides in, the medal targets come, a giant medal
@@ -117,6 +121,8 @@ public:
         std::function<bool()> mLocalPlayerMayChoose;
         std::function<bool()> mBothPlayersReady;
         std::function<int()> mRemoteActivity;
+        // The remote player's index (0 or 1); player 1 without one.
+        std::function<int()> mRemoteIndex;
     };
 
     // The network duel's answers for every award of a game (connected,

@@ -12,9 +12,17 @@
 #include "math/MersenneTwister.h"
 #include "net/DataMsg.h"
 #include "net/DuelMessages.h"
+#include "net/NetAddressSource.h"
+#include "net/NetChatOverlay.h"
+#include "net/NetConnectDialog.h"
+#include "net/NetDisconnectDialog.h"
+#include "net/NetDuelLogic.h"
 #include "net/NetDuelLink.h"
 #include "net/NetProfile.h"
 #include "net/NetProfileMgr.h"
+#include "net/NetVOIPOpus.h"
+#include "net/AudioLibVoiceCapture.h"
+#include "net/VoiceTestSource.h"
 #include "play/Board.h"
 #include "play/GameLogic.h"
 #include "progress/BulwarkProfile.h"
@@ -25,8 +33,11 @@
 #include "NetDNS.h"
 #include "NetLibrary.h"
 #include "widgets/Dialog.h"
+#include "widgets/EditWidget.h"
 #include "widgets/SimpleInputDialog.h"
 #include "widgets/WidgetManager.h"
+
+#include <cstdlib>
 
 #include <vector>
 
@@ -45,11 +56,23 @@ NetConnectionRUDP* AsRUDP(NetConnection* connection)
 
 }
 
-NetMgr::NetMgr(MyApp* app) : mApp(app) {}
+NetMgr::NetMgr(MyApp* app) : mApp(app)
+{
+    NetVOIP::InstallOptionsHooks();
+}
 
 NetMgr::~NetMgr()
 {
+    // No later update deletes widgets: the overlay goes now.
+    if (mChatOverlay != nullptr)
+    {
+        if (mChatOverlay->mParent != nullptr)
+            mChatOverlay->mParent->RemoveWidget(mChatOverlay);
+        delete mChatOverlay;
+        mChatOverlay = nullptr;
+    }
     mNetProfiles = nullptr;
+    DeleteVoiceChat();
     if (mConnection && mConnection->IsConnected())
     {
         mConnection->Disconnect(1000);
@@ -153,8 +176,16 @@ void NetMgr::AskForPeer()
         rudp->StartStun(GetNetProfiles()->mStunServer, false);
         LogPrintf("NetMgr: waiting for an address on UDP port %d", rudp->GetLocalPort());
     }
-    // The plain address entry until the connection dialog with the public
-    // address takes its place.
+    if (AsRUDP(mConnection.Get()) != nullptr)
+    {
+        auto source = std::make_unique<NetConnectionAddressSource>(
+            [](void* user) { return static_cast<NetMgr*>(user)->GetRUDPConnection(); }, this);
+        auto* dialog = new NetConnectDialog(mApp, std::move(source), GetNetProfiles());
+        dialog->mDialogListener = this;
+        dialog->Resize((1024 - dialog->mWidth) / 2, 20, dialog->mWidth, dialog->mHeight);
+        mApp->AddDialog(kDialogAddress, dialog);
+        return;
+    }
     auto* dialog = new SimpleInputDialog(kDialogAddress, true, LarkString("Enter Address"), LarkString(),
                                          LarkString(), Dialog::BUTTONS_OK_CANCEL);
     dialog->LoadRememberedText(kAddressSetting);
@@ -237,18 +268,23 @@ void NetMgr::StartGame()
             profile->SetOpponentLabel(GetPlayerName(mRemoteIndex));
         profiles->SaveProfiles();
     }
+    CreateVoiceChat();
     mSessionState = 2;
     mFirstLevelSent = false;
-    mChatLines.clear();
     LogPrintf("NetMgr: duel starts, this machine is player %d", GetLocalIndex());
     mApp->StartDuel(nullptr);
+    NetChatOverlay* overlay = EnsureChatOverlay();
+    overlay->ClearLines();
+    overlay->Show(true, kGameStartChatUpdates);
 }
 
 void NetMgr::Disconnect(bool removeOverlay)
 {
-    (void)removeOverlay; // the chat overlay joins with the chat
+    if (removeOverlay)
+        RemoveChatOverlay();
     if (mConnection)
         mConnection->Disconnect(0);
+    DeleteVoiceChat();
     ResetSession();
 }
 
@@ -272,6 +308,11 @@ void NetMgr::ResetSession()
     mStatus[0] = mStatus[1] = 1;
 }
 
+NetConnectionRUDP* NetMgr::GetRUDPConnection() const
+{
+    return AsRUDP(mConnection.Get());
+}
+
 int NetMgr::GetLocalPort() const
 {
     NetConnectionRUDP* rudp = AsRUDP(mConnection.Get());
@@ -291,6 +332,8 @@ NetDuelLink* NetMgr::GetNetDuelLogic()
 
 void NetMgr::Update()
 {
+    if (mVoice)
+        mVoice->Update();
     if (!mConnection)
         return;
     mSoundMgr.Update();
@@ -317,11 +360,17 @@ void NetMgr::OnConnectionLost()
         PlayAlert(-1, 100);
         mSessionState = 0;
         mApp->KillAllDialogs();
-        // The plain notice until the disconnect dialog keeps itself on top.
-        ShowNotice(kDialogLost, GetLocString(56), GetLocStringFormatted(57, GetPlayerName(mRemoteIndex)));
+        ShowLostNotice();
     }
     Disconnect(state != 2);
     mConnection = nullptr;
+}
+
+void NetMgr::ShowLostNotice()
+{
+    auto* dialog = new NetDisconnectDialog(mApp, GetPlayerName(mRemoteIndex));
+    dialog->mDialogListener = this;
+    mApp->AddDialog(kDialogLost, dialog);
 }
 
 void NetMgr::DropSession(const char* why)
@@ -331,7 +380,7 @@ void NetMgr::DropSession(const char* why)
     {
         PlayAlert(-1, 100);
         mApp->KillAllDialogs();
-        ShowNotice(kDialogLost, GetLocString(56), GetLocStringFormatted(57, GetPlayerName(mRemoteIndex)));
+        ShowLostNotice();
     }
     Disconnect(true);
 }
@@ -471,9 +520,102 @@ void NetMgr::ClearReadyFlags()
 
 bool NetMgr::HandleKey(int keyCode, int character, bool down)
 {
-    // The chat overlay comes with the chat; until then keys pass through.
-    (void)keyCode, (void)character, (void)down;
+    if (!down || !IsConnected())
+        return false;
+    WidgetManager* widgets = mApp->mWidgetManager;
+    if (widgets != nullptr && dynamic_cast<EditWidget*>(widgets->mFocusWidget) != nullptr)
+        return false; // a text field takes its own keys
+    if (character == 'C' || character == 'c')
+    {
+        OpenChat();
+        return true;
+    }
+    if (character == 10 || character == 13)
+        return true;
+    if (keyCode == 13)
+    {
+        StartChatEntry();
+        return true;
+    }
     return false;
+}
+
+std::unique_ptr<VoiceCapture> NetMgr::CreateVoiceCapture()
+{
+    // The two-process test runs without a microphone: a steady tone stands
+    // in for the player's voice.
+    if (const char* tone = std::getenv("GLIMMER_VOICE_TONE"); tone != nullptr && *tone != '\0')
+        return std::make_unique<VoiceTestSource>(true);
+    return std::make_unique<AudioLibVoiceCapture>();
+}
+
+void NetMgr::CreateVoiceChat()
+{
+    if (mVoice)
+        return;
+    NetVOIP::sFramesPerPacket = 5;
+    NetVOIP::sFrameLengthMs = 60;
+    mVoice = std::make_unique<NetVOIPOpus>(mApp != nullptr ? mApp->mSoundManager : nullptr, this,
+                                           CreateVoiceCapture());
+    if (!mVoice->Start())
+    {
+        LogPrintf("NetMgr: no voice chat (the audio set-up failed); the duel goes on without voice");
+        mVoice.reset();
+    }
+}
+
+void NetMgr::DeleteVoiceChat()
+{
+    mVoice.reset();
+}
+
+NetChatOverlay* NetMgr::EnsureChatOverlay()
+{
+    if (mChatOverlay == nullptr)
+    {
+        mChatOverlay = new NetChatOverlay(mApp, this);
+        if (mApp->mWidgetManager != nullptr)
+            mApp->mWidgetManager->AddWidget(mChatOverlay);
+    }
+    return mChatOverlay;
+}
+
+std::vector<LarkString> NetMgr::GetChatLines() const
+{
+    std::vector<LarkString> lines;
+    if (mChatOverlay != nullptr)
+        for (const NetChatOverlay::Line& line : mChatOverlay->GetLines())
+            lines.push_back(line.mText);
+    return lines;
+}
+
+void NetMgr::OpenChat()
+{
+    if (mChatOverlay != nullptr)
+    {
+        mChatOverlay->Toggle();
+        return;
+    }
+    EnsureChatOverlay()->Show(true, 0);
+}
+
+void NetMgr::StartChatEntry()
+{
+    if (auto* duel = dynamic_cast<NetDuelLogic*>(GetNetDuelLogic()))
+        duel->PauseIfWaiting();
+    mApp->mDebugKeys = false;
+    EnsureChatOverlay()->SetEntryOpen(true);
+}
+
+void NetMgr::RemoveChatOverlay()
+{
+    if (mChatOverlay == nullptr)
+        return;
+    NetChatOverlay* overlay = mChatOverlay;
+    mChatOverlay = nullptr;
+    if (overlay->mParent != nullptr)
+        overlay->mParent->RemoveWidget(overlay);
+    mApp->SafeDeleteWidget(overlay);
 }
 
 void NetMgr::OnVoiceData(const uint8_t* bytes, int length)

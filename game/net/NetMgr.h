@@ -1,6 +1,7 @@
 #pragma once
 #include "common/PowerupBits.h"
 #include "common/SoundMgr.h"
+#include "net/NetVOIP.h"
 #include "core/RefPtr.h"
 #include "text/LarkString.h"
 #include "widgets/DialogListener.h"
@@ -21,9 +22,11 @@ class MyApp;
 class NetConnection;
 class NetConnectionRUDP;
 class NetDuelLink;
+class NetChatOverlay;
 class NetMsg;
 class NetProfileMgr;
 struct ReplayEvent;
+class VoiceCapture;
 
 // One networked duel session, from the choice of a network duel to the end
 // of the game: it makes the reliable-UDP connection, asks for the other
@@ -40,7 +43,7 @@ struct ReplayEvent;
 // catch of std::exception and dropped, with a log line naming the peer,
 // when it is malformed; hello, hello reply and power-up fields are clamped
 // before use; a level state that cannot be read whole ends the session.
-class NetMgr : public DialogListener
+class NetMgr : public DialogListener, public NetVOIPListener
 {
 public:
     // Dialog ids of the session.
@@ -69,8 +72,8 @@ public:
     // A full ball state (velocities and paddle) at most this many updates
     // apart.
     static constexpr int kFullStateUpdates = 20;
-    // Chat lines kept for the chat overlay.
-    static constexpr size_t kMaxChatLines = 100;
+    // The chat overlay shows its box this long when a game starts.
+    static constexpr int kGameStartChatUpdates = 100000;
 
     explicit NetMgr(MyApp* app);
     ~NetMgr() override;
@@ -92,6 +95,8 @@ public:
     // The board's mode when it is the networked duel, else null.
     virtual NetDuelLink* GetNetDuelLogic();
     static int GetDefaultPort() { return kDefaultPort; }
+    // The session's reliable-UDP connection; null without one.
+    NetConnectionRUDP* GetRUDPConnection() const;
     // The UDP port this machine's connection is bound to; 0 without one.
     int GetLocalPort() const;
     bool HasReceivedHello() const { return mHelloReceived; }
@@ -140,11 +145,25 @@ public:
     void RecvMessages();
     void RequeueHeldMsg();
     bool HasHeldMsg() const { return mHeldMsg.Get() != nullptr; }
+    bool IsInReceiveLoop() const { return mInReceiveLoop; }
 
     // ---- Chat, voice, post-game (NetMgr.cpp)
     bool HandleKey(int keyCode, int character, bool down);
-    const std::vector<LarkString>& GetChatLines() const { return mChatLines; }
-    void OnVoiceData(const uint8_t* bytes, int length);
+    // The chat overlay's lines, oldest first.
+    std::vector<LarkString> GetChatLines() const;
+    NetChatOverlay* GetChatOverlay() const { return mChatOverlay; }
+    // The overlay, made and added to the widget manager when there is none.
+    NetChatOverlay* EnsureChatOverlay();
+    void OpenChat();
+    void StartChatEntry();
+    void RemoveChatOverlay();
+    // Makes and starts the voice chat once per game; none when it does
+    // not start (no capture device: the duel goes on without voice).
+    void CreateVoiceChat();
+    void DeleteVoiceChat();
+    bool HasVoiceChat() const { return mVoice != nullptr; }
+    NetVOIP* GetVoiceChat() const { return mVoice.get(); }
+    void OnVoiceData(const uint8_t* bytes, int length) override;
     virtual void PlayAlert(int soundId, int volume);
     void AskRematch();
     void ClosePostGameDialogs();
@@ -159,6 +178,9 @@ protected:
     // This machine's tie-break for the next hello: milliseconds since the
     // start plus the next value of the global random generator.
     virtual int32_t MakeTieBreak();
+    // Where the voice chat takes the player's voice from: the capture
+    // device, or the test tone when GLIMMER_VOICE_TONE is set.
+    virtual std::unique_ptr<VoiceCapture> CreateVoiceCapture();
 
     NetConnection* GetConnection() const { return mConnection.Get(); }
     // Text naming the peer in log lines.
@@ -170,6 +192,8 @@ private:
     // The session ends because of what the peer sent; shown as a lost
     // connection while playing.
     void DropSession(const char* why);
+    // Dialog 21, which keeps itself on top.
+    void ShowLostNotice();
     // A one-button dialog answered to this manager; footer text 0 unless given.
     void ShowNotice(int id, const LarkString& header, const LarkString& message, int footer = 0);
     void SendFirstLevelIfDue();
@@ -218,7 +242,8 @@ private:
     // Player 0 has sent its board's first level (see SendFirstLevelIfDue).
     bool mFirstLevelSent = false;
     RefPtr<BulwarkProfile> mSpareProfiles[2];
-    std::vector<LarkString> mChatLines;
+    std::unique_ptr<NetVOIP> mVoice;
+    NetChatOverlay* mChatOverlay = nullptr; // owned; in the widget manager while it exists
 };
 
 }

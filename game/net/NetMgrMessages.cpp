@@ -11,6 +11,7 @@
 #include "levels/LevelInstance.h"
 #include "net/DataMsg.h"
 #include "net/DuelMessages.h"
+#include "net/NetChatOverlay.h"
 #include "net/NetDuelLink.h"
 #include "objects/Paddle.h"
 #include "play/Board.h"
@@ -88,7 +89,7 @@ void NetMgr::SendGameState()
 void NetMgr::SendChat(const LarkString& text)
 {
     DataMsg msg(kDuelMsgChat);
-    msg.WriteLarkString(text);
+    msg.WriteLarkString(NetChatOverlay::CleanChatText(text));
     SendDuelMsg(mConnection.Get(), msg);
 }
 
@@ -272,7 +273,10 @@ void NetMgr::DispatchMsg(int type, DataReader& in, NetMsg& msg)
     case kDuelMsgPlayerStatus: OnPlayerStatus(in); break;
     case kDuelMsgReplayEvent: OnReplayEvent(in); break;
     case kDuelMsgRematch: OnRematch(in); break;
-    case kDuelMsgVoice: break; // no voice chat runs: dropped
+    case kDuelMsgVoice:
+        if (mVoice)
+            mVoice->ReceivePacket(in);
+        break;
     default: break;            // unknown types are ignored
     }
 }
@@ -309,10 +313,9 @@ void NetMgr::OnChat(DataReader& in)
 {
     LarkString text;
     in.ReadLarkString(text);
+    text = NetChatOverlay::CleanChatText(text);
     PlayAlert(SOUND_NETCHAT, 100);
-    if (mChatLines.size() >= kMaxChatLines)
-        mChatLines.erase(mChatLines.begin());
-    mChatLines.push_back(GetLocStringFormatted(66, GetPlayerName(mRemoteIndex), text));
+    EnsureChatOverlay()->AddLine(GetLocStringFormatted(66, GetPlayerName(mRemoteIndex), text));
 }
 
 void NetMgr::OnTurnParams(DataReader& in)

@@ -11,7 +11,7 @@
 #include "play/PlayerProfileLink.h"
 #include "progress/BulwarkProfile.h"
 #include "scenery/BackgroundMgr.h"
-#include "standins/NextShotDialogStandIn.h"
+#include "net/NextShotDialog.h"
 #include "streams/DataSync.h"
 #include "app/LarkAppBase.h"
 #include "widgets/Dialog.h"
@@ -248,12 +248,24 @@ void DuelLogic::ContinueAfterTurnDialog()
 
 void DuelLogic::ShowNextShotDialog(bool animate)
 {
-    (void)animate; // the stand-in dialog has no zoom
     if (ParticleSystem* particles = GetParticleMgr())
         particles->Clear(0);
-    Dialog* dialog = ShowNextShotDialogStandIn(GetAppBase(), GetPlayerName(mCurrentPlayer));
-    if (dialog != nullptr)
-        AddWidget(dialog);
+    LarkAppBase* app = GetAppBase();
+    if (app == nullptr)
+        return;
+    NextShotDialog* dialog = nullptr;
+    try
+    {
+        dialog = new NextShotDialog(this);
+    }
+    catch (const OakException&)
+    {
+        return; // no dialog skin: nothing to show
+    }
+    app->AddDialog(kNextShotDialog, dialog);
+    if (animate)
+        dialog->ZoomIn();
+    AddWidget(dialog);
 }
 
 void DuelLogic::OnLevelComplete()

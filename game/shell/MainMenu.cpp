@@ -7,6 +7,7 @@
 #include "common/LocStrings.h"
 #include "common/ResourceIds.h"
 #include "common/WidgetSlider.h"
+#include "net/DuelModeSelectDialog.h"
 #include "play/Board.h"
 #include "play/BoardHooks.h"
 #include "play/GameLogic.h"
@@ -19,6 +20,7 @@
 #include "dialogs/TrophyDialog.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
+#include "net/NetConnectDialog.h"
 #include "net/NetMgr.h"
 #include "shell/LoadingScreen.h"
 
@@ -29,6 +31,7 @@
 #include "math/Interpolation.h"
 #include "NetAddr.h"
 #include "NetLibrary.h"
+#include "widgets/ComboBox.h"
 #include "widgets/DialogButton.h"
 #include "widgets/DialogSkin.h"
 #include "widgets/FileDialogSettings.h"
@@ -360,9 +363,11 @@ void MainMenu::StartDuelFromMenu()
     }
     if (mApp->mNetDuelEnabled)
     {
-        // The duel-mode choice belongs to the network duel; until it lands
-        // the network duel starts directly.
-        mApp->StartNetDuel();
+        // This machine or the network: the duel-mode choice.
+        auto* dialog = new DuelModeSelectDialog(mApp);
+        dialog->Resize((1024 - DuelModeSelectDialog::kWidth) / 2, 100, DuelModeSelectDialog::kWidth,
+                       dialog->GetPreferredHeight(DuelModeSelectDialog::kWidth));
+        mApp->AddDialog(DuelModeSelectDialog::kDialogId, dialog);
         return;
     }
     mApp->StartDuel(nullptr);
@@ -718,7 +723,12 @@ void MainMenu::NetworkTest(int player)
     if (!address.HasIP())
         address = NetAddr::NetAddrFromString("127.0.0.1", 0, false);
     address.SetPort(static_cast<uint16_t>(GetNetworkTestPort(NetMgr::GetDefaultPort(), player)));
-    connect->SetEditText(LarkString(address.GetAddressString(true)));
+    const LarkString typed(address.GetAddressString(true));
+    // The connection dialog takes the address in its box of remembered ones.
+    if (auto* connectDialog = dynamic_cast<NetConnectDialog*>(connect))
+        connectDialog->GetCombo()->SetText(typed);
+    else
+        connect->SetEditText(typed);
     connect->ButtonDepress(1000);
 }
 

@@ -18,6 +18,7 @@
 #include "tests/support/DataFolderScope.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/TestPlatform.h"
+#include "net/NetVOIP.h"
 #include "widgets/Dialog.h"
 #include "widgets/WidgetManager.h"
 
@@ -593,4 +594,35 @@ TEST(MyAppBatch, TheLevelPassTakesBinFilesNotMarkedAside)
                  {"", false}};
     for (const auto& c : cases)
         EXPECT_EQ(MyApp::IsBatchLevelFile(c.name), c.taken) << c.name;
+}
+
+TEST_F(MyAppShell, VoiceChatVolumeIsReadClampedAndWrittenTimesOneHundredThousand)
+{
+    struct Case
+    {
+        bool stored;
+        int value;
+        float read;
+    };
+    const Case cases[] = {{true, 75000, 0.75f}, {true, 250000, 1.0f}, {true, -5, 0.0f}, {false, 0, 0.3f}};
+    for (const Case& c : cases)
+    {
+        RegistryDeleteKey(kSettingsKey);
+        NetVOIP::SetVolume(0.3f);
+        ShellApp app;
+        if (c.stored)
+            app.RegistryWriteInteger("VoiceChatVolume", c.value);
+        app.ReadFromRegistry();
+        EXPECT_NEAR(NetVOIP::GetVolume(), c.read, 1e-6) << c.value;
+    }
+    RegistryDeleteKey(kSettingsKey);
+    {
+        ShellApp app;
+        NetVOIP::SetVolume(0.123456f);
+        app.WriteToRegistry();
+        int value = 0;
+        EXPECT_TRUE(app.RegistryReadInteger("VoiceChatVolume", value));
+        EXPECT_EQ(value, 12345);
+    }
+    NetVOIP::SetVolume(0.0f);
 }

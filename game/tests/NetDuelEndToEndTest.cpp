@@ -6,13 +6,22 @@
 // other peer's loopback address (real SDL text and key events) and reports
 // when its duel board stands and when it shows the lost-connection notice.
 // The test waits for those reports, never for time: both boards stand with
-// one peer as player 0 and the other as player 1; then one peer is killed
-// and the other must show the notice (at once when loopback reports the
+// one peer as player 0 and the other as player 1; the shooter of each turn
+// confirms the next-shot dialog, aims and launches with real clicks, and
+// both peers report the digest of the level after every shot, which must
+// agree; Ann opens the chat with Return, types a line and sends it, and
+// Bob must show it; then one peer is killed and the other must show the
+// notice (at once when loopback reports the
 // peer's port closed, else after the connection's 10 s of silence).
 #include "MyApp.h"
 
+#include "dialogs/PowerupDialog.h"
+#include "levels/LevelInstance.h"
+#include "net/NetDuelLogic.h"
 #include "net/NetMgr.h"
 #include "net/NetProfileMgr.h"
+#include "net/NextShotDialog.h"
+#include "objects/Paddle.h"
 #include "platform/PlatformSDL.h"
 #include "play/Board.h"
 #include "play/DuelLogic.h"
@@ -20,6 +29,7 @@
 #include "support/GameWindowTest.h"
 #include "tests/support/SDLTestEvents.h"
 #include "widgets/Dialog.h"
+#include "widgets/DialogButton.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -31,6 +41,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +62,9 @@ constexpr int kGiveUpUpdates = 40000;
 constexpr int kPause = 15;
 // Reports a peer writes to its standard output start with this.
 constexpr const char* kReport = "@peer ";
+// Shots each peer reports before the chat line and the lost connection.
+constexpr int kShots = 4;
+constexpr const char* kChatText = "hello from Ann";
 
 void Report(const std::string& text)
 {
@@ -96,6 +110,8 @@ public:
         kAddress,
         kWaitPeer,
         kConnecting,
+        kShooting,
+        kChat,
         kPlaying,
         kLost,
         kDone
@@ -108,7 +124,7 @@ public:
         MyApp::UpdateFrames();
         if (++mUpdates == kGiveUpUpdates)
         {
-            Report("gave up at step " + std::to_string(mStep));
+            Report("gave up at step " + std::to_string(mStep) + ": " + DuelState());
             PushQuit();
         }
         if (mUpdates - mLastInput < kPause || mTransition != nullptr)
@@ -120,6 +136,8 @@ public:
         case kAddress: Address(); break;
         case kWaitPeer: TypePeer(); break;
         case kConnecting: Connecting(); break;
+        case kShooting: Shooting(); break;
+        case kChat: Chat(); break;
         case kPlaying: Playing(); break;
         case kLost: Lost(); break;
         case kDone: break;
@@ -190,7 +208,162 @@ private:
             return;
         Report("board player " + std::to_string(mNetMgr->GetLocalIndex()) + " against " +
                mNetMgr->GetPlayerName(mNetMgr->GetRemoteIndex()).ToUTF8());
-        mStep = kPlaying;
+        mStep = kShooting;
+    }
+
+    // What a peer that gave up was waiting for.
+    std::string DuelState()
+    {
+        std::string text = "dialogs";
+        for (Dialog* dialog : mDialogList)
+            text += " " + std::to_string(dialog->mId);
+        NetDuelLogic* duel = Duel();
+        if (duel == nullptr)
+            return text + ", no network duel";
+        text += ", current " + std::to_string(duel->GetCurrentPlayer()) + " local " +
+                std::to_string(mNetMgr->GetLocalIndex()) + " turn update " + std::to_string(duel->GetNetUpdate()) +
+                " remote " + std::to_string(duel->GetRemoteUpdate()) + " ready " +
+                std::to_string(mNetMgr->IsPlayerReady(0)) + std::to_string(mNetMgr->IsPlayerReady(1)) +
+                " turn open " + std::to_string(mNetMgr->IsTurnOpen()) + " shots " + std::to_string(mShotsSeen);
+        if (LevelInstance* level = duel->GetLevel())
+            text += " play state " + std::to_string(level->GetPlayState()) + " ready balls " +
+                    std::to_string(level->GetPaddle() != nullptr && level->GetPaddle()->HasBallsReady());
+        auto* board = static_cast<Board*>(mBoard);
+        text += " paused " + std::to_string(board != nullptr && board->IsPaused());
+        if (auto* choice = dynamic_cast<PowerupDialog*>(GetDialog(PowerupDialog::kDialogId)))
+            text += " choice ok " + std::to_string(choice->mOkButton != nullptr) +
+                    (choice->mOkButton != nullptr ? std::to_string(choice->mOkButton->mDisabled) : std::string()) +
+                    " animating " + std::to_string(choice->IsAnimatingCached()) + " transition " +
+                    std::to_string(mTransition != nullptr) + " top " +
+                    std::to_string(mDialogList.empty() ? -1 : mDialogList.back()->mId);
+        if (auto* next = dynamic_cast<NextShotDialog*>(GetDialog(DuelLogic::kNextShotDialog)))
+            text += " next-shot button " + std::to_string(next->IsButtonShown()) + std::to_string(next->IsButtonEnabled());
+        return text;
+    }
+
+    NetDuelLogic* Duel() const
+    {
+        auto* board = static_cast<Board*>(mBoard);
+        return board != nullptr ? dynamic_cast<NetDuelLogic*>(board->GetLogic()) : nullptr;
+    }
+    SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
+    void Click(int x, int y)
+    {
+        // Two windows share the display and only one has the input focus;
+        // buttons take clicks only in a focused application, as a player's
+        // click would give it the focus.
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, 0, 0, SDL_GetWindowID(Window()));
+        GameTest::ClickAt(Window(), x, y);
+        mLastInput = mUpdates;
+    }
+    void ClickButton(Widget* button)
+    {
+        const Point p = button->GetAbsPos();
+        Click(p.mX + button->mWidth / 2, p.mY + button->mHeight / 2);
+    }
+
+    // Both peers watch every shot end (the turn's update number drops back
+    // to 0) and report the digest of the level it was played on; the
+    // shooter confirms the next-shot dialog, aims and clicks to launch.
+    void Shooting()
+    {
+        NetDuelLogic* duel = Duel();
+        if (duel == nullptr || mNetMgr->GetSessionState() != 2)
+            return;
+        if (!mPlaced)
+        {
+            // Side by side, so that the pointer over one window is over no
+            // other (the display has no window manager: the window under
+            // the pointer has the input focus).
+            SDL_SetWindowPosition(Window(), mName == "Ann" ? 0 : 896, 0);
+            mPlaced = true;
+        }
+        if (duel->GetNetUpdate() > 0)
+        {
+            mTurnPlayer = duel->GetCurrentPlayer();
+            mInTurn = true;
+        }
+        else if (mInTurn)
+        {
+            mInTurn = false;
+            ++mShotsSeen;
+            Report("shot " + std::to_string(mShotsSeen) + " hash " +
+                   std::to_string(NetDuelLogic::HashLevelState(duel->GetPlayerLevel(mTurnPlayer))));
+            if (mShotsSeen == kShots)
+            {
+                mStep = kChat;
+                return;
+            }
+        }
+        if (auto* choice = dynamic_cast<PowerupDialog*>(GetDialog(PowerupDialog::kDialogId)))
+        {
+            // Its button marks this player ready (a second press takes it back).
+            if (choice->mOkButton != nullptr && mTransition == nullptr && !choice->IsAnimatingCached() &&
+                !mNetMgr->IsPlayerReady(mNetMgr->GetLocalIndex()) && mUpdates - mLastInput > 60)
+                ClickButton(choice->mOkButton);
+            return;
+        }
+        if (!duel->IsLocalTurn() || mShotsSeen >= kShots)
+            return;
+        auto* next = dynamic_cast<NextShotDialog*>(GetDialog(DuelLogic::kNextShotDialog));
+        if (next != nullptr)
+        {
+            if (next->IsButtonEnabled() && !next->IsAnimatingCached() && mUpdates - mLastInput > 30)
+                ClickButton(next->mYesButton);
+            mAimed = false;
+            return;
+        }
+        LevelInstance* level = duel->GetLevel();
+        if (level == nullptr || level->GetPlayState() != LevelInstance::kWaitingForShot || level->GetPaddle() == nullptr ||
+            !level->GetPaddle()->HasBallsReady() || GetDialogCount() != 0)
+            return;
+        const double a = 0.5 + 1.3 * mShotsSeen;
+        const int x = 512 + static_cast<int>(250.0 * std::cos(a));
+        const int y = 384 + static_cast<int>(250.0 * std::sin(a));
+        if (!mAimed)
+        {
+            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, 0, 0, SDL_GetWindowID(Window()));
+            GameTest::MovePointerTo(Window(), x, y);
+            mLastInput = mUpdates;
+            mAimed = true;
+            return;
+        }
+        if (mUpdates - mLastInput > 40)
+        {
+            Click(x, y);
+            mAimed = false;
+        }
+    }
+
+    // Ann opens the chat with Return, types a line and sends it with
+    // Return; both report the line once their chat shows it.
+    void Chat()
+    {
+        if (mName == "Ann" && mChatTyped == 0 && mUpdates - mLastInput > 50)
+        {
+            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, 0, 0, SDL_GetWindowID(Window()));
+            PushKey(true, SDLK_RETURN, 0);
+            PushKey(false, SDLK_RETURN, 0);
+            mLastInput = mUpdates;
+            mChatTyped = 1;
+            return;
+        }
+        if (mChatTyped == 1 && mUpdates - mLastInput > 20)
+        {
+            PushText(kChatText);
+            PushKey(true, SDLK_RETURN, 0);
+            PushKey(false, SDLK_RETURN, 0);
+            mLastInput = mUpdates;
+            mChatTyped = 2;
+            return;
+        }
+        for (const LarkString& line : mNetMgr->GetChatLines())
+            if (line.ToUTF8().find(kChatText) != std::string::npos)
+            {
+                Report("chat " + line.ToUTF8());
+                mStep = kPlaying;
+                return;
+            }
     }
 
     void Playing()
@@ -215,6 +388,12 @@ private:
     CommandReader mCommands;
     int mUpdates = 0;
     int mLastInput = -1000;
+    bool mInTurn = false;
+    int mTurnPlayer = 0;
+    int mShotsSeen = 0;
+    bool mAimed = false;
+    int mChatTyped = 0;
+    bool mPlaced = false;
 };
 
 // One peer process: this program running NetDuelPeer.DISABLED_Play, its
@@ -369,7 +548,7 @@ TEST_F(NetDuelPeer, DISABLED_Play)
     EXPECT_TRUE(app.mSawLostNotice) << "stopped at step " << app.mStep;
 }
 
-TEST(NetDuelEndToEnd, TwoGamesConnectAndTheSurvivorSeesTheLostConnection)
+TEST(NetDuelEndToEnd, TwoGamesConnectPlayShotsChatAndTheSurvivorSeesTheLostConnection)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
@@ -393,6 +572,19 @@ TEST(NetDuelEndToEnd, TwoGamesConnectAndTheSurvivorSeesTheLostConnection)
     EXPECT_NE(annBoard.substr(0, 14), bobBoard.substr(0, 14));
     EXPECT_NE(annBoard.find("against Bob"), std::string::npos) << annBoard;
     EXPECT_NE(bobBoard.find("against Ann"), std::string::npos) << bobBoard;
+
+    // Shot by shot both levels agree.
+    ASSERT_TRUE(WaitForReports({&ann, &bob}, "shot " + std::to_string(kShots) + " "))
+        << ann.mTranscript << bob.mTranscript;
+    for (int shot = 1; shot <= kShots; ++shot)
+    {
+        const std::string prefix = "shot " + std::to_string(shot) + " ";
+        EXPECT_EQ(FindReport(ann, prefix), FindReport(bob, prefix)) << "shot " << shot;
+        EXPECT_NE(FindReport(ann, prefix), "");
+    }
+    // A line typed on Ann's machine shows on Bob's.
+    ASSERT_TRUE(WaitForReports({&ann, &bob}, "chat ")) << ann.mTranscript << bob.mTranscript;
+    EXPECT_NE(FindReport(bob, "chat ").find("Ann"), std::string::npos) << FindReport(bob, "chat ");
 
     bob.Kill();
     ASSERT_TRUE(WaitForReports({&ann}, "lost")) << ann.mTranscript;

@@ -1,0 +1,688 @@
+#include "net/NetDuelLogic.h"
+
+#include "MyApp.h"
+#include "common/LocStrings.h"
+#include "common/ResourceIds.h"
+#include "debug/Trace.h"
+#include "graphics/Color.h"
+#include "graphics/Font.h"
+#include "graphics/Graphics.h"
+#include "levels/LevelInstance.h"
+#include "levels/LevelInfo.h"
+#include "levels/LevelParser.h"
+#include "net/DuelMessages.h"
+#include "net/NetChatOverlay.h"
+#include "net/NetMgr.h"
+#include "net/NextShotDialog.h"
+#include "objects/WaterBall.h"
+#include "play/Board.h"
+#include "play/LevelTransition.h"
+#include "play/PlayerProfileLink.h"
+#include "play/RelaxSetup.h"
+#include "play/ReplayControl.h"
+#include "streams/DataSync.h"
+#include "widgets/Dialog.h"
+#include "widgets/DialogButton.h"
+#include "widgets/EditWidget.h"
+#include "widgets/WidgetManager.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace Lark
+{
+
+namespace
+{
+
+constexpr int kFirstButton = 1000;
+constexpr int kEndLevelDialog = 11;
+constexpr int kSuppressShownUpdates = 149;
+constexpr int kStatusPresent = 1;
+constexpr int kStatusReplay = 3;
+
+MyApp* AppOf(LarkAppBase* base)
+{
+    return dynamic_cast<MyApp*>(base);
+}
+
+}
+
+NetDuelLogic::NetDuelLogic(Board* board, NetMgr* netMgr) : DuelLogic(board), mNetMgr(netMgr)
+{
+    if (mNetMgr == nullptr)
+        if (MyApp* app = AppOf(GetAppBase()))
+            mNetMgr = app->mNetMgr;
+}
+
+NetDuelLogic::~NetDuelLogic()
+{
+    mRemoteEvents.clear();
+}
+
+bool NetDuelLogic::IsAcceptableLevelPath(const std::string& path, LevelParser* levels)
+{
+    if (path.empty())
+        return false;
+    if (levels != nullptr)
+    {
+        bool found = false;
+        levels->GetLevelNumber(path, &found);
+        if (found && path.find("..") == std::string::npos)
+            return true;
+    }
+    static const std::string kFolder = "levels/";
+    if (path.compare(0, kFolder.size(), kFolder) != 0)
+        return false;
+    const std::string name = path.substr(kFolder.size());
+    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find("..") == std::string::npos && name.find(':') == std::string::npos;
+}
+
+uint64_t NetDuelLogic::HashLevelState(LevelInstance* level)
+{
+    if (level == nullptr)
+        return 0;
+    std::vector<std::pair<WaterBall*, int>> facings;
+    for (const RefPtr<PhysObj>& obj : level->GetObjects())
+        if (auto* orb = dynamic_cast<WaterBall*>(obj.Get()))
+        {
+            facings.emplace_back(orb, orb->GetFacing());
+            orb->SetFacing(0);
+        }
+    DataSync sync;
+    sync.SetWriterMemory(1024);
+    level->SyncPlayState(sync);
+    for (const auto& [orb, facing] : facings)
+        orb->SetFacing(facing);
+    // FNV-1a.
+    uint64_t hash = 14695981039346656037ull;
+    const DataWriter* writer = sync.GetWriter();
+    for (size_t i = 0; i < writer->GetLength(); ++i)
+    {
+        hash ^= writer->GetData()[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// ---- Questions
+
+bool NetDuelLogic::IsLocalTurn() const
+{
+    return mNetMgr != nullptr && mCurrentPlayer == mNetMgr->GetLocalIndex();
+}
+
+bool NetDuelLogic::IsTurnOpen() const
+{
+    return mNetMgr != nullptr && mNetMgr->IsTurnOpen();
+}
+
+bool NetDuelLogic::HasOpenConnection() const
+{
+    return mNetMgr != nullptr && mNetMgr->IsConnected();
+}
+
+bool NetDuelLogic::IsWaitingToShoot() const
+{
+    LarkAppBase* app = GetAppBase();
+    return mLevel && mLevel->GetPlayState() == LevelInstance::kWaitingForShot && IsLocalTurn() &&
+           (app == nullptr || app->GetDialogCount() == 0);
+}
+
+bool NetDuelLogic::IsBoardPaused() const
+{
+    return mBoard != nullptr && mBoard->IsPaused();
+}
+
+void NetDuelLogic::SetBoardPaused(bool paused)
+{
+    if (mBoard != nullptr)
+        mBoard->SetPaused(paused, true);
+}
+
+void NetDuelLogic::PauseIfWaiting()
+{
+    if (IsWaitingToShoot())
+        SetBoardPaused(true);
+}
+
+void NetDuelLogic::PauseAfterChat()
+{
+    mPauseCountdown = kChatPauseUpdates;
+    SetBoardPaused(true);
+}
+
+void NetDuelLogic::RefreshNetDisplay()
+{
+    if (mBoard != nullptr)
+        mBoard->MarkDirty();
+    if (auto* dialog = dynamic_cast<NextShotDialog*>(GetAppBase() != nullptr ? GetAppBase()->GetDialog(kNextShotDialog)
+                                                                             : nullptr))
+        dialog->Refresh();
+}
+
+void NetDuelLogic::RefuseRemote(const std::string& why)
+{
+    LogPrintf("NetDuelLogic: ending the session: %s", why.c_str());
+    if (mNetMgr != nullptr)
+        mNetMgr->Disconnect(true);
+}
+
+// ---- The other machine's messages
+
+void NetDuelLogic::StartTurn()
+{
+    if (IsReplayPlayback())
+        StopReplayPlayback();
+    ResetReplaySpeed();
+    mNetUpdate = 1;
+    mRemoteUpdate = 0;
+    mCatchingUp = false;
+    mEndUpdateIn = 0;
+    mCounterIn = 0;
+    mLevelEndedOnTurn = false;
+    mShotFlagIn = false;
+}
+
+void NetDuelLogic::OnRemoteGameState()
+{
+    mRemoteEvents.clear();
+    StartTurn();
+    mNetUpdate = 0;
+}
+
+void NetDuelLogic::SetRemoteTurnParams(const DuelTurnParams& params)
+{
+    mLevelEndedOnTurn = params.mLevelEnded;
+    mShotFlagIn = params.mShotFlag;
+    mEndUpdateIn = params.mEndUpdate > 0 ? params.mEndUpdate : 0;
+    mCounterIn = params.mCounter;
+}
+
+void NetDuelLogic::SetRemoteUpdate(int update)
+{
+    if (mPausedByNet)
+    {
+        mPausedByNet = false;
+        SetBoardPaused(false);
+    }
+    if (mRemoteUpdate <= 0 && !IsLocalTurn() && IsTurnOpen())
+        ContinueAfterTurnDialog();
+    mRemoteUpdate = update;
+}
+
+void NetDuelLogic::AddRemoteEvent(const ReplayEvent& event)
+{
+    if (mRemoteEvents.size() >= kMaxRemoteEvents)
+    {
+        RefuseRemote("more than 100000 remote events wait");
+        return;
+    }
+    mRemoteEvents.push_back(event);
+}
+
+void NetDuelLogic::SetRemoteLevel(LevelInstance* level, bool withTransition)
+{
+    RefPtr<LevelInstance> keep(level);
+    MyApp* app = AppOf(GetAppBase());
+    const std::string path = level != nullptr ? level->GetFilePath() : std::string();
+    if (!IsAcceptableLevelPath(path, app != nullptr ? app->mLevelParser : nullptr))
+    {
+        RefuseRemote("a new level names \"" + path + "\", which is not a level file of this game");
+        return;
+    }
+    if (mPausedByNet)
+    {
+        mPausedByNet = false;
+        SetBoardPaused(false);
+    }
+    LoadLevelFile(path);
+    if (app != nullptr)
+        app->KillAllDialogs();
+    if (mLevel && withTransition)
+    {
+        RefPtr<LevelTransition> transition(new LevelTransition(this, level));
+        transition->SetHorizontal(-1.0f);
+        transition->SetDelay(0);
+        SetTransition(transition.Get());
+    }
+    else
+    {
+        SetLevel(level);
+        SetTransition(nullptr);
+    }
+}
+
+void NetDuelLogic::SetRemotePaused(bool paused)
+{
+    if (paused == mPausedByNet)
+        return;
+    mPausedByNet = paused;
+    if (paused && IsLocalTurn() && mNetUpdate > 0)
+        return;
+    SetBoardPaused(paused);
+}
+
+// ---- Turns
+
+void NetDuelLogic::ReportPaused(bool paused)
+{
+    if (paused == mPausedByNet || mNetUpdate <= 0 || !IsLocalTurn())
+        return;
+    mPausedByNet = paused;
+    if (mNetMgr != nullptr)
+        mNetMgr->SendPause(paused);
+}
+
+void NetDuelLogic::CloseTurn()
+{
+    if (IsLocalTurn() && mNetUpdate > 0 && mNetMgr != nullptr)
+    {
+        mNetMgr->SendUpdate(mNetUpdate, false);
+        mNetMgr->SendTurnEnd();
+    }
+    mNetUpdate = 0;
+    mCatchingUp = false;
+    if (mPausedByNet)
+    {
+        mPausedByNet = false;
+        SetBoardPaused(false);
+    }
+}
+
+void NetDuelLogic::ContinueAfterTurnDialog()
+{
+    mTurnConfirmed = true;
+    StartTurn();
+    if (IsLocalTurn() && mNetMgr != nullptr && !mNetMgr->IsInReceiveLoop())
+    {
+        mRemoteEvents.clear();
+        mNetMgr->SendGameState();
+    }
+    DuelLogic::ContinueAfterTurnDialog();
+    mTurnConfirmed = false;
+}
+
+bool NetDuelLogic::PrepareNextShot()
+{
+    if (mTurnConfirmed)
+        return DuelLogic::PrepareNextShot();
+    CloseTurn();
+    ResetReplaySpeed();
+    return DuelLogic::PrepareNextShot();
+}
+
+bool NetDuelLogic::FinishShot()
+{
+    if (IsReplayPlayback())
+        return DuelLogic::FinishShot();
+    if (!IsLocalTurn())
+        return false; // the shooter's message 2 ends the shot here
+    if (mNetMgr != nullptr && mLevel)
+        mNetMgr->SendTurnParams(mNetUpdate, mLevel->GetScore(), mLevelEndedOnTurn, mLevel->IsRefundGiven());
+    return true;
+}
+
+void NetDuelLogic::ShowNextShotDialog(bool animate)
+{
+    DuelLogic::ShowNextShotDialog(animate);
+    if (mNetMgr != nullptr)
+        mNetMgr->SendPlayerStatus(true, kStatusPresent, true);
+}
+
+void NetDuelLogic::EndDuel()
+{
+    DuelLogic::EndDuel();
+    CloseTurn();
+    ResetReplaySpeed();
+    if (mNetMgr != nullptr)
+    {
+        mNetMgr->SendPlayerStatus(true, kStatusPresent, true);
+        if (mWinner >= 0 && mWinner == mNetMgr->GetLocalIndex())
+            if (MyApp* app = AppOf(GetAppBase()))
+                app->PlayMusicTrack(kWinningTrack, true);
+    }
+}
+
+void NetDuelLogic::OnLevelEnd()
+{
+    if (IsLocalTurn())
+        mLevelEndedOnTurn = true;
+    DuelLogic::OnLevelEnd();
+}
+
+void NetDuelLogic::ShowPowerupDialog(bool zoom)
+{
+    DuelLogic::ShowPowerupDialog(zoom);
+    mNetUpdate = 0; // the turn closes without a message
+    CloseTurn();
+    LarkAppBase* app = GetAppBase();
+    if (app != nullptr && app->GetDialog(kPowerupDialog) != nullptr && !mTransition && mNetMgr != nullptr &&
+        !mNetMgr->LocalPlayerMayChoose())
+        mNetMgr->PlayAlert(-1, 100);
+}
+
+// ---- Stepping
+
+void NetDuelLogic::Update()
+{
+    if (!IsReplayPlayback() && !NetworkStep())
+        return;
+    mInLocalStep = mNetUpdate > 0 && IsLocalTurn();
+    RelaxLogic::Update();
+    mInLocalStep = false;
+    if (mNextShotCountdown > 0 && --mNextShotCountdown == 0 && mLevel)
+        mLevel->StartShot();
+}
+
+bool NetDuelLogic::NetworkStep()
+{
+    if (mNetUpdate <= 0)
+        return true;
+    if (IsLocalTurn())
+    {
+        ReportPaused(false);
+        if (mNetUpdate % kStateInterval == 0 && mNetMgr != nullptr)
+            mNetMgr->SendUpdate(mNetUpdate, true);
+        ++mNetUpdate;
+        return true;
+    }
+    return WatcherStep();
+}
+
+bool NetDuelLogic::WatcherStep()
+{
+    if (mEndUpdateIn > 0 && mEndUpdateIn == mNetUpdate)
+    {
+        mEndUpdateIn = 0;
+        if (mLevel)
+            mLevel->ApplyRemoteShotEnd(mCounterIn, mLevelEndedOnTurn, mShotFlagIn);
+        if (mNetUpdate == 0)
+            return false;
+    }
+    if (mRemoteUpdate > mNetUpdate)
+    {
+        if (mRemoteUpdate - mNetUpdate > kCatchUpLag)
+            mCatchingUp = true;
+        ApplyDueRemoteEvents();
+        ++mNetUpdate;
+        return true;
+    }
+    // The shot's end is known but its update not reached: the shooter's
+    // last update number is on its way; stepping on would run updates the
+    // shooter never ran.
+    if (!IsTurnOpen() && mEndUpdateIn == 0)
+        return true;
+    mCatchingUp = false;
+    if (mPausedByNet && !IsBoardPaused())
+        SetBoardPaused(true);
+    return false;
+}
+
+void NetDuelLogic::ApplyDueRemoteEvents()
+{
+    while (!mRemoteEvents.empty() && mRemoteEvents.front().mUpdate <= mNetUpdate)
+    {
+        const ReplayEvent event = mRemoteEvents.front();
+        mRemoteEvents.pop_front();
+        event.Apply(this);
+        if (gEventTookEffect && mReplayMgr->GetMode() == ReplayControl::kRecording)
+        {
+            ReplayEvent stamped = event;
+            stamped.mUpdate = GetUpdateCount();
+            mReplayMgr->AddEvent(stamped);
+        }
+    }
+}
+
+void NetDuelLogic::UpdatePaused()
+{
+    DuelLogic::UpdatePaused();
+    if (mPauseCountdown > 0 && --mPauseCountdown == 0)
+        SetBoardPaused(false);
+    ReportPaused(true);
+}
+
+void NetDuelLogic::ApplyReplayEvent(const ReplayEvent& event)
+{
+    if (!IsLocalTurn())
+        return; // the watcher's own inputs have no effect
+    ReplayEvent stamped = event;
+    // An input made inside the game part of a step belongs to the turn
+    // update the step began with, which is where the watcher applies it.
+    stamped.mUpdate = mInLocalStep ? mNetUpdate - 1 : mNetUpdate;
+    DuelLogic::ApplyReplayEvent(stamped);
+    if (mNetMgr != nullptr)
+        mNetMgr->SendReplayEvent(stamped);
+}
+
+void NetDuelLogic::StartReplayPlayback()
+{
+    DuelLogic::StartReplayPlayback();
+    SetBoardPaused(false);
+    if (mNetMgr != nullptr)
+        mNetMgr->SendPlayerActivity(kStatusReplay);
+}
+
+void NetDuelLogic::StopReplayPlayback()
+{
+    DuelLogic::StopReplayPlayback();
+    if (mNetMgr != nullptr)
+        mNetMgr->SendPlayerStatus(true, kStatusPresent, true);
+}
+
+void NetDuelLogic::BeginPlay()
+{
+    if ((mNetMgr != nullptr && mNetMgr->GetRemoteIndex() == 1) || !mPendingLevelName.empty() ||
+        mNetMgr == nullptr)
+    {
+        DuelLogic::BeginPlay();
+        return;
+    }
+    ResetState(true);
+    SetLevel(new LevelInstance(this));
+    mNetMgr->RequeueHeldMsg();
+}
+
+bool NetDuelLogic::LoadLevel(const std::string& path)
+{
+    mLevel = nullptr;
+    const bool loaded = RelaxLogic::SwitchToLevel(path);
+    if (mNetMgr != nullptr && mLevel)
+        mNetMgr->SendNewLevel(mLevel.Get(), false);
+    return loaded;
+}
+
+bool NetDuelLogic::SwitchToLevel(const std::string& path)
+{
+    const bool switched = RelaxLogic::SwitchToLevel(path);
+    if (mNetMgr == nullptr || !switched)
+        return switched;
+    auto* transition = dynamic_cast<LevelTransition*>(mTransition.Get());
+    if (transition != nullptr && transition->GetNewLevel() != nullptr)
+        mNetMgr->SendNewLevel(transition->GetNewLevel(), true);
+    else if (mLevel)
+        mNetMgr->SendNewLevel(mLevel.Get(), false);
+    return switched;
+}
+
+// ---- Answers
+
+LarkString NetDuelLogic::GetFastForwardText()
+{
+    if (mCatchingUp && !IsLocalTurn())
+        return GetLocString(75);
+    return DuelLogic::GetFastForwardText();
+}
+
+bool NetDuelLogic::IsLocalControl() const
+{
+    return DuelLogic::IsLocalControl() && IsLocalTurn();
+}
+
+bool NetDuelLogic::CanResumeByClick()
+{
+    return mPauseCountdown > 0 ? false : DuelLogic::CanResumeByClick();
+}
+
+bool NetDuelLogic::CanShowReplay()
+{
+    if (!DuelLogic::CanShowReplay())
+        return false;
+    LarkAppBase* app = GetAppBase();
+    const bool nextShotOpen = app != nullptr && app->GetDialog(kNextShotDialog) != nullptr;
+    return IsCelebrating() || IsLocalTurn() || (nextShotOpen && !IsTurnOpen());
+}
+
+bool NetDuelLogic::KeyChar(int ch)
+{
+    if ((ch == '1' || ch == '2') && AllowsDeveloperKeys() && mNetMgr != nullptr)
+    {
+        SetSharedStartingPlayer(ch == '1' ? mNetMgr->GetLocalIndex() : mNetMgr->GetRemoteIndex());
+        Restart(false);
+        return true;
+    }
+    return DuelLogic::KeyChar(ch);
+}
+
+void NetDuelLogic::DialogButtonDepress(int dialogId, int buttonId)
+{
+    MyApp* app = AppOf(GetAppBase());
+    if (dialogId == kDuelOverDialog)
+    {
+        if (app != nullptr)
+        {
+            app->KillDialog(kDuelOverDialog);
+            app->SetDialogsVisible(true);
+        }
+        if (buttonId == kFirstButton && mNetMgr != nullptr)
+            mNetMgr->AskRematch();
+        return;
+    }
+    // Only the shooter starts the shot, and only when the dialog's button
+    // is enabled (the game pad presses it without looking).
+    if (dialogId == kNextShotDialog && mNetMgr != nullptr &&
+        (!IsLocalTurn() || !(mNetMgr->IsTurnOpen() || mNetMgr->AreBothPlayersReady())))
+        return;
+    DuelLogic::DialogButtonDepress(dialogId, buttonId);
+}
+
+void NetDuelLogic::AddWidget(Widget* widget)
+{
+    DuelLogic::AddWidget(widget);
+    if (mNetMgr != nullptr && mNetMgr->GetChatOverlay() != nullptr)
+        mNetMgr->GetChatOverlay()->RefocusEntry();
+}
+
+bool NetDuelLogic::HandleMenuButton()
+{
+    MyApp* app = AppOf(GetAppBase());
+    if (app == nullptr)
+        return false;
+    // After the duel the menu asks whether to play another one.
+    if (IsDuelOver())
+    {
+        app->SetDialogsVisible(false);
+        Dialog* dialog = app->DoDialog(kDuelOverDialog, true, GetLocString(76), GetLocString(77), LarkString(),
+                                       Dialog::BUTTONS_YES_NO);
+        if (dialog != nullptr)
+        {
+            dialog->mDialogListener = this;
+            if (dialog->mYesButton != nullptr)
+                dialog->mYesButton->mLabel = GetLocString(83);
+        }
+        return true;
+    }
+    return DuelLogic::HandleMenuButton();
+}
+
+void NetDuelLogic::DrawPausedText(Graphics* g, int y)
+{
+    if (mNetMgr != nullptr && !IsLocalTurn() && mNetMgr->GetPlayerActivity(mNetMgr->GetRemoteIndex()) == kStatusReplay &&
+        FONT_ACME_NORMAL_OUTLINE_PLAIN != nullptr)
+    {
+        Font* font = FONT_ACME_NORMAL_OUTLINE_PLAIN;
+        const LarkString text = GetLocStringFormatted(72, mNetMgr->GetPlayerName(mNetMgr->GetRemoteIndex()));
+        g->SetFont(font);
+        g->SetColor(Color::ColorFromIntAlpha(0xFFFFFF, 255));
+        g->DrawString(text, 512 - font->StringWidth(text) / 2, y);
+        y -= font->GetHeight() + 10;
+    }
+    DuelLogic::DrawPausedText(g, y);
+}
+
+int NetDuelLogic::GetReplaySpeed()
+{
+    if (IsLocalTurn())
+        return 0;
+    const int speed = mReplaySpeed;
+    return mCatchingUp ? std::max(speed, kCatchUpSpeed) : speed;
+}
+
+int NetDuelLogic::GetUpdatesPerFrame()
+{
+    if (!IsLocalTurn() && !IsReplayPlayback())
+        return 1;
+    return DuelLogic::GetUpdatesPerFrame();
+}
+
+PlayerProfileLink* NetDuelLogic::GetLocalProfile() const
+{
+    // The local player's duel profile is the application's current player.
+    const int local = mNetMgr != nullptr ? mNetMgr->GetLocalIndex() : 0;
+    PlayerProfileLink* link = mPlayerLinks[local & 1].get();
+    return link != nullptr ? link : GetDefaultPlayerLink();
+}
+
+bool NetDuelLogic::ShowsPausedText()
+{
+    if (mPauseCountdown > 0)
+        return false;
+    if (IsLocalTurn())
+    {
+        LarkAppBase* app = GetAppBase();
+        Widget* focus = app != nullptr && app->mWidgetManager != nullptr ? app->mWidgetManager->mFocusWidget : nullptr;
+        if (dynamic_cast<EditWidget*>(focus) != nullptr)
+            return false;
+    }
+    return DuelLogic::ShowsPausedText();
+}
+
+bool NetDuelLogic::AcceptsInput()
+{
+    return IsLocalTurn() ? DuelLogic::AcceptsInput() : false;
+}
+
+bool NetDuelLogic::SuppressesPause()
+{
+    if (!HasOpenConnection())
+        return false;
+    if (mNetUpdate <= 0 || IsLocalTurn())
+    {
+        if (mTransition)
+            return true;
+        LarkAppBase* app = GetAppBase();
+        if (IsTopDialog(kEndLevelDialog) && app != nullptr && !app->mDialogList.empty() &&
+            app->mDialogList.front()->mUpdateCount <= kSuppressShownUpdates)
+            return true;
+        return IsCelebrating();
+    }
+    return mPausedByNet ? mNetUpdate < mRemoteUpdate : true;
+}
+
+void StartNetDuelGame(Board* board, LevelInfo* level)
+{
+    if (board == nullptr)
+        return;
+    InstallRelaxModes(board->GetApp());
+    RefPtr<NetDuelLogic> mode(new NetDuelLogic(board, nullptr));
+    if (level != nullptr)
+        mode->SetLevelName(level->GetFilePath());
+    else if (mode->GetNetMgr() != nullptr && mode->GetNetMgr()->GetRemoteIndex() == 1)
+        mode->UseLastLevelName(); // player 1 takes the level player 0 sends
+    board->StartGame(mode.Get());
+}
+
+}

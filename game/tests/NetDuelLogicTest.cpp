@@ -1,0 +1,295 @@
+// The networked duel mode: two modes over an in-process pipe play whole
+// turns and must end every turn with the same level; one watcher fed by
+// hand shows when events, shot ends and pauses take effect.
+#include "NetDuelBench.h"
+
+#include "common/LocStrings.h"
+#include "objects/Paddle.h"
+#include "streams/DataReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace Lark;
+using namespace NetDuelTest;
+
+namespace
+{
+
+bool Contains(const std::vector<int>& list, int value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+}
+
+TEST(NetDuelLogic, TwoMachinesEndEveryTurnWithEqualLevels)
+{
+    // Immediate delivery, and a pipe slower than the shooter's stream.
+    for (int delay : {0, 7})
+    {
+        SCOPED_TRACE("delay " + std::to_string(delay));
+        DuelPair pair(delay);
+        pair.Start();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_EQ(NetDuelLogic::HashLevelState(pair.mDuelA->GetLevel()),
+                  NetDuelLogic::HashLevelState(pair.mDuelB->GetLevel()))
+            << "the first level";
+        const float angles[] = {0.3f, 2.0f, -1.1f, 2.9f, 1.2f, -2.4f};
+        int turns = 0;
+        for (float angle : angles)
+        {
+            if (pair.mDuelA->IsDuelOver())
+                break;
+            const int shooter = pair.mDuelA->GetCurrentPlayer();
+            ASSERT_EQ(shooter, pair.mDuelB->GetCurrentPlayer()) << "turn " << turns;
+            pair.mA.mPipe->mSentTypes.clear();
+            pair.mB.mPipe->mSentTypes.clear();
+            PipeConnection& sender = *(pair.mDuelA->IsLocalTurn() ? pair.mA.mPipe : pair.mB.mPipe);
+            ASSERT_TRUE(pair.PlayTurn(angle)) << "turn " << turns << " did not end";
+            ++turns;
+            EXPECT_EQ(pair.mFirstMismatch, -1) << "the watcher's level parted from the shooter's in turn " << turns;
+            // The level the turn was played on (each player has a copy).
+            EXPECT_EQ(NetDuelLogic::HashLevelState(pair.mDuelA->GetPlayerLevel(shooter)),
+                      NetDuelLogic::HashLevelState(pair.mDuelB->GetPlayerLevel(shooter)))
+                << "levels differ after turn " << turns;
+            EXPECT_EQ(pair.mDuelA->GetCurrentPlayer(), pair.mDuelB->GetCurrentPlayer());
+            EXPECT_EQ(pair.mDuelA->GetStoredScore(shooter), pair.mDuelB->GetStoredScore(shooter));
+            // The shooter's stream: game state, inputs, updates, the shot's
+            // end, then the closing update and the turn end.
+            const std::vector<int>& types = sender.mSentTypes;
+            ASSERT_FALSE(types.empty());
+            EXPECT_TRUE(Contains(types, kDuelMsgGameState));
+            EXPECT_TRUE(Contains(types, kDuelMsgReplayEvent));
+            const auto params = std::find(types.begin(), types.end(), kDuelMsgTurnParams);
+            ASSERT_NE(params, types.end());
+            const auto end = std::find(params, types.end(), kDuelMsgTurnEnd);
+            ASSERT_NE(end, types.end());
+            EXPECT_EQ(*(end - 1), kDuelMsgUpdate) << "the closing update comes before the turn end";
+        }
+        EXPECT_GE(turns, 3);
+        // The shots were played: balls flew and hit something.
+        const int scored = pair.mDuelA->GetPlayerLevel(0)->GetScore() + pair.mDuelA->GetPlayerLevel(1)->GetScore();
+        EXPECT_GT(scored, 0);
+    }
+}
+
+TEST(NetDuelLogic, NewLevelNamesOnlyLevelFilesOfThisGame)
+{
+    struct Case
+    {
+        const char* path;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"levels/duel.bin", true},     {"levels/other level.bin", true}, {"", false},
+        {"levels/../x.bin", false},    {"levels/sub/x.bin", false},      {"levels/..", false},
+        {"/etc/passwd", false},        {"levels\\x.bin", false},         {"levels/a\\b.bin", false},
+        {"saves/x.bin", false},        {"levels/", false},               {"../levels/x.bin", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NetDuelLogic::IsAcceptableLevelPath(c.path, nullptr), c.accepted) << c.path;
+}
+
+TEST(NetDuelLogic, RefusedLevelOrFloodOfEventsEndsTheSession)
+{
+    {
+        DuelPair pair;
+        pair.Start();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        RefPtr<LevelInstance> level(new LevelInstance(pair.mDuelB.Get()));
+        level->SetFilePath("../../home/x.bin");
+        pair.mDuelB->SetRemoteLevel(level.Get(), false);
+        EXPECT_FALSE(pair.mB.IsConnected());
+        EXPECT_EQ(pair.mDuelB->GetLevel()->GetFilePath(), pair.mLevel) << "the old level stays";
+    }
+    {
+        DuelPair pair;
+        pair.Start();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ReplayEvent event = ReplayEvent::InitTargetAngle(1.0f);
+        for (size_t i = 0; i < NetDuelLogic::kMaxRemoteEvents; ++i)
+            pair.mDuelB->AddRemoteEvent(event);
+        EXPECT_TRUE(pair.mB.IsConnected()) << "100000 events are kept";
+        pair.mDuelB->AddRemoteEvent(event);
+        EXPECT_FALSE(pair.mB.IsConnected());
+    }
+}
+
+// The watcher applies a queued event in the turn update it is stamped
+// with, never earlier, however early it came; far behind the shooter it
+// fast-forwards with text 75 at replay speed 4 or more.
+TEST(NetDuelLogic, WatcherAppliesEventsAtTheirUpdateAndCatchesUp)
+{
+    struct Case
+    {
+        int stamp;
+        int remote;
+        bool catchingUp;
+    };
+    const Case cases[] = {{1, 100, false}, {57, 100, false}, {57, 301, false}, {57, 302, true}, {299, 400, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("event at " + std::to_string(c.stamp) + ", shooter at " + std::to_string(c.remote));
+        DuelPair pair;
+        pair.Start();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        pair.OpenTurnOnA();
+        NetDuelLogic& watcher = *pair.mDuelB;
+        ASSERT_FALSE(watcher.IsLocalTurn());
+        ASSERT_EQ(watcher.GetNetUpdate(), 0) << "the turn starts with the first update number";
+        const float angle = 1.25f;
+        watcher.AddRemoteEvent([&] {
+            ReplayEvent event = ReplayEvent::Init(ReplayEvent::kPaddleState, angle, angle);
+            event.mUpdate = c.stamp;
+            return event;
+        }());
+        watcher.SetRemoteUpdate(c.remote);
+        ASSERT_EQ(watcher.GetNetUpdate(), 1) << "the first update number starts the same shot here";
+        Paddle* paddle = watcher.GetLevel()->GetPaddle();
+        int appliedIn = -1;
+        bool sawCatchUp = false;
+        while (watcher.GetNetUpdate() < c.remote)
+        {
+            const int update = watcher.GetNetUpdate();
+            watcher.Update();
+            if (appliedIn < 0 && paddle->GetTargetAngle() == angle)
+                appliedIn = update;
+            if (watcher.IsCatchingUp())
+            {
+                sawCatchUp = true;
+                EXPECT_EQ(watcher.GetFastForwardText().ToStdString(), GetLocString(75).ToStdString());
+                EXPECT_GE(watcher.GetReplaySpeed(), NetDuelLogic::kCatchUpSpeed);
+            }
+        }
+        EXPECT_EQ(appliedIn, c.stamp);
+        EXPECT_EQ(sawCatchUp, c.catchingUp);
+        // Caught up with the turn still open: it waits for the shooter.
+        watcher.Update();
+        EXPECT_EQ(watcher.GetNetUpdate(), c.remote);
+        EXPECT_FALSE(watcher.IsCatchingUp());
+        EXPECT_EQ(watcher.GetReplaySpeed(), 0);
+    }
+}
+
+// The shooter's end update ends the shot (or the level) on the watcher in
+// exactly that turn update.
+TEST(NetDuelLogic, WatcherEndsTheShotAtTheShootersEndUpdate)
+{
+    struct Case
+    {
+        int endUpdate;
+        bool levelEnded;
+    };
+    for (const Case& c : {Case{25, false}, Case{140, false}, Case{60, true}})
+    {
+        SCOPED_TRACE("end " + std::to_string(c.endUpdate) + (c.levelEnded ? ", level ended" : ""));
+        DuelPair pair;
+        pair.Start();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        pair.OpenTurnOnA();
+        NetDuelLogic& watcher = *pair.mDuelB;
+        watcher.SetRemoteUpdate(c.endUpdate);
+        // As the shooter's end of the shot arrives: it also closes the turn.
+        pair.mA.SendTurnParams(c.endUpdate, watcher.GetLevel()->GetScore(), c.levelEnded, false);
+        pair.Pump();
+        ASSERT_EQ(watcher.GetEndUpdateIn(), c.endUpdate);
+        LevelInstance* played = watcher.GetLevel();
+        int endedIn = -1;
+        for (int i = 0; i < c.endUpdate + 5 && endedIn < 0; ++i)
+        {
+            const int update = watcher.GetNetUpdate();
+            watcher.Update();
+            const bool ended = c.levelEnded ? played->IsLevelEndReported() : watcher.GetNetUpdate() == 0;
+            if (ended)
+                endedIn = update;
+        }
+        EXPECT_EQ(endedIn, c.endUpdate);
+        if (c.levelEnded)
+        {
+            EXPECT_TRUE(played->IsLevelEndReported());
+            EXPECT_EQ(played->GetPlayState(), LevelInstance::kShotOver);
+        }
+        else
+        {
+            EXPECT_EQ(watcher.GetCurrentPlayer(), 1) << "the turn passed to the other player";
+        }
+    }
+}
+
+// A pause of the shooter's board holds the watcher only once it has caught
+// up; a resume comes with the next update number.
+TEST(NetDuelLogic, WatcherFollowsPausesOnceCaughtUp)
+{
+    DuelPair pair;
+    pair.Start();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pair.OpenTurnOnA();
+    NetDuelLogic& watcher = *pair.mDuelB;
+    watcher.SetRemoteUpdate(30);
+    watcher.SetRemotePaused(true);
+    ASSERT_TRUE(watcher.IsPausedByNet());
+    struct Row
+    {
+        int netUpdate;
+        bool suppressed; // the board's pause is held off
+    };
+    std::vector<Row> rows;
+    for (int i = 0; i < 32; ++i)
+    {
+        rows.push_back({watcher.GetNetUpdate(), watcher.SuppressesPause()});
+        watcher.Update();
+    }
+    for (const Row& row : rows)
+        EXPECT_EQ(row.suppressed, row.netUpdate < 30) << "update " << row.netUpdate;
+    EXPECT_EQ(watcher.GetNetUpdate(), 30);
+    watcher.SetRemoteUpdate(40);
+    EXPECT_FALSE(watcher.IsPausedByNet()) << "the next update number resumes";
+    // The shooter's own pause after its turn began is not taken from the
+    // other machine.
+    NetDuelLogic& shooter = *pair.mDuelA;
+    shooter.SetRemotePaused(true);
+    EXPECT_TRUE(shooter.IsPausedByNet());
+}
+
+// The shooter's stream: an update message every 10th turn update, ball
+// positions in each, velocities and the paddle 20 updates apart.
+TEST(NetDuelLogic, ShooterSendsBallStatesEveryTenthUpdate)
+{
+    DuelPair pair;
+    pair.Start();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pair.mA.mPipe->mSent.clear();
+    ASSERT_TRUE(pair.PlayTurn(0.7f));
+    std::vector<DuelUpdate> updates;
+    for (const ByteList& bytes : pair.mA.mPipe->mSent)
+    {
+        if (bytes.empty() || bytes[0] != kDuelMsgUpdate)
+            continue;
+        DataReader in;
+        in.OpenMemory(bytes.data() + 1, int(bytes.size()) - 1, false);
+        DuelUpdate update;
+        update.Read(in);
+        updates.push_back(update);
+    }
+    ASSERT_GE(updates.size(), 4u);
+    int lastFull = -1;
+    for (size_t i = 0; i + 1 < updates.size(); ++i)
+    {
+        EXPECT_EQ(updates[i].mUpdate, 10 * int(i + 1));
+        EXPECT_TRUE(updates[i].mHasStates);
+        if (updates[i].mVelocities)
+        {
+            EXPECT_TRUE(updates[i].mPaddle);
+            if (lastFull >= 0)
+                EXPECT_EQ(updates[i].mUpdate - lastFull, 20);
+            lastFull = updates[i].mUpdate;
+        }
+    }
+    EXPECT_GE(lastFull, 20);
+    EXPECT_FALSE(updates.back().mHasStates) << "the turn closes with a bare update number";
+    EXPECT_GT(updates.back().mUpdate, updates[updates.size() - 2].mUpdate);
+}
