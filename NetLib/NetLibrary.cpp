@@ -25,6 +25,8 @@ Mutex& DNSMutex()
 std::unique_ptr<NetDNS> gNetDNS;
 }
 
+int gNetDebugPlayer = 1;
+
 bool NetStartup()
 {
     gNetStarted = true;

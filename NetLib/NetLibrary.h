@@ -18,4 +18,8 @@ NetDNS* GetNetDNS();
 // Empties the name-lookup cache and queue when the thread exists.
 void NetClearDNSCache();
 
+// Which of several copies of the game on one machine this one plays as in a
+// developer's network test (1 to 3); 1 at start. Main thread only.
+extern int gNetDebugPlayer;
+
 }

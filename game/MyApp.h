@@ -142,6 +142,16 @@ public:
     void ShowCreditsScreen(bool shortForm);
     void ShowTrophyScreen();
     void StartNetDuel();
+    // Developer tool: every level file of "levels/" (see IsBatchLevelFile)
+    // is loaded into a relax game on a board of its own and handed to the
+    // level editor's batch hook; the boards are gone afterwards.
+    void ProcessAllLevelFiles();
+    // One level of that pass; false when the level did not load (its error
+    // is logged, no dialog stays behind).
+    bool BatchLoadLevel(const std::string& path);
+    // A file name the pass takes: extension ".bin" in any case, not
+    // beginning with '_'.
+    static bool IsBatchLevelFile(const std::string& name);
     // The help dialog (id 13), centred at y 80; on its keyboard page when asked.
     void ShowHelpDialog(bool keyboardPage);
     // The options dialog (id 32) for the board's mode (-1 without a board),
@@ -265,6 +275,10 @@ public:
     bool mLevelsLoaded = false;
     int mLastModalCloseUpdate = 0;
     bool mNoTransitionOnce = false;
+    // While set, a game starts its level without the power-up choice (as
+    // if the choice was closed at once); the developer tools set it around
+    // a start and put the old value back.
+    bool mSkipPowerupChoice = false;
     bool mPowerupDialogNoSlideOnce = false;
 
     // Loading: written by the loading thread, read by the main thread. The

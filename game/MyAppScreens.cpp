@@ -3,6 +3,7 @@
 #include "MyApp.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/ReplayFileDialog.h"
+#include "editor/LevelEditor.h"
 
 #include "common/LocStrings.h"
 #include "levels/LevelInstance.h"
@@ -33,6 +34,8 @@
 #include "screens/FameScreen.h"
 #include "shell/LoadingScreen.h"
 #include "dialogs/AudioConfigDialog.h"
+#include "debug/Trace.h"
+#include "files/FileUtil.h"
 #include "dialogs/HelpDialog.h"
 #include "screens/CreditsScreen.h"
 #include "screens/ScreenHost.h"
@@ -45,6 +48,8 @@
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
+#include <cctype>
+#include <vector>
 
 namespace Lark
 {
@@ -277,7 +282,69 @@ void MyApp::StartRelax(LevelInfo* level)
 
 void MyApp::StartRelaxDirect(const std::string& levelFile)
 {
+    // At once on the level, without the power-up choice in front of it.
+    const bool skipChoice = mSkipPowerupChoice;
+    mSkipPowerupChoice = true;
     StartRelaxFile(static_cast<Board*>(MakeBoard()), levelFile);
+    mSkipPowerupChoice = skipChoice;
+}
+
+bool MyApp::IsBatchLevelFile(const std::string& name)
+{
+    if (name.empty() || name[0] == '_' || name.size() < 4)
+        return false;
+    std::string extension = name.substr(name.size() - 4);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".bin";
+}
+
+void MyApp::ProcessAllLevelFiles()
+{
+    std::vector<std::string> names;
+    ListDirectory("levels", names, false);
+    std::sort(names.begin(), names.end());
+    int loaded = 0;
+    int failed = 0;
+    for (const std::string& name : names)
+    {
+        if (!IsBatchLevelFile(name))
+            continue;
+        if (BatchLoadLevel("levels/" + name))
+            ++loaded;
+        else
+            ++failed;
+    }
+    LogPrintf("Level files processed: %d loaded, %d failed", loaded, failed);
+}
+
+bool MyApp::BatchLoadLevel(const std::string& path)
+{
+    // The board of the running screen stays the one level pictures are
+    // drawn on.
+    Board* const appBoard = gAppBoard;
+    auto* board = new Board(this);
+    board->Resize(0, 0, mWidth, mHeight);
+    mWidgetManager->AddWidget(board);
+    const bool skipChoice = mSkipPowerupChoice;
+    mSkipPowerupChoice = true;
+    StartRelaxFile(board, path);
+    mSkipPowerupChoice = skipChoice;
+    GameLogic* logic = board->GetLogic();
+    const bool ok = logic != nullptr && logic->GetMode() == GameLogic::kModeRelax && logic->GetLevel() != nullptr &&
+                    logic->GetLevel()->GetFilePath() == path;
+    if (ok)
+        LevelEditor::OnBatchLevelLoaded(board);
+    else
+    {
+        // The board's load error must not outlive the board it answers to.
+        LogPrintf("Level file %s did not load", path.c_str());
+        KillDialog(Board::kLoadErrorDialog);
+    }
+    mWidgetManager->RemoveWidget(board);
+    SafeDeleteWidget(board);
+    gAppBoard = appBoard;
+    return ok;
 }
 
 void MyApp::StartMissionRun(MissionInfo* mission)

@@ -44,7 +44,7 @@ void InstallGameDialogHooks(MyApp* app)
         }
     };
     game.mPowerupChoiceAvailable = [app](GameLogic* mode) {
-        return app->mLevelParser != nullptr && mode != nullptr &&
+        return !app->mSkipPowerupChoice && app->mLevelParser != nullptr && mode != nullptr &&
                app->mLevelParser->HasPowerupUnlocked(app->GetMaxProfileProgress(mode->GetMode(), false));
     };
     game.mTakePlainPowerupChoice = [app] {

@@ -171,7 +171,10 @@ public:
     bool CloseEditor();
     void LoadLevelFile(const std::string& path);
     std::string GetEditLevelPath() const;
-    void OnBatchLevelLoaded() {}
+    // The application's pass over all level files hands each level here,
+    // loaded into a relax game on a board of its own that goes right after;
+    // nothing is done with them in this program.
+    static void OnBatchLevelLoaded(Board* board) { (void)board; }
     // A typed level name as a path in "levels/" with ".bin"; false for a
     // name that is empty or would leave the folder.
     static bool LevelPathFromName(const std::string& name, std::string& path);

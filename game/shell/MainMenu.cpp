@@ -20,6 +20,8 @@
 #include "dialogs/TrophyDialog.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
+#include "net/NetConnectDialog.h"
+#include "net/NetMgr.h"
 #include "shell/LoadingScreen.h"
 
 #include "graphics/Color.h"
@@ -27,12 +29,16 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "math/Interpolation.h"
+#include "NetAddr.h"
+#include "NetLibrary.h"
+#include "widgets/ComboBox.h"
 #include "widgets/DialogButton.h"
 #include "widgets/DialogSkin.h"
 #include "widgets/FileDialogSettings.h"
 #include "widgets/ListDialog.h"
 #include "widgets/ListWidget.h"
 #include "widgets/SimpleDialog.h"
+#include "widgets/SimpleInputDialog.h"
 #include "widgets/SimpleLabelButton.h"
 #include "widgets/WidgetManager.h"
 
@@ -49,7 +55,6 @@ constexpr int kKeyShift = 16;
 constexpr int kKeyControl = 17;
 constexpr int kKeyAlt = 18;
 constexpr int kKeyFour = 52;
-constexpr int kConnectDialogId = 19;
 constexpr int kProgressChangedMessage = 31;
 constexpr int kAnnouncementWidth = 600;
 
@@ -605,6 +610,7 @@ void MainMenu::KeyChar(uint16_t character)
     {
     case '*': ShowTutorialDialogPreview(0); break;
     case '%': WriteRecords(); break;
+    case '!': mApp->ProcessAllLevelFiles(); break;
     case '1':
     case '2':
     case '3': NetworkTest(key - '0'); break;
@@ -661,10 +667,15 @@ void MainMenu::LoadLevelFile(bool askForFile)
         settings.SetRegistryKeys("FileDialog");
         name = FileDialogSettings::GetRememberedPath();
     }
-    // No transition: the board must stand before the level is loaded into it.
+    // No transition: the board must stand before the level is loaded into
+    // it; and no power-up choice in front of the level.
+    const bool noTransition = mApp->mNoTransitionOnce;
+    const bool skipChoice = mApp->mSkipPowerupChoice;
     mApp->mNoTransitionOnce = true;
+    mApp->mSkipPowerupChoice = true;
     mApp->StartRelax(nullptr);
-    mApp->mNoTransitionOnce = false;
+    mApp->mNoTransitionOnce = noTransition;
+    mApp->mSkipPowerupChoice = skipChoice;
     // An empty name makes the board ask with its own dialog.
     if (Board* board = static_cast<Board*>(mApp->mBoard))
         board->LoadLevel(name, true);
@@ -692,6 +703,7 @@ void MainMenu::ShowMissionList()
 
 void MainMenu::NetworkTest(int player)
 {
+    gNetDebugPlayer = player;
     // Player N plays as the profile "player N" when there is one.
     if (mApp->mProfileMgr != nullptr)
     {
@@ -702,8 +714,22 @@ void MainMenu::NetworkTest(int player)
     }
     mApp->PrepareDuelProfiles();
     mApp->StartNetDuel();
-    if (Dialog* connect = mApp->GetDialog(kConnectDialogId))
-        connect->ButtonDepress(1000);
+    auto* connect = dynamic_cast<SimpleInputDialog*>(mApp->GetDialog(NetMgr::kDialogAddress));
+    if (connect == nullptr)
+        return;
+    // Copies of the game on this machine find each other on the duel ports
+    // in the order they were started.
+    NetAddr address = NetAddr::NetAddrLocalHost();
+    if (!address.HasIP())
+        address = NetAddr::NetAddrFromString("127.0.0.1", 0, false);
+    address.SetPort(static_cast<uint16_t>(GetNetworkTestPort(NetMgr::GetDefaultPort(), player)));
+    const LarkString typed(address.GetAddressString(true));
+    // The connection dialog takes the address in its box of remembered ones.
+    if (auto* connectDialog = dynamic_cast<NetConnectDialog*>(connect))
+        connectDialog->GetCombo()->SetText(typed);
+    else
+        connect->SetEditText(typed);
+    connect->ButtonDepress(1000);
 }
 
 void MainMenu::WatchReplay()
@@ -715,6 +741,8 @@ void MainMenu::WatchReplay()
     Board* board = static_cast<Board*>(mApp->mBoard);
     if (board == nullptr || board->GetLogic() == nullptr)
         return;
+    // A board that views replays: its demo keys come first.
+    board->SetFromFile(true);
     board->GetLogic()->ShowReplayDialog();
     board->KeyChar('d');
 }

@@ -78,4 +78,9 @@ bool IsDeveloperListMission(const std::string& id)
     return true;
 }
 
+int GetNetworkTestPort(int defaultPort, int player)
+{
+    return defaultPort + 1 - (player - 1);
+}
+
 }

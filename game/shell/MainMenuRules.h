@@ -47,6 +47,10 @@ int GetLockedNoticeText(int buttonId, const MainMenuLocks& locks);
 // network duels are switched on or developer keys work.
 bool DuelControlStartsNetDuel(bool controlHeld, bool netDuelEnabled, bool debugMode);
 
+// The address port a developer's network test as player N (1 to 3) types:
+// one above the default port for player 1, one lower for each further one.
+int GetNetworkTestPort(int defaultPort, int player);
+
 // The developer mission list shows the missions whose id begins with
 // "survival", case ignored.
 bool IsDeveloperListMission(const std::string& id);

@@ -1,4 +1,5 @@
 #include "shell/MainMenuRules.h"
+#include "net/NetMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -96,4 +97,13 @@ TEST(MainMenuRules, DeveloperMissionListTakesSurvivalMissions)
                  {"surviva", false}, {"m1", false}, {"a_survival", false}, {"", false}};
     for (const auto& c : cases)
         EXPECT_EQ(IsDeveloperListMission(c.id), c.listed) << c.id;
+}
+
+TEST(MainMenuRules, NetworkTestPlayersTypeTheDuelPortsInTurn)
+{
+    // Player 1 reaches the copy started second (bound one above the
+    // default), player 2 the first, player 3 one below.
+    const int expected[] = {35111, 35110, 35109};
+    for (int player = 1; player <= 3; ++player)
+        EXPECT_EQ(GetNetworkTestPort(NetMgr::GetDefaultPort(), player), expected[player - 1]) << player;
 }

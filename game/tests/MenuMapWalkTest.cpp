@@ -11,6 +11,12 @@
 #include "dialogs/StageMapButton.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
+#include "net/NetMgr.h"
+#include "net/NetProfile.h"
+#include "net/NetProfileMgr.h"
+#include "play/GameLogic.h"
+#include "play/RelaxLogic.h"
+#include "NetLibrary.h"
 #include "platform/PlatformSDL.h"
 #include "play/Board.h"
 #include "play/MissionLogic.h"
@@ -38,6 +44,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Lark;
 namespace fs = std::filesystem;
@@ -472,6 +479,168 @@ private:
     }
 };
 
+// The menu's developer keys, typed as a player types them: '!' loads every
+// level file of the data set on boards of its own that go again, '1' is
+// player 1 of a network test (the address typed and OK pressed for it),
+// Ctrl+L opens relax mode at once without the power-up choice, and 'd'
+// opens relax mode as a replay viewer.
+class MenuKeysApp : public MyApp
+{
+public:
+    enum Step
+    {
+        kStart,
+        kBatch,
+        kNetTest,
+        kLoadFile,
+        kBackToMenu,
+        kReplay,
+        kDone
+    };
+
+    void UpdateFrames() override
+    {
+        MyApp::UpdateFrames();
+        if (++mUpdates == kGiveUpUpdates)
+            PushQuit();
+        if (mTransition != nullptr || mUpdates - mLastInput < kPause || mStep == kDone)
+            return;
+        switch (mStep)
+        {
+        case kStart: Start_(); break;
+        case kBatch: CheckBatch(); break;
+        case kNetTest: CheckNetTest(); break;
+        case kLoadFile: CheckLoadFile(); break;
+        case kBackToMenu: BackToMenu(); break;
+        case kReplay: CheckReplay(); break;
+        case kDone: break;
+        }
+    }
+
+    int mUpdates = 0;
+    int mLastInput = 0;
+    Step mStep = kStart;
+    // '!'
+    std::string mLastBatchLevel;
+    std::string mExpectedLastLevel;
+    bool mBatchLeftNothing = false;
+    // '1'
+    int mDebugPlayer = 0;
+    bool mConnecting = false;
+    std::string mTypedAddress;
+    // Ctrl+L
+    bool mRelaxAtOnce = false;
+    bool mChoiceSkipped = false;
+    bool mChoiceOfferedOtherwise = false;
+    bool mFlagsRestored = false;
+    // 'd'
+    bool mReplayViewer = false;
+
+private:
+    MainMenu* Menu() { return static_cast<MainMenu*>(mMainMenu); }
+    bool MenuReady() { return Menu() != nullptr && Menu()->GetSlideCounter() == 0; }
+    void Input() { mLastInput = mUpdates; }
+    void Type(const char* text)
+    {
+        PushText(text);
+        Input();
+    }
+
+    void Start_()
+    {
+        if (!MenuReady() || ++mMenuUpdates < 20)
+            return;
+        if (GetCurrentProfile() == nullptr)
+            if (Profile* made = mProfileMgr->AddProfile(LarkString("Keys"), false))
+                mProfileMgr->SetCurrentProfile(made);
+        BulwarkProfile* player = GetCurrentProfile();
+        if (player == nullptr)
+            return;
+        KillAllDialogs();
+        player->SetAllHintFlags();
+        player->SetFlag(9, true);
+        player->SetFlag(10, true);
+        player->SetRankUpPending(false);
+        player->SetLevelsReached(40);
+        player->SetCurrentLevel(40);
+        mDebugKeys = true;
+        // The pass goes through the level files in name order.
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator("levels"))
+            if (entry.is_regular_file() && IsBatchLevelFile(entry.path().filename().string()))
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        if (!names.empty())
+            mExpectedLastLevel = "levels/" + names.back();
+        gLastRelaxLevel.clear();
+        Type("!");
+        mStep = kBatch;
+    }
+
+    void CheckBatch()
+    {
+        mLastBatchLevel = gLastRelaxLevel;
+        mBatchLeftNothing = mMainMenu != nullptr && mBoard == nullptr && GetDialogCount() == 0 &&
+                            gAppBoard == nullptr && !mSkipPowerupChoice;
+        gNetDebugPlayer = 0;
+        Type("1");
+        mStep = kNetTest;
+    }
+
+    void CheckNetTest()
+    {
+        mDebugPlayer = gNetDebugPlayer;
+        mConnecting = GetDialog(NetMgr::kDialogAddress) == nullptr &&
+                      GetDialog(NetMgr::kDialogConnecting) != nullptr;
+        if (NetProfile* used = mNetMgr->GetNetProfiles()->GetCurrentNetProfile())
+            mTypedAddress = used->mName.ToStdString();
+        mNetMgr->Disconnect(true);
+        KillAllDialogs();
+        mWidgetManager->SetFocus(mMainMenu);
+        PushKey(true, SDLK_LCTRL, KMOD_LCTRL);
+        PushKey(true, SDLK_l, KMOD_LCTRL);
+        PushKey(false, SDLK_l, KMOD_LCTRL);
+        PushKey(false, SDLK_LCTRL, 0);
+        Input();
+        mStep = kLoadFile;
+    }
+
+    void CheckLoadFile()
+    {
+        Board* board = static_cast<Board*>(mBoard);
+        GameLogic* logic = board != nullptr ? board->GetLogic() : nullptr;
+        mRelaxAtOnce = logic != nullptr && logic->GetMode() == GameLogic::kModeRelax && mMainMenu == nullptr;
+        mChoiceSkipped = GetDialog(34) == nullptr;
+        mFlagsRestored = !mSkipPowerupChoice && !mNoTransitionOnce;
+        // The same player in the same game would have had the choice.
+        mChoiceOfferedOtherwise = logic != nullptr && GameLogic::sHooks.mPowerupChoiceAvailable &&
+                                  GameLogic::sHooks.mPowerupChoiceAvailable(logic);
+        ShowMainMenu();
+        mStep = kBackToMenu;
+        Input();
+    }
+
+    void BackToMenu()
+    {
+        if (!MenuReady())
+            return;
+        KillAllDialogs();
+        mWidgetManager->SetFocus(mMainMenu);
+        Type("d");
+        mStep = kReplay;
+    }
+
+    void CheckReplay()
+    {
+        Board* board = static_cast<Board*>(mBoard);
+        mReplayViewer = board != nullptr && board->IsFromFile() && GetDialog(35) != nullptr;
+        mStep = kDone;
+        PushQuit();
+    }
+
+    int mMenuUpdates = 0;
+};
+
 // The real game in a window on the data set.
 class MenuMapWalk : public GameTest::GameWindowTest
 {
@@ -543,4 +712,29 @@ TEST_F(MenuMapWalk, PlayPressedOutsideThePowerupReminderPlaysOn)
     EXPECT_EQ(app.GetExitStatus(), 0);
     EXPECT_TRUE(app.mReminderShown);
     EXPECT_TRUE(app.mMissionStarted);
+}
+
+TEST_F(MenuMapWalk, TheMenusDeveloperKeys)
+{
+    MenuKeysApp app;
+    app.Init();
+    app.mSpeed = 4.0;
+    app.Start();
+    app.Shutdown();
+    EXPECT_EQ(app.GetExitStatus(), 0);
+    EXPECT_EQ(app.mStep, MenuKeysApp::kDone);
+    ASSERT_FALSE(app.mExpectedLastLevel.empty()) << "the data set has level files";
+    EXPECT_EQ(app.mLastBatchLevel, app.mExpectedLastLevel) << "the pass went through every level file";
+    EXPECT_TRUE(app.mBatchLeftNothing) << "no board, dialog or flag left behind";
+    EXPECT_EQ(app.mDebugPlayer, 1);
+    EXPECT_TRUE(app.mConnecting) << "player 1's address typed and OK pressed";
+    const std::string port = ":35111";
+    EXPECT_TRUE(app.mTypedAddress.size() > port.size() &&
+                app.mTypedAddress.compare(app.mTypedAddress.size() - port.size(), port.size(), port) == 0)
+        << app.mTypedAddress;
+    EXPECT_TRUE(app.mRelaxAtOnce);
+    EXPECT_TRUE(app.mChoiceOfferedOtherwise);
+    EXPECT_TRUE(app.mChoiceSkipped);
+    EXPECT_TRUE(app.mFlagsRestored);
+    EXPECT_TRUE(app.mReplayViewer);
 }

@@ -583,6 +583,19 @@ TEST_F(MyAppShell, ABrokenLevelListOffersRetryAndReadsItAgain)
     EXPECT_EQ(titles.size(), 1u) << "read once";
 }
 
+TEST(MyAppBatch, TheLevelPassTakesBinFilesNotMarkedAside)
+{
+    const struct
+    {
+        const char* name;
+        bool taken;
+    } cases[] = {{"first_light.bin", true}, {"UPPER.BIN", true}, {"mixed.Bin", true}, {"_draft.bin", false},
+                 {"levels.xml", false},     {"bin", false},       {"a.bin.bak", false},
+                 {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MyApp::IsBatchLevelFile(c.name), c.taken) << c.name;
+}
+
 TEST_F(MyAppShell, VoiceChatVolumeIsReadClampedAndWrittenTimesOneHundredThousand)
 {
     struct Case
