@@ -20,6 +20,7 @@
 #include "net/NetDuelLogic.h"
 #include "net/NetMgr.h"
 #include "net/NetProfileMgr.h"
+#include "net/NetVOIP.h"
 #include "net/NextShotDialog.h"
 #include "objects/Paddle.h"
 #include "platform/PlatformSDL.h"
@@ -122,6 +123,7 @@ public:
     void UpdateFrames() override
     {
         MyApp::UpdateFrames();
+        ReportVoiceOnce();
         if (++mUpdates == kGiveUpUpdates)
         {
             Report("gave up at step " + std::to_string(mStep) + ": " + DuelState());
@@ -394,6 +396,24 @@ private:
     bool mAimed = false;
     int mChatTyped = 0;
     bool mPlaced = false;
+    bool mVoiceHeard = false;
+
+    // Both peers send the test tone: the other side's voice is heard once
+    // its decoded sound reaches the playback meter.
+    void ReportVoiceOnce()
+    {
+        // The voice volume starts at 0 (voice off): this player has turned
+        // it up, as the options dialog's slider would.
+        if (NetVOIP::GetVolume() < 1.0f)
+            NetVOIP::SetVolume(1.0f);
+        if (mVoiceHeard || mNetMgr == nullptr)
+            return;
+        const NetVOIP* voice = mNetMgr->GetVoiceChat();
+        if (voice == nullptr || voice->GetLevel(0) < 0.05f)
+            return;
+        mVoiceHeard = true;
+        Report("voice heard " + std::to_string(voice->GetLevel(0)));
+    }
 };
 
 // One peer process: this program running NetDuelPeer.DISABLED_Play, its
@@ -415,9 +435,17 @@ public:
         posix_spawn_file_actions_addclose(&actions, fromChild[0]);
         std::vector<std::string> environment;
         for (char** entry = environ; *entry != nullptr; ++entry)
-            if (std::string(*entry).rfind("GLIMMER_PEER_NAME=", 0) != 0)
-                environment.emplace_back(*entry);
+        {
+            const std::string text(*entry);
+            if (text.rfind("GLIMMER_PEER_NAME=", 0) != 0 && text.rfind("GLIMMER_VOICE_TONE=", 0) != 0 &&
+                text.rfind("SDL_AUDIODRIVER=", 0) != 0)
+                environment.push_back(text);
+        }
         environment.push_back("GLIMMER_PEER_NAME=" + name);
+        // Each peer's microphone is a steady tone, played back through
+        // SDL's silent audio driver, which every machine has.
+        environment.push_back("GLIMMER_VOICE_TONE=1");
+        environment.push_back("SDL_AUDIODRIVER=dummy");
         std::vector<char*> envp;
         for (std::string& entry : environment)
             envp.push_back(entry.data());
@@ -585,6 +613,9 @@ TEST(NetDuelEndToEnd, TwoGamesConnectPlayShotsChatAndTheSurvivorSeesTheLostConne
     // A line typed on Ann's machine shows on Bob's.
     ASSERT_TRUE(WaitForReports({&ann, &bob}, "chat ")) << ann.mTranscript << bob.mTranscript;
     EXPECT_NE(FindReport(bob, "chat ").find("Ann"), std::string::npos) << FindReport(bob, "chat ");
+
+    // Each peer's test tone is decoded and played on the other.
+    ASSERT_TRUE(WaitForReports({&ann, &bob}, "voice heard ")) << ann.mTranscript << bob.mTranscript;
 
     bob.Kill();
     ASSERT_TRUE(WaitForReports({&ann}, "lost")) << ann.mTranscript;
