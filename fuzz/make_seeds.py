@@ -651,6 +651,20 @@ def mapcoords_seeds():
     }
 
 
+def copybuf_seeds():
+    """The level editor's copy-buffer files: the save-version header, then
+    the object list in the level file's factory form (here one paddle)."""
+    level = level_seeds()["paddle_only"]
+    header = level[:12]
+    paddle = level[12 + 6 + 4:-5]  # after par, boss byte, ceiling and count; before the paddle id and layer flag
+    return {
+        "one_paddle": header + i32(1) + paddle,
+        "empty": header + i32(0),
+        "count_past_end": header + i32(1000),
+        "newer_version": i32(115) + level[4:12] + i32(0),
+    }
+
+
 def background_seeds():
     return {
         "settings.xml": b'<DefVals scroll="0.5"/>\n'
@@ -888,6 +902,7 @@ TARGETS = {
     "level": level_seeds,
     "levellist": levellist_seeds,
     "mapcoords": mapcoords_seeds,
+    "copybuf": copybuf_seeds,
     "background": background_seeds,
     "story": story_seeds,
     "gameprofile": gameprofile_seeds,
