@@ -92,7 +92,8 @@ public:
         // with the check box of flags 21..24. Not yet shown.
         std::function<Dialog*(GameLogic*, int textId, int flag, bool checkbox)> mMakeHintDialog;
         // Shows a hint dialog made above (registers it with the
-        // application); empty: it is added as dialog 42.
+        // application); empty: it is added as dialog 42, which is what the
+        // desktop game wants, so it stays empty there.
         std::function<void(Dialog*)> mShowHintDialog;
         // The two-button hint dialog of the quit question (text, first
         // button's text); registered by the caller as dialog 5.
