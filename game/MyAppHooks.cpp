@@ -52,6 +52,16 @@ void InstallResultHooks(MyApp* app)
     };
 }
 
+// A power-up's button picture for the hint over the paddle; the row's
+// pictures are loaded on first need when no row has been shown yet.
+Image* PowerupPicture(PowerupBits bit)
+{
+    Image* picture = PowerupButton::GetPowerupImage(bit);
+    if (picture == nullptr && PowerupWidget::sHooks.mLoadResources && PowerupWidget::sHooks.mLoadResources())
+        picture = PowerupButton::GetPowerupImage(bit);
+    return picture;
+}
+
 void InstallDisplayHooks(MyApp* app)
 {
     InterfaceMgr::Hooks& display = InterfaceMgr::sHooks;
@@ -64,7 +74,7 @@ void InstallDisplayHooks(MyApp* app)
         BulwarkProfile* player = app->GetCurrentProfile();
         return player != nullptr ? static_cast<int>(player->GetBonusBalls()) : -1;
     };
-    PowerupButtonParticle::sPowerupImageHook = PowerupButton::GetPowerupImage;
+    PowerupButtonParticle::sPowerupImageHook = PowerupPicture;
 }
 
 MapScreen* CurrentMap(MyApp* app)

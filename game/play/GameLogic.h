@@ -287,8 +287,9 @@ public:
     // The active profile as the level reads and counts it.
     virtual std::vector<int> GetProfilePowerupList() const { return {}; }
     virtual int GetProfileOption() const { return 0; }
-    virtual void CountRefundedShot() {}
-    virtual void CountPoppedOrb() {}
+    // The active player's statistics (the level never counts a replay).
+    virtual void CountRefundedShot();
+    virtual void CountPoppedOrb();
     virtual void SetSelectedPowerups(PowerupBits bits) { (void)bits; }
     // Keeps the fewer shots and the higher score of the level's record and
     // counts a one-shot clear; true when the record changed.

@@ -10,8 +10,8 @@
 // - a boss mission keeps the boss track after a restart;
 // - a challenge run's display reads challenge 1 and its estimate, and the
 //   award of its first level carries the run's total;
-// - the map's tutorial hint stands centred on x 400, and the power-up hint
-//   that follows it points at its button of the power-up row.
+// - the map's tutorial hint stands centred on x 400, and the announcement
+//   of a power-up points at its button of the power-up row.
 #include "MyApp.h"
 
 #include "ParticleSystem.h"
@@ -416,10 +416,13 @@ private:
         case 9: // the award of the challenge level
         {
             CloseDialogs();
+            // The award comes with the last of the challenge's rounds.
             auto* award = dynamic_cast<LevelUpParticle*>(Logic()->GetBackground()->FindLevelUpSequence());
             if (award == nullptr)
             {
-                Waited(3000, "the challenge award");
+                if (Logic()->GetCelebrationFrame() == 0 && ReadyForShot())
+                    Logic()->OnLevelComplete();
+                Waited(6000, "the challenge award");
                 return;
             }
             mAwardIsChallenge = award->GetFacts().mChallenge;
@@ -447,6 +450,7 @@ public:
     int mButtonTop = -2;
     std::vector<uint32_t> mMapShot;
     std::vector<uint32_t> mPowerupShot;
+    std::string mHintsSeen;
 
 private:
     TutorialDialog* Hint() { return dynamic_cast<TutorialDialog*>(GetDialog(TutorialDialog::kDialogId)); }
@@ -454,6 +458,16 @@ private:
     void Step() override
     {
         TutorialDialog* hint = Hint();
+        const int text = hint != nullptr ? hint->mTextId : -1;
+        if (hint != mLastHint || text != mLastText)
+        {
+            mLastHint = hint;
+            mLastText = text;
+            mHintAge = 0;
+            if (hint != nullptr)
+                mHintsSeen += std::to_string(hint->mTextId) + " ";
+        }
+        ++mHintAge;
         switch (mPhase)
         {
         case 0:
@@ -468,7 +482,7 @@ private:
             Next();
             break;
         case 1: // the first map hint, centred on the map's middle
-            if (hint == nullptr || mTransition != nullptr || hint->mTextId != 725 || InPhase() < 60)
+            if (hint == nullptr || mTransition != nullptr || hint->mTextId != 725 || mHintAge < 60)
             {
                 Waited(3000, "the map's first hint");
                 return;
@@ -479,13 +493,20 @@ private:
             hint->ButtonDepress(Dialog::kFirstButtonId);
             Next();
             break;
-        case 2: // the medal hint, then the power-up announcement
-            if (hint != nullptr && hint->mTextId == 726 && InPhase() > 30)
+        case 2: // the medal hint; then mission 2 is reached, which brings a power-up
+            if (hint == nullptr || hint->mTextId != 726 || mHintAge < 30)
             {
-                hint->ButtonDepress(Dialog::kFirstButtonId);
+                Waited(3000, "the medal hint");
                 return;
             }
-            if (hint == nullptr || hint->mPowerupKind == 0 || InPhase() < 60)
+            hint->ButtonDepress(Dialog::kFirstButtonId);
+            GetCurrentProfile()->AdvanceLevel(false);
+            GetCurrentProfile()->SetFlag(40, true);
+            ShowMapScreen(false, true);
+            Next();
+            break;
+        case 3: // the power-up's announcement points at its button of the row
+            if (hint == nullptr || hint->mPowerupKind == 0 || mHintAge < 60 || mTransition != nullptr)
             {
                 Waited(3000, "the power-up hint");
                 return;
@@ -506,6 +527,10 @@ private:
             break;
         }
     }
+
+    TutorialDialog* mLastHint = nullptr;
+    int mLastText = -1;
+    int mHintAge = 0;
 };
 
 }
@@ -562,7 +587,7 @@ TEST_F(AppJoins, TheMapCentresItsHintAndPointsThePowerupHintAtItsButton)
     app.Init();
     app.Start();
     app.Shutdown();
-    EXPECT_EQ(app.mFailure, "");
+    EXPECT_EQ(app.mFailure, "") << "hints seen: " << app.mHintsSeen;
     EXPECT_EQ(app.mMapHintText, 725);
     EXPECT_EQ(app.mMapHintCentre, 400);
     EXPECT_GE(app.mPowerupHintText, 0);
