@@ -87,6 +87,8 @@ public:
     ~OptionsDialog() override;
 
     int GetModeValue() const { return mModeValue; }
+    // The player whose settings the dialog shows and changes.
+    BulwarkProfile* GetProfile() const { return mProfile.Get(); }
     int GetPendingConfirmation() const { return mPendingConfirm; }
     // The child with a button or box id of the table (null: not made).
     Widget* GetControl(int id) const;

@@ -10,6 +10,7 @@
 // 20 shots (about 45 seconds under the sanitizers).
 #include "MyApp.h"
 
+#include "dialogs/OptionsDialog.h"
 #include "dialogs/PowerupDialog.h"
 
 #include "levels/LevelInfo.h"
@@ -103,6 +104,10 @@ public:
     int mAimStart = 0;
     std::string mState;
     std::string mLaunchState;
+    // The options opened during the second player's first turn: whose
+    // settings they show.
+    bool mOptionsOpened = false;
+    bool mOptionsShowDuelPlayer = false;
 
 private:
     SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
@@ -236,6 +241,19 @@ private:
                                std::to_string(mWidgetManager->mFocusWidget == board) + " accepts " +
                                std::to_string(duel->AcceptsInput());
             }
+            if (!mOptionsOpened && duel->GetCurrentPlayer() == 1)
+            {
+                // The options during the second player's turn change that
+                // player's settings, not those of the menu's player.
+                mOptionsOpened = true;
+                ShowOptionsDialog();
+                auto* options = dynamic_cast<OptionsDialog*>(GetDialog(OptionsDialog::kDialogId));
+                BulwarkProfile* player = mDuelProfiles[duel->GetCurrentPlayer()].Get();
+                mOptionsShowDuelPlayer = options != nullptr && player != nullptr && options->GetProfile() == player &&
+                                         player != GetCurrentProfile();
+                KillDialog(OptionsDialog::kDialogId);
+                break;
+            }
             // Each shot aims elsewhere: the pointer moves, the paddle turns
             // to it, then a click launches.
             AimAndLaunch(duel->GetLevel()->GetPaddle());
@@ -310,6 +328,7 @@ TEST_F(DuelPlay, TwoPlayersAlternateAndTheDuelEnds)
                            << app.mFailedIn << " (" << app.mState << "; at launch " << app.mLaunchState << ")";
     ASSERT_GE(app.mTurns.size(), 2u);
     EXPECT_EQ(app.mTurns[0], 0) << "player 0 starts the first duel of a run";
+    EXPECT_TRUE(app.mOptionsShowDuelPlayer);
     EXPECT_EQ(app.mLaunches, static_cast<int>(app.mTurns.size()));
     // Each turn passes to the other player unless the ball came back.
     for (size_t i = 1; i < app.mTurns.size(); ++i)
