@@ -33,6 +33,9 @@ public:
     virtual int GetPowerupPrecedence(PowerupBits bit, PowerupBits active) const;
     // The player has a record of the mission.
     virtual bool HasMissionRecord(const std::string& missionId) const { (void)missionId; return false; }
+    // Stores the player's profile when it changed, so that what was just
+    // set outlives a crash; the defaults keep nothing.
+    virtual void SaveIfChanged() {}
 };
 
 // The link of a game without a player: the defaults.
