@@ -563,7 +563,7 @@ def level_seeds():
     # The paddle's flag byte: collidable, visible and its game data.
     paddle_body = (bytes([0x0B]) + struct.pack("<2f", 400.0, 300.0) + bytes([0x03, 0x00, 0x01, 0x00, 0x00])
                    + struct.pack("<fHfH", 0.0, 200, 0.0, 200) + i32(0))
-    header = i32(114) + i32(3) + i32(3)
+    header = i32(113) + i32(3) + i32(3)
     paddle_only = (header + bytes([3, 0]) + struct.pack("<f", 50.0) + i32(1) + i32(-1) + bytes([103])
                    + paddle_body + i32(0) + bytes([0]))
     spare_paddle = (i32(105) + i32(3) + i32(3) + bytes([9]) + struct.pack("<f", 60.0) + i32(0) + i32(-1)

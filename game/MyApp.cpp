@@ -20,6 +20,7 @@
 #include "play/CurrentPlayerLink.h"
 #include "play/GameLogic.h"
 #include "play/GamePad.h"
+#include "play/RelaxSetup.h"
 #include "play/ReplayDetails.h"
 #include "play/TutorialDialog.h"
 #include "scenery/BackgroundMgr.h"
@@ -183,6 +184,10 @@ void MyApp::InstallGameHooks()
     };
     game.mHasNewTrophies = [this] { return !mTrophyMgr->mNewTrophies.empty(); };
     InstallSubsystemHooks();
+    // The game modes' hooks and the makers of saved missions, relax games
+    // and duels, so that the replay browser loads any of them in a fresh
+    // run, before any game has been played.
+    InstallRelaxModes(this);
 }
 
 void MyApp::RemoveGameHooks()

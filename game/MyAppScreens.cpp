@@ -169,6 +169,10 @@ void MyApp::QuitToMainMenu()
     for (RefPtr<BulwarkProfile>& profile : mDuelProfiles)
         if (profile)
             profile->SaveIfDirty();
+    // Whatever the game left changed (hints seen, a lesson, a level's
+    // record) is kept when the player leaves it, not only at the quit.
+    if (BulwarkProfile* player = GetCurrentProfile())
+        player->SaveIfDirty();
     mNetMgr->Disconnect(true);
     mPowerupDialogNoSlideOnce = false;
     PlayMusicTrack(kTrackMenu, false);

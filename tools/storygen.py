@@ -141,12 +141,14 @@ def story_xml():
 
 def params_xml():
     return """<?xml version="1.0" encoding="UTF-8"?>
-<!-- The game's start-up parameters, made by tools/storygen.py. Flags are off
-     in the shipped game; a developer turns on "Cheat" and "DebugOn" in a
-     copy of the data folder. No partner logos are shown before loading. -->
+<!-- The game's start-up parameters, made by tools/storygen.py. The duel
+     button offers a duel on this machine or over the network ("NetDuel");
+     the developer flags are off in the shipped game: a developer turns on
+     "Cheat" and "DebugOn" in a copy of the data folder. No partner logos are
+     shown before loading. -->
 <Properties>
   <Boolean id="FullScreen">false</Boolean>
-  <Boolean id="NetDuel">false</Boolean>
+  <Boolean id="NetDuel">true</Boolean>
   <Boolean id="Cheat">false</Boolean>
   <Boolean id="DebugOn">false</Boolean>
   <Integer id="FSDelay">150</Integer>

@@ -150,6 +150,20 @@ void LarkAppBase::ParseCommandLineString(const std::string& text)
 
 void LarkAppBase::HandleCmdLineParam(const std::string& name, const std::string& value)
 {
+    // An option that takes a value must carry it after '=': "-changedir
+    // build/data" would otherwise start from the working folder and then
+    // stop on the folder as an unknown option.
+    const char* form = name == "-changedir"  ? "-changedir=<folder>"
+                       : name == "-demofile" ? "-demofile=<file>"
+                                             : nullptr;
+    if (form != nullptr && value.empty())
+    {
+        LarkString text = GetStringWithDefault("COMMANDLINE_PARAM_NEEDS_VALUE",
+                                               "This start-up option needs its value after '=': ");
+        text.AppendStdString(form);
+        PopupError(text, false);
+        DoExit(1);
+    }
     if (name == "-play" || name == "-playnum")
     {
         mPlayback = true;

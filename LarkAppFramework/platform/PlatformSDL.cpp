@@ -5,6 +5,7 @@
 #include "widgets/WidgetManager.h"
 
 #include "text/LarkString.h"
+#include "files/FileUtil.h"
 #include "files/PathUtil.h"
 #include "registry/Registry.h"
 #include "files/SystemUtil.h"
@@ -153,6 +154,9 @@ void PlatformSDL::Init()
     mApp->mActive = true;
     mApp->mWidgetManager->mAppHasFocus = true;
     InitPaths();
+    // Saves that a crash cut short leave their temporary files beside the
+    // settings; this run has written nothing there yet.
+    RemoveStaleTempFiles(GetAppDataDir());
     RegistryLoad(GetAppDataDir() + "registry.bin");
     mRegistryLoaded = true;
     MeasureFrameInsets();

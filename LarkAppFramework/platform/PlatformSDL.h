@@ -38,6 +38,9 @@ public:
     static constexpr int kBlankCursor = 11;
     static constexpr uint32_t kDoubleClickMs = 300;
     static constexpr uint32_t kTimerEventMs = 100;
+    // The wait after the first display of the process is made full screen,
+    // so that the desktop's switch has completed before the first frame.
+    static constexpr uint32_t kFullScreenSettleMs = 1000;
     // Characters GetClipboard gives at most.
     static constexpr int kClipboardMaxChars = 1024;
 

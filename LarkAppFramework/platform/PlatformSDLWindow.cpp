@@ -27,6 +27,7 @@ int PlatformSDL::MakeDisplay(bool)
     mLastCursor = nullptr;
     mApp->mFullRedraw = false;
     mApp->mWindowedAtCreation = mApp->mWindowed;
+    const bool firstDisplay = !mDisplayMadeOnce;
     MakeDisplayObject();
 
     mApp->BeforeDisplayInit();
@@ -63,6 +64,8 @@ int PlatformSDL::MakeDisplay(bool)
     ApplyDesktopWindowSettings();
     if (mApp->mWindowed)
         MeasureFrameInsets();
+    else if (firstDisplay)
+        SleepMs(kFullScreenSettleMs);
     return RESULT_OK;
 }
 

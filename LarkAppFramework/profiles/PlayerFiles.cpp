@@ -35,8 +35,11 @@ void SetProfileFolder(const std::string& path)
     if (PlayingBack() || gProfileFolder.empty())
         return;
     std::string full;
-    if (ConfinePath(UserDataFolder(), gProfileFolder, full))
-        MakeDirectoryTree(full);
+    if (!ConfinePath(UserDataFolder(), gProfileFolder, full))
+        return;
+    MakeDirectoryTree(full);
+    // Player files whose save a crash cut short leave their temporary files.
+    RemoveStaleTempFiles(full);
 }
 
 const std::string& GetProfileFolder()

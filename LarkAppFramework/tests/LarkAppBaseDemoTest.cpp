@@ -415,6 +415,30 @@ TEST(LarkAppBaseDemo, InvalidOptionEndsWithStatusOne)
         testing::ExitedWithCode(1), "Invalid command line parameter: -bogus");
 }
 
+TEST(LarkAppBaseDemo, AnOptionWithoutItsValueNamesItsForm)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"prog -changedir build/data", "needs its value after '=': -changedir=<folder>"},
+        {"prog -demofile", "needs its value after '=': -demofile=<file>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(
+            {
+                TraceApp app;
+                app.GetTestPlatform().mEchoBoxes = true;
+                app.GetTestPlatform().mCommandLine = c.line;
+                app.Init();
+            },
+            testing::ExitedWithCode(1), c.message)
+            << c.line;
+}
+
 TEST(LarkAppBaseDemo, NumberedDemoFilesLiveInTheDataFolder)
 {
     DataFolderScope dataFolder("/data/");

@@ -45,6 +45,14 @@ public:
 
     uint32_t GetClockMs() override { return mNow; }
     bool IsMouseInWindow(bool) override { return mMouseInside; }
+    // The clock moves instead of the test waiting.
+    void SleepMs(uint32_t milliseconds) override
+    {
+        mSleeps.push_back(milliseconds);
+        mNow += milliseconds;
+    }
+
+    std::vector<uint32_t> mSleeps;
 };
 
 class SDLTestApp : public LarkAppBase
@@ -364,6 +372,27 @@ TEST_F(PlatformSDLEvents, ABoxInFullScreenLeavesItFirst)
     EXPECT_TRUE(mApp->mWindowedAtCreation);
     EXPECT_EQ(SDL_GetWindowFlags(Platform().GetWindow()) & SDL_WINDOW_FULLSCREEN, 0u);
     EXPECT_FALSE(mApp->mPopupActive);
+}
+
+TEST_F(PlatformSDLEvents, TheFirstFullScreenDisplayWaitsASecondForTheSwitch)
+{
+    // Windowed: no wait, now or later.
+    mApp->MakeWindow();
+    ASSERT_NE(Platform().GetWindow(), nullptr);
+    EXPECT_EQ(Platform().mSleeps, std::vector<uint32_t>());
+    mApp->mWindowed = false;
+    mApp->MakeWindow();
+    EXPECT_EQ(Platform().mSleeps, std::vector<uint32_t>()) << "not the first display";
+
+    // A process that starts in full screen waits once, on its first display.
+    mApp.reset();
+    mApp.reset(new SDLTestApp());
+    mApp->mWindowed = false;
+    mApp->MakeWindow();
+    ASSERT_NE(Platform().GetWindow(), nullptr);
+    EXPECT_EQ(Platform().mSleeps, std::vector<uint32_t>{PlatformSDL::kFullScreenSettleMs});
+    mApp->MakeWindow();
+    EXPECT_EQ(Platform().mSleeps.size(), 1u);
 }
 
 TEST_F(PlatformSDLEvents, ShutdownStopsThePump)

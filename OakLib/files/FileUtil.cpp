@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -40,6 +41,27 @@ bool WriteAll(int fd, const uint8_t* data, size_t length)
     return true;
 }
 
+// The temporary file of name is "." + name + ".tmp<pid>.<n>".
+constexpr char kTempMark[] = ".tmp";
+
+bool AllDigits(const std::string& text, size_t from, size_t to)
+{
+    if (from >= to || to - from > 18)
+        return false;
+    for (size_t i = from; i < to; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// A process that still runs may be writing its temporary file.
+bool IsLiveProcess(long pid)
+{
+    if (pid <= 0)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
 // A temporary file beside path, created exclusively (so two writers never
 // share one) with the usual permissions less the umask.
 int CreateTempBeside(const std::string& path, std::string& tempPath)
@@ -50,7 +72,7 @@ int CreateTempBeside(const std::string& path, std::string& tempPath)
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         char suffix[64];
-        std::snprintf(suffix, sizeof(suffix), ".tmp%ld.%u", static_cast<long>(::getpid()), sCounter++);
+        std::snprintf(suffix, sizeof(suffix), "%s%ld.%u", kTempMark, static_cast<long>(::getpid()), sCounter++);
         tempPath = folder + "." + name + suffix;
         int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
@@ -250,6 +272,46 @@ bool CopyFile(const std::string& source, const std::string& destination, bool ov
         return false;
     }
     return CommitTemp(out, tempPath, destination);
+}
+
+bool IsAtomicWriteTempName(const std::string& name, long& pid)
+{
+    // "." + a name of at least one character + ".tmp" + digits + "." + digits
+    if (name.size() < 2 || name[0] != '.')
+        return false;
+    const size_t dot = name.rfind('.');
+    if (dot == 0)
+        return false;
+    const size_t mark = name.rfind(kTempMark, dot - 1);
+    if (mark == std::string::npos || mark < 2)
+        return false;
+    const size_t pidStart = mark + sizeof(kTempMark) - 1;
+    if (!AllDigits(name, pidStart, dot) || !AllDigits(name, dot + 1, name.size()))
+        return false;
+    pid = std::stol(name.substr(pidStart, dot - pidStart));
+    return true;
+}
+
+int RemoveStaleTempFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    ListDirectory(folder, names, false);
+    const std::string prefix = AppendPathSeparator(folder);
+    const long self = static_cast<long>(::getpid());
+    int removed = 0;
+    for (const std::string& name : names)
+    {
+        long pid = 0;
+        if (!IsAtomicWriteTempName(name, pid) || (pid != self && IsLiveProcess(pid)))
+            continue;
+        // A link of that name is removed as a link; nothing is followed.
+        struct stat info;
+        if (::lstat((prefix + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (::unlink((prefix + name).c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 bool MakeDirectoryTree(const std::string& path)

@@ -35,6 +35,17 @@ bool WriteBufferToFile(const std::string& path, const Buffer& buffer);
 // overwrite an existing destination is left alone and the result is false.
 bool CopyFile(const std::string& source, const std::string& destination, bool overwrite);
 
+// Whether a file name is the temporary file of the writers above:
+// "." + the file's name + ".tmp" + the writer's process id + "." + a count;
+// pid is then the writer's process id.
+bool IsAtomicWriteTempName(const std::string& name, long& pid);
+// Removes the folder's temporary files that writers killed during a write
+// left behind: regular files named as above whose process no longer runs
+// (or is this one, which has not yet written there). Other files, links and
+// sub-folders stay. Call it before this process writes in the folder.
+// Returns how many were removed.
+int RemoveStaleTempFiles(const std::string& folder);
+
 // Creates the folder and every missing folder above it (mode 0777 less the
 // umask). True only when the last folder was made now: false when it already
 // existed.

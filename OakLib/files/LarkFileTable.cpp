@@ -102,21 +102,15 @@ const LarkFileTableInfo* LarkFileTable::FindEntry(const std::string& path) const
 std::string LarkFileTable::NormalizePath(const std::string& path)
 {
     std::string result = path;
-    size_t from = 0;
     for (;;)
     {
-        size_t up = result.find("/../", from);
-        if (up == std::string::npos)
+        const size_t up = result.find("/../");
+        if (up == std::string::npos || up == 0)
             break;
-        size_t before = up == 0 ? std::string::npos : result.rfind('/', up - 1);
-        size_t start = before == std::string::npos ? 0 : before + 1;
-        if (up == 0 || result.compare(start, up - start, "..") == 0)
-        {
-            // Nothing to fold into: a leading "/" or a ".." of its own.
-            from = up + 1;
-            continue;
-        }
-        result.erase(start, up + 4 - start);
+        const size_t before = result.rfind('/', up - 1);
+        if (before == std::string::npos)
+            break;
+        result.erase(before + 1, up + 4 - (before + 1));
     }
     return result;
 }

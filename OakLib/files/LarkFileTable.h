@@ -38,9 +38,11 @@ public:
     // folded first (NormalizePath). Null when there is none.
     LarkFileTableInfo* FindEntry(const std::string& path);
     const LarkFileTableInfo* FindEntry(const std::string& path) const;
-    // Removes "dir/.." pairs: "a/b/../c" becomes "a/c", "a/../c" becomes
-    // "c". A ".." with no folder before it stays ("../c", "a/../../c" gives
-    // "../c"). Backslashes are not separators here.
+    // Removes "dir/.." pairs that follow a folder: "a/b/../c" becomes
+    // "a/c". Folding stops at the first "/../" that has no '/' before it,
+    // so a leading pair stays ("a/../c" and "a/b/../../c" give "a/../c")
+    // and such a path finds no entry of the table, whose names never climb.
+    // Backslashes are not separators here.
     static std::string NormalizePath(const std::string& path);
     // Whether some entry's name starts with the prefix (case-blind).
     bool HasPrefix(const std::string& prefix) const;

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Lark;
 
@@ -215,6 +217,60 @@ TEST(FileUtil, FailedWriteKeepsTheOldFile)
     ASSERT_TRUE(MakeDirectoryTree(folder / "dir"));
     EXPECT_FALSE(WriteBytesToFileMakeDirs(folder / "dir", "x", 1));
     EXPECT_FALSE(WriteBytesToFileMakeDirs("", "x", 1));
+}
+
+TEST(FileUtil, TemporaryFilesOfKilledWritersAreRemovedAndNothingElse)
+{
+    FileTestFolder folder;
+    const std::string path = folder / "user1.dat";
+    ASSERT_TRUE(WriteBytesToFileMakeDirs(path, "precious", 8));
+
+    // A writer killed in the middle of its write: the file size limit
+    // raises SIGXFSZ, whose default action ends the process there.
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0)
+    {
+        rlimit none = {0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+        rlimit small = {1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        std::signal(SIGXFSZ, SIG_DFL);
+        std::string big(4096, 'x');
+        WriteBytesToFileMakeDirs(path, big.data(), static_cast<long>(big.size()));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::vector<std::string> names;
+    ListDirectory(folder.Path(), names, false);
+    ASSERT_EQ(names.size(), 2u);
+    const std::string left = names[0] == "user1.dat" ? names[1] : names[0];
+    long pid = 0;
+    ASSERT_TRUE(IsAtomicWriteTempName(left, pid)) << left;
+    EXPECT_EQ(pid, static_cast<long>(writer));
+
+    // Names the writers never make, and one of a writer still running (the
+    // process that started this test), stay.
+    const std::string running = ".user1.dat.tmp" + std::to_string(::getppid()) + ".0";
+    const std::string dead = "." + std::to_string(writer);
+    const std::vector<std::string> kept = {"user1.dat",       ".user1.dat.tmp",  ".tmp" + dead + ".3",
+                                           "user1.dat.tmp" + std::to_string(writer) + ".1",
+                                           ".a.tmp12x.1",     ".a.tmp12.",       running};
+    for (const std::string& name : kept)
+        if (name != "user1.dat")
+            FileTestFolder::WriteFile(folder / name, "x");
+    ASSERT_TRUE(MakeDirectoryTree(folder / (".dir.tmp" + std::to_string(writer) + ".2")));
+    FileTestFolder::WriteFile(folder / (".users.dat.tmp" + std::to_string(writer) + ".7"), "x");
+
+    EXPECT_EQ(RemoveStaleTempFiles(folder.Path()), 2);
+    names.clear();
+    ListDirectory(folder.Path(), names, false);
+    EXPECT_EQ(Sorted(names), Sorted(kept));
+    EXPECT_TRUE(FileExists(folder / (".dir.tmp" + std::to_string(writer) + ".2")));
+    EXPECT_EQ(FileTestFolder::ReadFile(path), "precious");
+    EXPECT_EQ(RemoveStaleTempFiles(folder / "missing"), 0);
 }
 
 TEST(FileUtil, CopyFile)

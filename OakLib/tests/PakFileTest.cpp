@@ -146,7 +146,7 @@ TEST_F(PakFileTest, GoldenPackOpensAndReads)
 
     EXPECT_EQ(ReadThroughLayer("a.txt"), "hello\n");
     EXPECT_EQ(ReadThroughLayer("B.BIN"), kHello);
-    EXPECT_EQ(ReadThroughLayer("x/../A.Txt"), "hello\n");
+    EXPECT_EQ(ReadThroughLayer("x/../A.Txt"), "<null>") << "a leading pair stays";
     EXPECT_EQ(gPakInterface->GetFileTime("A.TXT"), kGoldenTime);
 
     // A stored entry is a window of the pack; a compressed one is inflated
@@ -359,7 +359,7 @@ TEST_F(PakFileTest, FindEntryFoldsDirectories)
         {"Images/Title.PNG", "images/title.png"},
         {"images/ui/../title.png", "images/title.png"},
         {"images/a/b/../../title.png", "images/title.png"},
-        {"images/../title.png", "title.png"},
+        {"images/../title.png", nullptr},
         {"../title.png", nullptr},
         {"images\\title.png", nullptr},
     };
@@ -371,8 +371,23 @@ TEST_F(PakFileTest, FindEntryFoldsDirectories)
         else
             EXPECT_EQ(entry, table.FindEntry(c.found)) << c.path;
     }
-    EXPECT_EQ(LarkFileTable::NormalizePath("a/../../c"), "../c");
-    EXPECT_EQ(LarkFileTable::NormalizePath("../../x"), "../../x");
+    struct Fold
+    {
+        const char* path;
+        const char* folded;
+    };
+    const Fold folds[] = {
+        {"a/b/../c", "a/c"},
+        {"a/../c", "a/../c"},
+        {"a/b/../../c", "a/../c"},
+        {"a/../../c", "a/../../c"},
+        {"../../x", "../../x"},
+        {"x/a/../b/../c", "x/c"},
+        {"/../c", "/../c"},
+        {"a/b/..", "a/b/.."},
+    };
+    for (const Fold& f : folds)
+        EXPECT_EQ(LarkFileTable::NormalizePath(f.path), f.folded) << f.path;
     EXPECT_TRUE(table.HasPrefix("IMAGES/"));
     EXPECT_FALSE(table.HasPrefix("sounds/"));
 }

@@ -13,6 +13,7 @@
 #include "levels/LevelInstance.h"
 #include "objects/Paddle.h"
 #include "play/BoardHooks.h"
+#include "play/DevTools.h"
 #include "play/GameLogic.h"
 #include "play/ReplayControl.h"
 #include "scenery/BackgroundMgr.h"
@@ -264,7 +265,9 @@ int Board::RequestedStepsBase()
         return mLogic->GetUpdatesPerFrame();
     if (fHeld || IsGamePadFastForwardHeld())
         return mLogic->GetUpdatesPerFrame();
-    if (IsDebugModeOn())
+    // Only a demo that plays forward asks for its steps; a debug session
+    // otherwise runs at the normal pace.
+    if (IsDebugModeOn() && GetDevTools().mDemoFastForward)
     {
         const int demoSteps = DemoFastForwardSteps();
         if (demoSteps > 1)

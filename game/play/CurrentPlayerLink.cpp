@@ -74,6 +74,12 @@ int CurrentPlayerLink::GetPowerupPrecedence(PowerupBits bit, PowerupBits active)
                              : PlayerProfileLink::GetPowerupPrecedence(bit, active);
 }
 
+void CurrentPlayerLink::SaveIfChanged()
+{
+    if (BulwarkProfile* player = Player())
+        player->SaveIfDirty();
+}
+
 bool CurrentPlayerLink::HasMissionRecord(const std::string& missionId) const
 {
     BulwarkProfile* player = Player();

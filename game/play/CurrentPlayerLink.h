@@ -27,6 +27,7 @@ public:
     bool HasMissionRecord(const std::string& missionId) const override;
     void CountOrbPop() override;
     void CountBonusBall() override;
+    void SaveIfChanged() override;
 
     // The current player; null when none is chosen. A link over one given
     // profile answers that profile instead.

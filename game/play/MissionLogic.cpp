@@ -438,6 +438,16 @@ void MissionLogic::OnLevelEnd()
 {
     if (!mLevel)
         return;
+    RecordLevelEnd();
+    // Each level's result, the mission's medal and the player's advance
+    // are stored when the level ends, so that a crash afterwards loses
+    // none of them.
+    if (BulwarkProfile* profile = GetBulwarkProfile())
+        profile->SaveIfDirty();
+}
+
+void MissionLogic::RecordLevelEnd()
+{
     const bool last = IsLastRound();
     const bool suppressed = mLevel->AreResultsSuppressed();
     BulwarkProfile* profile = GetBulwarkProfile();
@@ -473,6 +483,12 @@ void MissionLogic::OnLevelEnd()
         RecordRunProgress(mCurrentRound + 1);
         LoadRecord();
     }
+}
+
+bool MissionLogic::UpdateLevelRecord(const std::string& path, int shots, int score, bool oneShot)
+{
+    BulwarkProfile* profile = GetBulwarkProfile();
+    return profile != nullptr && !path.empty() && profile->RecordLevelResult(path, shots, score, oneShot);
 }
 
 void MissionLogic::RecordRunProgress(int rounds)

@@ -157,6 +157,7 @@ public:
     const MissionInfo* GetCurrentMission() const override { return mMission.Get(); }
     bool IsChallenge() const override { return mMode == kModeChallenge; }
     void RefreshScore() override;
+    bool UpdateLevelRecord(const std::string& path, int shots, int score, bool oneShot) override;
 
     // ---- State, for the display, the tools and tests
     int GetShotsTakenCount() const { return mShotsTaken; }
@@ -212,6 +213,8 @@ private:
     bool LoadBackgroundFile(const std::string& name);
     void PickChallengeMission(bool force);
     void RecordRunProgress(int rounds);
+    // The results of a level that has ended, into the profile.
+    void RecordLevelEnd();
     bool IsLastRound() const;
     void ShowLoadErrorOnBoard(const LarkString& message);
 

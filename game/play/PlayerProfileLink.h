@@ -37,6 +37,9 @@ public:
     // (a refunded shot).
     virtual void CountOrbPop() {}
     virtual void CountBonusBall() {}
+    // Stores the player's profile when it changed, so that what was just
+    // set outlives a crash; the defaults keep nothing.
+    virtual void SaveIfChanged() {}
 };
 
 // The link of a game without a player: the defaults.

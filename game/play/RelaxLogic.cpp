@@ -384,6 +384,9 @@ void RelaxLogic::OnLevelEnd()
     mLevelEnded = true;
     if (mLevel)
         mLevel->RecordProfileResult(true);
+    // The record saves itself when it changed; the trophies checked when
+    // the level was won are kept as well.
+    SaveProfile();
 }
 
 void RelaxLogic::UseLastLevelName()

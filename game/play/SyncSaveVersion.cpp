@@ -20,7 +20,7 @@ void SyncSaveVersion(DataSync& sync)
 {
     if (sync.GetVersion() != 0)
         return;
-    if (!sync.SyncVersion(kSaveVersion, 1, kSaveVersion))
+    if (!sync.SyncVersion(kSaveVersion, 1, kNewestSaveVersion))
         ThrowOakException("Invalid save version: %d", sync.GetVersion());
     if (sync.GetVersion() >= 2 && !SyncPhysLibVersion(sync))
     {

@@ -440,8 +440,12 @@ void TutorialLogic::ExitTutorial()
     }
     // The flag of the lesson taught: a lesson number out of range ran the
     // first lesson, and must not set some other flag of the profile.
+    // Saved at once: a lesson learnt is not taught again after a crash.
     if (PlayerProfileLink* profile = GetActiveProfile())
+    {
         profile->SetFlag(GetTaughtLesson(), true);
+        profile->SaveIfChanged();
+    }
     if (TutorialLogic::sHooks.mStartAdventure)
         TutorialLogic::sHooks.mStartAdventure();
     else if (mApp != nullptr)

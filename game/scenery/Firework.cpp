@@ -61,7 +61,10 @@ Firework::Firework(int startX, int startY, int targetX, int targetY, SoundMgr* s
     mTargetX = static_cast<float>(targetX);
     mTargetY = static_cast<float>(targetY);
     const float sx = mStartX, sy = mStartY, tx = mTargetX, ty = mTargetY;
-    const float midX = sx + (tx - sx) / 4;
+    // The middle knot lies half-way up, a quarter of the way across: half
+    // of the way from the start to the midpoint, so the rocket rises
+    // steeply and bends over towards its target.
+    const float midX = (sx + tx) / 2;
     mPath = std::make_unique<Spline2>();
     mPath->AddPoint(sx, sy);
     mPath->AddPoint(InterpolateFloatF(0.5f, midX, sx, 1.0f), (sy + ty) / 2);

@@ -440,6 +440,29 @@ TEST(Firework, RocketPathAndLife)
     Firework low(512, 500, 530, 490, nullptr, 1);
     EXPECT_EQ(low.mLife, 10);
 
+    // Sideways rockets pass half-way up a quarter of the way across.
+    struct Rocket
+    {
+        int sx, sy, tx, ty;
+        float midX, midY;
+    };
+    const Rocket rockets[] = {
+        {100, 700, 500, 100, 200.0f, 400.0f},
+        {900, 700, 100, 300, 700.0f, 500.0f},
+        {0, 768, 1024, 0, 256.0f, 384.0f},
+        {512, 600, 520, 200, 514.0f, 400.0f},
+    };
+    for (const Rocket& r : rockets)
+    {
+        Firework rocket(r.sx, r.sy, r.tx, r.ty, nullptr, 1);
+        rocket.GetPathPoint(0.5f, x, y);
+        EXPECT_NEAR(x, r.midX, 0.01f) << r.sx << " to " << r.tx;
+        EXPECT_NEAR(y, r.midY, 0.01f) << r.sy << " to " << r.ty;
+        rocket.GetPathPoint(1.0f, x, y);
+        EXPECT_NEAR(x, static_cast<float>(r.tx), 0.01f);
+        EXPECT_NEAR(y, static_cast<float>(r.ty), 0.01f);
+    }
+
     struct Case
     {
         int roll, burst;

@@ -10,6 +10,7 @@
 #include "graphics/Rect.h"
 #include "ParticleSystem.h"
 #include "play/Board.h"
+#include "play/DevTools.h"
 #include "play/GameLogic.h"
 #include "play/ReplayControl.h"
 #include "play/ReplayEvent.h"
@@ -273,6 +274,7 @@ TEST(Board, RequestedStepsByKeysDialogsAndDebugMode)
         int mTopDialog; // 0: none
         bool mPlayback;
         int mSteps;
+        bool mDemoFastForward = false;
     };
     const int kF = 'F';
     const Case cases[] = {
@@ -285,6 +287,9 @@ TEST(Board, RequestedStepsByKeysDialogsAndDebugMode)
         {"power-up choice on top", {9}, false, false, Board::kRestartDialog, false, 1},
         {"power-up choice on top in playback", {9}, false, false, Board::kRestartDialog, true, 4},
         {"other dialog on top", {9}, false, false, 3, false, 4},
+        {"debug mode alone", {}, true, false, 0, false, 1},
+        {"debug mode with the demo fast-forward", {}, true, false, 0, false, 10, true},
+        {"demo fast-forward outside debug mode", {}, false, false, 0, false, 1, true},
     };
     for (const Case& c : cases)
     {
@@ -292,6 +297,7 @@ TEST(Board, RequestedStepsByKeysDialogsAndDebugMode)
         BoardBench bench;
         bench.SetPlayback(c.mPlayback);
         bench.mApp.mDebugKeys = c.mDebug;
+        GetDevTools().mDemoFastForward = c.mDemoFastForward;
         for (int key : c.mKeys)
             bench.Manager()->mKeyDown[key] = true;
         EditWidget edit(1, nullptr);
@@ -303,6 +309,7 @@ TEST(Board, RequestedStepsByKeysDialogsAndDebugMode)
         if (c.mTopDialog != 0)
             bench.mApp.DoDialog(c.mTopDialog, false, "Title", "Body", "", Dialog::BUTTONS_NONE);
         EXPECT_EQ(bench.mBoard->RequestedSteps(), c.mSteps);
+        GetDevTools().mDemoFastForward = false;
         bench.Manager()->mFocusWidget = nullptr;
         if (c.mEditFocused)
             bench.Manager()->RemoveWidget(&edit);

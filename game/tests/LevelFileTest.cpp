@@ -82,7 +82,7 @@ Bytes PaddleOnlyLevel(int par)
 {
     RefPtr<Paddle> paddle = MakePaddle();
     ObjLayerMgr layers(nullptr);
-    Bytes b = Header(114);
+    Bytes b = Header(113);
     b.push_back(static_cast<uint8_t>(par));
     b.push_back(0);  // boss bit clear, aligned
     Append(b, FloatBytes(50.0f));
@@ -95,7 +95,7 @@ Bytes PaddleOnlyLevel(int par)
     return b;
 }
 
-// The same level laid out field by field: header (114, library 3, objects
+// The same level laid out field by field: header (113, library 3, objects
 // 3), par 3, the boss bit's byte, ceiling 50.0, one entry: -1, class 103,
 // the paddle (flag byte: collidable, visible, game data; position 400, 300; closed
 // and convex; no game data; the paddle's three bit bytes; target angle 0,
@@ -103,7 +103,7 @@ Bytes PaddleOnlyLevel(int par)
 // id 0, the layer state's empty flag byte. fuzz/make_seeds.py writes the
 // same bytes as the level target's seed "paddle_only".
 const Bytes kPaddleOnlyLevel = {
-    0x72, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
+    0x71, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
     0x48, 0x42, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x67, 0x0B, 0x00, 0x00, 0xC8, 0x43,
     0x00, 0x00, 0x96, 0x43, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC8, 0x00, 0x00,
     0x00, 0x00, 0x00, 0xC8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
@@ -134,7 +134,7 @@ TEST(LevelFile, PaddleOnlyLevelIsItsTablesBytes)
     EXPECT_EQ(read->GetPaddle()->GetRadius(), 200);
     EXPECT_EQ(read->GetLevelInfo()->GetPar(), 3);
     EXPECT_FLOAT_EQ(read->GetBallCeiling(), 50.0f);
-    EXPECT_EQ(read->GetLevelVersion(), 114);
+    EXPECT_EQ(read->GetLevelVersion(), 113);
     EXPECT_EQ(WriteLevel(*read), written);
 }
 
@@ -191,6 +191,24 @@ TEST(LevelFile, EveryClassRoundTripsInOrder)
     sync.SetReaderBytes(written);
     stream->SyncLevelStream(sync);
     EXPECT_TRUE(stream->GetLevelInfo()->IsBoss());
+}
+
+// Levels written by earlier builds (114) and by the versions whose paddle
+// is laid out as today's load, and are written back as 113.
+TEST(LevelFile, RecentVersionsLoadAndAreWrittenAs113)
+{
+    GameFactoryScope factory;
+    const Bytes good = PaddleOnlyLevel(3);
+    for (int version : {109, 112, 113, 114})
+    {
+        Bytes b = good;
+        b[0] = static_cast<uint8_t>(version);
+        RefPtr<LevelInstance> read(new LevelInstance(nullptr));
+        ASSERT_TRUE(LoadBytes(*read, b)) << version << ": " << read->GetErrorText().ToStdString();
+        EXPECT_EQ(read->GetLevelVersion(), version);
+        EXPECT_EQ(read->GetPaddle()->GetRadius(), 200) << version;
+        EXPECT_EQ(WriteLevel(*read), good) << version;
+    }
 }
 
 TEST(LevelFile, Version105HasNoBossBit)

@@ -14,6 +14,7 @@
 #include "Vec2.h"
 #include "effects/BeginMissionTransition.h"
 #include "effects/ParticleMgr.h"
+#include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
@@ -26,6 +27,7 @@
 #include "play/MissionLogic.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/MyProfileMgr.h"
+#include "play/TutorialLogic.h"
 #include "shell/MainMenu.h"
 #include "streams/DataSync.h"
 #include "support/GameResourceManifest.h"
@@ -41,6 +43,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -106,6 +111,11 @@ public:
     int mLastRound = 0;
     int mLaunches = 0;
     bool mMeterFollowed = true;
+    // Ends the process with SIGKILL in the first update that finds the
+    // mission's result in the player's profile, as a crash or a power cut
+    // would end it: no quit, no shutdown, no save of its own.
+    bool mKillAtLevelEnd = false;
+    std::string mKillNotes; // the test's file of the shots and medal shown
 
 private:
     SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
@@ -300,6 +310,14 @@ private:
         MissionLogic* logic = Logic();
         if (logic == nullptr)
             return;
+        if (mKillAtLevelEnd && logic->GetMission() != nullptr && GetCurrentProfile() != nullptr &&
+            GetCurrentProfile()->FindMissionRecord(logic->GetMission()->GetId(), false) != nullptr)
+        {
+            // What the game showed, for the run after the crash to compare.
+            std::ofstream(mKillNotes) << logic->GetShotsUsed() << ' ' << logic->GetMedalRank() << '\n';
+            std::fprintf(stderr, "killed after the mission's last level ended, update %d\n", mUpdates);
+            std::raise(SIGKILL);
+        }
         Watch(logic);
         if (std::getenv("MISSION_PLAY_TRACE") != nullptr && mUpdates % 2000 == 0)
             std::fprintf(stderr, "u%d round %d used %d/%d orbs %d ended %d over %d countdown %d celebration %d dialogs %d\n",
@@ -362,6 +380,53 @@ private:
     int mAimY = 0;
     float mAimUx = 0.0f;
     float mAimUy = 1.0f;
+};
+
+// The game started again after a crash: once the title screen has slid in
+// it notes the current player as read from the disk and clicks Adventure;
+// it quits when the map shows, or when a story or the tutorial starts
+// instead.
+class RestartApp : public MyApp
+{
+public:
+    void UpdateFrames() override
+    {
+        MyApp::UpdateFrames();
+        if (++mUpdates == kGiveUpUpdates / 10)
+            PushQuit();
+        if (mDone)
+            return;
+        mSawStory = mSawStory || mStoryScreen != nullptr;
+        if (mBoard != nullptr)
+            mSawTutorial = mSawTutorial ||
+                           dynamic_cast<TutorialLogic*>(static_cast<Board*>(mBoard)->GetLogic()) != nullptr;
+        mSawMap = mSawMap || mMapScreen != nullptr;
+        if (mSawStory || mSawTutorial || mSawMap)
+        {
+            mDone = true;
+            PushQuit();
+            return;
+        }
+        auto* menu = static_cast<MainMenu*>(mMainMenu);
+        if (mClicked || menu == nullptr || mTransition != nullptr || menu->GetSlideCounter() != 0 ||
+            ++mMenuUpdates < 40)
+            return;
+        if (BulwarkProfile* player = GetCurrentProfile())
+            mPlayer = player;
+        Widget* adventure = menu->GetButton(0);
+        GameTest::ClickAt(static_cast<PlatformSDL*>(mPlatform)->GetWindow(), adventure->mX + adventure->mWidth / 2,
+                          adventure->mY + adventure->mHeight / 2);
+        mClicked = true;
+    }
+
+    int mUpdates = 0;
+    int mMenuUpdates = 0;
+    bool mClicked = false;
+    bool mDone = false;
+    bool mSawStory = false;
+    bool mSawTutorial = false;
+    bool mSawMap = false;
+    RefPtr<BulwarkProfile> mPlayer; // the current player when Adventure was clicked
 };
 
 class MissionPlay : public GameTest::GameWindowTest
@@ -446,4 +511,65 @@ TEST_F(MissionPlay, TheDataSetMissionPlayedByMouseEndsWithItsMedalInThePlayerFil
         "%d restarts\n",
         app.mMissionId.c_str(), app.mShotsUsed, app.mGold, app.mSilver, app.mMedal, app.mLaunches,
         app.mClicksOnDialogs, app.mRestarts);
+}
+
+// A player's progress outlives a crash: the game plays the data set's
+// mission to its end and is killed (SIGKILL) in the first update after the
+// last level ended. Started again on the same data folder, the game finds
+// the player with the mission's record and medal, the level records, the
+// lesson and story seen, and Adventure goes to the map: neither the story
+// nor the tutorial comes again. The mission runs in a child process
+// (a death test), which takes most of the time (a minute or more under the
+// sanitizers).
+TEST_F(MissionPlay, ProgressStoredAtALevelsEndOutlivesAKill)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The death test's child runs this body from its start in a fresh
+    // process, with a data folder of its own: it takes the parent's.
+    const char* kShared = "GLIMMER_KILL_TEST_HOME";
+    const char* shared = std::getenv(kShared);
+    const std::string home = shared != nullptr ? shared : mHome->Path();
+    if (shared != nullptr)
+        fs::remove_all(mHome->Path()); // the child is killed before its tear-down
+    setenv(kShared, home.c_str(), 1);
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    EXPECT_EXIT(
+        {
+            MissionPlayApp app;
+            app.mKillAtLevelEnd = true;
+            app.mKillNotes = home + "/shown.txt";
+            app.Init();
+            app.mSpeed = 8.0;
+            app.Start();
+            std::fprintf(stderr, "the mission did not end in %d updates\n", app.mUpdates);
+            std::exit(1);
+        },
+        testing::KilledBySignal(SIGKILL), "killed after the mission's last level ended");
+    unsetenv(kShared);
+
+    RestartApp app;
+    app.Init();
+    app.Start();
+    app.Shutdown();
+    EXPECT_EQ(app.GetExitStatus(), 0);
+    ASSERT_TRUE(app.mClicked) << "the title screen never came";
+    ASSERT_TRUE(app.mPlayer) << "no player after the crash";
+    BulwarkProfile& player = *app.mPlayer;
+    EXPECT_EQ(player.mName.ToStdString(), "Ann");
+    const MissionInfo* mission = app.mLevelParser->GetMission(0);
+    ASSERT_NE(mission, nullptr);
+    const ProfileRecord* record = player.FindMissionRecord(mission->GetId(), false);
+    ASSERT_NE(record, nullptr) << "the mission's record";
+    int shownShots = -1;
+    int shownMedal = -1;
+    std::ifstream(home + "/shown.txt") >> shownShots >> shownMedal;
+    EXPECT_EQ(record->mBestShots, shownShots);
+    EXPECT_EQ(mission->GetMedalForShots(record->mBestShots), shownMedal) << "the medal shown is the one kept";
+    EXPECT_EQ(player.GetLevelsReached(), 1);
+    for (int i = 0; i < mission->GetLevelCount(); ++i)
+        EXPECT_NE(player.FindLevelRecord(mission->GetLevel(i)->GetFilePath(), false), nullptr) << "level " << i;
+    EXPECT_TRUE(player.TestFlag(0)) << "the first lesson";
+    EXPECT_FALSE(app.mSawStory);
+    EXPECT_FALSE(app.mSawTutorial);
+    EXPECT_TRUE(app.mSawMap);
 }

@@ -242,16 +242,16 @@ struct RecordedProperties : PropertyTarget
 
 }
 
-// The start-up parameters: every flag off, the loading screen's usual delay,
-// and no partner logos.
-TEST(GameParamsData, FlagsAreOffAndNoPartnerIsShown)
+// The start-up parameters: the network duel offered, the developer flags
+// off, the loading screen's usual delay, and no partner logos.
+TEST(GameParamsData, NetDuelOnDeveloperFlagsOffAndNoPartnerIsShown)
 {
     RecordedProperties props;
     PropertiesParser parser(&props);
     ASSERT_TRUE(parser.ParsePropertiesFile(std::string(GLIMMER_SOURCE_DATA_DIR) + "/properties/params.xml"))
         << parser.GetErrorText().ToUTF8();
     const std::map<std::string, bool> flags = {
-        {"FullScreen", false}, {"NetDuel", false}, {"Cheat", false}, {"DebugOn", false}};
+        {"FullScreen", false}, {"NetDuel", true}, {"Cheat", false}, {"DebugOn", false}};
     EXPECT_EQ(props.mBooleans, flags);
     EXPECT_EQ(props.mIntegers["FSDelay"], 150);
     for (const auto& entry : props.mStrings)

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace Lark;
 
@@ -30,7 +31,10 @@ class SchemePlayer : public FakePlayer
 {
 public:
     int GetControlScheme() const override { return mScheme; }
+    // Each save notes whether the first lesson's flag was set by then.
+    void SaveIfChanged() override { mSaves.push_back(TestFlag(0)); }
     int mScheme = 6;
+    std::vector<bool> mSaves;
 };
 
 // A tutorial on a board with the control, its player and the shell's
@@ -166,6 +170,7 @@ TEST(TutorialLogic, ClosingTheOpeningDialogAdvancesAndTheClosingOneEndsTheLesson
     bench.CloseHint();
     EXPECT_TRUE(logic->IsExited());
     EXPECT_TRUE(bench.mPlayer.TestFlag(0)) << "the lesson's flag";
+    EXPECT_EQ(bench.mPlayer.mSaves, std::vector<bool>{true}) << "stored at once, with the flag";
     EXPECT_EQ(bench.mAdventures, 1);
     EXPECT_EQ(bench.mQuits, 0);
 

@@ -77,7 +77,7 @@ class DataSet:
             f.write(data.encode() if isinstance(data, str) else data)
 
     def level(self, name, par, boss):
-        self.write(f"levels/{name}.bin", struct.pack("<iiiBB", 114, 3, 3, par, int(boss)) + bytes(20))
+        self.write(f"levels/{name}.bin", struct.pack("<iiiBB", 113, 3, 3, par, int(boss)) + bytes(20))
 
     def picture(self, rel, width, height, colour_type=3):
         self.write(rel, png(width, height, colour_type))
