@@ -40,8 +40,19 @@ float SpeedFor(float target, float angle)
     return std::clamp((target - angle) / kSpeedDivisor, -0.1f, 0.1f);
 }
 
+// Beyond this many turns the angle is folded by a remainder first: a level
+// or a saved state may carry any finite angle, and from about 1.7e8 on a
+// whole turn no longer changes the float, so subtracting turns one by one
+// would never end. Angles within it keep the turn-by-turn rounding that
+// saved games and replays were recorded with.
+constexpr float kFoldByRemainder = 1.0e4f;
+
 float LimitAngle(float a)
 {
+    if (!std::isfinite(a))
+        return 0.0f;
+    if (std::fabs(a) > kFoldByRemainder)
+        a = std::fmod(a, kFullTurn);
     while (a > kAngleLimit)
         a -= kFullTurn;
     while (a <= -kAngleLimit)
