@@ -369,6 +369,37 @@ TEST(GraphicsImageDraw, LazyTransformsTakeTheCheapestForm)
     }
 }
 
+// Places and scales from the far ends of the float range (a damaged saved
+// game can put an object there) are pinned before they become ints: such
+// an image draws nothing, and a huge scale becomes a stretch clipped to the
+// destination.
+TEST(GraphicsImageDraw, FarOffLazyTransformsDrawNothingOutside)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(LazyTransform&)> build;
+        float x;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"translation", [](LazyTransform& t) { t.Translate(-1.4e38f, 0); }, 30, {}},
+        {"position", [](LazyTransform& t) { t.Translate(4, 0); }, 3.0e38f, {}},
+        {"mirror", [](LazyTransform& t) { t.Scale(-1, 1); }, -3.0e38f, {}},
+        {"scale", [](LazyTransform& t) { t.Scale(1.0e30f, 1); }, 30,
+         {Clipped("StretchBlt -16777186,15,33554432,10 src 0,0,20,10")}},
+    };
+    for (const auto& c : cases)
+    {
+        CallLogImage source(20, 10);
+        CallLogImage image(100, 50);
+        Graphics g(&image);
+        LazyTransform t;
+        c.build(t);
+        g.DrawImageTransform(&source, t, c.x, 20);
+        EXPECT_EQ(image.mCalls, c.expected) << c.name;
+    }
+}
+
 TEST(GraphicsImageDraw, StripsGoInBatchesOfAHundred)
 {
     std::vector<TriVertex> strip(252);

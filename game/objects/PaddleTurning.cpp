@@ -1,5 +1,6 @@
 #include "objects/Paddle.h"
 #include "Line.h"
+#include "graphics/DrawCoord.h"
 #include "math/Interpolation.h"
 #include "objects/GameObj.h"
 
@@ -277,8 +278,8 @@ float Paddle::CursorPointForAngle(int& x, int& y, int scheme) const
     default:
         return a;
     }
-    x = static_cast<int>(centre.x + std::cos(b) * r);
-    y = static_cast<int>(centre.y - r * std::sin(b));
+    x = DrawCoord(centre.x + std::cos(b) * r);
+    y = DrawCoord(centre.y - r * std::sin(b));
     return a;
 }
 
