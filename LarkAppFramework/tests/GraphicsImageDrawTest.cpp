@@ -95,6 +95,22 @@ Rect BltDest(const std::string& call)
     return ::testing::AssertionSuccess();
 }
 
+// The calls of a 20 x 10 source drawn centred on (x, 20) of a 100 x 50
+// destination under the transform that build makes.
+std::vector<std::string> DrawUnder(const std::function<void(LazyTransform&)>& build, float x, bool floats)
+{
+    CallLogImage source(20, 10);
+    CallLogImage image(100, 50);
+    Graphics g(&image);
+    LazyTransform t;
+    build(t);
+    if (floats)
+        g.DrawImageTransformF(&source, t, x, 20);
+    else
+        g.DrawImageTransform(&source, t, x, 20);
+    return image.mCalls;
+}
+
 }
 
 TEST(GraphicsImageDraw, EachFormCallsItsImageOperation)
@@ -355,18 +371,7 @@ TEST(GraphicsImageDraw, LazyTransformsTakeTheCheapestForm)
          Clipped("BltMatrix 30 20 m 1 0 0 0 1 0 src 0,0,20,10")},
     };
     for (const Case& c : cases)
-    {
-        CallLogImage source(20, 10);
-        CallLogImage image(100, 50);
-        Graphics g(&image);
-        LazyTransform t;
-        c.build(t);
-        if (c.floats)
-            g.DrawImageTransformF(&source, t, 30, 20);
-        else
-            g.DrawImageTransform(&source, t, 30, 20);
-        EXPECT_EQ(image.mCalls, std::vector<std::string>{c.expected}) << c.name;
-    }
+        EXPECT_EQ(DrawUnder(c.build, 30, c.floats), std::vector<std::string>{c.expected}) << c.name;
 }
 
 // Places and scales from the far ends of the float range (a damaged saved
@@ -389,15 +394,7 @@ TEST(GraphicsImageDraw, FarOffLazyTransformsDrawNothingOutside)
          {Clipped("StretchBlt -16777186,15,33554432,10 src 0,0,20,10")}},
     };
     for (const auto& c : cases)
-    {
-        CallLogImage source(20, 10);
-        CallLogImage image(100, 50);
-        Graphics g(&image);
-        LazyTransform t;
-        c.build(t);
-        g.DrawImageTransform(&source, t, c.x, 20);
-        EXPECT_EQ(image.mCalls, c.expected) << c.name;
-    }
+        EXPECT_EQ(DrawUnder(c.build, c.x, false), c.expected) << c.name;
 }
 
 TEST(GraphicsImageDraw, StripsGoInBatchesOfAHundred)
