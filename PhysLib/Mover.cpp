@@ -91,6 +91,13 @@ void Mover::EvaluatePath()
     default:
         break;
     }
+    // Finite settings from a stream may still be large enough for the path
+    // to overflow; such a mover stays at its origin, unturned, rather than
+    // at a place no stream can hold.
+    if (!std::isfinite(mPosition.x) || !std::isfinite(mPosition.y))
+        mPosition = mOrigin;
+    if (!std::isfinite(mRotation))
+        mRotation = 0.0f;
 }
 
 Vec2 Mover::Rectangle(float u, float r, float r2) const

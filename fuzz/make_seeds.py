@@ -725,11 +725,16 @@ def savegame_seeds():
     event = struct.pack("<Bif", 6, 0, 0.5) + struct.pack("<Bi", 1, 3) + struct.pack("<f", 1.0)
     snapshot = level_seeds()["paddle_only"]
     replay = i32(-1) + i32(2) + event + i32(len(snapshot)) + snapshot
-    body = i32(-1) + bytes([2]) + i32(0) + i32(1) + replay
+    # The relax mode's record: its level-ended bit (a byte) and a reserved
+    # short; the duel's adds its four bits, the current and starting player,
+    # and each player's name, score and bonus points.
+    relax = bytes([0]) + u16(0)
+    duel = relax + bytes([0b0100, 0, 1]) + text(b"Al") + i32(120) + i32(0) + text(b"Bo") + i32(80) + i32(0)
+    replays = i32(0) + i32(1) + replay
     return {
         "relax_header": header(17, 2, 2, b"Ann", [b"l1"], (1, 0)),
-        "relax_game": header(17, 2, 1, b"Ann", [b"l1"]) + body,
-        "duel_v15": header(15, 3, 1, b"Al", [b"l2"]) + body.replace(bytes([0xFF, 0xFF, 0xFF, 0xFF, 2]), bytes([0xFF, 0xFF, 0xFF, 0xFF, 3]), 1),
+        "relax_game": header(17, 2, 1, b"Ann", [b"l1"]) + i32(-1) + bytes([2]) + relax + replays,
+        "duel_v15": header(15, 3, 1, b"Al", [b"l2"]) + i32(-1) + bytes([3]) + duel + replays,
         "challenge_header": header(17, 5, 0, b"C", []),
         "mission_v11": header(11, 1, 1, b"M", [b"a", b"b"]),
         "no_mode": header(17, 2, 1, b"Ann", [b"l1"]) + i32(-2),

@@ -7,6 +7,7 @@
 
 #include "math/LazyTransform.h"
 #include "math/TransformMatrix.h"
+#include "graphics/DrawCoord.h"
 #include "graphics/Image.h"
 
 #include <cmath>
@@ -285,18 +286,18 @@ void Graphics::DrawImageTransformImpl(Image* image, const LazyTransform& t, cons
         if (floats)
             DrawImageFSrc(image, px, py, src);
         else
-            DrawImageSrc(image, int(px), int(py), src);
+            DrawImageSrc(image, DrawCoord(px), DrawCoord(py), src);
         return;
     }
     const float sx = t.GetScaleX(), sy = t.GetScaleY();
     if (sx == -1.0f && sy == 1.0f)
     {
-        DrawImageMirrorSrc(image, int(x + t.GetTranslateX() + postX - hw + 0.5f),
-                           int(y + t.GetTranslateY() + postY - hh + 0.5f), src, true);
+        DrawImageMirrorSrc(image, DrawCoord(x + t.GetTranslateX() + postX - hw + 0.5f),
+                           DrawCoord(y + t.GetTranslateY() + postY - hh + 0.5f), src, true);
         return;
     }
-    const int a = std::abs(int(hw * sx)), b = std::abs(int(hh * sy));
-    const Rect dest(int(x + postX - a), int(y + postY - b), 2 * a, 2 * b);
+    const int a = std::abs(DrawCoord(hw * sx)), b = std::abs(DrawCoord(hh * sy));
+    const Rect dest(DrawCoord(x + postX - a), DrawCoord(y + postY - b), 2 * a, 2 * b);
     DrawImageMirrorStretch(image, dest, src, sx == -1.0f && sy != 1.0f);
 }
 

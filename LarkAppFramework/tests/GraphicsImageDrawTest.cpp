@@ -95,6 +95,22 @@ Rect BltDest(const std::string& call)
     return ::testing::AssertionSuccess();
 }
 
+// The calls of a 20 x 10 source drawn centred on (x, 20) of a 100 x 50
+// destination under the transform that build makes.
+std::vector<std::string> DrawUnder(const std::function<void(LazyTransform&)>& build, float x, bool floats)
+{
+    CallLogImage source(20, 10);
+    CallLogImage image(100, 50);
+    Graphics g(&image);
+    LazyTransform t;
+    build(t);
+    if (floats)
+        g.DrawImageTransformF(&source, t, x, 20);
+    else
+        g.DrawImageTransform(&source, t, x, 20);
+    return image.mCalls;
+}
+
 }
 
 TEST(GraphicsImageDraw, EachFormCallsItsImageOperation)
@@ -355,18 +371,30 @@ TEST(GraphicsImageDraw, LazyTransformsTakeTheCheapestForm)
          Clipped("BltMatrix 30 20 m 1 0 0 0 1 0 src 0,0,20,10")},
     };
     for (const Case& c : cases)
+        EXPECT_EQ(DrawUnder(c.build, 30, c.floats), std::vector<std::string>{c.expected}) << c.name;
+}
+
+// Places and scales from the far ends of the float range (a damaged saved
+// game can put an object there) are pinned before they become ints: such
+// an image draws nothing, and a huge scale becomes a stretch clipped to the
+// destination.
+TEST(GraphicsImageDraw, FarOffLazyTransformsDrawNothingOutside)
+{
+    const struct
     {
-        CallLogImage source(20, 10);
-        CallLogImage image(100, 50);
-        Graphics g(&image);
-        LazyTransform t;
-        c.build(t);
-        if (c.floats)
-            g.DrawImageTransformF(&source, t, 30, 20);
-        else
-            g.DrawImageTransform(&source, t, 30, 20);
-        EXPECT_EQ(image.mCalls, std::vector<std::string>{c.expected}) << c.name;
-    }
+        const char* name;
+        std::function<void(LazyTransform&)> build;
+        float x;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"translation", [](LazyTransform& t) { t.Translate(-1.4e38f, 0); }, 30, {}},
+        {"position", [](LazyTransform& t) { t.Translate(4, 0); }, 3.0e38f, {}},
+        {"mirror", [](LazyTransform& t) { t.Scale(-1, 1); }, -3.0e38f, {}},
+        {"scale", [](LazyTransform& t) { t.Scale(1.0e30f, 1); }, 30,
+         {Clipped("StretchBlt -16777186,15,33554432,10 src 0,0,20,10")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DrawUnder(c.build, c.x, false), c.expected) << c.name;
 }
 
 TEST(GraphicsImageDraw, StripsGoInBatchesOfAHundred)

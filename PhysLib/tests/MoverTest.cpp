@@ -144,6 +144,29 @@ TEST(Mover, ReaderRefusesPeriodZeroAndNonFiniteValues)
     }
 }
 
+// Finite but huge settings (a damaged level or copy buffer) overflow the
+// path: the mover then stands at its origin, unturned, so that what it
+// writes back can be read again.
+TEST(Mover, AnOverflowingPathStaysAtTheOrigin)
+{
+    const struct
+    {
+        int type;
+        float radius;
+        float phase;
+    } cases[] = {{3, 3.0e38f, 0.25f}, {9, 100.0f, 3.0e38f}, {8, 100.0f, 3.0e38f}, {1, 3.0e38f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        RefPtr<Mover> m = MakeMover(c.type, 10.0f);
+        m->SetOrigin(Vec2(3.0e38f, 300.0f));
+        m->SetRadius(c.radius);
+        m->SetPhase(c.phase);
+        m->EvaluatePath();
+        EXPECT_TRUE(std::isfinite(m->GetPosition().x) && std::isfinite(m->GetPosition().y)) << c.type;
+        EXPECT_TRUE(std::isfinite(m->GetRotation())) << c.type;
+    }
+}
+
 TEST(Mover, PropertiesLimitedToTheStreamWidths)
 {
     RefPtr<Mover> m(new Mover());

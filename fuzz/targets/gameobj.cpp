@@ -1,7 +1,7 @@
 // The game's objects as a level file holds them (stream version 113):
 // object references in factory form built by the game's factory (paddles
-// and groups), each read object written back. Bad data ends the read with
-// an OakException, as in the level loader.
+// and groups), each read object written back and updated. Bad data ends
+// the read with an OakException, as in the level loader.
 #include "PhysObj.h"
 #include "PhysSync.h"
 #include "objects/GameObjectFactory.h"
@@ -34,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             RefPtr<PhysObj> object;
             SyncPhysObjRef(reader, object);
-            objects.push_back(object);
+            // An empty entry (id -2) holds no object; the level loader
+            // refuses it, here the objects after it are read on.
+            if (object)
+                objects.push_back(object);
         }
         DataSync writer;
         writer.SetWriterMemory(256);

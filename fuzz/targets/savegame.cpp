@@ -1,14 +1,19 @@
-// Saved games and replay files as the board reads them: the header alone
-// (as the file browser reads it), then the whole file into a board, whose
-// loaded game, when the file held one that plays, runs a few updates of its
-// playback. Bad data ends in an OakException inside the reader, which the
-// board turns into its load error.
+// Saved games and replay files as the game reads them: the header alone
+// (as the file browser reads it, which catches the reader's error), then the
+// file loaded by the board as the replay browser loads it, into the game's
+// own modes (mission, challenge and one run, relax, the duel), whose
+// playback runs for some updates and is drawn. The board turns a damaged
+// file into its load error; nothing else is caught, as in the game.
+#include "FuzzInput.h"
+
 #include "core/OakException.h"
 #include "core/RefPtr.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "levels/LevelInstance.h"
 #include "play/Board.h"
-#include "play/GameFactories.h"
 #include "play/GameLogic.h"
+#include "play/MissionSetup.h"
 #include "play/ReplayDetails.h"
 #include "play/ReplayMgr.h"
 #include "streams/DataSync.h"
@@ -22,21 +27,18 @@ using namespace Lark;
 namespace
 {
 
-class FuzzMode : public GameLogic
-{
-public:
-    FuzzMode(Board* board, int mode) : GameLogic(board) { mMode = mode; }
-};
+constexpr int kUpdates = 60;
 
-void RegisterModes()
+void InstallModes()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
     InstallReplayMgr();
-    for (int mode : {1, 2, 3, 5, 6})
-        RegisterGameLogicType(mode, [mode](Board* board) { return new FuzzMode(board, mode); });
+    // The mission modes' saved-game makers (relax and the duel are built
+    // in); without an application their hooks answer nothing.
+    InstallMissionMode(nullptr);
 }
 
 }
@@ -45,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > INT_MAX)
         return 0;
-    RegisterModes();
+    InstallModes();
     try
     {
         DataSync reader;
@@ -56,17 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catch (const OakException&)
     {
     }
+    FuzzInput::Write("replays/fuzz.replay", data, size);
+    static MemoryImage canvas;
+    if (canvas.GetWidth() == 0)
+        canvas.Create(800, 600);
     Board board(nullptr);
-    try
+    if (board.LoadGame("fuzz") == 0)
     {
-        DataSync reader;
-        reader.SetReaderMemory(data, static_cast<int>(size), false);
-        board.SyncGame(reader, false);
-        for (int i = 0; i < 40 && board.GetLogic() != nullptr; ++i)
-            board.GetLogic()->Update();
-    }
-    catch (const OakException&)
-    {
+        GameLogic* mode = board.GetLogic();
+        for (int i = 0; i < kUpdates && mode->GetLevel() != nullptr; ++i)
+            mode->Update();
+        Graphics g(&canvas);
+        mode->DrawLevel(&g);
+        mode->DrawInterface(&g);
+        mode->DrawOverlay(&g);
     }
     if (GameLogic* logic = board.GetLogic())
         if (LevelInstance* level = logic->GetLevel())

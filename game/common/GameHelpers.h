@@ -71,6 +71,17 @@ Vec2 Scale800To1024Point(const Vec2& p);
 Vec2 Scale1024To800Point(const Vec2& p);
 
 // ---- Progress, rank titles and counting.
+// a + b held at the int range: scores and score parts come from saved games,
+// replays and player files, which may carry any value.
+inline int AddScores(int a, int b)
+{
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    if (sum > INT32_MAX)
+        return INT32_MAX;
+    if (sum < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int>(sum);
+}
 // The most levels a profile can reach.
 constexpr int kMaxLevelCount = 137;
 inline int GetMaxLevelCount() { return kMaxLevelCount; }

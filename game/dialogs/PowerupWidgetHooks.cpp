@@ -1,6 +1,7 @@
 #include "dialogs/PowerupWidgetHooks.h"
 
 #include "MyApp.h"
+#include "common/GameHelpers.h"
 #include "common/ResourceIds.h"
 #include "dialogs/EndLevelDialog.h"
 #include "dialogs/PowerupDialog.h"
@@ -56,7 +57,7 @@ void InstallGameDialogHooks(MyApp* app)
         EndLevelDialog::Open(app, mode, completed);
     };
     MissionLogic::sHooks.mAddChallengeScore = [app](int points) {
-        app->mChallengeScore += points;
+        app->mChallengeScore = AddScores(app->mChallengeScore, points);
         app->RecordChallengeScore(true);
     };
 }

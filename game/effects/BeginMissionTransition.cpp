@@ -5,6 +5,7 @@
 #include "common/GameHelpers.h"
 #include "common/ResourceIds.h"
 #include "effects/IntroText.h"
+#include "graphics/DrawCoord.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "levels/LevelInstance.h"
@@ -180,7 +181,7 @@ void BeginMissionTransition::ShowTitles()
     second->mX = 512.0f;
     second->mY = kTitleTop + static_cast<float>(firstHeight - 3);
     Font* secondFont = GetFontById(kTitleSecondFont);
-    int secondBottom = static_cast<int>(second->mY) + (secondFont != nullptr ? secondFont->GetHeight() : 0);
+    int secondBottom = DrawCoord(second->mY) + (secondFont != nullptr ? secondFont->GetHeight() : 0);
 
     // Keep clear of the orbs right under the titles.
     float w = Scale1024To800X(static_cast<float>(std::max(first->GetWidth(), second->GetWidth()) - 40));

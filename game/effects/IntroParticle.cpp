@@ -3,6 +3,7 @@
 #include "common/GameHelpers.h"
 #include "common/ResourceIds.h"
 #include "graphics/Color.h"
+#include "graphics/DrawCoord.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "math/Interpolation.h"
@@ -114,11 +115,11 @@ void IntroParticle::DrawLines(Graphics* g, int alpha)
 {
     Font* font = g->GetFont();
     const int height = font->GetHeight();
-    int y = static_cast<int>(mY) + font->GetAscent();
-    const int x = static_cast<int>(mX);
+    int y = DrawCoord(mY) + font->GetAscent();
+    const int x = DrawCoord(mX);
     int left = mTyped;
     int cursorX = x;
-    int cursorTop = static_cast<int>(mY);
+    int cursorTop = DrawCoord(mY);
     for (const LarkString& line : mLines)
     {
         if (left < 0)

@@ -3,6 +3,7 @@
 #include "common/GameHelpers.h"
 #include "common/ResourceIds.h"
 #include "graphics/Color.h"
+#include "graphics/DrawCoord.h"
 #include "graphics/Graphics.h"
 #include "math/Interpolation.h"
 #include "math/LazyTransform.h"
@@ -70,7 +71,7 @@ void LaserParticle::DrawParticle(Graphics* g)
     if (!mHit)
     {
         g->SetColor(Color::ColorFromIntAlpha(0xFF0000, alpha));
-        g->FillRect(static_cast<int>(mX - 2.0f), static_cast<int>(mY - 2.0f), 5, 5);
+        g->FillRect(DrawCoord(mX - 2.0f), DrawCoord(mY - 2.0f), 5, 5);
         return;
     }
     Image* line = IMAGE_BULLETLINE;

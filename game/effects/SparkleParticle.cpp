@@ -4,6 +4,7 @@
 #include "app/LarkAppBase.h"
 #include "common/ResourceIds.h"
 #include "graphics/Color.h"
+#include "graphics/DrawCoord.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/Rect.h"
@@ -46,7 +47,7 @@ void SparkleParticle::DrawSparkleCel(Graphics* g, float x, float y, int cel, con
     g->SetDrawMode(1);
     g->SetColorizeImages(true);
     g->SetColor(color);
-    g->DrawImageSrc(strip, static_cast<int>(x - src.mWidth / 2.0f), static_cast<int>(y - src.mHeight / 2.0f), src);
+    g->DrawImageSrc(strip, DrawCoord(x - src.mWidth / 2.0f), DrawCoord(y - src.mHeight / 2.0f), src);
     g->SetDrawMode(0);
     g->SetColorizeImages(false);
 }

@@ -5,6 +5,7 @@
 #include "common/ResourceIds.h"
 #include "graphics/CalcBoundsImage.h"
 #include "graphics/Color.h"
+#include "graphics/DrawCoord.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -51,12 +52,12 @@ void TextParticle::ClampToScreen(float left, float top, float width, float heigh
     const int half = GetWidth() / 2;
     const float x = mX - left;
     const float y = mY - top;
-    const int leftEdge = static_cast<int>(x - half);
+    const int leftEdge = DrawCoord(x - static_cast<float>(half));
     if (leftEdge <= kMargin - 1)
         mX += static_cast<float>(kMargin - leftEdge);
     else if (half + x > width - kMargin)
         mX -= half + x - (width - kMargin);
-    const int iy = static_cast<int>(y);
+    const int iy = DrawCoord(y);
     if (iy <= kMargin - 1)
         mY += static_cast<float>(kMargin - iy);
     else if (iy > height - kMargin)
@@ -70,17 +71,17 @@ void TextParticle::DrawText(Graphics* g, int alpha)
         return;
     const int w = GetWidth();
     g->SetFont(font);
-    int baseline = static_cast<int>(mY) + font->GetAscent();
+    int baseline = DrawCoord(mY) + font->GetAscent();
     if (mVerticalAnchor != -1)
         baseline -= font->GetHeight() / 2;
     const float left = mX - static_cast<float>(w / 2);
     if (mShadowColor != 0)
     {
         g->SetColor(Color::ColorFromIntAlpha(static_cast<uint32_t>(mShadowColor) & 0xFFFFFF, alpha));
-        g->DrawString(mText, static_cast<int>(left + 2.0f), baseline + 2);
+        g->DrawString(mText, DrawCoord(left + 2.0f), baseline + 2);
     }
     g->SetColor(Color::ColorFromIntAlpha(mColor & 0xFFFFFF, alpha));
-    g->DrawString(mText, static_cast<int>(left + 1.0f), baseline + 1);
+    g->DrawString(mText, DrawCoord(left + 1.0f), baseline + 1);
 }
 
 void TextParticle::RenderTextImage()
@@ -135,7 +136,8 @@ void TextParticle::DrawParticle(Graphics* g)
     const bool colorize = g->GetColorizeImages();
     g->SetColorizeImages(true);
     g->SetColor(Color::ColorFromIntAlpha(0xFFFFFF, alpha));
-    g->DrawImage(mTextImage.get(), static_cast<int>(mX + mImageOffsetX), static_cast<int>(mY + mImageOffsetY));
+    g->DrawImage(mTextImage.get(), DrawCoord(mX + static_cast<float>(mImageOffsetX)),
+                 DrawCoord(mY + static_cast<float>(mImageOffsetY)));
     g->SetColorizeImages(colorize);
 }
 

@@ -201,6 +201,10 @@ void LevelInstance::SyncLegacyStream(DataSync& sync)
         SyncU16(sync, par);
         if (par == 0)
             par = kLegacyDefaultPar;
+        // The level's own stream keeps the par in a byte: a larger one would
+        // load, then fail every save, rewind and duel turn of the level.
+        if (par > LevelInfo::kMaxStoredPar)
+            ThrowOakException("Level par %d is out of range (1 to %d)", par, LevelInfo::kMaxStoredPar);
         int ignored = 0;
         SyncU16(sync, ignored);
     }

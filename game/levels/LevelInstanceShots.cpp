@@ -3,6 +3,7 @@
 // result texts of a first-shot clear, the idle cue and the remote shot end.
 #include "levels/LevelInstance.h"
 #include "ParticleSystem.h"
+#include "common/GameHelpers.h"
 #include "common/ResourceIds.h"
 #include "effects/TextParticle.h"
 #include "files/SystemUtil.h"
@@ -150,7 +151,7 @@ void LevelInstance::OnObjectScored(PhysObj* obj)
         int value = orb->GetPoints();
         if (value > 0 && !mLevelEndReported)
         {
-            mChainTotal += value;
+            mChainTotal = AddScores(mChainTotal, value);
             mChainPending = true;
             mChainStep = std::max(mChainStep, value);
             ++mPopCount;
@@ -168,7 +169,7 @@ void LevelInstance::OnObjectScored(PhysObj* obj)
     int factor = static_cast<BlockRect*>(obj)->GetBreakScoreFactor();
     if (factor < 1 || mLevelEndReported)
         return;
-    int points = std::max((mChainTotal / factor + 5) / 10 * 10, 10);
+    int points = std::max(AddScores(mChainTotal / factor, 5) / 10 * 10, 10);
     AddScore(points);
     ShowPointsText(obj, points);
 }
@@ -178,7 +179,7 @@ int LevelInstance::CollectChainBonus()
     if (mLevelEndReported || !mChainPending)
         return 0;
     mChainPending = false;
-    mChainTotal += mChainStep;
+    mChainTotal = AddScores(mChainTotal, mChainStep);
     AddScore(mChainTotal);
     return mChainTotal;
 }
@@ -186,8 +187,8 @@ int LevelInstance::CollectChainBonus()
 void LevelInstance::AddScore(int points)
 {
     int before = mBonusMeter;
-    mScore += points;
-    mBonusMeter += points;
+    mScore = AddScores(mScore, points);
+    mBonusMeter = AddScores(mBonusMeter, points);
     int target = GetBonusBallPoints();
     if (mBonusMeter >= target && before < target)
         RefundShot();

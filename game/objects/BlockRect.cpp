@@ -5,6 +5,7 @@
 #include "PhysDraw.h"
 #include "common/ResourceIds.h"
 #include "graphics/Color.h"
+#include "graphics/DrawCoord.h"
 #include "graphics/Graphics.h"
 #include "math/Interpolation.h"
 #include "objects/GameObj.h"
@@ -382,8 +383,8 @@ void BlockRect::Draw(Graphics* g)
         {
             Vec2 a = edge->GetStart();
             Vec2 b = edge->GetEnd();
-            g->DrawLine(static_cast<int>(a.x * kScale), static_cast<int>(a.y * kScale),
-                        static_cast<int>(b.x * kScale), static_cast<int>(b.y * kScale));
+            g->DrawLine(DrawCoord(a.x * kScale), DrawCoord(a.y * kScale),
+                        DrawCoord(b.x * kScale), DrawCoord(b.y * kScale));
         }
     }
     mGameObj->EndDrawOffset(g);

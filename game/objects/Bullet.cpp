@@ -5,6 +5,7 @@
 #include "common/ResourceIds.h"
 #include "effects/LaserParticle.h"
 #include "graphics/Color.h"
+#include "graphics/DrawCoord.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "objects/GameObj.h"
@@ -110,12 +111,12 @@ void Bullet::Draw(Graphics* g)
         float t = static_cast<float>(e) / age;
         Vec2 p = mStartPos + (mPosition - mStartPos) * t;
         g->SetColor(red);
-        g->DrawImage(line, static_cast<int>(p.x * kScale - static_cast<float>(halfW)),
-                     static_cast<int>(p.y * kScale - static_cast<float>(halfH)));
+        g->DrawImage(line, DrawCoord(p.x * kScale - static_cast<float>(halfW)),
+                     DrawCoord(p.y * kScale - static_cast<float>(halfH)));
     }
     g->SetColor(red);
-    g->DrawImage(line, static_cast<int>(mPosition.x * kScale - static_cast<float>(halfW)),
-                 static_cast<int>(mPosition.y * kScale - static_cast<float>(halfH)));
+    g->DrawImage(line, DrawCoord(mPosition.x * kScale - static_cast<float>(halfW)),
+                 DrawCoord(mPosition.y * kScale - static_cast<float>(halfH)));
     g->SetColorizeImages(false);
 }
 

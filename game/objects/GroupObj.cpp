@@ -3,6 +3,7 @@
 #include "PhysSync.h"
 #include "core/OakException.h"
 #include "graphics/Color.h"
+#include "graphics/DrawCoord.h"
 #include "graphics/Graphics.h"
 #include "objects/GameObj.h"
 #include "objects/ObjLayerGroup.h"
@@ -273,8 +274,8 @@ void GroupObj::Draw(Graphics* g)
 {
     if (!gShowGroupMarkers)
         return;
-    int x = static_cast<int>(mPosition.x * kScaleToScreen) - 5;
-    int y = static_cast<int>(mPosition.y * kScaleToScreen) - 5;
+    int x = DrawCoord(mPosition.x * kScaleToScreen) - 5;
+    int y = DrawCoord(mPosition.y * kScaleToScreen) - 5;
     g->SetColor(Color(255, 0, 0));
     g->FillRect(x, y, 10, 10);
     g->SetColor(Color(0, 0, 0));
@@ -283,12 +284,12 @@ void GroupObj::Draw(Graphics* g)
 
 void GroupObj::DrawMemberLines(Graphics* g) const
 {
-    int gx = static_cast<int>(mPosition.x * kScaleToScreen);
-    int gy = static_cast<int>(mPosition.y * kScaleToScreen);
+    int gx = DrawCoord(mPosition.x * kScaleToScreen);
+    int gy = DrawCoord(mPosition.y * kScaleToScreen);
     for (const Member& m : mMembers)
     {
         Vec2 p = m.mObject->GetPosition();
-        g->DrawLine(gx, gy, static_cast<int>(p.x * kScaleToScreen), static_cast<int>(p.y * kScaleToScreen));
+        g->DrawLine(gx, gy, DrawCoord(p.x * kScaleToScreen), DrawCoord(p.y * kScaleToScreen));
     }
 }
 

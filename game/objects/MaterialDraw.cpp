@@ -6,6 +6,7 @@
 #include "common/ResourceIds.h"
 #include "common/RotatedImage.h"
 #include "graphics/Color.h"
+#include "graphics/DrawCoord.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/Rect.h"
@@ -194,8 +195,8 @@ void Material::DrawEmitter(Graphics* g)
     {
         Rect src = image->GetCellRect(cell);
         Vec2 p = mOwner->GetPosition();
-        int left = static_cast<int>(p.x * kScale - static_cast<float>(src.mWidth) / 2.0f);
-        int top = static_cast<int>(p.y * kScale - static_cast<float>(src.mHeight) / 2.0f);
+        int left = DrawCoord(p.x * kScale - static_cast<float>(src.mWidth) / 2.0f);
+        int top = DrawCoord(p.y * kScale - static_cast<float>(src.mHeight) / 2.0f);
         bool mirror = left > 400;
         g->DrawImageMirrorSrc(image, left, top, src, mirror);
         int alpha = mGameObj != nullptr ? mGameObj->GetFadeAlpha() : 255;

@@ -10,6 +10,7 @@
 #include "effects/ExplosionParticle.h"
 #include "effects/ParticleEmitters.h"
 #include "files/SystemUtil.h"
+#include "graphics/DrawCoord.h"
 #include "math/Interpolation.h"
 #include "objects/BlockRect.h"
 #include "objects/Bullet.h"
@@ -425,10 +426,12 @@ void MyBall::Explode()
     mExplosive = false;
     mTriggerCountdown = 0;
 
-    int x0 = static_cast<int>(mPosition.x - radius);
-    int y0 = static_cast<int>(mPosition.y - radius);
-    int x1 = x0 + static_cast<int>(2.0f * radius);
-    int y1 = y0 + static_cast<int>(2.0f * radius);
+    // The blast's box and each object's in whole units, pinned as drawing
+    // coordinates are: a saved game may place anything far out.
+    int x0 = DrawCoord(mPosition.x - radius);
+    int y0 = DrawCoord(mPosition.y - radius);
+    int x1 = x0 + DrawCoord(2.0f * radius);
+    int y1 = y0 + DrawCoord(2.0f * radius);
     const Vec2 still(0.0f, 0.0f);
     // A copy: destroying objects must not disturb the walk.
     std::vector<RefPtr<PhysObj>> objects = mGameObj->GetObjectList();
@@ -436,10 +439,10 @@ void MyBall::Explode()
     {
         if (obj.Get() == this)
             continue;
-        int ox0 = static_cast<int>(obj->mMinX);
-        int oy0 = static_cast<int>(obj->mMinY);
-        int ox1 = ox0 + static_cast<int>(obj->mMaxX - obj->mMinX);
-        int oy1 = oy0 + static_cast<int>(obj->mMaxY - obj->mMinY);
+        int ox0 = DrawCoord(obj->mMinX);
+        int oy0 = DrawCoord(obj->mMinY);
+        int ox1 = ox0 + DrawCoord(obj->mMaxX - obj->mMinX);
+        int oy1 = oy0 + DrawCoord(obj->mMaxY - obj->mMinY);
         if (!(x1 > ox0 && y1 > oy0 && x0 < ox1 && y0 < oy1))
             continue;
         float toi = 1.0f;
@@ -489,9 +492,9 @@ void MyBall::LaunchFirework()
     ParticleSystem* particles = mGameObj->GetParticles();
     if (particles == nullptr)
         return;
-    int x = static_cast<int>(mPosition.x * kScale);
+    int x = DrawCoord(mPosition.x * kScale);
     float y = mPosition.y * kScale;
-    particles->AddParticle(new Firework(x, static_cast<int>(y), x, static_cast<int>(y - 1.0f),
+    particles->AddParticle(new Firework(x, DrawCoord(y), x, DrawCoord(y - 1.0f),
                                         mGameObj->GetSoundMgr(), -1));
 }
 

@@ -6,6 +6,7 @@
 #include "PhysDraw.h"
 #include "common/ResourceIds.h"
 #include "graphics/Color.h"
+#include "graphics/DrawCoord.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "math/Interpolation.h"
@@ -89,7 +90,7 @@ void MyBall::DrawTopArrow(Graphics* g, int alpha)
     if (gDrawInterpolation)
         g->DrawImageF(arrow, left, y);
     else
-        g->DrawImage(arrow, static_cast<int>(left), static_cast<int>(y));
+        g->DrawImage(arrow, DrawCoord(left), DrawCoord(y));
     g->SetColorizeImages(colorize);
 }
 

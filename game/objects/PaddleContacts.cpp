@@ -44,6 +44,11 @@ Vec2 Tangent(const Vec2& n)
     return Vec2(-n.y, n.x);
 }
 
+bool IsFinite(const Vec2& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
 }
 
 int Paddle::SegmentIndex(const Line* edge) const
@@ -116,6 +121,11 @@ void Paddle::PlaceHeldBall(StickyBall& record)
     Vec2 p2 = edge->GetEnd();
     Vec2 n = edge->GetNormal();
     Vec2 seat = p1 + (p2 - p1) * record.mAlong + n * ball->GetRadius();
+    // A paddle or a ball far out at the edge of the float range gives no
+    // seat; the ball stays where it is rather than at an infinite place
+    // that no saved game could hold.
+    if (!IsFinite(seat))
+        return;
     Vec2 previous = ball->GetPosition();
     ball->SetPosition(&seat);
     if (record.mPullNormal == StickyBall::kResting)
@@ -167,6 +177,8 @@ void Paddle::PlaceHeldBall(StickyBall& record)
     {
         place = seat + Tangent(n) * (record.mPullTangent * f1) + n * (record.mPullNormal * f2);
     }
+    if (!IsFinite(place))
+        place = seat;
     ball->SetPosition(&place);
 }
 

@@ -12,6 +12,7 @@
 #include "common/ResourceIds.h"
 #include "common/TiledDrawing.h"
 #include "graphics/Color.h"
+#include "graphics/DrawCoord.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -191,7 +192,7 @@ void Paddle::Draw(Graphics* g)
         {
             Vec2 a = ToScreen(edge->GetStart());
             Vec2 b = ToScreen(edge->GetEnd());
-            g->DrawLine(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y));
+            g->DrawLine(DrawCoord(a.x), DrawCoord(a.y), DrawCoord(b.x), DrawCoord(b.y));
         }
     }
 }
@@ -510,8 +511,8 @@ void Paddle::DrawUnderlay(Graphics* g)
     Image* ring = IMAGE_RING;
     if (!dialogOpen && ring != nullptr)
     {
-        int left = static_cast<int>(c.x) - ring->mWidth / 2;
-        int top = static_cast<int>(c.y) - ring->mHeight / 2;
+        int left = DrawCoord(c.x) - ring->mWidth / 2;
+        int top = DrawCoord(c.y) - ring->mHeight / 2;
         if (scheme == 8 || scheme == 9)
         {
             {
@@ -521,8 +522,8 @@ void Paddle::DrawUnderlay(Graphics* g)
             if (scheme == 8)
             {
                 g->SetColor(Color(0x00, 0xFF, 0xFF, 255));
-                g->FillRect(static_cast<int>(c.x + static_cast<float>(mx - 512) - 2.0f),
-                            static_cast<int>(c.y + static_cast<float>(my - 384) - 2.0f), 4, 4);
+                g->FillRect(DrawCoord(c.x + static_cast<float>(mx - 512) - 2.0f),
+                            DrawCoord(c.y + static_cast<float>(my - 384) - 2.0f), 4, 4);
             }
         }
         else if (scheme == 6 || scheme == 7)

@@ -7,6 +7,7 @@
 
 #include "Line.h"
 #include "common/PowerupBits.h"
+#include "core/OakException.h"
 #include "objects/GameObj.h"
 #include "objects/MyBall.h"
 #include "objects/WaterBall.h"
@@ -53,20 +54,31 @@ public:
         mSaved.SetWriterMemory(128);
         mSaved.SetVersion(kSnapshotVersion);
         ball->Sync(mSaved);
+        mPosition = ball->GetPosition();
         mVelocity = ball->GetVelocity();
     }
+    // Never throws: a ball whose state the reader refuses (one thrown to a
+    // non-finite place) gets back at least its place and velocity.
     ~BallStateKeeper()
     {
-        DataSync restore;
-        restore.SetReaderFromSync(mSaved);
-        restore.SetVersion(kSnapshotVersion);
-        mBall->Sync(restore);
+        try
+        {
+            DataSync restore;
+            restore.SetReaderFromSync(mSaved);
+            restore.SetVersion(kSnapshotVersion);
+            mBall->Sync(restore);
+        }
+        catch (const OakException&)
+        {
+            mBall->SetPosition(&mPosition);
+        }
         mBall->SetVelocity(mVelocity);
     }
 
 private:
     MyBall* mBall;
     DataSync mSaved;
+    Vec2 mPosition;
     Vec2 mVelocity;
 };
 

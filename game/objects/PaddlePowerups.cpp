@@ -7,6 +7,7 @@
 #include "Line.h"
 #include "common/PowerupBits.h"
 #include "common/ResourceIds.h"
+#include "graphics/DrawCoord.h"
 #include "math/Interpolation.h"
 #include "objects/GameObj.h"
 #include "objects/MyBall.h"
@@ -354,8 +355,8 @@ void Paddle::PlainBeamStep(float t, bool fading)
     const Vec2 corners[4] = {base1, base2, far2, far1};
     for (int i = 0; i < 4; ++i)
     {
-        mBeamQuad[i][0] = static_cast<int>(corners[i].x * 1.28f);
-        mBeamQuad[i][1] = static_cast<int>(corners[i].y * 1.28f);
+        mBeamQuad[i][0] = DrawCoord(corners[i].x * 1.28f);
+        mBeamQuad[i][1] = DrawCoord(corners[i].y * 1.28f);
     }
     Line side1(base1.x, base1.y, far1.x, far1.y);
     Line side2(base2.x, base2.y, far2.x, far2.y);

@@ -1,5 +1,6 @@
 #include "objects/Paddle.h"
 #include "Line.h"
+#include "graphics/DrawCoord.h"
 #include "math/Interpolation.h"
 #include "objects/GameObj.h"
 
@@ -40,8 +41,19 @@ float SpeedFor(float target, float angle)
     return std::clamp((target - angle) / kSpeedDivisor, -0.1f, 0.1f);
 }
 
+// Beyond this many turns the angle is folded by a remainder first: a level
+// or a saved state may carry any finite angle, and from about 1.7e8 on a
+// whole turn no longer changes the float, so subtracting turns one by one
+// would never end. Angles within it keep the turn-by-turn rounding that
+// saved games and replays were recorded with.
+constexpr float kFoldByRemainder = 1.0e4f;
+
 float LimitAngle(float a)
 {
+    if (!std::isfinite(a))
+        return 0.0f;
+    if (std::fabs(a) > kFoldByRemainder)
+        a = std::fmod(a, kFullTurn);
     while (a > kAngleLimit)
         a -= kFullTurn;
     while (a <= -kAngleLimit)
@@ -266,8 +278,8 @@ float Paddle::CursorPointForAngle(int& x, int& y, int scheme) const
     default:
         return a;
     }
-    x = static_cast<int>(centre.x + std::cos(b) * r);
-    y = static_cast<int>(centre.y - r * std::sin(b));
+    x = DrawCoord(centre.x + std::cos(b) * r);
+    y = DrawCoord(centre.y - r * std::sin(b));
     return a;
 }
 

@@ -5,8 +5,18 @@
 #include "objects/MyBall.h"
 #include "streams/DataSync.h"
 
+#include <cmath>
+
 namespace Lark
 {
+
+namespace
+{
+
+// How far (in edge lengths from its middle) a held ball's place may lie.
+constexpr float kAlongReach = 8.0f;
+
+}
 
 StickyBall::StickyBall() = default;
 StickyBall::~StickyBall() = default;
@@ -28,6 +38,10 @@ void StickyBall::Sync(DataSync& sync)
     sync.SyncByte(segment);
     mSegment = static_cast<int32_t>(segment);
     SyncFiniteFloat(sync, mAlong, "held ball place");
+    // Within its edge, with room for the spread of many held balls (six
+    // fill the edge, each one more reaches 0.1 further past its ends).
+    if (sync.IsReading() && std::fabs(mAlong - 0.5f) > kAlongReach)
+        ThrowOakException("Paddle: a held ball's place %g is off its edge", static_cast<double>(mAlong));
     if (hasPull)
     {
         uint32_t start = static_cast<uint32_t>(mPullStart) & 0xFFFF;

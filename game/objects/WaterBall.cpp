@@ -59,10 +59,17 @@ void SyncU16(DataSync& sync, int& value)
     value = v;
 }
 
+// Timers count updates and are taken as whole updates (cells, revival
+// turns); beyond this no level is played for long enough, and the count
+// would no longer fit an int.
+constexpr float kTimerLimit = 16777216.0f;
+
 void SyncTimerFloat(DataSync& sync, FrameTime& timer, const char* what)
 {
     float v = timer.Get();
     SyncFiniteFloat(sync, v, what);
+    if (sync.IsReading() && std::fabs(v) > kTimerLimit)
+        ThrowOakException("Orb: %s %g is out of range", what, static_cast<double>(v));
     timer.Assign(v);
 }
 

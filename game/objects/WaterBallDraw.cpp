@@ -7,6 +7,7 @@
 #include "PhysDraw.h"
 #include "common/ResourceIds.h"
 #include "graphics/Color.h"
+#include "graphics/DrawCoord.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/AnimationInfo.h"
@@ -110,7 +111,7 @@ void WaterBall::DrawCell(Graphics* g, Image* image, float x, float y, int cell)
     if (g->mIs3D && gDrawInterpolation && (GetVelocity().x != 0.0f || GetVelocity().y != 0.0f))
         g->DrawImageFSrc(image, left, top, src);
     else
-        g->DrawImageSrc(image, static_cast<int>(std::floor(left + 0.5f)), static_cast<int>(std::floor(top + 0.5f)), src);
+        g->DrawImageSrc(image, DrawCoord(std::floor(left + 0.5f)), DrawCoord(std::floor(top + 0.5f)), src);
 }
 
 void WaterBall::DrawCellWithGlow(Graphics* g, Image* image, float x, float y, int cell)
@@ -223,8 +224,8 @@ void WaterBall::DrawBasicHat(Graphics* g, float x, float y, float scale)
             g->SetColor(Color(255, 255, 255, t * 17));
         }
     }
-    int left = static_cast<int>(x - w / 2.0f);
-    int top = static_cast<int>(y - lift - h + 25.0f * kScreenScale);
+    int left = DrawCoord(x - w / 2.0f);
+    int top = DrawCoord(y - lift - h + 25.0f * kScreenScale);
     g->DrawImageRotated(hat, left, top, angle);
 }
 
@@ -321,8 +322,8 @@ void WaterBall::DrawArtHat(Graphics* g, float x, float y)
     }
     else if (!IsCollidable() && !(mMinion && mReviveTimer.Get() > 0.0f))
         return;
-    int left = static_cast<int>(x - w / 2.0f);
-    int top = static_cast<int>(y - lift - h + 25.0f);
+    int left = DrawCoord(x - w / 2.0f);
+    int top = DrawCoord(y - lift - h + 25.0f);
     g->DrawImageRotated(hat, left, top, angle, &src);
 }
 
@@ -359,8 +360,8 @@ void WaterBall::DrawOverlay(Graphics* g)
     if (!mBoss || hat == nullptr || mFacing >= Cells(hat))
         return;
     Rect src = hat->GetCellRect(mFacing);
-    g->DrawImageSrc(hat, static_cast<int>(x - static_cast<float>(src.mWidth) / 2.0f),
-                    static_cast<int>(y - 35.0f - static_cast<float>(src.mHeight) + 25.0f), src);
+    g->DrawImageSrc(hat, DrawCoord(x - static_cast<float>(src.mWidth) / 2.0f),
+                    DrawCoord(y - 35.0f - static_cast<float>(src.mHeight) + 25.0f), src);
 }
 
 }

@@ -6,6 +6,7 @@
 #include "ParticleSystem.h"
 #include "SimpleParticle.h"
 #include "app/LarkAppBase.h"
+#include "common/GameHelpers.h"
 #include "common/ResourceIds.h"
 #include "effects/BeginMissionTransition.h"
 #include "effects/LevelUpParticle.h"
@@ -91,7 +92,7 @@ int MissionLogic::GetMissionScore() const
 {
     int score = mMissionScore;
     if (!mRoundScoreAdded && mLevel)
-        score += mLevel->GetScore();
+        score = AddScores(score, mLevel->GetScore());
     return score;
 }
 
@@ -373,7 +374,7 @@ void MissionLogic::OnLevelComplete()
         return;
     if (mShotsUsed >= GetBallAllowance() && !IsLastRound())
         mExtraShotPending = true;
-    mMissionScore += mLevel->GetScore();
+    mMissionScore = AddScores(mMissionScore, mLevel->GetScore());
     mRoundScoreAdded = true;
     if (IsLastRound())
     {

@@ -4,6 +4,7 @@
 #include "play/MissionLogic.h"
 
 #include "app/LarkAppBase.h"
+#include "common/GameHelpers.h"
 #include "common/ResourceIds.h"
 #include "debug/Trace.h"
 #include "files/PathUtil.h"
@@ -286,7 +287,7 @@ bool MissionLogic::DeveloperKey(int ch)
         return true;
     case '+':
     case '-':
-        mMissionScore += ch == '+' ? kPointsKeyStep : -kPointsKeyStep;
+        mMissionScore = AddScores(mMissionScore, ch == '+' ? kPointsKeyStep : -kPointsKeyStep);
         RefreshScore();
         return true;
     case 'm':

@@ -3,9 +3,8 @@
 #include "progress/BulwarkProfile.h"
 #include "progress/ProgressServices.h"
 
-#include "common/GameHelpers.h"
-
 #include "app/LarkAppBase.h"
+#include "common/GameHelpers.h"
 #include "common/LeaderboardMgr.h"
 #include "common/LocStrings.h"
 #include "levels/LevelInfo.h"
@@ -72,8 +71,8 @@ void TrophyMgr::ComputeStats(BulwarkProfile* profile)
         int state = 2;
         if (record != nullptr && record->HasResult())
         {
-            mAdventureScore += record->mBestScore;
-            mAdventureShots += record->mBestShots;
+            mAdventureScore = AddScores(mAdventureScore, record->mBestScore);
+            mAdventureShots = AddScores(mAdventureShots, record->mBestShots);
             state = mission->GetMedalForShots(record->mBestShots);
             if (state == 0)
                 ++mRankGoldMissions[rank];
@@ -153,8 +152,8 @@ void TrophyMgr::ComputeLevelTotals(BulwarkProfile* profile)
                 mAllLevelsPlayed = false;
                 continue;
             }
-            mLevelScore += record->mBestScore;
-            mLevelShots += record->mBestShots;
+            mLevelScore = AddScores(mLevelScore, record->mBestScore);
+            mLevelShots = AddScores(mLevelShots, record->mBestShots);
             if (record->HasPerfect())
                 ++mPerfectLevels;
             const int medal = level->GetMedalForShots(record->mBestShots);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 using namespace Lark;
 
 namespace
@@ -86,4 +88,21 @@ TEST(LevelInstance, GeneratorRepeatsFromItsState)
     b->NextRandom();
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(a->NextRandom(), b->NextRandom());
+}
+
+// A saved state may carry a score at the edge of the int range: further
+// points hold it there, either way, rather than wrapping to the other end.
+TEST(LevelInstance, ScoresHoldAtTheIntRange)
+{
+    RefPtr<TestGameLogic> logic(new TestGameLogic());
+    RefPtr<LevelInstance> level(new LevelInstance(logic.Get()));
+    level->AddScore(2'000'000'000);
+    level->AddScore(2'000'000'000);
+    EXPECT_EQ(level->GetScore(), INT32_MAX);
+    level->AddScore(-5);
+    EXPECT_EQ(level->GetScore(), INT32_MAX - 5);
+    for (int i = 0; i < 3; ++i)
+        level->AddScore(-2'000'000'000);
+    EXPECT_EQ(level->GetScore(), INT32_MIN);
+    level->Clear();
 }

@@ -371,7 +371,8 @@ TEST(PaddleContacts, HeldBallStream)
 }
 
 // Damaged held-ball lists: a bullet where a game ball belongs, a count the
-// stream cannot hold, a place that is not a number: an error, no crash.
+// stream cannot hold, a place that is not a number or lies off its edge: an
+// error, no crash.
 TEST(PaddleContacts, DamagedHeldBallStreams)
 {
     PhysFactoryScope factory;
@@ -415,10 +416,26 @@ TEST(PaddleContacts, DamagedHeldBallStreams)
     negativeCount[countAt + 3] = 0xFF;
     EXPECT_THROW(readBoth(negativeCount), OakException);
 
-    Bytes nanPlace = ballFirst;
-    Bytes nan = FloatBytes(std::nanf(""));
-    std::copy(nan.begin(), nan.end(), nanPlace.end() - 4);
-    EXPECT_THROW(readBoth(nanPlace), OakException);
+    // The place along the edge: within reach of its middle (room for the
+    // spread of many held balls), never one whose seat is infinite.
+    const struct
+    {
+        float place;
+        bool read;
+    } places[] = {
+        {0.0f, true}, {1.0f, true}, {-0.4f, true}, {8.5f, true},
+        {std::nanf(""), false}, {INFINITY, false}, {9.0f, false}, {-7.6f, false}, {3.0e38f, false},
+    };
+    for (const auto& c : places)
+    {
+        Bytes placed = ballFirst;
+        Bytes place = FloatBytes(c.place);
+        std::copy(place.begin(), place.end(), placed.end() - 4);
+        if (c.read)
+            EXPECT_EQ(readBoth(placed), 1u) << c.place;
+        else
+            EXPECT_THROW(readBoth(placed), OakException) << c.place;
+    }
 
     Bytes noBall = ballFirst;
     const Bytes none{0xFE, 0xFF, 0xFF, 0xFF};

@@ -218,3 +218,25 @@ TEST(PaddleGuide, FlightPathStartsAtThePaddleBounceAndIsAtMost200Long)
     EXPECT_FLOAT_EQ(ball->GetPosition().y, 150.0f);
     EXPECT_FLOAT_EQ(ball->GetVelocity().y, 4.0f);
 }
+
+// A ball thrown to a place no stream may hold (here past the float range)
+// cannot be restored through the ball's own reader: the prediction still
+// ends, and the ball gets its place and velocity back.
+TEST(PaddleGuide, ABallAtANonFinitePlaceIsPutBackWithoutAnError)
+{
+    for (const Vec2& start : {Vec2(INFINITY, 150.0f), Vec2(380.0f, NAN)})
+    {
+        GuideBench f(kPowerupBulletTime | kPowerupBoost);
+        f.paddle->ClearHeldBalls();
+        f.bench.mLevel->RemoveAllBalls();
+        RefPtr<MyBall> ball(new MyBall());
+        ball->SetPosition(&start);
+        ball->SetVelocity(Vec2(0.5f, 4.0f));
+        f.bench.mLevel->AddObject(ball.Get());
+        f.paddle->StartSlowMotion(0.2f, 30);
+        f.paddle->GuideUpdate(true);
+        EXPECT_EQ(ball->GetPosition().x, start.x);
+        EXPECT_EQ(std::isnan(ball->GetPosition().y), std::isnan(start.y));
+        EXPECT_FLOAT_EQ(ball->GetVelocity().y, 4.0f);
+    }
+}

@@ -111,6 +111,41 @@ TEST(PaddleTurning, FarAnglesSettleWithinLimits)
     EXPECT_NEAR(paddle.GetRotation(), -313.71681f, 1e-3f);
 }
 
+// A level or saved state may carry any angle: from about 1.7e8 on a whole
+// turn no longer changes the float, yet each is folded into the limits at
+// once and lands on the same direction; what is not a number becomes 0.
+TEST(PaddleTurning, HugeAnglesFoldAtOnce)
+{
+    const struct
+    {
+        float angle;
+        float expected; // the direction, within one turn
+    } cases[] = {
+        {3.0e8f, std::fmod(3.0e8f, 2.0f * kPi)},
+        {-3.0e8f, std::fmod(-3.0e8f, 2.0f * kPi)},
+        {3.4e38f, std::fmod(3.4e38f, 2.0f * kPi)},
+        {12345.0f, std::fmod(12345.0f, 2.0f * kPi)},
+        {INFINITY, 0.0f},
+        {-INFINITY, 0.0f},
+        {NAN, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        Paddle paddle;
+        paddle.SetRadius(100, true);
+        paddle.SetRotation(c.angle);
+        const float a = paddle.GetRotation();
+        EXPECT_TRUE(std::isfinite(a)) << c.angle;
+        EXPECT_LE(std::fabs(a), 100.0f * kPi) << c.angle;
+        EXPECT_EQ(a, paddle.GetTargetAngle()) << c.angle;
+        EXPECT_NEAR(std::remainder(a - c.expected, 2.0f * kPi), 0.0f, 1e-3f) << c.angle;
+        paddle.SetAngleAndTarget(0.0f, c.angle);
+        for (int i = 0; i < 3; ++i)
+            paddle.Update();
+        EXPECT_TRUE(std::isfinite(paddle.GetRotation())) << c.angle;
+    }
+}
+
 // A replay or network state sets angle and target at once, and the shape
 // follows the angle even when no turn remains.
 TEST(PaddleTurning, AngleAndTargetTogether)

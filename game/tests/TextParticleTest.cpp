@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using namespace Lark;
@@ -148,6 +149,44 @@ TEST(TextParticle, DirectDrawingWithShadow)
     EXPECT_EQ(text.mY, 200 + 10 - 7 + 1);
     EXPECT_EQ(shadow.mColor.ToInt(), 0x7F000001u);
     EXPECT_EQ(text.mColor.ToInt(), 0x7FFFFFFFu);
+}
+
+// A saved game may put the scored object anywhere in the float range: the
+// text keeps a finite place, and its drawing is pinned far off the screen
+// instead of converting a place beyond int.
+TEST(TextParticle, FarOffPlacesStayOffScreen)
+{
+    BoundFont font(FONT_ACME_TINY);
+    const struct
+    {
+        float x, y;
+        int drawnX, drawnY; // where the text (not its shadow) is drawn
+    } cases[] = {
+        {-1.4e38f, 300.0f, -16777216, 300 + 10 - 7 + 1},
+        {3.0e38f, 3.0e38f, 16777216, 16777216 + 10 - 7 + 1},
+        {500.0f, -3.0e38f, 500 - 15 + 1, -16777216 + 10 - 7 + 1},
+        {NAN, NAN, -16777216, -16777216 + 10 - 7 + 1},
+    };
+    for (const auto& c : cases)
+    {
+        TextParticle p;
+        p.mDrawAsImage = false;
+        p.mFontId = FONT_ACME_TINY_ID;
+        p.mText = "+20";
+        p.mX = c.x;
+        p.mY = c.y;
+        p.ClampToScreen(0.0f, 0.0f, 1024.0f, 768.0f);
+        if (!std::isnan(c.x))
+            EXPECT_TRUE(std::isfinite(p.mX) && std::isfinite(p.mY)) << c.x << ", " << c.y;
+        p.mX = c.x;
+        p.mY = c.y;
+        p.mAge = 20;
+        font.mFont.mCalls.clear();
+        DrawCalls(p);
+        ASSERT_EQ(font.mFont.mCalls.size(), 1u) << c.x << ", " << c.y;
+        EXPECT_EQ(font.mFont.mCalls[0].mX, c.drawnX) << c.x << ", " << c.y;
+        EXPECT_EQ(font.mFont.mCalls[0].mY, c.drawnY) << c.x << ", " << c.y;
+    }
 }
 
 TEST(IntroText, WaitsUnderTheHintDialogWithItsLifeAhead)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -387,7 +388,22 @@ TEST(WaterBall, DamagedStreamsAreRefused)
     Bytes nan = FloatBytes(std::numeric_limits<float>::quiet_NaN());
     std::copy(nan.begin(), nan.end(), nanScale.begin() + static_cast<long>(scaleAt));
 
-    for (const Bytes* damaged : {&longId, &nanScale})
+    // A boss's revival clock counts updates: one far beyond any game's
+    // length (it would be taken as an int) is refused.
+    WaterBall boss;
+    boss.SetBoss(true);
+    SetText(&boss, "Orb_BossRespawnRate", "300");
+    for (int i = 0; i < 7; ++i)
+        boss.Update();
+    Bytes farClock = WriteOrb(boss);
+    const Bytes seven = FloatBytes(7.0f);
+    auto clockAt = std::search(farClock.begin(), farClock.end(), seven.begin(), seven.end());
+    ASSERT_NE(clockAt, farClock.end());
+    ASSERT_EQ(std::search(clockAt + 1, farClock.end(), seven.begin(), seven.end()), farClock.end());
+    const Bytes far = FloatBytes(-2.3e38f);
+    std::copy(far.begin(), far.end(), clockAt);
+
+    for (const Bytes* damaged : {&longId, &nanScale, &farClock})
     {
         WaterBall target;
         EXPECT_THROW(ReadAt(113, *damaged, [&](DataSync& s) { target.Sync(s); }), OakException);
