@@ -208,7 +208,9 @@ private:
     void LoadMissionBackground();
     // "levels/backgrounds/" + name, when it exists and parses.
     bool LoadBackgroundFile(const std::string& name);
-    void PickChallengeMission(bool force);
+    // False when no round could be made and none was in hand: the board
+    // then shows the error in place of this game, which must stop there.
+    bool PickChallengeMission(bool force);
     void RecordRunProgress(int rounds);
     bool IsLastRound() const;
     void ShowLoadErrorOnBoard(const LarkString& message);

@@ -12,6 +12,7 @@
 #include "profiles/PlayerFiles.h"
 #include "net/NetMgr.h"
 #include "effects/TransitionScreen.h"
+#include "play/Board.h"
 
 #include "imagecodecs/ImageLoader.h"
 #include "sound/MusicInterface.h"
@@ -581,6 +582,34 @@ TEST_F(MyAppShell, ABrokenLevelListOffersRetryAndReadsItAgain)
     EXPECT_GT(app.mLevelParser->GetMissionCount(), 0);
     app.LoadLevels();
     EXPECT_EQ(titles.size(), 1u) << "read once";
+}
+
+TEST_F(MyAppShell, AChallengeRoundWithoutLevelsShowsTheLevelErrorInsteadOfEndingTheGame)
+{
+    // The board's dialogs as asked for (the game's skin needs its pictures).
+    struct DialogApp : ShellApp
+    {
+        Dialog* DoDialog(int id, bool, const LarkString&, const LarkString& header, const LarkString&,
+                         int) override
+        {
+            mAsked.emplace_back(id, header.ToStdString());
+            return nullptr;
+        }
+        std::vector<std::pair<int, std::string>> mAsked;
+    };
+    ResourceTest::TempFolder folder;
+    WorkingFolder working(folder.Path());
+    DialogApp app;
+    // A list read without a level in it (the start-up check refuses such a
+    // list; a developer's reload or a player before the first mission can
+    // still meet a round that cannot be drawn).
+    app.mLevelsLoaded = true;
+    LevelParser::ClearRandomPools();
+    app.mNoTransitionOnce = true;
+    EXPECT_NO_THROW(app.StartBoard(true));
+    ASSERT_NE(app.mBoard, nullptr);
+    using Asked = std::vector<std::pair<int, std::string>>;
+    EXPECT_EQ(app.mAsked, (Asked{{Board::kLoadErrorDialog, "no levels available"}}));
 }
 
 TEST(MyAppBatch, TheLevelPassTakesBinFilesNotMarkedAside)
