@@ -560,28 +560,45 @@ TEST_F(MyAppShell, AFailingGroupOnTheLoadingThreadIsHandedToTheMainThreadWithSta
 
 TEST_F(MyAppShell, ABrokenLevelListOffersRetryAndReadsItAgain)
 {
-    ResourceTest::TempFolder folder;
-    WorkingFolder working(folder.Path());
-    std::filesystem::create_directories(folder.Path("levels"));
-    const std::string list = folder.Path("levels/levels.xml");
-    std::ofstream(list) << "<Levels><Mission";
-    ShellApp app;
-    std::vector<std::string> titles;
-    app.Desktop().mOnBox = [&](const LarkString& text, const LarkString& title)
+    struct Case
     {
-        titles.push_back(title.ToStdString());
-        EXPECT_FALSE(text.IsEmpty());
-        // The player mends the file and asks for another try.
-        std::filesystem::copy_file(std::string(GLIMMER_DATA_SET_DIR) + "/levels/levels.xml", list,
-                                   std::filesystem::copy_options::overwrite_existing);
-        return 4;
+        const char* name;
+        const char* list;
+        const char* error;
     };
-    app.LoadLevels();
-    EXPECT_TRUE(app.mLevelsLoaded);
-    EXPECT_EQ(titles, std::vector<std::string>{"Levels.xml error"});
-    EXPECT_GT(app.mLevelParser->GetMissionCount(), 0);
-    app.LoadLevels();
-    EXPECT_EQ(titles.size(), 1u) << "read once";
+    // A list that parses but holds nothing to play is refused as well.
+    const Case cases[] = {{"malformed", "<Levels><Mission", "Unexpected element: Levels"},
+                          {"empty", "", "No adventure missions. (levels/levels.xml)"},
+                          {"no boss levels",
+                           "<Par path=\"a\" par=\"1\"/><Par path=\"b\" par=\"1\"/><Par path=\"c\" par=\"1\"/>"
+                           "<Adventure><Mission id=\"m\"><Level path=\"a\"/><Level path=\"b\"/>"
+                           "<Level path=\"c\"/></Mission></Adventure>",
+                           "The boss challenge needs three boss levels. (levels/levels.xml)"}};
+    for (const Case& c : cases)
+    {
+        ResourceTest::TempFolder folder;
+        WorkingFolder working(folder.Path());
+        std::filesystem::create_directories(folder.Path("levels"));
+        const std::string list = folder.Path("levels/levels.xml");
+        std::ofstream(list) << c.list;
+        ShellApp app;
+        std::vector<std::string> titles;
+        app.Desktop().mOnBox = [&](const LarkString& text, const LarkString& title)
+        {
+            titles.push_back(title.ToStdString());
+            EXPECT_EQ(text.ToStdString().find(c.error), 0u) << c.name << ": " << text.ToStdString();
+            // The player mends the file and asks for another try.
+            std::filesystem::copy_file(std::string(GLIMMER_DATA_SET_DIR) + "/levels/levels.xml", list,
+                                       std::filesystem::copy_options::overwrite_existing);
+            return 4;
+        };
+        app.LoadLevels();
+        EXPECT_TRUE(app.mLevelsLoaded) << c.name;
+        EXPECT_EQ(titles, std::vector<std::string>{"Levels.xml error"}) << c.name;
+        EXPECT_GT(app.mLevelParser->GetMissionCount(), 0) << c.name;
+        app.LoadLevels();
+        EXPECT_EQ(titles.size(), 1u) << c.name << ": read once";
+    }
 }
 
 TEST_F(MyAppShell, AChallengeRoundWithoutLevelsShowsTheLevelErrorInsteadOfEndingTheGame)
