@@ -18,8 +18,10 @@ thread (a few seconds each even under the sanitizers); ./test.sh runs
 those. Naming cases runs just those. Run it on the release build for the
 whole table.
 """
+import ctypes
 import os
 import random
+import re
 import shutil
 import signal
 import subprocess
@@ -91,10 +93,92 @@ def cut_loading_picture(data):
         cut(path, 0.3)
 
 
+def developer_keys(data):
+    """Turns the developer keys on in the copy of the data set."""
+    path = os.path.join(data, "properties", "params.xml")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    for name in ("Cheat", "DebugOn"):
+        text = text.replace('<Boolean id="%s">false' % name, '<Boolean id="%s">true' % name)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def level_file_damaged(data, home):
+    damaged = first_level(data)
+    # The developer's pass reads every level file of the folder: the others
+    # go, so that it reads just this one (start-up reads none of them).
+    folder = os.path.dirname(damaged)
+    for name in os.listdir(folder):
+        if name.endswith(".bin"):
+            os.remove(os.path.join(folder, name))
+    random_bytes(damaged, 2, 4096)
+    developer_keys(data)
+
+
+def saved_game_damaged(data, home):
+    # The developer's demo list names the saved game; the menu's "d" key
+    # loads it into a board that watches replays.
+    os.makedirs(user(home, "replays"))
+    random_bytes(user(home, "replays", "damaged.replay"), 5, 716)
+    with open(user(home, "replays", "DemoReplays.xml"), "w") as f:
+        f.write('<Replay path="damaged" time="0"/>\n')
+    developer_keys(data)
+
+
+class Keyboard:
+    """Real key presses through the X server's test extension, into the
+    game's window."""
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            raise AssertionError("no X display")
+
+    def point_at_window(self, env):
+        """The pointer over the window's middle: without a window manager
+        the keys go to the window under it."""
+        listing = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True, text=True).stdout
+        for line in listing.splitlines():
+            found = re.search(r'"Glimmer Fall.*?(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+)', line)
+            if found:
+                w, h, x, y = (int(v) for v in found.groups())
+                self.xtst.XTestFakeMotionEvent(self.display, -1, x + w // 2, y + h // 2, 0)
+                self.x11.XFlush(self.display)
+                return
+        raise AssertionError("no game window")
+
+    def type(self, keys):
+        """keys: key names held together, as X names them ("shift_L", "1")."""
+        codes = [self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(k.encode())) for k in keys]
+        for code in codes:
+            self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        for code in reversed(codes):
+            self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        self.x11.XFlush(self.display)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+
 # ---- cases ---------------------------------------------------------------
 # name, damage(data folder, user folder), what the start must do ("fails":
 # status 1 with the message; "recovers": the menu, then status 0; "either"),
-# the message, quick (ends at start-up).
+# the message, quick (ends at start-up), the keys pressed in the menu (the
+# quit then waits for the message).
 
 def user(home, *parts):
     return os.path.join(home, COMPANY, PRODUCT, *parts)
@@ -102,33 +186,33 @@ def user(home, *parts):
 
 CASES = [
     ("levels.xml empty", lambda d, h: empty(os.path.join(d, "levels", "levels.xml")),
-     "fails", "Levels.xml error: No adventure missions.", False),
+     "fails", "Levels.xml error: No adventure missions.", False, None),
     ("levels.xml cut", lambda d, h: cut(os.path.join(d, "levels", "levels.xml")),
-     "fails", "Levels.xml error", False),
+     "fails", "Levels.xml error", False, None),
     ("levels.xml bit-flipped", lambda d, h: flip_bits(os.path.join(d, "levels", "levels.xml"), 1),
-     "either", "Levels.xml error", False),
-    ("level file of random bytes", lambda d, h: random_bytes(first_level(d), 2, 4096),
-     "recovers", "", False),
+     "either", "Levels.xml error", False, None),
+    # Read by the developer's pass over every level file ("!" in the menu).
+    ("level file of random bytes", level_file_damaged,
+     "recovers", "Load error shown:", False, ["Shift_L", "1"]),
     ("manifest cut", lambda d, h: cut(os.path.join(d, "properties", "resources.xml")),
-     "fails", "resources.xml", True),
+     "fails", "resources.xml", True, None),
     ("manifest bit-flipped", lambda d, h: flip_bits(os.path.join(d, "properties", "resources.xml"), 3),
-     "either", "", True),
+     "either", "", True, None),
     ("player file cut", lambda d, h: cut(user(h, "users", "user%d.dat" % players.ANN)),
-     "recovers", "user%d.dat is damaged" % players.ANN, False),
+     "recovers", "user%d.dat is damaged" % players.ANN, False, None),
     # A changed byte under a keyed trailer that no longer matches is read as
     # a player whose file is not vouched for: no message, nothing lost.
     ("player file bit-flipped", lambda d, h: flip_bits(user(h, "users", "user%d.dat" % players.ANN), 4, 1),
-     "recovers", "", False),
+     "recovers", "", False, None),
     ("player list cut", lambda d, h: cut(user(h, "users", "users.dat")),
-     "recovers", "users.dat is damaged", False),
+     "recovers", "users.dat is damaged", False, None),
     ("settings file cut", lambda d, h: cut(user(h, "registry.bin")),
-     "recovers", "registry.bin is damaged", False),
-    ("saved game of random bytes",
-     lambda d, h: (os.makedirs(user(h, "replays"), exist_ok=True),
-                   random_bytes(user(h, "replays", "damaged.replay"), 5, 716)),
-     "recovers", "", False),
+     "recovers", "registry.bin is damaged", False, None),
+    # Loaded by the developer's demo list ("d" in the menu).
+    ("saved game of random bytes", saved_game_damaged,
+     "recovers", "Saved game", False, ["d"]),
     ("loading picture cut", lambda d, h: cut_loading_picture(d),
-     "fails", "", True),
+     "fails", "", True, None),
 ]
 
 
@@ -176,20 +260,33 @@ def menu_shown(home):
     return MENU_MARK in trace(home)
 
 
-def run(program, data, home, env):
+def run(program, data, home, env, keys, message):
     """Starts the program; answers (status or None, what it printed and
-    traced, menu seen)."""
+    traced, menu seen). With keys, they are pressed once the menu is up and
+    the quit waits for the message."""
     log = os.path.join(home, "stderr.txt")
+
+    def said():
+        with open(log, "rb") as f:
+            return (f.read() + trace(home)).decode("utf-8", "replace")
+
     with open(log, "wb") as err:
         game = subprocess.Popen([program, "-changedir=" + data], cwd=home, env=env,
                                 stdout=subprocess.DEVNULL, stderr=err)
-        # The program's own end or the menu's appearance is the event to
-        # wait for; the limit only stops a run that hangs.
+        # The program's own end, the menu's appearance and the message are
+        # the events to wait for; the limit only stops a run that hangs.
         deadline = time.monotonic() + LIMIT_S
-        seen = False
+        seen = pressed = False
         while time.monotonic() < deadline and game.poll() is None:
-            if menu_shown(home):
-                seen = True
+            if not seen:
+                seen = menu_shown(home)
+            if seen and keys and not pressed:
+                keyboard = Keyboard()
+                keyboard.point_at_window(env)
+                keyboard.type(keys)
+                keyboard.close()
+                pressed = True
+            if seen and (not keys or message in said()):
                 # SDL turns the signal into its quit event: the program
                 # quits as the player would.
                 game.send_signal(signal.SIGTERM)
@@ -201,9 +298,7 @@ def run(program, data, home, env):
             game.kill()
             game.wait()
             status = None
-    with open(log, "rb") as f:
-        printed = f.read()
-    return status, (printed + trace(home)).decode("utf-8", "replace"), seen
+    return status, said(), seen
 
 
 def check(name, expect, message, status, printed, seen, before, after):
@@ -248,7 +343,7 @@ def main():
     if not cases:
         sys.exit("no such case: %s" % ", ".join(wanted))
     failures = []
-    for name, damage, expect, message, _ in cases:
+    for name, damage, expect, message, _, keys in cases:
         root = tempfile.mkdtemp(prefix="glimmer-damaged-")
         try:
             data = os.path.join(root, "data")
@@ -260,9 +355,10 @@ def main():
             env = dict(os.environ, XDG_DATA_HOME=home, HOME=home, GLIMMER_FILE_KEY=players.KEY.hex(),
                        SDL_AUDIODRIVER="dummy", GLIMMER_HEADLESS="1", LIBGL_ALWAYS_SOFTWARE="1")
             started = time.monotonic()
-            status, printed, seen = run(program, data, home, env)
+            status, printed, seen = run(program, data, home, env, keys, message)
             failed = check(name, expect, message, status, printed, seen, before, player_files(home))
-            said = [line for line in printed.splitlines() if line.startswith("Glimmerfall message")]
+            said = [line for line in printed.splitlines()
+                    if line.startswith("Glimmerfall message") or (message and message in line)]
             print("%-28s %s in %.1f s%s" % (name, "FAILED" if failed else
                                             ("recovered" if seen else "ended with its message"),
                                             time.monotonic() - started,

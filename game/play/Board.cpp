@@ -18,6 +18,7 @@
 #include "scenery/BackgroundMgr.h"
 #include "play/ReplayEvent.h"
 
+#include "debug/Trace.h"
 #include "files/SystemUtil.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
@@ -797,6 +798,7 @@ void Board::StartGame(GameLogic* logic)
 
 void Board::ShowLoadError(const LarkString& message)
 {
+    TraceLine(("Load error shown: " + message.ToUTF8()).c_str());
     LarkAppBase* app = GetAppBase();
     if (app != nullptr)
         while (!app->mDialogList.empty())
