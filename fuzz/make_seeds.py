@@ -607,7 +607,8 @@ def gameprofile_seeds():
 
 def levellist_seeds():
     pars = b"".join(b'<Par path="a%d" par="%d"/>\n' % (i, i + 2) for i in range(6))
-    pars += b'<Par path="boss1" par="7"/>\n'
+    pars += b"".join(b'<Par path="boss%d" par="%d"/>\n' % (i, i + 6) for i in range(1, 4))
+    bosses = b'<Level path="boss1"/><Level path="boss2"/><Level path="boss3"/>'
     return {
         "adventure.xml": pars +
                          b'<MiscVals DefBackgroundPath="bg" NumDefBackgrounds="3"/>\n'
@@ -616,13 +617,16 @@ def levellist_seeds():
                          b'<Adventure>\n'
                          b'<Mission id="m1"><Level path="a0"/><Level path="a1"/><Level path="a2"/></Mission>\n'
                          b'<BossBalance jump="1" SilverParMult="1.2"/>\n'
-                         b'<Mission id="boss1" ace="3"><Level path="boss1"/></Mission>\n'
+                         b'<Mission id="boss1" ace="3">' + bosses + b'</Mission>\n'
                          b'</Adventure>\n'
                          b'<Mission id="side"><Level path="a3"/></Mission>\n',
         "challenge.xml": pars +
                          b'<Challenge gold="0.4" silver="0.6" balls="0.5,0.8:10" LevelScoreMult="50"/>\n'
                          b'<PowerupOrder>1 Guide, 1 StickyPaddle, 3 MultiBall, 4 ChooseTwo</PowerupOrder>\n'
-                         b'<Adventure><Mission id="m"><Level path="a4"/><Level path="a5"/></Mission></Adventure>\n',
+                         b'<Adventure><Mission id="m"><Level path="a3"/><Level path="a4"/><Level path="a5"/></Mission>'
+                         b'<Mission id="b">' + bosses + b'</Mission></Adventure>\n',
+        # Parses, but holds nothing to play: refused as the game refuses it.
+        "empty.xml": b"",
     }
 
 

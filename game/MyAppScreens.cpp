@@ -34,6 +34,7 @@
 #include "screens/FameScreen.h"
 #include "shell/LoadingScreen.h"
 #include "dialogs/AudioConfigDialog.h"
+#include "core/OakException.h"
 #include "debug/Trace.h"
 #include "files/FileUtil.h"
 #include "dialogs/HelpDialog.h"
@@ -565,8 +566,19 @@ void MyApp::StartChallengeNow()
 {
     // The challenge of the run's current number, made by the level list.
     Board* board = static_cast<Board*>(MakeBoard());
-    RefPtr<MissionInfo> challenge =
-        mLevelParser != nullptr ? mLevelParser->MakeChallengeMission(mChallengeNumber, false) : nullptr;
+    RefPtr<MissionInfo> challenge;
+    try
+    {
+        if (mLevelParser != nullptr)
+            challenge = mLevelParser->MakeChallengeMission(mChallengeNumber, false);
+    }
+    catch (const OakException& e)
+    {
+        // The level list holds no levels for this round (for the player's
+        // progress): the board says so and its OK leads back to the menu.
+        board->ShowLoadError(e.mMessage);
+        return;
+    }
     StartMissionGame(board, challenge.Get(), GameLogic::kModeChallenge);
 }
 

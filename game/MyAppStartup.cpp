@@ -25,6 +25,7 @@
 #include "profiles/PlayerFiles.h"
 #include "shell/StoryParser.h"
 
+#include "debug/Trace.h"
 #include "graphics/ImageUtil.h"
 #include "resources/ResourceManager.h"
 #include "sound/MusicInterface.h"
@@ -231,20 +232,29 @@ void MyApp::OnLoadingDone()
     ShowMainMenu();
     if (mMainMenu != nullptr)
         static_cast<MainMenu*>(mMainMenu)->StartSlideIn();
+    // The start-up is over: a developer (and a script that starts the game
+    // on damaged data) reads in the trace that it went well.
+    TraceLine("Loading done: main menu shown");
 }
 
 void MyApp::LoadLevels()
 {
     if (mLevelsLoaded)
         return;
+    const char* const path = "levels/levels.xml";
     for (;;)
     {
-        if (mLevelParser->Parse("levels/levels.xml", false))
+        LarkString error;
+        if (!mLevelParser->Parse(path, false))
+            error = mLevelParser->GetErrorText();
+        else if (const std::string unplayable = mLevelParser->FindUnplayableMode(); !unplayable.empty())
+            error = LarkString(FormatString("%s (%s)", unplayable.c_str(), path));
+        else
         {
             mLevelsLoaded = true;
             return;
         }
-        if (MsgBox(mLevelParser->GetErrorText(), "Levels.xml error", kParseErrorBoxButtons) == kParseErrorBoxCancel)
+        if (MsgBox(error, "Levels.xml error", kParseErrorBoxButtons) == kParseErrorBoxCancel)
             DoExit(1);
     }
 }

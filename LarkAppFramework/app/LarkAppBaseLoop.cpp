@@ -13,12 +13,17 @@
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
+#include "resources/ResourceManagerException.h"
+
+#include "core/OakException.h"
+#include "debug/Trace.h"
 #include "threads/MutexLock.h"
 #include "files/SystemUtil.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <exception>
 
 namespace Lark
 {
@@ -39,10 +44,71 @@ public:
     UpdateDepthScope(const UpdateDepthScope&) = delete;
     UpdateDepthScope& operator=(const UpdateDepthScope&) = delete;
 };
+
+// Loop steps in a row that threw bad-data errors; a step that runs an
+// update clears it. One application runs its loop at a time.
+int32_t gFailedSteps = 0;
+// After this many, the same bad data met again and again would ask the
+// player for ever: the run ends instead.
+constexpr int32_t kMaxFailedSteps = 3;
+
+// One step of the loop: the events, or one frame. True when it ran an
+// update.
+bool RunLoopStep(LarkAppBase& app, bool* updated)
+{
+    // What other threads need of the main thread (a retry box for the
+    // loading thread) runs between steps, where nothing is half done.
+    app.GetMainThreadJobs().RunPending();
+    if (app.mLoopState == 3)
+        app.mLoopState = 0;
+    ++app.mUpdateDepth;
+    if (app.mLoopState == 1 || app.mLoopState == 2)
+    {
+        int32_t before = app.mUpdateCount;
+        app.ProcessFrame();
+        const bool ran = app.mUpdateCount != before;
+        if (updated != nullptr && ran)
+            *updated = true;
+        --app.mUpdateDepth;
+        return ran;
+    }
+    app.mPlatform->PumpEvents();
+    app.ProcessDemoInput();
+    if (!app.ProcessEventQueue(true))
+        app.mLoopState = 1;
+    --app.mUpdateDepth;
+    return false;
+}
+
+// An error that a loop step let out: bad data (not fatal) is shown and the
+// game goes on, unless kMaxFailedSteps steps in a row failed; a fatal one
+// is shown and the run ends with status 1 through Shutdown.
+void ReportStepError(LarkAppBase& app, const LarkString& text, bool fatal)
+{
+    TraceLine(("Error in the main loop: " + text.ToUTF8()).c_str());
+    if (!fatal && ++gFailedSteps < kMaxFailedSteps)
+    {
+        app.MsgBox(text, "Error", Platform::MSGBOX_OK);
+        return;
+    }
+    gFailedSteps = 0;
+    app.SetExitStatus(1);
+    app.PopupError(text, false);
+    try
+    {
+        app.Shutdown();
+    }
+    catch (...)
+    {
+        // The shutdown itself failed: nothing is left to save safely.
+        app.DoExit(1);
+    }
+}
 }
 
 void LarkAppBase::MainLoop()
 {
+    gFailedSteps = 0;
     while (!mShuttingDown)
     {
         if (mExitLoopStep)
@@ -68,26 +134,40 @@ bool LarkAppBase::UpdateAppStep(bool* updated)
         *updated = false;
     if (mExitLoopStep)
         return false;
-    // What other threads need of the main thread (a retry box for the
-    // loading thread) runs between steps, where nothing is half done.
-    mMainThreadJobs->RunPending();
-    if (mLoopState == 3)
-        mLoopState = 0;
-    ++mUpdateDepth;
-    if (mLoopState == 1 || mLoopState == 2)
+    // No exception may end the loop: bad data that no loader caught is
+    // reported and the game goes on; any other error ends the run cleanly,
+    // with status 1, through the normal shutdown that saves the player's data.
+    const int32_t depth = mUpdateDepth;
+    LarkString error;
+    bool fatal = true;
+    try
     {
-        int32_t before = mUpdateCount;
-        ProcessFrame();
-        if (updated != nullptr && mUpdateCount != before)
-            *updated = true;
-        --mUpdateDepth;
+        if (RunLoopStep(*this, updated))
+            gFailedSteps = 0;
         return true;
     }
-    mPlatform->PumpEvents();
-    ProcessDemoInput();
-    if (!ProcessEventQueue(true))
-        mLoopState = 1;
-    --mUpdateDepth;
+    catch (const OakException& e)
+    {
+        error = e.mMessage;
+        fatal = false;
+    }
+    catch (const ResourceManagerException& e)
+    {
+        error = e.mMessage;
+    }
+    catch (const std::exception& e)
+    {
+        error = LarkString(e.what());
+    }
+    catch (...)
+    {
+        error = LarkString("unknown error");
+    }
+    // The step was cut short: its nesting is undone and its frame ends, so
+    // that the next step pumps events again.
+    mUpdateDepth = depth;
+    mLoopState = 3;
+    ReportStepError(*this, error, fatal);
     return true;
 }
 

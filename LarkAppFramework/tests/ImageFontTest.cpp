@@ -540,6 +540,15 @@ TEST_F(ImageFontTest, GlyphsOutsideTheImageReadNothingOutsideIt)
     font->SetScale(2.0f);
     g.DrawString("AB", 2, 20);
     EXPECT_EQ(g.GetColor(), Color::White);
+    // No pre-scaled image is made from rectangles outside the layer image
+    // (however large they are): the layer draws through the matrix.
+    for (const ActiveFontLayer& active : font->mActiveLayers)
+    {
+        if (active.mBaseFontLayer == main)
+        {
+            EXPECT_TRUE(active.mScaledCharImageRects.empty());
+        }
+    }
 }
 
 TEST_F(ImageFontTest, GeneratedFontMeasuresAsItsDescriptorSays)

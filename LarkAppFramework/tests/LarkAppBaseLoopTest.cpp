@@ -1,5 +1,7 @@
 #include "app/LarkAppBase.h"
 
+#include "core/OakException.h"
+#include "resources/ResourceManagerException.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/TraceApp.h"
 #include "widgets/Widget.h"
@@ -8,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <future>
+#include <new>
+#include <stdexcept>
 
 using namespace Lark;
 
@@ -339,4 +344,71 @@ TEST(LarkAppBaseLoop, PlaybackCatchUpRunsUnpacedAndMutes)
     EXPECT_EQ(app.mUpdateCount, 3010);
     EXPECT_EQ(app.mMutes, 1);
     EXPECT_FALSE(app.IsMuted());
+}
+
+TEST(LarkAppBaseLoop, AnErrorOutOfAScreensUpdateIsReportedAndBadDataLetsTheGameGoOn)
+{
+    // A screen whose update throws from its tenth update on, once or in
+    // every update after.
+    struct ThrowingScreen : Widget
+    {
+        std::function<void()> mThrow;
+        bool mEveryUpdate = false;
+        int mUpdates = 0;
+        void Update() override
+        {
+            ++mUpdates;
+            if (mUpdates == 10 || (mEveryUpdate && mUpdates > 10))
+                mThrow();
+        }
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> error;
+        bool everyUpdate;
+        std::vector<std::string> titles;
+        const char* text;
+        int status;
+        bool runsOn;
+    };
+    const Case cases[] = {
+        {"bad data once", [] { ThrowOakException("level broke"); }, false, {"Error"}, "level broke", 0, true},
+        // The same bad data in every update: two boxes, then the run ends.
+        {"bad data again and again", [] { ThrowOakException("level broke"); }, true,
+         {"Error", "Error", "FATAL ERROR"}, "level broke", 1, false},
+        {"missing resource", [] { throw ResourceManagerException("level broke"); }, false, {"FATAL ERROR"}, "level broke", 1,
+         false},
+        {"a program error", [] { throw std::logic_error("level broke"); }, false, {"FATAL ERROR"}, "level broke", 1,
+         false},
+        {"out of memory", [] { throw std::bad_alloc(); }, false, {"FATAL ERROR"}, "std::bad_alloc", 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        LoopApp app;
+        ThrowingScreen screen;
+        screen.mThrow = c.error;
+        screen.mEveryUpdate = c.everyUpdate;
+        app.mWidgetManager->AddWidget(&screen);
+        app.Init();
+        app.StartLoader();
+        app.RunFor(1000);
+        app.mWidgetManager->RemoveWidget(&screen);
+
+        std::vector<std::string> titles;
+        for (const TestPlatform::ShownBox& box : app.GetTestPlatform().mBoxes)
+        {
+            titles.push_back(box.mTitle.ToStdString());
+            EXPECT_EQ(box.mText.ToStdString(), c.text) << c.name;
+        }
+        EXPECT_EQ(titles, c.titles) << c.name;
+        EXPECT_EQ(app.GetExitStatus(), c.status) << c.name;
+        if (c.runsOn)
+            EXPECT_GE(screen.mUpdates, 95) << c.name << ": the game went on";
+        else
+            EXPECT_LE(screen.mUpdates, 12) << c.name << ": the run ended";
+        // Ended or not, the run went through the shutdown that saves.
+        const std::vector<std::string> calls = app.mTrace->EntriesWithoutLoop();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "PreShutdownSave"), 1) << c.name;
+    }
 }

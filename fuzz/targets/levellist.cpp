@@ -1,9 +1,9 @@
-// The level list: the file read, then the queries the game makes of it
-// (missions, level numbers, random levels, challenge rounds and scores,
-// power-up order).
+// The level list: the file read and checked as the game loads it, then the
+// queries the game makes of an accepted list (missions, level numbers,
+// random levels, challenge rounds and scores, power-up order). Nothing is
+// caught here that the game lets through.
 #include "FuzzInput.h"
 
-#include "core/OakException.h"
 #include "levels/LevelInfo.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
@@ -19,7 +19,8 @@ namespace
 void ReadAndQuery()
 {
     LevelParser parser;
-    if (!parser.Parse("levels/levels.xml", false))
+    // What the game refuses at load goes no further, as in the game.
+    if (!parser.Parse("levels/levels.xml", false) || !parser.FindUnplayableMode().empty())
         return;
     for (int i = 0; i < parser.GetMissionCount(); ++i)
     {
@@ -32,16 +33,12 @@ void ReadAndQuery()
     parser.GetPowerupOrder(order);
     parser.CountPowerupsUnlocked(3, nullptr, nullptr);
     LevelParser::ClearRandomPools();
+    // A list the game accepts makes every challenge round: with every
+    // mission reached, nothing here may throw.
     for (int n : {1, 20, 21})
     {
-        try
-        {
-            RefPtr<MissionInfo> challenge = parser.MakeChallengeMission(n, false);
-            parser.GetChallengeScore(*challenge, 5, n);
-        }
-        catch (const OakException&)
-        {
-        }
+        RefPtr<MissionInfo> challenge = parser.MakeChallengeMission(n, false);
+        parser.GetChallengeScore(*challenge, 5, n);
     }
 }
 

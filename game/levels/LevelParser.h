@@ -90,6 +90,13 @@ public:
     void GetPowerupOrder(std::vector<PowerupBits>& out) const;
     bool HasPowerupUnlocked(int progress) const;
 
+    // What keeps a game mode from being played with the list just read, as
+    // an error text; empty when every mode has its levels. A list can parse
+    // and hold nothing to play (an empty file parses): the adventure needs
+    // a level in every mission, the challenges three adventure levels that
+    // are not boss levels and three boss levels.
+    std::string FindUnplayableMode() const;
+
     // A challenge round of three random levels (boss levels for a boss
     // challenge); throws "no levels available" when no level qualifies.
     RefPtr<MissionInfo> MakeChallengeMission(int n, bool boss);

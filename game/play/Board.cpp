@@ -19,6 +19,7 @@
 #include "scenery/BackgroundMgr.h"
 #include "play/ReplayEvent.h"
 
+#include "debug/Trace.h"
 #include "files/SystemUtil.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
@@ -800,6 +801,7 @@ void Board::StartGame(GameLogic* logic)
 
 void Board::ShowLoadError(const LarkString& message)
 {
+    TraceLine(("Load error shown: " + message.ToUTF8()).c_str());
     LarkAppBase* app = GetAppBase();
     if (app != nullptr)
         while (!app->mDialogList.empty())

@@ -8,6 +8,8 @@
 #include "app/LarkAppBase.h"
 #include "common/GameHelpers.h"
 #include "common/ResourceIds.h"
+#include "core/OakException.h"
+#include "debug/Trace.h"
 #include "effects/BeginMissionTransition.h"
 #include "effects/LevelUpParticle.h"
 #include "effects/ParticleMgr.h"
@@ -623,7 +625,9 @@ void MissionLogic::Restart(bool full)
         profile->SetCurrentLevel(mProfileLevel);
     if (mMode == kModeChallenge && full)
     {
-        PickChallengeMission(false);
+        // Without a round the board has replaced this game: nothing more.
+        if (!PickChallengeMission(false))
+            return;
         BeginPlay();
         FinishTransitions();
     }
@@ -680,14 +684,29 @@ void MissionLogic::RestartMission()
         PickChallengeMission(false);
 }
 
-void MissionLogic::PickChallengeMission(bool force)
+bool MissionLogic::PickChallengeMission(bool force)
 {
     if (mMission && !force)
-        return;
+        return true;
     LevelParser* levels = sHooks.mLevels ? sHooks.mLevels() : nullptr;
     const int number = sHooks.mChallengeNumber ? sHooks.mChallengeNumber() : 1;
-    if (levels != nullptr)
+    if (levels == nullptr)
+        return true;
+    try
+    {
         mMission = levels->MakeChallengeMission(number, false);
+    }
+    catch (const OakException& e)
+    {
+        // No levels for a new round: a round in hand is kept; without one
+        // the board shows the error in place of this game.
+        TraceLine(("Challenge round not made: " + e.mMessage.ToUTF8()).c_str());
+        if (mMission)
+            return true;
+        ShowLoadErrorOnBoard(e.mMessage);
+        return false;
+    }
+    return true;
 }
 
 // ---- Other slots

@@ -211,7 +211,9 @@ private:
     void LoadMissionBackground();
     // "levels/backgrounds/" + name, when it exists and parses.
     bool LoadBackgroundFile(const std::string& name);
-    void PickChallengeMission(bool force);
+    // False when no round could be made and none was in hand: the board
+    // then shows the error in place of this game, which must stop there.
+    bool PickChallengeMission(bool force);
     void RecordRunProgress(int rounds);
     // The results of a level that has ended, into the profile.
     void RecordLevelEnd();

@@ -264,7 +264,8 @@ bool MissionLogic::DeveloperKey(int ch)
         if (!shift)
             return false;
         mRounds.assign(mRounds.size(), RefPtr<LevelInstance>());
-        PickChallengeMission(true);
+        if (!PickChallengeMission(true))
+            return true;
         Restart(false);
         if (app != nullptr)
             app->KillDialog(kPowerupDialog);

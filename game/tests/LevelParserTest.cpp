@@ -269,6 +269,49 @@ TEST(LevelParser, ChallengeWithoutLevelsRefuses)
     }
 }
 
+TEST(LevelParser, AListWithoutLevelsForAModeIsFoundUnplayable)
+{
+    const std::string bosses = MissionText("b", {"boss0", "boss1", "boss2"});
+    struct Case
+    {
+        const char* name;
+        std::string list;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"empty file", "", "No adventure missions."},
+        {"pars only", ParLines(), "No adventure missions."},
+        {"missions outside the adventure", ParLines() + MissionText("m", {"a0", "a1", "a2"}) + bosses,
+         "No adventure missions."},
+        {"a mission without a level",
+         ParLines() + "<Adventure>" + MissionText("m", {"a0", "a1", "a2"}) + MissionText("none", {}) + bosses +
+             "</Adventure>",
+         "Mission none holds no level."},
+        {"a mission of empty paths", ParLines() + "<Adventure>" + MissionText("blank", {"", ""}) + "</Adventure>",
+         "Mission blank holds no level."},
+        {"two plain levels", ParLines() + "<Adventure>" + MissionText("m", {"a0", "a1", "a0"}) + bosses + "</Adventure>",
+         "Challenges need three adventure levels that are not boss levels."},
+        {"two boss levels",
+         ParLines() + "<Adventure>" + MissionText("m", {"a0", "a1", "a2"}) + MissionText("b", {"boss0", "boss1"}) +
+             "</Adventure>",
+         "The boss challenge needs three boss levels."},
+        {"every mode", ParLines() + "<Adventure>" + MissionText("m", {"a0", "a1", "a2"}) + bosses + "</Adventure>", ""},
+    };
+    for (const Case& c : cases)
+    {
+        TestFolder folder;
+        LevelParser parser;
+        ASSERT_EQ(ParseText(parser, folder, c.list), "") << c.name << ": the file itself is sound";
+        EXPECT_EQ(parser.FindUnplayableMode(), c.error) << c.name;
+        if (*c.error != '\0')
+            continue;
+        // What the check accepts makes every round of a run.
+        LevelParser::ClearRandomPools();
+        for (int n = 1; n <= 21; ++n)
+            EXPECT_EQ(parser.MakeChallengeMission(n, false)->GetLevelCount(), 3) << c.name << " " << n;
+    }
+}
+
 TEST(LevelParser, RandomPoolsWalkOneShuffledPass)
 {
     TestFolder folder;

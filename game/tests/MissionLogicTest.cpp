@@ -11,6 +11,7 @@
 #include "graphics/MemoryImage.h"
 #include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
+#include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
 #include "objects/Paddle.h"
 #include "play/Board.h"
@@ -413,6 +414,22 @@ TEST(MissionLogic, AMissingRoundFileShowsTheLoadErrorWithTheFileAndItsError)
     ASSERT_FALSE(probe.Load("levels/no_such_level.bin"));
     EXPECT_EQ(error->mLines.ToStdString(), "levels/no_such_level.bin  " + probe.GetErrorText().ToStdString());
     EXPECT_EQ(bench.mBoard->GetLogic()->GetMode(), GameLogic::kModeBare) << "a bare game stands behind it";
+}
+
+TEST(MissionLogic, AChallengeRoundThatCannotBeMadeShowsTheLoadErrorInsteadOfEndingTheGame)
+{
+    MissionBench bench;
+    // A list without a single level: no round can be drawn from it.
+    LevelParser levels;
+    LevelParser::ClearRandomPools();
+    MissionLogic::sHooks.mLevels = [&levels] { return &levels; };
+    MissionLogic* logic = bench.Start(nullptr, GameLogic::kModeChallenge);
+    EXPECT_NO_THROW(logic->Restart(true));
+    Dialog* error = bench.Top(Board::kLoadErrorDialog);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->mLines.ToStdString(), "no levels available");
+    EXPECT_EQ(bench.mBoard->GetLogic()->GetMode(), GameLogic::kModeBare) << "a bare game stands behind it";
+    LevelParser::ClearRandomPools();
 }
 
 // The last round's end goes into the player's progress by mode.

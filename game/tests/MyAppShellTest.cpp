@@ -12,6 +12,7 @@
 #include "profiles/PlayerFiles.h"
 #include "net/NetMgr.h"
 #include "effects/TransitionScreen.h"
+#include "play/Board.h"
 
 #include "imagecodecs/ImageLoader.h"
 #include "sound/MusicInterface.h"
@@ -559,28 +560,73 @@ TEST_F(MyAppShell, AFailingGroupOnTheLoadingThreadIsHandedToTheMainThreadWithSta
 
 TEST_F(MyAppShell, ABrokenLevelListOffersRetryAndReadsItAgain)
 {
+    struct Case
+    {
+        const char* name;
+        const char* list;
+        const char* error;
+    };
+    // A list that parses but holds nothing to play is refused as well.
+    const Case cases[] = {{"malformed", "<Levels><Mission", "Unexpected element: Levels"},
+                          {"empty", "", "No adventure missions. (levels/levels.xml)"},
+                          {"no boss levels",
+                           "<Par path=\"a\" par=\"1\"/><Par path=\"b\" par=\"1\"/><Par path=\"c\" par=\"1\"/>"
+                           "<Adventure><Mission id=\"m\"><Level path=\"a\"/><Level path=\"b\"/>"
+                           "<Level path=\"c\"/></Mission></Adventure>",
+                           "The boss challenge needs three boss levels. (levels/levels.xml)"}};
+    for (const Case& c : cases)
+    {
+        ResourceTest::TempFolder folder;
+        WorkingFolder working(folder.Path());
+        std::filesystem::create_directories(folder.Path("levels"));
+        const std::string list = folder.Path("levels/levels.xml");
+        std::ofstream(list) << c.list;
+        ShellApp app;
+        std::vector<std::string> titles;
+        app.Desktop().mOnBox = [&](const LarkString& text, const LarkString& title)
+        {
+            titles.push_back(title.ToStdString());
+            EXPECT_EQ(text.ToStdString().find(c.error), 0u) << c.name << ": " << text.ToStdString();
+            // The player mends the file and asks for another try.
+            std::filesystem::copy_file(std::string(GLIMMER_DATA_SET_DIR) + "/levels/levels.xml", list,
+                                       std::filesystem::copy_options::overwrite_existing);
+            return 4;
+        };
+        app.LoadLevels();
+        EXPECT_TRUE(app.mLevelsLoaded) << c.name;
+        EXPECT_EQ(titles, std::vector<std::string>{"Levels.xml error"}) << c.name;
+        EXPECT_GT(app.mLevelParser->GetMissionCount(), 0) << c.name;
+        app.LoadLevels();
+        EXPECT_EQ(titles.size(), 1u) << c.name << ": read once";
+    }
+}
+
+TEST_F(MyAppShell, AChallengeRoundWithoutLevelsShowsTheLevelErrorInsteadOfEndingTheGame)
+{
+    // The board's dialogs as asked for (the game's skin needs its pictures).
+    struct DialogApp : ShellApp
+    {
+        Dialog* DoDialog(int id, bool, const LarkString&, const LarkString& header, const LarkString&,
+                         int) override
+        {
+            mAsked.emplace_back(id, header.ToStdString());
+            return nullptr;
+        }
+        std::vector<std::pair<int, std::string>> mAsked;
+    };
     ResourceTest::TempFolder folder;
     WorkingFolder working(folder.Path());
-    std::filesystem::create_directories(folder.Path("levels"));
-    const std::string list = folder.Path("levels/levels.xml");
-    std::ofstream(list) << "<Levels><Mission";
-    ShellApp app;
-    std::vector<std::string> titles;
-    app.Desktop().mOnBox = [&](const LarkString& text, const LarkString& title)
-    {
-        titles.push_back(title.ToStdString());
-        EXPECT_FALSE(text.IsEmpty());
-        // The player mends the file and asks for another try.
-        std::filesystem::copy_file(std::string(GLIMMER_DATA_SET_DIR) + "/levels/levels.xml", list,
-                                   std::filesystem::copy_options::overwrite_existing);
-        return 4;
-    };
-    app.LoadLevels();
-    EXPECT_TRUE(app.mLevelsLoaded);
-    EXPECT_EQ(titles, std::vector<std::string>{"Levels.xml error"});
-    EXPECT_GT(app.mLevelParser->GetMissionCount(), 0);
-    app.LoadLevels();
-    EXPECT_EQ(titles.size(), 1u) << "read once";
+    DialogApp app;
+    // A list read without a level in it (the start-up check refuses such a
+    // list; a developer's reload or a player before the first mission can
+    // still meet a round that cannot be drawn).
+    app.mLevelsLoaded = true;
+    LevelParser::ClearRandomPools();
+    app.mNoTransitionOnce = true;
+    EXPECT_NO_THROW(app.StartBoard(true));
+    ASSERT_NE(app.mBoard, nullptr);
+    using Asked = std::vector<std::pair<int, std::string>>;
+    EXPECT_EQ(app.mAsked, (Asked{{Board::kLoadErrorDialog, "no levels available"}}));
 }
 
 TEST(MyAppBatch, TheLevelPassTakesBinFilesNotMarkedAside)

@@ -350,12 +350,23 @@ void ImageFont::MakePreScaledImage(ActiveFontLayer& active)
     active.mScaledCharImageRects.assign(base.mCharData.size(), Rect());
     int64_t x = 0;
     int64_t height = 0;
+    MemoryImage* source = base.mImage ? base.mImage->Get() : nullptr;
     // Glyphs too large for one image (a damaged font, an absurd scale) are
-    // drawn scaled from the layer image instead.
+    // drawn scaled from the layer image instead. So are the glyphs of a
+    // font that places one outside its layer image: the pre-scaled image
+    // holds no more than the layer image can fill, however large the
+    // rectangles a damaged cache file gives.
     bool fits = scale > 0.0 && scale <= MemoryImage::kMaxDimension;
     for (size_t i = 0; fits && i < base.mCharData.size(); ++i)
     {
         const Rect& r = base.mCharData[i].mImageRect;
+        if (source != nullptr && r.mWidth > 0 && r.mHeight > 0 &&
+            (r.mX < 0 || r.mY < 0 || int64_t(r.mX) + r.mWidth > source->GetWidth() ||
+             int64_t(r.mY) + r.mHeight > source->GetHeight()))
+        {
+            fits = false;
+            break;
+        }
         const int w = std::max(0, static_cast<int>(r.mWidth * scale));
         const int h = std::max(0, static_cast<int>(r.mHeight * scale));
         active.mScaledCharImageRects[i] = Rect(int(x), 0, w, h);
@@ -374,7 +385,6 @@ void ImageFont::MakePreScaledImage(ActiveFontLayer& active)
     if (x <= 0 || height <= 0)
         return;
     image->Create(int(x), int(height));
-    MemoryImage* source = base.mImage ? base.mImage->Get() : nullptr;
     if (source != nullptr)
     {
         Graphics g(image);
