@@ -442,7 +442,8 @@ public:
 // full art at 1024 x 768. With 3D on the picture is 1024 x 768 with the full
 // art (the window enlarged on a large desktop, the accelerated display
 // scaling). Each desktop is an X server of its own with a screen of that
-// size.
+// size. (About 5 seconds a desktop under the sanitizers: each is a start-up
+// of its own.)
 TEST_F(MyAppStartup, TheDesktopSizeChoosesTheWindowAndTheArt)
 {
     UseDataFolder(GLIMMER_DATA_SET_DIR);
@@ -542,11 +543,16 @@ public:
         switch (mPhase)
         {
         case 0:
-            if (menu == nullptr || menu->GetSlideCounter() != 0)
+            // A first run asks for the player's name.
+            if (GetCurrentProfile() == nullptr && GetDialog(1) != nullptr)
+            {
+                GameTest::TypeLine("Ivy");
+                mLastInput = mUpdates;
                 return;
-            if (GetCurrentProfile() == nullptr)
-                mProfileMgr->SetCurrentProfile(mProfileMgr->AddProfile(LarkString("Ivy"), false));
-            KillAllDialogs();
+            }
+            if (menu == nullptr || menu->GetSlideCounter() != 0 || GetCurrentProfile() == nullptr ||
+                GetDialogCount() != 0)
+                return;
             mAtMenu = Take();
             Click(menu->GetButton(6));
             break;
@@ -606,6 +612,8 @@ private:
 // The options dialog's 3D box switches between the two display modes at
 // once, and the next start comes up in the mode chosen: software at
 // 800 x 600 with the 800 x 600 art, 3D at 1024 x 768 with the full art.
+// (Over a minute under the sanitizers: two start-ups to the menu, each with
+// the loading thread, and two switches behind a transition.)
 TEST_F(MyAppStartup, SwitchingThreeDInTheOptionsGivesTheOtherModeNowAndAtTheNextStart)
 {
     UseDataFolder(GLIMMER_DATA_SET_DIR);
@@ -629,14 +637,17 @@ TEST_F(MyAppStartup, SwitchingThreeDInTheOptionsGivesTheOtherModeNowAndAtTheNext
     for (int run = 0; run < 2; ++run)
     {
         GameTest::ClearResourceGlobals();
-        OptionsSwitchApp app;
-        app.Init();
-        app.Start();
-        app.Shutdown();
-        EXPECT_EQ(app.GetExitStatus(), 0);
-        ASSERT_EQ(app.mPhase, 4) << "run " << run << " never switched";
-        expectMode(app.mAtMenu, order[run], run == 0 ? "first start" : "second start");
-        expectMode(app.mSwitched, order[run + 1], run == 0 ? "switched off" : "switched on");
+        {
+            // The settings reach their file as the application goes.
+            OptionsSwitchApp app;
+            app.Init();
+            app.Start();
+            app.Shutdown();
+            EXPECT_EQ(app.GetExitStatus(), 0);
+            ASSERT_EQ(app.mPhase, 4) << "run " << run << " never switched";
+            expectMode(app.mAtMenu, order[run], run == 0 ? "first start" : "second start");
+            expectMode(app.mSwitched, order[run + 1], run == 0 ? "switched off" : "switched on");
+        }
         int stored = -1;
         EXPECT_TRUE(ReadStoredInteger(RegistryPath(), "Is3D", stored));
         EXPECT_EQ(stored, order[run + 1].is3D ? 1 : 0);
