@@ -7,8 +7,9 @@
 // software picture is compared with the OpenGL one scaled to 800 x 600:
 // no black band along an edge, and the two pictures agree within the
 // tolerances below (the two art sets and filters differ a little, old
-// frames left on the screen or smeared copies differ a lot). The
-// screenshots go to GLIMMER_SCREENSHOT_DIR when it is set.
+// frames left on the screen or smeared copies differ a lot; see
+// kMeanLevels and kFarShare). The screenshots go to GLIMMER_SCREENSHOT_DIR
+// when it is set.
 #include "MyApp.h"
 
 #include "common/DisplayMode.h"
@@ -58,6 +59,12 @@ constexpr int kGiveUpUpdates = 30000;
 // Updates a step waits once its screen has come, so that slides and fades
 // have ended in both runs.
 constexpr int kSettle = 120;
+// The agreement asked of the two pictures: the mean difference of a
+// channel, and the share of pixels more than 64 levels apart in some
+// channel. The walk measured at most 4.5 levels and 2.4% (the fireworks of
+// the award and the twinkles of the backgrounds move on their own).
+constexpr double kMeanLevels = 10.0;
+constexpr double kFarShare = 0.05;
 const char* const kRelaxLevel = "levels/first_light.bin";
 
 enum Step
@@ -213,7 +220,9 @@ private:
         switch (mStep)
         {
         case kLoading:
-            if (Settled(mLoadingScreen != nullptr))
+            // The screen stays black until the loading thread has bound the
+            // first group; then the picture and its bar show.
+            if (Settled(mLoadingScreen != nullptr && IsInitGroupLoaded()))
                 Next();
             break;
         case kName:
@@ -449,8 +458,8 @@ TEST_F(SoftwareWalk, EveryScreenDrawnInSoftwareMatchesTheOpenGLPicture)
         const double farShare = double(far) / double(reference.size());
         std::printf("%-9s mean difference %.2f levels, %.2f%% of the pixels more than 64 apart\n", name.c_str(),
                     mean, farShare * 100.0);
-        EXPECT_LT(mean, 16.0) << name;
-        EXPECT_LT(farShare, 0.10) << name;
+        EXPECT_LT(mean, kMeanLevels) << name;
+        EXPECT_LT(farShare, kFarShare) << name;
         // No black band along the right or the bottom edge where OpenGL
         // shows a picture.
         const struct
