@@ -144,12 +144,18 @@ bool MyApp::ChooseResolution(int ignored, bool wantHighRes, bool checkNative, bo
     if (!dryRun)
     {
         mSmallWindow = smallWindow;
-        // The full-screen window is the design size; the windowed one is
-        // the design size too, or the fitted size when high art is wanted.
+        // The drawing surface (the real size, also the full-screen size) and
+        // the window are the design size; with high art wanted the surface
+        // is always 1024 x 768 and the window the fitted size, the scaling
+        // done by the accelerated display.
+        mRenderWidth = designW;
+        mRenderHeight = designH;
         mWindowedWidth = designW;
         mWindowedHeight = designH;
         if (wantHighRes)
         {
+            mRenderWidth = kDesignWidth;
+            mRenderHeight = kDesignHeight;
             mWindowedWidth = windowW;
             mWindowedHeight = windowH;
         }

@@ -114,11 +114,17 @@ void MyApp::InitHook()
     const int savedWindowedHeight = mWindowedHeight;
     const int keptWidth = mWindowedWidth >= 1 ? mWindowedWidth : GetRealWidth();
     const int keptHeight = mWindowedHeight >= 1 ? mWindowedHeight : GetRealHeight();
+    const int realWidthBefore = GetRealWidth();
+    const int realHeightBefore = GetRealHeight();
     const bool is3D = Is3DAccelerated();
     const int artBefore = GetDisplayMode();
     ChooseResolution(32, is3D, mFullScreenWanted, false);
+    // Drawn in software, the screen is made at the real size: a choice that
+    // changes that size needs the display made again, also when the kept
+    // window already has the new size.
+    const bool realChanged = GetRealWidth() != realWidthBefore || GetRealHeight() != realHeightBefore;
     const bool changed = is3D ? GetDisplayMode() != artBefore
-                              : (GetRealWidth() != keptWidth || GetRealHeight() != keptHeight);
+                              : (realChanged || GetRealWidth() != keptWidth || GetRealHeight() != keptHeight);
     if (changed)
     {
         mPreferredWidth = 0;

@@ -71,15 +71,13 @@ bool NativeImage::BeginNative()
     return true;
 }
 
-void NativeImage::ConvertBitsToSurface(const uint32_t* bits)
+void NativeImage::ConvertBitsToSurface(const uint32_t* bits, const Rect& area, int32_t stride)
 {
     const NativeDisplay& d = *mDisplay;
-    const int32_t width = GetPixelWidth();
-    const int32_t height = GetPixelHeight();
-    for (int32_t y = 0; y < height; ++y)
+    for (int32_t y = area.mY; y < area.mY + area.mHeight; ++y)
     {
-        const uint32_t* row = bits + int64_t(y) * width;
-        for (int32_t x = 0; x < width; ++x)
+        const uint32_t* row = bits + int64_t(y - area.mY) * stride - area.mX;
+        for (int32_t x = area.mX; x < area.mX + area.mWidth; ++x)
         {
             const uint32_t p = row[x];
             const uint32_t native = ((p >> (24 - d.mRedBits)) << d.mRedShift & d.mRedMask) |
@@ -93,15 +91,13 @@ void NativeImage::ConvertBitsToSurface(const uint32_t* bits)
     }
 }
 
-void NativeImage::ConvertSurfaceToBits(uint32_t* bits) const
+void NativeImage::ConvertSurfaceToBits(uint32_t* bits, const Rect& area, int32_t stride) const
 {
     const NativeDisplay& d = *mDisplay;
-    const int32_t width = GetPixelWidth();
-    const int32_t height = GetPixelHeight();
-    for (int32_t y = 0; y < height; ++y)
+    for (int32_t y = area.mY; y < area.mY + area.mHeight; ++y)
     {
-        uint32_t* row = bits + int64_t(y) * width;
-        for (int32_t x = 0; x < width; ++x)
+        uint32_t* row = bits + int64_t(y - area.mY) * stride - area.mX;
+        for (int32_t x = area.mX; x < area.mX + area.mWidth; ++x)
         {
             const uint32_t p = d.mBitsPerPixel == 16 ? *Pixel16(x, y) : *Pixel32(x, y);
             const uint32_t r = (((p & d.mRedMask) >> d.mRedShift) << (8 - d.mRedBits)) & 0xFF;
@@ -128,7 +124,7 @@ bool NativeImage::EnsureSurface()
     if (!Lock())
         return false;
     if (mBits)
-        ConvertBitsToSurface(mBits.get());
+        ConvertBitsToSurface(mBits.get(), PixelArea(), GetPixelWidth());
     Unlock();
     return true;
 }
@@ -144,7 +140,7 @@ uint32_t* NativeImage::GetBits()
     const int64_t n = GetPixelCount();
     std::unique_ptr<uint32_t[]> bits(new uint32_t[size_t(n) + 1]);
     bits[size_t(n)] = kGuardWord;
-    ConvertSurfaceToBits(bits.get());
+    ConvertSurfaceToBits(bits.get(), PixelArea(), GetPixelWidth());
     Unlock();
     mBits = std::move(bits);
     return mBits.get();

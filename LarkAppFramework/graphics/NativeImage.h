@@ -150,8 +150,14 @@ protected:
 private:
     // Begins a native routine: the surface made and locked.
     bool BeginNative();
-    void ConvertBitsToSurface(const uint32_t* bits);
-    void ConvertSurfaceToBits(uint32_t* bits) const;
+    // Between 32-bit pixels and the locked surface, over area of the
+    // surface; bits holds the area's first pixel, its rows stride apart.
+    void ConvertBitsToSurface(const uint32_t* bits, const Rect& area, int32_t stride);
+    void ConvertSurfaceToBits(uint32_t* bits, const Rect& area, int32_t stride) const;
+    Rect PixelArea() const { return Rect(0, 0, GetPixelWidth(), GetPixelHeight()); }
+    // The filtered stretch of an opaque white source, drawn as the software
+    // image draws it onto a copy of the covered part of the surface.
+    void SmoothStretchInSurface(MemoryImage* source, const Rect& dest, const Rect& srcRect, const Rect& clipped);
     void BlendRun(const uint32_t* native, const uint8_t* indices, const uint8_t* runs, int64_t srcIndex, int count,
                   uint32_t* dest, int step, const Color& color);
     // The rows of the rotated blit over box, bilinear, 32-bit surfaces.

@@ -91,10 +91,9 @@ void NativeImage::BltTrianglesTex(Image* texture, const TriVertex* vertices, int
 void NativeImage::BltF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
                        int drawMode)
 {
-    if (source == nullptr)
-        return;
-    source->mLastUseStamp = gDrawUpdateCount;
-    BltRotated(source, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
+    // Whole pixels are the plain blit and fractions the rotated one, as the
+    // software image draws them: both images give the same picture.
+    MemoryImage::BltF(source, x, y, srcRect, clip, color, drawMode);
 }
 
 void NativeImage::BltRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
@@ -138,46 +137,13 @@ void NativeImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
     DropBitsAfterDraw();
 }
 
-namespace
-{
-
-// Narrows the pixel span [first, last] of a row so that every sample at
-// p0 + i x step (16.16) has its 2 x 2 neighbourhood inside size pixels;
-// false when the row has no such pixel. vAxis: the v rule for a negative step.
-bool NarrowSpan(int64_t p0, int64_t step, int64_t size, bool vAxis, int64_t& first, int64_t& last)
-{
-    if (step > 0)
-    {
-        if ((p0 >> 16) >= size - 1)
-            return false;
-        first = std::max(first, (65536 - p0) / step);
-        last = std::min(last, (size * 65536 - p0 - 98303) / step);
-    }
-    else if (step == 0)
-    {
-        if (p0 < 0 || p0 >= size * 65536 - 65536)
-            return false;
-    }
-    else
-    {
-        if (p0 < 0)
-            return false;
-        first = std::max(first, (size * 65536 - p0 - 0x27FFF) / step);
-        last = std::min(last, (vAxis ? -p0 : 0x7FFF - p0) / step);
-    }
-    return true;
-}
-
-}
-
 void NativeImage::RotatedRows(MemoryImage* source, float x, float y, const Rect& src, const FRect& box,
                               const Color& c, int drawMode, double angle, float centreX, float centreY)
 {
     const double C = std::cos(angle), S = std::sin(angle);
-    const int64_t du = Trunc(C * 65536), dv = Trunc(S * 65536);
-    const int32_t X0 = Trunc(box.mX), Y0 = Trunc(box.mY);
-    const int64_t L0 = Trunc(box.mWidth - 1);
+    const int64_t du = int64_t(C * 65536.0), dv = int64_t(S * 65536.0);
     const int64_t W = src.mWidth, H = src.mHeight;
+    const int64_t limitU = W << 16, limitV = H << 16;
     const int32_t sw = source->GetPixelWidth();
     const uint32_t* bits = source->mPalette ? nullptr : source->GetBits();
     const uint32_t* palette = source->mPalette.get();
@@ -185,7 +151,8 @@ void NativeImage::RotatedRows(MemoryImage* source, float x, float y, const Rect&
     if (bits == nullptr && (palette == nullptr || indices == nullptr))
         return;
     auto sample = [&](int64_t sx, int64_t sy) {
-        const int64_t at = (src.mY + sy) * sw + src.mX + sx;
+        const int64_t at = (src.mY + std::clamp<int64_t>(sy, 0, H - 1)) * sw + src.mX +
+                           std::clamp<int64_t>(sx, 0, W - 1);
         return bits != nullptr ? bits[at] : palette[indices[at]];
     };
     const NativeDisplay& d = *mDisplay;
@@ -198,30 +165,30 @@ void NativeImage::RotatedRows(MemoryImage* source, float x, float y, const Rect&
     const bool white = c == Color::White;
     const bool additive = drawMode != DRAWMODE_NORMAL;
     const int32_t width = GetPixelWidth(), height = GetPixelHeight();
-    for (int64_t r = 0; double(r) < box.mHeight; ++r)
+    // Every pixel of the box whose centre, turned back into the source, lies
+    // inside the source rectangle takes the bilinear sample there; samples
+    // within half a pixel of the rectangle's edge repeat the edge pixels. No
+    // edge row or column of the source is left out.
+    const int32_t left = std::max(int32_t(std::floor(box.mX)), 0);
+    const int32_t top = std::max(int32_t(std::floor(box.mY)), 0);
+    const int32_t right = std::min(int32_t(std::ceil(box.mX + box.mWidth)), width);
+    const int32_t bottom = std::min(int32_t(std::ceil(box.mY + box.mHeight)), height);
+    for (int32_t row = top; row < bottom; ++row)
     {
-        const int64_t row = Y0 + r;
-        if (row < 0 || row >= height)
-            continue;
-        const double dx = double(X0) - centreX - x;
-        const double dy = double(row) - centreY - y;
-        const int64_t U0 = Trunc((C * dx - S * dy + centreX) * 65536);
-        const int64_t V0 = Trunc((S * dx + C * dy + centreY) * 65536);
-        int64_t first = 0, last = L0;
-        if (!NarrowSpan(U0, du, W, false, first, last) || !NarrowSpan(V0, dv, H, true, first, last))
-            continue;
-        first = std::max<int64_t>(first, -int64_t(X0));
-        last = std::min<int64_t>(last, int64_t(width) - 1 - X0);
-        for (int64_t i = first; i <= last; ++i)
+        const double dx = left + 0.5 - centreX - x, dy = row + 0.5 - centreY - y;
+        const int64_t U0 = int64_t(std::floor((C * dx - S * dy + centreX) * 65536.0));
+        const int64_t V0 = int64_t(std::floor((C * dy + S * dx + centreY) * 65536.0));
+        for (int32_t i = 0; i < right - left; ++i)
         {
-            const int64_t u = U0 + i * du, v = V0 + i * dv;
-            const int64_t su = u >> 16, sv = v >> 16;
-            if (su < 0 || sv < 0 || su >= W - 1 || sv >= H - 1)
+            const int64_t su = U0 + i * du, sv = V0 + i * dv;
+            if (su < 0 || sv < 0 || su >= limitU || sv >= limitV)
                 continue;
+            const int64_t u = su - 0x8000, v = sv - 0x8000;
+            const int64_t iu = u >> 16, iv = v >> 16;
             const uint64_t fx = uint64_t((u & 0xFFFE) | 1), fy = uint64_t((v & 0xFFFE) | 1);
             const uint64_t weights[4] = {((65536 - fx) * (65536 - fy)) >> 16, (fx * (65536 - fy)) >> 16,
                                          ((65536 - fx) * fy) >> 16, (fx * fy) >> 16};
-            const uint32_t p[4] = {sample(su, sv), sample(su + 1, sv), sample(su, sv + 1), sample(su + 1, sv + 1)};
+            const uint32_t p[4] = {sample(iu, iv), sample(iu + 1, iv), sample(iu, iv + 1), sample(iu + 1, iv + 1)};
             uint64_t A[3] = {0, 0, 0};
             uint64_t Q = 0;
             for (int k = 0; k < 4; ++k)
@@ -234,7 +201,7 @@ void NativeImage::RotatedRows(MemoryImage* source, float x, float y, const Rect&
                 A[1] += ((p[k] >> 8) & 0xFF) * q;
                 A[2] += (p[k] & 0xFF) * q;
             }
-            uint32_t& dest = *Pixel32(int32_t(X0 + i), int32_t(row));
+            uint32_t& dest = *Pixel32(left + i, row);
             uint32_t out = 0;
             for (int k = 0; k < 3; ++k)
             {
@@ -244,10 +211,11 @@ void NativeImage::RotatedRows(MemoryImage* source, float x, float y, const Rect&
                     const uint64_t pk = cc[k] * a / 255;
                     const uint64_t field = (dest & m) >> shifts[k];
                     const uint64_t add = k == 0 ? ((A[0] >> (16 - nbits[0])) * pk) / 256 : (A[k] * pk) >> (24 - nbits[k]);
-                    const uint32_t top = (1u << nbits[k]) - 1;
+                    const uint32_t full = (1u << nbits[k]) - 1;
                     const uint64_t index = field + add;
-                    const uint32_t v8 = tables[k] != nullptr && index <= 2 * uint64_t(top) ? uint32_t(tables[k][index])
-                                                                                          : uint32_t(std::min<uint64_t>(index, top));
+                    const uint32_t v8 = tables[k] != nullptr && index <= 2 * uint64_t(full)
+                                            ? uint32_t(tables[k][index])
+                                            : uint32_t(std::min<uint64_t>(index, full));
                     out |= v8 << shifts[k];
                     continue;
                 }
@@ -265,6 +233,29 @@ void NativeImage::RotatedRows(MemoryImage* source, float x, float y, const Rect&
     }
 }
 
+void NativeImage::SmoothStretchInSurface(MemoryImage* source, const Rect& dest, const Rect& srcRect,
+                                         const Rect& clipped)
+{
+    // The filter needs 32-bit pixels: the covered part of the surface is
+    // copied out, filtered into as the software image filters, and copied
+    // back, so the picture stays in its surface and both images agree.
+    mWroteSurface = false;
+    if (!BeginNative())
+        return;
+    auto* pixels = new uint32_t[size_t(clipped.mWidth) * size_t(clipped.mHeight) + 1];
+    ConvertSurfaceToBits(pixels, clipped, clipped.mWidth);
+    MemoryImage part(nullptr);
+    part.SetBits(pixels, clipped.mWidth, clipped.mHeight);
+    part.mPurgeAllowed = false;
+    const Rect moved(dest.mX - clipped.mX, dest.mY - clipped.mY, dest.mWidth, dest.mHeight);
+    part.StretchBlt(source, moved, srcRect, Rect(0, 0, clipped.mWidth, clipped.mHeight), Color::White,
+                    DRAWMODE_NORMAL, false);
+    if (const uint32_t* filtered = part.GetBits())
+        ConvertBitsToSurface(filtered, clipped, clipped.mWidth);
+    Unlock();
+    DropBitsAfterDraw();
+}
+
 void NativeImage::StretchBlt(Image* source, const Rect& dest, const Rect& srcRect, const Rect& clip,
                              const Color& color, int drawMode, bool fastStretch)
 {
@@ -275,19 +266,25 @@ void NativeImage::StretchBlt(Image* source, const Rect& dest, const Rect& srcRec
     if (image == nullptr)
         return;
     const bool native = PrepareNative(true);
-    if (!native || !fastStretch)
+    const bool white = SoftwareBlend::ClampColor(color) == Color::White;
+    // A coloured smooth stretch is a matrix blit, drawn natively too.
+    if (!native || (!fastStretch && !white))
     {
-        // The smooth stretch filters on the 32-bit pixels.
         MemoryImage::StretchBlt(source, dest, srcRect, clip, color, drawMode, fastStretch);
         return;
     }
     FRect src;
     Rect clipped;
-    if (!GetStretchSourceRect(srcRect, clip, dest, src, clipped))
+    if (!GetStretchSourceRect(srcRect, Rect::Intersection(clip, PixelArea()), dest, src, clipped))
         return;
     if (image->HasPixelSize())
     {
         StretchBltViaTriangles(image, color, drawMode, src, clipped, true);
+        return;
+    }
+    if (!fastStretch)
+    {
+        SmoothStretchInSurface(image, dest, srcRect, clipped);
         return;
     }
     NativeImage* nativeSource = dynamic_cast<NativeImage*>(image);

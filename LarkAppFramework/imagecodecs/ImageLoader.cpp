@@ -267,7 +267,12 @@ Image* AddAlpha(ImageLoadParams& params, const SplitName& name, std::unique_ptr<
 // prefixed picture exists, whatever the answer.
 Image* LoadWithFolderPrefix(ImageLoadParams& params, const std::string& prefix, bool& handled)
 {
-    ImageLoadParams copy = FolderRequest(params, prefix, false);
+    // A name built from the art folder already carries the prefix: it names
+    // the prefixed picture itself, and the picture without the prefix gives
+    // the logical size.
+    auto carries = [&prefix](const std::string& name) { return name.compare(0, prefix.size(), prefix) == 0; };
+    const bool prefixed = !params.mFileName.empty() ? carries(params.mFileName) : carries(params.mAlphaName);
+    ImageLoadParams copy = FolderRequest(params, prefixed ? std::string() : prefix, false);
     std::unique_ptr<Image> image(GetImage(copy));
     handled = image != nullptr;
     if (!image)
@@ -276,6 +281,12 @@ Image* LoadWithFolderPrefix(ImageLoadParams& params, const std::string& prefix, 
     ImageLoadParams base = params;
     base.mUseAltFolder = false;
     base.mUseFolderPrefix = false;
+    if (prefixed)
+    {
+        for (std::string* name : {&base.mFileName, &base.mAlphaName})
+            if (carries(*name))
+                name->erase(0, prefix.size());
+    }
     base.MakeSizeOnly();
     std::unique_ptr<Image> baseImage(GetImage(base));
     if (!baseImage)

@@ -215,8 +215,12 @@ int PlatformSDL::ApplyScreenMode()
     int currentWidth = 0;
     int currentHeight = 0;
     SDL_GetWindowSize(mWindow, &currentWidth, &currentHeight);
+    // The smallest size allowed follows the mode first: SDL would keep the
+    // window from shrinking below the last mode's.
+    ApplyDesktopWindowSettings();
     if (currentWidth != width || currentHeight != height)
         SDL_SetWindowSize(mWindow, width, height);
+
     return RESULT_OK;
 }
 

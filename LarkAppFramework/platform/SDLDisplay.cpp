@@ -367,6 +367,9 @@ void SDLDisplay::ApplyWindowMode(bool oldFullScreen, int32_t oldWidth, int32_t o
         return;
     }
     SDL_SetWindowFullscreen(mWindow, 0);
+    // The last mode's smallest size would keep the window from shrinking;
+    // the platform sets the new mode's once the display is made.
+    SDL_SetWindowMinimumSize(mWindow, 1, 1);
     SDL_SetWindowSize(mWindow, mWindowWidth, mWindowHeight);
     if (PlatformSDL::IsPreferredPositionOnScreen(*mApp))
         SDL_SetWindowPosition(mWindow, mApp->mPreferredX, mApp->mPreferredY);
@@ -416,8 +419,10 @@ int32_t SDLDisplay::InitSoftwareScreen(SDL_Window* window)
 {
     mSoftwareWindow = window;
     SetDefaultPixelFormat();
-    const int32_t width = std::max(mApp->mWidth, 1);
-    const int32_t height = std::max(mApp->mHeight, 1);
+    // The real size: an application that draws its logical picture smaller
+    // (or larger) scales it onto this screen itself.
+    const int32_t width = std::max(mApp->GetRealWidth(), 1);
+    const int32_t height = std::max(mApp->GetRealHeight(), 1);
     std::unique_ptr<SDLImage> screen(new SDLImage(this));
     // Opaque black, so that the picture moves into its surface at once.
     const size_t count = size_t(width) * size_t(height);

@@ -288,8 +288,18 @@ TEST_F(ImageLoaderTest, ArtResolutionFolderGivesTheLogicalSize)
     EXPECT_EQ("hi/pic", params.mFoundPath);
     EXPECT_EQ("hi/pic.png", pic->mPath);
 
+    // A name that already carries the prefix (built from the art folder)
+    // is the prefixed picture, sized by the picture without it.
+    ImageLoadParams named("hi/pic", false);
+    std::unique_ptr<Image> again = Load(named);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(14, again->mWidth);
+    EXPECT_EQ(7, again->mLogicalWidth);
+    EXPECT_EQ("hi/pic", named.mFoundPath);
+
     // A prefixed picture without a base picture is not used at all.
     EXPECT_FALSE(Load("orphan"));
+    EXPECT_FALSE(Load("hi/orphan"));
     // Without a prefixed picture the base one is read as it is.
     ImageLoadParams base("base", false);
     std::unique_ptr<Image> plain = Load(base);

@@ -11,8 +11,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <set>
 #include <utility>
+#include <vector>
 
 using namespace Lark;
 
@@ -321,18 +325,28 @@ TEST_F(NativeImageDraw, TransformedTable)
 
 TEST_F(NativeImageDraw, RotatedBlitSpansAndDirection)
 {
-    // Angle 0 at a whole pixel: columns 1 to W - 2 and rows 0 to H - 2 of
-    // the source, each 255 written as 253 over black.
+    // At whole pixels the fractional blit is the plain one: every source
+    // pixel lands, white stays 255.
     auto white = MakeMemory(6, 4, std::vector<uint32_t>(24, 0xFFFFFFFF));
     auto dest = Make(16, 16, 0xFF000000);
     dest->BltF(white.get(), 5, 5, Rect(0, 0, 6, 4), Rect(0, 0, 16, 16), Color::White, 0);
     EXPECT_TRUE(dest->HasSurface());
     std::set<std::pair<int, int>> expected;
-    for (int y = 5; y <= 7; ++y)
-        for (int x = 6; x <= 9; ++x)
+    for (int y = 5; y <= 8; ++y)
+        for (int x = 5; x <= 10; ++x)
             expected.insert({x, y});
     EXPECT_EQ(Changed(*dest, 0), expected);
-    EXPECT_EQ(SurfacePixel(*dest, 6, 5), 0xFDFDFDu);
+    EXPECT_EQ(SurfacePixel(*dest, 5, 5) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(SurfacePixel(*dest, 10, 8) & 0xFFFFFF, 0xFFFFFFu);
+
+    // Angle 0 at a fraction: the bilinear sample reaches every edge of the
+    // source too (the outer pixels partly covered), never leaving out a row.
+    auto shifted = Make(16, 16, 0xFF000000);
+    shifted->BltF(white.get(), 5.5f, 5.0f, Rect(0, 0, 6, 4), Rect(0, 0, 16, 16), Color::White, 0);
+    EXPECT_EQ(SurfacePixel(*shifted, 6, 8), 0xFDFDFDu);
+    EXPECT_EQ(SurfacePixel(*shifted, 10, 5), 0xFDFDFDu);
+    EXPECT_EQ(SurfacePixel(*shifted, 4, 5), 0u);
+    EXPECT_EQ(SurfacePixel(*shifted, 6, 9), 0u);
 
     // A quarter turn: what lay right of the centre lies above it.
     std::vector<uint32_t> pixels(16 * 16, 0xFF000000);
@@ -388,4 +402,134 @@ TEST_F(NativeImageDraw, DrawingThroughGraphicsKeepsThePictureInTheSurface)
     EXPECT_EQ(bits[11 * 32 + 11], 0xFFFFFFFFu);
 }
 
+}
+
+namespace
+{
+
+// A small picture with every kind of pixel: opaque colours, a translucent
+// patch, a transparent corner and white edges.
+std::vector<uint32_t> Sprite(int width, int height)
+{
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            uint32_t p = 0xFF000000u | uint32_t(x * 255 / (width - 1)) << 16 | uint32_t(y * 255 / (height - 1)) << 8 |
+                         uint32_t((x + y) * 40 & 0xFF);
+            if (x == 0 || y == 0 || x == width - 1 || y == height - 1)
+                p = 0xFFFFFFFFu;
+            if (x < 2 && y < 2)
+                p = 0x00000000u;
+            if (x >= width / 2 && x < width / 2 + 3 && y >= height / 2 && y < height / 2 + 2)
+                p = 0x80FF8040u;
+            pixels[size_t(y) * width + x] = p;
+        }
+    return pixels;
+}
+
+}
+
+// The same call on a native surface and on a software image over the same
+// opaque picture gives the same pixels, within 3 levels a channel (the
+// native blends keep 2 / 256 of the destination where the software image
+// writes a sample of weight 251 or more as opaque). Where the two differ by
+// design the case says why and only has to draw.
+TEST_F(NativeImageDraw, NativeAndSoftwareImagesAgree)
+{
+    constexpr int kSize = 24;
+    std::vector<uint32_t> background(kSize * kSize);
+    for (int i = 0; i < kSize * kSize; ++i)
+        background[size_t(i)] = 0xFF000000u | uint32_t(i * 7 & 0xFF) << 16 | uint32_t(i * 3 & 0xFF) << 8 | 0x30;
+    auto sprite = MakeMemory(9, 7, Sprite(9, 7));
+    auto opaque = MakeMemory(5, 4, std::vector<uint32_t>(20, 0xFFFFFFFF));
+    const Rect all(0, 0, kSize, kSize);
+    const Color tint(200, 120, 60, 255);
+    const Color faded(255, 255, 255, 128);
+    struct Case
+    {
+        const char* mName;
+        std::function<void(MemoryImage&)> mDraw;
+        int mTolerance;    // levels a channel
+        int mMayDiffer;    // pixels allowed beyond the tolerance
+    };
+    MemoryImage* s = sprite.get();
+    MemoryImage* o = opaque.get();
+    const Case cases[] = {
+        {"whole-pixel BltF, white", [&](MemoryImage& d) { d.BltF(s, 3, 4, Rect(0, 0, 9, 7), all, Color::White, 0); },
+         3, 0},
+        {"whole-pixel BltF of an opaque source is a copy",
+         [&](MemoryImage& d) { d.BltF(o, 2, 2, Rect(0, 0, 5, 4), all, Color::White, 0); }, 0, 0},
+        {"whole-pixel BltF, clipped", [&](MemoryImage& d) { d.BltF(s, -3, 20, Rect(0, 0, 9, 7), all, Color::White, 0); },
+         3, 0},
+        {"whole-pixel BltF, tinted", [&](MemoryImage& d) { d.BltF(s, 3, 4, Rect(0, 0, 9, 7), all, tint, 0); }, 3, 0},
+        {"whole-pixel BltF, additive", [&](MemoryImage& d) { d.BltF(s, 3, 4, Rect(0, 0, 9, 7), all, Color::White, 1); },
+         3, 0},
+        {"fractional BltF", [&](MemoryImage& d) { d.BltF(s, 3.5f, 4.25f, Rect(0, 0, 9, 7), all, Color::White, 0); },
+         3, 0},
+        {"fractional BltF, faded", [&](MemoryImage& d) { d.BltF(s, 3.5f, 4.25f, Rect(0, 0, 9, 7), all, faded, 0); },
+         3, 0},
+        {"rotated by 30 degrees",
+         [&](MemoryImage& d) { d.BltRotated(s, 7, 8, Rect(0, 0, 9, 7), all, Color::White, 0, 0.5235987756, 4.5f, 3.5f); },
+         3, 0},
+        {"rotated by a quarter turn, additive",
+         [&](MemoryImage& d) { d.BltRotated(s, 7, 8, Rect(0, 0, 9, 7), all, Color::White, 1, 1.5707963268, 4.5f, 3.5f); },
+         3, 0},
+        {"smooth stretch, enlarging",
+         [&](MemoryImage& d) { d.StretchBlt(s, Rect(1, 2, 20, 15), Rect(0, 0, 9, 7), all, Color::White, 0, false); },
+         3, 0},
+        {"smooth stretch, reducing",
+         [&](MemoryImage& d) { d.StretchBlt(s, Rect(4, 4, 6, 5), Rect(0, 0, 9, 7), all, Color::White, 0, false); },
+         3, 0},
+        {"fast stretch, white",
+         [&](MemoryImage& d) { d.StretchBlt(s, Rect(1, 2, 20, 15), Rect(0, 0, 9, 7), all, Color::White, 0, true); },
+         3, 0},
+        {"rotated by 30 degrees, tinted",
+         [&](MemoryImage& d) { d.BltRotated(s, 7, 8, Rect(0, 0, 9, 7), all, tint, 0, 0.5235987756, 4.5f, 3.5f); },
+         3, 0},
+        // By design: a tinted stretch of the software image is a matrix blit
+        // through the rasteriser, which samples at pixel centres; the native
+        // loop samples at pixel corners, so edges fall one pixel apart.
+        {"fast stretch, tinted (sampled at centres against corners)",
+         [&](MemoryImage& d) { d.StretchBlt(s, Rect(1, 2, 20, 15), Rect(0, 0, 9, 7), all, tint, 0, true); },
+         255, 0},
+        {"smooth stretch, faded",
+         [&](MemoryImage& d) { d.StretchBlt(s, Rect(1, 2, 20, 15), Rect(0, 0, 9, 7), all, faded, 0, false); },
+         3, 0},
+        // By design: the software image's white stretch always blends in
+        // normal mode; the native one adds.
+        {"fast stretch, additive (normal blend against added)",
+         [&](MemoryImage& d) { d.StretchBlt(s, Rect(1, 2, 20, 15), Rect(0, 0, 9, 7), all, Color::White, 1, true); },
+         255, 0},
+    };
+    for (const Case& c : cases)
+    {
+        auto native = Make(kSize, kSize, 0xFF000000);
+        native->CopyBits(background.data(), kSize, kSize, true);
+        ASSERT_TRUE(native->EnsureSurface()) << c.mName;
+        MemoryImage software;
+        software.CopyBits(background.data(), kSize, kSize, true);
+        c.mDraw(*native);
+        c.mDraw(software);
+        EXPECT_TRUE(native->HasSurface()) << c.mName;
+        const uint32_t* expected = software.GetBits();
+        int beyond = 0;
+        int worst = 0;
+        int changed = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                const uint32_t want = expected[y * kSize + x], got = SurfacePixel(*native, x, y);
+                if ((want & 0xFFFFFF) != (background[size_t(y) * kSize + x] & 0xFFFFFF))
+                    ++changed;
+                int distance = 0;
+                for (int shift : {0, 8, 16})
+                    distance = std::max(distance, std::abs(int(want >> shift & 0xFF) - int(got >> shift & 0xFF)));
+                worst = std::max(worst, distance);
+                if (distance > c.mTolerance)
+                    ++beyond;
+            }
+        EXPECT_GT(changed, 0) << c.mName << ": the call drew nothing";
+        EXPECT_LE(beyond, c.mMayDiffer) << c.mName << " (worst " << worst << " levels)";
+    }
 }

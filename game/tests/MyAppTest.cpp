@@ -10,6 +10,14 @@
 #include "effects/ParticleEmitters.h"
 #include "scenery/BackgroundMgr.h"
 #include "progress/MyProfileMgr.h"
+#include "dialogs/OptionsDialog.h"
+#include "shell/MainMenu.h"
+
+#include "graphics/NativeDisplay.h"
+#include "imagecodecs/ImageLoader.h"
+#include "widgets/DialogButton.h"
+#include "widgets/SimpleCheckbox.h"
+#include "widgets/WidgetManager.h"
 
 #include "platform/PlatformSDL.h"
 #include "profiles/HighScoreList.h"
@@ -19,7 +27,9 @@
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/SDLWindowTest.h"
 #include "tests/support/WorkingFolder.h"
+#include "tests/support/XScreenGrab.h"
 #include "support/GameResourceManifest.h"
+#include "support/GameWindowTest.h"
 
 #include "parse/Localizer.h"
 #include "registry/Registry.h"
@@ -324,4 +334,324 @@ TEST_F(MyAppStartup, EveryFailureEndsWithItsMessageAndStatusOneWritingNoSettings
             << c.name << ": no settings written";
         fs::remove_all(root);
     }
+}
+
+namespace
+{
+
+// An X server of its own with one screen of width x height, on a display
+// number it picks itself and reports through -displayfd once it accepts
+// connections (the event the constructor waits for).
+class OwnXServer
+{
+public:
+    OwnXServer(int width, int height)
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0",
+                                         std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                         "+extension", "GLX", "-nolisten", "tcp", "-noreset"};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const bool spawned = posix_spawnp(&mPid, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (spawned && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (!spawned)
+            mPid = 0;
+        else if (!number.empty())
+            mDisplay = ":" + number;
+    }
+    ~OwnXServer()
+    {
+        if (mPid > 0)
+        {
+            kill(mPid, SIGTERM);
+            int status = 0;
+            waitpid(mPid, &status, 0);
+        }
+    }
+    const std::string& Display() const { return mDisplay; }
+
+private:
+    pid_t mPid = 0;
+    std::string mDisplay; // empty when the server did not start
+};
+
+// What a start-up chose, taken once the loading screen has drawn a few
+// frames; then the run quits.
+struct DisplayChoice
+{
+    bool mIs3D = false;
+    int mRealWidth = 0, mRealHeight = 0;
+    int mWindowWidth = 0, mWindowHeight = 0;
+    int mScreenWidth = 0, mScreenHeight = 0; // the image every frame is drawn into
+    bool mFullScreen = false;
+    std::string mPrefix;
+    int mArt = -1;
+};
+
+class DisplayChoiceApp : public MyApp
+{
+public:
+    void UpdateFrames() override
+    {
+        MyApp::UpdateFrames();
+        ++mUpdates;
+        if (mLoadingScreen != nullptr && mUpdates == kTakenAt)
+        {
+            SDL_Window* window = static_cast<PlatformSDL*>(mPlatform)->GetWindow();
+            mChoice.mIs3D = Is3DAccelerated();
+            mChoice.mRealWidth = GetRealWidth();
+            mChoice.mRealHeight = GetRealHeight();
+            SDL_GetWindowSize(window, &mChoice.mWindowWidth, &mChoice.mWindowHeight);
+            mChoice.mFullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+            if (mWidgetManager->mScreenImage != nullptr)
+            {
+                mChoice.mScreenWidth = mWidgetManager->mScreenImage->mWidth;
+                mChoice.mScreenHeight = mWidgetManager->mScreenImage->mHeight;
+            }
+            mChoice.mPrefix = GetImageFolderPrefix();
+            mChoice.mArt = GetDisplayMode();
+            PushQuit();
+        }
+    }
+    static constexpr int kTakenAt = 5;
+    int mUpdates = 0;
+    DisplayChoice mChoice;
+};
+
+}
+
+// The desktop's size decides the window and the art. Drawn in software
+// ("Is3D" 0) the game opens an 800 x 600 window with the 800 x 600 art,
+// drawing into a screen of that size, on every desktop up to 1920 x 1080;
+// a larger desktop is a large display while the start-up runs and gets the
+// full art at 1024 x 768. With 3D on the picture is 1024 x 768 with the full
+// art (the window enlarged on a large desktop, the accelerated display
+// scaling). Each desktop is an X server of its own with a screen of that
+// size. (About 5 seconds a desktop under the sanitizers: each is a start-up
+// of its own.)
+TEST_F(MyAppStartup, TheDesktopSizeChoosesTheWindowAndTheArt)
+{
+    UseDataFolder(GLIMMER_DATA_SET_DIR);
+    struct Case
+    {
+        int desktopW, desktopH;
+        bool is3D, fullScreen;
+        int realW, realH;
+        int windowW, windowH;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {1024, 768, false, false, 800, 600, 800, 600, "res_800/"},
+        {1280, 1024, false, false, 800, 600, 800, 600, "res_800/"},
+        {1920, 1080, false, false, 800, 600, 800, 600, "res_800/"},
+        {2560, 1600, false, false, 1024, 768, 1024, 768, ""},
+        {1280, 1024, false, true, 800, 600, 1280, 1024, "res_800/"},
+        {1024, 768, true, false, 1024, 768, 1024, 768, ""},
+        {1280, 1024, true, false, 1024, 768, 1024, 768, ""},
+        {1920, 1080, true, false, 1024, 768, 1024, 768, ""},
+        {2560, 1600, true, false, 1024, 768, 1280, 960, ""},
+    };
+    // The fixture's video goes: every run below starts SDL on its own server.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const char* mainDisplay = std::getenv("DISPLAY");
+    const std::string savedDisplay = mainDisplay != nullptr ? mainDisplay : "";
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        const std::string name = std::to_string(c.desktopW) + "x" + std::to_string(c.desktopH) +
+                                 (c.is3D ? " 3D" : " software") + (c.fullScreen ? " full screen" : "");
+        OwnXServer server(c.desktopW, c.desktopH);
+        ASSERT_FALSE(server.Display().empty()) << name << ": Xvfb did not start";
+        setenv("DISPLAY", server.Display().c_str(), 1);
+        const fs::path home = fs::path(mHome->Path()) / ("desktop" + std::to_string(index++));
+        fs::create_directories(home / "Morvi Games/Glimmerfall");
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        SetBaseFolder("");
+        const std::string registry = (home / "Morvi Games/Glimmerfall/registry.bin").string();
+        StoreInteger(registry, "Is3D", c.is3D ? 1 : 0);
+        StoreInteger(registry, "ScreenMode", c.fullScreen ? 1 : 0);
+        GameTest::ClearResourceGlobals();
+        gDisplayMode = 1;
+        SetImageFolderPrefix("");
+        DisplayChoice choice;
+        {
+            DisplayChoiceApp app;
+            app.Init();
+            app.Start();
+            app.Shutdown();
+            EXPECT_EQ(app.GetExitStatus(), 0) << name;
+            choice = app.mChoice;
+        }
+        EXPECT_EQ(choice.mIs3D, c.is3D) << name;
+        EXPECT_EQ(choice.mRealWidth, c.realW) << name;
+        EXPECT_EQ(choice.mRealHeight, c.realH) << name;
+        EXPECT_EQ(choice.mWindowWidth, c.windowW) << name;
+        EXPECT_EQ(choice.mWindowHeight, c.windowH) << name;
+        EXPECT_EQ(choice.mFullScreen, c.fullScreen) << name;
+        EXPECT_EQ(choice.mPrefix, c.prefix) << name;
+        EXPECT_EQ(choice.mArt, std::string(c.prefix).empty() ? 1 : 0) << name;
+        // Software drawing fills a screen of the real size; the accelerated
+        // one draws the logical picture and scales it.
+        EXPECT_EQ(choice.mScreenWidth, c.is3D ? 1024 : c.realW) << name;
+        EXPECT_EQ(choice.mScreenHeight, c.is3D ? 768 : c.realH) << name;
+        int stored = -1;
+        EXPECT_TRUE(ReadStoredInteger(registry, "HighRes", stored)) << name;
+        EXPECT_EQ(stored, choice.mArt) << name;
+    }
+    setenv("DISPLAY", savedDisplay.c_str(), 1);
+    setenv("XDG_DATA_HOME", mHome->Path().c_str(), 1);
+    SetBaseFolder("");
+    gDisplayMode = 1;
+    SetImageFolderPrefix("");
+}
+
+namespace
+{
+
+// Once the menu stands, the options dialog is opened from it and its 3D box
+// clicked, then OK, all by SDL events where the window shows them; once the
+// screen has been switched the run quits. The choice is taken at the menu
+// and after the switch.
+class OptionsSwitchApp : public DisplayChoiceApp
+{
+public:
+    void UpdateFrames() override
+    {
+        MyApp::UpdateFrames();
+        ++mUpdates;
+        if (mUpdates == kGiveUpUpdates)
+            PushQuit();
+        if (mUpdates - mLastInput < kPause || mTransition != nullptr)
+            return;
+        auto* menu = static_cast<MainMenu*>(mMainMenu);
+        auto* options = dynamic_cast<OptionsDialog*>(GetDialog(OptionsDialog::kDialogId));
+        switch (mPhase)
+        {
+        case 0:
+            // A first run asks for the player's name.
+            if (GetCurrentProfile() == nullptr && GetDialog(1) != nullptr)
+            {
+                GameTest::TypeLine("Ivy");
+                mLastInput = mUpdates;
+                return;
+            }
+            if (menu == nullptr || menu->GetSlideCounter() != 0 || GetCurrentProfile() == nullptr ||
+                GetDialogCount() != 0)
+                return;
+            mAtMenu = Take();
+            Click(menu->GetButton(6));
+            break;
+        case 1:
+            if (options == nullptr)
+                return;
+            Click(options->m3DBox);
+            break;
+        case 2:
+            Click(options->mYesButton);
+            break;
+        case 3:
+            if (options != nullptr)
+                return;
+            mSwitched = Take();
+            PushQuit();
+            break;
+        default:
+            return;
+        }
+        ++mPhase;
+    }
+
+    DisplayChoice mAtMenu, mSwitched;
+    int mPhase = 0;
+
+private:
+    static constexpr int kPause = 20;
+    DisplayChoice Take()
+    {
+        DisplayChoice c;
+        SDL_Window* window = static_cast<PlatformSDL*>(mPlatform)->GetWindow();
+        c.mIs3D = Is3DAccelerated();
+        c.mRealWidth = GetRealWidth();
+        c.mRealHeight = GetRealHeight();
+        SDL_GetWindowSize(window, &c.mWindowWidth, &c.mWindowHeight);
+        c.mScreenWidth = mWidgetManager->mScreenImage->mWidth;
+        c.mScreenHeight = mWidgetManager->mScreenImage->mHeight;
+        c.mPrefix = GetImageFolderPrefix();
+        c.mArt = GetDisplayMode();
+        return c;
+    }
+    // A widget's centre in the window, whose pixels are the real size's.
+    void Click(Widget* widget)
+    {
+        const Point at = widget->GetAbsPos();
+        const int x = (at.mX + widget->mWidth / 2) * GetRealWidth() / mWidth;
+        const int y = (at.mY + widget->mHeight / 2) * GetRealHeight() / mHeight;
+        GameTest::ClickAt(static_cast<PlatformSDL*>(mPlatform)->GetWindow(), x, y);
+        mLastInput = mUpdates;
+    }
+    int mLastInput = 0;
+};
+
+}
+
+// The options dialog's 3D box switches between the two display modes at
+// once, and the next start comes up in the mode chosen: software at
+// 800 x 600 with the 800 x 600 art, 3D at 1024 x 768 with the full art.
+// (Over a minute under the sanitizers: two start-ups to the menu, each with
+// the loading thread, and two switches behind a transition.)
+TEST_F(MyAppStartup, SwitchingThreeDInTheOptionsGivesTheOtherModeNowAndAtTheNextStart)
+{
+    UseDataFolder(GLIMMER_DATA_SET_DIR);
+    struct Mode
+    {
+        bool is3D;
+        int size;
+        const char* prefix;
+    };
+    const Mode software{false, 800, "res_800/"}, accelerated{true, 1024, ""};
+    auto expectMode = [](const DisplayChoice& c, const Mode& m, const char* when)
+    {
+        EXPECT_EQ(c.mIs3D, m.is3D) << when;
+        EXPECT_EQ(c.mRealWidth, m.size) << when;
+        EXPECT_EQ(c.mWindowWidth, m.size) << when;
+        EXPECT_EQ(c.mWindowHeight, m.size * 3 / 4) << when;
+        EXPECT_EQ(c.mScreenWidth, m.is3D ? 1024 : m.size) << when;
+        EXPECT_EQ(c.mPrefix, m.prefix) << when;
+    };
+    const Mode order[] = {accelerated, software, accelerated};
+    for (int run = 0; run < 2; ++run)
+    {
+        GameTest::ClearResourceGlobals();
+        {
+            // The settings reach their file as the application goes.
+            OptionsSwitchApp app;
+            app.Init();
+            app.Start();
+            app.Shutdown();
+            EXPECT_EQ(app.GetExitStatus(), 0);
+            ASSERT_EQ(app.mPhase, 4) << "run " << run << " never switched";
+            expectMode(app.mAtMenu, order[run], run == 0 ? "first start" : "second start");
+            expectMode(app.mSwitched, order[run + 1], run == 0 ? "switched off" : "switched on");
+        }
+        int stored = -1;
+        EXPECT_TRUE(ReadStoredInteger(RegistryPath(), "Is3D", stored));
+        EXPECT_EQ(stored, order[run + 1].is3D ? 1 : 0);
+    }
+    gDisplayMode = 1;
+    SetImageFolderPrefix("");
 }
