@@ -231,6 +231,9 @@ void MyApp::OnLoadingDone()
     ShowMainMenu();
     if (mMainMenu != nullptr)
         static_cast<MainMenu*>(mMainMenu)->StartSlideIn();
+    // The menu's track otherwise starts only with the maker's logo, which a
+    // run without that logo never shows; a track already playing goes on.
+    PlayMusicTrack(1, false);
 }
 
 void MyApp::LoadLevels()
