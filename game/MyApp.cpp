@@ -185,10 +185,12 @@ void MyApp::InstallGameHooks()
         mTrophyMgr->CheckTrophies(GetCurrentProfile(), mode, debug);
     };
     game.mHasNewTrophies = [this] { return !mTrophyMgr->mNewTrophies.empty(); };
+    InstallSubsystemHooks();
 }
 
 void MyApp::RemoveGameHooks()
 {
+    RemoveSubsystemHooks();
     RemovePowerupWidgetHooks();
     gBoardShellHooks.mShowTrophyDialog = nullptr;
     GameLogic::sHooks.mCheckTrophies = nullptr;

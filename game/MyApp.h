@@ -290,6 +290,9 @@ private:
     void Construct();
     void InstallGameHooks();
     void RemoveGameHooks();
+    // The joins between the subsystems (MyAppHooks.cpp).
+    void InstallSubsystemHooks();
+    void RemoveSubsystemHooks();
     // One group on the loading thread; false on a failure or a shutdown
     // (stopped tells which).
     bool LoadGroupOnThread(const std::string& group, bool& stopped);

@@ -7,6 +7,7 @@
 #include "common/TuningTables.h"
 #include "dialogs/ControlDialog.h"
 #include "play/Board.h"
+#include "play/CurrentPlayerLink.h"
 #include "play/GameLogic.h"
 #include "play/TutorialDialog.h"
 #include "play/TutorialLogic.h"
@@ -83,14 +84,26 @@ bool Shown(Widget* widget)
     return widget != nullptr && widget->mVisible;
 }
 
+// During a game the settings shown are the game mode's local player's (a
+// local duel's player at the controls), else the current player's.
+BulwarkProfile* ProfileForMode(MyApp* app, Board* board, int modeValue)
+{
+    GameLogic* logic = board != nullptr ? board->GetLogic() : nullptr;
+    if (modeValue >= 0 && logic != nullptr)
+        if (auto* link = dynamic_cast<CurrentPlayerLink*>(logic->GetLocalProfile()))
+            if (BulwarkProfile* player = link->Player())
+                return player;
+    return app->GetCurrentProfile();
 }
 
-OptionsDialog::OptionsDialog(MyApp* app, int modeValue) : OptionsDialog(app, modeValue, [app] {
+}
+
+OptionsDialog::OptionsDialog(MyApp* app, int modeValue) : OptionsDialog(app, modeValue, [app, modeValue] {
     Context context;
     if (app != nullptr)
     {
         context.mBoard = static_cast<Board*>(app->mBoard);
-        context.mProfile = app->GetCurrentProfile();
+        context.mProfile = ProfileForMode(app, context.mBoard, modeValue);
         context.mMainMenuExists = app->mMainMenu != nullptr;
         context.mDebugMode = IsDebugMode();
         context.mHighResWindowed = app->CanUseHighResWindowed();

@@ -37,6 +37,7 @@ public:
     // The scale of the zoom at the current age; false when no zoom step
     // applies (the image is drawn as it is).
     bool GetZoomScale(float& scale) const;
+    Image* GetImage() const { return mImage; }
 
     std::vector<uint32_t> mSparkleColors;
     int mMoveDuration = 0; // updates; 0 = no move

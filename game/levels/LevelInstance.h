@@ -240,6 +240,10 @@ public:
     bool AreResultsSuppressed() const { return mResultsSuppressed; }
     void SetEffects(bool on) { mEffects = on; }
     void SetFirstShotResults(bool on) { mFirstShotResults = on; }
+    // The power-up hints stay away from this level, and a hint that opens
+    // anyway pauses it once a shot was taken; off in a new level.
+    bool HasNoHints() const { return mNoHints; }
+    void SetNoHints(bool on) { mNoHints = on; }
 
 private:
     // seedFromGlobal false leaves the generator at the zero-seed words (a
@@ -263,6 +267,7 @@ private:
 
     bool mEffects = true;
     bool mFirstShotResults = true;
+    bool mNoHints = false;
     bool mImmediateRemoval = true;
     LarkAppBase* mApp = nullptr;  // not owned
     std::vector<RefPtr<PhysObj>> mBalls;

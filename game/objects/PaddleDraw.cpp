@@ -410,7 +410,7 @@ void Paddle::DrawIcons(Graphics* g, float angle)
 void Paddle::MakeScoreText(int total)
 {
     mScoreText.Release();
-    Font* font = FONT_ACME_NORMAL_OUTLINE;
+    Font* font = FONT_ACME_NORMAL_OUTLINE_PLAIN;
     if (font == nullptr)
         return;
     LarkString text(("+" + std::to_string(total)).c_str());

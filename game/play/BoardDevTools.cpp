@@ -11,6 +11,7 @@
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
 #include "objects/Material.h"
+#include "objects/Paddle.h"
 #include "play/DevTools.h"
 #include "play/GameLogic.h"
 #include "play/RelaxLogic.h"
@@ -330,6 +331,9 @@ void Board::LoadLevel(const std::string& name, bool start)
         return;
     if (relax.Get() != mLogic.Get())
         SetLogic(relax.Get());
+    // A fly-in of the level before must not carry over.
+    if (relax->GetLevel() != nullptr && relax->GetLevel()->GetPaddle() != nullptr)
+        relax->GetLevel()->GetPaddle()->ClearFlyIn();
     if (start && relax->GetLevel() != nullptr)
         relax->GetLevel()->StartShot();
 }

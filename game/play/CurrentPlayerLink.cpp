@@ -81,6 +81,18 @@ bool CurrentPlayerLink::HasMissionRecord(const std::string& missionId) const
     return record != nullptr && record->HasResult();
 }
 
+void CurrentPlayerLink::CountOrbPop()
+{
+    if (BulwarkProfile* player = Player())
+        player->AddOrbPop();
+}
+
+void CurrentPlayerLink::CountBonusBall()
+{
+    if (BulwarkProfile* player = Player())
+        player->AddBonusBall();
+}
+
 void InstallCurrentPlayerLink(MyApp* app)
 {
     gInstalledLink.SetApp(app);

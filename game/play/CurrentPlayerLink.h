@@ -25,6 +25,8 @@ public:
     int GetCurrentLevel() const override;
     int GetPowerupPrecedence(PowerupBits bit, PowerupBits active) const override;
     bool HasMissionRecord(const std::string& missionId) const override;
+    void CountOrbPop() override;
+    void CountBonusBall() override;
 
     // The current player; null when none is chosen. A link over one given
     // profile answers that profile instead.

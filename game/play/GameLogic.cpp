@@ -476,6 +476,16 @@ void GameLogic::CountPowerupUse(int bit)
         ++mPowerupUses[rank - 1];
 }
 
+void GameLogic::CountRefundedShot()
+{
+    GetActiveProfile()->CountBonusBall();
+}
+
+void GameLogic::CountPoppedOrb()
+{
+    GetActiveProfile()->CountOrbPop();
+}
+
 void GameLogic::PlayMusic()
 {
     if (!mLevel || !sHooks.mPlayMusicTrack)

@@ -92,7 +92,8 @@ public:
         // with the check box of flags 21..24. Not yet shown.
         std::function<Dialog*(GameLogic*, int textId, int flag, bool checkbox)> mMakeHintDialog;
         // Shows a hint dialog made above (registers it with the
-        // application); empty: it is added as dialog 42.
+        // application); empty: it is added as dialog 42, which is what the
+        // desktop game wants, so it stays empty there.
         std::function<void(Dialog*)> mShowHintDialog;
         // The two-button hint dialog of the quit question (text, first
         // button's text); registered by the caller as dialog 5.
@@ -286,8 +287,9 @@ public:
     // The active profile as the level reads and counts it.
     virtual std::vector<int> GetProfilePowerupList() const { return {}; }
     virtual int GetProfileOption() const { return 0; }
-    virtual void CountRefundedShot() {}
-    virtual void CountPoppedOrb() {}
+    // The active player's statistics (the level never counts a replay).
+    virtual void CountRefundedShot();
+    virtual void CountPoppedOrb();
     virtual void SetSelectedPowerups(PowerupBits bits) { (void)bits; }
     // Keeps the fewer shots and the higher score of the level's record and
     // counts a one-shot clear; true when the record changed.

@@ -42,7 +42,7 @@ bool AnyBallInFlight(LevelInstance* level)
 
 void GameLogic::CheckPowerupHints()
 {
-    if (!mLevel)
+    if (!mLevel || (sHooks.mLevelSuppressesHints && sHooks.mLevelSuppressesHints(mLevel.Get())))
         return;
     PlayerProfileLink* profile = GetActiveProfile();
     PowerupBits active = GetActivePowerups();
@@ -223,7 +223,7 @@ void GameLogic::RenderLevelPreview(LevelInfo* info, int width, LevelInstance* le
         }
         else
         {
-            mBackground->DrawPreview(&g);
+            mBackground->DrawThumbnail(&g);
         }
         if (gThumbnailMode != 4)
             drawn->DrawOverlays(&g);

@@ -493,6 +493,14 @@ void InterfaceMgr::Update()
         if (paddle == nullptr || paddle->GetFlyInTimer() <= 0)
             mBallReturning = false;
     }
+    // The sparkles that trail the new balls on their way to the paddle.
+    if (mPlayerIndex == 0)
+    {
+        LevelInstance* level = mGame->GetLevel();
+        Paddle* paddle = level != nullptr ? level->GetPaddle() : nullptr;
+        if (paddle != nullptr && paddle->GetFlyInTimer() >= 1)
+            paddle->SpawnFlyInParticles();
+    }
     UpdateBonus();
     UpdateScore();
     if (mSecond)

@@ -116,6 +116,8 @@ public:
     bool IsLevelEnded() const { return mLevelEnded; }
     int GetChallengeNumber() const { return mChallengeNumber; }
     int GetChallengeStartTotal() const { return mChallengeStartTotal; }
+    // The points the shots so far would earn (-1: none shown).
+    int GetChallengeEstimate() const { return mChallengeEstimate; }
     bool GetShowTotalScore() const { return mShowTotalScore; }
     bool GetShowMarks() const { return mShowMarks; }
     bool GetShowPace() const { return mShowPace; }

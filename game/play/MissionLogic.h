@@ -70,7 +70,9 @@ public:
         std::function<int()> mChallengeNumber;
         std::function<void(int)> mSetChallengeNumber;
         // The end-of-level dialog of a mission that is over; empty: the
-        // game goes on as if it had been closed at once.
+        // game goes on as if it had been closed at once. The desktop game
+        // leaves it empty on purpose: the award's buttons and the board's
+        // next button lead on from a mission that is over.
         std::function<void(MissionLogic*)> mShowEndDialog;
         // The end dialog of a challenge run that was completed or lost.
         std::function<void(MissionLogic*, bool completed)> mShowChallengeEndDialog;

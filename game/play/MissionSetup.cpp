@@ -135,12 +135,17 @@ GameLogic* MakeSavedMission(Board* board, int mode)
 
 }
 
-void InstallMissionMode(MyApp* app)
+void InstallMissionHooks(MyApp* app)
 {
     gMissionApp = app;
     InstallAppHooks();
     if (!gMissionThumbnailRenderer)
         gMissionThumbnailRenderer = RenderMissionThumbnails;
+}
+
+void InstallMissionMode(MyApp* app)
+{
+    InstallMissionHooks(app);
     for (int mode : {GameLogic::kModeMission, GameLogic::kModeChallenge, GameLogic::kModeMissionRun})
         RegisterGameLogicType(mode, [mode](Board* board) { return MakeSavedMission(board, mode); });
 }

@@ -14,6 +14,8 @@ class PlayerProfileLink;
 // installed them yet, and the saved-game makers of modes 1, 5 and 6. The
 // player's link is the application's (CurrentPlayerLink). Main thread only.
 void InstallMissionMode(MyApp* app);
+// The hooks of the mission mode alone (without the saved-game makers).
+void InstallMissionHooks(MyApp* app);
 
 // Makes the mission game of mode (1 adventure, 5 challenge, 6 one run) for
 // mission, installs it on the board and begins its play.

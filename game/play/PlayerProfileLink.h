@@ -33,6 +33,10 @@ public:
     virtual int GetPowerupPrecedence(PowerupBits bit, PowerupBits active) const;
     // The player has a record of the mission.
     virtual bool HasMissionRecord(const std::string& missionId) const { (void)missionId; return false; }
+    // The player's statistics: one more popped orb, one more bonus ball
+    // (a refunded shot).
+    virtual void CountOrbPop() {}
+    virtual void CountBonusBall() {}
 };
 
 // The link of a game without a player: the defaults.

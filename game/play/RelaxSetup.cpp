@@ -100,11 +100,17 @@ void Begin(Board* board, RelaxLogic* mode, LevelInfo* level)
 
 }
 
-void InstallRelaxModes(MyApp* app)
+void InstallRelaxHooks(MyApp* app)
 {
     gRelaxApp = app;
-    InstallMissionMode(app);
+    InstallMissionHooks(app);
     InstallHooks();
+}
+
+void InstallRelaxModes(MyApp* app)
+{
+    InstallMissionMode(app);
+    InstallRelaxHooks(app);
 }
 
 void StartRelaxGame(Board* board, LevelInfo* level)

@@ -13,6 +13,9 @@ class MyApp;
 // keys' level stepping), and, through the mission mode's set-up, the hint
 // dialog and the player's link. Main thread only.
 void InstallRelaxModes(MyApp* app);
+// The hooks of the relax and duel modes and of the mission mode, without
+// the saved-game makers.
+void InstallRelaxHooks(MyApp* app);
 
 // Relax play on the level (null: the last relax level of this run, else
 // one from the level list), installed on the board and begun.

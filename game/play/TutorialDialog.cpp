@@ -319,7 +319,7 @@ void TutorialDialog::Layout()
         int ax = 512;
         int ay = 700;
         if (sHooks.mPowerupAnchor)
-            sHooks.mPowerupAnchor(mPowerupKind, ax, ay);
+            sHooks.mPowerupAnchor(mAnchorWidget, mPowerupKind, ax, ay);
         mArrow1 = ax;
         mArrowDir = 1;
         mLinesJustify = -1;

@@ -44,8 +44,9 @@ public:
         std::function<bool()> mMapIsCurrent;
         // A screen transition runs (no appear animation then).
         std::function<bool()> mScreenTransitionRunning;
-        // The power-up bar's anchor point for a bit (top centre of its button).
-        std::function<bool(PowerupBits bit, int& x, int& y)> mPowerupAnchor;
+        // The anchor point of the power-up bar (the hint's anchor widget)
+        // for a bit: the top centre of its button.
+        std::function<bool(Widget* bar, PowerupBits bit, int& x, int& y)> mPowerupAnchor;
         // Selected power-up buttons of the bar.
         std::function<int()> mCountSelectedPowerups;
         // After the preview list closed a dialog: the map refreshes its

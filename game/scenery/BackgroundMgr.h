@@ -207,7 +207,8 @@ private:
     void UniteBounds(const Rect& box);
     void DrawRelaxTiles(Graphics* g);
     void FinishCacheImage();
-    void DrawElementsToCache();
+    // deferred: the render the update runs after the first draw.
+    void DrawElementsToCache(bool deferred);
 
     // Run time.
     int mFramesSinceFirework = 0;

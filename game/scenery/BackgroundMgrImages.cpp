@@ -10,6 +10,7 @@
 #include "graphics/ImgFilterBrightnessContrast.h"
 #include "graphics/ImgFilterHSL.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/NativeImage.h"
 #include "imagecodecs/DecodedImageTransfer.h"
 #include "imagecodecs/ImageLoadParams.h"
 #include "levels/LevelInfo.h"
@@ -315,12 +316,16 @@ void BackgroundMgr::DropCachedImage()
     mPendingRender = 0;
 }
 
-void BackgroundMgr::DrawElementsToCache()
+void BackgroundMgr::DrawElementsToCache(bool deferred)
 {
     MemoryImage* image = GetCacheImage();
     std::unique_ptr<Graphics> g(image->GetGraphics());
     g->ApplyImageScale();
     g->SetLinearBlend(true);
+    // The deferred render stretches the elements the quick way when the
+    // display draws in software, the smooth way in 3D.
+    if (deferred)
+        g->SetFastStretch(gLarkApp == nullptr || !gLarkApp->Is3DAccelerated());
     DrawVisibleElements(g.get());
     FinishCacheImage();
     if (gLarkApp != nullptr)
@@ -352,7 +357,7 @@ void BackgroundMgr::RenderCache(bool force)
         mPendingRender = 1;
         return;
     }
-    DrawElementsToCache();
+    DrawElementsToCache(false);
 }
 
 void BackgroundMgr::UpdateCacheRender()
@@ -366,12 +371,18 @@ void BackgroundMgr::UpdateCacheRender()
     if (mPendingRender < 20 || fastForward)
         return;
     mPendingRender = 0;
-    DrawElementsToCache();
+    DrawElementsToCache(true);
 }
 
 void BackgroundMgr::FinishCacheImage()
 {
-    // The cache is drawn through the image's own conversions on first use.
+    // In software the finished picture moves into the display's format at
+    // once, so that every later frame blits it without a conversion; in 3D
+    // it stays as drawn and becomes a texture on first use.
+    auto* native = dynamic_cast<NativeImage*>(GetCacheImage());
+    if (native == nullptr || native->DisplayIs3D())
+        return;
+    native->EnsureSurface();
 }
 
 bool BackgroundMgr::ReadOptimizeCache()

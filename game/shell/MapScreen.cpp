@@ -954,7 +954,7 @@ bool MapScreen::AnnouncePowerup()
         if (mProfile->TestNoticeBits(static_cast<int>(bit)))
             continue;
         mProfile->SetNoticeBits(static_cast<int>(bit));
-        TutorialDialog* dialog = new TutorialDialog(nullptr, bit);
+        TutorialDialog* dialog = new TutorialDialog(mPowerups, bit);
         dialog->mDialogListener = this;
         mHintText = TutorialDialog::PowerupTextId(bit);
         dialog->Show();
