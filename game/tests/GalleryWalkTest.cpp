@@ -189,6 +189,7 @@ public:
         std::function<bool()> ready;
         std::function<Expect()> expect;
         std::function<void()> close;
+        int settle = kSettle; // updates between standing ready and the picture
     };
 
     std::vector<Step> mSteps;
@@ -227,7 +228,7 @@ public:
                 }
                 return;
             }
-            if (++mReadyFor < kSettle)
+            if (++mReadyFor < step.settle)
                 return;
             Shoot(step);
             Enter(kClose);
@@ -609,7 +610,7 @@ void AddSteps(GalleryApp& app)
                      e.scrolls = true;
                      return e;
                  },
-                 nullptr});
+                 nullptr, 600});
     // The story's captions and speech bubbles; its heading carries an
     // outline of its own.
     s.push_back({"story", [&app] { app.ShowStoryScreen(1, 0); }, [&app] { return app.mStoryScreen != nullptr; },
