@@ -136,7 +136,7 @@ TEST_F(StringTableData, TextsDrawnAsTheyStandHoldNoPlaceholder)
         int first;
         int last;
     } ranges[] = {{85, 89},   {152, 172}, {233, 280}, {705, 714}, {716, 716},
-                  {718, 733}, {736, 737}, {739, 751}, {1043, 1056}};
+                  {718, 725}, {727, 733}, {736, 737}, {739, 751}, {1043, 1056}};
     for (const auto& range : ranges)
     {
         for (int n = range.first; n <= range.last; ++n)
