@@ -18,6 +18,7 @@
 #include "objects/GameObjectFactory.h"
 #include "play/BoardHooks.h"
 #include "play/CurrentPlayerLink.h"
+#include "play/ReplayFactsFillers.h"
 #include "play/GameLogic.h"
 #include "play/GamePad.h"
 #include "play/RelaxSetup.h"
@@ -178,6 +179,8 @@ void MyApp::InstallGameHooks()
     InstallPowerupWidgetHooks(this);
     // The game modes read the current player's settings, power-ups and flags.
     InstallCurrentPlayerLink(this);
+    // A saved replay's header names its player, mission and power-ups.
+    InstallReplayFactsFillers(this);
     gBoardShellHooks.mShowTrophyDialog = [this] { TrophyDialog::Open(this, mTrophyMgr); };
     game.mCheckTrophies = [this](GameLogic*, int mode, bool debug) {
         mTrophyMgr->CheckTrophies(GetCurrentProfile(), mode, debug);
@@ -217,6 +220,7 @@ void MyApp::RemoveGameHooks()
     gBoardShellHooks.mShowReplayFileDialog = nullptr;
     game.mMakeReplayDialog = nullptr;
     RemoveCurrentPlayerLink(this);
+    RemoveReplayFactsFillers();
     if (gPhysObjFactory == CreateGameObject)
         gPhysObjFactory = nullptr;
 }

@@ -238,6 +238,9 @@ void MyApp::OnLoadingDone()
     ShowMainMenu();
     if (mMainMenu != nullptr)
         static_cast<MainMenu*>(mMainMenu)->StartSlideIn();
+    // The menu's track otherwise starts only with the maker's logo, which a
+    // run without that logo never shows; a track already playing goes on.
+    PlayMusicTrack(1, false);
     // The start-up is over: a developer (and a script that starts the game
     // on damaged data) reads in the trace that it went well.
     TraceLine("Loading done: main menu shown");

@@ -41,6 +41,19 @@ for _family in ("waterball", "boss", "zombie"):
 for _kind in ("complete", "silver", "gold", "infected", "orb"):
     CELLS_EXACTLY["map_stagenumber_" + _kind] = 13
 
+# Pictures the code cuts by a fixed grid: (columns, rows). The skin's check
+# box and radio button split their picture by height (checked half on top);
+# the button strips and arrows are one column of state rows; the power-up
+# buttons read eight state cells.
+GRID_EXACTLY = {
+    "ui_checkbox": (1, 2), "ui_radiobutton": (1, 2), "ui_dialog_button": (1, 3),
+    "ui_scrollbar_downarrow": (1, 3), "ui_scrollbar_uparrow": (1, 3), "ui_pagepip": (2, 1),
+    "ui_pagepip_small": (2, 1),
+}
+for _power in ("bombball", "boost", "forcefield", "growpaddle", "growball", "laserball", "multiball",
+               "stickypaddle", "targetsight", "timewarp", "tractorbeam"):
+    CELLS_EXACTLY["pw_button_" + _power] = 8
+
 CELLS_AT_LEAST = {
     "mouse": 3, "int_bonusball_ballanim": 7, "pc_boss_hat": 32, "pc_boss_hat2": 32,
     "pc_forcefield_emitter": 4, "pc2_forcefield_emitter": 4,
@@ -57,8 +70,15 @@ TWO_FACINGS = ["pc_waterball_idle", "pc_boss_idle", "pc_zombie_idle"]
 CELL_SIZE = {
     "paddle": (150, None, None, None),
     "paddle_tractorbeam": (150, None, None, None),
-    "loading_loadingbar": (291, None, None, None),
-    "loading_loadingbar_fill": (291, None, None, None),
+    # The loading screen draws the fill 16 pixels into the frame, up to 275
+    # wide and 17 pixels below its top (see LOADING_FILL).
+    "loading_loadingbar": (16 + 275 + 8, None, None, None),
+    # The tutorial's target marker surrounds the paddle (at least the picture
+    # of a paddle of the lessons' length); its arrow hangs from 6 pixels above
+    # the paddle's middle, so only a picture whose upper half holds the arrow
+    # clears the hub.
+    "paddle_outline": (200, 30, None, None),
+    "arrow_outline": (None, 48, None, None),
     "relax_bg": (None, None, 341, 256),
     "ui_scrollbar_thumb": (None, 35, None, None),
     "ui_scrollbar_thumb_down": (None, 35, None, None),
@@ -68,6 +88,39 @@ CELL_SIZE = {
 NINE_PART = ["ui_dialog_back", "ui_dialog_innerwindow", "ui_tooltip_background", "story_speechbubble",
              "int_duel_player_box"]
 NINE_PART_LEAST = 24
+
+# Where the loading screen puts the fill inside the bar's frame (design
+# pixels from the frame's top-left corner): x, y; the fill is as high as
+# its picture and must end inside the frame.
+LOADING_FILL = (16, 17)
+
+# Texts the code draws in a fixed colour on a picture of the data set: the
+# picture's middle (where the text stands) must give the text a contrast of
+# at least 3 : 1, whatever shows through a translucent picture.
+CONTRAST_LEAST = 3.0
+CONTRAST = [
+    ("story_speechbubble", 0xFFFFFF, "the story's bubble text"),
+    ("ui_dialog_innerwindow", 0xFFFFFF, "the tutorial bubble's text"),
+    ("ui_dialog_back", 0xFFFFFF, "a dialog's body text"),
+    ("ui_dialog_back", 0x29BBF7, "a dialog's header"),
+    ("fame_infoborder", 0xF0FAFE, "the trophy screen's information text"),
+    ("fame_trophyborder", 0x87DEFF, "an unearned trophy's description"),
+]
+
+# Families of pictures shown side by side or naming different things: no two
+# pictures of a family may be alike, or the buttons of a panel cannot be told
+# apart.
+DISTINCT = [
+    ["replay_icon_play", "replay_icon_pause", "replay_icon_close", "replay_icon_next", "replay_icon_prev",
+     "replay_icon_rewind", "replay_icon_file", "replay_icon_slowmo"],
+    ["pw_button_bombball", "pw_button_boost", "pw_button_forcefield", "pw_button_growpaddle",
+     "pw_button_growball", "pw_button_laserball", "pw_button_multiball", "pw_button_stickypaddle",
+     "pw_button_targetsight", "pw_button_timewarp", "pw_button_tractorbeam", "pw_button_shuffle"],
+    ["paddle_icon_grow", "paddle_icon_rewind", "paddle_icon_sticky", "paddle_icon_thrust",
+     "paddle_icon_tractorbeam", "paddle_icon_timewarp", "paddle_icon_timewarp_middle", "paddle_icon_boost"],
+    ["mm_lock", "checkmark", "mouse", "paddledemo", "view", "microphone", "speaker", "finger",
+     "levelup_checkmark", "levelup_replay", "levelup_trophy", "levelup_continue", "levelup_perfect"],
+]
 
 
 # The string table: entries numbered by their place in the file.
@@ -232,6 +285,9 @@ class Checker:
             self.fail(where, name, "%d rows, the strip needs a row per frame (at least %d)" % (rows, want))
         if short in ROWS_AT_LEAST and rows < ROWS_AT_LEAST[short]:
             self.fail(where, name, "%d rows, at least %d needed" % (rows, ROWS_AT_LEAST[short]))
+        if short in GRID_EXACTLY and (cols, rows) != GRID_EXACTLY[short]:
+            self.fail(where, name, "a grid of %d columns x %d rows, the game cuts %d x %d" %
+                      ((cols, rows) + GRID_EXACTLY[short]))
         if short in CELLS_EXACTLY and cells != CELLS_EXACTLY[short]:
             self.fail(where, name, "%d cells, the game reads %d" % (cells, CELLS_EXACTLY[short]))
         if short in CELLS_AT_LEAST and cells < CELLS_AT_LEAST[short]:
@@ -253,6 +309,94 @@ class Checker:
                 self.fail(rel, name, "cells %d high, at most %d allowed" % (ch, most_h))
         if short in NINE_PART and (cw < NINE_PART_LEAST or ch < NINE_PART_LEAST):
             self.fail(rel, name, "a nine-part box of %d x %d has no room for its edges" % (cw, ch))
+
+    def image_paths(self, entries):
+        return {dataset_names.data_name(name): attrs.get("path", "")
+                for _, kind, name, attrs, _ in entries if kind == "image"}
+
+    def check_loading_bar(self, entries):
+        paths = self.image_paths(entries)
+        rel_bar = "images/%s.png" % paths.get("loading_loadingbar", "loading_loadingbar")
+        bar = self.image_size(rel_bar)
+        fill = self.image_size("images/%s.png" % paths.get("loading_loadingbar_fill", "loading_loadingbar_fill"))
+        if bar is None or fill is None:
+            return  # named as missing by the picture check
+        if LOADING_FILL[1] + fill[1] > bar[1]:
+            self.fail(rel_bar, "IMAGE_LOADING_LOADINGBAR",
+                      "%d high: the fill, drawn %d pixels below its top and %d high, ends below the frame" %
+                      (bar[1], LOADING_FILL[1], fill[1]))
+
+    def pixels(self, rel):
+        from PIL import Image  # Debian's python3-pil
+        try:
+            with Image.open(os.path.join(self.root, rel)) as im:
+                return im.convert("RGBA").tobytes()
+        except OSError:
+            return None
+
+    @staticmethod
+    def luminance(rgb):
+        def channel(v):
+            v /= 255.0
+            return v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4
+        r, g, b = rgb
+        return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b)
+
+    @classmethod
+    def contrast(cls, a, b):
+        la, lb = sorted((cls.luminance(a), cls.luminance(b)), reverse=True)
+        return (la + 0.05) / (lb + 0.05)
+
+    def middle_colours(self, rel):
+        """The mean colour of the picture's middle half, laid over black and
+        over white (what may show through it)."""
+        from PIL import Image  # Debian's python3-pil
+        try:
+            with Image.open(os.path.join(self.root, rel)) as im:
+                im = im.convert("RGBA")
+                w, h = im.size
+                box = im.crop((w // 4, h // 4, max(w // 4 + 1, 3 * w // 4), max(h // 4 + 1, 3 * h // 4)))
+                pixels = list(box.getdata())
+        except OSError:
+            return []
+        grounds = []
+        for ground in (0, 255):
+            mean = [0.0, 0.0, 0.0]
+            for r, g, b, a in pixels:
+                for i, v in enumerate((r, g, b)):
+                    mean[i] += (v * a + ground * (255 - a)) / 255.0
+            grounds.append(tuple(v / len(pixels) for v in mean))
+        return grounds
+
+    def check_contrast(self, entries):
+        paths = self.image_paths(entries)
+        for short, colour, what in CONTRAST:
+            if short not in paths:
+                continue
+            rel = "images/%s.png" % paths[short]
+            text = ((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF)
+            for ground in self.middle_colours(rel):
+                ratio = self.contrast(text, ground)
+                if ratio < CONTRAST_LEAST:
+                    self.fail(rel, "IMAGE_" + short.upper(), "%s (0x%06X) has a contrast of %.1f : 1 on it, "
+                              "at least %.0f : 1 needed" % (what, colour, ratio, CONTRAST_LEAST))
+                    break
+
+    def check_distinct(self, entries):
+        paths = self.image_paths(entries)
+        for family in DISTINCT:
+            seen = {}
+            for short in family:
+                if short not in paths:
+                    continue
+                rel = "images/%s.png" % paths[short]
+                data = self.pixels(rel)
+                if data is None:
+                    continue
+                if data in seen:
+                    self.fail(rel, "IMAGE_" + short.upper(), "the same picture as %s" % seen[data])
+                else:
+                    seen[data] = short
 
     def check_font(self, name, attrs):
         rel = "fonts/" + attrs.get("path", "")
@@ -465,6 +609,9 @@ class Checker:
                 self.check_sound(name, attrs)
         if "image" in kinds:
             self.check_trees()
+            self.check_loading_bar(entries)
+            self.check_distinct(entries)
+            self.check_contrast(entries)
         self.check_strings()
         self.check_story(kinds)
         self.check_params()

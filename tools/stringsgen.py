@@ -86,12 +86,19 @@ put(135, "Keep proportions on wide screens", "High-resolution pictures", "Contra
     "Restart Level", "Restart Mission", "End Challenge",
     "Can't Change Now", "Power-ups can be changed only before the first shot.", "Reset Hints",
     "Show every hint again from the start?")
-put(152, "Controls", "Steering", "Level", "Slow paddle near the centre", "Mouse: aim at the pointer",
-    "Mouse: circle the centre", "Mouse: drag", "Keyboard", "Game pad", "Beginner", "Easy", "Normal",
-    "Hard", "Expert", "Keyboard Help",
-    "The paddle turns to face the mouse pointer.", "Move the mouse round the centre to turn the paddle.",
-    "Drag with the mouse to turn the paddle.", "Turn with the left and right arrow keys, shoot with the space bar.",
-    "Turn with the stick, shoot with the A button.", "How much help the aiming line gives you.")
+# The control dialog: 155 is its option, 156-160 the five steering choices
+# in the order the dialog numbers them (up and down, left and right,
+# either way, face the pointer, point at it), 161-165 the five mouse speeds,
+# 167-171 the choices' hints and 172 the option's.
+put(152, "Controls", "Steering", "Mouse speed", "Keep the pointer near the centre",
+    "Mouse up and down", "Mouse left and right", "Mouse in any direction", "Paddle faces the pointer",
+    "Paddle end points at the pointer", "Slowest", "Slow", "Normal", "Fast", "Fastest", "Keyboard Help",
+    "Move the mouse up and down to turn the paddle.", "Move the mouse left and right to turn the paddle.",
+    "Move the mouse up or left to turn one way, down or right to turn the other.",
+    "The front of the paddle turns to face the mouse pointer.",
+    "One end of the paddle turns to point at the mouse pointer.",
+    "Ticked: the paddle follows how far the mouse moves, and the pointer stays near the centre of the "
+    "screen instead of roaming.")
 # 174-186 are the profile dialogs' texts, in the order the profile manager
 # takes them: delete title, its text, Delete, Rename, missing-name title and
 # text, name-conflict title and text, the name dialog's line, its rename and
@@ -137,19 +144,29 @@ put(233, "Shuffle: the blocks of the level trade places. Try it when the orbs ar
     "Laser Ball: the ball cuts straight through blocks.",
     "Sticky Paddle: the ball waits on the paddle until you click, so you can aim again.",
     "Tractor Beam: press the power-up key to pull the ball back towards the paddle.",
-    "Boost: the ball leaves the paddle faster and hits harder.",
-    "Keep the ball in play: it is lost when it leaves the ring.",
-    "Spend your balls wisely: the fewer shots, the better the medal.",
-    "This power-up helps you through the level. Press its button before you shoot.")
-put(249, "Border", "Guide", "Sticky Paddle", "Katamari Ball", "Multi-Ball", "Laser Ball", "Bullet Time",
-    "Grow Paddle", "Tractor Beam", "Explosive Ball", "Boost", "Do-Over", "Bonus Ball",
-    "A wall round the ring keeps the ball in for one shot.", "A line shows where the ball will go.",
-    "The ball sticks to the paddle: aim, then click to let go.", "The ball picks up the blocks it hits.",
-    "Three balls at once.", "The ball cuts straight through blocks.", "Everything slows down for a moment.",
-    "The paddle grows wider.", "Pulls the ball towards the paddle.", "The ball blows up what it hits next.",
-    "The ball speeds up.", "Take your last shot back.", "An extra ball for a great shot.",
-    "Choose your power-ups", "Power-ups", "Get more power-ups by winning medals.", "%s1 left",
-    "Power-up", "Earned")
+    "Boost: the ball leaves the paddle faster and hits harder.")
+# The power-up buttons' tool-tips: the Shuffle button's heading and body
+# (246, 247), then heading, body and footer for each power-up in the order
+# the buttons ask for them (Bullet Time, Border, Guide, Katamari Ball,
+# Explosive Ball, Multi-Ball, Grow Paddle, Laser Ball, Sticky Paddle,
+# Tractor Beam, Boost). 248 is also the hint of a power-up without one of
+# its own, and the replay browser names power-ups by their headings. The
+# four power-ups that share the power-up key say in their footer that a
+# right-click lets the other one go first.
+CHOOSE = "Click to choose it"
+SECOND = "Right-click: use it second"
+put(246, "Shuffle", "Chooses your power-ups for you at random.",
+    "Bullet Time", "Everything slows down while the ball comes near the paddle.", CHOOSE,
+    "Border", "A wall round the ring keeps the ball in for one shot.", CHOOSE,
+    "Guide", "A line shows where the ball will go.", CHOOSE,
+    "Katamari Ball", "The ball picks up the blocks it hits and grows heavier.", CHOOSE,
+    "Explosive Ball", "Press the power-up key while the ball flies and it blows up what is near it.", SECOND,
+    "Multi-Ball", "Three balls leave the paddle at once.", CHOOSE,
+    "Grow Paddle", "Press the power-up key and the paddle grows wider for a while.", SECOND,
+    "Laser Ball", "Press the power-up key and the ball cuts straight through blocks.", SECOND,
+    "Sticky Paddle", "The ball waits on the paddle until you click, so you can aim again.", CHOOSE,
+    "Tractor Beam", "Press the power-up key to pull the ball back towards the paddle.", SECOND,
+    "Boost", "The ball leaves the paddle faster and hits harder.", CHOOSE)
 put(281, "Choose Power-ups", "Mission Power-ups", "Relax Power-ups", "Duel Power-ups",
     "Challenge %s1", "One-Run Power-ups", "Play!", "Choose Level", "Skip Level", "Main Menu",
     "Level Select", "Boss Level", "Guest 1", "Guest 2", "%s1 won, %s2 lost", "%s1 won, %s2 lost, %s3 drawn",
@@ -194,16 +211,26 @@ put(411, "You have earned %s1 of %s2 trophies.", "Trophies", "Next",
     " (you have %s1)")
 put(451, "Orb Popping", "Bonus Balls", "Perfect Missions", "Perfect Levels", "Adventure (%s1 of %s2)",
     "Levels (%s1 of %s2)", "Challenge (%s1 of %s2)", "Champion")
+# The adventure map: 708 heads its statistics box (word-wrapped into the
+# entry's "width"); 719 and 720 label the gold and silver counts, 718 and
+# 721 the levels reached and the total shots; 725-729 are its hints (726
+# shows the mission's gold and silver targets and its balls), 730 and 731
+# the reminders that a power-up may still be chosen; 738 titles a stage by
+# its number and 739 on name the stages.
 put(701, "You have earned every trophy in Glimmerfall. You are the Glimmerfall Champion!",
-    "Trophy Case", "Adventure", "Map", "Play", "The World", "The boss awaits!", "Stage %s1",
+    "Trophy Case", "Adventure", "Map", "Play", "The World", "The boss awaits!",
+    ("Your Progress", {"width": "180"}),
     "A new stage awaits you on the map.", "Main Menu", "SAVED!", "Best", "Shots", "Score",
-    "Best: %s1", "Perfect", "Total: %s1", "Missions", "Medals", "Stage Complete!", "Locked",
-    "World Map", "Story", "Shuffle the levels", "You reached a new mission! Click it on the map to play.",
-    "Each mission has three levels. Finish them with few shots for a gold or silver medal.",
-    "Click Play to start the mission.", "Click a city to see its missions.",
-    "Choose the power-ups you want to take into the level.",
-    "Trophies show what you have done so far. Look for new ones after each game.",
-    "Your replays are saved here: watch them again, or save the best ones.",
+    "Score: %s1", "Perfect", "Total score: %s1", "Levels", "Gold", "Silver", "Shots",
+    "World Map", "Story", "Play a random mission",
+    "You reached a new mission! Its city now glows on the map.",
+    "To win a gold medal here, finish the mission in %s1 shots or fewer; %s2 or fewer win silver. "
+    "The mission gives you %s3 balls.",
+    "Click a city to choose its mission. You can play every mission you have reached again.",
+    "A boss mission! No power-ups here: the boss and its minions must be beaten by skill alone.",
+    "A new stage! These buttons show the story so far and the world map with every stage you have reached.",
+    "You have not chosen a power-up for this mission yet. Choose one below, or click Play again to go without.",
+    "You may take two power-ups into this mission. Choose them below, or click Play again to go on.",
     "Don't show this again", "Don't show this hint again", "%s1: %s2", "%s1 %s3: %s2", "The Last Stand",
     "Beyond the Map", "Stage %s1")
 STAGES = ["Amber Coast", "Briar Woods", "Cinder Hills", "Dusk Marsh", "Ember Plains", "Frost Reach",
@@ -244,18 +271,18 @@ put(1026, "More...",
     "Blocks break too. Knock them away to open a path to the orbs behind them.",
     "You turn the paddle by moving the mouse up and down. Other ways to steer are in the options.",
     "Take the ball gently: a paddle swung hard into the ball sends it off fast and wild.",
-    "Power-ups you have earned appear at the bottom of the screen.",
-    "Press the power-up's button before you shoot to use it.",
-    "Get a gold medal to win new power-ups.", "Your shots are saved as replays.",
-    "You can rewind a replay with the rewind button.", "Choose power-ups before each level.",
+    "The Guide line shows where the ball will go. Turn the paddle slowly and watch the line before you shoot.",
+    "You carry the Laser Ball: press the power-up key while the ball flies and it cuts straight through blocks.",
+    "You carry Grow Paddle: press the power-up key and the paddle grows wider for a while.", "You carry the Tractor Beam: press the power-up key to pull the ball back towards the paddle.",
+    "You carry the Explosive Ball: press the power-up key while the ball flies and it blows up what is near it.", "Two of your power-ups use the power-up key: the first press uses one, the next press the other. Right-click a power-up to let it go second.",
     "Bonus balls come from hitting many orbs with one shot.",
     "Some things in this level move. Wait for the gap before you shoot.",
-    "You have reached the end of your balls, but one extra shot is waiting for you.",
+    "Your power-ups wait here: click one to take it into the mission.",
     "This is your last ball! Make it count: when it is gone, the mission starts again.",
     "You cleared the level with your last ball, so you get one more shot in this one. Make it count!",
-    "You can change the controls in the options at any time.",
-    "Your pace: the bar fills as you shoot. Stay left of the marks for a medal.",
-    "The map shows every mission you have reached. Pick one to play it again.")
+    "Bullet Time with the Laser Ball: everything slows down near the paddle, and the power-up key sends the ball straight through blocks.",
+    "Bullet Time with the Explosive Ball: everything slows down near the paddle, and the power-up key blows the ball up where it flies.",
+    "Rest the mouse on a level in the list to see it larger.")
 # The tutorial's texts, 1057..1085: its dialogs, and the speech bubbles it
 # lays out by their attributes (design pixels; "xanchor"/"yanchor" 0 centre
 # the bubble on x/y, 1 put its right or bottom edge there; "icon" 1 the
@@ -331,7 +358,7 @@ HELP = [
             ("Click", {}, "Click the left button to shoot the ball.", {"y": "+b30", "x": "120"}),
             ("Right", {}, "Click the right button to use your power-up.", {"y": "+b12", "x": "120", "image": "mouse2", "imgx": "20", "imgy": "+0"}),
             ("Fine", {}, "Hold Shift to turn the paddle slowly for careful shots.", {"y": "+b30", "x": "10"}),
-            ("Schemes", {}, "The options offer other ways to steer: circling the centre, dragging, the keyboard or a game pad.", {"y": "+b12"}),
+            ("Schemes", {}, "The control options offer other ways to steer: left and right, in any direction, or with the paddle facing the pointer.", {"y": "+b12"}),
             ("Pause", {}, "Press Escape or P to pause.", {"y": "+b12"}),
             ("Menu", {}, "The menu button leaves the level.", {"y": "+b12"}),
             ("Tip", {}, "Watch the ball's path: it is the same every time you take the same shot.", {"y": "+b12", "color": "1"})]),
@@ -361,7 +388,7 @@ HELP = [
             ("R", {}, "R: rewind a replay.", {"y": "+b8"}),
             ("Tab", {}, "Tab: show the aiming line's end.", {"y": "+b8"}),
             ("Chat", {}, "In a network duel, Enter opens the chat.", {"y": "+b8"}),
-            ("Keys", {}, "Choose the keyboard in the control options to steer with these keys.", {"y": "+b12", "color": "1"})]),
+            ("Keys", {}, "The arrow keys turn the paddle whichever way of steering the control options set.", {"y": "+b12", "color": "1"})]),
     (1132, [("PageReplay", {"type": "replay"}, "Replays", {"font": "2", "color": "1", "justify": "0"}),
             ("Intro", {}, "Every shot you take is recorded. Watch it again with these buttons:", {"y": "+b12"}),
             ("Play", {}, "Play or pause the replay.", {"y": "+b12", "x": "60", "image": "replay_play", "imgx": "10", "imgy": "+0"}),

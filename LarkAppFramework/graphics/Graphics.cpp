@@ -1,4 +1,5 @@
 #include "graphics/Graphics.h"
+#include "graphics/TextDrawnObserver.h"
 
 #include "text/LarkString.h"
 #include "math/TransformMatrix.h"
@@ -321,10 +322,15 @@ bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const
     return true;
 }
 
+TextDrawnObserver gTextDrawnObserver = nullptr;
+
 void Graphics::DrawString(const LarkString& text, int x, int y)
 {
-    if (mFont)
-        mFont->DrawString(this, x, y, text, mDrawColor, mClipRect);
+    if (!mFont)
+        return;
+    if (gTextDrawnObserver != nullptr)
+        gTextDrawnObserver(*this, text, x, y);
+    mFont->DrawString(this, x, y, text, mDrawColor, mClipRect);
 }
 
 int Graphics::StringWidth(const LarkString& text)

@@ -131,7 +131,7 @@ int Graphics::WriteString(const LarkString& text, int x, int y, int width, int j
             {
                 if (draw)
                 {
-                    mFont->DrawString(this, x + advance, y, run, mDrawColor, mClipRect);
+                    DrawString(run, x + advance, y);
                     SetColor(Color((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, mColor.mAlpha));
                 }
                 advance += mFont->StringWidth(run);
@@ -148,7 +148,7 @@ int Graphics::WriteString(const LarkString& text, int x, int y, int width, int j
         run.AppendChar(ch);
     }
     if (draw)
-        mFont->DrawString(this, x + advance, y, run, mDrawColor, mClipRect);
+        DrawString(run, x + advance, y);
     return advance + mFont->StringWidth(run);
 }
 

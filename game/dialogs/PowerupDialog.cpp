@@ -86,6 +86,16 @@ int PowerupDialog::GetNetHintTextId(int dialogCount)
     return 86 + n;
 }
 
+LarkString PowerupDialog::JoinNetHint(const LarkString& leadIn, const LarkString& tip)
+{
+    LarkString text = leadIn;
+    const uint32_t last = text.IsEmpty() ? ' ' : text.CharAt(text.Length() - 1);
+    if (last != ' ' && last != '\n' && !tip.IsEmpty())
+        text += " ";
+    text += tip;
+    return text;
+}
+
 void PowerupDialog::ResetPowerupDialogCount()
 {
     gPowerupDialogCount = -1;
@@ -177,7 +187,9 @@ void PowerupDialog::BuildSubHeader()
         if (level != nullptr && mApp != nullptr && mApp->mLevelParser != nullptr)
         {
             bool found = false;
-            number = mApp->mLevelParser->GetLevelNumber(GetPathFileName(level->GetFilePath(), true), &found);
+            // The level list holds its levels by file name with extension;
+            // without it every relax level would be named as the first one.
+            number = mApp->mLevelParser->GetLevelNumber(GetPathFileName(level->GetFilePath(), false), &found);
         }
         mSubHeader = GetRankTitle(number);
         break;

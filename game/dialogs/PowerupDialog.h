@@ -91,6 +91,9 @@ public:
                                                     const LarkString& ownName, int& selected);
     // The network hint text of the n-th dialog since the count was reset.
     static int GetNetHintTextId(int dialogCount);
+    // The hint's lead-in and its tip as one text. The string table trims its
+    // texts, so the blank between them is put back here.
+    static LarkString JoinNetHint(const LarkString& leadIn, const LarkString& tip);
     // Sets the count of dialogs made to -1 (a network duel starts or ends).
     static void ResetPowerupDialogCount();
     static int GetPowerupDialogCount();

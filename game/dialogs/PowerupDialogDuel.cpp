@@ -299,8 +299,7 @@ void PowerupDialog::DrawDuel(Graphics* g)
     EnsureFonts();
     if (mLinesFont == nullptr)
         return;
-    LarkString hint = GetLocString(kNetTipText);
-    hint += GetLocString(GetNetHintTextId(GetPowerupDialogCount()));
+    const LarkString hint = JoinNetHint(GetLocString(kNetTipText), GetLocString(GetNetHintTextId(GetPowerupDialogCount())));
     g->SetFont(mLinesFont);
     g->SetColor(Color(255, 255, 255));
     const int spacing = mLinesFont->GetLineSpacing() - 3;

@@ -275,7 +275,9 @@ void NetConnectDialog::Resize(int32_t x, int32_t y, int32_t width, int32_t heigh
     if (mProfileCombo == nullptr)
         return;
     // The field under the text, the copy buttons under it, right-aligned.
-    const int fieldY = mContentBottom + 26;
+    // Measured, not the drawn text's bottom: the first layout comes before
+    // the first draw.
+    const int fieldY = GetTextBottom(width) + 26;
     int fieldRight = mEdit->mX + mEdit->mWidth;
     mEdit->Resize(mEdit->mX, fieldY, mEdit->mWidth, mEdit->mHeight);
     mCopyPublicButton->Resize(fieldRight - mCopyPublicButton->mWidth, fieldY + mEdit->mHeight + 50,

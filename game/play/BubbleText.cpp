@@ -51,7 +51,7 @@ void BubbleText::Layout(const LarkString& text, int x, int y, int width, int hei
         {
             // One line, as wide as the text.
             int textWidth = font != nullptr ? font->StringWidth(text) : 0;
-            width = textWidth + 36 - width;
+            width = textWidth + kTextInset + mTextRight - width;
             height = (font != nullptr ? font->GetHeight() : 0) + 34;
         }
         else
@@ -61,7 +61,7 @@ void BubbleText::Layout(const LarkString& text, int x, int y, int width, int hei
             {
                 Graphics measure;
                 measure.SetFont(font);
-                textHeight = Graphics::GetWordWrappedHeight(&measure, width - 36, text, -1);
+                textHeight = Graphics::GetWordWrappedHeight(&measure, width - kTextInset - mTextRight, text, -1);
             }
             height = textHeight + (mSmallFont ? 36 : 34);
         }
@@ -90,7 +90,8 @@ void BubbleText::Render()
     {
         g.SetFont(font);
         g.SetColor(Color::ColorFromIntAlpha(0xFFFFFF, 255));
-        g.WriteWordWrapped(Rect(18, mSmallFont ? 16 : 12, mWidth - 36, mHeight), mText, -1, mJustify);
+        g.WriteWordWrapped(Rect(kTextInset, mSmallFont ? 16 : 12, mWidth - kTextInset - mTextRight, mHeight), mText,
+                           -1, mJustify);
     }
 }
 

@@ -50,6 +50,8 @@ public:
     // The scale Draw uses now; 0 when nothing is drawn.
     float CurrentScale() const;
 
+    static constexpr int kTextInset = 18; // the text's left inset, and its right one without an icon
+
     int mArrowDir = 0;      // 0 up, 1 down, 2 left, 3 right
     int mArrow1 = kNoArrow; // offset along the edge; 0 the middle for left/right
     int mArrow2 = kNoArrow;
@@ -57,6 +59,10 @@ public:
     int mHideAt = 0; // 0: not hiding; else the age at which it is gone
     int mJustify = 0;
     int mFixedWidth = 0;
+    // Gap between the text and the bubble's right edge (pixels); wider when
+    // an icon stands in the bubble's right part, so the words do not run
+    // under it.
+    int mTextRight = kTextInset;
     int mX = 0;
     int mY = 0;
     int mWidth = 0;

@@ -4,6 +4,8 @@
 #include "MyApp.h"
 #include "common/GameHelpers.h"
 #include "common/LocStrings.h"
+#include "common/ResourceIds.h"
+#include "graphics/Image.h"
 #include "levels/LevelInstance.h"
 #include "objects/Paddle.h"
 #include "play/BubbleText.h"
@@ -11,6 +13,7 @@
 #include "play/TutorialDialog.h"
 #include "widgets/Dialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Lark
@@ -25,6 +28,7 @@ constexpr float kStep8Marker = 0.48869222f;
 constexpr float kStep10Marker = -0.08726647f;
 // Checks a snapping marker waits before it counts as reached by the mouse.
 constexpr int kSnapChecks = 10;
+constexpr int kSpacebarIcon = 2;
 constexpr int kArcIcon = 3;
 
 // The orbs of the moving-paddle drill, one per visit 1..5.
@@ -467,6 +471,15 @@ void TutorialLogic::ShowHint(int textId, const LarkString& arg)
         mIconKind = icon;
         mIconX = GetLocalizedInt(textId, "iconx", 0);
         mIconY = GetLocalizedInt(textId, "icony", 0);
+    }
+    // An icon placed from the bubble's right edge takes that part of the
+    // bubble: the words wrap before it instead of running under it.
+    mBubble->mTextRight = BubbleText::kTextInset;
+    if (icon > 0 && mIconX < 0)
+    {
+        Image* image = icon == kSpacebarIcon ? IMAGE_SPACEBAR : icon == kArcIcon ? IMAGE_PADDLEDEMO : IMAGE_MOUSE;
+        const int iconWidth = image != nullptr ? image->GetCellWidth() : 0;
+        mBubble->mTextRight = std::max(BubbleText::kTextInset, -mIconX + iconWidth + 6);
     }
     mBubble->ReadArrows(textId);
     mBubble->mJustify = GetLocalizedInt(textId, "justify", 0);

@@ -2,6 +2,10 @@
 // game's lookups: every number the game reads holds what its reader needs.
 
 #include "common/LocStrings.h"
+#include "common/PowerupBits.h"
+#include "dialogs/PowerupButton.h"
+#include "dialogs/PowerupDialog.h"
+#include "play/TutorialDialog.h"
 
 #include "parse/Localizer.h"
 #include "parse/PropertiesParser.h"
@@ -113,13 +117,112 @@ TEST_F(StringTableData, FormattedTextsCarryTheirPlaceholders)
     } cases[] = {{25, 1},  {40, 1},  {57, 1},  {59, 1},  {66, 2},  {71, 1},  {72, 1},  {78, 1},  {102, 1},
                  {105, 2}, {188, 2}, {221, 1}, {285, 1}, {295, 2}, {296, 3}, {297, 1}, {298, 1}, {300, 1},
                  {302, 2}, {318, 1}, {320, 1}, {357, 1}, {372, 1}, {388, 1}, {389, 1}, {393, 1}, {394, 1},
-                 {411, 2}, {455, 2}, {456, 2}, {457, 2}, {734, 2}, {735, 3}, {738, 1}};
+                 {411, 2}, {455, 2}, {456, 2}, {457, 2}, {715, 1}, {717, 1}, {726, 3}, {734, 2},
+                 {735, 3}, {738, 1}, {1029, 3}, {1036, 3}};
     for (const auto& c : cases)
     {
         const std::string text = Text(c.number);
         for (int a = 1; a <= c.args; ++a)
             EXPECT_NE(text.find("%s" + std::to_string(a)), std::string::npos) << c.number << ": " << text;
     }
+}
+
+// Texts that the screens draw as they stand: a "%s" in one of them would
+// reach the player unfilled.
+TEST_F(StringTableData, TextsDrawnAsTheyStandHoldNoPlaceholder)
+{
+    const struct
+    {
+        int first;
+        int last;
+    } ranges[] = {{85, 89},   {152, 172}, {233, 280}, {705, 714}, {716, 716},
+                  {718, 725}, {727, 733}, {736, 737}, {739, 751}, {1043, 1056}};
+    for (const auto& range : ranges)
+    {
+        for (int n = range.first; n <= range.last; ++n)
+            EXPECT_EQ(Text(n).find('%'), std::string::npos) << n << ": " << Text(n);
+    }
+}
+
+// The map's statistics box: each label stands beside its own number.
+TEST_F(StringTableData, MapStatisticsLabelsNameTheirNumbers)
+{
+    const struct
+    {
+        int number;
+        const char* word;
+    } labels[] = {{719, "Gold"}, {720, "Silver"}, {718, "Level"}, {721, "Shot"}};
+    for (const auto& label : labels)
+        EXPECT_NE(Text(label.number).find(label.word), std::string::npos) << label.number << ": " << Text(label.number);
+    EXPECT_FALSE(Text(708).empty()) << "the box's heading";
+}
+
+// A power-up's tool-tip (heading, body, footer) and its hint name the same
+// power-up, and no two power-ups share a heading.
+TEST_F(StringTableData, PowerupTipsAndHintsNameTheSamePowerup)
+{
+    const PowerupBits bits[] = {kPowerupGuide,       kPowerupBulletTime, kPowerupStickyPaddle, kPowerupExplosiveBall,
+                                kPowerupKatamariBall, kPowerupLaserBall,  kPowerupMultiBall,    kPowerupTractorBeam,
+                                kPowerupGrowPaddle,  kPowerupBorder,     kPowerupBoost,        kPowerupShuffle};
+    std::set<std::string> headings;
+    for (PowerupBits bit : bits)
+    {
+        const int id = PowerupButton::GetTextId(bit);
+        const std::string heading = Text(id);
+        ASSERT_FALSE(heading.empty()) << id;
+        EXPECT_TRUE(headings.insert(heading).second) << "two power-ups are called " << heading;
+        EXPECT_FALSE(Text(id + 1).empty()) << id + 1;
+        EXPECT_NE(Text(id + 1), heading) << id + 1;
+        if (bit != kPowerupShuffle)
+            EXPECT_FALSE(Text(id + 2).empty()) << "footer " << id + 2;
+        const std::string hint = Text(TutorialDialog::PowerupTextId(bit));
+        EXPECT_EQ(hint.rfind(heading + ":", 0), 0u) << std::hex << bit << ": tip " << heading << ", hint " << hint;
+    }
+}
+
+// The control dialog: each steering choice, the option and the hints that
+// explain them speak of the same way of steering.
+TEST_F(StringTableData, ControlChoicesAndTheirHintsAgree)
+{
+    const struct
+    {
+        int label;
+        const char* labelWord;
+        int hint;
+        const char* hintWord;
+    } choices[] = {{156, "up and down", 167, "up and down"},
+                   {157, "left and right", 168, "left and right"},
+                   {158, "any direction", 169, "up or left"},
+                   {159, "faces", 170, "face"},
+                   {160, "points", 171, "point"},
+                   {155, "centre", 172, "centre"}};
+    for (const auto& c : choices)
+    {
+        EXPECT_NE(Text(c.label).find(c.labelWord), std::string::npos) << c.label << ": " << Text(c.label);
+        EXPECT_NE(Text(c.hint).find(c.hintWord), std::string::npos) << c.hint << ": " << Text(c.hint);
+    }
+    std::set<std::string> speeds;
+    for (int n = 161; n <= 165; ++n)
+        EXPECT_TRUE(speeds.insert(Text(n)).second) << n;
+}
+
+// The duel dialog's network hint: a lead-in and one of three tips, read
+// as one sentence however the lead-in ends.
+TEST_F(StringTableData, NetworkHintKeepsItsBlank)
+{
+    for (int tip = 86; tip <= 88; ++tip)
+    {
+        const std::string joined = PowerupDialog::JoinNetHint(GetLocString(85), GetLocString(tip)).ToUTF8();
+        EXPECT_EQ(joined, Text(85) + " " + Text(tip)) << tip;
+    }
+    const struct
+    {
+        const char* leadIn;
+        const char* tip;
+        const char* expected;
+    } cases[] = {{"Tip:", "Go", "Tip: Go"}, {"Tip: ", "Go", "Tip: Go"}, {"Tip:", "", "Tip:"}, {"", "Go", "Go"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PowerupDialog::JoinNetHint(LarkString(c.leadIn), LarkString(c.tip)).ToUTF8(), c.expected) << c.leadIn;
 }
 
 TEST_F(StringTableData, HelpHasSevenPagesWithOneReplayAndOneKeyboardPage)

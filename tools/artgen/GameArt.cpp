@@ -1,5 +1,6 @@
 #include "GameArt.h"
 
+#include "IconArt.h"
 #include "TrophyArt.h"
 
 #include "graphics/Graphics.h"
@@ -285,11 +286,12 @@ void DrawPaddle(Graphics& g, const Cell& c)
 // A framed panel; later cells (hover, pressed) are lighter or darker.
 void DrawPanel(Graphics& g, const Cell& c)
 {
-    Color fill = c.Has("dialog") || c.Has("ui_") || c.Has("tooltip") || c.Has("bubble")
-                     ? Color(40, 60, 110, 235)
+    // Grounds that carry the game's light texts (white dialog and bubble
+    // text, the trophy screen's pale blue) are dark, so the text reads.
+    Color fill = c.Has("dialog") || c.Has("ui_") || c.Has("tooltip") ? Color(40, 60, 110, 235)
+                 : c.Has("bubble") || c.Has("fame_infoborder") || c.Has("fame_trophyborder")
+                     ? Color(18, 36, 70, 240)
                      : MaterialColor(c);
-    if (c.Has("bubble"))
-        fill = Color(250, 250, 240);
     fill = Shade(fill, c.mIndex == 1 ? 40 : c.mIndex == 2 ? -40 : 0);
     const int border = std::max(1, std::min(c.mW, c.mH) / 12);
     g.SetColor(Shade(fill, -70));
@@ -314,7 +316,8 @@ void DrawBar(Graphics& g, const Cell& c)
 // later cells of a strip are lighter.
 void DrawArrow(Graphics& g, const Cell& c)
 {
-    const Color base = Shade(c.Has("story") ? Color(250, 250, 240) : MaterialColor(c), c.mIndex * 30);
+    // The story's pointers continue the speech bubble in its colour.
+    const Color base = Shade(c.Has("story") ? Color(18, 36, 70, 240) : MaterialColor(c), c.mIndex * 30);
     double angle = 0.0;
     if (c.Has("left"))
         angle = kPi;
@@ -338,18 +341,167 @@ void DrawArrow(Graphics& g, const Cell& c)
 
 void DrawIcon(Graphics& g, const Cell& c)
 {
-    const Color base = Shade(MaterialColor(c), c.mIndex * 25);
-    const double r = std::min(c.mW, c.mH) / 2.0 - 1.0;
-    const double cx = c.mX + c.mW / 2.0, cy = c.mY + c.mH / 2.0;
-    g.SetColor(Shade(base, -60));
-    FillCircle(g, cx, cy, std::max(0.5, r));
-    g.SetColor(base);
-    FillCircle(g, cx, cy, std::max(0.5, r - std::max(1.0, r / 6)));
-    g.SetColor(Color(255, 255, 255, 220));
-    const int s = std::max(1, int(r / 2));
-    g.FillRect(int(cx) - s, int(cy) - s / 3, 2 * s, std::max(1, 2 * s / 3));
-    if (c.mIndex % 2 == 0)
-        g.FillRect(int(cx) - s / 3, int(cy) - s, std::max(1, 2 * s / 3), 2 * s);
+    DrawIconPicture(g, c.mX, c.mY, c.mW, c.mH, c.mIndex, c.mCount, *c.mName);
+}
+
+// The loading bar's frame: a dark rounded plate with a recessed well where
+// the fill is drawn; the loading screen draws the fill 16 pixels right of
+// the frame's left edge and 17 below its top (design pixels), so the well
+// lies round that place at any scale.
+void DrawLoadBarFrame(Graphics& g, const Cell& c)
+{
+    const double k = c.mH / 44.0;
+    g.SetColor(Color(11, 43, 82));
+    g.FillRect(c.mX + 1, c.mY, c.mW - 2, c.mH);
+    g.FillRect(c.mX, c.mY + 1, c.mW, c.mH - 2);
+    g.SetColor(Color(41, 120, 190));
+    g.FillRect(c.mX + 2, c.mY + 2, c.mW - 4, std::max(1, int(3 * k)));
+    const int wx = c.mX + int(std::lround(12 * k)), wy = c.mY + int(std::lround(13 * k));
+    const int ww = c.mW - 2 * int(std::lround(12 * k)), wh = int(std::lround(22 * k));
+    g.SetColor(Color(120, 190, 240));
+    g.FillRect(wx - 1, wy - 1, ww + 2, wh + 2);
+    g.SetColor(Color(4, 14, 30));
+    g.FillRect(wx, wy, ww, wh);
+}
+
+// The loading bar's fill: a bright cyan band, lighter at the top.
+void DrawLoadBarFill(Graphics& g, const Cell& c)
+{
+    for (int y = 0; y < c.mH; ++y)
+    {
+        g.SetColor(Shade(Color(41, 187, 247), 70 - 110 * y / std::max(1, c.mH)));
+        g.FillRect(c.mX, c.mY + y, c.mW, 1);
+    }
+}
+
+// Distance from (x, y) to a capsule centred in the cell: a segment of half
+// length hl along x, widened by the radius r.
+double CapsuleDistance(double x, double y, double hl, double r)
+{
+    const double dx = std::max(0.0, std::fabs(x) - hl);
+    return std::hypot(dx, y) - r;
+}
+
+// The tutorial's target marker: a glowing outline of the paddle where the
+// player should turn it (the paddle of the lessons is 264 x 26 on screen,
+// so the outline leaves a clear middle that size and glows round it), or,
+// for the arrow, a glowing arrow in the upper half of a taller picture: the
+// code hangs the picture 6 pixels above the paddle's centre, so the arrow
+// clears the hub and the marker's own glow.
+void DrawMarkerOutline(Graphics& g, const Cell& c)
+{
+    const double sx = c.mW / 288.0, sy = c.mH / 48.0;
+    auto glow = [&g, &c](int px, int py, double d)
+    {
+        // d: distance outside the shape's edge, in design pixels
+        const double a = d < 0 ? 0.0 : d < 2.5 ? 1.0 : std::max(0.0, 1.0 - (d - 2.5) / 6.0);
+        if (a <= 0.0)
+            return;
+        const bool core = d < 2.5;
+        g.SetColor(core ? Color(255, 250, 200, 255) : Color(255, 220, 90, int(200 * a * a)));
+        g.FillRect(c.mX + px, c.mY + py, 1, 1);
+    };
+    if (c.Has("arrow"))
+    {
+        const double ax = c.mW / 40.0, ay = c.mH / 64.0;
+        for (int py = 0; py < c.mH / 2; ++py)
+            for (int px = 0; px < c.mW; ++px)
+            {
+                const double x = (px + 0.5) / ax - 20.0, y = (py + 0.5) / ay; // design units, y from the top
+                // Head: a triangle from the tip (0, 4) to the base at y 18,
+                // half width 14; shaft 8 wide down to y 30.
+                const double inHead = y >= 4 && y <= 18 && std::fabs(x) <= (y - 4) * 14.0 / 14.0;
+                const double inShaft = y > 18 && y <= 30 && std::fabs(x) <= 4;
+                const double dHead = std::max({4 - y, y - 18, std::fabs(x) - (y - 4)});
+                const double dShaft = std::max({18 - y, y - 30, std::fabs(x) - 4});
+                const double d = std::min(dHead, dShaft);
+                if (inHead || inShaft)
+                    glow(px, py, 0.0);
+                else
+                    glow(px, py, d + 2.5);
+            }
+        return;
+    }
+    for (int py = 0; py < c.mH; ++py)
+        for (int px = 0; px < c.mW; ++px)
+        {
+            const double x = (px + 0.5) / sx - 144.0, y = (py + 0.5) / sy - 24.0;
+            const double d = CapsuleDistance(x, y, 119.0, 15.0);
+            if (d >= -2.5)
+                glow(px, py, d + 2.5);
+        }
+}
+
+// A town on the world map, seen from above the horizon: a row of houses
+// with roofs and lit windows round a tower, on a transparent ground so the
+// map shows round it; the stage's number moves the houses, a faded town is
+// grey and a taken one purple with goo on its roofs.
+void DrawCity(Graphics& g, const Cell& c)
+{
+    uint32_t seed = 2166136261u;
+    for (char ch : *c.mName)
+        seed = (seed ^ uint8_t(ch)) * 16777619u;
+    auto next = [&seed](int range)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(std::max(1, range)));
+    };
+    const bool infected = c.Has("infected"), faded = c.Has("faded");
+    const Color wall = infected ? Color(120, 80, 140) : faded ? Color(150, 150, 150) : Color(225, 200, 160);
+    const Color roof = infected ? Color(150, 60, 190) : faded ? Color(110, 110, 110) : NameColor(*c.mName);
+    const int ground = c.mY + c.mH * 7 / 8;
+    g.SetColor(infected ? Color(90, 40, 110, 200) : Color(70, 110, 50, 200));
+    g.FillRect(c.mX + c.mW / 16, ground, c.mW * 7 / 8, std::max(1, c.mH / 10));
+    // The tower first, so the houses stand in front of it.
+    const int tw = std::max(2, c.mW / 9), tx = c.mX + c.mW / 2 - tw / 2 + next(c.mW / 5) - c.mW / 10;
+    const int th = c.mH * 3 / 5;
+    g.SetColor(Shade(wall, -30));
+    g.FillRect(tx, ground - th, tw, th);
+    g.SetColor(Shade(roof, -20));
+    std::vector<Point> spire = {Point(tx - 1, ground - th), Point(tx + tw / 2, ground - th - c.mH / 6),
+                                Point(tx + tw + 1, ground - th)};
+    FillPolygon(g, spire);
+    int x = c.mX + c.mW / 12;
+    while (x < c.mX + c.mW * 10 / 12)
+    {
+        const int w = c.mW / 7 + next(c.mW / 10);
+        const int h = c.mH / 4 + next(c.mH / 5);
+        const int right = std::min(x + w, c.mX + c.mW * 11 / 12);
+        if (right - x < 3)
+            break;
+        g.SetColor(wall);
+        g.FillRect(x, ground - h, right - x, h);
+        g.SetColor(roof);
+        std::vector<Point> top = {Point(x - 1, ground - h), Point((x + right) / 2, ground - h - c.mH / 8),
+                                  Point(right + 1, ground - h)};
+        FillPolygon(g, top);
+        g.SetColor(infected ? Color(120, 230, 90) : faded ? Color(90, 90, 90) : Color(255, 230, 120));
+        const int win = std::max(1, c.mW / 40);
+        for (int wy = ground - h + h / 4; wy + win < ground - 1; wy += win * 3)
+            for (int wx = x + win; wx + win < right; wx += win * 3)
+                g.FillRect(wx, wy, win, win);
+        x = right + std::max(1, c.mW / 50);
+    }
+}
+
+// A dialog's corner ornament: a gold bracket along the two outer edges of
+// its corner (the name says which), open towards the dialog's middle, so
+// that it frames the corner without covering a title or a button.
+void DrawCorner(Graphics& g, const Cell& c)
+{
+    const bool east = c.Has("_ne") || c.Has("_se"), south = c.Has("_sw") || c.Has("_se");
+    const int t = std::max(2, c.mW / 10);
+    const int x0 = east ? c.mX + c.mW - t : c.mX, y0 = south ? c.mY + c.mH - t : c.mY;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const int grow = pass == 0 ? 1 : 0;
+        g.SetColor(pass == 0 ? Color(60, 40, 10, 220) : Color(240, 200, 90));
+        g.FillRect(c.mX, y0 - grow, c.mW, t + 2 * grow);
+        g.FillRect(x0 - grow, c.mY, t + 2 * grow, c.mH);
+    }
+    g.SetColor(Color(255, 240, 170));
+    FillCircle(g, east ? c.mX + c.mW - t * 1.5 : c.mX + t * 1.5, south ? c.mY + c.mH - t * 1.5 : c.mY + t * 1.5,
+               t * 0.9);
 }
 
 // A hover glow round a button: a warm rim that fades towards a clear
@@ -634,6 +786,18 @@ void DrawCell(Graphics& g, const std::string& style, const Cell& c)
         DrawFigure(g, c);
     else if (style == "frame")
         DrawFrame(g, c);
+    else if (style == "loadbar")
+        DrawLoadBarFrame(g, c);
+    else if (style == "loadfill")
+        DrawLoadBarFill(g, c);
+    else if (style == "outline")
+        DrawMarkerOutline(g, c);
+    else if (style == "city")
+        DrawCity(g, c);
+    else if (style == "corner")
+        DrawCorner(g, c);
+    else if (style == "toggle")
+        DrawToggle(g, c.mX, c.mY, c.mW, c.mH, c.mIndex, c.Has("radio"));
     else if (style == "empty")
         return;
     else if (style == "trophy")

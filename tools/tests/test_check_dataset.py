@@ -9,6 +9,7 @@ import shutil
 import sys
 import tempfile
 import unittest
+import zlib
 
 from PIL import Image
 
@@ -25,9 +26,15 @@ PARTICLES = "images/particle/Particles.xml"
 LOW_PARTICLES = dataset_names.LOW_RES_PREFIX + PARTICLES
 
 
-def write_picture(path, width, height):
+def write_picture(path, width, height, colour=None):
+    """A plain picture; its colour follows the file name, so that pictures
+    of different names differ unless a test makes them alike."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    Image.new("RGBA", (width, height), (90, 120, 200, 255)).save(path)
+    if colour is None:
+        h = zlib.crc32(os.path.basename(path).encode())
+        # dark, so that the light texts drawn on some of them read
+        colour = (h & 0x3F, (h >> 8) & 0x3F, (h >> 16) & 0x3F, 255)
+    Image.new("RGBA", (width, height), colour).save(path)
 
 
 class CheckDatasetTest(unittest.TestCase):
@@ -96,14 +103,14 @@ class CheckDatasetTest(unittest.TestCase):
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
 
-    def replace_picture(self, rel, width, height):
+    def replace_picture(self, rel, width, height, colour=None):
         """Swaps a shared picture for the test and puts it back after."""
         path = os.path.join(self.shared, rel)
         saved = path + ".saved"
         os.rename(path, saved)
         self.addCleanup(os.replace, saved, path)
         if width:
-            write_picture(path, width, height)
+            write_picture(path, width, height, colour)
 
     def assertFault(self, errors, where, entry, words):
         for line in errors:
@@ -147,6 +154,11 @@ class CheckDatasetTest(unittest.TestCase):
             ('path="mouse" cols="3"', 'path="mouse"', "IMAGE_MOUSE", "at least 3"),
             ('path="pc_zombie_idle" rows="8"', 'path="pc_zombie_idle" rows="7"', "IMAGE_PC_ZOMBIE_IDLE",
              "two facings"),
+            # The check box splits its picture by height: states side by side
+            # would show two half boxes.
+            ('path="ui_checkbox" rows="2"', 'path="ui_checkbox" cols="2"', "IMAGE_UI_CHECKBOX", "cuts 1 x 2"),
+            ('path="pw_button_laserball" cols="8"', 'path="pw_button_laserball"', "IMAGE_PW_BUTTON_LASERBALL",
+             "reads 8"),
         ]
         for old, new, entry, words in cases:
             with self.subTest(entry=entry):
@@ -169,6 +181,31 @@ class CheckDatasetTest(unittest.TestCase):
                 errors = check_dataset.check(self.root, kinds=["image"])
                 self.doCleanups()
                 self.assertFault(errors, rel, entry, words)
+
+    def test_a_loading_bar_too_low_for_its_fill_is_named(self):
+        # The fill is drawn 17 pixels below the frame's top: a 24-pixel frame
+        # with a 16-pixel fill leaves the fill hanging below it.
+        self.replace_picture("images/loading_loadingbar.png", 308, 24)
+        self.replace_picture("images/loading_loadingbar_fill.png", 32, 16)
+        self.assertFault(check_dataset.check(self.root, kinds=["image"]), "images/loading_loadingbar.png",
+                         "IMAGE_LOADING_LOADINGBAR", "ends below the frame")
+
+    def test_light_text_on_a_light_picture_is_named(self):
+        # White bubble text on a white bubble, pale blue on pale blue.
+        cases = [("story_speechbubble", (250, 250, 240, 255), "the story's bubble text"),
+                 ("fame_trophyborder", (150, 200, 235, 255), "unearned trophy")]
+        for name, colour, words in cases:
+            with self.subTest(picture=name):
+                self.replace_picture("images/%s.png" % name, 96, 96, colour)
+                errors = check_dataset.check(self.root, kinds=["image"])
+                self.doCleanups()
+                self.assertFault(errors, "images/%s.png" % name, "IMAGE_" + name.upper(), words)
+
+    def test_alike_pictures_of_one_panel_are_named(self):
+        for name in ("replay_icon_play", "replay_icon_pause"):
+            self.replace_picture("images/%s.png" % name, 32, 32, (200, 200, 200, 255))
+        self.assertFault(check_dataset.check(self.root, kinds=["image"]), "images/replay_icon_pause.png",
+                         "IMAGE_REPLAY_ICON_PAUSE", "the same picture as replay_icon_play")
 
     def test_placeholders_are_allowed_for_touch_art_and_thumbnail_sizes(self):
         self.replace_picture("images/touch_wheel_top.png", 1, 1)

@@ -1,0 +1,845 @@
+// Every screen and dialog of the game opened in turn in the real program, in
+// a real window (Xvfb), on the build's data set: each is drawn once more with
+// every run of text recorded, photographed (into GLIMMER_SCREENSHOT_DIR when
+// it is set) and checked for what a program can see: no text with an
+// unfilled placeholder, no text cut at the edge of its clip or the screen,
+// no two texts drawn over each other, every control inside its dialog, the
+// texts that stand for a known string where that string belongs, and text
+// that stands out from its background where the colours are the game's own.
+#include "MyApp.h"
+
+#include "common/GameHelpers.h"
+#include "common/LocStrings.h"
+#include "dialogs/ControlDialog.h"
+#include "dialogs/EndLevelDialog.h"
+#include "dialogs/HelpDialog.h"
+#include "dialogs/PowerupDialog.h"
+#include "dialogs/ReplayFileDialog.h"
+#include "graphics/Font.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/TextDrawnObserver.h"
+#include "levels/LevelInfo.h"
+#include "levels/LevelParser.h"
+#include "levels/MissionInfo.h"
+#include "dialogs/TrophyDialog.h"
+#include "effects/LevelUpParticle.h"
+#include "scenery/BackgroundMgr.h"
+#include "net/DuelModeSelectDialog.h"
+#include "net/NetAddressSource.h"
+#include "net/NetConnectDialog.h"
+#include "net/NetMgr.h"
+#include "progress/TrophyInfo.h"
+#include "progress/TrophyMgr.h"
+#include "tests/support/SDLTestEvents.h"
+#include "platform/PlatformSDL.h"
+#include "play/Board.h"
+#include "play/GameLogic.h"
+#include "play/MissionLogic.h"
+#include "play/ReplayDetails.h"
+#include "progress/BulwarkProfile.h"
+#include "progress/MyProfileMgr.h"
+#include "shell/MainMenu.h"
+#include "shell/MapScreen.h"
+#include "sound/MusicInterface.h"
+#include "support/GameWindowTest.h"
+#include "tests/support/WindowTestScene.h"
+#include "tests/support/XScreenGrab.h"
+#include "widgets/Dialog.h"
+#include "widgets/WidgetManager.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Lark;
+
+namespace
+{
+
+// A walk that loses its way quits after this many updates (the walk runs
+// ten updates for one of real time).
+constexpr int kGiveUpUpdates = 1000000;
+// Updates a step waits for its screen or dialog before it gives up.
+constexpr int kStepTimeout = 50000;
+// Updates between a screen standing ready and its picture (dialogs grow or
+// slide in, screens fade).
+constexpr int kSettle = 60;
+
+// One run of text as a screen drew it.
+struct DrawnText
+{
+    std::string text;
+    bool onScreen = false;   // drawn onto the window's picture, not into an image of its own
+    bool placed = false;     // its box below is where it shows
+    Rect box;                // screen pixels, ascent to descent
+    Rect clip;               // the clip rectangle it was drawn with
+    uint32_t colour = 0;     // 0xAARRGGBB
+};
+
+std::vector<DrawnText>* gRecording = nullptr;
+Image* gScreen = nullptr;
+
+void RecordText(Graphics& g, const LarkString& text, int x, int y)
+{
+    if (gRecording == nullptr || g.mFont == nullptr || text.IsEmpty())
+        return;
+    DrawnText d;
+    d.text = text.ToUTF8();
+    d.onScreen = g.mDestImage == gScreen;
+    d.placed = d.onScreen;
+    const int left = x + int(std::lround(g.mTransX));
+    const int baseline = y + int(std::lround(g.mTransY));
+    d.box = Rect(left, baseline - g.mFont->GetAscent(), g.mFont->StringWidth(text),
+                 g.mFont->GetAscent() + g.mFont->GetDescent());
+    // Scaled, turned or zoomed text: where its box lands on the screen.
+    g.TransformRect(d.box);
+    d.clip = g.mClipRect;
+    d.colour = g.mDrawColor.ToInt();
+    gRecording->push_back(d);
+}
+
+bool Inside(const Rect& inner, const Rect& outer, int slack)
+{
+    return inner.mX >= outer.mX - slack && inner.mY >= outer.mY - slack &&
+           inner.mX + inner.mWidth <= outer.mX + outer.mWidth + slack &&
+           inner.mY + inner.mHeight <= outer.mY + outer.mHeight + slack;
+}
+
+int OverlapArea(const Rect& a, const Rect& b)
+{
+    const int w = std::min(a.mX + a.mWidth, b.mX + b.mWidth) - std::max(a.mX, b.mX);
+    const int h = std::min(a.mY + a.mHeight, b.mY + b.mHeight) - std::max(a.mY, b.mY);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+// Relative luminance of an 0xRRGGBB colour, as the contrast ratio wants it.
+double Luminance(uint32_t rgb)
+{
+    auto channel = [](uint32_t v) {
+        const double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) + 0.0722 * channel(rgb & 0xFF);
+}
+
+double Contrast(uint32_t a, uint32_t b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour behind a text: the median luminance of a ring of pixels just
+// outside its box (the glyphs themselves stay out of it).
+uint32_t BackgroundAround(const std::vector<uint32_t>& pixels, int width, int height, const Rect& box)
+{
+    std::vector<std::pair<double, uint32_t>> ring;
+    auto take = [&](int x, int y) {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+        {
+            const uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF;
+            ring.emplace_back(Luminance(p), p);
+        }
+    };
+    for (int x = box.mX - 3; x < box.mX + box.mWidth + 3; ++x)
+    {
+        take(x, box.mY - 3);
+        take(x, box.mY + box.mHeight + 2);
+    }
+    for (int y = box.mY; y < box.mY + box.mHeight; ++y)
+    {
+        take(box.mX - 4, y);
+        take(box.mX + box.mWidth + 3, y);
+    }
+    if (ring.empty())
+        return 0;
+    std::nth_element(ring.begin(), ring.begin() + ring.size() / 2, ring.end());
+    return ring[ring.size() / 2].second;
+}
+
+// What a step expects to find written in its picture.
+struct Expect
+{
+    std::vector<std::string> texts; // each drawn somewhere on the screen
+    // The texts whose colours and background the game sets: they must read.
+    std::function<bool(const std::string&)> contrast;
+    // The screen scrolls its texts through a window: a text cut at the
+    // window's edge is on its way in or out.
+    bool scrolls = false;
+    std::vector<std::string> findings; // what the step's own checks found
+};
+
+class GalleryApp : public MyApp
+{
+public:
+    struct Step
+    {
+        std::string name;
+        std::function<void()> open;
+        std::function<bool()> ready;
+        std::function<Expect()> expect;
+        std::function<void()> close;
+        int settle = kSettle; // updates between standing ready and the picture
+    };
+
+    std::vector<Step> mSteps;
+    std::vector<std::string> mFailures;
+    std::vector<std::string> mShots; // the pictures taken, in order
+    int mUpdates = 0;
+    bool mMusicAtFirstMenu = false;
+
+    void UpdateFrames() override
+    {
+        MyApp::UpdateFrames();
+        if (++mUpdates == kGiveUpUpdates)
+        {
+            mFailures.push_back("the walk ran out of time at step " + std::to_string(mStep));
+            PushQuit();
+        }
+        if (mStep >= int(mSteps.size()) || mTransition != nullptr)
+            return;
+        Step& step = mSteps[size_t(mStep)];
+        switch (mPhase)
+        {
+        case kOpen:
+            if (mUpdates - mPhaseStart < 10)
+                return;
+            step.open();
+            Enter(kWait);
+            return;
+        case kWait:
+            if (!step.ready())
+            {
+                mReadyFor = 0;
+                if (mUpdates - mPhaseStart > kStepTimeout)
+                {
+                    mFailures.push_back(step.name + ": never opened");
+                    Enter(kClose);
+                }
+                return;
+            }
+            if (++mReadyFor < step.settle)
+                return;
+            Shoot(step);
+            Enter(kClose);
+            return;
+        case kClose:
+            if (step.close)
+                step.close();
+            ++mStep;
+            mReadyFor = 0;
+            Enter(kOpen);
+            if (mStep == int(mSteps.size()))
+                PushQuit();
+            return;
+        }
+    }
+
+    SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
+    MainMenu* Menu() { return static_cast<MainMenu*>(mMainMenu); }
+    MapScreen* Map() { return static_cast<MapScreen*>(mMapScreen); }
+    Board* GetBoard() { return static_cast<Board*>(mBoard); }
+    bool MenuStands() { return Menu() != nullptr && Menu()->GetSlideCounter() == 0; }
+
+private:
+    enum Phase
+    {
+        kOpen,
+        kWait,
+        kClose
+    };
+    int mStep = 0;
+    Phase mPhase = kOpen;
+    int mPhaseStart = 0;
+    int mReadyFor = 0;
+
+    void Enter(Phase phase)
+    {
+        mPhase = phase;
+        mPhaseStart = mUpdates;
+    }
+
+    void Fail(const Step& step, const std::string& what) { mFailures.push_back(step.name + ": " + what); }
+
+    void Shoot(const Step& step)
+    {
+        std::vector<DrawnText> texts;
+        gRecording = &texts;
+        gScreen = mWidgetManager->mScreenImage;
+        gTextDrawnObserver = RecordText;
+        DrawFrame(true);
+        gTextDrawnObserver = nullptr;
+        gRecording = nullptr;
+        WaitForXServer(Window());
+        const std::vector<uint32_t> pixels = GrabShownWindow(Window(), 0, 0, 1024, 768);
+        const std::string file = "Gallery_" + step.name + ".png";
+        KeepScreenshot(pixels, 1024, 768, file.c_str());
+        mShots.push_back(step.name);
+        WriteTextList(step.name, texts);
+        CheckTexts(step, texts, pixels);
+        CheckDialogs(step);
+    }
+
+    void CheckTexts(const Step& step, const std::vector<DrawnText>& texts, const std::vector<uint32_t>& pixels)
+    {
+        static const std::regex placeholder("%(s[0-9]?|d|u|i)");
+        const Rect screen(0, 0, 1024, 768);
+        const Expect expect = step.expect ? step.expect() : Expect();
+        for (const std::string& finding : expect.findings)
+            Fail(step, finding);
+        const std::vector<Rect> dialogs = OpenDialogRects();
+        // A text lies under a dialog drawn after it when the dialog covers it.
+        auto covered = [&](const DrawnText& under, const DrawnText& over) {
+            for (const Rect& d : dialogs)
+                if (Inside(over.box, d, 0) && OverlapArea(under.box, d) > 0 && !Inside(under.box, d, 0))
+                    return true;
+            return false;
+        };
+        std::vector<bool> found(expect.texts.size(), false);
+        for (size_t i = 0; i < texts.size(); ++i)
+        {
+            const DrawnText& t = texts[i];
+            if (std::regex_search(t.text, placeholder))
+                Fail(step, "unfilled placeholder in \"" + t.text + "\"");
+            for (size_t k = 0; k < expect.texts.size(); ++k)
+                found[k] = found[k] || (t.onScreen && t.text.find(expect.texts[k]) != std::string::npos);
+            if (!t.placed)
+                continue;
+            if (!expect.scrolls && (!Inside(t.box, screen, 2) || !Inside(t.box, t.clip, 2)))
+                Fail(step, "\"" + t.text + "\" is cut at the edge");
+            for (size_t j = i + 1; j < texts.size(); ++j)
+            {
+                const DrawnText& u = texts[j];
+                if (!u.placed || u.text == t.text || covered(t, u))
+                    continue;
+                const int smaller = std::min(t.box.mWidth * t.box.mHeight, u.box.mWidth * u.box.mHeight);
+                if (smaller > 0 && OverlapArea(t.box, u.box) * 10 > smaller * 3)
+                    Fail(step, "\"" + t.text + "\" and \"" + u.text + "\" are drawn over each other");
+            }
+            if (expect.contrast && expect.contrast(t.text))
+            {
+                const uint32_t back = BackgroundAround(pixels, 1024, 768, t.box);
+                const double ratio = Contrast(t.colour & 0xFFFFFF, back);
+                if (ratio < 3.0)
+                {
+                    std::ostringstream s;
+                    s << "\"" << t.text << "\" stands out only " << ratio << ":1 from its background";
+                    Fail(step, s.str());
+                }
+            }
+        }
+        for (size_t k = 0; k < expect.texts.size(); ++k)
+            if (!found[k])
+                Fail(step, "\"" + expect.texts[k] + "\" is not written on the screen");
+    }
+
+    // Beside each picture, when pictures are kept: the texts drawn, in
+    // order, with their boxes, for a reader checking what the test saw.
+    static void WriteTextList(const std::string& name, const std::vector<DrawnText>& texts)
+    {
+        const char* folder = std::getenv("GLIMMER_SCREENSHOT_DIR");
+        if (folder == nullptr || *folder == 0)
+            return;
+        std::ofstream out(std::string(folder) + "/Gallery_" + name + ".txt");
+        for (const DrawnText& t : texts)
+            out << (t.onScreen ? "" : "(image) ") << t.box.mX << "," << t.box.mY << " " << t.box.mWidth << "x"
+                << t.box.mHeight << " #" << std::hex << t.colour << std::dec << " " << t.text << "\n";
+    }
+
+    std::vector<Dialog*> OpenDialogs()
+    {
+        std::vector<Dialog*> dialogs;
+        std::function<void(WidgetContainer*)> walk = [&](WidgetContainer* c) {
+            for (Widget* w : c->mChildren)
+            {
+                if (!w->mVisible)
+                    continue;
+                if (auto* d = dynamic_cast<Dialog*>(w))
+                    dialogs.push_back(d);
+                walk(w);
+            }
+        };
+        walk(mWidgetManager);
+        return dialogs;
+    }
+
+    std::vector<Rect> OpenDialogRects()
+    {
+        std::vector<Rect> rects;
+        for (Dialog* d : OpenDialogs())
+        {
+            const Point at = d->GetAbsPos();
+            rects.emplace_back(at.mX, at.mY, d->mWidth, d->mHeight);
+        }
+        return rects;
+    }
+
+    // Every control of every open dialog lies inside the dialog.
+    // What a dialog writes itself (its title and lines, not its controls'
+    // labels), in its own coordinates: the dialog drawn alone into a picture
+    // of its size.
+    static std::vector<DrawnText> OwnTexts(Dialog* d)
+    {
+        std::vector<DrawnText> texts;
+        MemoryImage picture(nullptr);
+        picture.Create(std::max(1, d->mWidth), std::max(1, d->mHeight));
+        Graphics g(&picture);
+        gRecording = &texts;
+        gScreen = &picture;
+        gTextDrawnObserver = RecordText;
+        d->Draw(&g);
+        gTextDrawnObserver = nullptr;
+        gRecording = nullptr;
+        return texts;
+    }
+
+    // A widget and the widgets it holds, drawn alone at the context's origin.
+    static void DrawTree(Widget* w, Graphics& g)
+    {
+        w->Draw(&g);
+        for (Widget* child : w->mChildren)
+        {
+            if (!child->mVisible)
+                continue;
+            Graphics inner(g);
+            inner.mTransX += float(child->mX);
+            inner.mTransY += float(child->mY);
+            DrawTree(child, inner);
+        }
+    }
+
+    // How many pixels of box (in its parent's coordinates) the control's own
+    // drawing covers; a control that draws nothing there (a pager over the
+    // dialog's pages) covers none.
+    static int PaintedOver(Widget* control, const Rect& box)
+    {
+        const Rect c(control->mX, control->mY, control->mWidth, control->mHeight);
+        if (OverlapArea(c, box) == 0)
+            return 0;
+        // Drawn over a key colour that no control uses: what changed, it painted.
+        constexpr uint32_t kKey = 0xFF01FE02;
+        MemoryImage picture(nullptr);
+        picture.Create(control->mWidth, control->mHeight);
+        uint32_t* bits = picture.GetBits();
+        std::fill(bits, bits + size_t(control->mWidth) * size_t(control->mHeight), kKey);
+        picture.BitsChanged();
+        Graphics g(&picture);
+        DrawTree(control, g);
+        bits = picture.GetBits();
+        int painted = 0;
+        for (int y = std::max(box.mY, c.mY); y < std::min(box.mY + box.mHeight, c.mY + c.mHeight); ++y)
+            for (int x = std::max(box.mX, c.mX); x < std::min(box.mX + box.mWidth, c.mX + c.mWidth); ++x)
+                painted += bits[size_t(y - c.mY) * size_t(control->mWidth) + size_t(x - c.mX)] != kKey;
+        return painted;
+    }
+
+    // Every control of every open dialog lies inside the dialog, and none
+    // lies over a text the dialog writes itself. (The replay panel is laid
+    // out one pixel shorter than its buttons: one pixel is let pass.)
+    void CheckDialogs(const Step& step)
+    {
+        std::vector<Dialog*> dialogs = OpenDialogs();
+        for (Dialog* d : dialogs)
+        {
+            const Rect own(0, 0, d->mWidth, d->mHeight);
+            const std::vector<DrawnText> written = OwnTexts(d);
+            for (Widget* child : d->mChildren)
+            {
+                if (!child->mVisible || child->mWidth <= 0 || child->mHeight <= 0)
+                    continue;
+                const Rect control(child->mX, child->mY, child->mWidth, child->mHeight);
+                for (const DrawnText& t : written)
+                {
+                    const int area = t.box.mWidth * t.box.mHeight;
+                    if (area > 0 && PaintedOver(child, t.box) * 10 > area * 3)
+                        Fail(step, "\"" + t.text + "\" lies under a control of dialog " + std::to_string(d->mId));
+                }
+                if (!Inside(control, own, 1))
+                {
+                    std::ostringstream s;
+                    s << "a control of dialog " << d->mId << " at (" << child->mX << ", " << child->mY << ", "
+                      << child->mWidth << " x " << child->mHeight << ") leaves the dialog's " << d->mWidth << " x "
+                      << d->mHeight;
+                    Fail(step, s.str());
+                }
+            }
+        }
+    }
+};
+
+// This machine as the connection dialog sees it before any network game:
+// no connection, no public address looked up.
+class QuietAddressSource : public NetAddressSource
+{
+public:
+    bool HasConnection() override { return false; }
+    NetAddr GetLocalAddr() override { return NetAddr(); }
+    int GetLocalPort() override { return 0; }
+    bool IsStunRunning() override { return false; }
+    NetAddr GetStunAddr() override { return NetAddr(); }
+    void StartStun(const std::string&, bool) override {}
+};
+
+class Gallery : public GameTest::GameWindowTest
+{
+};
+
+std::string Loc(int id)
+{
+    return GetLocString(id).ToUTF8();
+}
+
+// A trophy's name or description (their colours are the trophy screen's own).
+bool TrophyText(const std::string& text)
+{
+    for (int id = 459; id <= 700; ++id)
+    {
+        const LarkString& entry = GetLocString(id);
+        const std::string pattern = entry.ToUTF8();
+        const size_t hole = pattern.find("%s1");
+        if (hole == std::string::npos ? text == pattern
+                                      : text.size() >= pattern.size() - 3 && text.compare(0, hole, pattern, 0, hole) == 0 &&
+                                            text.compare(text.size() - (pattern.size() - hole - 3), std::string::npos,
+                                                         pattern, hole + 3, std::string::npos) == 0)
+            return true;
+    }
+    return false;
+}
+
+void AddSteps(GalleryApp& app)
+{
+    auto& s = app.mSteps;
+    auto none = [] { return Expect(); };
+    auto killDialogs = [&app] { app.KillAllDialogs(); };
+
+    // A first start asks for the player's name.
+    s.push_back({"name_entry", [] {}, [&app] { return app.MenuStands() && app.GetDialog(1) != nullptr; }, none,
+                 [] { GameTest::TypeLine("Gallery"); }});
+    s.push_back({"main_menu",
+                 [] {},
+                 [&app] { return app.MenuStands() && app.GetCurrentProfile() != nullptr && app.GetDialogCount() == 0; },
+                 [&app] {
+                     app.mMusicAtFirstMenu = app.mCurrentTrack == 1 && app.mMusicInterface != nullptr &&
+                                             app.mMusicInterface->IsPlaying(1);
+                     Expect e;
+                     e.texts = {Loc(212), Loc(213)};
+                     return e;
+                 },
+                 [&app] {
+                     // Far enough for every screen to have something to show.
+                     BulwarkProfile* p = app.GetCurrentProfile();
+                     if (p == nullptr)
+                         return;
+                     p->SetAllHintFlags();
+                     p->SetRankUpPending(false);
+                     p->SetLevelsReached(30);
+                     p->SetCurrentLevel(25);
+                 }});
+    s.push_back({"quit_dialog",
+                 [&app] {
+                     ButtonWidget* quit = app.Menu()->GetButton(7);
+                     const Point at = quit->GetAbsPos();
+                     GameTest::ClickAt(app.Window(), at.mX + quit->mWidth / 2, at.mY + quit->mHeight / 2);
+                 },
+                 [&app] { return app.GetDialog(MainMenu::kQuitDialogId) != nullptr; },
+                 [] {
+                     Expect e;
+                     e.texts = {Loc(222)};
+                     return e;
+                 },
+                 killDialogs});
+    s.push_back({"options", [&app] { app.ShowOptionsDialog(); }, [&app] { return app.GetDialog(32) != nullptr; }, none,
+                 killDialogs});
+    s.push_back({"controls",
+                 [&app] {
+                     auto* controls = new ControlDialog(app.GetCurrentProfile());
+                     controls->Move((1024 - controls->mWidth) / 2, 40);
+                     app.AddDialogObject(controls);
+                 },
+                 [&app] { return app.GetDialog(ControlDialog::kDialogId) != nullptr; },
+                 [] {
+                     Expect e;
+                     for (int id = 152; id <= 165; ++id)
+                         e.texts.push_back(Loc(id));
+                     return e;
+                 },
+                 killDialogs});
+    for (int page = 0; page < HelpDialog::kFixedPageCount; ++page)
+    {
+        s.push_back({"help_page" + std::to_string(page + 1),
+                     [&app, page] {
+                         app.ShowHelpDialog(false);
+                         if (auto* help = dynamic_cast<HelpDialog*>(app.GetDialog(HelpDialog::kDialogId)))
+                             help->ShowPage(page);
+                     },
+                     [&app] { return app.GetDialog(HelpDialog::kDialogId) != nullptr; }, none, killDialogs});
+    }
+    s.push_back({"replay_browser", [&app] { app.ShowReplayFileDialog(false); },
+                 [&app] { return app.GetDialog(ReplayFileDialog::kDialogId) != nullptr; }, none, killDialogs});
+    s.push_back({"duel_mode_choice",
+                 [&app] {
+                     // As the menu opens it when network duels are on.
+                     auto* dialog = new DuelModeSelectDialog(&app);
+                     dialog->Resize((1024 - DuelModeSelectDialog::kWidth) / 2, 100, DuelModeSelectDialog::kWidth,
+                                    dialog->GetPreferredHeight(DuelModeSelectDialog::kWidth));
+                     app.AddDialog(DuelModeSelectDialog::kDialogId, dialog);
+                 },
+                 [&app] { return app.GetDialog(DuelModeSelectDialog::kDialogId) != nullptr; }, none, killDialogs});
+    s.push_back({"net_connect",
+                 [&app] {
+                     auto* dialog = new NetConnectDialog(&app, std::make_unique<QuietAddressSource>(),
+                                                         app.mNetMgr->GetNetProfiles());
+                     dialog->Resize((1024 - dialog->mWidth) / 2, 20, dialog->mWidth, dialog->mHeight);
+                     app.AddDialog(19, dialog);
+                 },
+                 [&app] { return app.GetDialog(19) != nullptr; }, none, killDialogs});
+    s.push_back({"credits", [&app] { app.ShowCreditsScreen(false); },
+                 [&app] { return app.mCreditsScreen != nullptr; },
+                 [] {
+                     Expect e;
+                     e.scrolls = true;
+                     return e;
+                 },
+                 nullptr, 600});
+    // The story's captions and speech bubbles; its heading carries an
+    // outline of its own.
+    s.push_back({"story", [&app] { app.ShowStoryScreen(1, 0); }, [&app] { return app.mStoryScreen != nullptr; },
+                 [] {
+                     Expect e;
+                     const std::string heading = GetLocStringFormatted(357, LarkString("2")).ToUTF8();
+                     e.contrast = [heading](const std::string& text) { return text != heading; };
+                     return e;
+                 },
+                 nullptr});
+    s.push_back({"trophies", [&app] { app.ShowTrophyScreen(); }, [&app] { return app.mFameScreen != nullptr; },
+                 [] {
+                     Expect e;
+                     e.contrast = TrophyText;
+                     return e;
+                 },
+                 nullptr});
+    s.push_back({"map_stage", [&app] { app.ShowMapScreen(true, true); },
+                 [&app] {
+                     return app.Map() != nullptr && app.Map()->GetSlideCounter() == 0 && app.Map()->GetStage() == 2 &&
+                            app.Map()->GetCity() >= 0;
+                 },
+                 [] {
+                     Expect e;
+                     e.texts = {Loc(739 + 2), GetLocStringFormatted(738, LarkString("3")).ToUTF8()};
+                     return e;
+                 },
+                 nullptr});
+    s.push_back({"map_world",
+                 [&app] {
+                     if (app.Map() != nullptr)
+                         app.Map()->ButtonDepress(1006);
+                 },
+                 [&app] { return app.Map() != nullptr && app.Map()->GetStage() < 0 && app.Map()->GetSlideCounter() == 0; },
+                 [] {
+                     Expect e;
+                     // The box's heading is wrapped: its last word stands on a line of its own.
+                     const std::string heading = Loc(708);
+                     e.texts = {Loc(706), heading.substr(heading.rfind(' ') + 1), Loc(718), Loc(719), Loc(720),
+                                Loc(721)};
+                     return e;
+                 },
+                 nullptr});
+    s.push_back({"level_select", [&app] { app.ShowLevelScreen("", 2); },
+                 [&app] { return app.mLevelScreen != nullptr; }, none, nullptr});
+    s.push_back({"relax_powerups",
+                 [&app] { app.StartRelax(app.mLevelParser->GetMission(4)->GetLevel(1)); },
+                 [&app] { return app.GetBoard() != nullptr && app.GetDialog(PowerupDialog::kDialogId) != nullptr; },
+                 [] {
+                     Expect e;
+                     // The dialog names the level on the board: mission 4's second level.
+                     e.texts = {Loc(283), GetRankTitle(13).ToUTF8()};
+                     return e;
+                 },
+                 [&app] {
+                     if (Dialog* d = app.GetDialog(PowerupDialog::kDialogId))
+                         d->ButtonDepress(1000);
+                 }});
+    s.push_back({"relax_board", [] {},
+                 [&app] { return app.GetBoard() != nullptr && app.GetDialogCount() == 0; },
+                 [&app] {
+                     Expect e;
+                     ReplayDetails details;
+                     details.Fill(app.GetBoard(), false, true);
+                     if (details.mPlayerName.ToUTF8() != "Gallery")
+                         e.findings.push_back("a replay would name its player \"" + details.mPlayerName.ToUTF8() + "\"");
+                     return e;
+                 },
+                 nullptr});
+    s.push_back({"editor",
+                 [&app] {
+                     app.mDebugKeys = true;
+                     PushKey(true, SDLK_e, KMOD_LCTRL);
+                     PushKey(false, SDLK_e, KMOD_LCTRL);
+                 },
+                 [&app] {
+                     Widget* editor = app.GetBoard() != nullptr ? app.GetBoard()->GetLevelEditor() : nullptr;
+                     return editor != nullptr && editor->mManager != nullptr;
+                 },
+                 none,
+                 [&app] {
+                     PushKey(true, SDLK_e, KMOD_LCTRL);
+                     PushKey(false, SDLK_e, KMOD_LCTRL);
+                     app.mDebugKeys = false;
+                 }});
+    s.push_back({"level_up_award",
+                 [&app] {
+                     if (app.GetBoard() != nullptr && app.GetBoard()->GetLogic() != nullptr)
+                         app.GetBoard()->GetLogic()->OnLevelComplete();
+                 },
+                 [&app] {
+                     GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
+                     auto* award = game != nullptr && game->GetBackground() != nullptr
+                                       ? dynamic_cast<LevelUpParticle*>(game->GetBackground()->FindLevelUpSequence())
+                                       : nullptr;
+                     return award != nullptr && award->mAge >= award->GetTimeline().mButtonsStart + 45;
+                 },
+                 none, nullptr});
+    s.push_back({"mission_board", [&app] { app.StartMission(25); },
+                 [&app] {
+                     return app.GetBoard() != nullptr && app.GetBoard()->GetLogic() != nullptr &&
+                            app.GetBoard()->GetLogic()->GetMode() == GameLogic::kModeMission &&
+                            app.GetDialogCount() == 0;
+                 },
+                 [&app] {
+                     // What a replay saved now would name: the player and the mission.
+                     Expect e;
+                     ReplayDetails details;
+                     details.Fill(app.GetBoard(), false, true);
+                     if (details.mPlayerName.ToUTF8() != "Gallery")
+                         e.findings.push_back("a replay would name its player \"" + details.mPlayerName.ToUTF8() + "\"");
+                     if (details.mMissionIndex != 25)
+                         e.findings.push_back("a replay would name mission " + std::to_string(details.mMissionIndex));
+                     return e;
+                 },
+                 nullptr});
+    auto logic = [&app] { return app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr; };
+    s.push_back({"do_over",
+                 [logic] {
+                     if (GameLogic* game = logic())
+                         game->OpenDoOverDialog();
+                 },
+                 [&app] { return app.GetDialog(10) != nullptr; }, none, killDialogs});
+    s.push_back({"replay_panel",
+                 [logic] {
+                     if (GameLogic* game = logic())
+                         game->ShowReplayDialog();
+                 },
+                 [&app] { return app.GetDialog(35) != nullptr; }, none, killDialogs});
+    s.push_back({"trophy_dialog",
+                 [&app] {
+                     app.mTrophyMgr->mNewTrophies.clear();
+                     for (int i : {0, 8, 16})
+                         if (TrophyInfo* t = app.mTrophyMgr->GetTrophy(i))
+                             app.mTrophyMgr->mNewTrophies.push_back(RefPtr<TrophyInfo>(t));
+                     TrophyDialog::Open(&app, app.mTrophyMgr);
+                 },
+                 [&app] { return app.GetDialog(41) != nullptr; },
+                 [] {
+                     // The trophies turn past like pages: the next one peeks in.
+                     Expect e;
+                     e.contrast = TrophyText;
+                     e.scrolls = true;
+                     return e;
+                 },
+                 [&app] {
+                     app.KillAllDialogs();
+                     app.mTrophyMgr->mNewTrophies.clear();
+                 }});
+    // The last ball gone: the mission offers its try again, the challenge
+    // its end with the score list.
+    auto loseRun = [&app] {
+        auto* mission = app.GetBoard() != nullptr ? dynamic_cast<MissionLogic*>(app.GetBoard()->GetLogic()) : nullptr;
+        if (mission == nullptr)
+            return;
+        mission->SetShots(mission->GetBallAllowance(), 1);
+        mission->PrepareNextShot();
+    };
+    s.push_back({"out_of_balls", loseRun, [&app] { return app.GetDialog(33) != nullptr; },
+                 [] {
+                     Expect e;
+                     e.texts = {Loc(98)};
+                     return e;
+                 },
+                 killDialogs});
+    s.push_back({"challenge_powerups", [&app] { app.StartBoard(true); },
+                 [&app] { return app.GetBoard() != nullptr && app.GetDialog(PowerupDialog::kDialogId) != nullptr; },
+                 none,
+                 [&app] {
+                     if (Dialog* d = app.GetDialog(PowerupDialog::kDialogId))
+                         d->ButtonDepress(1000);
+                 }});
+    s.push_back({"challenge_board", [] {},
+                 [&app] { return app.GetBoard() != nullptr && app.GetDialogCount() == 0; }, none, nullptr});
+    s.push_back({"challenge_end", loseRun,
+                 [&app] {
+                     auto* end = dynamic_cast<EndLevelDialog*>(app.GetDialog(EndLevelDialog::kDialogId));
+                     return end != nullptr && !end->IsSliding();
+                 },
+                 none, killDialogs});
+    s.push_back({"duel_powerups",
+                 [&app] {
+                     // As the menu's Duel button does.
+                     app.PrepareDuelProfiles();
+                     app.StartDuel(nullptr);
+                 },
+                 [&app] { return app.GetBoard() != nullptr && app.GetDialog(PowerupDialog::kDialogId) != nullptr; },
+                 none,
+                 [&app] {
+                     if (Dialog* d = app.GetDialog(PowerupDialog::kDialogId))
+                         d->ButtonDepress(1000);
+                 }});
+    s.push_back({"duel_board", [] {},
+                 [&app] { return app.GetBoard() != nullptr && app.GetDialog(PowerupDialog::kDialogId) == nullptr; },
+                 [&app] {
+                     Expect e;
+                     ReplayDetails details;
+                     details.Fill(app.GetBoard(), false, true);
+                     if (details.mPlayerName.IsEmpty() || details.mSecondPlayerName.IsEmpty())
+                         e.findings.push_back("a replay of the duel would not name both players");
+                     return e;
+                 },
+                 nullptr});
+    s.push_back({"tutorial", [&app] { app.StartTutorial(0, true); },
+                 [&app] { return app.GetBoard() != nullptr && app.GetDialogCount() > 0; }, none, nullptr});
+    s.push_back({"back_to_menu", [&app] { app.QuitToMainMenu(); }, [&app] { return app.MenuStands(); }, none,
+                 nullptr});
+}
+
+}
+
+// The walk photographs some forty screens and dialogs, each given time to
+// settle, in one start of the program; it takes a minute or two under
+// ASan with Mesa's software OpenGL.
+TEST_F(Gallery, EveryScreenAndDialogReadsWell)
+{
+    GalleryApp app;
+    AddSteps(app);
+    app.Init();
+    // Many updates between draws: the screens settle without being drawn
+    // at every step of their animations.
+    app.mSpeed = 10.0;
+    app.Start();
+    app.Shutdown();
+    EXPECT_EQ(app.GetExitStatus(), 0);
+    EXPECT_EQ(app.mShots.size(), app.mSteps.size());
+    EXPECT_TRUE(app.mMusicAtFirstMenu) << "the menu's track plays when the menu first stands";
+    std::ostringstream all;
+    for (const std::string& f : app.mFailures)
+        all << "\n  " << f;
+    EXPECT_TRUE(app.mFailures.empty()) << app.mFailures.size() << " findings:" << all.str();
+}
