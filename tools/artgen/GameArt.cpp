@@ -52,6 +52,10 @@ Color NameColor(const std::string& name)
 
 Color MaterialColor(const Cell& c)
 {
+    if (c.Has("flair"))
+        return Color(255, 200, 60);
+    if (c.Has("fame_border"))
+        return Color(30, 50, 90);
     if (c.Has("lava"))
         return Color(230, 90, 20);
     if (c.Has("vine"))
