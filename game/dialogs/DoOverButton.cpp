@@ -11,7 +11,7 @@ namespace Lark
 {
 
 DoOverButton::DoOverButton(int32_t id, ButtonListener* listener, Image* thumbnail, int labelTextId)
-    : DialogButton(nullptr, id, listener), mThumbnail(thumbnail)
+    : DialogButton(IMAGE_UI_DIALOG_BUTTON, id, listener), mThumbnail(thumbnail)
 {
     ApplyGameButtonLook(this);
     Image* frame = IMAGE_UI_DIALOG_BUTTON;

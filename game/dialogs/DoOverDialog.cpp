@@ -9,6 +9,8 @@
 #include "levels/LevelInstance.h"
 #include "play/GameLogic.h"
 
+#include <algorithm>
+
 namespace Lark
 {
 
@@ -20,6 +22,7 @@ constexpr int kKeepText = 351;
 constexpr int kTakeBackText = 352;
 constexpr int kButtonGap = 10;    // from the dialog's centre line to each button
 constexpr int kButtonBottom = 20; // from the dialog's bottom edge
+constexpr int kTextGap = 10;      // from the body text to the buttons' tops
 constexpr int kDesignWidth = 1024;
 constexpr int kDesignHeight = 768;
 }
@@ -42,7 +45,12 @@ DoOverDialog::DoOverDialog(LevelInstance* level, MemoryImage* before, MemoryImag
     mButtons[kKeepId] = new DoOverButton(kKeepId, this, now, kKeepText);
     DoOverButton* back = mButtons[kTakeBackId];
     DoOverButton* keep = mButtons[kKeepId];
-    const int y = kHeight - back->mHeight - kButtonBottom;
+    // The buttons stand below the header and body: a body of more lines
+    // than the 300-pixel dialog leaves room for makes the dialog taller
+    // rather than letting the pictures cover the text.
+    const int height = std::max<int>(kHeight, GetTextBottom(kWidth) + kTextGap + back->mHeight + kButtonBottom);
+    Resize(mX, mY, kWidth, height);
+    const int y = height - back->mHeight - kButtonBottom;
     back->Resize(kWidth / 2 - back->mWidth - kButtonGap, y, back->mWidth, back->mHeight);
     keep->Resize(kWidth / 2 + kButtonGap, y, keep->mWidth, keep->mHeight);
     AddWidget(back);

@@ -285,7 +285,11 @@ void TutorialDialog::Layout()
         height += mMoreButton->mHeight + (UseAltTextLayout() ? 60 : 40);
     if (mCheckbox != nullptr)
         height += UseAltTextLayout() ? 80 : 60;
-    height = std::max(height, mNoButton != nullptr ? 220 : 180);
+    // The least height keeps the mentor's picture inside the frame; a dialog
+    // without it is as tall as its text and buttons (a one-line notice in a
+    // box for four lines reads as a fault).
+    if (mDrawPicture)
+        height = std::max(height, mNoButton != nullptr ? 220 : 180);
 
     int x = 0;
     int y = 0;

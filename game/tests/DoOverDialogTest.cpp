@@ -11,6 +11,9 @@
 #include "common/LocStrings.h"
 #include "widgets/DialogSkin.h"
 
+#include "StringTableScope.h"
+#include "tests/support/SkinTestApp.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -43,6 +46,7 @@ class PictureDoOver : public DoOverDialog
 {
 public:
     PictureDoOver(LevelInstance* level, MemoryImage* before, MemoryImage* now) : DoOverDialog(level, before, now) {}
+    using Dialog::GetTextBottom;
 };
 
 class DoOverDialogTest : public testing::Test
@@ -93,7 +97,7 @@ TEST_F(DoOverDialogTest, ButtonsSitEitherSideOfTheCentreByTheirOwnSizes)
         PictureDoOver dialog(level.Get(), given[0], given[1]);
         EXPECT_EQ(dialog.mId, 10);
         EXPECT_EQ(dialog.mWidth, 500);
-        EXPECT_EQ(dialog.mHeight, 300);
+        EXPECT_GE(dialog.mHeight, 300);
         EXPECT_EQ(dialog.mHeader, GetLocString(349));
         EXPECT_EQ(dialog.mLines, GetLocString(350));
         DoOverButton* back = dialog.mButtons[0];
@@ -105,9 +109,28 @@ TEST_F(DoOverDialogTest, ButtonsSitEitherSideOfTheCentreByTheirOwnSizes)
         EXPECT_EQ(keep->mWidth, c.nowSize[0]);
         EXPECT_EQ(back->mX, 250 - back->mWidth - 10);
         EXPECT_EQ(keep->mX, 260);
-        EXPECT_EQ(back->mY, 300 - back->mHeight - 20);
+        EXPECT_EQ(back->mY, dialog.mHeight - back->mHeight - 20);
         EXPECT_EQ(keep->mY, back->mY);
+        // The pictures stand below the header and the whole body.
+        EXPECT_GE(back->mY, dialog.GetTextBottom(500));
     }
+}
+
+TEST_F(DoOverDialogTest, ALongBodyMakesTheDialogTallerRatherThanRunUnderThePictures)
+{
+    std::string body;
+    for (int i = 0; i < 12; ++i)
+        body += "Take the shot back, or keep what it did to the level. ";
+    SkinTestApp app; // fonts that measure
+    StringTableScope strings({{350, {body, ""}}}, 353);
+    RefPtr<LevelInstance> level(new LevelInstance(nullptr));
+    MemoryImage pictures[2];
+    pictures[0].Create(200, 150);
+    pictures[1].Create(200, 150);
+    PictureDoOver dialog(level.Get(), &pictures[0], &pictures[1]);
+    EXPECT_GT(dialog.mHeight, 300);
+    EXPECT_GE(dialog.mButtons[0]->mY, dialog.GetTextBottom(500));
+    EXPECT_EQ(dialog.mButtons[0]->mY, dialog.mHeight - 190 - 20);
 }
 
 TEST_F(DoOverDialogTest, TheWholeDesignScreenIsDimmedWhereverTheDialogStands)

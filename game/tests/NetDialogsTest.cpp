@@ -12,6 +12,9 @@
 #include "common/LocStrings.h"
 #include "parse/Localizer.h"
 #include "progress/BulwarkProfile.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "tests/support/SkinTestApp.h"
 #include "tests/support/TraceApp.h"
 #include "widgets/ComboBox.h"
 #include "widgets/DialogButton.h"
@@ -110,6 +113,26 @@ TEST_F(NetDialogsTest, ConnectDialogShowsTheLocalAddressWithItsPortOnlyOffTheDue
         bench.Updates(1);
         EXPECT_EQ(bench.mDialog->GetLocalText().ToUTF8(), c.shown);
     }
+}
+
+TEST_F(NetDialogsTest, ConnectDialogLaysItsFieldBelowItsTextBeforeTheFirstDraw)
+{
+    SkinTestApp app; // fonts that measure
+    ConnectBench bench;
+    NetConnectDialog& dialog = *bench.mDialog;
+    dialog.Resize(162, 20, 700, dialog.GetPreferredHeight(700) + 200);
+    ComboBox* field = dialog.GetCombo();
+    ASSERT_NE(field, nullptr);
+    const int before = field->mY;
+    // Below the title: the header font's height under the top inset at least.
+    EXPECT_GT(before, dialog.mContentInsets.mTop + 20);
+    MemoryImage picture;
+    picture.Create(700, dialog.mHeight);
+    Graphics g(&picture);
+    dialog.Draw(&g);
+    dialog.Resize(162, 20, 700, dialog.mHeight);
+    EXPECT_EQ(field->mY, before) << "the first draw must not move the field";
+    EXPECT_LE(field->mY + field->mHeight, dialog.mHeight);
 }
 
 TEST_F(NetDialogsTest, ConnectDialogFollowsTheStunQuery)

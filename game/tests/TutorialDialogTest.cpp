@@ -5,6 +5,7 @@
 #include "EffectsTestSupport.h"
 #include "StringTableScope.h"
 #include "common/ResourceIds.h"
+#include "graphics/MemoryImage.h"
 #include "levels/LevelInfo.h"
 #include "levels/MissionInfo.h"
 #include "play/BubbleText.h"
@@ -111,8 +112,25 @@ TEST(TutorialDialog, WidthFromTheEntryOrButtons)
     const BoxMargins& in = two->mContentInsets;
     const int least = 2 * widest + in.mLeft + in.mTop + in.mRight + in.mBottom + two->mButtonGap + 40;
     EXPECT_EQ(two->mWidth, std::max(420, least));
-    EXPECT_GE(two->mHeight, 220) << "two buttons: at least 220 high";
+    // Without the mentor's picture each is as tall as its text and buttons.
+    EXPECT_EQ(two->mHeight, two->GetPreferredHeight(two->mWidth));
+    EXPECT_EQ(plain->mHeight, plain->GetPreferredHeight(plain->mWidth));
+}
+
+TEST(TutorialDialog, TheMentorsPictureKeepsTheLeastHeight)
+{
+    DialogBench bench;
+    MemoryImage mentor;
+    mentor.Create(100, 140);
+    TutorialDialog::sMentorPicture = &mentor;
+    auto plain = std::make_unique<TutorialDialog>(500, 505, -1);
+    plain->Layout();
+    auto two = std::make_unique<TutorialDialog>(501, 505, 506);
+    two->Layout();
+    TutorialDialog::sMentorPicture = nullptr;
+    ASSERT_TRUE(plain->mDrawPicture);
     EXPECT_GE(plain->mHeight, 180);
+    EXPECT_GE(two->mHeight, 220) << "two buttons: at least 220 high";
 }
 
 TEST(TutorialDialog, KeptOnScreen)

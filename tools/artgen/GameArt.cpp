@@ -52,6 +52,10 @@ Color NameColor(const std::string& name)
 
 Color MaterialColor(const Cell& c)
 {
+    if (c.Has("flair"))
+        return Color(255, 200, 60);
+    if (c.Has("fame_border"))
+        return Color(30, 50, 90);
     if (c.Has("lava"))
         return Color(230, 90, 20);
     if (c.Has("vine"))
@@ -845,10 +849,26 @@ int ScaledCellSize(int size, double scale)
     return std::max(1, int(std::lround(size * scale)));
 }
 
-void DrawArtEntry(const ArtEntry& entry, double scale, MemoryImage& image)
+namespace
 {
-    const int cw = ScaledCellSize(entry.mCellWidth, scale);
-    const int ch = ScaledCellSize(entry.mCellHeight, scale);
+
+// Round shapes drawn straight into small cells come out as polygons (an
+// orb's pupils as pentagons); these styles are drawn at kSmoothFactor times
+// the size and averaged down, which keeps their edges round and soft in
+// software drawing as well as under OpenGL's filtering.
+const int kSmoothFactor = 4;
+
+bool DrawsSmooth(const ArtEntry& entry, int width, int height)
+{
+    static const char* const kStyles[] = {"face", "ball", "shell", "icon", "medal", "toggle", "hat", "corner"};
+    bool round = false;
+    for (const char* style : kStyles)
+        round = round || entry.mStyle == style;
+    return round && int64_t(width) * height * kSmoothFactor * kSmoothFactor <= 8 * 1024 * 1024;
+}
+
+void DrawCells(const ArtEntry& entry, int cw, int ch, MemoryImage& image)
+{
     image.Create(cw * entry.mCols, ch * entry.mRows);
     image.GetBits(); // transparent to start with
     Graphics g(&image);
@@ -860,6 +880,56 @@ void DrawArtEntry(const ArtEntry& entry, double scale, MemoryImage& image)
             g.SetClipRect(c.mX, c.mY, c.mW, c.mH);
             DrawCell(g, entry.mStyle, c);
         }
+    }
+}
+
+// Each pixel of the small picture is the mean of its factor x factor block,
+// weighted by alpha so that clear pixels lend no colour to an edge.
+void AverageDown(MemoryImage& big, int factor, MemoryImage& image)
+{
+    const int w = big.mWidth / factor, h = big.mHeight / factor;
+    image.Create(w, h);
+    uint32_t* out = image.GetBits();
+    const uint32_t* in = big.GetBits();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            uint64_t a = 0, r = 0, g = 0, b = 0;
+            for (int dy = 0; dy < factor; ++dy)
+                for (int dx = 0; dx < factor; ++dx)
+                {
+                    const uint32_t p = in[(y * factor + dy) * big.mWidth + x * factor + dx];
+                    const uint32_t pa = p >> 24;
+                    a += pa;
+                    r += ((p >> 16) & 0xFF) * pa;
+                    g += ((p >> 8) & 0xFF) * pa;
+                    b += (p & 0xFF) * pa;
+                }
+            const uint32_t n = uint32_t(factor * factor);
+            const uint32_t alpha = uint32_t((a + n / 2) / n);
+            uint32_t pixel = 0;
+            if (a > 0)
+                pixel = alpha << 24 | uint32_t((r + a / 2) / a) << 16 | uint32_t((g + a / 2) / a) << 8 |
+                        uint32_t((b + a / 2) / a);
+            out[y * w + x] = pixel;
+        }
+}
+
+}
+
+void DrawArtEntry(const ArtEntry& entry, double scale, MemoryImage& image)
+{
+    const int cw = ScaledCellSize(entry.mCellWidth, scale);
+    const int ch = ScaledCellSize(entry.mCellHeight, scale);
+    if (cw > 1 && ch > 1 && DrawsSmooth(entry, cw * entry.mCols, ch * entry.mRows))
+    {
+        MemoryImage big;
+        DrawCells(entry, cw * kSmoothFactor, ch * kSmoothFactor, big);
+        AverageDown(big, kSmoothFactor, image);
+    }
+    else
+    {
+        DrawCells(entry, cw, ch, image);
     }
     image.BitsChanged();
 }

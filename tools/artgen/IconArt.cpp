@@ -130,13 +130,15 @@ struct Pen
 // then in its own colours, so that it reads on any ground.
 void Outlined(Pen& pen, const std::function<void(const Pen&, bool dark)>& symbol)
 {
+    // About a pixel of a 32-pixel icon, more on a larger (or supersampled) one.
+    const int d = std::max(1, int(std::lround(pen.mRx / 14.0)));
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
         {
             if (dx == 0 && dy == 0)
                 continue;
-            pen.mDx = dx;
-            pen.mDy = dy;
+            pen.mDx = dx * d;
+            pen.mDy = dy * d;
             symbol(pen, true);
         }
     pen.mDx = pen.mDy = 0;
@@ -176,8 +178,9 @@ void DrawWord(Graphics& g, int x, int y, int w, int h, const std::string& word, 
                     if (found->second[row] & (4 >> col))
                     {
                         const int px = left + (int(i) * 4 + col) * dot, py = top + row * dot;
+                        const int edge = std::max(1, dot / 2);
                         if (pass == 0)
-                            g.FillRect(px - 1, py - 1, dot + 2, dot + 2);
+                            g.FillRect(px - edge, py - edge, dot + 2 * edge, dot + 2 * edge);
                         else
                             g.FillRect(px, py, dot, dot);
                     }
