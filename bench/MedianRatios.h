@@ -54,13 +54,13 @@ struct Pair
 
 inline void PrintRatios(const MedianReporter& reporter, const std::vector<Pair>& pairs)
 {
-    std::printf("\n%-40s %12s %12s %8s %8s\n", "case", "ours", "peer", "ratio", "target");
+    std::printf("\n%-52s %12s %12s %8s %8s\n", "case", "ours", "peer", "ratio", "target");
     for (const Pair& pair : pairs)
     {
         const double ours = reporter.Median(pair.mOurs), peer = reporter.Median(pair.mPeer);
         if (ours <= 0 || peer <= 0)
             continue;
-        std::printf("%-40s %12.4g %12.4g %8.2f %8s\n", pair.mCase, ours, peer, ours / peer, pair.mTarget);
+        std::printf("%-52s %12.4g %12.4g %8.2f %8s\n", pair.mCase, ours, peer, ours / peer, pair.mTarget);
     }
 }
 

@@ -35,6 +35,8 @@
 #include "imagecodecs/ImageLoader.h"
 #include "text/LarkString.h"
 
+#include "MedianRatios.h"
+
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -605,9 +607,13 @@ bool PairsAgree()
     return agree;
 }
 
+// Every registered pair's case and run names, for the table of ratios.
+std::vector<std::string> gPairNames;
+
 void RegisterPair(const std::string& name, std::function<void(benchmark::State&)> ours,
                   std::function<void(benchmark::State&)> peer)
 {
+    gPairNames.push_back(name);
     benchmark::RegisterBenchmark((name + "/ours").c_str(), ours)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((name + "/peer").c_str(), peer)->Unit(benchmark::kMicrosecond);
 }
@@ -655,52 +661,6 @@ void RegisterCases()
     }
 }
 
-// Keeps each run's time per iteration (the median when repeated) by name.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> mTimes;
-    std::vector<std::string> mOrder;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Aggregate && !median)
-                continue;
-            const std::string name = run.run_name.function_name;
-            if (!mTimes.count(name))
-                mOrder.push_back(name);
-            if (median || !mTimes.count(name) || mMedianSeen.count(name) == 0)
-                mTimes[name] = run.GetAdjustedRealTime();
-            if (median)
-                mMedianSeen[name] = true;
-        }
-    }
-
-    void PrintRatios() const
-    {
-        std::printf("\n%-48s %12s %12s %8s\n", "case", "ours (us)", "peer (us)", "ratio");
-        for (const std::string& name : mOrder)
-        {
-            const size_t slash = name.rfind("/ours");
-            if (slash == std::string::npos)
-                continue;
-            const std::string base = name.substr(0, slash);
-            auto peer = mTimes.find(base + "/peer");
-            if (peer == mTimes.end())
-                continue;
-            const double ours = mTimes.at(name);
-            std::printf("%-48s %12.1f %12.1f %8.2f\n", base.c_str(), ours, peer->second, ours / peer->second);
-        }
-    }
-
-private:
-    std::map<std::string, bool> mMedianSeen;
-};
-
 }
 
 int main(int argc, char** argv)
@@ -720,9 +680,25 @@ int main(int argc, char** argv)
         return 1;
     }
     RegisterCases();
-    RatioReporter reporter;
+    BenchRatios::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    std::vector<std::string> runs;
+    runs.reserve(2 * gPairNames.size());
+    for (const std::string& name : gPairNames)
+    {
+        runs.push_back(name + "/ours");
+        runs.push_back(name + "/peer");
+    }
+    std::vector<BenchRatios::Pair> pairs;
+    for (size_t i = 0; i < gPairNames.size(); ++i)
+    {
+        const std::string& name = gPairNames[i];
+        const bool text = name.compare(0, 4, "Text") == 0, alpha = name.compare(0, 5, "Alpha") == 0;
+        const bool opaqueBlit = name.compare(0, 10, "OpaqueBlit") == 0;
+        pairs.push_back({name.c_str(), runs[2 * i].c_str(), runs[2 * i + 1].c_str(),
+                         opaqueBlit ? "1.25" : (text || alpha ? "1.5" : "-")});
+    }
+    BenchRatios::PrintRatios(reporter, pairs);
     benchmark::Shutdown();
     return 0;
 }

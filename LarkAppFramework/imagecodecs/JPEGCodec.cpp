@@ -208,19 +208,6 @@ bool ReadRowsThroughSamples(j_decompress_ptr info, uint32_t* bits, int32_t width
     return true;
 }
 
-// Every row of a decoded picture is written by the decoder, or the picture
-// is thrown away: its 4 bytes a pixel are not cleared first (the extra word
-// past the end, which owned bits carry, is).
-Image* NewUnclearedImage(int32_t width, int32_t height)
-{
-    const size_t count = size_t(width) * size_t(height);
-    std::unique_ptr<uint32_t[]> bits(new uint32_t[count + 1]);
-    bits[count] = 0;
-    Image* image = Image::ImageFromBits(bits.get(), width, height, true);
-    bits.release();
-    return image;
-}
-
 bool RunJpegRead(JpegReadJob* job)
 {
     j_decompress_ptr info = &job->mInfo;
@@ -262,7 +249,8 @@ bool RunJpegRead(JpegReadJob* job)
         return false;
     const int32_t width = int32_t(info->output_width);
     const int32_t height = int32_t(info->output_height);
-    job->mImage = NewUnclearedImage(width, height);
+    // Every row is written by the decoder, or the picture thrown away.
+    job->mImage = Image::NewUncleared(width, height);
     uint32_t* bits = job->mImage->mBits;
     const bool read = direct ? ReadRowsIntoImage(info, bits, width)
                              : ReadRowsThroughSamples(info, bits, width, components);
