@@ -26,25 +26,6 @@ using namespace SoftwareBlend;
 namespace
 {
 
-// Split form with weight as and alpha 255: what the general formula gives
-// whenever either alpha is 255 (A' is then 255 and w is As).
-inline uint32_t OverOpaque(uint32_t d, uint32_t s, uint32_t as)
-{
-    return 0xFF000000u | SplitForm(d, s, as, 0xFF0000) | SplitForm(d, s, as, 0xFF00) | SplitForm(d, s, as, 0xFF);
-}
-
-inline uint32_t WhitePixel(uint32_t d, uint32_t s, bool overOpaque)
-{
-    const uint32_t as = s >> 24;
-    if (as == 0)
-        return d;
-    if (d >> 24 == 255)
-        return overOpaque && as == 255 ? s : OverOpaque(d, s, as);
-    if (as == 255)
-        return OverOpaque(d, s, 255);
-    return Blend<SplitForm>(d, s, as);
-}
-
 inline uint32_t AddPixel(uint32_t d, uint32_t s, bool translucent)
 {
     const uint32_t as = s >> 24;

@@ -46,8 +46,7 @@ LARK_WIDE_TARGET inline void Store(uint32_t* p, __m256i v)
 // True when all eight pixels have alpha 255.
 LARK_WIDE_TARGET inline bool AllOpaque(__m256i pixels)
 {
-    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
-    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(pixels, alpha), alpha)) == -1;
+    return _mm256_testc_si256(pixels, _mm256_set1_epi32(int32_t(0xFF000000u))) != 0;
 }
 
 #endif
@@ -121,26 +120,6 @@ LARK_WIDE_TARGET inline __m256i OpaqueSourceOver(__m256i d, __m256i s)
     return _mm256_or_si256(result, _mm256_set1_epi32(int32_t(0xFF000000u)));
 }
 
-inline uint32_t SplitOverOpaque(uint32_t d, uint32_t s, uint32_t as)
-{
-    using SoftwareBlend::SplitForm;
-    return 0xFF000000u | SplitForm(d, s, as, 0xFF0000) | SplitForm(d, s, as, 0xFF00) | SplitForm(d, s, as, 0xFF);
-}
-
-// One pixel the way the blocks would give it, for blocks that mix the
-// classes of pixel.
-inline uint32_t WhitePixel(uint32_t d, uint32_t s, bool overOpaque)
-{
-    const uint32_t as = s >> 24;
-    if (as == 0)
-        return d;
-    if (d >> 24 == 255)
-        return overOpaque && as == 255 ? s : SplitOverOpaque(d, s, as);
-    if (as == 255)
-        return SplitOverOpaque(d, s, 255);
-    return SoftwareBlend::Blend<SoftwareBlend::SplitForm>(d, s, as);
-}
-
 // One block of eight pixels, by the class its pixels fall in.
 template <bool overOpaque> LARK_WIDE_TARGET inline void WhiteBlock(uint32_t* dest, const uint32_t* source, __m256i d, __m256i s)
 {
@@ -165,7 +144,20 @@ template <bool overOpaque> LARK_WIDE_TARGET inline void WhiteBlock(uint32_t* des
         return;
     }
     for (int32_t k = 0; k < 8; ++k)
-        dest[k] = WhitePixel(dest[k], source[k], overOpaque);
+        dest[k] = SoftwareBlend::WhitePixel(dest[k], source[k], overOpaque);
+}
+
+// Eight pixels from dest when drawing them twice gives the same words as
+// once: an opaque source over opaque pixels (flagged opaque: copied), or
+// over any pixels (not flagged: the borrow form, which leaves s or s - 1,
+// and again the same). False, and nothing drawn, for any other block.
+template <bool overOpaque> LARK_WIDE_TARGET inline bool RepeatableBlock(uint32_t* dest, const uint32_t* source)
+{
+    const __m256i s = Load(source), d = Load(dest);
+    if (!AllOpaque(s) || (overOpaque && !AllOpaque(d)))
+        return false;
+    Store(dest, overOpaque ? s : OpaqueSourceOver(d, s));
+    return true;
 }
 
 // Sixteen pixels at a time, one test for the most common case: opaque
@@ -174,13 +166,17 @@ template <bool overOpaque> LARK_WIDE_TARGET inline void WhiteBlock(uint32_t* des
 template <bool overOpaque>
 LARK_WIDE_TARGET int32_t BlendWhiteBlocks(uint32_t* dest, const uint32_t* source, int32_t count)
 {
-    // Single pixels up to a 32-byte boundary of the destination, so that no
-    // store straddles two cache lines (rows that short are left whole).
-    int32_t i = 0;
+    // The blocks start at a 32-byte boundary of the destination, so that no
+    // store straddles two cache lines (rows that short are left whole). The
+    // pixels before it go as one block where drawing its pixels twice gives
+    // the same words (an opaque source copied over opaque pixels, or taken
+    // by the borrow form), else one by one.
     if (count < 32)
         return 0;
-    for (; (reinterpret_cast<uintptr_t>(dest + i) & 31) != 0; ++i)
-        dest[i] = WhitePixel(dest[i], source[i], overOpaque);
+    int32_t i = int32_t(((32 - (reinterpret_cast<uintptr_t>(dest) & 31)) & 31) / 4);
+    if (i > 0 && !RepeatableBlock<overOpaque>(dest, source))
+        for (int32_t k = 0; k < i; ++k)
+            dest[k] = SoftwareBlend::WhitePixel(dest[k], source[k], overOpaque);
     for (; i + 16 <= count; i += 16)
     {
         const __m256i s0 = Load(source + i), s1 = Load(source + i + 8);
@@ -203,8 +199,13 @@ LARK_WIDE_TARGET int32_t BlendWhiteBlocks(uint32_t* dest, const uint32_t* source
     }
     for (; i + 8 <= count; i += 8)
         WhiteBlock<overOpaque>(dest + i, source + i, Load(dest + i), Load(source + i));
+    // The last pixels: the borrow form gives the same word drawn twice,
+    // whatever the first drawing was; a copy does not (a pixel composited
+    // for a stale flag would be copied over).
+    if (i < count && !overOpaque && RepeatableBlock<false>(dest + count - 8, source + count - 8))
+        return count;
     for (; i < count; ++i)
-        dest[i] = WhitePixel(dest[i], source[i], overOpaque);
+        dest[i] = SoftwareBlend::WhitePixel(dest[i], source[i], overOpaque);
     return i;
 }
 
