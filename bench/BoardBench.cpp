@@ -1,8 +1,9 @@
 // One game step on the play field: the board's update running one step of
 // the mode (particles, delayed sounds, the mode's per-frame step with its
 // aiming and the level's update) on the busiest level of the build's data
-// set (most objects), first with the shot's own balls (aim: 0.5 ms), then
+// set (most objects of every level file), first with the shot's own balls (aim: 0.5 ms), then
 // with 100 balls in flight (aim: 2 ms).
+#include "BusiestLevel.h"
 #include "levels/LevelInstance.h"
 #include "objects/MyBall.h"
 #include "play/Board.h"
@@ -12,8 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,40 +21,12 @@ using namespace Lark;
 namespace
 {
 
-const char* const kLevels[] = {"first_light", "twin_falls", "stone_garden"};
+using BenchLevels::LevelFile;
 
-struct LevelFile
-{
-    std::string mPath;
-    std::vector<uint8_t> mBytes;
-    size_t mObjects = 0;
-};
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The data set's level with the most objects.
+// The data set's level with the most objects, found once.
 const LevelFile& BusiestLevel()
 {
-    static LevelFile busiest;
-    if (!busiest.mBytes.empty())
-        return busiest;
-    for (const char* name : kLevels)
-    {
-        LevelFile file;
-        file.mPath = std::string("levels/") + name + ".bin";
-        file.mBytes = ReadFile(std::string(GLIMMER_DATA_SET_DIR) + "/" + file.mPath);
-        RefPtr<LevelInstance> level(new LevelInstance(nullptr));
-        if (file.mBytes.empty() ||
-            !level->LoadFromMemory(file.mBytes.data(), static_cast<int>(file.mBytes.size()), file.mPath))
-            continue;
-        file.mObjects = level->GetObjects().size();
-        if (file.mObjects > busiest.mObjects)
-            busiest = file;
-    }
+    static const LevelFile busiest = BenchLevels::FindBusiestLevel(GLIMMER_DATA_SET_DIR);
     return busiest;
 }
 
@@ -144,6 +115,7 @@ void RunSteps(benchmark::State& state, int extraBalls)
         bench.mBoard.Update();
     }
     state.counters["objects"] = static_cast<double>(file.mObjects);
+    state.counters["levels_searched"] = static_cast<double>(file.mLevelsSearched);
     state.counters["balls"] = samples > 0 ? balls / samples : static_cast<double>(bench.Balls());
     state.SetLabel(file.mPath);
 }

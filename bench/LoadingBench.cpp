@@ -1,9 +1,14 @@
 // The loading path beside the libraries that do the same work, on the same
-// input in the same run: CRC-32 against zlib's crc32, the XML reader against
-// expat, pack entries against the same files read loose, the JPEG reader
-// against libjpeg-turbo's own BGRA output. After the runs it prints one
-// ratio per case: our median time over the peer's.
+// input in the same run, each peer through its plainest fast call: CRC-32
+// against zlib's crc32, MD5 against OpenSSL's one-shot MD5, the XML reader
+// against expat, pack entries against the same files read loose with POSIX
+// open/fstat/read, the JPEG reader against libjpeg-turbo's tjDecompress2
+// into a buffer made once. Before timing, every pair is run once and its
+// results compared (values, digests, element counts, bytes, pixels); the
+// program stops when they differ. After the runs it prints one ratio per
+// case: our median time over the peer's.
 #include "core/CRC32.h"
+#include "streams/MD5.h"
 #include "files/PakBuilder.h"
 #include "files/PakFile.h"
 #include "files/PakInterface.h"
@@ -14,12 +19,20 @@
 #include "parse/ParserElement.h"
 #include "parse/XMLParser.h"
 
+#include "MedianRatios.h"
+
 #include <benchmark/benchmark.h>
 #include <expat.h>
-#include <jpeglib.h>
+#include <openssl/md5.h>
+#include <turbojpeg.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +112,30 @@ void CRC32Zlib(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+void MD5Ours(benchmark::State& state)
+{
+    std::vector<uint8_t> bytes = RandomBytes(size_t(state.range(0)), 2);
+    uint8_t digest[Lark::kMd5DigestSize];
+    for (auto _ : state)
+    {
+        Lark::Md5Buffer(bytes.data(), bytes.size(), digest);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void MD5OpenSSL(benchmark::State& state)
+{
+    std::vector<uint8_t> bytes = RandomBytes(size_t(state.range(0)), 2);
+    uint8_t digest[MD5_DIGEST_LENGTH];
+    for (auto _ : state)
+    {
+        MD5(bytes.data(), bytes.size(), digest);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 // A data file in the game's dialect: nested elements with quoted
 // attributes, texts and comments, about 600 KB.
 const std::string& XmlPath()
@@ -129,19 +166,29 @@ const std::string& XmlPath()
     return path;
 }
 
+// The start and end tags of the file as our reader gives them; -1 when
+// it cannot open the file.
+int64_t OurXmlTags(const std::string& path)
+{
+    Lark::XMLParser parser;
+    if (!parser.OpenFile(path, false))
+        return -1;
+    int64_t tags = 0;
+    Lark::ParserElement element;
+    while (parser.NextElement(element))
+        tags += element.mKind == Lark::ParserElement::kStart || element.mKind == Lark::ParserElement::kEnd;
+    return tags;
+}
+
 void XMLOurs(benchmark::State& state)
 {
     const std::string& path = XmlPath();
-    int64_t count = 0;
     for (auto _ : state)
     {
-        Lark::XMLParser parser;
-        if (!parser.OpenFile(path, false))
+        const int64_t tags = OurXmlTags(path);
+        if (tags < 0)
             state.SkipWithError("cannot open the XML file");
-        Lark::ParserElement element;
-        while (parser.NextElement(element))
-            ++count;
-        benchmark::DoNotOptimize(count);
+        benchmark::DoNotOptimize(tags);
     }
 }
 
@@ -170,20 +217,28 @@ void XMLCALL ExpatText(void* data, const XML_Char*, int length)
     static_cast<ExpatCounts*>(data)->mTextBytes += length;
 }
 
+// expat's counts of the file; false when it refuses it.
+bool ExpatParse(const std::string& path, ExpatCounts& counts)
+{
+    std::vector<uint8_t> bytes = ReadWholeFile(path);
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetUserData(parser, &counts);
+    XML_SetElementHandler(parser, ExpatStart, ExpatEnd);
+    XML_SetCharacterDataHandler(parser, ExpatText);
+    const bool parsed =
+        XML_Parse(parser, reinterpret_cast<const char*>(bytes.data()), int(bytes.size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return parsed;
+}
+
 void XMLExpat(benchmark::State& state)
 {
     const std::string& path = XmlPath();
-    ExpatCounts counts;
     for (auto _ : state)
     {
-        std::vector<uint8_t> bytes = ReadWholeFile(path);
-        XML_Parser parser = XML_ParserCreate(nullptr);
-        XML_SetUserData(parser, &counts);
-        XML_SetElementHandler(parser, ExpatStart, ExpatEnd);
-        XML_SetCharacterDataHandler(parser, ExpatText);
-        if (XML_Parse(parser, reinterpret_cast<const char*>(bytes.data()), int(bytes.size()), 1) != XML_STATUS_OK)
+        ExpatCounts counts;
+        if (!ExpatParse(path, counts))
             state.SkipWithError("expat refused the XML file");
-        XML_ParserFree(parser);
         benchmark::DoNotOptimize(counts);
     }
 }
@@ -274,28 +329,49 @@ void PackCompressedOurs(benchmark::State& state)
     PackRead(state, Packs().mCompressedPack);
 }
 
-void PackLoose(benchmark::State& state)
+// A whole loose file through POSIX open, fstat and read: the bytes read,
+// -1 when it cannot be opened.
+int64_t ReadLoose(const std::string& path, std::vector<uint8_t>& buffer)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    int64_t got = -1;
+    if (::fstat(fd, &info) == 0)
+    {
+        buffer.resize(size_t(info.st_size));
+        got = 0;
+        while (got < info.st_size)
+        {
+            const ssize_t n = ::read(fd, buffer.data() + got, size_t(info.st_size - got));
+            if (n <= 0)
+                break;
+            got += n;
+        }
+    }
+    ::close(fd);
+    return got;
+}
+
+std::vector<std::string> LoosePaths()
 {
     const PackSet& set = Packs();
     std::vector<std::string> paths;
     for (const std::string& name : set.mNames)
         paths.push_back(set.mLooseFolder + "/" + name);
+    return paths;
+}
+
+void PackLoose(benchmark::State& state)
+{
+    const std::vector<std::string> paths = LoosePaths();
     std::vector<uint8_t> buffer;
     for (auto _ : state)
     {
         int64_t total = 0;
         for (const std::string& path : paths)
-        {
-            FILE* f = std::fopen(path.c_str(), "rb");
-            if (f == nullptr)
-                continue;
-            std::fseek(f, 0, SEEK_END);
-            long size = std::ftell(f);
-            std::fseek(f, 0, SEEK_SET);
-            buffer.resize(size_t(size));
-            total += long(std::fread(buffer.data(), 1, size_t(size), f));
-            std::fclose(f);
-        }
+            total += ReadLoose(path, buffer);
         benchmark::DoNotOptimize(total);
     }
 }
@@ -337,75 +413,130 @@ void JPEGOurs(benchmark::State& state)
     }
 }
 
+// libjpeg-turbo's plainest fast path: the file read whole with POSIX
+// calls, then tjDecompress2 into a buffer of the picture's size kept from
+// call to call. Empty pixels when it fails.
+class TurboJpeg
+{
+public:
+    TurboJpeg() : mHandle(tjInitDecompress()) {}
+    ~TurboJpeg() { tjDestroy(mHandle); }
+    TurboJpeg(const TurboJpeg&) = delete;
+    TurboJpeg& operator=(const TurboJpeg&) = delete;
+
+    bool Decode(const std::string& path, std::vector<uint32_t>& pixels)
+    {
+        if (ReadLoose(path, mFile) <= 0)
+            return false;
+        int width = 0, height = 0, subsampling = 0, colourSpace = 0;
+        if (tjDecompressHeader3(mHandle, mFile.data(), mFile.size(), &width, &height, &subsampling,
+                                &colourSpace) != 0)
+            return false;
+        if (pixels.size() != size_t(width) * size_t(height))
+            pixels.resize(size_t(width) * size_t(height));
+        return tjDecompress2(mHandle, mFile.data(), mFile.size(), reinterpret_cast<unsigned char*>(pixels.data()),
+                             width, width * 4, height, TJPF_BGRA, 0) == 0;
+    }
+
+private:
+    tjhandle mHandle;
+    std::vector<uint8_t> mFile;
+};
+
 void JPEGTurbo(benchmark::State& state)
 {
     const std::string& path = JpegPath();
+    TurboJpeg turbo;
     std::vector<uint32_t> pixels;
     for (auto _ : state)
     {
-        FILE* f = std::fopen(path.c_str(), "rb");
-        jpeg_decompress_struct info;
-        jpeg_error_mgr error;
-        info.err = jpeg_std_error(&error);
-        jpeg_create_decompress(&info);
-        jpeg_stdio_src(&info, f);
-        jpeg_read_header(&info, TRUE);
-        info.out_color_space = JCS_EXT_BGRA;
-        jpeg_start_decompress(&info);
-        pixels.assign(size_t(info.output_width) * info.output_height + 1, 0);
-        while (info.output_scanline < info.output_height)
-        {
-            JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels.data() + size_t(info.output_scanline) * info.output_width);
-            jpeg_read_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_decompress(&info);
-        jpeg_destroy_decompress(&info);
-        std::fclose(f);
+        if (!turbo.Decode(path, pixels))
+            state.SkipWithError("libjpeg-turbo cannot read the JPEG");
         benchmark::DoNotOptimize(pixels.data());
     }
 }
 
-// Keeps every repetition's CPU time per iteration, by run name (CPU time,
-// so that other work on a shared machine disturbs the ratios less).
-class RatioReporter : public benchmark::ConsoleReporter
+// Each pair run once on its input, results compared: false (with a
+// message) when any pair differs.
+bool PairsAgree()
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
+    bool agree = true;
+    auto report = [&agree](const char* pair, bool same, const std::string& detail) {
+        std::printf("check %-28s %s%s\n", pair, same ? "equal" : "DIFFERENT", detail.c_str());
+        agree = agree && same;
+    };
     {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
+        // Ours is the MSB-first CRC of the polynomial, zlib's the reflected
+        // one: the same work in the other bit order, so each is held to its
+        // own definition (ours to a bit-by-bit reference, zlib's to its
+        // published check value).
+        const std::vector<uint8_t> bytes = RandomBytes(64 << 10, 1);
+        uint32_t reference = 0;
+        for (uint8_t b : bytes)
         {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                mTimes[run.benchmark_name()].push_back(run.GetAdjustedCPUTime());
+            reference ^= uint32_t(b) << 24;
+            for (int bit = 0; bit < 8; ++bit)
+                reference = (reference & 0x80000000u) ? (reference << 1) ^ 0x04C11DB7u : reference << 1;
         }
+        const char check[] = "123456789";
+        const bool zlibRight = ::crc32(0, reinterpret_cast<const Bytef*>(check), 9) == 0xCBF43926u;
+        report("CRC-32", Lark::UpdateCRC32(0, bytes.data(), bytes.size()) == reference && zlibRight,
+               ", each against its own definition (zlib's is the reflected CRC)");
     }
-
-    double Median(const std::string& name) const
     {
-        auto found = mTimes.find(name);
-        if (found == mTimes.end() || found->second.empty())
-            return 0;
-        std::vector<double> times = found->second;
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
+        const std::vector<uint8_t> bytes = RandomBytes(1 << 20, 2);
+        uint8_t ours[Lark::kMd5DigestSize], theirs[MD5_DIGEST_LENGTH];
+        Lark::Md5Buffer(bytes.data(), bytes.size(), ours);
+        MD5(bytes.data(), bytes.size(), theirs);
+        report("MD5", std::memcmp(ours, theirs, sizeof(ours)) == 0, "");
     }
-
-private:
-    std::map<std::string, std::vector<double>> mTimes;
-};
-
-struct Pair
-{
-    const char* mCase;
-    const char* mOurs;
-    const char* mPeer;
-    const char* mTarget;
-};
+    {
+        ExpatCounts counts;
+        const bool parsed = ExpatParse(XmlPath(), counts);
+        const int64_t tags = OurXmlTags(XmlPath());
+        report("XML", parsed && tags == counts.mElements,
+               ", tags: " + std::to_string(tags) + " and " + std::to_string(counts.mElements));
+    }
+    {
+        const PackSet& set = Packs();
+        const std::vector<std::string> paths = LoosePaths();
+        std::vector<uint8_t> loose, entry;
+        int differing = 0;
+        for (const std::string& pack : {set.mPlainPack, set.mCompressedPack})
+        {
+            Lark::ClosePakFile();
+            if (!Lark::OpenPakFile(pack, 0))
+                ++differing;
+            for (size_t i = 0; i < paths.size(); ++i)
+            {
+                const int64_t got = ReadEntry(set.mNames[i], entry);
+                const int64_t read = ReadLoose(paths[i], loose);
+                differing += got != read || got < 0 || entry != loose;
+            }
+        }
+        Lark::ClosePakFile();
+        report("pack entries and loose files", differing == 0,
+               ", " + std::to_string(differing) + " of " + std::to_string(2 * paths.size()) + " differ");
+    }
+    {
+        const std::string& path = JpegPath();
+        Lark::ImageLoadParams params(path, false);
+        std::unique_ptr<ImageLib::Image> image(ImageLib::ReadJPEGImage(path, params));
+        TurboJpeg turbo;
+        std::vector<uint32_t> pixels;
+        const bool decoded = turbo.Decode(path, pixels) && image != nullptr &&
+                             size_t(image->mWidth) * size_t(image->mHeight) == pixels.size();
+        report("JPEG pixels", decoded && std::memcmp(image->mBits, pixels.data(), pixels.size() * 4) == 0, "");
+    }
+    return agree;
+}
 
 }
 
 BENCHMARK(CRC32Ours)->Arg(64 << 10);
 BENCHMARK(CRC32Zlib)->Arg(64 << 10);
+BENCHMARK(MD5Ours)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MD5OpenSSL)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(XMLOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(XMLExpat)->Unit(benchmark::kMillisecond);
 BENCHMARK(PackPlainOurs)->Unit(benchmark::kMillisecond);
@@ -417,23 +548,23 @@ BENCHMARK(JPEGTurbo)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    if (!PairsAgree())
+    {
+        std::fprintf(stderr, "LoadingBench: a pair gives different results; nothing is timed\n");
+        std::error_code ignored;
+        fs::remove_all(BenchFolder(), ignored);
+        return 1;
+    }
+    BenchRatios::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const Pair pairs[] = {
+    BenchRatios::PrintRatios(reporter, {
         {"CRC-32, 64 KB", "CRC32Ours/65536", "CRC32Zlib/65536", "1.5"},
+        {"MD5, 1 MB", "MD5Ours/1048576", "MD5OpenSSL/1048576", "1.3"},
         {"XML, 600 KB file", "XMLOurs", "XMLExpat", "1.5"},
         {"pack, 2000 stored entries", "PackPlainOurs", "PackLoose", "1.0"},
-        {"pack, 2000 compressed entries", "PackCompressedOurs", "PackLoose", "1.5"},
+        {"pack, 2000 compressed entries", "PackCompressedOurs", "PackLoose", "1.25"},
         {"JPEG, 1024 x 768", "JPEGOurs", "JPEGTurbo", "1.1"},
-    };
-    std::printf("\n%-32s %12s %12s %8s %8s\n", "case", "ours", "peer", "ratio", "target");
-    for (const Pair& pair : pairs)
-    {
-        double ours = reporter.Median(pair.mOurs), peer = reporter.Median(pair.mPeer);
-        if (ours <= 0 || peer <= 0)
-            continue;
-        std::printf("%-32s %12.4g %12.4g %8.2f %8s\n", pair.mCase, ours, peer, ours / peer, pair.mTarget);
-    }
+    });
     benchmark::Shutdown();
     std::error_code ignored;
     fs::remove_all(BenchFolder(), ignored);

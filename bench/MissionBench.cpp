@@ -2,6 +2,7 @@
 // one step of the mission mode (the level, the in-game display's meter,
 // score and bonus animations, the board's particles) on the busiest level
 // of the build's data set with its shot in flight (aim: 0.5 ms).
+#include "BusiestLevel.h"
 #include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
 #include "levels/MissionInfo.h"
@@ -20,26 +21,13 @@ using namespace Lark;
 namespace
 {
 
-const char* const kLevels[] = {"first_light.bin", "twin_falls.bin", "stone_garden.bin"};
-
-// The data set's level with the most objects (the level files are read
-// from the data set's folder, the working folder while the bench runs).
+// The data set's level with the most objects, as a level's path (from the
+// "levels/" folder of the data set, the working folder while the bench runs).
 std::string BusiestLevel()
 {
-    std::string busiest;
-    size_t most = 0;
-    for (const char* name : kLevels)
-    {
-        RefPtr<LevelInstance> level(new LevelInstance(nullptr));
-        if (!level->Load(std::string("levels/") + name))
-            continue;
-        if (level->GetObjects().size() > most)
-        {
-            most = level->GetObjects().size();
-            busiest = name;
-        }
-    }
-    return busiest;
+    static const BenchLevels::LevelFile busiest = BenchLevels::FindBusiestLevel(GLIMMER_DATA_SET_DIR);
+    const std::string folder = "levels/";
+    return busiest.mBytes.empty() ? std::string() : busiest.mPath.substr(folder.size());
 }
 
 // A one-round mission of that level on a board, its start skipped and its

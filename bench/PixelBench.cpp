@@ -10,6 +10,19 @@
 // the same glyph masks (the glyph images' alpha as 8-bit masks) at the same
 // places, one composite per glyph as our drawing makes one blit per glyph.
 //
+// Blits and text go into both states a destination can be in: scanned
+// opaque (both alpha flags false, as after loading an opaque picture) and
+// made by Create (both flags true, whatever its pixels).
+//
+// pixman works on premultiplied words: its sources are the same pictures
+// premultiplied once before timing. Before timing, every pair is run once
+// on fresh destinations and the results compared: copies and opaque fills
+// to the bit, blends within a few steps of a channel (the two libraries
+// round differently). An opaque blit into a Create'd destination is
+// composited by the blend form, which gives S - 1 for a channel where the
+// destination's is below the source's; the check holds it to that form and
+// prints how many pixels differ from memcpy's copy.
+//
 // Every case runs as "<case>/ours" and "<case>/peer"; after the runs the
 // program prints ours / peer for each case from the median of the
 // repetitions (pass --benchmark_repetitions=N; the default here is 5).
@@ -21,6 +34,8 @@
 #include "graphics/fonts/ImageFont.h"
 #include "imagecodecs/ImageLoader.h"
 #include "text/LarkString.h"
+
+#include "MedianRatios.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -81,6 +96,24 @@ std::unique_ptr<MemoryImage> MakeSource(SourceKind kind, int width, int height)
     return image;
 }
 
+// pixman's form of a straight-alpha word: each channel times alpha / 255,
+// rounded.
+uint32_t Premultiplied(uint32_t word)
+{
+    const uint32_t a = word >> 24;
+    auto channel = [a](uint32_t c) { return (c * a + 127) / 255; };
+    return a << 24 | channel((word >> 16) & 0xFF) << 16 | channel((word >> 8) & 0xFF) << 8 | channel(word & 0xFF);
+}
+
+std::vector<uint32_t> PremultipliedSource(SourceKind kind, int width, int height)
+{
+    std::unique_ptr<MemoryImage> source = MakeSource(kind, width, height);
+    std::vector<uint32_t> words(source->GetBits(), source->GetBits() + size_t(width) * height);
+    for (uint32_t& w : words)
+        w = Premultiplied(w);
+    return words;
+}
+
 std::vector<uint32_t> OpaqueBackground()
 {
     std::mt19937 random(99);
@@ -112,32 +145,59 @@ int SourceSize(bool sprite, bool height)
     return sprite ? kSpriteSize : (height ? kDestHeight : kDestWidth);
 }
 
+// A blit of ours: the source and a fresh destination, drawn by Draw.
+struct OurBlitter
+{
+    int mWidth, mHeight, mX, mY, mDrawMode;
+    std::unique_ptr<MemoryImage> mSource;
+    std::unique_ptr<MemoryImage> mDest;
+
+    OurBlitter(SourceKind kind, bool sprite, bool created, int drawMode)
+        : mWidth(SourceSize(sprite, false)), mHeight(SourceSize(sprite, true)), mX(sprite ? kSpriteX : 0),
+          mY(sprite ? kSpriteY : 0), mDrawMode(drawMode), mSource(MakeSource(kind, mWidth, mHeight)),
+          mDest(MakeDest(created))
+    {
+    }
+    void Draw() { mDest->Blt(mSource.get(), mX, mY, Rect(0, 0, mWidth, mHeight), Color::White, mDrawMode); }
+};
+
 void OurBlit(benchmark::State& state, SourceKind kind, bool sprite, bool created, int drawMode)
 {
-    const int w = SourceSize(sprite, false), h = SourceSize(sprite, true);
-    std::unique_ptr<MemoryImage> source = MakeSource(kind, w, h);
-    std::unique_ptr<MemoryImage> dest = MakeDest(created);
-    const int x = sprite ? kSpriteX : 0, y = sprite ? kSpriteY : 0;
+    OurBlitter blitter(kind, sprite, created, drawMode);
     for (auto _ : state)
     {
-        dest->Blt(source.get(), x, y, Rect(0, 0, w, h), Color::White, drawMode);
-        benchmark::DoNotOptimize(dest->mBits.get());
+        blitter.Draw();
+        benchmark::DoNotOptimize(blitter.mDest->mBits.get());
         benchmark::ClobberMemory();
     }
 }
 
+struct MemcpyBlitter
+{
+    int mWidth, mHeight, mX, mY;
+    std::unique_ptr<MemoryImage> mSource;
+    std::vector<uint32_t> mDest = OpaqueBackground();
+
+    explicit MemcpyBlitter(bool sprite)
+        : mWidth(SourceSize(sprite, false)), mHeight(SourceSize(sprite, true)), mX(sprite ? kSpriteX : 0),
+          mY(sprite ? kSpriteY : 0), mSource(MakeSource(kOpaqueSource, mWidth, mHeight))
+    {
+    }
+    void Draw()
+    {
+        const uint32_t* bits = mSource->GetBits();
+        for (int j = 0; j < mHeight; ++j)
+            std::memcpy(&mDest[size_t(mY + j) * kDestWidth + mX], bits + size_t(j) * mWidth, size_t(mWidth) * 4);
+    }
+};
+
 void MemcpyBlit(benchmark::State& state, bool sprite)
 {
-    const int w = SourceSize(sprite, false), h = SourceSize(sprite, true);
-    std::unique_ptr<MemoryImage> source = MakeSource(kOpaqueSource, w, h);
-    std::vector<uint32_t> dest = OpaqueBackground();
-    const int x = sprite ? kSpriteX : 0, y = sprite ? kSpriteY : 0;
-    const uint32_t* bits = source->GetBits();
+    MemcpyBlitter blitter(sprite);
     for (auto _ : state)
     {
-        for (int j = 0; j < h; ++j)
-            std::memcpy(&dest[size_t(y + j) * kDestWidth + x], bits + size_t(j) * w, size_t(w) * 4);
-        benchmark::DoNotOptimize(dest.data());
+        blitter.Draw();
+        benchmark::DoNotOptimize(blitter.mDest.data());
         benchmark::ClobberMemory();
     }
 }
@@ -147,22 +207,42 @@ pixman_image_t* Wrap(uint32_t* bits, int width, int height)
     return pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, bits, width * 4);
 }
 
+// pixman's composite of the premultiplied source into an opaque
+// destination (whose words are the same premultiplied or not).
+struct PixmanBlitter
+{
+    int mWidth, mHeight, mX, mY;
+    pixman_op_t mOp;
+    std::vector<uint32_t> mSourceWords;
+    std::vector<uint32_t> mDest = OpaqueBackground();
+    pixman_image_t* mSrc;
+    pixman_image_t* mDst;
+
+    PixmanBlitter(SourceKind kind, bool sprite, pixman_op_t op)
+        : mWidth(SourceSize(sprite, false)), mHeight(SourceSize(sprite, true)), mX(sprite ? kSpriteX : 0),
+          mY(sprite ? kSpriteY : 0), mOp(op), mSourceWords(PremultipliedSource(kind, mWidth, mHeight)),
+          mSrc(Wrap(mSourceWords.data(), mWidth, mHeight)), mDst(Wrap(mDest.data(), kDestWidth, kDestHeight))
+    {
+    }
+    ~PixmanBlitter()
+    {
+        pixman_image_unref(mSrc);
+        pixman_image_unref(mDst);
+    }
+    PixmanBlitter(const PixmanBlitter&) = delete;
+    PixmanBlitter& operator=(const PixmanBlitter&) = delete;
+    void Draw() { pixman_image_composite32(mOp, mSrc, nullptr, mDst, 0, 0, 0, 0, mX, mY, mWidth, mHeight); }
+};
+
 void PixmanBlit(benchmark::State& state, SourceKind kind, bool sprite, pixman_op_t op)
 {
-    const int w = SourceSize(sprite, false), h = SourceSize(sprite, true);
-    std::unique_ptr<MemoryImage> source = MakeSource(kind, w, h);
-    std::vector<uint32_t> dest = OpaqueBackground();
-    pixman_image_t* src = Wrap(source->GetBits(), w, h);
-    pixman_image_t* dst = Wrap(dest.data(), kDestWidth, kDestHeight);
-    const int x = sprite ? kSpriteX : 0, y = sprite ? kSpriteY : 0;
+    PixmanBlitter blitter(kind, sprite, op);
     for (auto _ : state)
     {
-        pixman_image_composite32(op, src, nullptr, dst, 0, 0, 0, 0, x, y, w, h);
-        benchmark::DoNotOptimize(dest.data());
+        blitter.Draw();
+        benchmark::DoNotOptimize(blitter.mDest.data());
         benchmark::ClobberMemory();
     }
-    pixman_image_unref(src);
-    pixman_image_unref(dst);
 }
 
 Rect FillArea(bool sprite)
@@ -170,49 +250,87 @@ Rect FillArea(bool sprite)
     return sprite ? Rect(kSpriteX, kSpriteY, kSpriteSize, kSpriteSize) : Rect(0, 0, kDestWidth, kDestHeight);
 }
 
+// The fills' colour: opaque it is white, the word memset writes as bytes
+// of 0xFF.
+Color FillColour(int alpha)
+{
+    return alpha == 255 ? Color(255, 255, 255, 255) : Color(200, 120, 40, alpha);
+}
+
+void OurFillOnce(MemoryImage* dest, bool sprite, int alpha)
+{
+    dest->FillRect(FillArea(sprite), FillColour(alpha), DRAWMODE_NORMAL);
+}
+
 void OurFill(benchmark::State& state, bool sprite, int alpha)
 {
     std::unique_ptr<MemoryImage> dest = MakeDest(false);
-    const Rect area = FillArea(sprite);
-    const Color color(200, 120, 40, alpha);
     for (auto _ : state)
     {
-        dest->FillRect(area, color, DRAWMODE_NORMAL);
+        OurFillOnce(dest.get(), sprite, alpha);
         benchmark::DoNotOptimize(dest->mBits.get());
         benchmark::ClobberMemory();
     }
 }
 
+void MemsetFillOnce(std::vector<uint32_t>& dest, bool sprite)
+{
+    const Rect area = FillArea(sprite);
+    for (int j = 0; j < area.mHeight; ++j)
+        std::memset(&dest[size_t(area.mY + j) * kDestWidth + area.mX], 0xFF, size_t(area.mWidth) * 4);
+}
+
 void MemsetFill(benchmark::State& state, bool sprite)
 {
     std::vector<uint32_t> dest = OpaqueBackground();
-    const Rect area = FillArea(sprite);
     for (auto _ : state)
     {
-        for (int j = 0; j < area.mHeight; ++j)
-            std::memset(&dest[size_t(area.mY + j) * kDestWidth + area.mX], 0xC8, size_t(area.mWidth) * 4);
+        MemsetFillOnce(dest, sprite);
         benchmark::DoNotOptimize(dest.data());
         benchmark::ClobberMemory();
     }
 }
 
+// pixman's solid of a straight colour: its channels premultiplied, 16 bits.
+pixman_image_t* PixmanSolid(const Color& c)
+{
+    auto premultiplied = [&c](int channel) { return uint16_t((channel * c.mAlpha + 127) / 255 * 257); };
+    const pixman_color_t colour = {premultiplied(c.mRed), premultiplied(c.mGreen), premultiplied(c.mBlue),
+                                   uint16_t(c.mAlpha * 257)};
+    return pixman_image_create_solid_fill(&colour);
+}
+
+struct PixmanFiller
+{
+    std::vector<uint32_t> mDest = OpaqueBackground();
+    pixman_image_t* mDst = Wrap(mDest.data(), kDestWidth, kDestHeight);
+    pixman_image_t* mSolid;
+    Rect mArea;
+
+    PixmanFiller(bool sprite, int alpha) : mSolid(PixmanSolid(FillColour(alpha))), mArea(FillArea(sprite)) {}
+    ~PixmanFiller()
+    {
+        pixman_image_unref(mSolid);
+        pixman_image_unref(mDst);
+    }
+    PixmanFiller(const PixmanFiller&) = delete;
+    PixmanFiller& operator=(const PixmanFiller&) = delete;
+    void Draw()
+    {
+        pixman_image_composite32(PIXMAN_OP_OVER, mSolid, nullptr, mDst, 0, 0, 0, 0, mArea.mX, mArea.mY,
+                                 mArea.mWidth, mArea.mHeight);
+    }
+};
+
 void PixmanSolidOver(benchmark::State& state, bool sprite, int alpha)
 {
-    std::vector<uint32_t> dest = OpaqueBackground();
-    pixman_image_t* dst = Wrap(dest.data(), kDestWidth, kDestHeight);
-    const pixman_color_t color = {uint16_t(200 * alpha), uint16_t(120 * alpha), uint16_t(40 * alpha),
-                                  uint16_t(alpha * 257)};
-    pixman_image_t* solid = pixman_image_create_solid_fill(&color);
-    const Rect area = FillArea(sprite);
+    PixmanFiller filler(sprite, alpha);
     for (auto _ : state)
     {
-        pixman_image_composite32(PIXMAN_OP_OVER, solid, nullptr, dst, 0, 0, 0, 0, area.mX, area.mY, area.mWidth,
-                                 area.mHeight);
-        benchmark::DoNotOptimize(dest.data());
+        filler.Draw();
+        benchmark::DoNotOptimize(filler.mDest.data());
         benchmark::ClobberMemory();
     }
-    pixman_image_unref(solid);
-    pixman_image_unref(dst);
 }
 
 const char* const kParagraph =
@@ -245,11 +363,11 @@ void DrawParagraph(Image* dest, Font* font, const Color& color)
     g.DrawStringWordWrapped(kParagraph, kTextX, kTextY, kTextWidth);
 }
 
-void OurText(benchmark::State& state, const Color& color)
+void OurText(benchmark::State& state, const Color& color, bool created)
 {
     FontHost host;
     std::unique_ptr<ImageFont> font = LoadBodyFont(host);
-    std::unique_ptr<MemoryImage> dest = MakeDest(false);
+    std::unique_ptr<MemoryImage> dest = MakeDest(created);
     for (auto _ : state)
     {
         DrawParagraph(dest.get(), font.get(), color);
@@ -299,53 +417,203 @@ pixman_image_t* AlphaMask(MemoryImage* image, std::vector<std::vector<uint8_t>>&
     return pixman_image_create_bits(PIXMAN_a8, w, h, reinterpret_cast<uint32_t*>(store.back().data()), stride);
 }
 
-void PixmanText(benchmark::State& state, const Color& color)
+// pixman compositing the paragraph's glyphs: a solid of each blit's colour
+// through the glyph's alpha as a mask, at the blit's place.
+struct PixmanParagraph
 {
-    FontHost host;
-    std::unique_ptr<ImageFont> font = LoadBodyFont(host);
-    GlyphRecorder recorder;
-    DrawParagraph(&recorder, font.get(), color);
-    std::map<MemoryImage*, pixman_image_t*> masks;
-    std::map<uint32_t, pixman_image_t*> solids;
-    std::vector<std::vector<uint8_t>> store;
-    for (const GlyphRecorder::Glyph& glyph : recorder.mGlyphs)
+    FontHost mHost;
+    std::unique_ptr<ImageFont> mFont = LoadBodyFont(mHost);
+    GlyphRecorder mRecorder;
+    std::map<MemoryImage*, pixman_image_t*> mMasks;
+    std::map<uint32_t, pixman_image_t*> mSolids;
+    std::vector<std::vector<uint8_t>> mStore;
+    std::vector<uint32_t> mDest = OpaqueBackground();
+    pixman_image_t* mDst = Wrap(mDest.data(), kDestWidth, kDestHeight);
+
+    explicit PixmanParagraph(const Color& color)
     {
-        if (!masks.count(glyph.mImage))
-            masks[glyph.mImage] = AlphaMask(glyph.mImage, store);
-        const Color& c = glyph.mColor;
-        if (!solids.count(c.ToInt()))
+        DrawParagraph(&mRecorder, mFont.get(), color);
+        for (const GlyphRecorder::Glyph& glyph : mRecorder.mGlyphs)
         {
-            const pixman_color_t solid = {uint16_t(c.mRed * c.mAlpha), uint16_t(c.mGreen * c.mAlpha),
-                                          uint16_t(c.mBlue * c.mAlpha), uint16_t(c.mAlpha * 257)};
-            solids[c.ToInt()] = pixman_image_create_solid_fill(&solid);
+            if (!mMasks.count(glyph.mImage))
+                mMasks[glyph.mImage] = AlphaMask(glyph.mImage, mStore);
+            if (!mSolids.count(glyph.mColor.ToInt()))
+                mSolids[glyph.mColor.ToInt()] = PixmanSolid(glyph.mColor);
         }
     }
-    std::vector<uint32_t> dest = OpaqueBackground();
-    pixman_image_t* dst = Wrap(dest.data(), kDestWidth, kDestHeight);
+    ~PixmanParagraph()
+    {
+        for (auto& m : mMasks)
+            pixman_image_unref(m.second);
+        for (auto& s : mSolids)
+            pixman_image_unref(s.second);
+        pixman_image_unref(mDst);
+    }
+    PixmanParagraph(const PixmanParagraph&) = delete;
+    PixmanParagraph& operator=(const PixmanParagraph&) = delete;
+
+    void Draw()
+    {
+        for (const GlyphRecorder::Glyph& glyph : mRecorder.mGlyphs)
+            pixman_image_composite32(PIXMAN_OP_OVER, mSolids[glyph.mColor.ToInt()], mMasks[glyph.mImage], mDst, 0,
+                                     0, glyph.mSrc.mX, glyph.mSrc.mY, glyph.mX, glyph.mY, glyph.mSrc.mWidth,
+                                     glyph.mSrc.mHeight);
+    }
+};
+
+void PixmanText(benchmark::State& state, const Color& color)
+{
+    PixmanParagraph paragraph(color);
     for (auto _ : state)
     {
-        for (const GlyphRecorder::Glyph& glyph : recorder.mGlyphs)
-            pixman_image_composite32(PIXMAN_OP_OVER, solids[glyph.mColor.ToInt()], masks[glyph.mImage], dst, 0, 0,
-                                     glyph.mSrc.mX, glyph.mSrc.mY, glyph.mX, glyph.mY, glyph.mSrc.mWidth,
-                                     glyph.mSrc.mHeight);
-        benchmark::DoNotOptimize(dest.data());
+        paragraph.Draw();
+        benchmark::DoNotOptimize(paragraph.mDest.data());
         benchmark::ClobberMemory();
     }
     double pixels = 0;
-    for (const GlyphRecorder::Glyph& glyph : recorder.mGlyphs)
+    for (const GlyphRecorder::Glyph& glyph : paragraph.mRecorder.mGlyphs)
         pixels += double(glyph.mSrc.mWidth) * glyph.mSrc.mHeight;
-    state.counters["glyphs"] = double(recorder.mGlyphs.size());
+    state.counters["glyphs"] = double(paragraph.mRecorder.mGlyphs.size());
     state.counters["pixels"] = pixels;
-    for (auto& m : masks)
-        pixman_image_unref(m.second);
-    for (auto& s : solids)
-        pixman_image_unref(s.second);
-    pixman_image_unref(dst);
 }
+
+// The largest difference of one channel between two pictures of the
+// destination's size, and how many pixels differ at all.
+struct Difference
+{
+    int mLargest = 0;
+    int64_t mPixels = 0;
+};
+
+Difference Compare(const uint32_t* ours, const uint32_t* theirs)
+{
+    Difference d;
+    for (size_t i = 0; i < size_t(kDestWidth) * kDestHeight; ++i)
+    {
+        if (ours[i] == theirs[i])
+            continue;
+        ++d.mPixels;
+        for (int shift = 0; shift < 32; shift += 8)
+            d.mLargest = std::max(d.mLargest, std::abs(int((ours[i] >> shift) & 0xFF) - int((theirs[i] >> shift) & 0xFF)));
+    }
+    return d;
+}
+
+// An opaque white source pixel s over d by the blend form of a destination
+// whose alpha flags are set: A' is 255 and the weight 255, channels by the
+// split form.
+uint32_t OpaqueOverByBlendForm(uint32_t d, uint32_t s)
+{
+    uint32_t result = 0xFF000000u;
+    for (uint32_t mask : {0xFF0000u, 0xFF00u, 0xFFu})
+        result |= ((((d & mask) * 1) >> 8) + (((s & mask) * 255) >> 8)) & mask;
+    return result;
+}
+
+// Prints one check; false when the difference passes the limit.
+bool Report(const std::string& pair, const Difference& d, int limit)
+{
+    const bool good = d.mLargest <= limit;
+    std::printf("check %-46s %s: %lld pixels differ, by at most %d (limit %d)\n", pair.c_str(),
+                good ? "agree" : "DIFFER", static_cast<long long>(d.mPixels), d.mLargest, limit);
+    return good;
+}
+
+// Steps of a channel that rounding may put between our blend forms and
+// pixman's (premultiplied source, different divisions).
+constexpr int kBlendLimit = 3;
+
+// Every pair run once on fresh destinations; false when any differs.
+bool PairsAgree()
+{
+    bool agree = true;
+    for (bool sprite : {false, true})
+    {
+        const std::string size = sprite ? "Sprite" : "Full";
+        {
+            MemcpyBlitter copy(sprite);
+            copy.Draw();
+            OurBlitter scanned(kOpaqueSource, sprite, false, DRAWMODE_NORMAL);
+            scanned.Draw();
+            agree &= Report("OpaqueBlitIntoScanned" + size + " vs memcpy", Compare(scanned.mDest->GetBits(), copy.mDest.data()), 0);
+            OurBlitter created(kOpaqueSource, sprite, true, DRAWMODE_NORMAL);
+            std::vector<uint32_t> expected(created.mDest->GetBits(), created.mDest->GetBits() + copy.mDest.size());
+            const uint32_t* source = created.mSource->GetBits();
+            for (int j = 0; j < created.mHeight; ++j)
+                for (int i = 0; i < created.mWidth; ++i)
+                {
+                    uint32_t& d = expected[size_t(created.mY + j) * kDestWidth + created.mX + i];
+                    d = OpaqueOverByBlendForm(d, source[size_t(j) * created.mWidth + i]);
+                }
+            created.Draw();
+            agree &= Report("OpaqueBlitIntoCreated" + size + " vs its blend form", Compare(created.mDest->GetBits(), expected.data()), 0);
+            const Difference fromCopy = Compare(created.mDest->GetBits(), copy.mDest.data());
+            std::printf("note  OpaqueBlitIntoCreated%s: the blend form gives S - 1 where memcpy gives S in %lld "
+                        "pixels (kept: a Create'd destination composites)\n",
+                        size.c_str(), static_cast<long long>(fromCopy.mPixels));
+        }
+        for (SourceKind kind : {kRandomAlphaSource, kDiscSource})
+            for (bool created : {false, true})
+            {
+                OurBlitter ours(kind, sprite, created, DRAWMODE_NORMAL);
+                ours.Draw();
+                PixmanBlitter theirs(kind, sprite, PIXMAN_OP_OVER);
+                theirs.Draw();
+                agree &= Report(std::string(kind == kDiscSource ? "AlphaBlitDisc" : "AlphaBlitRandom") +
+                                    (created ? "IntoCreated" : "IntoScanned") + size,
+                                Compare(ours.mDest->GetBits(), theirs.mDest.data()), kBlendLimit);
+            }
+        {
+            OurBlitter ours(kRandomAlphaSource, sprite, false, DRAWMODE_ADDITIVE);
+            ours.Draw();
+            PixmanBlitter theirs(kRandomAlphaSource, sprite, PIXMAN_OP_ADD);
+            theirs.Draw();
+            agree &= Report("AdditiveBlit" + size, Compare(ours.mDest->GetBits(), theirs.mDest.data()), kBlendLimit);
+        }
+        for (int alpha : {128, 255})
+        {
+            std::unique_ptr<MemoryImage> ours = MakeDest(false);
+            OurFillOnce(ours.get(), sprite, alpha);
+            Difference d;
+            if (alpha == 255)
+            {
+                std::vector<uint32_t> theirs = OpaqueBackground();
+                MemsetFillOnce(theirs, sprite);
+                d = Compare(ours->GetBits(), theirs.data());
+            }
+            else
+            {
+                PixmanFiller theirs(sprite, alpha);
+                theirs.Draw();
+                d = Compare(ours->GetBits(), theirs.mDest.data());
+            }
+            agree &= Report(std::string(alpha == 255 ? "FillOpaque" : "FillAlpha") + size, d, alpha == 255 ? 0 : kBlendLimit);
+        }
+    }
+    const Color white(255, 255, 255, 255), coloured(250, 225, 160, 255);
+    for (const Color& colour : {white, coloured})
+        for (bool created : {false, true})
+        {
+            FontHost host;
+            std::unique_ptr<ImageFont> font = LoadBodyFont(host);
+            std::unique_ptr<MemoryImage> ours = MakeDest(created);
+            DrawParagraph(ours.get(), font.get(), colour);
+            PixmanParagraph theirs(colour);
+            theirs.Draw();
+            agree &= Report(std::string(colour == white ? "TextWhite" : "TextColoured") +
+                                (created ? "IntoCreated" : "IntoScanned"),
+                            Compare(ours->GetBits(), theirs.mDest.data()), kBlendLimit);
+        }
+    return agree;
+}
+
+// Every registered pair's case and run names, for the table of ratios.
+std::vector<std::string> gPairNames;
 
 void RegisterPair(const std::string& name, std::function<void(benchmark::State&)> ours,
                   std::function<void(benchmark::State&)> peer)
 {
+    gPairNames.push_back(name);
     benchmark::RegisterBenchmark((name + "/ours").c_str(), ours)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((name + "/peer").c_str(), peer)->Unit(benchmark::kMicrosecond);
 }
@@ -361,13 +629,16 @@ void RegisterCases()
         RegisterPair("OpaqueBlitIntoScanned" + size + " vs memcpy",
                      [=](benchmark::State& s) { OurBlit(s, kOpaqueSource, sprite, false, DRAWMODE_NORMAL); },
                      [=](benchmark::State& s) { MemcpyBlit(s, sprite); });
-        RegisterPair("AlphaBlitRandom" + size + " vs pixman OVER",
-                     [=](benchmark::State& s)
-                     { OurBlit(s, kRandomAlphaSource, sprite, false, DRAWMODE_NORMAL); },
-                     [=](benchmark::State& s) { PixmanBlit(s, kRandomAlphaSource, sprite, PIXMAN_OP_OVER); });
-        RegisterPair("AlphaBlitDisc" + size + " vs pixman OVER",
-                     [=](benchmark::State& s) { OurBlit(s, kDiscSource, sprite, false, DRAWMODE_NORMAL); },
-                     [=](benchmark::State& s) { PixmanBlit(s, kDiscSource, sprite, PIXMAN_OP_OVER); });
+        for (bool created : {false, true})
+        {
+            const std::string into = created ? "IntoCreated" : "IntoScanned";
+            RegisterPair("AlphaBlitRandom" + into + size + " vs pixman OVER",
+                         [=](benchmark::State& s) { OurBlit(s, kRandomAlphaSource, sprite, created, DRAWMODE_NORMAL); },
+                         [=](benchmark::State& s) { PixmanBlit(s, kRandomAlphaSource, sprite, PIXMAN_OP_OVER); });
+            RegisterPair("AlphaBlitDisc" + into + size + " vs pixman OVER",
+                         [=](benchmark::State& s) { OurBlit(s, kDiscSource, sprite, created, DRAWMODE_NORMAL); },
+                         [=](benchmark::State& s) { PixmanBlit(s, kDiscSource, sprite, PIXMAN_OP_OVER); });
+        }
         RegisterPair("AdditiveBlit" + size + " vs pixman ADD",
                      [=](benchmark::State& s)
                      { OurBlit(s, kRandomAlphaSource, sprite, false, DRAWMODE_ADDITIVE); },
@@ -379,57 +650,16 @@ void RegisterCases()
                      [=](benchmark::State& s) { MemsetFill(s, sprite); });
     }
     const Color white(255, 255, 255, 255), coloured(250, 225, 160, 255);
-    RegisterPair("TextWhiteParagraph vs pixman glyphs", [=](benchmark::State& s) { OurText(s, white); },
-                 [=](benchmark::State& s) { PixmanText(s, white); });
-    RegisterPair("TextColouredParagraph vs pixman glyphs", [=](benchmark::State& s) { OurText(s, coloured); },
-                 [=](benchmark::State& s) { PixmanText(s, coloured); });
+    for (bool created : {false, true})
+    {
+        const std::string into = created ? "IntoCreated" : "IntoScanned";
+        RegisterPair("TextWhite" + into + " vs pixman glyphs", [=](benchmark::State& s) { OurText(s, white, created); },
+                     [=](benchmark::State& s) { PixmanText(s, white); });
+        RegisterPair("TextColoured" + into + " vs pixman glyphs",
+                     [=](benchmark::State& s) { OurText(s, coloured, created); },
+                     [=](benchmark::State& s) { PixmanText(s, coloured); });
+    }
 }
-
-// Keeps each run's time per iteration (the median when repeated) by name.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> mTimes;
-    std::vector<std::string> mOrder;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Aggregate && !median)
-                continue;
-            const std::string name = run.run_name.function_name;
-            if (!mTimes.count(name))
-                mOrder.push_back(name);
-            if (median || !mTimes.count(name) || mMedianSeen.count(name) == 0)
-                mTimes[name] = run.GetAdjustedRealTime();
-            if (median)
-                mMedianSeen[name] = true;
-        }
-    }
-
-    void PrintRatios() const
-    {
-        std::printf("\n%-48s %12s %12s %8s\n", "case", "ours (us)", "peer (us)", "ratio");
-        for (const std::string& name : mOrder)
-        {
-            const size_t slash = name.rfind("/ours");
-            if (slash == std::string::npos)
-                continue;
-            const std::string base = name.substr(0, slash);
-            auto peer = mTimes.find(base + "/peer");
-            if (peer == mTimes.end())
-                continue;
-            const double ours = mTimes.at(name);
-            std::printf("%-48s %12.1f %12.1f %8.2f\n", base.c_str(), ours, peer->second, ours / peer->second);
-        }
-    }
-
-private:
-    std::map<std::string, bool> mMedianSeen;
-};
 
 }
 
@@ -444,10 +674,31 @@ int main(int argc, char** argv)
         args.push_back(repetitions.data());
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
+    if (!PairsAgree())
+    {
+        std::fprintf(stderr, "PixelBench: a pair gives different pixels; nothing is timed\n");
+        return 1;
+    }
     RegisterCases();
-    RatioReporter reporter;
+    BenchRatios::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    std::vector<std::string> runs;
+    runs.reserve(2 * gPairNames.size());
+    for (const std::string& name : gPairNames)
+    {
+        runs.push_back(name + "/ours");
+        runs.push_back(name + "/peer");
+    }
+    std::vector<BenchRatios::Pair> pairs;
+    for (size_t i = 0; i < gPairNames.size(); ++i)
+    {
+        const std::string& name = gPairNames[i];
+        const bool text = name.compare(0, 4, "Text") == 0, alpha = name.compare(0, 5, "Alpha") == 0;
+        const bool opaqueBlit = name.compare(0, 10, "OpaqueBlit") == 0;
+        pairs.push_back({name.c_str(), runs[2 * i].c_str(), runs[2 * i + 1].c_str(),
+                         opaqueBlit ? "1.25" : (text || alpha ? "1.5" : "-")});
+    }
+    BenchRatios::PrintRatios(reporter, pairs);
     benchmark::Shutdown();
     return 0;
 }

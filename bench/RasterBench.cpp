@@ -2,7 +2,14 @@
 // 32-bit in the display's 8-8-8 layout, or 16-bit 5-6-5) with a 256 x 256
 // texture of 32-bit texels or of palette indices, in big (512 x 512) and
 // small (16 x 16) quads, beside pixman's nearest and bilinear composites of
-// the same quads (from 32-bit texels).
+// the same quads (from 32-bit texels, premultiplied for pixman).
+//
+// Each pair runs as "<case>/ours" and "<case>/peer". Before timing, every
+// pair draws once into a fresh destination and the two are compared
+// channel by channel (colour channels only where the destination has no
+// alpha); the program stops when they differ by more than the rounding of
+// the two libraries allows. After the runs it prints our median time over
+// pixman's for each pair, and the small nearest quads' triangles a second.
 #include "app/LarkAppBase.h"
 #include "graphics/Color.h"
 #include "graphics/MemoryImage.h"
@@ -11,10 +18,15 @@
 #include "raster/SoftwareTriangle.h"
 #include "raster/SoftwareTriangleTable.h"
 
+#include "MedianRatios.h"
+
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -172,131 +184,284 @@ MemoryImage* Pick(Scene& scene, int texture)
     }
 }
 
-// One 512 x 512 quad showing the whole texture (2x magnification).
-void BigQuadOn(benchmark::State& state, int destination, int texture, const Color& color, int drawMode,
-               bool linear)
+constexpr double kSmallQuads = double(kDestWidth / 16) * (kDestHeight / 16);
+
+// What one side of a pair draws: one 512 x 512 quad showing the whole
+// texture (2x magnification), or the destination tiled with 16 x 16 quads,
+// each showing a 16 x 16 texel region of the texture one to one.
+struct Drawing
 {
-    Scene scene(destination);
-    for (auto _ : state)
+    bool mBig;
+    int mDestination;
+    int mTexture;
+    Color mColor;
+    int mDrawMode;
+    bool mLinear;
+};
+
+void DrawOurs(Scene& scene, const Drawing& d)
+{
+    MemoryImage* texture = Pick(scene, d.mTexture);
+    if (d.mBig)
     {
-        scene.Quad(256, 128, 512, 0, 0, 1, 1, Pick(scene, texture), color, drawMode, linear);
-        benchmark::ClobberMemory();
+        scene.Quad(256, 128, 512, 0, 0, 1, 1, texture, d.mColor, d.mDrawMode, d.mLinear);
+        return;
     }
-    state.counters["Mpx/s"] =
-        benchmark::Counter(double(state.iterations()) * 512 * 512 / 1e6, benchmark::Counter::kIsRate);
+    const float step = 16.0f / kTextureSize;
+    for (int y = 0; y < kDestHeight; y += 16)
+        for (int x = 0; x < kDestWidth; x += 16)
+        {
+            const float u = float((x / 16) % 16) * step, v = float((y / 16) % 16) * step;
+            scene.Quad(float(x), float(y), 16, u, v, u + step, v + step, texture, d.mColor, d.mDrawMode, d.mLinear);
+        }
 }
 
-// The destination tiled with 16 x 16 quads, each showing a 16 x 16 texel
-// region of the texture one to one.
-void SmallQuadsOn(benchmark::State& state, int destination, int texture, const Color& color, int drawMode,
-                  bool linear)
+void SetCounters(benchmark::State& state, bool big)
 {
-    Scene scene(destination);
-    const float step = 16.0f / kTextureSize;
-    for (auto _ : state)
+    if (big)
     {
-        for (int y = 0; y < kDestHeight; y += 16)
-            for (int x = 0; x < kDestWidth; x += 16)
-            {
-                const float u = float((x / 16) % 16) * step, v = float((y / 16) % 16) * step;
-                scene.Quad(float(x), float(y), 16, u, v, u + step, v + step, Pick(scene, texture), color,
-                           drawMode, linear);
-            }
-        benchmark::ClobberMemory();
+        state.counters["Mpx/s"] =
+            benchmark::Counter(double(state.iterations()) * 512 * 512 / 1e6, benchmark::Counter::kIsRate);
+        return;
     }
-    const double quads = double(kDestWidth / 16) * (kDestHeight / 16);
     state.counters["Mtri/s"] =
-        benchmark::Counter(double(state.iterations()) * quads * 2 / 1e6, benchmark::Counter::kIsRate);
+        benchmark::Counter(double(state.iterations()) * kSmallQuads * 2 / 1e6, benchmark::Counter::kIsRate);
     state.counters["Mpx/s"] = benchmark::Counter(double(state.iterations()) * kDestWidth * kDestHeight / 1e6,
                                                  benchmark::Counter::kIsRate);
 }
 
-void BigQuad(benchmark::State& state, int texture, const Color& color, int drawMode, bool linear)
+void Ours(benchmark::State& state, Drawing d)
 {
-    BigQuadOn(state, kDest8888, texture, color, drawMode, linear);
+    Scene scene(d.mDestination);
+    for (auto _ : state)
+    {
+        DrawOurs(scene, d);
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, d.mBig);
 }
 
-void SmallQuads(benchmark::State& state, int texture, const Color& color, int drawMode, bool linear)
+void BigQuadOn(benchmark::State& state, int destination, int texture, const Color& color, int drawMode,
+               bool linear)
 {
-    SmallQuadsOn(state, kDest8888, texture, color, drawMode, linear);
+    Ours(state, Drawing{true, destination, texture, color, drawMode, linear});
 }
 
-void BM_Raster512_UntexturedBlend(benchmark::State& s)
+void SmallQuadsOn(benchmark::State& state, int destination, int texture, const Color& color, int drawMode,
+                  bool linear)
 {
-    BigQuad(s, kNone, kHalfOrange, 0, false);
-}
-void BM_Raster512_UntexturedAdd(benchmark::State& s)
-{
-    BigQuad(s, kNone, kHalfOrange, 1, false);
-}
-void BM_Raster512_NearestPut(benchmark::State& s)
-{
-    BigQuad(s, kOpaque, kWhite, 0, false);
-}
-void BM_Raster512_NearestAlphaBlend(benchmark::State& s)
-{
-    BigQuad(s, kAlpha, kWhite, 0, false);
-}
-void BM_Raster512_LinearPut(benchmark::State& s)
-{
-    BigQuad(s, kOpaque, kWhite, 0, true);
-}
-void BM_Raster512_LinearBlend(benchmark::State& s)
-{
-    BigQuad(s, kAlpha, kWhite, 0, true);
-}
-void BM_Raster512_LinearBlendColoured(benchmark::State& s)
-{
-    BigQuad(s, kAlpha, kHalfOrange, 0, true);
-}
-void BM_Raster16_UntexturedBlend(benchmark::State& s)
-{
-    SmallQuads(s, kNone, kHalfOrange, 0, false);
-}
-void BM_Raster16_NearestPut(benchmark::State& s)
-{
-    SmallQuads(s, kOpaque, kWhite, 0, false);
-}
-void BM_Raster16_NearestAlphaBlend(benchmark::State& s)
-{
-    SmallQuads(s, kAlpha, kWhite, 0, false);
-}
-void BM_Raster16_LinearBlend(benchmark::State& s)
-{
-    SmallQuads(s, kAlpha, kWhite, 0, true);
+    Ours(state, Drawing{false, destination, texture, color, drawMode, linear});
 }
 
-BENCHMARK(BM_Raster512_UntexturedBlend);
-BENCHMARK(BM_Raster512_UntexturedAdd);
-BENCHMARK(BM_Raster512_NearestPut);
-BENCHMARK(BM_Raster512_NearestAlphaBlend);
-BENCHMARK(BM_Raster512_LinearPut);
-BENCHMARK(BM_Raster512_LinearBlend);
-BENCHMARK(BM_Raster512_LinearBlendColoured);
-BENCHMARK(BM_Raster16_UntexturedBlend);
-BENCHMARK(BM_Raster16_NearestPut);
-BENCHMARK(BM_Raster16_NearestAlphaBlend);
-BENCHMARK(BM_Raster16_LinearBlend);
+// pixman on the same destination, texture and quads. Its alpha texture is
+// the same texels premultiplied, after the alpha test our rasteriser makes
+// of every texel (alpha 240 and above drawn opaque, 8 and below not at all),
+// so that both draw the same picture; pixman still composites every texel.
+struct PixmanScene
+{
+    Scene mScene;
+    int mDestination;
+    std::vector<uint32_t> mAlphaWords;
+    pixman_image_t* mDest;
+    pixman_image_t* mOpaque;
+    pixman_image_t* mAlpha;
+    pixman_image_t* mSolid;
 
-// The same quads into the display's layouts.
-BENCHMARK_CAPTURE(BigQuadOn, Mapped_NearestPut, kDestMapped, kOpaque, kWhite, 0, false);
-BENCHMARK_CAPTURE(BigQuadOn, Mapped_NearestAlphaBlend, kDestMapped, kAlpha, kWhite, 0, false);
-BENCHMARK_CAPTURE(BigQuadOn, Mapped_NearestAdd, kDestMapped, kOpaque, kWhite, 1, false);
-BENCHMARK_CAPTURE(BigQuadOn, Mapped_LinearPut, kDestMapped, kOpaque, kWhite, 0, true);
-BENCHMARK_CAPTURE(BigQuadOn, Mapped_LinearBlend, kDestMapped, kAlpha, kWhite, 0, true);
+    explicit PixmanScene(int destination = kDest8888) : mScene(destination), mDestination(destination)
+    {
+        if (destination == kDest565)
+            mDest =
+                pixman_image_create_bits(PIXMAN_r5g6b5, kDestWidth, kDestHeight,
+                                         reinterpret_cast<uint32_t*>(mScene.mDest16.data()), kDestWidth * 2);
+        else
+            mDest = pixman_image_create_bits(destination == kDest8888 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8,
+                                             kDestWidth, kDestHeight, mScene.mDest.data(), kDestWidth * 4);
+        mOpaque = pixman_image_create_bits(PIXMAN_x8r8g8b8, kTextureSize, kTextureSize,
+                                           mScene.mOpaque->GetBits(), kTextureSize * 4);
+        const uint32_t* texels = mScene.mAlpha->GetBits();
+        mAlphaWords.assign(texels, texels + size_t(kTextureSize) * kTextureSize);
+        for (uint32_t& w : mAlphaWords)
+        {
+            const uint32_t a = w >> 24 >= 240 ? 255 : (w >> 24 <= 8 ? 0 : w >> 24);
+            auto channel = [a](uint32_t c) { return (c * a + 127) / 255; };
+            w = a << 24 | channel((w >> 16) & 0xFF) << 16 | channel((w >> 8) & 0xFF) << 8 | channel(w & 0xFF);
+        }
+        mAlpha = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTextureSize, kTextureSize, mAlphaWords.data(),
+                                          kTextureSize * 4);
+        const pixman_color_t half = {0x8080, 0x5050, 0x1414, 0x8080}; // premultiplied (255, 160, 40) at 128
+        mSolid = pixman_image_create_solid_fill(&half);
+        for (pixman_image_t* source : {mOpaque, mAlpha})
+            pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
+    }
+    ~PixmanScene()
+    {
+        for (pixman_image_t* image : {mDest, mOpaque, mAlpha, mSolid})
+            pixman_image_unref(image);
+    }
+    PixmanScene(const PixmanScene&) = delete;
+    PixmanScene& operator=(const PixmanScene&) = delete;
+
+    // Source scaled by scale (destination pixels per texel), filtered.
+    void Set(pixman_image_t* source, double scale, pixman_filter_t filter)
+    {
+        pixman_transform_t transform;
+        pixman_transform_init_scale(&transform, pixman_double_to_fixed(1.0 / scale),
+                                    pixman_double_to_fixed(1.0 / scale));
+        pixman_image_set_transform(source, &transform);
+        pixman_image_set_filter(source, filter, nullptr, 0);
+    }
+};
+
+struct PixmanDrawing
+{
+    pixman_op_t mOp;
+    pixman_filter_t mFilter;
+};
+
+pixman_image_t* PrepareSource(PixmanScene& p, const Drawing& d, const PixmanDrawing& peer)
+{
+    pixman_image_t* source = d.mTexture == kNone ? p.mSolid : d.mTexture == kOpaque ? p.mOpaque : p.mAlpha;
+    if (d.mTexture != kNone)
+        p.Set(source, d.mBig ? 2.0 : 1.0, peer.mFilter);
+    return source;
+}
+
+void DrawPixman(PixmanScene& p, pixman_image_t* source, const Drawing& d, const PixmanDrawing& peer)
+{
+    if (d.mBig)
+    {
+        pixman_image_composite32(peer.mOp, source, nullptr, p.mDest, 0, 0, 0, 0, 256, 128, 512, 512);
+        return;
+    }
+    for (int y = 0; y < kDestHeight; y += 16)
+        for (int x = 0; x < kDestWidth; x += 16)
+            pixman_image_composite32(peer.mOp, source, nullptr, p.mDest, ((x / 16) % 16) * 16, ((y / 16) % 16) * 16,
+                                     0, 0, x, y, 16, 16);
+}
+
+void Peer(benchmark::State& state, Drawing d, PixmanDrawing peer)
+{
+    PixmanScene p(d.mDestination);
+    pixman_image_t* source = PrepareSource(p, d, peer);
+    for (auto _ : state)
+    {
+        DrawPixman(p, source, d, peer);
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, d.mBig);
+}
+
+// A pair: our drawing and pixman's of the same quads, and the largest
+// difference of a channel that the check lets pass.
+struct RasterPair
+{
+    const char* mName;
+    Drawing mOurs;
+    PixmanDrawing mPeer;
+    int mLimit;
+};
+
+// The channel differences the libraries' rounding leaves: pixman weighs
+// bilinear samples in 7 bits, premultiplies, and divides by 255 where we
+// shift by 8. Filtered samples of the alpha texture go through our alpha
+// test after filtering (above 239 drawn opaque, 8 and below not at all),
+// which no pixman filter does: up to 16 steps more at those edges.
+constexpr int kNearestLimit = 3;
+constexpr int kLinearLimit = 8;
+constexpr int kLinearAlphaLimit = 18;
+
+const RasterPair kPairs[] = {
+    {"512 untextured blend", {true, kDest8888, kNone, kHalfOrange, 0, false}, {PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST}, kNearestLimit},
+    {"512 nearest put", {true, kDest8888, kOpaque, kWhite, 0, false}, {PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST}, kNearestLimit},
+    {"512 nearest alpha", {true, kDest8888, kAlpha, kWhite, 0, false}, {PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST}, kNearestLimit},
+    {"512 bilinear put", {true, kDest8888, kOpaque, kWhite, 0, true}, {PIXMAN_OP_SRC, PIXMAN_FILTER_BILINEAR}, kLinearLimit},
+    {"512 bilinear alpha", {true, kDest8888, kAlpha, kWhite, 0, true}, {PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR}, kLinearAlphaLimit},
+    {"16 untextured blend", {false, kDest8888, kNone, kHalfOrange, 0, false}, {PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST}, kNearestLimit},
+    {"16 nearest put", {false, kDest8888, kOpaque, kWhite, 0, false}, {PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST}, kNearestLimit},
+    {"16 nearest alpha", {false, kDest8888, kAlpha, kWhite, 0, false}, {PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST}, kNearestLimit},
+    {"16 bilinear alpha", {false, kDest8888, kAlpha, kWhite, 0, true}, {PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR}, kLinearAlphaLimit},
+    {"512 mapped nearest put", {true, kDestMapped, kOpaque, kWhite, 0, false}, {PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST}, kNearestLimit},
+    {"512 mapped nearest alpha", {true, kDestMapped, kAlpha, kWhite, 0, false}, {PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST}, kNearestLimit},
+    {"512 mapped nearest add", {true, kDestMapped, kOpaque, kWhite, 1, false}, {PIXMAN_OP_ADD, PIXMAN_FILTER_NEAREST}, kNearestLimit},
+    {"512 mapped bilinear put", {true, kDestMapped, kOpaque, kWhite, 0, true}, {PIXMAN_OP_SRC, PIXMAN_FILTER_BILINEAR}, kLinearLimit},
+    {"512 mapped bilinear alpha", {true, kDestMapped, kAlpha, kWhite, 0, true}, {PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR}, kLinearAlphaLimit},
+    {"512 565 nearest put", {true, kDest565, kOpaque, kWhite, 0, false}, {PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST}, kNearestLimit},
+    {"512 565 nearest alpha", {true, kDest565, kAlpha, kWhite, 0, false}, {PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST}, kNearestLimit},
+    {"512 565 nearest add", {true, kDest565, kOpaque, kWhite, 1, false}, {PIXMAN_OP_ADD, PIXMAN_FILTER_NEAREST}, kNearestLimit},
+    {"512 565 bilinear put", {true, kDest565, kOpaque, kWhite, 0, true}, {PIXMAN_OP_SRC, PIXMAN_FILTER_BILINEAR}, kLinearLimit},
+    {"512 565 bilinear alpha", {true, kDest565, kAlpha, kWhite, 0, true}, {PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR}, kLinearAlphaLimit},
+    {"16 mapped nearest put", {false, kDestMapped, kOpaque, kWhite, 0, false}, {PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST}, kNearestLimit},
+    {"16 mapped nearest alpha", {false, kDestMapped, kAlpha, kWhite, 0, false}, {PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST}, kNearestLimit},
+    {"16 mapped bilinear alpha", {false, kDestMapped, kAlpha, kWhite, 0, true}, {PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR}, kLinearAlphaLimit},
+    {"16 565 nearest put", {false, kDest565, kOpaque, kWhite, 0, false}, {PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST}, kNearestLimit},
+    {"16 565 nearest alpha", {false, kDest565, kAlpha, kWhite, 0, false}, {PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST}, kNearestLimit},
+    {"16 565 bilinear alpha", {false, kDest565, kAlpha, kWhite, 0, true}, {PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR}, kLinearAlphaLimit},
+};
+
+// The destination's pixel i as four bytes of its channels in their own
+// steps (5, 6 and 5 bits for 5-6-5), alpha 255 where it has none.
+uint32_t Channels(const Scene& scene, int destination, size_t i)
+{
+    if (destination == kDest8888)
+        return scene.mDest[i];
+    if (destination == kDestMapped)
+        return 0xFF000000u | (scene.mDest[i] & 0xFFFFFF);
+    const uint32_t p = scene.mDest16[i];
+    return 0xFF000000u | ((p >> 11) & 0x1F) << 16 | ((p >> 5) & 0x3F) << 8 | (p & 0x1F);
+}
+
+// Every pair drawn once on fresh destinations; false when one differs by
+// more than its limit.
+bool PairsAgree()
+{
+    bool agree = true;
+    for (const RasterPair& pair : kPairs)
+    {
+        Scene ours(pair.mOurs.mDestination);
+        DrawOurs(ours, pair.mOurs);
+        PixmanScene theirs(pair.mOurs.mDestination);
+        DrawPixman(theirs, PrepareSource(theirs, pair.mOurs, pair.mPeer), pair.mOurs, pair.mPeer);
+        int largest = 0;
+        int64_t differing = 0;
+        for (size_t i = 0; i < size_t(kDestWidth) * kDestHeight; ++i)
+        {
+            const uint32_t a = Channels(ours, pair.mOurs.mDestination, i);
+            const uint32_t b = Channels(theirs.mScene, pair.mOurs.mDestination, i);
+            if (a == b)
+                continue;
+            ++differing;
+            for (int shift = 0; shift < 32; shift += 8)
+                largest = std::max(largest, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+        }
+        // 5-6-5 channels are compared in their own steps (one of them is 4
+        // or 8 steps of an 8-bit channel), each side rounding once more.
+        const int limit = pair.mOurs.mDestination == kDest565 ? 2 + (pair.mLimit + 7) / 8 : pair.mLimit;
+        const bool good = largest <= limit;
+        std::printf("check %-28s %s: %lld pixels differ, by at most %d (limit %d)\n", pair.mName,
+                    good ? "agree" : "DIFFER", static_cast<long long>(differing), largest, limit);
+        agree = agree && good;
+    }
+    return agree;
+}
+
+void RegisterPairs()
+{
+    for (const RasterPair& pair : kPairs)
+    {
+        const Drawing d = pair.mOurs;
+        const PixmanDrawing peer = pair.mPeer;
+        benchmark::RegisterBenchmark((std::string(pair.mName) + "/ours").c_str(),
+                                     [d](benchmark::State& s) { Ours(s, d); });
+        benchmark::RegisterBenchmark((std::string(pair.mName) + "/peer").c_str(),
+                                     [d, peer](benchmark::State& s) { Peer(s, d, peer); });
+    }
+}
+
+// Drawings without a pixman peer.
+BENCHMARK_CAPTURE(BigQuadOn, UntexturedAdd, kDest8888, kNone, kHalfOrange, 1, false);
+BENCHMARK_CAPTURE(BigQuadOn, LinearBlendColoured, kDest8888, kAlpha, kHalfOrange, 0, true);
 BENCHMARK_CAPTURE(BigQuadOn, Mapped_LinearBlendColoured, kDestMapped, kAlpha, kHalfOrange, 0, true);
-BENCHMARK_CAPTURE(BigQuadOn, 565_NearestPut, kDest565, kOpaque, kWhite, 0, false);
-BENCHMARK_CAPTURE(BigQuadOn, 565_NearestAlphaBlend, kDest565, kAlpha, kWhite, 0, false);
-BENCHMARK_CAPTURE(BigQuadOn, 565_NearestAdd, kDest565, kOpaque, kWhite, 1, false);
-BENCHMARK_CAPTURE(BigQuadOn, 565_LinearPut, kDest565, kOpaque, kWhite, 0, true);
-BENCHMARK_CAPTURE(BigQuadOn, 565_LinearBlend, kDest565, kAlpha, kWhite, 0, true);
 BENCHMARK_CAPTURE(BigQuadOn, 565_LinearBlendColoured, kDest565, kAlpha, kHalfOrange, 0, true);
-BENCHMARK_CAPTURE(SmallQuadsOn, Mapped_NearestPut, kDestMapped, kOpaque, kWhite, 0, false);
-BENCHMARK_CAPTURE(SmallQuadsOn, Mapped_NearestAlphaBlend, kDestMapped, kAlpha, kWhite, 0, false);
-BENCHMARK_CAPTURE(SmallQuadsOn, Mapped_LinearBlend, kDestMapped, kAlpha, kWhite, 0, true);
-BENCHMARK_CAPTURE(SmallQuadsOn, 565_NearestPut, kDest565, kOpaque, kWhite, 0, false);
-BENCHMARK_CAPTURE(SmallQuadsOn, 565_NearestAlphaBlend, kDest565, kAlpha, kWhite, 0, false);
-BENCHMARK_CAPTURE(SmallQuadsOn, 565_LinearBlend, kDest565, kAlpha, kWhite, 0, true);
 
 // The same quads from the palette textures (one index byte a texel).
 BENCHMARK_CAPTURE(BigQuadOn, Palette_NearestPut, kDest8888, kOpaquePalette, kWhite, 0, false);
@@ -319,168 +484,38 @@ BENCHMARK_CAPTURE(SmallQuadsOn, Palette_LinearBlend, kDest8888, kAlphaPalette, k
 BENCHMARK_CAPTURE(SmallQuadsOn, PaletteMapped_LinearBlend, kDestMapped, kAlphaPalette, kWhite, 0, true);
 BENCHMARK_CAPTURE(SmallQuadsOn, Palette565_LinearBlend, kDest565, kAlphaPalette, kWhite, 0, true);
 
-// pixman on the same destination, texture and quads.
-struct PixmanScene
-{
-    Scene mScene;
-    int mDestination;
-    pixman_image_t* mDest;
-    pixman_image_t* mOpaque;
-    pixman_image_t* mAlpha;
-    pixman_image_t* mSolid;
+}
 
-    explicit PixmanScene(int destination = kDest8888) : mScene(destination), mDestination(destination)
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (!PairsAgree())
     {
-        if (destination == kDest565)
-            mDest =
-                pixman_image_create_bits(PIXMAN_r5g6b5, kDestWidth, kDestHeight,
-                                         reinterpret_cast<uint32_t*>(mScene.mDest16.data()), kDestWidth * 2);
-        else
-            mDest = pixman_image_create_bits(destination == kDest8888 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8,
-                                             kDestWidth, kDestHeight, mScene.mDest.data(), kDestWidth * 4);
-        mOpaque = pixman_image_create_bits(PIXMAN_x8r8g8b8, kTextureSize, kTextureSize,
-                                           mScene.mOpaque->GetBits(), kTextureSize * 4);
-        mAlpha = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTextureSize, kTextureSize,
-                                          mScene.mAlpha->GetBits(), kTextureSize * 4);
-        const pixman_color_t half = {0x8080, 0x5050, 0x1414, 0x8080}; // premultiplied (255, 160, 40) at 128
-        mSolid = pixman_image_create_solid_fill(&half);
-        for (pixman_image_t* source : {mOpaque, mAlpha})
-            pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
+        std::fprintf(stderr, "RasterBench: a pair gives different pixels; nothing is timed\n");
+        return 1;
     }
-    ~PixmanScene()
+    RegisterPairs();
+    BenchRatios::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::vector<BenchRatios::Pair> ratios;
+    std::vector<std::string> names;
+    names.reserve(2 * std::size(kPairs));
+    for (const RasterPair& pair : kPairs)
     {
-        for (pixman_image_t* image : {mDest, mOpaque, mAlpha, mSolid})
-            pixman_image_unref(image);
+        names.push_back(std::string(pair.mName) + "/ours");
+        names.push_back(std::string(pair.mName) + "/peer");
     }
-
-    // Source scaled by scale (destination pixels per texel), filtered.
-    void Set(pixman_image_t* source, double scale, pixman_filter_t filter)
+    for (size_t i = 0; i < std::size(kPairs); ++i)
     {
-        pixman_transform_t transform;
-        pixman_transform_init_scale(&transform, pixman_double_to_fixed(1.0 / scale),
-                                    pixman_double_to_fixed(1.0 / scale));
-        pixman_image_set_transform(source, &transform);
-        pixman_image_set_filter(source, filter, nullptr, 0);
+        const std::string name = kPairs[i].mName;
+        const char* target = name.find("bilinear") != std::string::npos ? "2.0" : "1.5";
+        ratios.push_back({kPairs[i].mName, names[2 * i].c_str(), names[2 * i + 1].c_str(), target});
     }
-};
-
-void PixmanBigOn(benchmark::State& state, int destination, int texture, pixman_op_t op,
-                 pixman_filter_t filter)
-{
-    PixmanScene p(destination);
-    pixman_image_t* source = texture == kNone ? p.mSolid : texture == kOpaque ? p.mOpaque : p.mAlpha;
-    if (texture != kNone)
-        p.Set(source, 2.0, filter);
-    for (auto _ : state)
-    {
-        pixman_image_composite32(op, source, nullptr, p.mDest, 0, 0, 0, 0, 256, 128, 512, 512);
-        benchmark::ClobberMemory();
-    }
-    state.counters["Mpx/s"] =
-        benchmark::Counter(double(state.iterations()) * 512 * 512 / 1e6, benchmark::Counter::kIsRate);
-}
-
-void PixmanSmallOn(benchmark::State& state, int destination, int texture, pixman_op_t op,
-                   pixman_filter_t filter)
-{
-    PixmanScene p(destination);
-    pixman_image_t* source = texture == kNone ? p.mSolid : texture == kOpaque ? p.mOpaque : p.mAlpha;
-    if (texture != kNone)
-        p.Set(source, 1.0, filter);
-    for (auto _ : state)
-    {
-        for (int y = 0; y < kDestHeight; y += 16)
-            for (int x = 0; x < kDestWidth; x += 16)
-                pixman_image_composite32(op, source, nullptr, p.mDest, ((x / 16) % 16) * 16,
-                                         ((y / 16) % 16) * 16, 0, 0, x, y, 16, 16);
-        benchmark::ClobberMemory();
-    }
-    const double quads = double(kDestWidth / 16) * (kDestHeight / 16);
-    state.counters["Mtri/s"] =
-        benchmark::Counter(double(state.iterations()) * quads * 2 / 1e6, benchmark::Counter::kIsRate);
-    state.counters["Mpx/s"] = benchmark::Counter(double(state.iterations()) * kDestWidth * kDestHeight / 1e6,
-                                                 benchmark::Counter::kIsRate);
-}
-
-void PixmanBig(benchmark::State& state, int texture, pixman_op_t op, pixman_filter_t filter)
-{
-    PixmanBigOn(state, kDest8888, texture, op, filter);
-}
-
-void PixmanSmall(benchmark::State& state, int texture, pixman_op_t op, pixman_filter_t filter)
-{
-    PixmanSmallOn(state, kDest8888, texture, op, filter);
-}
-
-void BM_Pixman512_UntexturedBlend(benchmark::State& s)
-{
-    PixmanBig(s, kNone, PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST);
-}
-void BM_Pixman512_NearestPut(benchmark::State& s)
-{
-    PixmanBig(s, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST);
-}
-void BM_Pixman512_NearestAlphaBlend(benchmark::State& s)
-{
-    PixmanBig(s, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST);
-}
-void BM_Pixman512_LinearPut(benchmark::State& s)
-{
-    PixmanBig(s, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_BILINEAR);
-}
-void BM_Pixman512_LinearBlend(benchmark::State& s)
-{
-    PixmanBig(s, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR);
-}
-void BM_Pixman16_UntexturedBlend(benchmark::State& s)
-{
-    PixmanSmall(s, kNone, PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST);
-}
-void BM_Pixman16_NearestPut(benchmark::State& s)
-{
-    PixmanSmall(s, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST);
-}
-void BM_Pixman16_NearestAlphaBlend(benchmark::State& s)
-{
-    PixmanSmall(s, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST);
-}
-void BM_Pixman16_LinearBlend(benchmark::State& s)
-{
-    PixmanSmall(s, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR);
-}
-
-BENCHMARK(BM_Pixman512_UntexturedBlend);
-BENCHMARK(BM_Pixman512_NearestPut);
-BENCHMARK(BM_Pixman512_NearestAlphaBlend);
-BENCHMARK(BM_Pixman512_LinearPut);
-BENCHMARK(BM_Pixman512_LinearBlend);
-BENCHMARK(BM_Pixman16_UntexturedBlend);
-BENCHMARK(BM_Pixman16_NearestPut);
-BENCHMARK(BM_Pixman16_NearestAlphaBlend);
-BENCHMARK(BM_Pixman16_LinearBlend);
-
-BENCHMARK_CAPTURE(PixmanBigOn, Mapped_NearestPut, kDestMapped, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST);
-BENCHMARK_CAPTURE(PixmanBigOn, Mapped_NearestAlphaBlend, kDestMapped, kAlpha, PIXMAN_OP_OVER,
-                  PIXMAN_FILTER_NEAREST);
-BENCHMARK_CAPTURE(PixmanBigOn, Mapped_NearestAdd, kDestMapped, kOpaque, PIXMAN_OP_ADD, PIXMAN_FILTER_NEAREST);
-BENCHMARK_CAPTURE(PixmanBigOn, Mapped_LinearPut, kDestMapped, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_BILINEAR);
-BENCHMARK_CAPTURE(PixmanBigOn, Mapped_LinearBlend, kDestMapped, kAlpha, PIXMAN_OP_OVER,
-                  PIXMAN_FILTER_BILINEAR);
-BENCHMARK_CAPTURE(PixmanBigOn, 565_NearestPut, kDest565, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST);
-BENCHMARK_CAPTURE(PixmanBigOn, 565_NearestAlphaBlend, kDest565, kAlpha, PIXMAN_OP_OVER,
-                  PIXMAN_FILTER_NEAREST);
-BENCHMARK_CAPTURE(PixmanBigOn, 565_NearestAdd, kDest565, kOpaque, PIXMAN_OP_ADD, PIXMAN_FILTER_NEAREST);
-BENCHMARK_CAPTURE(PixmanBigOn, 565_LinearPut, kDest565, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_BILINEAR);
-BENCHMARK_CAPTURE(PixmanBigOn, 565_LinearBlend, kDest565, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR);
-BENCHMARK_CAPTURE(PixmanSmallOn, Mapped_NearestPut, kDestMapped, kOpaque, PIXMAN_OP_SRC,
-                  PIXMAN_FILTER_NEAREST);
-BENCHMARK_CAPTURE(PixmanSmallOn, Mapped_NearestAlphaBlend, kDestMapped, kAlpha, PIXMAN_OP_OVER,
-                  PIXMAN_FILTER_NEAREST);
-BENCHMARK_CAPTURE(PixmanSmallOn, Mapped_LinearBlend, kDestMapped, kAlpha, PIXMAN_OP_OVER,
-                  PIXMAN_FILTER_BILINEAR);
-BENCHMARK_CAPTURE(PixmanSmallOn, 565_NearestPut, kDest565, kOpaque, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST);
-BENCHMARK_CAPTURE(PixmanSmallOn, 565_NearestAlphaBlend, kDest565, kAlpha, PIXMAN_OP_OVER,
-                  PIXMAN_FILTER_NEAREST);
-BENCHMARK_CAPTURE(PixmanSmallOn, 565_LinearBlend, kDest565, kAlpha, PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR);
-
+    BenchRatios::PrintRatios(reporter, ratios);
+    const double smallPut = reporter.Median("16 nearest put/ours");
+    if (smallPut > 0)
+        std::printf("\n16 x 16 nearest quads: %.2f M triangles/s (target: at least 8)\n",
+                    kSmallQuads * 2 / smallPut * 1e3);
+    benchmark::Shutdown();
+    return 0;
 }

@@ -1,8 +1,9 @@
-// Rewind snapshots of the busiest level of the data set ("stone_garden")
-// with a shot in flight: one game-state snapshot written, one restored, and
+// Rewind snapshots of the busiest level of the data set (the level file with
+// the most objects) with a shot in flight: one game-state snapshot written, one restored, and
 // one taken into a full rewind list (written, appended, pruned), as the
 // replay manager does every 200 updates of a played-back shot. Aim: well
 // inside a 10 ms update (under 1 ms each).
+#include "BusiestLevel.h"
 #include "levels/LevelInstance.h"
 #include "play/GameLogic.h"
 #include "play/ReplayEvent.h"
@@ -13,8 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 using namespace Lark;
@@ -25,15 +24,17 @@ namespace
 // A bare game mode on the level, 25 updates into a launched shot.
 RefPtr<GameLogic> MakeGame()
 {
+    static const BenchLevels::LevelFile busiest = BenchLevels::FindBusiestLevel(GLIMMER_BENCH_DATA_DIR);
     RefPtr<GameLogic> game(new GameLogic(nullptr));
-    std::ifstream in(GLIMMER_BENCH_DATA_DIR "/levels/stone_garden.bin", std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     RefPtr<LevelInstance> level(new LevelInstance(game.Get()));
-    if (!level->LoadFromMemory(bytes.data(), static_cast<int>(bytes.size()), "levels/stone_garden.bin"))
+    if (busiest.mBytes.empty() ||
+        !level->LoadFromMemory(busiest.mBytes.data(), static_cast<int>(busiest.mBytes.size()), busiest.mPath))
     {
-        std::fprintf(stderr, "stone_garden.bin not found in %s\n", GLIMMER_BENCH_DATA_DIR);
+        std::fprintf(stderr, "no level loads from %s/levels\n", GLIMMER_BENCH_DATA_DIR);
         return nullptr;
     }
+    std::fprintf(stderr, "ReplayBench: %s, %zu objects, the busiest of %d levels\n", busiest.mPath.c_str(),
+                 busiest.mObjects, busiest.mLevelsSearched);
     game->SetLevel(level.Get());
     level->SetRandomState(1234, 5678);
     level->StartShot();

@@ -5,9 +5,9 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  zlib1g-dev libpng-dev libjpeg62-turbo-dev libsdl2-dev
+  zlib1g-dev libdeflate-dev libpng-dev libjpeg62-turbo-dev libsdl2-dev
   libvorbis-dev libopus-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libgtest-dev libbenchmark-dev libpixman-1-dev libexpat1-dev
+  libgtest-dev libbenchmark-dev libpixman-1-dev libexpat1-dev libturbojpeg0-dev libssl-dev
   xvfb xauth x11-utils xclip imagemagick libgl-dev libgl1-mesa-dri
   python3 python3-pil
   coturn

@@ -7,6 +7,7 @@
 #include "graphics/RasterBlt.h"
 #include "graphics/SoftwareBlend.h"
 #include "graphics/SoftwareBlendRows.h"
+#include "graphics/SoftwareBlendWide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -435,7 +436,6 @@ void MemoryImage::NormalBlt(MemoryImage* source, int x, int y, const Rect& srcRe
     // still looks at each destination pixel: one that is not opaque (the
     // flags gone stale) is composited as the general path would.
     const bool overOpaque = white && !mHasTransparentPixels && !mHasTranslucentPixels;
-    const uint8_t* runs = overOpaque ? source->GetRunLengthAlphaData() : nullptr;
     Rect src = srcRect;
     if (!ClipBlt(*source, x, y, src))
     {
@@ -447,8 +447,11 @@ void MemoryImage::NormalBlt(MemoryImage* source, int x, int y, const Rect& srcRe
     const int64_t srcStride = source->GetPixelWidth();
     uint32_t* first = bits + int64_t(y) * stride + x;
     const int64_t srcFirst = int64_t(src.mY) * srcStride + src.mX;
-    // Rows too short for whole runs to pay (a glyph's) go without them.
-    if (!overOpaque || src.mWidth < 2 * kWholeRun)
+    // Rows too short for whole runs to pay (a glyph's) go without them, and
+    // so do rows of words where the wide row loops run: they copy, skip and
+    // blend block by block as fast as the runs would.
+    const bool palettized = source->mPalette && source->mColorIndices;
+    if (!overOpaque || src.mWidth < 2 * kWholeRun || (!palettized && SoftwareBlendWide::Enabled()))
     {
         SoftwareBlendRows::SourceRows rows;
         rows.mStride = srcStride;
@@ -466,6 +469,7 @@ void MemoryImage::NormalBlt(MemoryImage* source, int x, int y, const Rect& srcRe
         BitsChanged();
         return;
     }
+    const uint8_t* runs = source->GetRunLengthAlphaData();
     RowScratch scratch;
     for (int32_t j = 0; j < src.mHeight; ++j)
     {

@@ -66,6 +66,28 @@ template <ChannelForm Form> inline uint32_t Blend(uint32_t d, uint32_t s, uint32
     return a << 24 | Form(d, s, w, 0xFF0000) | Form(d, s, w, 0xFF00) | Form(d, s, w, 0xFF);
 }
 
+// Split form with weight as and alpha 255: what the general formula gives
+// whenever either alpha is 255 (A' is then 255 and w is As).
+inline uint32_t SplitOverOpaque(uint32_t d, uint32_t s, uint32_t as)
+{
+    return 0xFF000000u | SplitForm(d, s, as, 0xFF0000) | SplitForm(d, s, as, 0xFF00) | SplitForm(d, s, as, 0xFF);
+}
+
+// One pixel of a blit with opaque white: pixels of alpha 0 are skipped;
+// overOpaque (the destination flagged opaque) copies an opaque source pixel
+// over an opaque one; the rest by the split form.
+inline uint32_t WhitePixel(uint32_t d, uint32_t s, bool overOpaque)
+{
+    const uint32_t as = s >> 24;
+    if (as == 0)
+        return d;
+    if (d >> 24 == 255)
+        return overOpaque && as == 255 ? s : SplitOverOpaque(d, s, as);
+    if (as == 255)
+        return SplitOverOpaque(d, s, 255);
+    return Blend<SplitForm>(d, s, as);
+}
+
 }
 
 }

@@ -1,8 +1,7 @@
 #include "graphics/SoftwareBlendRows.h"
 
 #include "graphics/SoftwareBlend.h"
-
-#include <cstring>
+#include "graphics/SoftwareBlendWide.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -26,25 +25,6 @@ using namespace SoftwareBlend;
 
 namespace
 {
-
-// Split form with weight as and alpha 255: what the general formula gives
-// whenever either alpha is 255 (A' is then 255 and w is As).
-inline uint32_t OverOpaque(uint32_t d, uint32_t s, uint32_t as)
-{
-    return 0xFF000000u | SplitForm(d, s, as, 0xFF0000) | SplitForm(d, s, as, 0xFF00) | SplitForm(d, s, as, 0xFF);
-}
-
-inline uint32_t WhitePixel(uint32_t d, uint32_t s, bool overOpaque)
-{
-    const uint32_t as = s >> 24;
-    if (as == 0)
-        return d;
-    if (d >> 24 == 255)
-        return overOpaque && as == 255 ? s : OverOpaque(d, s, as);
-    if (as == 255)
-        return OverOpaque(d, s, 255);
-    return Blend<SplitForm>(d, s, as);
-}
 
 inline uint32_t AddPixel(uint32_t d, uint32_t s, bool translucent)
 {
@@ -169,6 +149,11 @@ struct WordSource
 
     uint32_t Word(int32_t i) const { return mWords[i]; }
     WordSource From(int32_t i) const { return {mWords + i}; }
+    // The whole row through the wide loop; false when it does not take it.
+    template <bool overOpaque> bool BlendWhiteWide(uint32_t* dest, int32_t count) const
+    {
+        return SoftwareBlendWide::Enabled() && SoftwareBlendWide::BlendWhite(dest, mWords, count, overOpaque) == count;
+    }
 #ifdef __SSE2__
     __m128i Block(int32_t i) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mWords + i)); }
 #endif
@@ -181,6 +166,7 @@ struct PaletteSource
 
     uint32_t Word(int32_t i) const { return mPalette[mIndices[i]]; }
     PaletteSource From(int32_t i) const { return {mIndices + i, mPalette}; }
+    template <bool overOpaque> bool BlendWhiteWide(uint32_t*, int32_t) const { return false; }
 #ifdef __SSE2__
     __m128i Block(int32_t i) const
     {
@@ -413,6 +399,8 @@ LARK_ROW_INLINE int32_t BlendWhiteBlocks(uint32_t* dest, const Source& source, i
 template <bool overOpaque, typename Source>
 LARK_ROW_INLINE void BlendWhiteRow(uint32_t* dest, const Source& source, int32_t count)
 {
+    if (source.template BlendWhiteWide<overOpaque>(dest, count))
+        return;
     int32_t i = 0;
 #ifdef __SSE2__
     // Flagged opaque: blocks of four stay inside one cache line of the
@@ -453,13 +441,28 @@ void BlendWhite(uint32_t* dest, const uint32_t* source, int32_t count, bool over
 
 void CopyOverOpaque(uint32_t* dest, const uint32_t* source, int32_t count)
 {
-    uint32_t all = 0xFFFFFFFFu;
-    for (int32_t i = 0; i < count; ++i)
-        all &= dest[i];
-    if (all >> 24 == 255)
-        std::memcpy(dest, source, size_t(count) * sizeof(uint32_t));
-    else
-        BlendWhite(dest, source, count, true);
+    int32_t i = SoftwareBlendWide::Enabled() ? SoftwareBlendWide::CopyOverOpaque(dest, source, count) : 0;
+#ifdef __SSE2__
+    // One pass: each block of the destination is looked at as it is
+    // replaced, and one that is not opaque after all is composited.
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
+        const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i + 4));
+        const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i + 4));
+        if (!AllOpaque(_mm_and_si128(d0, d1)))
+        {
+            for (int k = 0; k < 8; ++k)
+                dest[i + k] = WhitePixel(dest[i + k], source[i + k], true);
+            continue;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), s0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i + 4), s1);
+    }
+#endif
+    for (; i < count; ++i)
+        dest[i] = WhitePixel(dest[i], source[i], true);
 }
 
 void AddWhite(uint32_t* dest, const uint32_t* source, int32_t count, bool translucent)

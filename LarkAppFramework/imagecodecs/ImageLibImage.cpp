@@ -1,6 +1,7 @@
 #include "imagecodecs/ImageLibImage.h"
 
 #include <cassert>
+#include <memory>
 #include <cstring>
 
 namespace ImageLib
@@ -40,6 +41,17 @@ Image* Image::ImageFromBits(uint32_t* bits, int32_t width, int32_t height, bool 
 {
     Image* image = new Image();
     image->SetBits(bits, width, height, owns);
+    return image;
+}
+
+Image* Image::NewUncleared(int32_t width, int32_t height)
+{
+    assert(IsSaneImageSize(width, height) && "ImageLib::Image: size must be checked with IsSaneImageSize first");
+    const size_t count = size_t(width) * size_t(height);
+    std::unique_ptr<uint32_t[]> bits(new uint32_t[count + 1]);
+    bits[count] = 0;
+    Image* image = ImageFromBits(bits.get(), width, height, true);
+    bits.release();
     return image;
 }
 

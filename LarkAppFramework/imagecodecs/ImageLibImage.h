@@ -64,6 +64,10 @@ public:
     // A new image around given 32-bit pixels (width x height + 1 words when
     // owned, as the image then frees them with delete[]).
     static Image* ImageFromBits(uint32_t* bits, int32_t width, int32_t height, bool owns);
+    // A new image of 32-bit pixels that are not cleared (the word past the
+    // end is), for decoders that write every pixel or throw the image away.
+    // The size must pass IsSaneImageSize.
+    static Image* NewUncleared(int32_t width, int32_t height);
 
     // Frees what the image owns, then allocates zeroed buffers of the size;
     // false (and the image left empty) when the size is not sane.

@@ -249,7 +249,8 @@ bool RunJpegRead(JpegReadJob* job)
         return false;
     const int32_t width = int32_t(info->output_width);
     const int32_t height = int32_t(info->output_height);
-    job->mImage = new Image(width, height, false);
+    // Every row is written by the decoder, or the picture thrown away.
+    job->mImage = Image::NewUncleared(width, height);
     uint32_t* bits = job->mImage->mBits;
     const bool read = direct ? ReadRowsIntoImage(info, bits, width)
                              : ReadRowsThroughSamples(info, bits, width, components);

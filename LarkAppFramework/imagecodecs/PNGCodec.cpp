@@ -163,7 +163,11 @@ bool RunPngRead(PngReadJob* job)
                          png_get_PLTE(png, info, &plte, &plteCount) != 0 && plteCount > 0;
     const bool grey = colorType == PNG_COLOR_TYPE_GRAY;
     const bool indexed = palette || grey;
-    job->mImage = new Image(int32_t(width), int32_t(height), indexed);
+    // A picture read in one pass has every row written by the reader (or is
+    // thrown away); interlaced passes each write part of a row.
+    const bool onePass = png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
+    job->mImage = !indexed && onePass ? Image::NewUncleared(int32_t(width), int32_t(height))
+                                      : new Image(int32_t(width), int32_t(height), indexed);
     Image* image = job->mImage;
     if (palette)
     {

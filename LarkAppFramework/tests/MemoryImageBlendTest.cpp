@@ -3,6 +3,7 @@
 // odd widths, clipping and every state of the destination's alpha flags.
 // Every pixel word is compared.
 #include "graphics/MemoryImage.h"
+#include "graphics/SoftwareBlendWide.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,20 @@ std::vector<uint32_t> ReferenceBlit(std::vector<uint32_t> dest, const std::vecto
     return dest;
 }
 
+// Switches the wide row loops (where the processor has them) on or off for
+// its lifetime: every blit is checked through both sets of loops.
+class WideLoops
+{
+public:
+    explicit WideLoops(bool on) : mPrevious(SoftwareBlendWide::SetEnabled(on)) {}
+    ~WideLoops() { SoftwareBlendWide::SetEnabled(mPrevious); }
+    WideLoops(const WideLoops&) = delete;
+    WideLoops& operator=(const WideLoops&) = delete;
+
+private:
+    bool mPrevious;
+};
+
 // Not Color::White: another file's static may not be made yet.
 const Color kColors[] = {
     Color(255, 255, 255, 255), Color(128, 128, 128, 255), Color(90, 90, 90, 200), Color(255, 0, 128, 255),
@@ -236,7 +251,7 @@ const Color kColors[] = {
 
 }
 
-TEST(MemoryImageBlend, NormalBlitMatchesItsFormulas)
+static void CheckNormalBlitMatchesItsFormulas()
 {
     std::mt19937 random(2028);
     for (bool palettized : {false, true})
@@ -263,6 +278,16 @@ TEST(MemoryImageBlend, NormalBlitMatchesItsFormulas)
                             << "colour " << Hex(color.ToInt()) << ", " << kFlagNames[state]
                             << (opaqueDest ? ", opaque" : ", mixed") << (palettized ? ", palettized" : "");
                     }
+}
+
+TEST(MemoryImageBlend, NormalBlitMatchesItsFormulas)
+{
+    for (bool wide : {true, false})
+    {
+        SCOPED_TRACE(wide ? "wide row loops" : "narrow row loops");
+        WideLoops loops(wide);
+        CheckNormalBlitMatchesItsFormulas();
+    }
 }
 
 TEST(MemoryImageBlend, AdditiveBlitMatchesItsFormulas)
@@ -317,7 +342,7 @@ TEST(MemoryImageBlend, FillMatchesItsFormulaForEveryAlpha)
 // Flags that say "opaque" pick the opaque path only for the destination
 // pixels that are opaque: the others come out as the general path makes
 // them, whatever the flags say.
-TEST(MemoryImageBlend, StaleFlagsNeverChangeTheResultOfPixelsTheyMisdescribe)
+static void CheckStaleFlagsNeverChangeTheResultOfPixelsTheyMisdescribe()
 {
     const std::vector<uint32_t> sprite = {0xFF112233, 0x80FF8040, 0xFF445566, 0x00FFFFFF, 0x01FFFFFF};
     const std::vector<uint32_t> opaque(5, 0xFF000080);
@@ -366,10 +391,20 @@ TEST(MemoryImageBlend, StaleFlagsNeverChangeTheResultOfPixelsTheyMisdescribe)
     }
 }
 
+TEST(MemoryImageBlend, StaleFlagsNeverChangeTheResultOfPixelsTheyMisdescribe)
+{
+    for (bool wide : {true, false})
+    {
+        SCOPED_TRACE(wide ? "wide row loops" : "narrow row loops");
+        WideLoops loops(wide);
+        CheckStaleFlagsNeverChangeTheResultOfPixelsTheyMisdescribe();
+    }
+}
+
 // Every row width from 1 to 40 at each alignment of the destination, with
 // alphas drawn pixel by pixel (no runs): the four-pixel blocks, the rows'
 // first and last pixels and the rows of a glyph's width.
-TEST(MemoryImageBlend, EveryRowWidthAndAlignmentMatchesTheFormulas)
+static void CheckEveryRowWidthAndAlignmentMatchesTheFormulas()
 {
     std::mt19937 random(2031);
     const Color colours[] = {Color(255, 255, 255, 255), Color(250, 225, 160, 255), Color(77, 77, 77, 140),
@@ -407,6 +442,16 @@ TEST(MemoryImageBlend, EveryRowWidthAndAlignmentMatchesTheFormulas)
                         << "width " << width << ", x " << x << ", colour " << Hex(colour.ToInt()) << ", "
                         << kFlagNames[state] << (palettized ? ", palettized" : "");
                 }
+}
+
+TEST(MemoryImageBlend, EveryRowWidthAndAlignmentMatchesTheFormulas)
+{
+    for (bool wide : {true, false})
+    {
+        SCOPED_TRACE(wide ? "wide row loops" : "narrow row loops");
+        WideLoops loops(wide);
+        CheckEveryRowWidthAndAlignmentMatchesTheFormulas();
+    }
 }
 
 // A translucent source keeps what it adds between blits; changing its

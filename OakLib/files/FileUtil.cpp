@@ -16,6 +16,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -130,24 +133,77 @@ bool FoldComponents(const std::string& path, std::vector<std::string>& out)
     return true;
 }
 
+// The names of one folder by their case-blind form, kept from the first
+// case-blind look-up in it: the image loader probes several spellings of
+// every picture, and listing a large folder for each probe would cost the
+// square of its size. A listing is kept while the folder is the same
+// (device, inode) and unchanged (modification time); a folder changed less
+// than kSettleSeconds before it was listed may change again within the
+// clock's granularity, so its listing serves that one look-up only.
+struct FolderNames
+{
+    dev_t mDevice = 0;
+    ino_t mInode = 0;
+    timespec mModified{};
+    bool mSettled = false;
+    std::map<std::string, std::string, NoCaseLess> mNames; // the smallest name of each case-blind form
+};
+
+constexpr time_t kSettleSeconds = 2;
+
+std::mutex gFolderNamesMutex;
+std::map<std::string, FolderNames> gFolderNames;
+std::atomic<int64_t> gFolderListings{0};
+
+bool SameFolder(const FolderNames& names, const struct stat& info)
+{
+    return names.mSettled && names.mDevice == info.st_dev && names.mInode == info.st_ino &&
+           names.mModified.tv_sec == info.st_mtim.tv_sec && names.mModified.tv_nsec == info.st_mtim.tv_nsec;
+}
+
+bool ListFolderNames(const char* path, const struct stat& info, FolderNames& names)
+{
+    DIR* dir = ::opendir(path);
+    if (dir == nullptr)
+        return false;
+    gFolderListings.fetch_add(1, std::memory_order_relaxed);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    names.mNames.clear();
+    names.mDevice = info.st_dev;
+    names.mInode = info.st_ino;
+    names.mModified = info.st_mtim;
+    names.mSettled = now.tv_sec - info.st_mtim.tv_sec > kSettleSeconds;
+    while (dirent* entry = ::readdir(dir))
+    {
+        auto inserted = names.mNames.emplace(entry->d_name, entry->d_name);
+        if (!inserted.second && std::strcmp(entry->d_name, inserted.first->second.c_str()) < 0)
+            inserted.first->second = entry->d_name;
+    }
+    ::closedir(dir);
+    return true;
+}
+
 // The entry of folder whose name equals name without regard to ASCII case;
 // the smallest such name when there are several, so the choice is stable.
 bool FindEntryNoCase(const std::string& folder, const std::string& name, std::string& found)
 {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr)
+    const char* path = folder.empty() ? "." : folder.c_str();
+    struct stat info;
+    if (::stat(path, &info) != 0 || !S_ISDIR(info.st_mode))
         return false;
-    bool any = false;
-    while (dirent* entry = ::readdir(dir))
+    std::lock_guard<std::mutex> lock(gFolderNamesMutex);
+    FolderNames& names = gFolderNames[path];
+    if (!SameFolder(names, info) && !ListFolderNames(path, info, names))
     {
-        if (StrCompareNoCase(entry->d_name, name.c_str()) != 0)
-            continue;
-        if (!any || std::strcmp(entry->d_name, found.c_str()) < 0)
-            found = entry->d_name;
-        any = true;
+        gFolderNames.erase(path);
+        return false;
     }
-    ::closedir(dir);
-    return any;
+    auto entry = names.mNames.find(name);
+    if (entry == names.mNames.end())
+        return false;
+    found = entry->second;
+    return true;
 }
 
 }
@@ -563,6 +619,11 @@ bool FindDataPathNoCase(const std::string& path, std::string& found)
     }
     found = current;
     return true;
+}
+
+int64_t GetNoCaseFolderListings()
+{
+    return gFolderListings.load(std::memory_order_relaxed);
 }
 
 int StrCompareNoCase(const char* a, const char* b)

@@ -100,7 +100,10 @@ bool HasParentStep(const std::string& path);
 // as separators): the existing path whose components match it without regard
 // to ASCII case, searched from the working folder. False when the path is
 // absolute, climbs above the working folder with "..", or matches nothing.
+// Each folder is listed once and its names kept while it stays unchanged.
 bool FindDataPathNoCase(const std::string& path, std::string& found);
+// How many folder listings the case-blind look-ups have made in this run.
+int64_t GetNoCaseFolderListings();
 
 // Compares two 8-bit names byte by byte after ASCII lower-casing: the
 // difference of the first differing lowered bytes, 0 when equal.

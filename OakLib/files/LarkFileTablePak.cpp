@@ -9,7 +9,8 @@
 
 #include <cstring>
 #include <vector>
-#include <zlib.h>
+
+#include <libdeflate.h>
 
 namespace Lark
 {
@@ -52,35 +53,33 @@ PFILE* LarkFileTablePak::OpenStoredEntry(const LarkFileTableInfo& entry, const c
 
 namespace
 {
-// One zlib stream per thread, reset for each entry: setting a stream up
-// allocates its state and window, which costs more than inflating a small
-// entry.
+// One libdeflate decompressor per thread: it inflates a whole entry from
+// memory to memory in one call, about twice as fast as zlib's streaming
+// inflate, and checks the stream's Adler-32 as zlib does.
 class ThreadInflater
 {
 public:
-    ThreadInflater() { mReady = inflateInit(&mStream) == Z_OK; }
+    ThreadInflater() : mDecompressor(libdeflate_alloc_decompressor()) {}
     ~ThreadInflater()
     {
-        if (mReady)
-            inflateEnd(&mStream);
+        if (mDecompressor != nullptr)
+            libdeflate_free_decompressor(mDecompressor);
     }
+    ThreadInflater(const ThreadInflater&) = delete;
+    ThreadInflater& operator=(const ThreadInflater&) = delete;
 
     // True when the zlib stream inflates to exactly `size` bytes.
     bool Inflate(const uint8_t* in, size_t inLength, uint8_t* out, size_t size)
     {
-        if (!mReady || inflateReset(&mStream) != Z_OK)
+        if (mDecompressor == nullptr)
             return false;
-        mStream.next_in = const_cast<Bytef*>(in);
-        mStream.avail_in = static_cast<uInt>(inLength);
-        mStream.next_out = out;
-        mStream.avail_out = static_cast<uInt>(size);
-        const int result = inflate(&mStream, Z_FINISH);
-        return result == Z_STREAM_END && mStream.total_out == size;
+        size_t got = 0;
+        const libdeflate_result result = libdeflate_zlib_decompress(mDecompressor, in, inLength, out, size, &got);
+        return result == LIBDEFLATE_SUCCESS && got == size;
     }
 
 private:
-    z_stream mStream{};
-    bool mReady = false;
+    libdeflate_decompressor* mDecompressor;
 };
 
 bool InflateEntry(const uint8_t* in, size_t inLength, uint8_t* out, size_t size)

@@ -58,38 +58,117 @@ const uint32_t kSine[64] = {
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391,
 };
 
-const int kShift[4][4] = { { 7, 12, 17, 22 }, { 5, 9, 14, 20 }, { 4, 11, 16, 23 }, { 6, 10, 15, 21 } };
+// One step of a round: a = b + ((a + f(b, c, d) + x + t) <<< r). The four
+// round functions in the forms that need the fewest operations.
+#define LARK_MD5_STEP(f, a, b, c, d, x, t, r) \
+    a += f(b, c, d) + (x) + (t);              \
+    a = RotateLeft(a, r) + b
 
-// The block function of RFC 1321 over one 64-byte block.
+inline uint32_t RoundF(uint32_t b, uint32_t c, uint32_t d)
+{
+    return d ^ (b & (c ^ d)); // (b & c) | (~b & d)
+}
+
+inline uint32_t RoundG(uint32_t b, uint32_t c, uint32_t d)
+{
+    return c ^ (d & (b ^ c)); // (b & d) | (c & ~d)
+}
+
+inline uint32_t RoundH(uint32_t b, uint32_t c, uint32_t d)
+{
+    return b ^ c ^ d;
+}
+
+inline uint32_t RoundI(uint32_t b, uint32_t c, uint32_t d)
+{
+    return c ^ (b | ~d);
+}
+
+// The block function of RFC 1321 over one 64-byte block, its 64 steps
+// written out so that every message index, constant and rotation is fixed.
 void Md5Transform(uint32_t state[4], const uint8_t block[64])
 {
     uint32_t x[16];
     for (int i = 0; i < 16; ++i)
         x[i] = LoadLE32(block + 4 * i);
+    const uint32_t* k = kSine;
 
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    for (int i = 0; i < 64; ++i)
-    {
-        uint32_t f;
-        int g;
-        switch (i / 16)
-        {
-        case 0: f = (b & c) | (~b & d); g = i; break;
-        case 1: f = (d & b) | (~d & c); g = (5 * i + 1) % 16; break;
-        case 2: f = b ^ c ^ d; g = (3 * i + 5) % 16; break;
-        default: f = c ^ (b | ~d); g = (7 * i) % 16; break;
-        }
-        uint32_t rotated = RotateLeft(a + f + kSine[i] + x[g], kShift[i / 16][i % 4]);
-        a = d;
-        d = c;
-        c = b;
-        b += rotated;
-    }
+    LARK_MD5_STEP(RoundF, a, b, c, d, x[0], k[0], 7);
+    LARK_MD5_STEP(RoundF, d, a, b, c, x[1], k[1], 12);
+    LARK_MD5_STEP(RoundF, c, d, a, b, x[2], k[2], 17);
+    LARK_MD5_STEP(RoundF, b, c, d, a, x[3], k[3], 22);
+    LARK_MD5_STEP(RoundF, a, b, c, d, x[4], k[4], 7);
+    LARK_MD5_STEP(RoundF, d, a, b, c, x[5], k[5], 12);
+    LARK_MD5_STEP(RoundF, c, d, a, b, x[6], k[6], 17);
+    LARK_MD5_STEP(RoundF, b, c, d, a, x[7], k[7], 22);
+    LARK_MD5_STEP(RoundF, a, b, c, d, x[8], k[8], 7);
+    LARK_MD5_STEP(RoundF, d, a, b, c, x[9], k[9], 12);
+    LARK_MD5_STEP(RoundF, c, d, a, b, x[10], k[10], 17);
+    LARK_MD5_STEP(RoundF, b, c, d, a, x[11], k[11], 22);
+    LARK_MD5_STEP(RoundF, a, b, c, d, x[12], k[12], 7);
+    LARK_MD5_STEP(RoundF, d, a, b, c, x[13], k[13], 12);
+    LARK_MD5_STEP(RoundF, c, d, a, b, x[14], k[14], 17);
+    LARK_MD5_STEP(RoundF, b, c, d, a, x[15], k[15], 22);
+
+    LARK_MD5_STEP(RoundG, a, b, c, d, x[1], k[16], 5);
+    LARK_MD5_STEP(RoundG, d, a, b, c, x[6], k[17], 9);
+    LARK_MD5_STEP(RoundG, c, d, a, b, x[11], k[18], 14);
+    LARK_MD5_STEP(RoundG, b, c, d, a, x[0], k[19], 20);
+    LARK_MD5_STEP(RoundG, a, b, c, d, x[5], k[20], 5);
+    LARK_MD5_STEP(RoundG, d, a, b, c, x[10], k[21], 9);
+    LARK_MD5_STEP(RoundG, c, d, a, b, x[15], k[22], 14);
+    LARK_MD5_STEP(RoundG, b, c, d, a, x[4], k[23], 20);
+    LARK_MD5_STEP(RoundG, a, b, c, d, x[9], k[24], 5);
+    LARK_MD5_STEP(RoundG, d, a, b, c, x[14], k[25], 9);
+    LARK_MD5_STEP(RoundG, c, d, a, b, x[3], k[26], 14);
+    LARK_MD5_STEP(RoundG, b, c, d, a, x[8], k[27], 20);
+    LARK_MD5_STEP(RoundG, a, b, c, d, x[13], k[28], 5);
+    LARK_MD5_STEP(RoundG, d, a, b, c, x[2], k[29], 9);
+    LARK_MD5_STEP(RoundG, c, d, a, b, x[7], k[30], 14);
+    LARK_MD5_STEP(RoundG, b, c, d, a, x[12], k[31], 20);
+
+    LARK_MD5_STEP(RoundH, a, b, c, d, x[5], k[32], 4);
+    LARK_MD5_STEP(RoundH, d, a, b, c, x[8], k[33], 11);
+    LARK_MD5_STEP(RoundH, c, d, a, b, x[11], k[34], 16);
+    LARK_MD5_STEP(RoundH, b, c, d, a, x[14], k[35], 23);
+    LARK_MD5_STEP(RoundH, a, b, c, d, x[1], k[36], 4);
+    LARK_MD5_STEP(RoundH, d, a, b, c, x[4], k[37], 11);
+    LARK_MD5_STEP(RoundH, c, d, a, b, x[7], k[38], 16);
+    LARK_MD5_STEP(RoundH, b, c, d, a, x[10], k[39], 23);
+    LARK_MD5_STEP(RoundH, a, b, c, d, x[13], k[40], 4);
+    LARK_MD5_STEP(RoundH, d, a, b, c, x[0], k[41], 11);
+    LARK_MD5_STEP(RoundH, c, d, a, b, x[3], k[42], 16);
+    LARK_MD5_STEP(RoundH, b, c, d, a, x[6], k[43], 23);
+    LARK_MD5_STEP(RoundH, a, b, c, d, x[9], k[44], 4);
+    LARK_MD5_STEP(RoundH, d, a, b, c, x[12], k[45], 11);
+    LARK_MD5_STEP(RoundH, c, d, a, b, x[15], k[46], 16);
+    LARK_MD5_STEP(RoundH, b, c, d, a, x[2], k[47], 23);
+
+    LARK_MD5_STEP(RoundI, a, b, c, d, x[0], k[48], 6);
+    LARK_MD5_STEP(RoundI, d, a, b, c, x[7], k[49], 10);
+    LARK_MD5_STEP(RoundI, c, d, a, b, x[14], k[50], 15);
+    LARK_MD5_STEP(RoundI, b, c, d, a, x[5], k[51], 21);
+    LARK_MD5_STEP(RoundI, a, b, c, d, x[12], k[52], 6);
+    LARK_MD5_STEP(RoundI, d, a, b, c, x[3], k[53], 10);
+    LARK_MD5_STEP(RoundI, c, d, a, b, x[10], k[54], 15);
+    LARK_MD5_STEP(RoundI, b, c, d, a, x[1], k[55], 21);
+    LARK_MD5_STEP(RoundI, a, b, c, d, x[8], k[56], 6);
+    LARK_MD5_STEP(RoundI, d, a, b, c, x[15], k[57], 10);
+    LARK_MD5_STEP(RoundI, c, d, a, b, x[6], k[58], 15);
+    LARK_MD5_STEP(RoundI, b, c, d, a, x[13], k[59], 21);
+    LARK_MD5_STEP(RoundI, a, b, c, d, x[4], k[60], 6);
+    LARK_MD5_STEP(RoundI, d, a, b, c, x[11], k[61], 10);
+    LARK_MD5_STEP(RoundI, c, d, a, b, x[2], k[62], 15);
+    LARK_MD5_STEP(RoundI, b, c, d, a, x[9], k[63], 21);
+
     state[0] += a;
     state[1] += b;
     state[2] += c;
     state[3] += d;
 }
+
+#undef LARK_MD5_STEP
 
 }
 

@@ -408,3 +408,39 @@ TEST(FileUtil, DataFilesFoundWithoutRegardToCase)
         EXPECT_FALSE(FileExists("images/UI/title.png"));
     });
 }
+
+// The case-blind look-ups list a folder once and keep its names while the
+// folder stays as it was; a folder that changes is listed again. The
+// folder's time is set back, as a folder left alone for a while has it
+// (one changed a moment ago is listed at every look-up).
+TEST(FileUtil, CaseBlindLookUpsListAFolderOnceWhileItIsUnchanged)
+{
+    FileTestFolder folder;
+    ASSERT_TRUE(MakeDirectoryTree(folder / "Pictures"));
+    for (const char* name : {"Ball.PNG", "Paddle.png", "Orb.jpg"})
+        FileTestFolder::WriteFile(folder / (std::string("Pictures/") + name), "x");
+    ASSERT_TRUE(SetFileModTime(folder / "Pictures", 1000000000));
+    InFolder(folder.Path(), [&folder] {
+        std::string found;
+        const int64_t before = GetNoCaseFolderListings();
+        ASSERT_TRUE(FindDataPathNoCase("Pictures/ball.png", found));
+        EXPECT_EQ(found, "Pictures/Ball.PNG");
+        for (int i = 0; i < 5; ++i)
+        {
+            EXPECT_TRUE(FindDataPathNoCase("Pictures/PADDLE.PNG", found));
+            EXPECT_FALSE(FindDataPathNoCase("Pictures/ball.jpg", found));
+        }
+        EXPECT_EQ(GetNoCaseFolderListings() - before, 1);
+
+        // A new file changes the folder: it is listed again and found.
+        FileTestFolder::WriteFile(folder / "Pictures/Ball.JPG", "x");
+        ASSERT_TRUE(FindDataPathNoCase("Pictures/ball.jpg", found));
+        EXPECT_EQ(found, "Pictures/Ball.JPG");
+        // That listing was made a moment after a change, so it serves no
+        // later look-up: a file removed since is not found, even with the
+        // folder's time set back.
+        ASSERT_TRUE(RemoveFile(folder / "Pictures/Orb.jpg"));
+        ASSERT_TRUE(SetFileModTime(folder / "Pictures", 1000000000));
+        EXPECT_FALSE(FindDataPathNoCase("pictures/orb.JPG", found));
+    });
+}

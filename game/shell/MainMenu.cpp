@@ -45,6 +45,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 namespace Lark
 {
@@ -260,6 +262,24 @@ void MainMenu::StartSlideIn()
 void MainMenu::Update()
 {
     Widget::Update();
+    // The update after the first drawn frame: that frame is on the screen.
+    // With GLIMMER_STARTUP_TIMING set (scripts/startup-time.sh sets it) the
+    // time is printed and the program ends, so that start-up can be timed.
+    if (mFirstFrameDrawn && !mFirstFrameReported)
+    {
+        mFirstFrameReported = true;
+        if (std::getenv("GLIMMER_STARTUP_TIMING") != nullptr)
+        {
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME, &now);
+            std::printf("startup: main menu's first frame at %lld.%09ld\n", static_cast<long long>(now.tv_sec),
+                        now.tv_nsec);
+            std::fflush(stdout);
+            // Not Shutdown from inside this update, which would take the
+            // menu down under it: the main loop completes the request.
+            mApp->mShutdownFromThread = true;
+        }
+    }
     if (mApp->mHasFocus && mApp->GetDialogCount() == 0)
     {
         ++mSparkleCounter;
@@ -490,6 +510,7 @@ void MainMenu::DrawSparkles(Graphics* g, int offsetX)
 
 void MainMenu::Draw(Graphics* g)
 {
+    mFirstFrameDrawn = true;
     mSparkles->mDrawStamp = mUpdateCount;
     if (mSlideCounter == 0)
     {

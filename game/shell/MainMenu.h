@@ -101,6 +101,10 @@ private:
     std::unique_ptr<MainMenuSparkles> mSparkles;
     int mSparkleCounter = 0;
     bool mLevelReadout = false;
+    // Start-up timing (GLIMMER_STARTUP_TIMING set): the first frame has
+    // been drawn, and its time reported.
+    bool mFirstFrameDrawn = false;
+    bool mFirstFrameReported = false;
 };
 
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+// The widest row loops of the software blits, eight pixels at a time with
+// AVX2 on processors that have it (chosen at run time; the program itself
+// targets plain x86-64). Each works from the start of its row and returns
+// how many pixels it did (CopyOverOpaque stops at the first block it does
+// not handle), and the caller's loops go on from there. Results are
+// the same words as the callers' own loops give.
+
+#include <cstdint>
+
+namespace Lark
+{
+
+namespace SoftwareBlendWide
+{
+
+// True when the wide loops run on this processor and are switched on.
+bool Enabled();
+// Switches the wide loops off or on (on only where the processor has
+// them), so that tests can check both paths; returns the previous state.
+bool SetEnabled(bool enabled);
+
+// Opaque source words copied over opaque destination pixels; stops at a
+// block with a destination pixel that is not opaque.
+int32_t CopyOverOpaque(uint32_t* dest, const uint32_t* source, int32_t count);
+
+// Opaque white source over destination, the words BlendWhite of the row
+// functions gives (overOpaque: the destination is flagged opaque): the
+// whole row, or nothing for rows under 32 pixels.
+int32_t BlendWhite(uint32_t* dest, const uint32_t* source, int32_t count, bool overOpaque);
+
+}
+
+}
