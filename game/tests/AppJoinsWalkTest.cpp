@@ -286,6 +286,8 @@ public:
     int mRunTotal = -1;
 
 private:
+    int mHintSeenAt = -1;
+
     int CountFlyInSparkles()
     {
         ParticleSystem* particles = GetBoard()->GetParticles();
@@ -325,6 +327,14 @@ private:
                 mMostFlyInSparkles = std::max(mMostFlyInSparkles, CountFlyInSparkles());
             if (ReadyForShot() && GetBoard()->GetParticles()->CountById(kParticleIdPowerupHint) > 0)
             {
+                // The paddle faces the pointer above it; the hint has faded in.
+                if (mHintSeenAt < 0)
+                {
+                    mHintSeenAt = mUpdates;
+                    GameTest::MovePointerTo(Window(), 512, 120);
+                }
+                if (mUpdates - mHintSeenAt < 40)
+                    return;
                 mHintOverPaddle = true;
                 mHintHasPictures = PowerupButtonParticle::sPowerupImageHook != nullptr &&
                                    PowerupButtonParticle::sPowerupImageHook(kPowerupExplosiveBall) != nullptr &&
