@@ -12,6 +12,9 @@
 //   award of its first level carries the run's total;
 // - the map's tutorial hint stands centred on x 400, and the announcement
 //   of a power-up points at its button of the power-up row.
+// Each test runs the game's whole start-up and loading (several seconds
+// under the sanitizers), and the play walk plays three games in a row;
+// every wait is for an event of the game, bounded by a count of updates.
 #include "MyApp.h"
 
 #include "ParticleSystem.h"
@@ -271,6 +274,7 @@ class PlayApp : public ScriptApp
 public:
     bool mHintOverPaddle = false;
     bool mHintHasPictures = false;
+    int mHintAlpha = -1;
     int mMostFlyInSparkles = 0;
     bool mBanner = false;
     bool mFanfareAsked = false;
@@ -335,7 +339,10 @@ private:
                 }
                 if (mUpdates - mHintSeenAt < 40)
                     return;
-                mHintOverPaddle = true;
+                auto* hint = dynamic_cast<PowerupButtonParticle*>(
+                    GetBoard()->GetParticles()->FindParticle(kParticleIdPowerupHint));
+                mHintOverPaddle = hint != nullptr && hint->GetFirstPowerup() != 0 && hint->GetSecondPowerup() != 0;
+                mHintAlpha = hint != nullptr ? hint->GetFadeAlpha(255) : -1;
                 mHintHasPictures = PowerupButtonParticle::sPowerupImageHook != nullptr &&
                                    PowerupButtonParticle::sPowerupImageHook(kPowerupExplosiveBall) != nullptr &&
                                    PowerupButtonParticle::sPowerupImageHook(kPowerupLaserBall) != nullptr;
@@ -577,6 +584,7 @@ TEST_F(AppJoins, RelaxBannerAndPowerupHintThenBossMusicThenAChallengeRun)
     EXPECT_EQ(app.mFailure, "");
     EXPECT_TRUE(app.mHintOverPaddle);
     EXPECT_TRUE(app.mHintHasPictures);
+    EXPECT_EQ(app.mHintAlpha, 255);
     EXPECT_GT(app.mMostFlyInSparkles, 0);
     EXPECT_TRUE(app.mBanner);
     EXPECT_TRUE(app.mFanfareAsked);
