@@ -48,9 +48,9 @@ public:
         ID_RESTART = 21
     };
 
-    // What the dialog reaches of a voice chat. Voice chat is not part of
-    // this build yet: until its code installs these, no voice chat exists
-    // and the voice slider and meters stay hidden.
+    // What the dialog reaches of a voice chat; the voice chat installs them
+    // at start-up (NetVOIP::InstallOptionsHooks). Without them no voice
+    // chat exists and the voice slider and meters stay hidden.
     struct VoiceChatHooks
     {
         std::function<bool()> mExists;

@@ -12,6 +12,9 @@
 //   award of its first level carries the run's total;
 // - the map's tutorial hint stands centred on x 400, and the announcement
 //   of a power-up points at its button of the power-up row.
+// Each test runs the game's whole start-up and loading (several seconds
+// under the sanitizers), and the play walk plays three games in a row;
+// every wait is for an event of the game, bounded by a count of updates.
 #include "MyApp.h"
 
 #include "ParticleSystem.h"
@@ -271,6 +274,7 @@ class PlayApp : public ScriptApp
 public:
     bool mHintOverPaddle = false;
     bool mHintHasPictures = false;
+    int mHintAlpha = -1;
     int mMostFlyInSparkles = 0;
     bool mBanner = false;
     bool mFanfareAsked = false;
@@ -286,6 +290,8 @@ public:
     int mRunTotal = -1;
 
 private:
+    int mHintSeenAt = -1;
+
     int CountFlyInSparkles()
     {
         ParticleSystem* particles = GetBoard()->GetParticles();
@@ -325,7 +331,18 @@ private:
                 mMostFlyInSparkles = std::max(mMostFlyInSparkles, CountFlyInSparkles());
             if (ReadyForShot() && GetBoard()->GetParticles()->CountById(kParticleIdPowerupHint) > 0)
             {
-                mHintOverPaddle = true;
+                // The paddle faces the pointer above it; the hint has faded in.
+                if (mHintSeenAt < 0)
+                {
+                    mHintSeenAt = mUpdates;
+                    GameTest::MovePointerTo(Window(), 512, 120);
+                }
+                if (mUpdates - mHintSeenAt < 40)
+                    return;
+                auto* hint = dynamic_cast<PowerupButtonParticle*>(
+                    GetBoard()->GetParticles()->FindParticle(kParticleIdPowerupHint));
+                mHintOverPaddle = hint != nullptr && hint->GetFirstPowerup() != 0 && hint->GetSecondPowerup() != 0;
+                mHintAlpha = hint != nullptr ? hint->GetFadeAlpha(255) : -1;
                 mHintHasPictures = PowerupButtonParticle::sPowerupImageHook != nullptr &&
                                    PowerupButtonParticle::sPowerupImageHook(kPowerupExplosiveBall) != nullptr &&
                                    PowerupButtonParticle::sPowerupImageHook(kPowerupLaserBall) != nullptr;
@@ -567,6 +584,7 @@ TEST_F(AppJoins, RelaxBannerAndPowerupHintThenBossMusicThenAChallengeRun)
     EXPECT_EQ(app.mFailure, "");
     EXPECT_TRUE(app.mHintOverPaddle);
     EXPECT_TRUE(app.mHintHasPictures);
+    EXPECT_EQ(app.mHintAlpha, 255);
     EXPECT_GT(app.mMostFlyInSparkles, 0);
     EXPECT_TRUE(app.mBanner);
     EXPECT_TRUE(app.mFanfareAsked);
