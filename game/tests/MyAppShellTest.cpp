@@ -288,6 +288,10 @@ TEST_F(MyAppShell, ChooseResolutionPicksArtAndWindowForTheDesktop)
         EXPECT_EQ(app.mWindowedWidth, c.windowW) << c.name;
         EXPECT_EQ(app.mWindowedHeight, c.windowH) << c.name;
         EXPECT_EQ(app.mSmallWindow, c.smallWindow) << c.name;
+        // The drawing surface: the design size without high art wanted (the
+        // software screen), else always 1024 x 768 scaled by the display.
+        EXPECT_EQ(app.GetRealWidth(), c.wantHighRes ? 1024 : c.windowW) << c.name;
+        EXPECT_EQ(app.GetRealHeight(), c.wantHighRes ? 768 : c.windowH) << c.name;
         int w = 0, h = 0;
         app.GetCurrentWindowSize(w, h);
         if (c.smallWindow || c.highDpi)
