@@ -50,6 +50,14 @@ GRID_EXACTLY = {
     "ui_scrollbar_downarrow": (1, 3), "ui_scrollbar_uparrow": (1, 3), "ui_pagepip": (2, 1),
     "ui_pagepip_small": (2, 1),
 }
+# Image buttons read a one-column strip of state rows (normal, over,
+# pressed, and over while toggled).
+for _button in ("replay_icon_play", "replay_icon_pause", "replay_icon_close", "replay_icon_next",
+                "replay_icon_prev", "replay_icon_rewind", "replay_icon_file", "replay_icon_slowmo"):
+    GRID_EXACTLY[_button] = (1, 4)
+for _button in ("map_button_worldmap", "map_button_story", "map_button_shuffle", "ui_button_arrow_right",
+                "ui_button_arrow_left"):
+    GRID_EXACTLY[_button] = (1, 3)
 for _power in ("bombball", "boost", "forcefield", "growpaddle", "growball", "laserball", "multiball",
                "stickypaddle", "targetsight", "timewarp", "tractorbeam"):
     CELLS_EXACTLY["pw_button_" + _power] = 8

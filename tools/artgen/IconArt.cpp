@@ -577,6 +577,17 @@ void ButtonBack(const Pen& p, const std::string& name, int cell, int count, int&
         if (disabled)
             symbolAlpha = 110;
     }
+    else if (count >= 3)
+    {
+        // A button strip: normal, mouse over, pressed, and (fourth) mouse
+        // over while toggled on.
+        if (cell == 1 || cell == 3)
+            face = Shade(face, 45);
+        if (cell == 2)
+            face = Shade(face, -25);
+        if (cell >= 2)
+            rimDelta = 110;
+    }
     p.Disc(Shade(face, rimDelta), 0, 0, 1.0);
     p.Sphere(face, 0, 0, 0.86);
 }
