@@ -50,6 +50,14 @@ GRID_EXACTLY = {
     "ui_scrollbar_downarrow": (1, 3), "ui_scrollbar_uparrow": (1, 3), "ui_pagepip": (2, 1),
     "ui_pagepip_small": (2, 1),
 }
+# Image buttons read a one-column strip of state rows (normal, over,
+# pressed, and over while toggled).
+for _button in ("replay_icon_play", "replay_icon_pause", "replay_icon_close", "replay_icon_next",
+                "replay_icon_prev", "replay_icon_rewind", "replay_icon_file", "replay_icon_slowmo"):
+    GRID_EXACTLY[_button] = (1, 4)
+for _button in ("map_button_worldmap", "map_button_story", "map_button_shuffle", "ui_button_arrow_right",
+                "ui_button_arrow_left"):
+    GRID_EXACTLY[_button] = (1, 3)
 for _power in ("bombball", "boost", "forcefield", "growpaddle", "growball", "laserball", "multiball",
                "stickypaddle", "targetsight", "timewarp", "tractorbeam"):
     CELLS_EXACTLY["pw_button_" + _power] = 8
@@ -106,6 +114,17 @@ CONTRAST = [
     ("fame_infoborder", 0xF0FAFE, "the trophy screen's information text"),
     ("fame_trophyborder", 0x87DEFF, "an unearned trophy's description"),
 ]
+
+# The dialog skin draws its 32 x 32 corner ornaments at (8, 3) from the
+# dialog's corners (12 above the bottom), and a dialog's title and buttons
+# begin 24 pixels in from the sides, 10 below the top and 16 above the
+# bottom: the part of each ornament that reaches over them must be clear.
+# Boxes (left, top, right, bottom) in the ornament's own pixels.
+CORNER_CLEAR = {
+    "ui_dialog_corner_nw": (16, 7, 32, 32), "ui_dialog_corner_ne": (0, 7, 16, 32),
+    "ui_dialog_corner_sw": (16, 0, 32, 28), "ui_dialog_corner_se": (0, 0, 16, 28),
+}
+CORNER_ALPHA_MOST = 32
 
 # Families of pictures shown side by side or naming different things: no two
 # pictures of a family may be alike, or the buttons of a panel cannot be told
@@ -382,6 +401,23 @@ class Checker:
                               "at least %.0f : 1 needed" % (what, colour, ratio, CONTRAST_LEAST))
                     break
 
+    def check_corners(self, entries):
+        from PIL import Image  # Debian's python3-pil
+        paths = self.image_paths(entries)
+        for short, box in CORNER_CLEAR.items():
+            if short not in paths:
+                continue
+            rel = "images/%s.png" % paths[short]
+            try:
+                with Image.open(os.path.join(self.root, rel)) as im:
+                    alpha = im.convert("RGBA").crop(box).getchannel("A")
+                    most = alpha.getextrema()[1]
+            except OSError:
+                continue
+            if most > CORNER_ALPHA_MOST:
+                self.fail(rel, "IMAGE_" + short.upper(), "the ornament covers the dialog's title or buttons "
+                          "(alpha %d in the part that reaches over them)" % most)
+
     def check_distinct(self, entries):
         paths = self.image_paths(entries)
         for family in DISTINCT:
@@ -612,6 +648,7 @@ class Checker:
             self.check_loading_bar(entries)
             self.check_distinct(entries)
             self.check_contrast(entries)
+            self.check_corners(entries)
         self.check_strings()
         self.check_story(kinds)
         self.check_params()

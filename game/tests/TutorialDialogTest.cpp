@@ -431,6 +431,22 @@ TEST(BubbleText, DelayShowsNothingThenGrows)
     EXPECT_FALSE(bubble->IsGrowingOrShrinking());
 }
 
+TEST(BubbleText, AnIconInTheRightPartNarrowsTheText)
+{
+    BubbleBench fonts;
+    const char* text = "A text that just fills one line of its bubble";
+    const int width = fonts.mFont.StringWidth(text) + 36;
+    RefPtr<BubbleText> plain(new BubbleText());
+    plain->Layout(text, 0, 0, width, 0);
+    // A mouse picture 50 pixels from the right edge takes 50 + 32 + 6: the
+    // words wrap before it instead of running under it.
+    RefPtr<BubbleText> beside(new BubbleText());
+    beside->mTextRight = 88;
+    beside->Layout(text, 0, 0, width, 0);
+    EXPECT_EQ(beside->mWidth, width);
+    EXPECT_GT(beside->mHeight, plain->mHeight);
+}
+
 TEST(BubbleText, WidthZeroIsOneLine)
 {
     BubbleBench fonts;

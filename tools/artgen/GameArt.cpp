@@ -1,5 +1,6 @@
 #include "GameArt.h"
 
+#include "ArtShading.h"
 #include "IconArt.h"
 #include "TrophyArt.h"
 
@@ -29,17 +30,6 @@ struct Cell
     const std::string* mName;
     bool Has(const char* word) const { return mName->find(word) != std::string::npos; }
 };
-
-int Clamp255(int value)
-{
-    return std::max(0, std::min(255, value));
-}
-
-Color Shade(const Color& c, int delta, int alpha = -1)
-{
-    return Color(Clamp255(c.mRed + delta), Clamp255(c.mGreen + delta), Clamp255(c.mBlue + delta),
-                 alpha < 0 ? c.mAlpha : alpha);
-}
 
 // A stable colour for a name (FNV-1a), kept away from black and white.
 Color NameColor(const std::string& name)

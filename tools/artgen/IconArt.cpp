@@ -1,5 +1,6 @@
 #include "IconArt.h"
 
+#include "ArtShading.h"
 #include "graphics/Graphics.h"
 
 #include <algorithm>
@@ -26,17 +27,6 @@ const Color kBronze(205, 127, 50);
 const Color kOrb(70, 140, 230);
 const Color kGoo(90, 200, 70);
 const Color kPaddle(200, 120, 30);
-
-int Clamp255(int value)
-{
-    return std::max(0, std::min(255, value));
-}
-
-Color Shade(const Color& c, int delta, int alpha = -1)
-{
-    return Color(Clamp255(c.mRed + delta), Clamp255(c.mGreen + delta), Clamp255(c.mBlue + delta),
-                 alpha < 0 ? c.mAlpha : alpha);
-}
 
 Color WithAlpha(const Color& c, int alpha)
 {
@@ -586,6 +576,17 @@ void ButtonBack(const Pen& p, const std::string& name, int cell, int count, int&
             rimDelta = 110;
         if (disabled)
             symbolAlpha = 110;
+    }
+    else if (count >= 3)
+    {
+        // A button strip: normal, mouse over, pressed, and (fourth) mouse
+        // over while toggled on.
+        if (cell == 1 || cell == 3)
+            face = Shade(face, 45);
+        if (cell == 2)
+            face = Shade(face, -25);
+        if (cell >= 2)
+            rimDelta = 110;
     }
     p.Disc(Shade(face, rimDelta), 0, 0, 1.0);
     p.Sphere(face, 0, 0, 0.86);

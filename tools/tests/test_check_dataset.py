@@ -46,8 +46,11 @@ class CheckDatasetTest(unittest.TestCase):
             for prefix, scale in (("", 1.0), (dataset_names.LOW_RES_PREFIX, 800.0 / 1024.0)):
                 cw = 1 if entry.width <= 1 else max(1, round(entry.width * scale))
                 ch = 1 if entry.height <= 1 else max(1, round(entry.height * scale))
+                # The dialog's corner ornaments are clear where they reach
+                # over a dialog's text.
+                clear = (0, 0, 0, 0) if entry.name.startswith("ui_dialog_corner_") else None
                 write_picture(os.path.join(cls.shared, prefix + "images", entry.name + ".png"),
-                              cw * entry.cols, ch * entry.rows)
+                              cw * entry.cols, ch * entry.rows, clear)
         for rid in dataset_names.load_ids():
             if rid.kind != "image":
                 cls.touch(os.path.join(cls.shared, rid.file))
@@ -200,6 +203,12 @@ class CheckDatasetTest(unittest.TestCase):
                 errors = check_dataset.check(self.root, kinds=["image"])
                 self.doCleanups()
                 self.assertFault(errors, "images/%s.png" % name, "IMAGE_" + name.upper(), words)
+
+    def test_a_solid_corner_ornament_is_named(self):
+        # A filled 32 x 32 square at the dialog's corner covers the title.
+        self.replace_picture("images/ui_dialog_corner_nw.png", 32, 32, (200, 160, 60, 255))
+        self.assertFault(check_dataset.check(self.root, kinds=["image"]), "images/ui_dialog_corner_nw.png",
+                         "IMAGE_UI_DIALOG_CORNER_NW", "covers the dialog's title")
 
     def test_alike_pictures_of_one_panel_are_named(self):
         for name in ("replay_icon_play", "replay_icon_pause"):
