@@ -727,7 +727,7 @@ void AddSteps(GalleryApp& app)
                  [&app] {
                      return app.GetBoard() != nullptr && app.GetBoard()->GetLogic() != nullptr &&
                             app.GetBoard()->GetLogic()->GetMode() == GameLogic::kModeMission &&
-                            app.GetDialogCount() == 0;
+                            app.GetBoard()->GetLogic()->GetTransition() == nullptr && app.GetDialogCount() == 0;
                  },
                  [&app] {
                      Expect e;
