@@ -499,6 +499,18 @@ std::string Loc(int id)
     return GetLocString(id).ToUTF8();
 }
 
+// What a replay saved now would name: the player and, for a mission, the
+// mission.
+void CheckReplayNames(Board* board, int mission, Expect& e)
+{
+    ReplayDetails details;
+    details.Fill(board, false, true);
+    if (details.mPlayerName.ToUTF8() != "Gallery")
+        e.findings.push_back("a replay would name its player \"" + details.mPlayerName.ToUTF8() + "\"");
+    if (mission >= 0 && details.mMissionIndex != mission)
+        e.findings.push_back("a replay would name mission " + std::to_string(details.mMissionIndex));
+}
+
 // A trophy's name or description (their colours are the trophy screen's own).
 bool TrophyText(const std::string& text)
 {
@@ -656,27 +668,29 @@ void AddSteps(GalleryApp& app)
                  nullptr});
     s.push_back({"level_select", [&app] { app.ShowLevelScreen("", 2); },
                  [&app] { return app.mLevelScreen != nullptr; }, none, nullptr});
+    // The power-up choice before a level, and its Play button.
+    auto powerupsOpen = [&app] {
+        return app.GetBoard() != nullptr && app.GetDialog(PowerupDialog::kDialogId) != nullptr;
+    };
+    auto playPowerups = [&app] {
+        if (Dialog* d = app.GetDialog(PowerupDialog::kDialogId))
+            d->ButtonDepress(1000);
+    };
     s.push_back({"relax_powerups",
                  [&app] { app.StartRelax(app.mLevelParser->GetMission(4)->GetLevel(1)); },
-                 [&app] { return app.GetBoard() != nullptr && app.GetDialog(PowerupDialog::kDialogId) != nullptr; },
+                 powerupsOpen,
                  [] {
                      Expect e;
                      // The dialog names the level on the board: mission 4's second level.
                      e.texts = {Loc(283), GetRankTitle(13).ToUTF8()};
                      return e;
                  },
-                 [&app] {
-                     if (Dialog* d = app.GetDialog(PowerupDialog::kDialogId))
-                         d->ButtonDepress(1000);
-                 }});
+                 playPowerups});
     s.push_back({"relax_board", [] {},
                  [&app] { return app.GetBoard() != nullptr && app.GetDialogCount() == 0; },
                  [&app] {
                      Expect e;
-                     ReplayDetails details;
-                     details.Fill(app.GetBoard(), false, true);
-                     if (details.mPlayerName.ToUTF8() != "Gallery")
-                         e.findings.push_back("a replay would name its player \"" + details.mPlayerName.ToUTF8() + "\"");
+                     CheckReplayNames(app.GetBoard(), -1, e);
                      return e;
                  },
                  nullptr});
@@ -713,17 +727,11 @@ void AddSteps(GalleryApp& app)
                  [&app] {
                      return app.GetBoard() != nullptr && app.GetBoard()->GetLogic() != nullptr &&
                             app.GetBoard()->GetLogic()->GetMode() == GameLogic::kModeMission &&
-                            app.GetDialogCount() == 0;
+                            app.GetBoard()->GetLogic()->GetTransition() == nullptr && app.GetDialogCount() == 0;
                  },
                  [&app] {
-                     // What a replay saved now would name: the player and the mission.
                      Expect e;
-                     ReplayDetails details;
-                     details.Fill(app.GetBoard(), false, true);
-                     if (details.mPlayerName.ToUTF8() != "Gallery")
-                         e.findings.push_back("a replay would name its player \"" + details.mPlayerName.ToUTF8() + "\"");
-                     if (details.mMissionIndex != 25)
-                         e.findings.push_back("a replay would name mission " + std::to_string(details.mMissionIndex));
+                     CheckReplayNames(app.GetBoard(), 25, e);
                      return e;
                  },
                  nullptr});
@@ -777,12 +785,9 @@ void AddSteps(GalleryApp& app)
                  },
                  killDialogs});
     s.push_back({"challenge_powerups", [&app] { app.StartBoard(true); },
-                 [&app] { return app.GetBoard() != nullptr && app.GetDialog(PowerupDialog::kDialogId) != nullptr; },
+                 powerupsOpen,
                  none,
-                 [&app] {
-                     if (Dialog* d = app.GetDialog(PowerupDialog::kDialogId))
-                         d->ButtonDepress(1000);
-                 }});
+                 playPowerups});
     s.push_back({"challenge_board", [] {},
                  [&app] { return app.GetBoard() != nullptr && app.GetDialogCount() == 0; }, none, nullptr});
     s.push_back({"challenge_end", loseRun,
@@ -797,12 +802,9 @@ void AddSteps(GalleryApp& app)
                      app.PrepareDuelProfiles();
                      app.StartDuel(nullptr);
                  },
-                 [&app] { return app.GetBoard() != nullptr && app.GetDialog(PowerupDialog::kDialogId) != nullptr; },
+                 powerupsOpen,
                  none,
-                 [&app] {
-                     if (Dialog* d = app.GetDialog(PowerupDialog::kDialogId))
-                         d->ButtonDepress(1000);
-                 }});
+                 playPowerups});
     s.push_back({"duel_board", [] {},
                  [&app] { return app.GetBoard() != nullptr && app.GetDialog(PowerupDialog::kDialogId) == nullptr; },
                  [&app] {
