@@ -49,24 +49,38 @@ for root in sys.argv[1:]:
 EOF
 }
 
-# One start: the seconds from launch to the menu's first frame.
+# One start: the seconds from launch to the menu's first frame, and the
+# processor seconds the program used in all (user and system, every thread:
+# a figure that other work on a busy machine moves less).
 start_once() {
-  local begin out
-  begin=$(date +%s.%N)
-  out=$(XDG_DATA_HOME="$HOME_DIR" GLIMMER_STARTUP_TIMING=1 SDL_AUDIODRIVER=dummy \
-        "$GAME" "-changedir=$DATA" 2>/dev/null | grep "^startup:" || true)
-  [ -n "$out" ] || { echo "startup-time: the game did not report its first menu frame" >&2; exit 1; }
-  python3 -c "print('%.3f' % (float('${out##* }') - float('$begin')))"
+  XDG_DATA_HOME="$HOME_DIR" GLIMMER_STARTUP_TIMING=1 SDL_AUDIODRIVER=dummy \
+    python3 -c '
+import resource, subprocess, sys, time
+begin = time.time()
+out = subprocess.run(sys.argv[1:], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+lines = [l for l in out.splitlines() if l.startswith("startup:")]
+if not lines:
+    sys.exit("startup-time: the game did not report its first menu frame")
+used = resource.getrusage(resource.RUSAGE_CHILDREN)
+print("%.3f %.3f" % (float(lines[0].split()[-1]) - begin, used.ru_utime + used.ru_stime))
+' "$GAME" "-changedir=$DATA"
 }
+
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 start_once >/dev/null # the first start of a fresh player folder writes it
 libs=$(ldd "$GAME" | awk '/=> \//{print $3}')
 evict "$DATA" "$GAME" $libs
-cold=$(start_once)
+read -r cold cold_cpu <<<"$(start_once)"
 warm=()
-for _ in $(seq "$RUNS"); do warm+=("$(start_once)"); done
-median=$(printf '%s\n' "${warm[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+cpu=()
+for _ in $(seq "$RUNS"); do
+  read -r w c <<<"$(start_once)"
+  warm+=("$w")
+  cpu+=("$c")
+done
 echo "start to the main menu's first frame (OpenGL under Xvfb):"
-echo "  cold (files dropped from the page cache): ${cold} s"
-echo "  warm (every file in the page cache), median of $RUNS: ${median} s  [${warm[*]}]"
+echo "  cold (files dropped from the page cache): ${cold} s (processor: ${cold_cpu} s)"
+echo "  warm (every file in the page cache), median of $RUNS: $(median "${warm[@]}") s  [${warm[*]}]"
+echo "  warm, processor time (all threads), median: $(median "${cpu[@]}") s"
 echo "  target: 0.6 s"
