@@ -9,6 +9,7 @@
 // at 800 x 600 (every picture goes through the rasteriser under the screen
 // transform), 3.2 ms at 1024 x 768. GLIMMER_BENCH_FRAME_DIR keeps the last
 // frame of each as a PNG.
+#include "BusiestLevel.h"
 #include "common/DisplayMode.h"
 #include "common/ResourceIds.h"
 #include "levels/LevelInstance.h"
@@ -28,9 +29,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -42,41 +40,7 @@ using namespace Lark;
 namespace
 {
 
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-struct LevelFile
-{
-    std::string mPath;
-    std::vector<uint8_t> mBytes;
-    size_t mObjects = 0;
-};
-
-// Every level file of the data set, the one with the most objects.
-LevelFile BusiestLevel()
-{
-    LevelFile busiest;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("levels", error))
-    {
-        if (entry.path().extension() != ".bin")
-            continue;
-        LevelFile file;
-        file.mPath = "levels/" + entry.path().filename().string();
-        file.mBytes = ReadFile(file.mPath);
-        RefPtr<LevelInstance> level(new LevelInstance(nullptr));
-        if (file.mBytes.empty() ||
-            !level->LoadFromMemory(file.mBytes.data(), static_cast<int>(file.mBytes.size()), file.mPath))
-            continue;
-        file.mObjects = level->GetObjects().size();
-        if (file.mObjects > busiest.mObjects)
-            busiest = file;
-    }
-    return busiest;
-}
+using BenchLevels::LevelFile;
 
 void DrawFrames(benchmark::State& state, bool smallArt)
 {
@@ -103,7 +67,7 @@ void DrawFrames(benchmark::State& state, bool smallArt)
         bool loaded = manager.ParseResourcesFile("properties/resources.xml");
         for (const char* group : {"LoadingScreen", "Init", "LoadingThread"})
             loaded = loaded && manager.LoadResources(group) && ExtractResourcesByName(manager, group);
-        const LevelFile file = BusiestLevel();
+        const LevelFile file = BenchLevels::FindBusiestLevel(GLIMMER_DATA_SET_DIR);
         if (!loaded || file.mBytes.empty())
         {
             state.SkipWithError(loaded ? "no level loads" : manager.GetErrorText().ToUTF8().c_str());

@@ -174,7 +174,9 @@ TEST_F(StringTableData, PowerupTipsAndHintsNameTheSamePowerup)
         EXPECT_FALSE(Text(id + 1).empty()) << id + 1;
         EXPECT_NE(Text(id + 1), heading) << id + 1;
         if (bit != kPowerupShuffle)
+        {
             EXPECT_FALSE(Text(id + 2).empty()) << "footer " << id + 2;
+        }
         const std::string hint = Text(TutorialDialog::PowerupTextId(bit));
         EXPECT_EQ(hint.rfind(heading + ":", 0), 0u) << std::hex << bit << ": tip " << heading << ", hint " << hint;
     }

@@ -177,7 +177,9 @@ TEST(TextParticle, FarOffPlacesStayOffScreen)
         p.mY = c.y;
         p.ClampToScreen(0.0f, 0.0f, 1024.0f, 768.0f);
         if (!std::isnan(c.x))
+        {
             EXPECT_TRUE(std::isfinite(p.mX) && std::isfinite(p.mY)) << c.x << ", " << c.y;
+        }
         p.mX = c.x;
         p.mY = c.y;
         p.mAge = 20;
