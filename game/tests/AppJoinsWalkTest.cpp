@@ -234,14 +234,7 @@ protected:
         Fail(std::string("waited too long for ") + what);
         return true;
     }
-    void CloseDialogs()
-    {
-        std::vector<int> ids;
-        for (Dialog* dialog : mDialogList)
-            ids.push_back(dialog->mId);
-        for (int id : ids)
-            KillDialog(id);
-    }
+    void CloseDialogs() { GameTest::CloseAllDialogs(*this); }
     bool ReadyForShot()
     {
         GameLogic* logic = Logic();

@@ -113,14 +113,7 @@ private:
     }
 
     // Hints of a first play and the power-up choice would take the clicks.
-    void CloseDialogs()
-    {
-        std::vector<int> ids;
-        for (Dialog* dialog : mDialogList)
-            ids.push_back(dialog->mId);
-        for (int id : ids)
-            KillDialog(id);
-    }
+    void CloseDialogs() { GameTest::CloseAllDialogs(*this); }
 
     LevelUpParticle* Award() const
     {

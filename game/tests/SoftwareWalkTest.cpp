@@ -196,14 +196,7 @@ private:
     }
 
     // Hints and the power-up choice of a first play would cover the level.
-    void CloseDialogs()
-    {
-        std::vector<int> ids;
-        for (Dialog* dialog : mDialogList)
-            ids.push_back(dialog->mId);
-        for (int id : ids)
-            KillDialog(id);
-    }
+    void CloseDialogs() { GameTest::CloseAllDialogs(*this); }
 
     void BackToMenu()
     {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace GameTest
 {
@@ -37,6 +38,18 @@ inline void ClickAt(SDL_Window* window, int x, int y)
     MovePointerTo(window, x, y);
     Lark::PushButton(true, SDL_BUTTON_LEFT, x, y);
     Lark::PushButton(false, SDL_BUTTON_LEFT, x, y);
+}
+
+// Closes every open dialog of the application: a first play's hints and
+// power-up choice would cover the level and take the clicks.
+template <class App>
+inline void CloseAllDialogs(App& app)
+{
+    std::vector<int> ids;
+    for (const auto* dialog : app.mDialogList)
+        ids.push_back(dialog->mId);
+    for (int id : ids)
+        app.KillDialog(id);
 }
 
 // A line typed into the focused edit box, then Return, as a player
