@@ -246,7 +246,9 @@ int Paddle::BoostedBeamReach() const
 {
     Vec2 p = GetPosition();
     float far = std::max(std::max(p.x, p.y), std::max(800.0f - p.x, 600.0f - p.y));
-    return static_cast<int>(2.0f * far + 200.0f);
+    // A paddle a saved state put far out of the field reaches no further
+    // than this (the float would not fit an int).
+    return static_cast<int>(std::min(2.0f * far + 200.0f, 16777216.0f));
 }
 
 float Paddle::BoostedBeamCurve() const
