@@ -143,7 +143,9 @@ float Paddle::BallApproachTest(const MyBall* ball) const
     float r = ball->GetRadius();
     Vec2 v = ball->GetVelocity();
     float distance = front->DistanceToPoint(p);
-    int reach = InterpolateInt(static_cast<int>(r), 100, 20, 100);
+    // Radii past the ends of the curve give its end values; a saved game's
+    // ball may be far too large for an int.
+    int reach = InterpolateInt(static_cast<int>(std::clamp(r, -1.0f, 100.0f)), 100, 20, 100);
     if (distance >= static_cast<float>(reach) + r)
         return -1.0f;
     int length = mGrowPaddle ? GrownRadius() : mRadius;
