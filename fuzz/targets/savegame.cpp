@@ -1,13 +1,11 @@
 // Saved games and replay files as the game reads them: the header alone
-// (as the file browser reads it, which catches the reader's error), then the
-// file loaded by the board as the replay browser loads it, into the game's
-// own modes (mission, challenge and one run, relax, the duel), whose
-// playback runs for some updates and is drawn. The board turns a damaged
+// (as the file browser reads it), then the file loaded by the board as the
+// replay browser loads it, into the game's own modes (mission, challenge
+// and one run, relax, the duel), whose playback runs for some updates and
+// is drawn. The board turns a damaged
 // file into its load error; nothing else is caught, as in the game.
 #include "FuzzInput.h"
 
-#include "core/OakException.h"
-#include "core/RefPtr.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "levels/LevelInstance.h"
@@ -16,11 +14,11 @@
 #include "play/MissionSetup.h"
 #include "play/ReplayDetails.h"
 #include "play/ReplayMgr.h"
-#include "streams/DataSync.h"
 
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 using namespace Lark;
 
@@ -48,17 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > INT_MAX)
         return 0;
     InstallModes();
-    try
-    {
-        DataSync reader;
-        reader.SetReaderMemory(data, static_cast<int>(size), false);
-        RefPtr<ReplayDetails> header(new ReplayDetails());
-        header->Sync(reader);
-    }
-    catch (const OakException&)
-    {
-    }
-    FuzzInput::Write("replays/fuzz.replay", data, size);
+    const std::string path = FuzzInput::Write("replays/fuzz.replay", data, size);
+    LoadReplayDetails(path);
     static MemoryImage canvas;
     if (canvas.GetWidth() == 0)
         canvas.Create(800, 600);

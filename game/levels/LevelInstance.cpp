@@ -66,6 +66,16 @@ void SyncU16(DataSync& sync, int& value)
     value = v;
 }
 
+// A count of updates, which each update raises by one: a snapshot may not
+// start it below 0 nor so near the int range's end that the count would
+// pass it (2^30 updates are some two hundred days of play).
+void SyncUpdateCount(DataSync& sync, int& value, const char* what)
+{
+    sync.SyncLong(value);
+    if (sync.IsReading() && (value < 0 || value > (1 << 30)))
+        ThrowOakException("Snapshot %s %d is out of range", what, value);
+}
+
 // A snapshot's path names a level file: relative, under "levels/", without
 // a way out of that folder, and of bounded length.
 bool IsSafeLevelPath(const std::string& path)
@@ -586,8 +596,8 @@ void LevelInstance::SyncPlayFields(DataSync& sync)
     if (sync.IsReading() && state > kMaxPlayState)
         ThrowOakException("Snapshot play state %d is out of range", state);
     mPlayState = state;
-    sync.SyncLong(mUpdatesInPlay);
-    sync.SyncLong(mUpdateCount);
+    SyncUpdateCount(sync, mUpdatesInPlay, "updates in play");
+    SyncUpdateCount(sync, mUpdateCount, "update count");
     sync.SyncLong(mRandomZ);
     sync.SyncLong(mRandomW);
 

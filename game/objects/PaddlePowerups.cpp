@@ -143,7 +143,9 @@ float Paddle::BallApproachTest(const MyBall* ball) const
     float r = ball->GetRadius();
     Vec2 v = ball->GetVelocity();
     float distance = front->DistanceToPoint(p);
-    int reach = InterpolateInt(static_cast<int>(r), 100, 20, 100);
+    // Radii past the ends of the curve give its end values; a saved game's
+    // ball may be far too large for an int.
+    int reach = InterpolateInt(static_cast<int>(std::clamp(r, -1.0f, 100.0f)), 100, 20, 100);
     if (distance >= static_cast<float>(reach) + r)
         return -1.0f;
     int length = mGrowPaddle ? GrownRadius() : mRadius;
@@ -246,7 +248,9 @@ int Paddle::BoostedBeamReach() const
 {
     Vec2 p = GetPosition();
     float far = std::max(std::max(p.x, p.y), std::max(800.0f - p.x, 600.0f - p.y));
-    return static_cast<int>(2.0f * far + 200.0f);
+    // A paddle a saved state put far out of the field reaches no further
+    // than this (the float would not fit an int).
+    return static_cast<int>(std::min(2.0f * far + 200.0f, 16777216.0f));
 }
 
 float Paddle::BoostedBeamCurve() const
