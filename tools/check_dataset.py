@@ -168,6 +168,9 @@ STORY_COUNT = 14
 STORY_MUSIC = ["menu", "game", "boss", "winning"]
 STORY_CHILDREN = ["Text", "Bubble", "Overlay"]
 
+# params.xml switches that the shipped game has on: the duel button offers
+# the network duel.
+SHIPPED_ON_FLAGS = {"NetDuel"}
 PARAMS = "properties/params.xml"
 
 PARTICLES = "images/particle/Particles.xml"
@@ -593,8 +596,13 @@ class Checker:
         for props in elements:
             for el in props:
                 key = el.get("id", el.tag)
-                if el.tag == "Boolean" and (el.text or "").strip().lower() != "false":
-                    self.fail(PARAMS, key, "flags are off in the shipped game")
+                if el.tag == "Boolean":
+                    # Developer flags are off in the shipped game; the feature
+                    # switches it ships with are on.
+                    wanted = "true" if key in SHIPPED_ON_FLAGS else "false"
+                    if (el.text or "").strip().lower() != wanted:
+                        self.fail(PARAMS, key, "flags are off in the shipped game" if wanted == "false"
+                                  else "the shipped game offers this feature")
                 if key.startswith("PartnerImage") and (el.text or "").strip():
                     self.fail(PARAMS, key, "the game shows no partner logos")
 
