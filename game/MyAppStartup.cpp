@@ -25,9 +25,11 @@
 #include "profiles/PlayerFiles.h"
 #include "shell/StoryParser.h"
 
+#include "debug/StartupTiming.h"
 #include "debug/Trace.h"
 #include "graphics/ImageUtil.h"
 #include "resources/ResourceManager.h"
+#include "resources/ResourcePrefetch.h"
 #include "sound/MusicInterface.h"
 #include "widgets/Dialog.h"
 #include "widgets/SimpleOptionsDialog.h"
@@ -119,6 +121,7 @@ void MyApp::InitHook()
     const bool is3D = Is3DAccelerated();
     const int artBefore = GetDisplayMode();
     ChooseResolution(32, is3D, mFullScreenWanted, false);
+    StartupMark("art resolution chosen");
     // Drawn in software, the screen is made at the real size: a choice that
     // changes that size needs the display made again, also when the kept
     // window already has the new size.
@@ -144,13 +147,16 @@ void MyApp::InitHook()
     mResourceManager->SetParamSubValue("images", WithoutTrailingSeparator(ImagePath("")));
     mResourceManager->SetParamSubValue("fonts", "fonts");
     LoadResourceManifest();
+    StartupMark("resource manifest read");
     if (!mResourceManager->LoadResources("LoadingScreen") || !ExtractLoadingScreenResources(*mResourceManager))
         ShowResourceError(true);
+    StartupMark("group LoadingScreen loaded");
 
     // The desktop edition starts without a preset player name.
     ProfileNameDialog::SetMaxNameLength(MyProfileMgr::kMaxNameLength);
     mProfileMgr->LoadProfiles(LarkString());
     LoadChallengeScores();
+    StartupMark("profiles and challenge scores read");
     ShowLoadingScreen();
     UpdateScreenScale();
 }
@@ -176,6 +182,7 @@ void MyApp::LoadingThreadProc()
     // A missing emitter offers retry or cancel through the main thread;
     // cancel ends the run with status 1.
     LoadParticleEmitters();
+    StartupMark("particle emitters read");
 }
 
 bool MyApp::LoadGroupOnThread(const std::string& group, bool& stopped)
@@ -187,6 +194,17 @@ bool MyApp::LoadGroupOnThread(const std::string& group, bool& stopped)
     // (release) for the loading screen, which reads it with acquire before
     // it draws from them.
     mResourceManager->StartLoadResources(group);
+    // Pictures and fonts decode on worker threads ahead of this one, which
+    // still takes and binds them in the manifest's order. Not while a demo
+    // records or plays: its file reads keep one order. The workers stop
+    // with the group, or here on every early way out.
+    if (!mRecording && !mPlayback)
+        mResourceManager->PrefetchCurrentGroup(ResourcePrefetch::SuitableWorkerCount());
+    struct StopPrefetchOnExit
+    {
+        ResourceManager& mManager;
+        ~StopPrefetchOnExit() { mManager.StopPrefetch(); }
+    } stopPrefetch{*mResourceManager};
     while (mResourceManager->LoadNextResource())
     {
         if (mShuttingDown.load())
@@ -196,6 +214,7 @@ bool MyApp::LoadGroupOnThread(const std::string& group, bool& stopped)
         }
         mLoadingDone.fetch_add(1);
     }
+    StartupMark(group == "Init" ? "group Init loaded" : "group LoadingThread loaded");
     if (mShuttingDown.load())
     {
         stopped = true;
@@ -234,8 +253,11 @@ void MyApp::InstallDialogSkin()
 void MyApp::OnLoadingDone()
 {
     mYieldToLoadingThread = false;
+    StartupMark("loading screen hands over");
     LoadLevels();
+    StartupMark("level list read");
     ShowMainMenu();
+    StartupMark("main menu built");
     if (mMainMenu != nullptr)
         static_cast<MainMenu*>(mMainMenu)->StartSlideIn();
     // The menu's track otherwise starts only with the maker's logo, which a

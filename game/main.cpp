@@ -5,6 +5,7 @@
 // shuts the application down first).
 #include "MyApp.h"
 
+#include "debug/StartupTiming.h"
 #include "platform/PlatformSDL.h"
 
 int main(int argc, char** argv)
@@ -16,7 +17,9 @@ int main(int argc, char** argv)
         [](Lark::LarkAppBase* app) -> Lark::Platform* { return new Lark::PlatformSDL(app); });
     int status = 0;
     {
+        Lark::StartupMark("main");
         Lark::MyApp app;
+        Lark::StartupMark("application built");
         app.Init();
         app.Start();
         app.Shutdown();

@@ -39,7 +39,10 @@ AppFontHost::AppFontHost(LarkAppBase* app) : mApp(app) {}
 FontImageRef AppFontHost::GetSharedImage(const std::string& path, bool& newlyLoaded)
 {
     newlyLoaded = false;
+    // Palettized before it is shared: a font on another thread that finds
+    // the same picture never sees it change under it.
     ImageLoadParams request(path);
+    request.mPalettize = true;
     bool isNew = false;
     SharedImageRef entry = mApp->GetSharedImage(request, std::string(), &isNew);
     MemoryImage* image = entry.GetMemoryImage();

@@ -27,6 +27,7 @@ public:
     // the image; null when the picture cannot be loaded.
     FontImageRef GetSharedImage(const std::string& path, bool& newlyLoaded) override;
     void ShowError(const LarkString& text) override;
+    bool LoadsOnAnyThread() const override { return true; }
 
 private:
     LarkAppBase* mApp; // not owned; outlives this host

@@ -17,6 +17,7 @@
 #include "widgets/WidgetManager.h"
 
 #include "core/AppFileHooks.h"
+#include "debug/StartupTiming.h"
 #include "text/AsciiChar.h"
 #include "streams/Buffer.h"
 #include "math/MersenneTwister.h"
@@ -195,7 +196,9 @@ void LarkAppBase::Init()
         return;
     InstallMessageBoxHooks();
     InstallMainThreadCallHook();
+    StartupMark("Init");
     mPlatform->Init();
+    StartupMark("platform ready");
     if (!mCommandLineParsed)
         ParseCommandLine();
     // Screen-saver mode silences message boxes only: a fatal error still
@@ -203,6 +206,7 @@ void LarkAppBase::Init()
     ChangeToStartDir();
     ApplyFileKeySetting();
     PreInitHook();
+    StartupMark("pack opened");
     if (mPlatform->CheckFatalStop())
     {
         FatalStop();
@@ -212,6 +216,7 @@ void LarkAppBase::Init()
     mRandomSeed = uint32_t(mPlatform->GetTimeSeconds());
     SeedRandom(mRandomSeed);
     InitSettingsHook();
+    StartupMark("parameters, strings and definitions read");
     AfterSettingsHook();
     SetUpDemo();
 
@@ -225,7 +230,9 @@ void LarkAppBase::Init()
 
     Rect logical(0, 0, mWidth, mHeight);
     mWidgetManager->SetMouseRects(logical, logical);
+    StartupMark("settings and user files read");
     MakeWindow();
+    StartupMark("window and display made");
     if (mPlayback)
         ReadDemoDisplayHeader();
 
@@ -237,8 +244,10 @@ void LarkAppBase::Init()
         mCursor = 11;
         UpdateCursor();
     }
+    StartupMark("sound started");
     InitHook();
     mInitialized = true;
+    StartupMark("Init done");
 }
 
 void LarkAppBase::InstallFileHooks()
@@ -375,7 +384,9 @@ void LarkAppBase::JoinLoadingThread()
 void LarkAppBase::LoadingThreadWrapper(void* argument)
 {
     LarkAppBase* app = static_cast<LarkAppBase*>(argument);
+    StartupMark("loading thread started");
     app->LoadingThreadProc();
+    StartupMark("loading thread ended");
     // Release: everything the loader built is visible to the main thread
     // once it sees the flag.
     app->mLoadingThreadDone.store(true, std::memory_order_release);

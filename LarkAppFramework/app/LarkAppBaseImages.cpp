@@ -182,6 +182,13 @@ SharedImageRef LarkAppBase::GetSharedImage(ImageLoadParams& request, const std::
             image = CreateImage(); // a placeholder the caller fills
         else
             image = GetImageFromFile(request, false);
+        if (MemoryImage* picture = request.mPalettize ? dynamic_cast<MemoryImage*>(image) : nullptr)
+        {
+            if (picture->HasPixelData())
+                picture->Palettize();
+            else
+                picture->mPalettizeOnReload = true;
+        }
     }
     catch (...)
     {

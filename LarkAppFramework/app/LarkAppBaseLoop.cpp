@@ -16,6 +16,7 @@
 #include "resources/ResourceManagerException.h"
 
 #include "core/OakException.h"
+#include "debug/StartupTiming.h"
 #include "debug/Trace.h"
 #include "threads/MutexLock.h"
 #include "files/SystemUtil.h"
@@ -420,8 +421,10 @@ bool LarkAppBase::DoUpdateFrames()
         if (mRecording)
             DemoRecordCommand(DEMO_LOADING_DONE);
         mYieldToLoadingThread = false;
+        StartupMark("main loop sees loading finished");
         ComputeMemoryUsage();
         RebuildUIResources();
+        StartupMark("interface resources rebuilt");
     }
     // Playback replays the commands of an update before it runs.
     if (mPlayback && (mLoadingThreadCompleted != mDemoLoadingCompleted || DemoReadCommandHeader()))
@@ -507,6 +510,13 @@ bool LarkAppBase::DrawFrame(bool force)
 
     mLastDrawTime = GetClockMs();
     RedrawScreen(0);
+    if (StartupTimingOn())
+    {
+        static bool sFirstFramePresented = false; // one application a run
+        if (!sFirstFramePresented)
+            StartupMark("first frame presented");
+        sFirstFramePresented = true;
+    }
     UpdateFrameTimer();
     UpdateNextDrawTime(t);
     mUpdatedSinceDraw = false;

@@ -18,6 +18,7 @@ public:
     bool mUseAltFolder = true;       // try the alternative folder first
     bool mUseFolderPrefix = true;    // try the art-resolution folder first
     bool mSizeOnly = false;          // readers answer the size (and flags) without pixels
+    bool mPalettize = false;         // a shared picture is palettized before it is handed out
     int32_t mGridColumns = 1;        // above 1: the alpha picture is one cell of a grid
     int32_t mGridRows = 1;
     std::string mFileName;           // with or without an extension

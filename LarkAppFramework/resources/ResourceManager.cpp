@@ -7,6 +7,7 @@
 #include "graphics/Font.h"
 #include "graphics/Image.h"
 #include "graphics/fonts/FontHost.h"
+#include "resources/ResourcePrefetch.h"
 #include "imagecodecs/ImageLibImage.h"
 #include "sound/SoundManager.h"
 
@@ -97,7 +98,10 @@ ResourceManager::ResourceManager(LarkAppBase* app) : mApp(app)
     mCurResGroupItr = mAllResources.end();
 }
 
-ResourceManager::~ResourceManager() = default;
+ResourceManager::~ResourceManager()
+{
+    StopPrefetch();
+}
 
 bool ResourceManager::ParseResourcesFile(const std::string& fileName)
 {

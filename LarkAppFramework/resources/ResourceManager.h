@@ -23,6 +23,8 @@ namespace Lark
 
 class Font;
 class FontHost;
+class ImageLoadParams;
+class ResourcePrefetch;
 class Image;
 class LarkAppBase;
 
@@ -240,6 +242,14 @@ public:
     // Loads the next record of the current group that needs loading; true
     // when one was loaded, false at the end of the group or on an error.
     virtual bool LoadNextResource();
+    // Loads the current group's pictures and bitmap fonts ahead on this
+    // many worker threads (none below 1), while LoadNextResource still takes
+    // the records in order; the workers stop when the group ends, fails, or
+    // StopPrefetch, StartLoadResources or LoadResources is called.
+    void PrefetchCurrentGroup(int workers);
+    void StopPrefetch();
+    // The request that loads the record's picture.
+    static ImageLoadParams MakeImageRequest(const ImageRes& record);
     // Called after every successful load.
     virtual void ResourceLoadedHook(BaseRes& record);
     // Clears the error and makes the group current (an undefined group is
@@ -325,6 +335,7 @@ private:
     bool ReloadRecords(bool force);
 
     std::unique_ptr<FontHost> mOwnFontHost; // used while gFontHost is null
+    std::unique_ptr<ResourcePrefetch> mPrefetch; // while a group loads ahead
     bool mHadError = false;
     LarkString mErrorMessage;
 };

@@ -8,6 +8,7 @@
 #include "graphics/fonts/SysFont.h"
 #include "imagecodecs/ImageLoadParams.h"
 #include "platform/Platform.h"
+#include "resources/ResourcePrefetch.h"
 #include "sound/SoundManager.h"
 
 #include "text/StringFormat.h"
@@ -41,16 +42,32 @@ bool OnMainThread(LarkAppBase& app)
 
 void ResourceManager::StartLoadResources(const std::string& group)
 {
+    StopPrefetch();
     ClearResourceError();
     mCurResGroup = group;
     mCurResGroupList = &mResGroups[group];
     mCurResGroupItr = mCurResGroupList->begin();
 }
 
+void ResourceManager::PrefetchCurrentGroup(int workers)
+{
+    StopPrefetch();
+    if (workers > 0 && mCurResGroupList != nullptr)
+        mPrefetch.reset(new ResourcePrefetch(*this, *mCurResGroupList, workers));
+}
+
+void ResourceManager::StopPrefetch()
+{
+    mPrefetch.reset();
+}
+
 bool ResourceManager::LoadNextResource()
 {
     if (mHadError || mCurResGroupList == nullptr)
+    {
+        StopPrefetch();
         return false;
+    }
     while (mCurResGroupItr != mCurResGroupList->end())
     {
         BaseRes* record = mCurResGroupItr->Get();
@@ -82,6 +99,7 @@ bool ResourceManager::LoadNextResource()
         }
         }
     }
+    StopPrefetch();
     return false;
 }
 
@@ -121,21 +139,10 @@ bool ResourceManager::DoLoadImage(ImageRes& record)
     }
     else if (record.mImage.IsNull())
     {
-        ImageLoadParams request(record.mPath, true);
-        request.mAlphaColor = uint32_t(record.mAlphaColor);
-        request.mFindSeparateAlpha = record.mAutoFindAlpha;
-        request.mDeferPixels = record.mDelay;
-        if (!record.mAlphaImage.empty())
-        {
-            request.mAlphaName = record.mAlphaImage;
-        }
-        else if (!record.mAlphaGridImage.empty())
-        {
-            request.mAlphaName = record.mAlphaGridImage;
-            request.mGridColumns = record.mCols;
-            request.mGridRows = record.mRows;
-        }
-        SharedImageRef loaded = mApp->GetSharedImage(request, record.mVariant);
+        ImageLoadParams request = MakeImageRequest(record);
+        SharedImageRef loaded;
+        if (mPrefetch == nullptr || !mPrefetch->TakeImage(record, loaded, request))
+            loaded = mApp->GetSharedImage(request, record.mVariant);
         if (loaded.IsNull())
         {
             ++record.mLoadAttempts;
@@ -176,6 +183,25 @@ bool ResourceManager::DoLoadImage(ImageRes& record)
     record.mLoadAttempts = 0;
     ResourceLoadedHook(record);
     return true;
+}
+
+ImageLoadParams ResourceManager::MakeImageRequest(const ImageRes& record)
+{
+    ImageLoadParams request(record.mPath, true);
+    request.mAlphaColor = uint32_t(record.mAlphaColor);
+    request.mFindSeparateAlpha = record.mAutoFindAlpha;
+    request.mDeferPixels = record.mDelay;
+    if (!record.mAlphaImage.empty())
+    {
+        request.mAlphaName = record.mAlphaImage;
+    }
+    else if (!record.mAlphaGridImage.empty())
+    {
+        request.mAlphaName = record.mAlphaGridImage;
+        request.mGridColumns = record.mCols;
+        request.mGridRows = record.mRows;
+    }
+    return request;
 }
 
 void ResourceManager::ApplyImageSettings(ImageRes& record, Image* image, bool hasPixels)
@@ -341,6 +367,11 @@ Font* ResourceManager::MakeImageFont(FontRes& record)
         ++record.mLoadAttempts;
         SetResourceError("Ref font not found: " + target);
         return nullptr;
+    }
+    if (mPrefetch != nullptr)
+    {
+        if (Font* font = mPrefetch->TakeFont(record))
+            return font;
     }
     return new ImageFont(GetFontHost(), record.mPath, gResourceFontsUseCache);
 }

@@ -409,3 +409,59 @@ TEST(ResourceManagerLoad, FontScaleOutOfRangeIsRefused)
     ASSERT_TRUE(again.LoadResources("Init")) << again.GetErrorText().ToStdString();
     EXPECT_EQ(again.GetFontThrow("FONT_TINY")->StringWidth("AB"), 800);
 }
+
+// Pictures and fonts loaded ahead on worker threads come out as a load one
+// record at a time gives them, and a failure stops the group at the same
+// record.
+TEST(ResourceManagerLoad, LoadingAheadOnWorkersGivesTheSameResult)
+{
+    for (int workers : {1, 3})
+    {
+        SCOPED_TRACE(workers);
+        WorkingFolder data(FixturePath("dataset"));
+        ResourceApp app;
+        ResourceManager& manager = *app.mResourceManager;
+        ASSERT_TRUE(manager.ParseResourcesFile("properties/resources.xml"));
+        for (const char* group : {"Init", "LoadingThread"})
+        {
+            manager.StartLoadResources(group);
+            manager.PrefetchCurrentGroup(workers);
+            while (manager.LoadNextResource())
+            {
+            }
+            ASSERT_FALSE(manager.HadError()) << manager.GetErrorText().ToStdString();
+        }
+        ExpectDataSetLoaded(manager, app);
+    }
+
+    TempFolder folder(true);
+    WorkingFolder data(folder.Path());
+    ResourceApp app;
+    ResourceManager& manager = *app.mResourceManager;
+    ASSERT_TRUE(manager.ParseResourcesFile(folder.Write(
+        "ahead.xml", "<ResourceManifest><Resources id=\"G\">"
+                     "<Image id=\"ORB\" path=\"images/orb.png\"/><Image id=\"NONE\" path=\"images/none.png\"/>"
+                     "<Font id=\"TINY\" path=\"fonts/tiny.txt\"/><Image id=\"PADDLE\" path=\"images/paddle.png\"/>"
+                     "</Resources></ResourceManifest>")));
+    manager.StartLoadResources("G");
+    manager.PrefetchCurrentGroup(3);
+    EXPECT_TRUE(manager.LoadNextResource());
+    EXPECT_FALSE(manager.LoadNextResource());
+    EXPECT_EQ(manager.GetErrorText().ToStdString(), "Failed to load image: images/none.png");
+    // What the workers made past the failure is dropped, not bound.
+    EXPECT_EQ(manager.GetFontNoLoad("TINY"), nullptr);
+    EXPECT_TRUE(manager.GetImage("PADDLE").IsNull());
+
+    // Stopped after one record, the group loads the rest in order.
+    ASSERT_TRUE(manager.ParseResourcesFile(folder.Write(
+        "ahead2.xml", "<ResourceManifest><Resources id=\"H\">"
+                      "<Image id=\"ORB2\" path=\"images/orb.png\"/><Font id=\"TINY2\" path=\"fonts/tiny.txt\"/>"
+                      "<Image id=\"BLOCKS2\" path=\"images/blocks.png\"/></Resources></ResourceManifest>")));
+    manager.StartLoadResources("H");
+    manager.PrefetchCurrentGroup(3);
+    EXPECT_TRUE(manager.LoadNextResource());
+    manager.StopPrefetch();
+    EXPECT_TRUE(manager.LoadResources("H")) << manager.GetErrorText().ToStdString();
+    EXPECT_NE(manager.GetFontNoLoad("TINY2"), nullptr);
+    EXPECT_EQ(manager.GetImageThrow("BLOCKS2")->GetWidth(), 32);
+}

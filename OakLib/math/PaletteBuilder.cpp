@@ -40,21 +40,32 @@ bool BuildPaletteFromPixels(const uint32_t* pixels, int width, int height, uint8
     std::vector<SortedEntry> sorted;
     sorted.reserve(kMaxColors);
     int count = 0;
+    // Pictures that fit a palette (font sheets above all) come in long runs
+    // of one value: the last value's index answers those without a search.
+    uint32_t lastValue = 0;
+    uint8_t lastIndex = 0;
+    bool haveLast = false;
     for (int64_t i = 0; i < n; ++i)
     {
         uint32_t value = pixels[i];
-        auto it = std::lower_bound(sorted.begin(), sorted.end(), value, EntryValueLess);
-        if (it != sorted.end() && it->first == value)
+        if (haveLast && value == lastValue)
         {
-            indices[i] = it->second;
+            indices[i] = lastIndex;
             continue;
         }
-        if (count == kMaxColors)
-            return false;
-        palette[count] = value;
-        indices[i] = uint8_t(count);
-        sorted.insert(it, SortedEntry(value, uint8_t(count)));
-        ++count;
+        auto it = std::lower_bound(sorted.begin(), sorted.end(), value, EntryValueLess);
+        if (it == sorted.end() || it->first != value)
+        {
+            if (count == kMaxColors)
+                return false;
+            palette[count] = value;
+            it = sorted.insert(it, SortedEntry(value, uint8_t(count)));
+            ++count;
+        }
+        indices[i] = it->second;
+        lastValue = value;
+        lastIndex = it->second;
+        haveLast = true;
     }
     if (colorCount)
         *colorCount = count;

@@ -10,16 +10,17 @@ using namespace Lark;
 TEST(PaletteBuilder, PaletteInOrderOfFirstAppearance)
 {
     const uint32_t a = 0xFF102030, b = 0x00102030, c = 0xFFFFFFFF;
-    const uint32_t pixels[] = {a, b, a, c};
-    uint8_t indices[4] = {};
+    // Runs of one value as well as single ones.
+    const uint32_t pixels[] = {a, a, b, b, a, c};
+    uint8_t indices[6] = {};
     uint32_t palette[256] = {};
     int count = -1;
-    ASSERT_TRUE(BuildPaletteFromPixels(pixels, 2, 2, indices, palette, &count));
+    ASSERT_TRUE(BuildPaletteFromPixels(pixels, 3, 2, indices, palette, &count));
     EXPECT_EQ(count, 3);
     EXPECT_EQ(palette[0], a);
     EXPECT_EQ(palette[1], b); // same colour, other alpha: its own entry
     EXPECT_EQ(palette[2], c);
-    EXPECT_EQ(std::vector<uint8_t>(indices, indices + 4), (std::vector<uint8_t>{0, 1, 0, 2}));
+    EXPECT_EQ(std::vector<uint8_t>(indices, indices + 6), (std::vector<uint8_t>{0, 0, 1, 1, 0, 2}));
 }
 
 TEST(PaletteBuilder, AtMost256Colours)

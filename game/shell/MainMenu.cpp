@@ -28,6 +28,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "debug/StartupTiming.h"
 #include "math/Interpolation.h"
 #include "NetAddr.h"
 #include "NetLibrary.h"
@@ -46,7 +47,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace Lark
 {
@@ -268,13 +268,9 @@ void MainMenu::Update()
     if (mFirstFrameDrawn && !mFirstFrameReported)
     {
         mFirstFrameReported = true;
-        if (std::getenv("GLIMMER_STARTUP_TIMING") != nullptr)
+        if (StartupTimingOn())
         {
-            timespec now{};
-            clock_gettime(CLOCK_REALTIME, &now);
-            std::printf("startup: main menu's first frame at %lld.%09ld\n", static_cast<long long>(now.tv_sec),
-                        now.tv_nsec);
-            std::fflush(stdout);
+            StartupMark("main menu's first frame");
             // Not Shutdown from inside this update, which would take the
             // menu down under it: the main loop completes the request.
             mApp->mShutdownFromThread = true;

@@ -35,6 +35,9 @@ public:
     virtual FontImageRef GetSharedImage(const std::string& path, bool& newlyLoaded);
     // Shows one error report (the header, the message and the statement).
     virtual void ShowError(const LarkString& text);
+    // True when fonts may load through this host on several threads at
+    // once (this base's table has no lock).
+    virtual bool LoadsOnAnyThread() const { return false; }
 
 protected:
     // Decodes the file into a new image owned by the caller; null on failure.
