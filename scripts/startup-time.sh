@@ -49,38 +49,61 @@ for root in sys.argv[1:]:
 EOF
 }
 
-# One start: the seconds from launch to the menu's first frame, and the
-# processor seconds the program used in all (user and system, every thread:
-# a figure that other work on a busy machine moves less).
+# One start: one line of JSON with the seconds from launch to the menu's
+# first frame, the processor seconds the program used in all (user and
+# system, every thread: a figure that other work on a busy machine moves
+# less), and the seconds from launch to each start-up mark the program
+# printed on its way (GLIMMER_STARTUP_TIMING), in their order.
 start_once() {
   XDG_DATA_HOME="$HOME_DIR" GLIMMER_STARTUP_TIMING=1 SDL_AUDIODRIVER=dummy \
     python3 -c '
-import resource, subprocess, sys, time
+import json, resource, subprocess, sys, time
 begin = time.time()
 out = subprocess.run(sys.argv[1:], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
-lines = [l for l in out.splitlines() if l.startswith("startup:")]
-if not lines:
+marks = []
+for line in out.splitlines():
+    if line.startswith("startup-mark: "):
+        name, stamp = line[len("startup-mark: "):].rsplit(" ", 1)
+        marks.append([name, float(stamp) - begin])
+menu = [t for name, t in marks if name == "main menu\x27s first frame"]
+if not menu:
     sys.exit("startup-time: the game did not report its first menu frame")
 used = resource.getrusage(resource.RUSAGE_CHILDREN)
-print("%.3f %.3f" % (float(lines[0].split()[-1]) - begin, used.ru_utime + used.ru_stime))
+print(json.dumps({"menu": menu[0], "cpu": used.ru_utime + used.ru_stime, "marks": marks}))
 ' "$GAME" "-changedir=$DATA"
 }
-
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 start_once >/dev/null # the first start of a fresh player folder writes it
 libs=$(ldd "$GAME" | awk '/=> \//{print $3}')
 evict "$DATA" "$GAME" $libs
-read -r cold cold_cpu <<<"$(start_once)"
+cold=$(start_once)
+# Every file read once, so the warm starts find them all in the page cache.
+find "$DATA" -type f -exec cat {} + >/dev/null
+cat "$GAME" $libs >/dev/null
 warm=()
-cpu=()
 for _ in $(seq "$RUNS"); do
-  read -r w c <<<"$(start_once)"
-  warm+=("$w")
-  cpu+=("$c")
+  warm+=("$(start_once)")
 done
-echo "start to the main menu's first frame (OpenGL under Xvfb):"
-echo "  cold (files dropped from the page cache): ${cold} s (processor: ${cold_cpu} s)"
-echo "  warm (every file in the page cache), median of $RUNS: $(median "${warm[@]}") s  [${warm[*]}]"
-echo "  warm, processor time (all threads), median: $(median "${cpu[@]}") s"
-echo "  target: 0.6 s"
+python3 - "$RUNS" "$cold" "${warm[@]}" <<'EOF2'
+import json, os, statistics, sys
+runs = int(sys.argv[1])
+cold = json.loads(sys.argv[2])
+warm = [json.loads(a) for a in sys.argv[3:]]
+def median(values):
+    return statistics.median(values) if values else float("nan")
+print("start to the main menu's first frame (OpenGL under Xvfb):")
+print("  cold (files dropped from the page cache): %.3f s (processor: %.3f s)" % (cold["menu"], cold["cpu"]))
+print("  warm (every file in the page cache), median of %d: %.3f s  [%s]"
+      % (runs, median([w["menu"] for w in warm]), " ".join("%.3f" % w["menu"] for w in warm)))
+print("  warm, processor time (all threads), median: %.3f s" % median([w["cpu"] for w in warm]))
+print("  target: 0.6 s; Mesa driver: %s" % (os.environ.get("GALLIUM_DRIVER") or "llvmpipe (Mesa's default software driver)"))
+# The way there, mark by mark: the median time from launch over the warm
+# runs, and the step from the mark before; the cold start beside it.
+print("\n  %-44s %12s %10s %12s" % ("mark", "warm (ms)", "step", "cold (ms)"))
+coldAt = dict((name, t) for name, t in cold["marks"])
+previous = 0.0
+for name, _ in warm[0]["marks"]:
+    at = median([dict(w["marks"]).get(name) for w in warm if name in dict(w["marks"])])
+    print("  %-44s %12.1f %+10.1f %12.1f" % (name, at * 1000, (at - previous) * 1000, coldAt.get(name, float("nan")) * 1000))
+    previous = at
+EOF2
