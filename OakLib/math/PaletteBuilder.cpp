@@ -1,6 +1,7 @@
 #include "math/PaletteBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <utility>
@@ -22,6 +23,20 @@ bool EntryValueLess(const SortedEntry& entry, uint32_t value)
     return entry.first < value;
 }
 
+// A value seen lately and its palette index (-1: the slot is empty).
+struct RecentEntry
+{
+    uint32_t mValue = 0;
+    int16_t mIndex = -1;
+};
+constexpr int kRecentBits = 10;
+constexpr size_t kRecentSize = size_t(1) << kRecentBits;
+
+size_t RecentSlot(uint32_t value)
+{
+    return size_t((value * 0x9E3779B1u) >> (32 - kRecentBits));
+}
+
 }
 
 bool BuildPaletteFromPixels(const uint32_t* pixels, int width, int height, uint8_t* indices, uint32_t* palette,
@@ -41,10 +56,12 @@ bool BuildPaletteFromPixels(const uint32_t* pixels, int width, int height, uint8
     sorted.reserve(kMaxColors);
     int count = 0;
     // Pictures that fit a palette (font sheets above all) come in long runs
-    // of one value: the last value's index answers those without a search.
+    // of one value, answered by the last value's index; the other values
+    // mostly hit a small table of recent ones before the halving search.
     uint32_t lastValue = 0;
     uint8_t lastIndex = 0;
     bool haveLast = false;
+    std::array<RecentEntry, kRecentSize> recent;
     for (int64_t i = 0; i < n; ++i)
     {
         uint32_t value = pixels[i];
@@ -53,18 +70,30 @@ bool BuildPaletteFromPixels(const uint32_t* pixels, int width, int height, uint8
             indices[i] = lastIndex;
             continue;
         }
-        auto it = std::lower_bound(sorted.begin(), sorted.end(), value, EntryValueLess);
-        if (it == sorted.end() || it->first != value)
+        RecentEntry& slot = recent[RecentSlot(value)];
+        uint8_t index;
+        if (slot.mIndex >= 0 && slot.mValue == value)
         {
-            if (count == kMaxColors)
-                return false;
-            palette[count] = value;
-            it = sorted.insert(it, SortedEntry(value, uint8_t(count)));
-            ++count;
+            index = uint8_t(slot.mIndex);
         }
-        indices[i] = it->second;
+        else
+        {
+            auto it = std::lower_bound(sorted.begin(), sorted.end(), value, EntryValueLess);
+            if (it == sorted.end() || it->first != value)
+            {
+                if (count == kMaxColors)
+                    return false;
+                palette[count] = value;
+                it = sorted.insert(it, SortedEntry(value, uint8_t(count)));
+                ++count;
+            }
+            index = it->second;
+            slot.mValue = value;
+            slot.mIndex = index;
+        }
+        indices[i] = index;
         lastValue = value;
-        lastIndex = it->second;
+        lastIndex = index;
         haveLast = true;
     }
     if (colorCount)

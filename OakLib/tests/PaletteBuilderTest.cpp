@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Lark;
@@ -49,6 +50,38 @@ TEST(PaletteBuilder, AtMost256Colours)
     count = -7;
     EXPECT_FALSE(BuildPaletteFromPixels(pixels.data(), int(pixels.size()), 1, indices.data(), palette, &count));
     EXPECT_EQ(count, -7) << "the count is not written on failure";
+}
+
+TEST(PaletteBuilder, MatchesAPlainSearchOnMixedRunsAndRepeats)
+{
+    // 200 colours in runs of 1 to 8, drawn by a fixed generator: values
+    // that share a slot of the builder's table of recent values take turns.
+    std::vector<uint32_t> colours;
+    for (uint32_t i = 0; i < 200; ++i)
+        colours.push_back(i * 0x01000193u ^ 0xA5000000u);
+    std::vector<uint32_t> pixels;
+    uint32_t state = 12345;
+    while (pixels.size() < 20000)
+    {
+        state = state * 1103515245u + 12345u;
+        const uint32_t value = colours[(state >> 8) % colours.size()];
+        for (uint32_t run = 1 + (state >> 24) % 8; run > 0; --run)
+            pixels.push_back(value);
+    }
+    std::vector<uint8_t> indices(pixels.size());
+    uint32_t palette[256];
+    int count = 0;
+    ASSERT_TRUE(BuildPaletteFromPixels(pixels.data(), int(pixels.size()), 1, indices.data(), palette, &count));
+    std::vector<uint32_t> expected; // in order of first appearance
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
+        auto found = std::find(expected.begin(), expected.end(), pixels[i]);
+        if (found == expected.end())
+            found = expected.insert(expected.end(), pixels[i]);
+        ASSERT_EQ(indices[i], found - expected.begin()) << "pixel " << i;
+    }
+    ASSERT_EQ(count, int(expected.size()));
+    EXPECT_EQ(std::vector<uint32_t>(palette, palette + count), expected);
 }
 
 TEST(PaletteBuilder, EmptyImageHasNoColours)
