@@ -70,6 +70,10 @@ constexpr int kNudgeAfter = 700;
 // A game still running after this many updates (100 per second of game
 // time) is left for the menu, so that one stubborn level cannot fill the run.
 constexpr int kGameLimit = 40000;
+// The ball allowance of the missions the scripted player plays.
+constexpr int kScriptBalls = 120;
+// Attempts at a mission before the player goes back to the menu.
+constexpr int kMissionAttempts = 2;
 // Relax games end after this many levels.
 constexpr int kRelaxLevels = 3;
 // Updates the way back to the menu may take before the run calls it directly.
@@ -217,6 +221,11 @@ private:
             mSawMenu = true;
             Record("first menu");
         }
+        if (!mSawMap && mMapScreen != nullptr)
+        {
+            mSawMap = true;
+            Record("first map");
+        }
         if (!mSawBoard && mBoard != nullptr)
         {
             mSawBoard = true;
@@ -355,6 +364,8 @@ private:
         mGameStart = mUpdates;
         mLevelsDone = 0;
         mLevelSeen = nullptr;
+        mAttempts = 0;
+        mLossCounted = false;
         if (mMission)
         {
             const int count = std::min(kMissionCycle, mLevelParser->GetMissionCount());
@@ -416,13 +427,21 @@ private:
         return n;
     }
 
-    // The window point for the n-th orb left, its aim spread by the misses.
+    // The window point for an orb left: the player keeps to one orb while
+    // its shots hit, spreads its aim around it as they miss, and moves on to
+    // the next after seven misses.
     bool PickTarget(LevelInstance* level, int& x, int& y)
     {
         const int orbs = CountOrbs(level);
         if (orbs == 0)
             return false;
-        int index = (mLaunches / 3) % orbs;
+        if (level != mTargetLevel || orbs < mOrbsAtLaunch)
+            mMisses = 0;
+        else
+            ++mMisses;
+        mTargetLevel = level;
+        mOrbsAtLaunch = orbs;
+        int index = (mMisses / 7) % orbs;
         for (const RefPtr<PhysObj>& obj : level->GetObjects())
         {
             if (obj->GetClassType() != WaterBall::kClassType || !obj->IsVisible() || !obj->IsCollidable())
@@ -440,10 +459,11 @@ private:
                 ux /= length;
                 uy /= length;
             }
-            static const float kSpread[3] = {0.0f, 0.06f, -0.06f};
-            const float a = kSpread[mLaunches % 3];
+            static const int kSpread[7] = {0, 1, -1, 2, -2, 3, -3};
+            const float a = 0.05f * static_cast<float>(kSpread[mMisses % 7]);
             const float rx = ux * std::cos(a) - uy * std::sin(a);
             const float ry = ux * std::sin(a) + uy * std::cos(a);
+            // Far from the paddle, so that one pixel turns it little.
             x = 512 + static_cast<int>(std::lround(330.0f * rx));
             y = 384 - static_cast<int>(std::lround(330.0f * ry));
             return true;
@@ -465,6 +485,12 @@ private:
         }
         if (auto* mission = dynamic_cast<MissionLogic*>(logic); mission != nullptr && mMission)
         {
+            // The scripted player aims worse than a person: its missions get
+            // balls enough to reach their later rounds, often their end. Set
+            // on each attempt, after the game's own balance of balls.
+            if (MissionInfo* info = mission->GetMission();
+                info != nullptr && info->GetTarget(MissionInfo::kBallsTarget) < kScriptBalls)
+                info->SetTarget(MissionInfo::kBallsTarget, kScriptBalls);
             if (mission->IsMissionOver())
             {
                 Note("mission won");
@@ -472,13 +498,21 @@ private:
                 Next(kHome);
                 return;
             }
-            if (GetDialog(MissionLogic::kOutOfBallsDialog) != nullptr)
+            // Out of balls: a second attempt, as a player would take it,
+            // then back to the menu.
+            if (GetDialog(MissionLogic::kOutOfBallsDialog) != nullptr && !mLossCounted)
             {
                 Note("mission lost", true);
                 ++mMissionLosses;
-                Next(kHome);
-                return;
+                mLossCounted = true;
+                if (++mAttempts >= kMissionAttempts)
+                {
+                    Next(kHome);
+                    return;
+                }
             }
+            if (GetDialog(MissionLogic::kOutOfBallsDialog) == nullptr)
+                mLossCounted = false;
         }
         LevelInstance* level = logic->GetLevel();
         if (!mMission && level != mLevelSeen)
@@ -502,9 +536,17 @@ private:
         }
         if (AnswerDialog() || logic->GetTransition() != nullptr)
             return;
-        // A relax level's end offers the next level (or, lost, a new try).
+        // A press on a paused board resumes it.
+        if (TheBoard()->IsPausedByBoard())
+        {
+            GameTest::ClickAt(Window(), 512, 384);
+            mLastInput = mUpdates;
+            return;
+        }
+        // A relax level's end offers the next level (or, lost, a new try);
+        // a mission goes on by itself until it is over.
         for (int id : {Board::kNextLevelButton, Board::kRestartButton})
-            if (ButtonWidget* button = TheBoard()->GetGameButton(id); button != nullptr && button->mVisible)
+            if (ButtonWidget* button = TheBoard()->GetGameButton(id); !mMission && button != nullptr && button->mVisible)
             {
                 ClickWidget(button);
                 return;
@@ -605,9 +647,12 @@ private:
     Clock::time_point mStart;
     double mNextSample = 0.0;
     bool mSawMenu = false;
+    bool mSawMap = false;
     bool mSawBoard = false;
     bool mFinished = false;
     int mMenuSince = -1;
+    int mAttempts = 0;         // of the mission being played
+    bool mLossCounted = false; // the out-of-balls notice standing was counted
     int mTraceTop = -2;
     int mTraceState = -2;
     int mUpdates = 0;
@@ -619,6 +664,9 @@ private:
     int mLevelsDone = 0;
     LevelInstance* mLevelSeen = nullptr; // compared only
     int mNudges = 0;
+    LevelInstance* mTargetLevel = nullptr; // compared only
+    int mOrbsAtLaunch = 0;
+    int mMisses = 0;
     bool mAiming = false;
     int mAimStart = 0;
     int mAimX = 0;
