@@ -260,7 +260,7 @@ private:
                 std::printf(" %d", dialog->mId);
             if (level != nullptr)
                 std::printf("; play state %d, orbs %d, balls ready %d, transition %d", level->GetPlayState(),
-                            CountOrbs(level), level->GetPaddle() != nullptr && level->GetPaddle()->HasBallsReady(),
+                            GameTest::CountOrbs(level), level->GetPaddle() != nullptr && level->GetPaddle()->HasBallsReady(),
                             logic->GetTransition() != nullptr);
             if (logic != nullptr)
             {
@@ -287,11 +287,7 @@ private:
 
     void ClickWidget(Widget* w)
     {
-        const Point at = w->GetAbsPos();
-        int x = at.mX + w->mWidth / 2;
-        int y = at.mY + w->mHeight / 2;
-        mWidgetManager->LogicalToMouse(x, y);
-        GameTest::ClickAt(Window(), x, y);
+        GameTest::ClickWidgetCentre(Window(), mWidgetManager, w);
         mLastInput = mUpdates;
     }
 
@@ -419,58 +415,6 @@ private:
             map->SelectLevel(-1);
     }
 
-    static int CountOrbs(LevelInstance* level)
-    {
-        int n = 0;
-        for (const RefPtr<PhysObj>& obj : level->GetObjects())
-            n += obj->GetClassType() == WaterBall::kClassType && obj->IsVisible() && obj->IsCollidable() ? 1 : 0;
-        return n;
-    }
-
-    // The window point for an orb left: the player keeps to one orb while
-    // its shots hit, spreads its aim around it as they miss, and moves on to
-    // the next after seven misses.
-    bool PickTarget(LevelInstance* level, int& x, int& y)
-    {
-        const int orbs = CountOrbs(level);
-        if (orbs == 0)
-            return false;
-        if (level != mTargetLevel || orbs < mOrbsAtLaunch)
-            mMisses = 0;
-        else
-            ++mMisses;
-        mTargetLevel = level;
-        mOrbsAtLaunch = orbs;
-        int index = (mMisses / 7) % orbs;
-        for (const RefPtr<PhysObj>& obj : level->GetObjects())
-        {
-            if (obj->GetClassType() != WaterBall::kClassType || !obj->IsVisible() || !obj->IsCollidable())
-                continue;
-            if (index-- > 0)
-                continue;
-            const Vec2 p = obj->GetPosition();
-            float ux = 0.0f;
-            float uy = 0.0f;
-            if (!GameTest::BallisticAim(level, p.x, p.y, ux, uy, GameTest::StraightShot::kTake))
-            {
-                ux = p.x - 400.0f;
-                uy = 300.0f - p.y;
-                const float length = std::max(std::sqrt(ux * ux + uy * uy), 1.0f);
-                ux /= length;
-                uy /= length;
-            }
-            static const int kSpread[7] = {0, 1, -1, 2, -2, 3, -3};
-            const float a = 0.05f * static_cast<float>(kSpread[mMisses % 7]);
-            const float rx = ux * std::cos(a) - uy * std::sin(a);
-            const float ry = ux * std::sin(a) + uy * std::cos(a);
-            // Far from the paddle, so that one pixel turns it little.
-            x = 512 + static_cast<int>(std::lround(330.0f * rx));
-            y = 384 - static_cast<int>(std::lround(330.0f * ry));
-            return true;
-        }
-        return false;
-    }
-
     void OnBoard()
     {
         GameLogic* logic = Logic();
@@ -574,7 +518,7 @@ private:
         }
         if (!mAiming)
         {
-            if (!PickTarget(level, mAimX, mAimY))
+            if (!mAim.Pick(level, mAimX, mAimY))
                 return;
             MovePointer(mAimX, mAimY);
             mAiming = true;
@@ -664,9 +608,7 @@ private:
     int mLevelsDone = 0;
     LevelInstance* mLevelSeen = nullptr; // compared only
     int mNudges = 0;
-    LevelInstance* mTargetLevel = nullptr; // compared only
-    int mOrbsAtLaunch = 0;
-    int mMisses = 0;
+    GameTest::OrbAim mAim;
     bool mAiming = false;
     int mAimStart = 0;
     int mAimX = 0;
