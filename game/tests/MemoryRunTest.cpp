@@ -1,8 +1,10 @@
 // The long play run that watches the game's memory, run by hand
 // (scripts/memory-run.sh), never by ctest: the real game in a real window
-// (Xvfb), driven only by SDL mouse and key events, plays missions from the
-// map and relax games, going back to the main menu between two games, for
-// the minutes asked. Every 30 s, and at each first sight of a screen, it
+// (Xvfb), driven by SDL mouse and key events, plays missions from the map
+// and relax games, going back to the main menu between two games, for the
+// minutes asked. Only the player's set-up is written directly, as the play
+// tests write it: a player far enough on for the map and relax, every hint
+// seen, and balls enough for a scripted aim. Every 30 s, and at each first sight of a screen, it
 // writes the resident size (VmRSS) and glibc's heap figures (mallinfo2)
 // into a CSV; at the end it prints the size after five minutes, at the end,
 // and the growth, and fails when the growth passes 10%.
@@ -10,11 +12,11 @@
 // Settings (environment): GLIMMER_MEMORY_MINUTES (default 30),
 // GLIMMER_MEMORY_CSV (default memory-run.csv in the working folder),
 // GLIMMER_MEMORY_3D (1 draws through OpenGL, the default; 0 draws with our
-// own software renderer).
+// own software renderer), GLIMMER_MEMORY_TRACE (set: a line at each change
+// of the top dialog or of the play state).
 #include "MyApp.h"
 
 #include "PhysObj.h"
-#include "dialogs/MyDialogSkin.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PowerupDialog.h"
 #include "levels/LevelInstance.h"
@@ -300,8 +302,7 @@ private:
     // Answers the top dialog as a player would: the power-up choice with
     // its OK, the options with Back (to the menu) when going home and with
     // OK otherwise, every other dialog with its first button. True when a
-    // dialog stood. Missions end in a win or a loss by the data set's
-    // allowance of balls, as they would for a person.
+    // dialog stood.
     bool AnswerDialog()
     {
         if (mDialogList.empty())
