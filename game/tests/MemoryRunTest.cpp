@@ -199,6 +199,8 @@ public:
 private:
     double Elapsed() const { return std::chrono::duration<double>(Clock::now() - mStart).count(); }
     SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
+    // In window pixels: 1024 x 768 in 3D, 800 x 600 with the software renderer.
+    void WindowSize(int& width, int& height) { SDL_GetWindowSize(Window(), &width, &height); }
     MainMenu* Menu() { return static_cast<MainMenu*>(mMainMenu); }
     MapScreen* Map() { return static_cast<MapScreen*>(mMapScreen); }
     Board* TheBoard() { return static_cast<Board*>(mBoard); }
@@ -484,7 +486,10 @@ private:
         // A press on a paused board resumes it.
         if (TheBoard()->IsPausedByBoard())
         {
-            GameTest::ClickAt(Window(), 512, 384);
+            int width = 0;
+            int height = 0;
+            WindowSize(width, height);
+            GameTest::ClickAt(Window(), width / 2, height / 2);
             mLastInput = mUpdates;
             return;
         }
@@ -507,7 +512,12 @@ private:
             if (mUpdates - mLastInput > kNudgeAfter)
             {
                 const float a = 0.9f * static_cast<float>(++mNudges);
-                MovePointer(512 + static_cast<int>(300.0f * std::cos(a)), 384 + static_cast<int>(300.0f * std::sin(a)));
+                int width = 0;
+                int height = 0;
+                WindowSize(width, height);
+                const float reach = 300.0f * static_cast<float>(width) / 1024.0f;
+                MovePointer(width / 2 + static_cast<int>(reach * std::cos(a)),
+                            height / 2 + static_cast<int>(reach * std::sin(a)));
             }
             mAiming = false;
             return;
@@ -519,7 +529,10 @@ private:
         }
         if (!mAiming)
         {
-            if (!mAim.Pick(level, mAimX, mAimY))
+            int width = 0;
+            int height = 0;
+            WindowSize(width, height);
+            if (!mAim.Pick(level, mAimX, mAimY, width, height))
                 return;
             MovePointer(mAimX, mAimY);
             mAiming = true;

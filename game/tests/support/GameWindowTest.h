@@ -137,7 +137,8 @@ inline int CountOrbs(Lark::LevelInstance* level)
 }
 
 // A scripted player's aim at the orbs of a level, for the point-at-mouse
-// controls of a 1024 x 768 window: it keeps to one orb while its shots hit,
+// controls of a window whose play field fills it (1024 x 768 unless told
+// otherwise): it keeps to one orb while its shots hit,
 // spreads its aim around it as they miss, and moves on to the next orb
 // after seven misses.
 class OrbAim
@@ -145,7 +146,7 @@ class OrbAim
 public:
     // The window point to rest the pointer on before the next launch; false
     // when no orb stands. Each call counts as one launch at the point.
-    bool Pick(Lark::LevelInstance* level, int& x, int& y)
+    bool Pick(Lark::LevelInstance* level, int& x, int& y, int windowWidth = 1024, int windowHeight = 768)
     {
         const int orbs = CountOrbs(level);
         if (orbs == 0)
@@ -179,8 +180,9 @@ public:
             const float rx = ux * std::cos(a) - uy * std::sin(a);
             const float ry = ux * std::sin(a) + uy * std::cos(a);
             // Far from the paddle, so that one pixel turns it little.
-            x = 512 + static_cast<int>(std::lround(330.0f * rx));
-            y = 384 - static_cast<int>(std::lround(330.0f * ry));
+            const float reach = 330.0f * static_cast<float>(windowWidth) / 1024.0f;
+            x = windowWidth / 2 + static_cast<int>(std::lround(reach * rx));
+            y = windowHeight / 2 - static_cast<int>(std::lround(reach * ry));
             return true;
         }
         return false;
