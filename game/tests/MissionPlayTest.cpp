@@ -244,67 +244,6 @@ private:
         return false;
     }
 
-    static int CountOrbs(LevelInstance* level)
-    {
-        int n = 0;
-        for (const RefPtr<PhysObj>& obj : level->GetObjects())
-            n += obj->GetClassType() == WaterBall::kClassType && obj->IsVisible() && obj->IsCollidable() ? 1
-                                                                                                         : 0;
-        return n;
-    }
-
-    // Where to point for an orb left, in window pixels; false when none
-    // stands. The player keeps to one orb while its shots hit, and moves
-    // on to the next after seven misses, spreading its aim meanwhile.
-    bool PickTarget(LevelInstance* level, int& x, int& y)
-    {
-        const int orbs = CountOrbs(level);
-        if (orbs == 0)
-            return false;
-        if (level != mTargetLevel || orbs < mOrbsAtLaunch)
-            mMisses = 0;
-        else
-            ++mMisses;
-        mTargetLevel = level;
-        mOrbsAtLaunch = orbs;
-        int index = (mMisses / 7) % orbs;
-        for (const RefPtr<PhysObj>& obj : level->GetObjects())
-        {
-            if (obj->GetClassType() != WaterBall::kClassType || !obj->IsVisible() || !obj->IsCollidable())
-                continue;
-            if (index-- > 0)
-                continue;
-            Vec2 p = obj->GetPosition();
-            float ux = 0.0f;
-            float uy = 0.0f;
-            if (!GameTest::BallisticAim(level, p.x, p.y, ux, uy, GameTest::StraightShot::kTake))
-            {
-                ux = p.x - 400.0f;
-                uy = 300.0f - p.y;
-                const float length = std::max(std::sqrt(ux * ux + uy * uy), 1.0f);
-                ux /= length;
-                uy /= length;
-            }
-            mAimUx = ux;
-            mAimUy = uy;
-            // Missed shots at the same orb spread out around the aim.
-            static const int kSpread[7] = {0, 1, -1, 2, -2, 3, -3};
-            AimPoint(0.05f * static_cast<float>(kSpread[mMisses % 7]), x, y);
-            return true;
-        }
-        return false;
-    }
-
-    // The window point that turns the paddle to the chosen direction moved
-    // by offset radians; far from the paddle, so one pixel turns it little.
-    void AimPoint(float offset, int& x, int& y) const
-    {
-        const float ux = mAimUx * std::cos(offset) - mAimUy * std::sin(offset);
-        const float uy = mAimUx * std::sin(offset) + mAimUy * std::cos(offset);
-        x = 512 + static_cast<int>(std::lround(330.0f * ux));
-        y = 384 - static_cast<int>(std::lround(330.0f * uy));
-    }
-
     void Play()
     {
         MissionLogic* logic = Logic();
@@ -322,7 +261,7 @@ private:
         if (std::getenv("MISSION_PLAY_TRACE") != nullptr && mUpdates % 2000 == 0)
             std::fprintf(stderr, "u%d round %d used %d/%d orbs %d ended %d over %d countdown %d celebration %d dialogs %d\n",
                          mUpdates, logic->GetCurrentRound(), logic->GetShotsUsed(), logic->GetShotLimit(),
-                         logic->GetLevel() ? CountOrbs(logic->GetLevel()) : -1, logic->IsFinished(),
+                         logic->GetLevel() ? GameTest::CountOrbs(logic->GetLevel()) : -1, logic->IsFinished(),
                          logic->IsMissionOver(), logic->GetEndCountdown(), logic->GetCelebrationFrame(),
                          static_cast<int>(mDialogList.size()));
         if (mQuitPushed || CloseDialog() || logic->GetTransition() != nullptr)
@@ -352,7 +291,7 @@ private:
             return;
         if (!mAiming)
         {
-            if (!PickTarget(level, mAimX, mAimY))
+            if (!mAim.Pick(level, mAimX, mAimY))
                 return;
             MovePointer(mAimX, mAimY);
             mAiming = true;
@@ -369,17 +308,13 @@ private:
     }
 
     int mMenuUpdates = 0;
-    LevelInstance* mTargetLevel = nullptr; // compared only
-    int mOrbsAtLaunch = 0;
-    int mMisses = 0;
+    GameTest::OrbAim mAim;
     int mNudges = 0;
     int mLastInput = -1000;
     bool mAiming = false;
     int mAimStart = 0;
     int mAimX = 0;
     int mAimY = 0;
-    float mAimUx = 0.0f;
-    float mAimUy = 1.0f;
 };
 
 // The game started again after a crash: once the title screen has slid in

@@ -110,11 +110,7 @@ protected:
 
     void ClickWidget(Widget* w)
     {
-        const Point at = w->GetAbsPos();
-        int x = at.mX + w->mWidth / 2;
-        int y = at.mY + w->mHeight / 2;
-        mWidgetManager->LogicalToMouse(x, y);
-        GameTest::ClickAt(Window(), x, y);
+        GameTest::ClickWidgetCentre(Window(), mWidgetManager, w);
         mLastInput = mUpdates;
     }
     void Next(int step)

@@ -7,14 +7,18 @@
 
 #include "PhysObj.h"
 #include "levels/LevelInstance.h"
+#include "objects/WaterBall.h"
 #include "platform/PlatformSDL.h"
 #include "GameResourceManifest.h"
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/SDLWindowTest.h"
 #include "tests/support/WorkingFolder.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetManager.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -111,6 +115,84 @@ inline bool BallisticAim(Lark::LevelInstance* level, float tx, float ty, float& 
     }
     return true;
 }
+
+// A real left click at the centre of a widget, wherever it stands (a
+// dialog's buttons too): its place on the screen, turned into window pixels.
+inline void ClickWidgetCentre(SDL_Window* window, Lark::WidgetManager* manager, Lark::Widget* widget)
+{
+    const Lark::Point at = widget->GetAbsPos();
+    int x = at.mX + widget->mWidth / 2;
+    int y = at.mY + widget->mHeight / 2;
+    manager->LogicalToMouse(x, y);
+    ClickAt(window, x, y);
+}
+
+// The orbs a shot may still pop: visible and collidable.
+inline int CountOrbs(Lark::LevelInstance* level)
+{
+    int n = 0;
+    for (const Lark::RefPtr<Lark::PhysObj>& obj : level->GetObjects())
+        n += obj->GetClassType() == Lark::WaterBall::kClassType && obj->IsVisible() && obj->IsCollidable() ? 1 : 0;
+    return n;
+}
+
+// A scripted player's aim at the orbs of a level, for the point-at-mouse
+// controls of a window whose play field fills it (1024 x 768 unless told
+// otherwise): it keeps to one orb while its shots hit,
+// spreads its aim around it as they miss, and moves on to the next orb
+// after seven misses.
+class OrbAim
+{
+public:
+    // The window point to rest the pointer on before the next launch; false
+    // when no orb stands. Each call counts as one launch at the point.
+    bool Pick(Lark::LevelInstance* level, int& x, int& y, int windowWidth = 1024, int windowHeight = 768)
+    {
+        const int orbs = CountOrbs(level);
+        if (orbs == 0)
+            return false;
+        if (level != mLevel || orbs < mOrbsAtLaunch)
+            mMisses = 0;
+        else
+            ++mMisses;
+        mLevel = level;
+        mOrbsAtLaunch = orbs;
+        int index = (mMisses / 7) % orbs;
+        for (const Lark::RefPtr<Lark::PhysObj>& obj : level->GetObjects())
+        {
+            if (obj->GetClassType() != Lark::WaterBall::kClassType || !obj->IsVisible() || !obj->IsCollidable())
+                continue;
+            if (index-- > 0)
+                continue;
+            const Lark::Vec2 p = obj->GetPosition();
+            float ux = 0.0f;
+            float uy = 0.0f;
+            if (!BallisticAim(level, p.x, p.y, ux, uy, StraightShot::kTake))
+            {
+                ux = p.x - 400.0f;
+                uy = 300.0f - p.y;
+                const float length = std::max(std::sqrt(ux * ux + uy * uy), 1.0f);
+                ux /= length;
+                uy /= length;
+            }
+            static const int kSpread[7] = {0, 1, -1, 2, -2, 3, -3};
+            const float a = 0.05f * static_cast<float>(kSpread[mMisses % 7]);
+            const float rx = ux * std::cos(a) - uy * std::sin(a);
+            const float ry = ux * std::sin(a) + uy * std::cos(a);
+            // Far from the paddle, so that one pixel turns it little.
+            const float reach = 330.0f * static_cast<float>(windowWidth) / 1024.0f;
+            x = windowWidth / 2 + static_cast<int>(std::lround(reach * rx));
+            y = windowHeight / 2 - static_cast<int>(std::lround(reach * ry));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    Lark::LevelInstance* mLevel = nullptr; // compared only
+    int mOrbsAtLaunch = 0;
+    int mMisses = 0;
+};
 
 class GameWindowTest : public Lark::SDLWindowTest
 {
