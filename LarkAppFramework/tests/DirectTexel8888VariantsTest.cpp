@@ -27,6 +27,8 @@ uint32_t DrawAt(int index, uint32_t before, const std::vector<uint32_t>& texels,
 
 }
 
+const RasterColor kWhite = {255, 255, 255, 255};
+
 class DirectTexel8888Variants : public ::testing::TestWithParam<int>
 {
 };
@@ -58,6 +60,50 @@ TEST_P(DirectTexel8888Variants, MatchTheModelPixelForPixel)
 
 INSTANTIATE_TEST_SUITE_P(Table, DirectTexel8888Variants, ::testing::Range(18, 36));
 
+// Opaque destinations, textures of up to 40 x 40 texels and texture
+// coordinates inside the texture: whole spans of in-range texels, drawn by
+// axis-aligned quads (rows of one texel row) and by random triangles.
+TEST_P(DirectTexel8888Variants, MatchTheModelOverOpaquePixelsWithSpansInside)
+{
+    const int index = GetParam();
+    const RasterVariantKey key = SoftwareTriangleKey(index);
+    InitSoftwareTriangleTable();
+    Random random(900 + uint64_t(index));
+    VariantCanvas<uint32_t> canvas(83, 61, random);
+    for (uint32_t& p : canvas.mDrawn)
+        p |= 0xFF000000u;
+    canvas.mModel = canvas.mDrawn;
+    for (int n = 0; n < 24; ++n)
+    {
+        const int width = random.Int(8, 40), height = random.Int(8, 40);
+        RasterModel::Texels texels{RandomTexels(random, width * height), width, height};
+        const double u0 = random.Uniform(0, width / 2.0), u1 = random.Uniform(u0, width - 0.01);
+        const double v0 = random.Uniform(0, height / 2.0), v1 = random.Uniform(v0, height - 0.01);
+        const double x0 = random.Uniform(0, 40), x1 = random.Uniform(x0 + 1, canvas.mWidth - 1);
+        const double y0 = random.Uniform(0, 30), y1 = random.Uniform(y0 + 1, canvas.mHeight - 1);
+        FixedTriVertex quad[2][3] = {{Fixed(x0, y0, u0, v0), Fixed(x1, y0, u1, v0), Fixed(x0, y1, u0, v1)},
+                                     {Fixed(x1, y0, u1, v0), Fixed(x1, y1, u1, v1), Fixed(x0, y1, u0, v1)}};
+        FixedTriVertex skewed[3];
+        for (FixedTriVertex& corner : skewed)
+            corner = Fixed(random.Uniform(0, canvas.mWidth - 1), random.Uniform(0, canvas.mHeight - 1),
+                           random.Uniform(0, width - 0.01), random.Uniform(0, height - 0.01));
+        const RasterColor color = random.Int(0, 1) ? kWhite : RandomColor(random);
+        for (FixedTriVertex* t : {quad[0], quad[1], skewed})
+        {
+            for (int i = 0; i < 3; ++i)
+                t[i].mA = t[i].mR = t[i].mG = t[i].mB = random.Int(0, 255) << 16;
+            canvas.Draw(index, t, TextureRecord(texels.mWord, width, height), color,
+                        key.mColorMode == ColorVertex,
+                        [&](const RasterModel::Pixel& p, uint32_t& d)
+                        {
+                            RasterModel::Textured8888(texels, key.mColorMode, key.mBlend == BlendAdditive,
+                                                      key.mTexelMode, color, p.mValue, d);
+                        });
+        }
+        ASSERT_EQ(canvas.mDrawn, canvas.mModel) << "variant " << index << " drawing " << n;
+    }
+}
+
 struct TexelPixelCase
 {
     const char* mName;
@@ -80,8 +126,6 @@ TEST_P(DirectTexel8888Pixels, WriteTheRulesValues)
     const std::vector<uint32_t> texels(4, c.mTexel);
     EXPECT_EQ(DrawAt(c.mIndex, c.mBefore, texels, 2, 2, c.mU, c.mV, c.mColor), c.mAfter);
 }
-
-const RasterColor kWhite = {255, 255, 255, 255};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DirectTexel8888Pixels,
