@@ -99,6 +99,20 @@ inline uint32_t Composite8888(uint32_t d, uint32_t pr, uint32_t pg, uint32_t pb,
            channel(pb, d & 0xFF);
 }
 
+// An alpha-tested texel t drawn unmodulated over the 0xAARRGGBB pixel d:
+// alpha 8 and below leaves d, 240 and above is stored opaque, the rest is
+// composited with its channels weighted by its alpha.
+inline uint32_t WhiteTexelOver(uint32_t d, uint32_t t)
+{
+    if (t < 0x09000000u)
+        return d;
+    if (t > 0xEFFFFFFFu)
+        return t | 0xFF000000u;
+    const uint32_t a = t >> 24;
+    return Composite8888(d, (((t >> 16) & 0xFF) * a) >> 8, (((t >> 8) & 0xFF) * a) >> 8, ((t & 0xFF) * a) >> 8,
+                         a);
+}
+
 // Adds three channels (0..255) to d's with saturation; d's alpha byte stays.
 inline uint32_t Add8888(uint32_t d, uint32_t ar, uint32_t ag, uint32_t ab)
 {
@@ -159,6 +173,40 @@ template <class Lookup> struct NearestTexelsOf
         mWidth = uint32_t(texture.mWidth);
         mRows = uint32_t(texture.mTexelCount) / mWidth;
         return mRows > 0;
+    }
+
+    // True when all count pixels from (u, v), stepping by (du, dv), have
+    // their texel inside the texture. The steps then never wrap, and At
+    // would return a texel for every one of them.
+    bool Inside(int32_t u, int32_t v, int32_t du, int32_t dv, int32_t count) const
+    {
+        return InsideAxis(u, du, count, mWidth) && InsideAxis(v, dv, count, mRows);
+    }
+
+    // The texels of count pixels from (u, v), stepping by (du, dv), each
+    // ORed with mask, into out; only for runs that are Inside.
+    void Fetch(uint32_t* out, int32_t count, int32_t u, int32_t v, int32_t du, int32_t dv, uint32_t mask) const
+    {
+        // Locals: the stores to out cannot alias them.
+        const Lookup lookup = mLookup;
+        const size_t width = mWidth;
+        uint32_t cu = uint32_t(u), cv = uint32_t(v);
+        if (dv == 0)
+        {
+            const size_t row = size_t(cv >> 16) * width;
+            for (int32_t k = 0; k < count; ++k, cu += uint32_t(du))
+                out[k] = *lookup.Address(row + (cu >> 16)) | mask;
+            return;
+        }
+        for (int32_t k = 0; k < count; ++k, cu += uint32_t(du), cv += uint32_t(dv))
+            out[k] = *lookup.Address(size_t(cv >> 16) * width + (cu >> 16)) | mask;
+    }
+
+    static bool InsideAxis(int32_t s, int32_t ds, int32_t count, uint32_t size)
+    {
+        const int64_t limit = int64_t(size) << 16 < (int64_t(1) << 31) ? int64_t(size) << 16 : int64_t(1) << 31;
+        const int64_t last = int64_t(s) + int64_t(ds) * (count - 1);
+        return s >= 0 && last >= 0 && s < limit && last < limit;
     }
 
     // The 0xAARRGGBB texel at (u, v), or null outside the texture.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "raster/RasterPixels.h"
+#include "raster/RasterSpanWide.h"
 #include "raster/TriangleWalk.h"
 
 #include <cstdint>
@@ -79,6 +80,8 @@ template <class Texels, int kColor, int kBlend, int kTexel> struct Nearest8888St
 
     void Span(Pixel* first, int32_t count, const WalkChannels& values, const WalkChannels& gradients)
     {
+        if (kColor == ColorWhite && !kAdditive && WhiteSpanInside(first, count, values, gradients))
+            return;
         // A local copy: the pixel stores cannot alias it.
         const Nearest8888Stage stage = *this;
         ForEachPixel<Nearest8888Stage>(first, count, values, gradients,
@@ -97,6 +100,35 @@ template <class Texels, int kColor, int kBlend, int kTexel> struct Nearest8888St
                                        });
     }
 
+    // A span whose texels all lie inside the texture, drawn unmodulated:
+    // opaque texels are copied, alpha-tested ones fetched a block at a time
+    // and drawn by the wide row loop. False (nothing drawn) for other spans.
+    bool WhiteSpanInside(Pixel* first, int32_t count, const WalkChannels& values,
+                         const WalkChannels& gradients) const
+    {
+        int32_t u = values.mValue[kWalkU], v = values.mValue[kWalkV];
+        const int32_t du = gradients.mValue[kWalkU], dv = gradients.mValue[kWalkV];
+        if (!mTexels.Inside(u, v, du, dv, count))
+            return false;
+        if (!kAlphaTested)
+        {
+            mTexels.Fetch(first, count, u, v, du, dv, 0xFF000000u);
+            return true;
+        }
+        constexpr int32_t kBlock = 64;
+        uint32_t block[kBlock];
+        for (int32_t done = 0; done < count; done += kBlock)
+        {
+            const int32_t n = count - done < kBlock ? count - done : kBlock;
+            mTexels.Fetch(block, n, u, v, du, dv, 0);
+            RasterSpanWide::WhiteTexelsOver(first + done, block, n);
+            // Inside: the n steps stay in range, no wrap.
+            u += n * du;
+            v += n * dv;
+        }
+        return true;
+    }
+
     uint32_t Combine(uint32_t d, uint32_t t, const WalkChannels& v) const
     {
         if (kColor == ColorWhite)
@@ -108,15 +140,9 @@ template <class Texels, int kColor, int kBlend, int kTexel> struct Nearest8888St
     // The texel itself; alpha-tested texels are opaque from alpha 240.
     static uint32_t CombineWhite(uint32_t d, uint32_t t)
     {
-        const bool opaque = !kAlphaTested || t > 0xEFFFFFFFu;
         if (!kAdditive)
-        {
-            if (opaque)
-                return t | 0xFF000000u;
-            const uint32_t a = t >> 24;
-            return Composite8888(d, (TexelRed(t) * a) >> 8, (TexelGreen(t) * a) >> 8, (TexelBlue(t) * a) >> 8,
-                                 a);
-        }
+            return kAlphaTested ? WhiteTexelOver(d, t) : t | 0xFF000000u;
+        const bool opaque = !kAlphaTested || t > 0xEFFFFFFFu;
         if (opaque)
             return Add8888(d, TexelRed(t), TexelGreen(t), TexelBlue(t));
         const uint32_t a = t >> 24;

@@ -1,3 +1,4 @@
+#include "raster/RasterSpanWide.h"
 #include "raster/SoftwareTriangleTable.h"
 #include "tests/support/RasterPixelModel.h"
 #include "tests/support/VariantCanvas.h"
@@ -63,9 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DirectTexel8888Variants, ::testing::Range(18, 36
 // Opaque destinations, textures of up to 40 x 40 texels and texture
 // coordinates inside the texture: whole spans of in-range texels, drawn by
 // axis-aligned quads (rows of one texel row) and by random triangles.
-TEST_P(DirectTexel8888Variants, MatchTheModelOverOpaquePixelsWithSpansInside)
+static void CheckOpaquePixelsWithSpansInside(int index)
 {
-    const int index = GetParam();
     const RasterVariantKey key = SoftwareTriangleKey(index);
     InitSoftwareTriangleTable();
     Random random(900 + uint64_t(index));
@@ -101,6 +101,17 @@ TEST_P(DirectTexel8888Variants, MatchTheModelOverOpaquePixelsWithSpansInside)
                         });
         }
         ASSERT_EQ(canvas.mDrawn, canvas.mModel) << "variant " << index << " drawing " << n;
+    }
+}
+
+TEST_P(DirectTexel8888Variants, MatchTheModelOverOpaquePixelsWithSpansInside)
+{
+    // Both row loops: the AVX2 ones (where the processor has them) and SSE2.
+    for (const bool wide : {true, false})
+    {
+        const bool before = RasterSpanWide::SetEnabled(wide);
+        CheckOpaquePixelsWithSpansInside(GetParam());
+        RasterSpanWide::SetEnabled(before);
     }
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+
+// Row loops of the software rasteriser's spans that work on several pixels
+// at once: SSE2 everywhere, AVX2 where the processor has it (chosen at run
+// time; the program itself targets plain x86-64). Each gives exactly the
+// words of the per-pixel rules it stands for.
+
+#include <cstdint>
+
+namespace Lark
+{
+
+namespace RasterSpanWide
+{
+
+// True when the AVX2 loops run on this processor and are switched on.
+bool Enabled();
+// Switches the AVX2 loops off or on (on only where the processor has them),
+// so that tests can check both paths; returns the previous state.
+bool SetEnabled(bool enabled);
+
+// Alpha-tested texels drawn unmodulated over 0xAARRGGBB pixels, the words
+// WhiteTexelOver gives pixel by pixel: dest[k] from texels[k].
+void WhiteTexelsOver(uint32_t* dest, const uint32_t* texels, int32_t count);
+
+}
+
+}
