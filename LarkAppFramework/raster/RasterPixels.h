@@ -1,7 +1,9 @@
 #pragma once
 
+#include "raster/RasterSpanWide.h"
 #include "raster/RasterTypes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -127,6 +129,8 @@ inline uint32_t Add8888(uint32_t d, uint32_t ar, uint32_t ag, uint32_t ab)
 // keeps i inside the texels.
 struct DirectTexelLookup
 {
+    // Address(i + 1) is Address(i) + 1 along a row.
+    static constexpr bool kRowsOfWords = true;
     const uint32_t* mTexels = nullptr;
 
     // False for a texture without texels.
@@ -142,6 +146,7 @@ struct DirectTexelLookup
 // holds, so the look-up never leaves it.
 struct PaletteTexelLookup
 {
+    static constexpr bool kRowsOfWords = false;
     const uint8_t* mIndexes = nullptr;
     const uint32_t* mPalette = nullptr;
 
@@ -154,6 +159,47 @@ struct PaletteTexelLookup
     }
     const uint32_t* Address(size_t i) const { return mPalette + mIndexes[i]; }
 };
+
+// True when all count values s, s + ds, ... lie in [0, limit) and below
+// 2^31: stepping them in 32 bits then never wraps. The values are linear,
+// so the two ends decide.
+inline bool RunInside(int64_t s, int32_t ds, int32_t count, int64_t limit)
+{
+    if (limit > (int64_t(1) << 31))
+        limit = int64_t(1) << 31;
+    const int64_t last = s + int64_t(ds) * (count - 1);
+    return s >= 0 && last >= 0 && s < limit && last < limit;
+}
+
+// The pixels [first, end) of a run of count values s, s + ds, ... that lie
+// in [0, limit) (limit at most 2^31; the values are linear, so they form
+// one stretch). end <= first when none does.
+inline void RunInsideStretch(int64_t s, int64_t ds, int32_t count, int64_t limit, int32_t& first, int32_t& end)
+{
+    if (limit > (int64_t(1) << 31))
+        limit = int64_t(1) << 31;
+    int64_t lo = 0, hi = count;
+    if (ds == 0)
+    {
+        if (s < 0 || s >= limit)
+            hi = 0;
+    }
+    else if (ds > 0)
+    {
+        if (s < 0)
+            lo = (-s + ds - 1) / ds; // the first k with s + k ds >= 0
+        hi = limit - s > 0 ? std::min(hi, (limit - s + ds - 1) / ds) : 0;
+    }
+    else
+    {
+        const int64_t n = -ds;
+        if (s >= limit)
+            lo = (s - limit) / n + 1; // the first k with s - k n < limit
+        hi = s >= 0 ? std::min(hi, s / n + 1) : 0;
+    }
+    first = int32_t(std::min<int64_t>(lo, count));
+    end = int32_t(std::max<int64_t>(hi, 0));
+}
 
 // The nearest texel of a 16.16 texel coordinate. Column and row are tested
 // each against its own bound, so a u past the width never reads into the
@@ -180,7 +226,7 @@ template <class Lookup> struct NearestTexelsOf
     // would return a texel for every one of them.
     bool Inside(int32_t u, int32_t v, int32_t du, int32_t dv, int32_t count) const
     {
-        return InsideAxis(u, du, count, mWidth) && InsideAxis(v, dv, count, mRows);
+        return RunInside(u, du, count, int64_t(mWidth) << 16) && RunInside(v, dv, count, int64_t(mRows) << 16);
     }
 
     // The texels of count pixels from (u, v), stepping by (du, dv), each
@@ -191,6 +237,14 @@ template <class Lookup> struct NearestTexelsOf
         const Lookup lookup = mLookup;
         const size_t width = mWidth;
         uint32_t cu = uint32_t(u), cv = uint32_t(v);
+        if (Lookup::kRowsOfWords && dv == 0 && du == 0x10000)
+        {
+            // One texel a pixel along a row: a plain run of words.
+            const uint32_t* texels = lookup.Address(size_t(cv >> 16) * width + (cu >> 16));
+            for (int32_t k = 0; k < count; ++k)
+                out[k] = texels[k] | mask;
+            return;
+        }
         if (dv == 0)
         {
             const size_t row = size_t(cv >> 16) * width;
@@ -200,13 +254,6 @@ template <class Lookup> struct NearestTexelsOf
         }
         for (int32_t k = 0; k < count; ++k, cu += uint32_t(du), cv += uint32_t(dv))
             out[k] = *lookup.Address(size_t(cv >> 16) * width + (cu >> 16)) | mask;
-    }
-
-    static bool InsideAxis(int32_t s, int32_t ds, int32_t count, uint32_t size)
-    {
-        const int64_t limit = int64_t(size) << 16 < (int64_t(1) << 31) ? int64_t(size) << 16 : int64_t(1) << 31;
-        const int64_t last = int64_t(s) + int64_t(ds) * (count - 1);
-        return s >= 0 && last >= 0 && s < limit && last < limit;
     }
 
     // The 0xAARRGGBB texel at (u, v), or null outside the texture.
@@ -250,6 +297,38 @@ template <class Lookup> struct BilinearTexelsOf
         mHeight = texture.mHeight;
         return mLookup.Load(texture) && mWidth > 0 && mHeight > 0 &&
                int64_t(mWidth) * mHeight <= int64_t(uint32_t(texture.mTexelCount));
+    }
+
+    // The pixels [first, end) of a run (as BlocksInside) whose blocks lie
+    // inside; end <= first when none does.
+    void BlockStretch(int32_t u, int32_t v, int32_t du, int32_t dv, int32_t count, int32_t& first,
+                      int32_t& end) const
+    {
+        int32_t firstV, endV;
+        RunInsideStretch(int64_t(u) - 0x8000, du, count, int64_t(mWidth - 1) << 16, first, end);
+        RunInsideStretch(int64_t(v) - 0x8000, dv, count, int64_t(mHeight - 1) << 16, firstV, endV);
+        first = std::max(first, firstV);
+        end = std::min(end, endV);
+    }
+
+    // Direct texels are sampled by the wide row loop (WideSamples).
+    static constexpr bool kWideSamples = Lookup::kRowsOfWords;
+
+    // The samples of count pixels, as RasterSpanWide::BilinearSamples,
+    // for runs that are BlocksInside; direct texels only.
+    void WideSamples(uint32_t* out, int32_t count, int32_t u, int32_t v, int32_t du, int32_t dv) const
+    {
+        if constexpr (kWideSamples)
+            RasterSpanWide::BilinearSamples(out, count, mLookup.mTexels, mWidth, u, v, du, dv);
+    }
+
+    // True when every one of count pixels from (u, v), stepping by
+    // (du, dv), takes its four texels from inside the texture without
+    // clamping, the steps never wrapping.
+    bool BlocksInside(int32_t u, int32_t v, int32_t du, int32_t dv, int32_t count) const
+    {
+        return RunInside(int64_t(u) - 0x8000, du, count, int64_t(mWidth - 1) << 16) &&
+               RunInside(int64_t(v) - 0x8000, dv, count, int64_t(mHeight - 1) << 16);
     }
 
     BilinearSample Sample(int32_t u, int32_t v) const

@@ -23,6 +23,14 @@ bool SetEnabled(bool enabled);
 // WhiteTexelOver gives pixel by pixel: dest[k] from texels[k].
 void WhiteTexelsOver(uint32_t* dest, const uint32_t* texels, int32_t count);
 
+// The bilinear samples of count pixels from the 16.16 texel coordinate
+// (u, v), stepping by (du, dv), as premultiplied 0xAARRGGBB words (alpha
+// the coverage): the words of BilinearTexelsOf::Sample, from 32-bit texels
+// width a row. Every pixel's four texels must lie inside the texture (the
+// caller checks the run).
+void BilinearSamples(uint32_t* out, int32_t count, const uint32_t* texels, int32_t width, int32_t u, int32_t v,
+                     int32_t du, int32_t dv);
+
 }
 
 }

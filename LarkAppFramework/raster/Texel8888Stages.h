@@ -194,27 +194,84 @@ template <class Texels, int kColor, int kBlend> struct Linear8888Stage
 
     void Span(Pixel* first, int32_t count, const WalkChannels& values, const WalkChannels& gradients)
     {
+        if (Texels::kWideSamples)
+        {
+            const int32_t u = values.mValue[kWalkU], v = values.mValue[kWalkV];
+            const int32_t du = gradients.mValue[kWalkU], dv = gradients.mValue[kWalkV];
+            if (mTexels.BlocksInside(u, v, du, dv, count))
+            {
+                WideSpan(first, count, values, gradients);
+                return;
+            }
+            // Spans that start or end at the texture's edges: the middle
+            // stretch (checked again) by the wide loop, the ends one by one.
+            int32_t inFirst = 0, inEnd = 0;
+            if (count >= 8)
+                mTexels.BlockStretch(u, v, du, dv, count, inFirst, inEnd);
+            const WalkChannels middle = StepValues<Linear8888Stage>(values, gradients, inFirst);
+            if (inEnd - inFirst >= 4 &&
+                mTexels.BlocksInside(middle.mValue[kWalkU], middle.mValue[kWalkV], du, dv, inEnd - inFirst))
+            {
+                SampledSpan(first, inFirst, values, gradients);
+                WideSpan(first + inFirst, inEnd - inFirst, middle, gradients);
+                SampledSpan(first + inEnd, count - inEnd, StepValues<Linear8888Stage>(values, gradients, inEnd),
+                            gradients);
+                return;
+            }
+        }
+        SampledSpan(first, count, values, gradients);
+    }
+
+    // Pixels sampled one by one, clamped at the texture's edges.
+    void SampledSpan(Pixel* first, int32_t count, const WalkChannels& values, const WalkChannels& gradients) const
+    {
         // A local copy: the pixel stores cannot alias it.
         const Linear8888Stage stage = *this;
         ForEachPixel<Linear8888Stage>(first, count, values, gradients,
                                       [&stage](Pixel* p, const WalkChannels& v)
                                       {
-                                          const BilinearSample sample =
-                                              stage.mTexels.Sample(v.mValue[kWalkU], v.mValue[kWalkV]);
-                                          // The skip is a choice, not a branch: samples of low
-                                          // coverage come and go with the texture's alpha, and
-                                          // rewriting a pixel with its own value leaves it as it is.
-                                          const Texel8888Source s = stage.Modulate(sample, v);
-                                          const uint32_t d = *p;
-                                          uint32_t out;
-                                          if (kAdditive)
-                                              out = Add8888(d, s.mRed, s.mGreen, s.mBlue);
-                                          else if (s.mOpaque)
-                                              out = 0xFF000000u | s.mRed << 16 | s.mGreen << 8 | s.mBlue;
-                                          else
-                                              out = Composite8888(d, s.mRed, s.mGreen, s.mBlue, s.mAlpha);
-                                          *p = sample.mAlpha <= 8 ? d : out;
+                                          stage.Draw(p, stage.mTexels.Sample(v.mValue[kWalkU], v.mValue[kWalkV]), v);
                                       });
+    }
+
+    // A span whose samples need no clamping: the wide row loop samples a
+    // block of pixels at a time.
+    void WideSpan(Pixel* first, int32_t count, WalkChannels values, const WalkChannels& gradients) const
+    {
+        constexpr int32_t kBlock = 64;
+        uint32_t block[kBlock];
+        for (int32_t done = 0; done < count; done += kBlock)
+        {
+            const int32_t n = count - done < kBlock ? count - done : kBlock;
+            mTexels.WideSamples(block, n, values.mValue[kWalkU], values.mValue[kWalkV], gradients.mValue[kWalkU],
+                                gradients.mValue[kWalkV]);
+            const uint32_t* sample = block;
+            ForEachPixel<Linear8888Stage>(first + done, n, values, gradients,
+                                          [this, &sample](Pixel* p, const WalkChannels& v)
+                                          {
+                                              const uint32_t word = *sample++;
+                                              Draw(p, {word >> 24, TexelRed(word), TexelGreen(word), TexelBlue(word)},
+                                                   v);
+                                          });
+            values = StepValues<Linear8888Stage>(values, gradients, n);
+        }
+    }
+
+    void Draw(Pixel* p, const BilinearSample& sample, const WalkChannels& v) const
+    {
+        // The skip is a choice, not a branch: samples of low coverage come
+        // and go with the texture's alpha, and rewriting a pixel with its
+        // own value leaves it as it is.
+        const Texel8888Source s = Modulate(sample, v);
+        const uint32_t d = *p;
+        uint32_t out;
+        if (kAdditive)
+            out = Add8888(d, s.mRed, s.mGreen, s.mBlue);
+        else if (s.mOpaque)
+            out = 0xFF000000u | s.mRed << 16 | s.mGreen << 8 | s.mBlue;
+        else
+            out = Composite8888(d, s.mRed, s.mGreen, s.mBlue, s.mAlpha);
+        *p = sample.mAlpha <= 8 ? d : out;
     }
 
     // Channels scaled by the colour channel, then by the colour's alpha;

@@ -63,6 +63,15 @@ inline void ForEachPixel(Pixel* first, int32_t count, WalkChannels values, const
     }
 }
 
+// The values of the pixel n steps on: ForEachPixel's values after n
+// pixels.
+template <class Stage> inline WalkChannels StepValues(WalkChannels values, const WalkChannels& gradients, int32_t n)
+{
+    for (int i = WalkRange<Stage>::kFirst; i < WalkRange<Stage>::kLast; ++i)
+        values.mValue[i] = int32_t(uint32_t(values.mValue[i]) + uint32_t(n) * uint32_t(gradients.mValue[i]));
+    return values;
+}
+
 namespace walk_detail
 {
 
