@@ -115,6 +115,19 @@ inline uint32_t WhiteTexelOver(uint32_t d, uint32_t t)
                          a);
 }
 
+// A bilinear sample's word (alpha the coverage, channels premultiplied)
+// drawn unmodulated over the 0xAARRGGBB pixel d: coverage 8 and below
+// leaves d, above 239 is stored opaque, the rest is composited.
+inline uint32_t WhiteSampleOver(uint32_t d, uint32_t sample)
+{
+    const uint32_t a = sample >> 24;
+    if (a > 239)
+        return sample | 0xFF000000u;
+    if (a <= 8)
+        return d;
+    return Composite8888(d, (sample >> 16) & 0xFF, (sample >> 8) & 0xFF, sample & 0xFF, a);
+}
+
 // Adds three channels (0..255) to d's with saturation; d's alpha byte stays.
 inline uint32_t Add8888(uint32_t d, uint32_t ar, uint32_t ag, uint32_t ab)
 {
@@ -320,6 +333,13 @@ template <class Lookup> struct BilinearTexelsOf
     {
         if constexpr (kWideSamples)
             RasterSpanWide::BilinearSamples(out, count, mLookup.mTexels, mWidth, u, v, du, dv);
+    }
+
+    // The samples drawn over dest as WhiteSampleOver, for the same runs.
+    void WideWhiteOver(uint32_t* dest, int32_t count, int32_t u, int32_t v, int32_t du, int32_t dv) const
+    {
+        if constexpr (kWideSamples)
+            RasterSpanWide::BilinearWhiteOver(dest, count, mLookup.mTexels, mWidth, u, v, du, dv);
     }
 
     // True when every one of count pixels from (u, v), stepping by

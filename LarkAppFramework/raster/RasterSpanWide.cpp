@@ -174,6 +174,9 @@ LARK_RASTER_AVX2 __m256i SampleOfFourAvx2(__m256i upper, __m256i lower, __m256i 
 }
 
 // Two pixels at a time, one in each 128-bit lane; returns how many it did.
+// kWhiteOver: out is the destination, each sample drawn as WhiteSampleOver.
+// kFlat: dv is 0, every pixel samples the same two rows.
+template <bool kWhiteOver, bool kFlat>
 LARK_RASTER_AVX2 int32_t BilinearSamplesAvx2(uint32_t* out, int32_t count, const uint32_t* texels, size_t width,
                                               uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
 {
@@ -187,13 +190,19 @@ LARK_RASTER_AVX2 int32_t BilinearSamplesAvx2(uint32_t* out, int32_t count, const
     const __m256i zero = _mm256_setzero_si256();
     // Each lane's pixel is its first word.
     const __m256i lanePixels = _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0);
+    const uint32_t* flatRow = texels + size_t((v - 0x8000u) >> 16) * width;
+    const __m256i flatFv = _mm256_shuffle_epi8(
+        _mm256_or_si256(_mm256_and_si256(_mm256_sub_epi32(coordinates, _mm256_set1_epi32(0x8000)),
+                                         _mm256_set1_epi32(0xFFFE)),
+                        _mm256_set1_epi32(1)),
+        spreadV);
     int32_t k = 0;
     for (; k + 2 <= count; k += 2, u += 2 * du, v += 2 * dv)
     {
         const uint32_t us0 = u - 0x8000u, vs0 = v - 0x8000u;
         const uint32_t us1 = us0 + du, vs1 = vs0 + dv;
-        const uint32_t* top0 = texels + size_t(vs0 >> 16) * width + (us0 >> 16);
-        const uint32_t* top1 = texels + size_t(vs1 >> 16) * width + (us1 >> 16);
+        const uint32_t* top0 = (kFlat ? flatRow : texels + size_t(vs0 >> 16) * width) + (us0 >> 16);
+        const uint32_t* top1 = (kFlat ? flatRow : texels + size_t(vs1 >> 16) * width) + (us1 >> 16);
         const __m256i upper = _mm256_unpacklo_epi8(
             _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top0))),
                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top1)), 1),
@@ -207,13 +216,26 @@ LARK_RASTER_AVX2 int32_t BilinearSamplesAvx2(uint32_t* out, int32_t count, const
         const __m256i fractions =
             _mm256_or_si256(_mm256_and_si256(shifted, _mm256_set1_epi32(0xFFFE)), _mm256_set1_epi32(1));
         const __m256i fu = _mm256_shuffle_epi8(fractions, spreadU);
-        const __m256i fv = _mm256_shuffle_epi8(fractions, spreadV);
+        const __m256i fv = kFlat ? flatFv : _mm256_shuffle_epi8(fractions, spreadV);
         const __m256i across = _mm256_sub_epi16(_mm256_xor_si256(fu, leftHalf), leftHalf);
         const __m256i sample = SampleOfFourAvx2(upper, lower, _mm256_mulhi_epu16(across, _mm256_sub_epi16(zero, fv)),
                                                 _mm256_mulhi_epu16(across, fv));
         const __m256i packed = _mm256_packus_epi16(sample, zero);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k),
-                         _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(packed, lanePixels)));
+        const __m128i pair = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(packed, lanePixels));
+        if (!kWhiteOver)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), pair);
+        else
+        {
+            const uint64_t words = uint64_t(_mm_cvtsi128_si64(pair));
+            if (((words >> 24) & 0xFF) > 239 && words >> 56 > 239)
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k),
+                                 _mm_or_si128(pair, _mm_set1_epi32(int32_t(0xFF000000u))));
+            else
+            {
+                out[k] = WhiteSampleOver(out[k], uint32_t(words));
+                out[k + 1] = WhiteSampleOver(out[k + 1], uint32_t(words >> 32));
+            }
+        }
         coordinates = _mm256_add_epi32(coordinates, step);
     }
     return k;
@@ -246,20 +268,29 @@ void WhiteTexelsOver(uint32_t* dest, const uint32_t* texels, int32_t count)
     WhiteTexelsOverOneByOne(dest + k, texels + k, count - k);
 }
 
-void BilinearSamples(uint32_t* out, int32_t count, const uint32_t* texels, int32_t width, int32_t u, int32_t v,
-                     int32_t du, int32_t dv)
+namespace
+{
+
+template <bool kWhiteOver>
+void BilinearRun(uint32_t* out, int32_t count, const uint32_t* texels, int32_t width, int32_t u, int32_t v,
+                 int32_t du, int32_t dv)
 {
     int32_t k = 0;
     uint32_t cu = uint32_t(u), cv = uint32_t(v);
 #ifdef LARK_RASTER_WIDE
     if (Enabled())
     {
-        k = BilinearSamplesAvx2(out, count, texels, size_t(width), cu, cv, uint32_t(du), uint32_t(dv));
+        k = dv == 0 ? BilinearSamplesAvx2<kWhiteOver, true>(out, count, texels, size_t(width), cu, cv, uint32_t(du), 0)
+                    : BilinearSamplesAvx2<kWhiteOver, false>(out, count, texels, size_t(width), cu, cv, uint32_t(du),
+                                                             uint32_t(dv));
         cu += uint32_t(k) * uint32_t(du);
         cv += uint32_t(k) * uint32_t(dv);
     }
     for (; k < count; ++k, cu += uint32_t(du), cv += uint32_t(dv))
-        out[k] = BilinearSampleSse2(texels, size_t(width), cu, cv);
+    {
+        const uint32_t sample = BilinearSampleSse2(texels, size_t(width), cu, cv);
+        out[k] = kWhiteOver ? WhiteSampleOver(out[k], sample) : sample;
+    }
 #else
     // The caller has checked that every pixel's block lies inside the
     // texels, so the height is never consulted.
@@ -270,9 +301,24 @@ void BilinearSamples(uint32_t* out, int32_t count, const uint32_t* texels, int32
     for (; k < count; ++k, cu += uint32_t(du), cv += uint32_t(dv))
     {
         const BilinearSample s = scalar.Sample(int32_t(cu), int32_t(cv));
-        out[k] = s.mAlpha << 24 | s.mRed << 16 | s.mGreen << 8 | s.mBlue;
+        const uint32_t sample = s.mAlpha << 24 | s.mRed << 16 | s.mGreen << 8 | s.mBlue;
+        out[k] = kWhiteOver ? WhiteSampleOver(out[k], sample) : sample;
     }
 #endif
+}
+
+}
+
+void BilinearSamples(uint32_t* out, int32_t count, const uint32_t* texels, int32_t width, int32_t u, int32_t v,
+                     int32_t du, int32_t dv)
+{
+    BilinearRun<false>(out, count, texels, width, u, v, du, dv);
+}
+
+void BilinearWhiteOver(uint32_t* dest, int32_t count, const uint32_t* texels, int32_t width, int32_t u, int32_t v,
+                       int32_t du, int32_t dv)
+{
+    BilinearRun<true>(dest, count, texels, width, u, v, du, dv);
 }
 
 }

@@ -31,6 +31,11 @@ void WhiteTexelsOver(uint32_t* dest, const uint32_t* texels, int32_t count);
 void BilinearSamples(uint32_t* out, int32_t count, const uint32_t* texels, int32_t width, int32_t u, int32_t v,
                      int32_t du, int32_t dv);
 
+// The same samples drawn unmodulated over count 0xAARRGGBB pixels from
+// dest, as WhiteSampleOver.
+void BilinearWhiteOver(uint32_t* dest, int32_t count, const uint32_t* texels, int32_t width, int32_t u, int32_t v,
+                       int32_t du, int32_t dv);
+
 }
 
 }

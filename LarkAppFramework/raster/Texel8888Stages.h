@@ -238,6 +238,12 @@ template <class Texels, int kColor, int kBlend> struct Linear8888Stage
     // block of pixels at a time.
     void WideSpan(Pixel* first, int32_t count, WalkChannels values, const WalkChannels& gradients) const
     {
+        if (kColor == ColorWhite && !kAdditive)
+        {
+            mTexels.WideWhiteOver(first, count, values.mValue[kWalkU], values.mValue[kWalkV],
+                                  gradients.mValue[kWalkU], gradients.mValue[kWalkV]);
+            return;
+        }
         constexpr int32_t kBlock = 64;
         uint32_t block[kBlock];
         for (int32_t done = 0; done < count; done += kBlock)
