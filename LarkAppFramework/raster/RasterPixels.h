@@ -181,7 +181,8 @@ inline bool RunInside(int64_t s, int32_t ds, int32_t count, int64_t limit)
     if (limit > (int64_t(1) << 31))
         limit = int64_t(1) << 31;
     const int64_t last = s + int64_t(ds) * (count - 1);
-    return s >= 0 && last >= 0 && s < limit && last < limit;
+    // Unsigned: a negative end is out; one branch for the caller.
+    return (uint64_t(s) < uint64_t(limit)) & (uint64_t(last) < uint64_t(limit));
 }
 
 // The pixels [first, end) of a run of count values s, s + ds, ... that lie
@@ -223,6 +224,8 @@ template <class Lookup> struct NearestTexelsOf
     Lookup mLookup;
     uint32_t mWidth = 0;
     uint32_t mRows = 0;
+    int64_t mLimitU = 0; // the bounds of u and v in 16.16 (RunInside's limits)
+    int64_t mLimitV = 0;
 
     // False for a texture without a texel: such a triangle draws nothing.
     bool Load(const SoftwareTexture& texture)
@@ -230,7 +233,13 @@ template <class Lookup> struct NearestTexelsOf
         if (!mLookup.Load(texture) || texture.mWidth <= 0 || texture.mTexelCount <= 0)
             return false;
         mWidth = uint32_t(texture.mWidth);
-        mRows = uint32_t(texture.mTexelCount) / mWidth;
+        // Whole rows of the texel count; the height where the count covers
+        // it (no division in the usual case).
+        mRows = texture.mHeight > 0 && int64_t(texture.mWidth) * texture.mHeight <= texture.mTexelCount
+                    ? uint32_t(texture.mHeight)
+                    : uint32_t(texture.mTexelCount) / mWidth;
+        mLimitU = std::min<int64_t>(int64_t(mWidth) << 16, int64_t(1) << 31);
+        mLimitV = std::min<int64_t>(int64_t(mRows) << 16, int64_t(1) << 31);
         return mRows > 0;
     }
 
@@ -239,7 +248,7 @@ template <class Lookup> struct NearestTexelsOf
     // would return a texel for every one of them.
     bool Inside(int32_t u, int32_t v, int32_t du, int32_t dv, int32_t count) const
     {
-        return RunInside(u, du, count, int64_t(mWidth) << 16) && RunInside(v, dv, count, int64_t(mRows) << 16);
+        return RunInside(u, du, count, mLimitU) & RunInside(v, dv, count, mLimitV);
     }
 
     // The texels of count pixels from (u, v), stepping by (du, dv), each
@@ -253,9 +262,7 @@ template <class Lookup> struct NearestTexelsOf
         if (Lookup::kRowsOfWords && dv == 0 && du == 0x10000)
         {
             // One texel a pixel along a row: a plain run of words.
-            const uint32_t* texels = lookup.Address(size_t(cv >> 16) * width + (cu >> 16));
-            for (int32_t k = 0; k < count; ++k)
-                out[k] = texels[k] | mask;
+            RasterSpanWide::CopyOr(out, lookup.Address(size_t(cv >> 16) * width + (cu >> 16)), count, mask);
             return;
         }
         if (dv == 0)

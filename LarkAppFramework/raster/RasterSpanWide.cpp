@@ -77,6 +77,21 @@ bool WhiteTexelsOverFour(uint32_t* dest, const uint32_t* texels)
     return true;
 }
 
+// Short runs are the rule (the rows of small triangles): blocks of eight,
+// then one masked block for the last one to eight words, so that a run's
+// length costs no loop of single words.
+LARK_RASTER_AVX2 void CopyOrAvx2(uint32_t* dest, const uint32_t* source, int32_t count, uint32_t mask)
+{
+    const __m256i bits = _mm256_set1_epi32(int32_t(mask));
+    int32_t k = 0;
+    for (; count - k > 8; k += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + k),
+                            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + k)), bits));
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i words = _mm256_maskload_epi32(reinterpret_cast<const int*>(source + k), lanes);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dest + k), lanes, _mm256_or_si256(words, bits));
+}
+
 LARK_RASTER_AVX2 __m256i OverOpaqueLanesAvx2(__m256i t16, __m256i d16)
 {
     const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(t16, 0xFF), 0xFF);
@@ -253,6 +268,37 @@ bool Enabled()
 bool SetEnabled(bool enabled)
 {
     return gEnabled.exchange(enabled && Supported());
+}
+
+void CopyOr(uint32_t* dest, const uint32_t* source, int32_t count, uint32_t mask)
+{
+    if (count <= 0)
+        return;
+#ifdef LARK_RASTER_WIDE
+    // A texture drawn onto itself goes word by word, as the rule reads.
+    const bool apart = dest >= source + count || source >= dest + count;
+    if (apart && Enabled())
+    {
+        CopyOrAvx2(dest, source, count, mask);
+        return;
+    }
+    if (apart && count >= 4)
+    {
+        // Blocks of four, the last one overlapping the one before.
+        const __m128i bits = _mm_set1_epi32(int32_t(mask));
+        for (int32_t k = 0;; k += 4)
+        {
+            if (k > count - 4)
+                k = count - 4;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + k),
+                             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + k)), bits));
+            if (k == count - 4)
+                return;
+        }
+    }
+#endif
+    for (int32_t k = 0; k < count; ++k)
+        dest[k] = source[k] | mask;
 }
 
 void WhiteTexelsOver(uint32_t* dest, const uint32_t* texels, int32_t count)

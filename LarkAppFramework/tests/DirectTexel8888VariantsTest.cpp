@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DirectTexel8888Variants, ::testing::Range(18, 36
 
 // Opaque destinations, textures of up to 40 x 40 texels and texture
 // coordinates inside the texture: whole spans of in-range texels, drawn by
-// axis-aligned quads (rows of one texel row) and by random triangles.
+// axis-aligned quads (rows of one texel row), by squares of one texel a
+// pixel and by random triangles.
 static void CheckOpaquePixelsWithSpansInside(int index)
 {
     const RasterVariantKey key = SoftwareTriangleKey(index);
@@ -87,8 +88,18 @@ static void CheckOpaquePixelsWithSpansInside(int index)
         for (FixedTriVertex& corner : skewed)
             corner = Fixed(random.Uniform(0, canvas.mWidth - 1), random.Uniform(0, canvas.mHeight - 1),
                            random.Uniform(0, width - 0.01), random.Uniform(0, height - 0.01));
+        // A power-of-two square, one texel a pixel (u steps by exactly 1).
+        int size = 1 << random.Int(0, 4);
+        while (size > width || size > height)
+            size /= 2;
+        const double px = random.Int(0, canvas.mWidth - size - 1), py = random.Int(0, canvas.mHeight - size - 1);
+        const double pu = random.Int(0, width - size), pv = random.Int(0, height - size);
+        const double ps = size;
+        FixedTriVertex square[2][3] = {
+            {Fixed(px, py, pu, pv), Fixed(px + ps, py, pu + ps, pv), Fixed(px, py + ps, pu, pv + ps)},
+            {Fixed(px + ps, py, pu + ps, pv), Fixed(px + ps, py + ps, pu + ps, pv + ps), Fixed(px, py + ps, pu, pv + ps)}};
         const RasterColor color = random.Int(0, 1) ? kWhite : RandomColor(random);
-        for (FixedTriVertex* t : {quad[0], quad[1], skewed})
+        for (FixedTriVertex* t : {quad[0], quad[1], skewed, square[0], square[1]})
         {
             for (int i = 0; i < 3; ++i)
                 t[i].mA = t[i].mR = t[i].mG = t[i].mB = random.Int(0, 255) << 16;
