@@ -77,19 +77,48 @@ bool WhiteTexelsOverFour(uint32_t* dest, const uint32_t* texels)
     return true;
 }
 
-// Short runs are the rule (the rows of small triangles): blocks of eight,
-// then one masked block for the last one to eight words, so that a run's
-// length costs no loop of single words.
+// Runs of four words or more in blocks of four, the last one overlapping
+// the one before; shorter runs word by word.
+void CopyOrFours(uint32_t* dest, const uint32_t* source, int32_t count, uint32_t mask)
+{
+    if (count < 4)
+    {
+        for (int32_t k = 0; k < count; ++k)
+            dest[k] = source[k] | mask;
+        return;
+    }
+    const __m128i bits = _mm_set1_epi32(int32_t(mask));
+    auto block = [&](int32_t k)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + k),
+                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + k)), bits));
+    };
+    for (int32_t k = 0; k < count - 4; k += 4)
+        block(k);
+    block(count - 4);
+}
+
+// Short runs are the rule (the rows of small triangles): blocks of eight
+// (or four), the last one overlapping the one before, so that a run's length
+// costs no loop of single words. The two runs lie apart, so a word written
+// twice gets the same value.
 LARK_RASTER_AVX2 void CopyOrAvx2(uint32_t* dest, const uint32_t* source, int32_t count, uint32_t mask)
 {
+    if (count < 8)
+    {
+        CopyOrFours(dest, source, count, mask);
+        return;
+    }
     const __m256i bits = _mm256_set1_epi32(int32_t(mask));
-    int32_t k = 0;
-    for (; count - k > 8; k += 8)
+    for (int32_t k = 0;; k += 8)
+    {
+        if (k > count - 8)
+            k = count - 8;
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + k),
                             _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + k)), bits));
-    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i words = _mm256_maskload_epi32(reinterpret_cast<const int*>(source + k), lanes);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(dest + k), lanes, _mm256_or_si256(words, bits));
+        if (k == count - 8)
+            return;
+    }
 }
 
 LARK_RASTER_AVX2 __m256i OverOpaqueLanesAvx2(__m256i t16, __m256i d16)
@@ -282,19 +311,10 @@ void CopyOr(uint32_t* dest, const uint32_t* source, int32_t count, uint32_t mask
         CopyOrAvx2(dest, source, count, mask);
         return;
     }
-    if (apart && count >= 4)
+    if (apart)
     {
-        // Blocks of four, the last one overlapping the one before.
-        const __m128i bits = _mm_set1_epi32(int32_t(mask));
-        for (int32_t k = 0;; k += 4)
-        {
-            if (k > count - 4)
-                k = count - 4;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + k),
-                             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + k)), bits));
-            if (k == count - 4)
-                return;
-        }
+        CopyOrFours(dest, source, count, mask);
+        return;
     }
 #endif
     for (int32_t k = 0; k < count; ++k)

@@ -65,10 +65,19 @@ template <class Texels, int kColor, int kBlend, int kTexel> struct Nearest8888St
     static constexpr bool kVertexColor = kColor == ColorVertex;
     static constexpr bool kAdditive = kBlend == BlendAdditive;
     static constexpr bool kAlphaTested = kTexel == TexelAlpha;
+    // Unmodulated spans skip their own bounds check when every texel of
+    // the triangle lies inside.
+    static constexpr bool kTakesRanges = kColor == ColorWhite && !kAdditive;
 
     const SoftwareTexture& mTexture;
     Texels mTexels;
     uint32_t mColorA, mColorR, mColorG, mColorB;
+    bool mWholeInside = false;
+
+    void WholeTriangle(const WalkRangeOf& u, const WalkRangeOf& v)
+    {
+        mWholeInside = u.Within(0, mTexels.mLimitU) && v.Within(0, mTexels.mLimitV);
+    }
 
     Nearest8888Stage(const SoftwareTexture& texture, const RasterColor& color)
         : mTexture(texture), mColorA(uint32_t(color.mAlpha)), mColorR(uint32_t(color.mRed)),
@@ -108,7 +117,7 @@ template <class Texels, int kColor, int kBlend, int kTexel> struct Nearest8888St
     {
         int32_t u = values.mValue[kWalkU], v = values.mValue[kWalkV];
         const int32_t du = gradients.mValue[kWalkU], dv = gradients.mValue[kWalkV];
-        if (!mTexels.Inside(u, v, du, dv, count))
+        if (!mWholeInside && !mTexels.Inside(u, v, du, dv, count))
             return false;
         if (!kAlphaTested)
         {
