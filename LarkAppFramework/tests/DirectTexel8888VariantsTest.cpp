@@ -26,6 +26,21 @@ uint32_t DrawAt(int index, uint32_t before, const std::vector<uint32_t>& texels,
     return pixels[0];
 }
 
+// Draws triangle t with table entry index on the canvas and applies the
+// model's rule to its model pixels.
+void DrawBoth(VariantCanvas<uint32_t>& canvas, int index, const FixedTriVertex* t, const RasterModel::Texels& texels,
+              const RasterColor& color)
+{
+    const RasterVariantKey key = SoftwareTriangleKey(index);
+    canvas.Draw(index, t, TextureRecord(texels.mWord, texels.mWidth, texels.mHeight), color,
+                key.mColorMode == ColorVertex,
+                [&](const RasterModel::Pixel& p, uint32_t& d)
+                {
+                    RasterModel::Textured8888(texels, key.mColorMode, key.mBlend == BlendAdditive, key.mTexelMode,
+                                              color, p.mValue, d);
+                });
+}
+
 }
 
 const RasterColor kWhite = {255, 255, 255, 255};
@@ -37,7 +52,6 @@ class DirectTexel8888Variants : public ::testing::TestWithParam<int>
 TEST_P(DirectTexel8888Variants, MatchTheModelPixelForPixel)
 {
     const int index = GetParam();
-    const RasterVariantKey key = SoftwareTriangleKey(index);
     InitSoftwareTriangleTable();
     Random random(300 + uint64_t(index));
     VariantCanvas<uint32_t> canvas(37, 29, random);
@@ -48,13 +62,7 @@ TEST_P(DirectTexel8888Variants, MatchTheModelPixelForPixel)
         FixedTriVertex t[3];
         RandomTriangle(random, canvas.mWidth, canvas.mHeight, width * 1.3, height * 1.3, t);
         const RasterColor color = RandomColor(random);
-        canvas.Draw(index, t, TextureRecord(texels.mWord, width, height), color,
-                    key.mColorMode == ColorVertex,
-                    [&](const RasterModel::Pixel& p, uint32_t& d)
-                    {
-                        RasterModel::Textured8888(texels, key.mColorMode, key.mBlend == BlendAdditive,
-                                                  key.mTexelMode, color, p.mValue, d);
-                    });
+        DrawBoth(canvas, index, t, texels, color);
         ASSERT_EQ(canvas.mDrawn, canvas.mModel) << "variant " << index << " triangle " << n;
     }
 }
@@ -67,7 +75,6 @@ INSTANTIATE_TEST_SUITE_P(Table, DirectTexel8888Variants, ::testing::Range(18, 36
 // pixel and by random triangles.
 static void CheckOpaquePixelsWithSpansInside(int index)
 {
-    const RasterVariantKey key = SoftwareTriangleKey(index);
     InitSoftwareTriangleTable();
     Random random(900 + uint64_t(index));
     VariantCanvas<uint32_t> canvas(83, 61, random);
@@ -103,13 +110,7 @@ static void CheckOpaquePixelsWithSpansInside(int index)
         {
             for (int i = 0; i < 3; ++i)
                 t[i].mA = t[i].mR = t[i].mG = t[i].mB = random.Int(0, 255) << 16;
-            canvas.Draw(index, t, TextureRecord(texels.mWord, width, height), color,
-                        key.mColorMode == ColorVertex,
-                        [&](const RasterModel::Pixel& p, uint32_t& d)
-                        {
-                            RasterModel::Textured8888(texels, key.mColorMode, key.mBlend == BlendAdditive,
-                                                      key.mTexelMode, color, p.mValue, d);
-                        });
+            DrawBoth(canvas, index, t, texels, color);
         }
         ASSERT_EQ(canvas.mDrawn, canvas.mModel) << "variant " << index << " drawing " << n;
     }
