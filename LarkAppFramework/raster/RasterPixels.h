@@ -7,6 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 // Per-pixel helpers shared by the span-filling variants. Channel arithmetic
 // is unsigned 32-bit; scaling by a factor or weight is a product shifted
@@ -136,6 +139,33 @@ inline uint32_t Add8888(uint32_t d, uint32_t ar, uint32_t ag, uint32_t ab)
            AddClampTable.mEntry[(d & 0xFF) + ab];
 }
 
+// dest[k] = source[k] | mask for count words, reading and writing nothing
+// outside the two runs. Short runs are the rule (the rows of small
+// triangles): blocks of four, the last one overlapping the one before, so
+// that a run's length costs no loop of single words; the runs lie apart, so
+// a word written twice gets the same value. A texture drawn onto itself goes
+// word by word, as the rule reads.
+inline void CopyOr(uint32_t* dest, const uint32_t* source, int32_t count, uint32_t mask)
+{
+#ifdef __SSE2__
+    if (count >= 4 && (dest >= source + count || source >= dest + count))
+    {
+        const __m128i bits = _mm_set1_epi32(int32_t(mask));
+        for (int32_t k = 0;; k += 4)
+        {
+            if (k > count - 4)
+                k = count - 4;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + k),
+                             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + k)), bits));
+            if (k == count - 4)
+                return;
+        }
+    }
+#endif
+    for (int32_t k = 0; k < count; ++k)
+        dest[k] = source[k] | mask;
+}
+
 // Where a texture's 0xAARRGGBB texels come from: the 32-bit texels
 // themselves (TexDirect), or the palette entries of the index bytes
 // (TexPalette). Address(i) is the texel i of the row-major grid; the caller
@@ -262,7 +292,7 @@ template <class Lookup> struct NearestTexelsOf
         if (Lookup::kRowsOfWords && dv == 0 && du == 0x10000)
         {
             // One texel a pixel along a row: a plain run of words.
-            RasterSpanWide::CopyOr(out, lookup.Address(size_t(cv >> 16) * width + (cu >> 16)), count, mask);
+            CopyOr(out, lookup.Address(size_t(cv >> 16) * width + (cu >> 16)), count, mask);
             return;
         }
         if (dv == 0)

@@ -77,50 +77,6 @@ bool WhiteTexelsOverFour(uint32_t* dest, const uint32_t* texels)
     return true;
 }
 
-// Runs of four words or more in blocks of four, the last one overlapping
-// the one before; shorter runs word by word.
-void CopyOrFours(uint32_t* dest, const uint32_t* source, int32_t count, uint32_t mask)
-{
-    if (count < 4)
-    {
-        for (int32_t k = 0; k < count; ++k)
-            dest[k] = source[k] | mask;
-        return;
-    }
-    const __m128i bits = _mm_set1_epi32(int32_t(mask));
-    auto block = [&](int32_t k)
-    {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + k),
-                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + k)), bits));
-    };
-    for (int32_t k = 0; k < count - 4; k += 4)
-        block(k);
-    block(count - 4);
-}
-
-// Short runs are the rule (the rows of small triangles): blocks of eight
-// (or four), the last one overlapping the one before, so that a run's length
-// costs no loop of single words. The two runs lie apart, so a word written
-// twice gets the same value.
-LARK_RASTER_AVX2 void CopyOrAvx2(uint32_t* dest, const uint32_t* source, int32_t count, uint32_t mask)
-{
-    if (count < 8)
-    {
-        CopyOrFours(dest, source, count, mask);
-        return;
-    }
-    const __m256i bits = _mm256_set1_epi32(int32_t(mask));
-    for (int32_t k = 0;; k += 8)
-    {
-        if (k > count - 8)
-            k = count - 8;
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + k),
-                            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + k)), bits));
-        if (k == count - 8)
-            return;
-    }
-}
-
 LARK_RASTER_AVX2 __m256i OverOpaqueLanesAvx2(__m256i t16, __m256i d16)
 {
     const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(t16, 0xFF), 0xFF);
@@ -297,28 +253,6 @@ bool Enabled()
 bool SetEnabled(bool enabled)
 {
     return gEnabled.exchange(enabled && Supported());
-}
-
-void CopyOr(uint32_t* dest, const uint32_t* source, int32_t count, uint32_t mask)
-{
-    if (count <= 0)
-        return;
-#ifdef LARK_RASTER_WIDE
-    // A texture drawn onto itself goes word by word, as the rule reads.
-    const bool apart = dest >= source + count || source >= dest + count;
-    if (apart && Enabled())
-    {
-        CopyOrAvx2(dest, source, count, mask);
-        return;
-    }
-    if (apart)
-    {
-        CopyOrFours(dest, source, count, mask);
-        return;
-    }
-#endif
-    for (int32_t k = 0; k < count; ++k)
-        dest[k] = source[k] | mask;
 }
 
 void WhiteTexelsOver(uint32_t* dest, const uint32_t* texels, int32_t count)

@@ -19,10 +19,6 @@ bool Enabled();
 // so that tests can check both paths; returns the previous state.
 bool SetEnabled(bool enabled);
 
-// dest[k] = source[k] | mask for count words; reads and writes nothing
-// outside the two runs.
-void CopyOr(uint32_t* dest, const uint32_t* source, int32_t count, uint32_t mask);
-
 // Alpha-tested texels drawn unmodulated over 0xAARRGGBB pixels, the words
 // WhiteTexelOver gives pixel by pixel: dest[k] from texels[k].
 void WhiteTexelsOver(uint32_t* dest, const uint32_t* texels, int32_t count);
