@@ -263,9 +263,9 @@ template <class Lookup> struct NearestTexelsOf
         if (!mLookup.Load(texture) || texture.mWidth <= 0 || texture.mTexelCount <= 0)
             return false;
         mWidth = uint32_t(texture.mWidth);
-        // Whole rows of the texel count; the height where the count covers
-        // it (no division in the usual case).
-        mRows = texture.mHeight > 0 && int64_t(texture.mWidth) * texture.mHeight <= texture.mTexelCount
+        // Whole rows of the texel count: the height where the count is
+        // width x height (no division in the usual case).
+        mRows = texture.mHeight > 0 && int64_t(texture.mWidth) * texture.mHeight == texture.mTexelCount
                     ? uint32_t(texture.mHeight)
                     : uint32_t(texture.mTexelCount) / mWidth;
         mLimitU = std::min<int64_t>(int64_t(mWidth) << 16, int64_t(1) << 31);

@@ -131,9 +131,9 @@ template <class Texels, int kColor, int kBlend, int kTexel> struct Nearest8888St
             const int32_t n = count - done < kBlock ? count - done : kBlock;
             mTexels.Fetch(block, n, u, v, du, dv, 0);
             RasterSpanWide::WhiteTexelsOver(first + done, block, n);
-            // Inside: the n steps stay in range, no wrap.
-            u += n * du;
-            v += n * dv;
+            // 32-bit steps, wrapping as the walk's do.
+            u = int32_t(uint32_t(u) + uint32_t(n) * uint32_t(du));
+            v = int32_t(uint32_t(v) + uint32_t(n) * uint32_t(dv));
         }
         return true;
     }
