@@ -1,10 +1,15 @@
 #pragma once
 
+#include "raster/RasterSpanWide.h"
 #include "raster/RasterTypes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 // Per-pixel helpers shared by the span-filling variants. Channel arithmetic
 // is unsigned 32-bit; scaling by a factor or weight is a product shifted
@@ -99,6 +104,33 @@ inline uint32_t Composite8888(uint32_t d, uint32_t pr, uint32_t pg, uint32_t pb,
            channel(pb, d & 0xFF);
 }
 
+// An alpha-tested texel t drawn unmodulated over the 0xAARRGGBB pixel d:
+// alpha 8 and below leaves d, 240 and above is stored opaque, the rest is
+// composited with its channels weighted by its alpha.
+inline uint32_t WhiteTexelOver(uint32_t d, uint32_t t)
+{
+    if (t < 0x09000000u)
+        return d;
+    if (t > 0xEFFFFFFFu)
+        return t | 0xFF000000u;
+    const uint32_t a = t >> 24;
+    return Composite8888(d, (((t >> 16) & 0xFF) * a) >> 8, (((t >> 8) & 0xFF) * a) >> 8, ((t & 0xFF) * a) >> 8,
+                         a);
+}
+
+// A bilinear sample's word (alpha the coverage, channels premultiplied)
+// drawn unmodulated over the 0xAARRGGBB pixel d: coverage 8 and below
+// leaves d, above 239 is stored opaque, the rest is composited.
+inline uint32_t WhiteSampleOver(uint32_t d, uint32_t sample)
+{
+    const uint32_t a = sample >> 24;
+    if (a > 239)
+        return sample | 0xFF000000u;
+    if (a <= 8)
+        return d;
+    return Composite8888(d, (sample >> 16) & 0xFF, (sample >> 8) & 0xFF, sample & 0xFF, a);
+}
+
 // Adds three channels (0..255) to d's with saturation; d's alpha byte stays.
 inline uint32_t Add8888(uint32_t d, uint32_t ar, uint32_t ag, uint32_t ab)
 {
@@ -107,12 +139,41 @@ inline uint32_t Add8888(uint32_t d, uint32_t ar, uint32_t ag, uint32_t ab)
            AddClampTable.mEntry[(d & 0xFF) + ab];
 }
 
+// dest[k] = source[k] | mask for count words, reading and writing nothing
+// outside the two runs. Short runs are the rule (the rows of small
+// triangles): blocks of four, the last one overlapping the one before, so
+// that a run's length costs no loop of single words; the runs lie apart, so
+// a word written twice gets the same value. A texture drawn onto itself goes
+// word by word, as the rule reads.
+inline void CopyOr(uint32_t* dest, const uint32_t* source, int32_t count, uint32_t mask)
+{
+#ifdef __SSE2__
+    if (count >= 4 && (dest >= source + count || source >= dest + count))
+    {
+        const __m128i bits = _mm_set1_epi32(int32_t(mask));
+        for (int32_t k = 0;; k += 4)
+        {
+            if (k > count - 4)
+                k = count - 4;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + k),
+                             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + k)), bits));
+            if (k == count - 4)
+                return;
+        }
+    }
+#endif
+    for (int32_t k = 0; k < count; ++k)
+        dest[k] = source[k] | mask;
+}
+
 // Where a texture's 0xAARRGGBB texels come from: the 32-bit texels
 // themselves (TexDirect), or the palette entries of the index bytes
 // (TexPalette). Address(i) is the texel i of the row-major grid; the caller
 // keeps i inside the texels.
 struct DirectTexelLookup
 {
+    // Address(i + 1) is Address(i) + 1 along a row.
+    static constexpr bool kRowsOfWords = true;
     const uint32_t* mTexels = nullptr;
 
     // False for a texture without texels.
@@ -128,6 +189,7 @@ struct DirectTexelLookup
 // holds, so the look-up never leaves it.
 struct PaletteTexelLookup
 {
+    static constexpr bool kRowsOfWords = false;
     const uint8_t* mIndexes = nullptr;
     const uint32_t* mPalette = nullptr;
 
@@ -141,6 +203,48 @@ struct PaletteTexelLookup
     const uint32_t* Address(size_t i) const { return mPalette + mIndexes[i]; }
 };
 
+// True when all count values s, s + ds, ... lie in [0, limit) and below
+// 2^31: stepping them in 32 bits then never wraps. The values are linear,
+// so the two ends decide.
+inline bool RunInside(int64_t s, int32_t ds, int32_t count, int64_t limit)
+{
+    if (limit > (int64_t(1) << 31))
+        limit = int64_t(1) << 31;
+    const int64_t last = s + int64_t(ds) * (count - 1);
+    // Unsigned: a negative end is out; one branch for the caller.
+    return (uint64_t(s) < uint64_t(limit)) & (uint64_t(last) < uint64_t(limit));
+}
+
+// The pixels [first, end) of a run of count values s, s + ds, ... that lie
+// in [0, limit) (limit at most 2^31; the values are linear, so they form
+// one stretch). end <= first when none does.
+inline void RunInsideStretch(int64_t s, int64_t ds, int32_t count, int64_t limit, int32_t& first, int32_t& end)
+{
+    if (limit > (int64_t(1) << 31))
+        limit = int64_t(1) << 31;
+    int64_t lo = 0, hi = count;
+    if (ds == 0)
+    {
+        if (s < 0 || s >= limit)
+            hi = 0;
+    }
+    else if (ds > 0)
+    {
+        if (s < 0)
+            lo = (-s + ds - 1) / ds; // the first k with s + k ds >= 0
+        hi = limit - s > 0 ? std::min(hi, (limit - s + ds - 1) / ds) : 0;
+    }
+    else
+    {
+        const int64_t n = -ds;
+        if (s >= limit)
+            lo = (s - limit) / n + 1; // the first k with s - k n < limit
+        hi = s >= 0 ? std::min(hi, s / n + 1) : 0;
+    }
+    first = int32_t(std::min<int64_t>(lo, count));
+    end = int32_t(std::max<int64_t>(hi, 0));
+}
+
 // The nearest texel of a 16.16 texel coordinate. Column and row are tested
 // each against its own bound, so a u past the width never reads into the
 // next row; a negative coordinate is out (its logical shift gives 32768 or
@@ -150,6 +254,8 @@ template <class Lookup> struct NearestTexelsOf
     Lookup mLookup;
     uint32_t mWidth = 0;
     uint32_t mRows = 0;
+    int64_t mLimitU = 0; // the bounds of u and v in 16.16 (RunInside's limits)
+    int64_t mLimitV = 0;
 
     // False for a texture without a texel: such a triangle draws nothing.
     bool Load(const SoftwareTexture& texture)
@@ -157,8 +263,47 @@ template <class Lookup> struct NearestTexelsOf
         if (!mLookup.Load(texture) || texture.mWidth <= 0 || texture.mTexelCount <= 0)
             return false;
         mWidth = uint32_t(texture.mWidth);
-        mRows = uint32_t(texture.mTexelCount) / mWidth;
+        // Whole rows of the texel count: the height where the count is
+        // width x height (no division in the usual case).
+        mRows = texture.mHeight > 0 && int64_t(texture.mWidth) * texture.mHeight == texture.mTexelCount
+                    ? uint32_t(texture.mHeight)
+                    : uint32_t(texture.mTexelCount) / mWidth;
+        mLimitU = std::min<int64_t>(int64_t(mWidth) << 16, int64_t(1) << 31);
+        mLimitV = std::min<int64_t>(int64_t(mRows) << 16, int64_t(1) << 31);
         return mRows > 0;
+    }
+
+    // True when all count pixels from (u, v), stepping by (du, dv), have
+    // their texel inside the texture. The steps then never wrap, and At
+    // would return a texel for every one of them.
+    bool Inside(int32_t u, int32_t v, int32_t du, int32_t dv, int32_t count) const
+    {
+        return RunInside(u, du, count, mLimitU) & RunInside(v, dv, count, mLimitV);
+    }
+
+    // The texels of count pixels from (u, v), stepping by (du, dv), each
+    // ORed with mask, into out; only for runs that are Inside.
+    void Fetch(uint32_t* out, int32_t count, int32_t u, int32_t v, int32_t du, int32_t dv, uint32_t mask) const
+    {
+        // Locals: the stores to out cannot alias them.
+        const Lookup lookup = mLookup;
+        const size_t width = mWidth;
+        uint32_t cu = uint32_t(u), cv = uint32_t(v);
+        if (Lookup::kRowsOfWords && dv == 0 && du == 0x10000)
+        {
+            // One texel a pixel along a row: a plain run of words.
+            CopyOr(out, lookup.Address(size_t(cv >> 16) * width + (cu >> 16)), count, mask);
+            return;
+        }
+        if (dv == 0)
+        {
+            const size_t row = size_t(cv >> 16) * width;
+            for (int32_t k = 0; k < count; ++k, cu += uint32_t(du))
+                out[k] = *lookup.Address(row + (cu >> 16)) | mask;
+            return;
+        }
+        for (int32_t k = 0; k < count; ++k, cu += uint32_t(du), cv += uint32_t(dv))
+            out[k] = *lookup.Address(size_t(cv >> 16) * width + (cu >> 16)) | mask;
     }
 
     // The 0xAARRGGBB texel at (u, v), or null outside the texture.
@@ -202,6 +347,45 @@ template <class Lookup> struct BilinearTexelsOf
         mHeight = texture.mHeight;
         return mLookup.Load(texture) && mWidth > 0 && mHeight > 0 &&
                int64_t(mWidth) * mHeight <= int64_t(uint32_t(texture.mTexelCount));
+    }
+
+    // The pixels [first, end) of a run (as BlocksInside) whose blocks lie
+    // inside; end <= first when none does.
+    void BlockStretch(int32_t u, int32_t v, int32_t du, int32_t dv, int32_t count, int32_t& first,
+                      int32_t& end) const
+    {
+        int32_t firstV, endV;
+        RunInsideStretch(int64_t(u) - 0x8000, du, count, int64_t(mWidth - 1) << 16, first, end);
+        RunInsideStretch(int64_t(v) - 0x8000, dv, count, int64_t(mHeight - 1) << 16, firstV, endV);
+        first = std::max(first, firstV);
+        end = std::min(end, endV);
+    }
+
+    // Direct texels are sampled by the wide row loop (WideSamples).
+    static constexpr bool kWideSamples = Lookup::kRowsOfWords;
+
+    // The samples of count pixels, as RasterSpanWide::BilinearSamples,
+    // for runs that are BlocksInside; direct texels only.
+    void WideSamples(uint32_t* out, int32_t count, int32_t u, int32_t v, int32_t du, int32_t dv) const
+    {
+        if constexpr (kWideSamples)
+            RasterSpanWide::BilinearSamples(out, count, mLookup.mTexels, mWidth, u, v, du, dv);
+    }
+
+    // The samples drawn over dest as WhiteSampleOver, for the same runs.
+    void WideWhiteOver(uint32_t* dest, int32_t count, int32_t u, int32_t v, int32_t du, int32_t dv) const
+    {
+        if constexpr (kWideSamples)
+            RasterSpanWide::BilinearWhiteOver(dest, count, mLookup.mTexels, mWidth, u, v, du, dv);
+    }
+
+    // True when every one of count pixels from (u, v), stepping by
+    // (du, dv), takes its four texels from inside the texture without
+    // clamping, the steps never wrapping.
+    bool BlocksInside(int32_t u, int32_t v, int32_t du, int32_t dv, int32_t count) const
+    {
+        return RunInside(int64_t(u) - 0x8000, du, count, int64_t(mWidth - 1) << 16) &&
+               RunInside(int64_t(v) - 0x8000, dv, count, int64_t(mHeight - 1) << 16);
     }
 
     BilinearSample Sample(int32_t u, int32_t v) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "raster/RasterPixels.h"
+#include "raster/RasterSpanWide.h"
 #include "raster/TriangleWalk.h"
 
 #include <cstdint>
@@ -64,10 +65,19 @@ template <class Texels, int kColor, int kBlend, int kTexel> struct Nearest8888St
     static constexpr bool kVertexColor = kColor == ColorVertex;
     static constexpr bool kAdditive = kBlend == BlendAdditive;
     static constexpr bool kAlphaTested = kTexel == TexelAlpha;
+    // Unmodulated spans skip their own bounds check when every texel of
+    // the triangle lies inside.
+    static constexpr bool kTakesRanges = kColor == ColorWhite && !kAdditive;
 
     const SoftwareTexture& mTexture;
     Texels mTexels;
     uint32_t mColorA, mColorR, mColorG, mColorB;
+    bool mWholeInside = false;
+
+    void WholeTriangle(const WalkRangeOf& u, const WalkRangeOf& v)
+    {
+        mWholeInside = u.Within(0, mTexels.mLimitU) && v.Within(0, mTexels.mLimitV);
+    }
 
     Nearest8888Stage(const SoftwareTexture& texture, const RasterColor& color)
         : mTexture(texture), mColorA(uint32_t(color.mAlpha)), mColorR(uint32_t(color.mRed)),
@@ -79,6 +89,8 @@ template <class Texels, int kColor, int kBlend, int kTexel> struct Nearest8888St
 
     void Span(Pixel* first, int32_t count, const WalkChannels& values, const WalkChannels& gradients)
     {
+        if (kColor == ColorWhite && !kAdditive && WhiteSpanInside(first, count, values, gradients))
+            return;
         // A local copy: the pixel stores cannot alias it.
         const Nearest8888Stage stage = *this;
         ForEachPixel<Nearest8888Stage>(first, count, values, gradients,
@@ -97,6 +109,35 @@ template <class Texels, int kColor, int kBlend, int kTexel> struct Nearest8888St
                                        });
     }
 
+    // A span whose texels all lie inside the texture, drawn unmodulated:
+    // opaque texels are copied, alpha-tested ones fetched a block at a time
+    // and drawn by the wide row loop. False (nothing drawn) for other spans.
+    bool WhiteSpanInside(Pixel* first, int32_t count, const WalkChannels& values,
+                         const WalkChannels& gradients) const
+    {
+        int32_t u = values.mValue[kWalkU], v = values.mValue[kWalkV];
+        const int32_t du = gradients.mValue[kWalkU], dv = gradients.mValue[kWalkV];
+        if (!mWholeInside && !mTexels.Inside(u, v, du, dv, count))
+            return false;
+        if (!kAlphaTested)
+        {
+            mTexels.Fetch(first, count, u, v, du, dv, 0xFF000000u);
+            return true;
+        }
+        constexpr int32_t kBlock = 64;
+        uint32_t block[kBlock];
+        for (int32_t done = 0; done < count; done += kBlock)
+        {
+            const int32_t n = count - done < kBlock ? count - done : kBlock;
+            mTexels.Fetch(block, n, u, v, du, dv, 0);
+            RasterSpanWide::WhiteTexelsOver(first + done, block, n);
+            // 32-bit steps, wrapping as the walk's do.
+            u = int32_t(uint32_t(u) + uint32_t(n) * uint32_t(du));
+            v = int32_t(uint32_t(v) + uint32_t(n) * uint32_t(dv));
+        }
+        return true;
+    }
+
     uint32_t Combine(uint32_t d, uint32_t t, const WalkChannels& v) const
     {
         if (kColor == ColorWhite)
@@ -108,15 +149,9 @@ template <class Texels, int kColor, int kBlend, int kTexel> struct Nearest8888St
     // The texel itself; alpha-tested texels are opaque from alpha 240.
     static uint32_t CombineWhite(uint32_t d, uint32_t t)
     {
-        const bool opaque = !kAlphaTested || t > 0xEFFFFFFFu;
         if (!kAdditive)
-        {
-            if (opaque)
-                return t | 0xFF000000u;
-            const uint32_t a = t >> 24;
-            return Composite8888(d, (TexelRed(t) * a) >> 8, (TexelGreen(t) * a) >> 8, (TexelBlue(t) * a) >> 8,
-                                 a);
-        }
+            return kAlphaTested ? WhiteTexelOver(d, t) : t | 0xFF000000u;
+        const bool opaque = !kAlphaTested || t > 0xEFFFFFFFu;
         if (opaque)
             return Add8888(d, TexelRed(t), TexelGreen(t), TexelBlue(t));
         const uint32_t a = t >> 24;
@@ -168,27 +203,90 @@ template <class Texels, int kColor, int kBlend> struct Linear8888Stage
 
     void Span(Pixel* first, int32_t count, const WalkChannels& values, const WalkChannels& gradients)
     {
+        if (Texels::kWideSamples)
+        {
+            const int32_t u = values.mValue[kWalkU], v = values.mValue[kWalkV];
+            const int32_t du = gradients.mValue[kWalkU], dv = gradients.mValue[kWalkV];
+            if (mTexels.BlocksInside(u, v, du, dv, count))
+            {
+                WideSpan(first, count, values, gradients);
+                return;
+            }
+            // Spans that start or end at the texture's edges: the middle
+            // stretch (checked again) by the wide loop, the ends one by one.
+            int32_t inFirst = 0, inEnd = 0;
+            if (count >= 8)
+                mTexels.BlockStretch(u, v, du, dv, count, inFirst, inEnd);
+            const WalkChannels middle = StepValues<Linear8888Stage>(values, gradients, inFirst);
+            if (inEnd - inFirst >= 4 &&
+                mTexels.BlocksInside(middle.mValue[kWalkU], middle.mValue[kWalkV], du, dv, inEnd - inFirst))
+            {
+                SampledSpan(first, inFirst, values, gradients);
+                WideSpan(first + inFirst, inEnd - inFirst, middle, gradients);
+                SampledSpan(first + inEnd, count - inEnd, StepValues<Linear8888Stage>(values, gradients, inEnd),
+                            gradients);
+                return;
+            }
+        }
+        SampledSpan(first, count, values, gradients);
+    }
+
+    // Pixels sampled one by one, clamped at the texture's edges.
+    void SampledSpan(Pixel* first, int32_t count, const WalkChannels& values, const WalkChannels& gradients) const
+    {
         // A local copy: the pixel stores cannot alias it.
         const Linear8888Stage stage = *this;
         ForEachPixel<Linear8888Stage>(first, count, values, gradients,
                                       [&stage](Pixel* p, const WalkChannels& v)
                                       {
-                                          const BilinearSample sample =
-                                              stage.mTexels.Sample(v.mValue[kWalkU], v.mValue[kWalkV]);
-                                          // The skip is a choice, not a branch: samples of low
-                                          // coverage come and go with the texture's alpha, and
-                                          // rewriting a pixel with its own value leaves it as it is.
-                                          const Texel8888Source s = stage.Modulate(sample, v);
-                                          const uint32_t d = *p;
-                                          uint32_t out;
-                                          if (kAdditive)
-                                              out = Add8888(d, s.mRed, s.mGreen, s.mBlue);
-                                          else if (s.mOpaque)
-                                              out = 0xFF000000u | s.mRed << 16 | s.mGreen << 8 | s.mBlue;
-                                          else
-                                              out = Composite8888(d, s.mRed, s.mGreen, s.mBlue, s.mAlpha);
-                                          *p = sample.mAlpha <= 8 ? d : out;
+                                          stage.Draw(p, stage.mTexels.Sample(v.mValue[kWalkU], v.mValue[kWalkV]), v);
                                       });
+    }
+
+    // A span whose samples need no clamping: the wide row loop samples a
+    // block of pixels at a time.
+    void WideSpan(Pixel* first, int32_t count, WalkChannels values, const WalkChannels& gradients) const
+    {
+        if (kColor == ColorWhite && !kAdditive)
+        {
+            mTexels.WideWhiteOver(first, count, values.mValue[kWalkU], values.mValue[kWalkV],
+                                  gradients.mValue[kWalkU], gradients.mValue[kWalkV]);
+            return;
+        }
+        constexpr int32_t kBlock = 64;
+        uint32_t block[kBlock];
+        for (int32_t done = 0; done < count; done += kBlock)
+        {
+            const int32_t n = count - done < kBlock ? count - done : kBlock;
+            mTexels.WideSamples(block, n, values.mValue[kWalkU], values.mValue[kWalkV], gradients.mValue[kWalkU],
+                                gradients.mValue[kWalkV]);
+            const uint32_t* sample = block;
+            ForEachPixel<Linear8888Stage>(first + done, n, values, gradients,
+                                          [this, &sample](Pixel* p, const WalkChannels& v)
+                                          {
+                                              const uint32_t word = *sample++;
+                                              Draw(p, {word >> 24, TexelRed(word), TexelGreen(word), TexelBlue(word)},
+                                                   v);
+                                          });
+            values = StepValues<Linear8888Stage>(values, gradients, n);
+        }
+    }
+
+    void Draw(Pixel* p, const BilinearSample& sample, const WalkChannels& v) const
+    {
+        // The skip is a choice, not a branch: samples of low coverage come
+        // and go with the texture's alpha, and rewriting a pixel with its
+        // own value leaves it as it is.
+        const Texel8888Source s = Modulate(sample, v);
+        const uint32_t d = *p;
+        uint32_t out;
+        if (kAdditive)
+            out = Add8888(d, s.mRed, s.mGreen, s.mBlue);
+        else if (s.mOpaque)
+            out = 0xFF000000u | s.mRed << 16 | s.mGreen << 8 | s.mBlue;
+        else
+            out = Composite8888(d, s.mRed, s.mGreen, s.mBlue, s.mAlpha);
+        *p = sample.mAlpha <= 8 ? d : out;
     }
 
     // Channels scaled by the colour channel, then by the colour's alpha;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // The scan conversion that every span-filling variant runs: vertex order,
 // covered rows and columns, the long and short edges in 16.16, and the
@@ -63,8 +64,72 @@ inline void ForEachPixel(Pixel* first, int32_t count, WalkChannels values, const
     }
 }
 
+// The values of the pixel n steps on: ForEachPixel's values after n
+// pixels.
+template <class Stage> inline WalkChannels StepValues(WalkChannels values, const WalkChannels& gradients, int32_t n)
+{
+    for (int i = WalkRange<Stage>::kFirst; i < WalkRange<Stage>::kLast; ++i)
+        values.mValue[i] = int32_t(uint32_t(values.mValue[i]) + uint32_t(n) * uint32_t(gradients.mValue[i]));
+    return values;
+}
+
+// A channel's least and greatest value over every pixel that a triangle's
+// spans can cover; unknown where the walk's 32-bit distances could wrap.
+struct WalkRangeOf
+{
+    bool mKnown;
+    int64_t mLeast;
+    int64_t mGreatest;
+
+    // True when every value lies in [low, high).
+    bool Within(int64_t low, int64_t high) const { return mKnown && mLeast >= low && mGreatest < high; }
+};
+
 namespace walk_detail
 {
+
+// Stages with kTakesRanges true are handed the ranges of u and v over the
+// whole triangle before its first row: WholeTriangle(u, v).
+template <class Stage, class = void> struct TakesRanges : std::false_type
+{
+};
+template <class Stage>
+struct TakesRanges<Stage, std::void_t<decltype(Stage::kTakesRanges)>> : std::bool_constant<Stage::kTakesRanges>
+{
+};
+
+// The value of pixel column x on row r (counted from the first row) is
+//   L0 + r ls + floor(((x << 16) - X0 - r sx) g / 65536)
+// (L0, ls: the channel on the long edge at the first row and its step a
+// row; X0, sx: the long edge's x there and its slope; g: the gradient along
+// x), modulo 2^32, as long as the 32-bit distance from the long edge does
+// not wrap. Inside the floor it is affine, so over the rows and the
+// bounding columns its extremes lie at the four corners.
+inline WalkRangeOf ChannelRange(int64_t l0, int32_t ls, int32_t g, int64_t x0, int64_t sx, int32_t lastRow,
+                                int32_t firstColumn, int32_t lastColumn)
+{
+    constexpr int64_t kSafe = (int64_t(1) << 31) - 65536;
+    WalkRangeOf range{true, INT64_MAX, INT64_MIN};
+    const int64_t rows[2] = {0, lastRow};
+    const int64_t columns[2] = {int64_t(firstColumn) << 16, int64_t(lastColumn) << 16};
+    for (const int64_t r : rows)
+    {
+        const int64_t edge = x0 + r * sx;
+        const int64_t onEdge = l0 + r * ls;
+        for (const int64_t x : columns)
+        {
+            const int64_t distance = x - edge;
+            if (distance >= kSafe || distance <= -kSafe)
+                return {false, 0, 0};
+            // |distance x g| < 2^62: no overflow; >> 16 floors.
+            const int64_t value = onEdge + ((distance * g) >> 16);
+            range.mLeast = value < range.mLeast ? value : range.mLeast;
+            range.mGreatest = value > range.mGreatest ? value : range.mGreatest;
+        }
+    }
+    return range;
+}
+
 
 // A vertex's interpolated values; colours pre-scaled by the drawing colour
 // (unsigned 32-bit products shifted by 8).
@@ -225,6 +290,17 @@ void WalkTriangle(const FixedTriVertex* vertices, void* destBits, int32_t destPi
     const uint32_t pixelsPerRow = uint32_t(destPitch) / uint32_t(sizeof(Pixel));
     rows.mRowBytes = ptrdiff_t(pixelsPerRow) * ptrdiff_t(sizeof(Pixel));
     rows.mRow = static_cast<uint8_t*>(destBits) + ptrdiff_t(yT) * rows.mRowBytes;
+
+    if constexpr (walk_detail::TakesRanges<Stage>::value)
+    {
+        const int32_t firstColumn = FixCeil(minX), lastColumn = FixCeil(maxX) - 1;
+        WalkRangeOf ranges[2];
+        for (int i = kWalkU; i <= kWalkV; ++i)
+            ranges[i] = walk_detail::ChannelRange(int64_t(topC.mValue[i]) + ((int64_t(longSlopes.mValue[i]) * pre) >> 16),
+                                                  longSlopes.mValue[i], gradients.mValue[i], rows.mLong.mX, slopeX,
+                                                  yB - yT - 1, firstColumn, lastColumn);
+        stage.WholeTriangle(ranges[kWalkU], ranges[kWalkV]);
+    }
 
     if (yM != yT)
         rows.Run(walk_detail::ShortEdge(*top, *mid, yT), yM - yT);

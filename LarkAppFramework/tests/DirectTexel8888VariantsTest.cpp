@@ -1,3 +1,4 @@
+#include "raster/RasterSpanWide.h"
 #include "raster/SoftwareTriangleTable.h"
 #include "tests/support/RasterPixelModel.h"
 #include "tests/support/VariantCanvas.h"
@@ -25,7 +26,24 @@ uint32_t DrawAt(int index, uint32_t before, const std::vector<uint32_t>& texels,
     return pixels[0];
 }
 
+// Draws triangle t with table entry index on the canvas and applies the
+// model's rule to its model pixels.
+void DrawBoth(VariantCanvas<uint32_t>& canvas, int index, const FixedTriVertex* t, const RasterModel::Texels& texels,
+              const RasterColor& color)
+{
+    const RasterVariantKey key = SoftwareTriangleKey(index);
+    canvas.Draw(index, t, TextureRecord(texels.mWord, texels.mWidth, texels.mHeight), color,
+                key.mColorMode == ColorVertex,
+                [&](const RasterModel::Pixel& p, uint32_t& d)
+                {
+                    RasterModel::Textured8888(texels, key.mColorMode, key.mBlend == BlendAdditive, key.mTexelMode,
+                                              color, p.mValue, d);
+                });
 }
+
+}
+
+const RasterColor kWhite = {255, 255, 255, 255};
 
 class DirectTexel8888Variants : public ::testing::TestWithParam<int>
 {
@@ -34,7 +52,6 @@ class DirectTexel8888Variants : public ::testing::TestWithParam<int>
 TEST_P(DirectTexel8888Variants, MatchTheModelPixelForPixel)
 {
     const int index = GetParam();
-    const RasterVariantKey key = SoftwareTriangleKey(index);
     InitSoftwareTriangleTable();
     Random random(300 + uint64_t(index));
     VariantCanvas<uint32_t> canvas(37, 29, random);
@@ -45,18 +62,70 @@ TEST_P(DirectTexel8888Variants, MatchTheModelPixelForPixel)
         FixedTriVertex t[3];
         RandomTriangle(random, canvas.mWidth, canvas.mHeight, width * 1.3, height * 1.3, t);
         const RasterColor color = RandomColor(random);
-        canvas.Draw(index, t, TextureRecord(texels.mWord, width, height), color,
-                    key.mColorMode == ColorVertex,
-                    [&](const RasterModel::Pixel& p, uint32_t& d)
-                    {
-                        RasterModel::Textured8888(texels, key.mColorMode, key.mBlend == BlendAdditive,
-                                                  key.mTexelMode, color, p.mValue, d);
-                    });
+        DrawBoth(canvas, index, t, texels, color);
         ASSERT_EQ(canvas.mDrawn, canvas.mModel) << "variant " << index << " triangle " << n;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DirectTexel8888Variants, ::testing::Range(18, 36));
+
+// Opaque destinations, textures of up to 40 x 40 texels and texture
+// coordinates inside the texture: whole spans of in-range texels, drawn by
+// axis-aligned quads (rows of one texel row), by squares of one texel a
+// pixel and by random triangles.
+static void CheckOpaquePixelsWithSpansInside(int index)
+{
+    InitSoftwareTriangleTable();
+    Random random(900 + uint64_t(index));
+    VariantCanvas<uint32_t> canvas(83, 61, random);
+    for (uint32_t& p : canvas.mDrawn)
+        p |= 0xFF000000u;
+    canvas.mModel = canvas.mDrawn;
+    for (int n = 0; n < 24; ++n)
+    {
+        const int width = random.Int(8, 40), height = random.Int(8, 40);
+        RasterModel::Texels texels{RandomTexels(random, width * height), width, height};
+        const double u0 = random.Uniform(0, width / 2.0), u1 = random.Uniform(u0, width - 0.01);
+        const double v0 = random.Uniform(0, height / 2.0), v1 = random.Uniform(v0, height - 0.01);
+        const double x0 = random.Uniform(0, 40), x1 = random.Uniform(x0 + 1, canvas.mWidth - 1);
+        const double y0 = random.Uniform(0, 30), y1 = random.Uniform(y0 + 1, canvas.mHeight - 1);
+        FixedTriVertex quad[2][3] = {{Fixed(x0, y0, u0, v0), Fixed(x1, y0, u1, v0), Fixed(x0, y1, u0, v1)},
+                                     {Fixed(x1, y0, u1, v0), Fixed(x1, y1, u1, v1), Fixed(x0, y1, u0, v1)}};
+        FixedTriVertex skewed[3];
+        for (FixedTriVertex& corner : skewed)
+            corner = Fixed(random.Uniform(0, canvas.mWidth - 1), random.Uniform(0, canvas.mHeight - 1),
+                           random.Uniform(0, width - 0.01), random.Uniform(0, height - 0.01));
+        // A power-of-two square, one texel a pixel (u steps by exactly 1).
+        int size = 1 << random.Int(0, 4);
+        while (size > width || size > height)
+            size /= 2;
+        const double px = random.Int(0, canvas.mWidth - size - 1), py = random.Int(0, canvas.mHeight - size - 1);
+        const double pu = random.Int(0, width - size), pv = random.Int(0, height - size);
+        const double ps = size;
+        FixedTriVertex square[2][3] = {
+            {Fixed(px, py, pu, pv), Fixed(px + ps, py, pu + ps, pv), Fixed(px, py + ps, pu, pv + ps)},
+            {Fixed(px + ps, py, pu + ps, pv), Fixed(px + ps, py + ps, pu + ps, pv + ps), Fixed(px, py + ps, pu, pv + ps)}};
+        const RasterColor color = random.Int(0, 1) ? kWhite : RandomColor(random);
+        for (FixedTriVertex* t : {quad[0], quad[1], skewed, square[0], square[1]})
+        {
+            for (int i = 0; i < 3; ++i)
+                t[i].mA = t[i].mR = t[i].mG = t[i].mB = random.Int(0, 255) << 16;
+            DrawBoth(canvas, index, t, texels, color);
+        }
+        ASSERT_EQ(canvas.mDrawn, canvas.mModel) << "variant " << index << " drawing " << n;
+    }
+}
+
+TEST_P(DirectTexel8888Variants, MatchTheModelOverOpaquePixelsWithSpansInside)
+{
+    // Both row loops: the AVX2 ones (where the processor has them) and SSE2.
+    for (const bool wide : {true, false})
+    {
+        const bool before = RasterSpanWide::SetEnabled(wide);
+        CheckOpaquePixelsWithSpansInside(GetParam());
+        RasterSpanWide::SetEnabled(before);
+    }
+}
 
 struct TexelPixelCase
 {
@@ -80,8 +149,6 @@ TEST_P(DirectTexel8888Pixels, WriteTheRulesValues)
     const std::vector<uint32_t> texels(4, c.mTexel);
     EXPECT_EQ(DrawAt(c.mIndex, c.mBefore, texels, 2, 2, c.mU, c.mV, c.mColor), c.mAfter);
 }
-
-const RasterColor kWhite = {255, 255, 255, 255};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DirectTexel8888Pixels,

@@ -280,6 +280,60 @@ TEST(TriangleWalk, RowsStepByThePitchRoundedDownToWholePixels)
                                                  "#..............."}));
 }
 
+namespace
+{
+
+// Records the ranges of u and v the walk hands over before the first row.
+struct RangeRecordingStage : RecordingStage<false>
+{
+    static constexpr bool kTakesRanges = true;
+    static inline WalkRangeOf sU{}, sV{};
+    using RecordingStage<false>::RecordingStage;
+    void WholeTriangle(const WalkRangeOf& u, const WalkRangeOf& v)
+    {
+        sU = u;
+        sV = v;
+    }
+};
+
+}
+
+TEST(TriangleWalk, WholeTriangleRangesHoldEveryValueOfItsPixels)
+{
+    // Random triangles, slivers among them, with steep texture gradients.
+    Random random(4242);
+    int known = 0;
+    for (int n = 0; n < 3000; ++n)
+    {
+        FixedTriVertex t[3];
+        for (FixedTriVertex& corner : t)
+            corner = Fixed(random.Uniform(-0.5, kCanvas - 0.5), random.Uniform(-0.5, kCanvas - 0.5),
+                           random.Uniform(-3000, 3000), random.Uniform(-3000, 3000));
+        if (n % 4 == 0)
+            t[2].mY = t[0].mY + random.Int(0, 3);
+        std::vector<uint32_t> canvas(size_t(kCanvas) * kCanvas);
+        std::vector<Visit> log;
+        RangeRecordingStage::sLog = &log;
+        RangeRecordingStage::sOrigin = canvas.data();
+        RangeRecordingStage::sRowPixels = kCanvas;
+        RangeRecordingStage::sU = RangeRecordingStage::sV = {false, 0, 0};
+        RunSoftwareTriangleVariant<RangeRecordingStage>(t, canvas.data(), kCanvas * 4, SoftwareTexture{},
+                                                        {255, 255, 255, 255});
+        const WalkRangeOf u = RangeRecordingStage::sU, v = RangeRecordingStage::sV;
+        if (!u.mKnown || !v.mKnown)
+            continue;
+        ++known;
+        for (const Visit& visit : log)
+        {
+            ASSERT_TRUE(visit.mValues.mValue[kWalkU] >= u.mLeast && visit.mValues.mValue[kWalkU] <= u.mGreatest)
+                << "triangle " << n;
+            ASSERT_TRUE(visit.mValues.mValue[kWalkV] >= v.mLeast && visit.mValues.mValue[kWalkV] <= v.mGreatest)
+                << "triangle " << n;
+        }
+    }
+    EXPECT_GT(known, 2000);
+}
+
 TEST(TriangleWalk, SliversStayInsideTheirBoundingColumns)
 {
     // Edges far flatter than one row per 32768 columns: a 32-bit slope would
