@@ -451,6 +451,13 @@ void MemoryImage::NormalBlt(MemoryImage* source, int x, int y, const Rect& srcRe
     // so do rows of words where the wide row loops run: they copy, skip and
     // blend block by block as fast as the runs would.
     const bool palettized = source->mPalette && source->mColorIndices;
+    if (white && !palettized &&
+        SoftwareBlendWide::BlendWhiteRows(first, stride, source->mBits.get() + srcFirst, srcStride, src.mWidth,
+                                          src.mHeight, overOpaque))
+    {
+        BitsChanged();
+        return;
+    }
     if (!overOpaque || src.mWidth < 2 * kWholeRun || (!palettized && SoftwareBlendWide::Enabled()))
     {
         SoftwareBlendRows::SourceRows rows;

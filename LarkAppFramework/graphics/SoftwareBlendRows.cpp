@@ -152,7 +152,8 @@ struct WordSource
     // The whole row through the wide loop; false when it does not take it.
     template <bool overOpaque> bool BlendWhiteWide(uint32_t* dest, int32_t count) const
     {
-        return SoftwareBlendWide::Enabled() && SoftwareBlendWide::BlendWhite(dest, mWords, count, overOpaque) == count;
+        return count >= SoftwareBlendWide::kShortestRow && SoftwareBlendWide::Enabled() &&
+               SoftwareBlendWide::BlendWhite(dest, mWords, count, overOpaque) == count;
     }
 #ifdef __SSE2__
     __m128i Block(int32_t i) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mWords + i)); }

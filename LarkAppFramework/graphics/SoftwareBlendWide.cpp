@@ -2,6 +2,7 @@
 
 #include "graphics/SoftwareBlend.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -9,6 +10,9 @@
 #include <immintrin.h>
 #define LARK_WIDE_BLEND 1
 #define LARK_WIDE_TARGET __attribute__((target("avx2")))
+// The row loops inlined into the loop over rows, which then keeps their
+// constants in registers from row to row.
+#define LARK_WIDE_ROW __attribute__((target("avx2"), always_inline)) inline
 #endif
 
 namespace Lark
@@ -30,6 +34,9 @@ bool Supported()
 }
 
 std::atomic<bool> gEnabled{Supported()};
+
+// How much of the next row the row loops fetch ahead: 1 KB.
+constexpr int32_t kPrefetchedPixels = 256;
 
 #ifdef LARK_WIDE_BLEND
 
@@ -110,14 +117,14 @@ LARK_WIDE_TARGET inline __m256i OverOpaque(__m256i d, __m256i s, __m256i alpha)
 }
 
 // Opaque source pixels over any destination (A' and w are 255): min(s,
-// max(s - 1, d)) per byte, with the destination's blue taken as 0 and the
-// alpha set to 255, is s - 1 exactly where the destination's channel is
-// below the source's.
+// max(s - 1, d)) per byte is s - 1 exactly where the destination's channel
+// is below the source's. The destination's blue is taken as 0, so blue is
+// s - 1 unless s is 0; alpha is not lowered (s - 1 leaves the alpha byte),
+// which keeps it 255.
 LARK_WIDE_TARGET inline __m256i OpaqueSourceOver(__m256i d, __m256i s)
 {
     const __m256i withoutBlue = _mm256_and_si256(d, _mm256_set1_epi32(int32_t(0xFFFFFF00u)));
-    const __m256i result = _mm256_min_epu8(s, _mm256_max_epu8(_mm256_subs_epu8(s, _mm256_set1_epi8(1)), withoutBlue));
-    return _mm256_or_si256(result, _mm256_set1_epi32(int32_t(0xFF000000u)));
+    return _mm256_min_epu8(s, _mm256_max_epu8(_mm256_subs_epu8(s, _mm256_set1_epi32(0x00010101)), withoutBlue));
 }
 
 // One block of eight pixels, by the class its pixels fall in.
@@ -160,60 +167,118 @@ template <bool overOpaque> LARK_WIDE_TARGET inline bool RepeatableBlock(uint32_t
     return true;
 }
 
+// The row's last eight pixels drawn from their words as they were before
+// the row (before): the blocks before them may have drawn some of them
+// already, and drawing from the old words gives those the same words again
+// (a second drawing over the new words would not: a pixel composited for a
+// stale flag would be copied over).
+template <bool overOpaque> LARK_WIDE_TARGET inline void LastBlock(uint32_t* dest, const uint32_t* source, __m256i before)
+{
+    const __m256i s = Load(source);
+    if (AllOpaque(s) && (!overOpaque || AllOpaque(before)))
+    {
+        Store(dest, overOpaque ? s : OpaqueSourceOver(before, s));
+        return;
+    }
+    alignas(32) uint32_t drawn[8];
+    Store(drawn, before);
+    WhiteBlock<overOpaque>(drawn, source, before, s);
+    Store(dest, Load(drawn));
+}
+
+// Sixteen pixels of the most common case, with one test: an opaque source
+// over opaque pixels flagged opaque (copied), or an opaque source over any
+// pixels (the borrow form). False, and nothing drawn, for any other block.
+template <bool overOpaque> LARK_WIDE_TARGET inline bool CommonBlocks(uint32_t* dest, const uint32_t* source)
+{
+    const __m256i s0 = Load(source), s1 = Load(source + 8);
+    const __m256i d0 = Load(dest), d1 = Load(dest + 8);
+    const __m256i sources = _mm256_and_si256(s0, s1);
+    if (!AllOpaque(overOpaque ? _mm256_and_si256(sources, _mm256_and_si256(d0, d1)) : sources))
+        return false;
+    Store(dest, overOpaque ? s0 : OpaqueSourceOver(d0, s0));
+    Store(dest + 8, overOpaque ? s1 : OpaqueSourceOver(d1, s1));
+    return true;
+}
+
 // Sixteen pixels at a time, one test for the most common case: opaque
 // source over opaque pixels flagged opaque (copied), or opaque source over
 // any pixels (the borrow form).
 template <bool overOpaque>
-LARK_WIDE_TARGET int32_t BlendWhiteBlocks(uint32_t* dest, const uint32_t* source, int32_t count)
+LARK_WIDE_ROW void BlendWhiteBlocks(uint32_t* dest, const uint32_t* source, int32_t count, __m256i lastBefore)
 {
     // The blocks start at a 32-byte boundary of the destination, so that no
     // store straddles two cache lines (rows that short are left whole). The
     // pixels before it go as one block where drawing its pixels twice gives
     // the same words (an opaque source copied over opaque pixels, or taken
     // by the borrow form), else one by one.
-    if (count < 32)
-        return 0;
     int32_t i = int32_t(((32 - (reinterpret_cast<uintptr_t>(dest) & 31)) & 31) / 4);
     if (i > 0 && !RepeatableBlock<overOpaque>(dest, source))
         for (int32_t k = 0; k < i; ++k)
             dest[k] = SoftwareBlend::WhitePixel(dest[k], source[k], overOpaque);
     for (; i + 16 <= count; i += 16)
     {
-        const __m256i s0 = Load(source + i), s1 = Load(source + i + 8);
-        const __m256i d0 = Load(dest + i), d1 = Load(dest + i + 8);
-        const __m256i sources = _mm256_and_si256(s0, s1);
-        if (overOpaque && AllOpaque(_mm256_and_si256(sources, _mm256_and_si256(d0, d1))))
-        {
-            Store(dest + i, s0);
-            Store(dest + i + 8, s1);
+        if (__builtin_expect(CommonBlocks<overOpaque>(dest + i, source + i), 1))
             continue;
-        }
-        if (!overOpaque && AllOpaque(sources))
-        {
-            Store(dest + i, OpaqueSourceOver(d0, s0));
-            Store(dest + i + 8, OpaqueSourceOver(d1, s1));
-            continue;
-        }
-        WhiteBlock<overOpaque>(dest + i, source + i, d0, s0);
-        WhiteBlock<overOpaque>(dest + i + 8, source + i + 8, d1, s1);
+        WhiteBlock<overOpaque>(dest + i, source + i, Load(dest + i), Load(source + i));
+        WhiteBlock<overOpaque>(dest + i + 8, source + i + 8, Load(dest + i + 8), Load(source + i + 8));
     }
     for (; i + 8 <= count; i += 8)
         WhiteBlock<overOpaque>(dest + i, source + i, Load(dest + i), Load(source + i));
-    // The last pixels: the borrow form gives the same word drawn twice,
-    // whatever the first drawing was; a copy does not (a pixel composited
-    // for a stale flag would be copied over).
-    if (i < count && !overOpaque && RepeatableBlock<false>(dest + count - 8, source + count - 8))
-        return count;
-    for (; i < count; ++i)
-        dest[i] = SoftwareBlend::WhitePixel(dest[i], source[i], overOpaque);
-    return i;
+    if (i < count)
+        LastBlock<overOpaque>(dest + count - 8, source + count - 8, lastBefore);
+}
+
+// One row of count (at least 32) pixels.
+template <bool overOpaque> LARK_WIDE_ROW void BlendWhiteRow(uint32_t* dest, const uint32_t* source, int32_t count)
+{
+    // The row's last block as it was before the row was drawn: the pixels
+    // that no whole block reaches are drawn from it.
+    const __m256i lastBefore = Load(dest + count - 8);
+    BlendWhiteBlocks<overOpaque>(dest, source, count, lastBefore);
+}
+
+template <bool overOpaque>
+LARK_WIDE_TARGET void BlendWhiteRowsOf(uint32_t* dest, int64_t destStride, const uint32_t* source, int64_t sourceStride,
+                                       int32_t width, int32_t height)
+{
+    for (int32_t j = 0; j < height; ++j)
+    {
+        uint32_t* row = dest + j * destStride;
+        // The next row's first destination lines (up to a sprite's width)
+        // on their way while this row is drawn: each row starts a new
+        // stream, which the processor's own prefetching takes a while to
+        // find.
+        if (j + 1 < height)
+            for (int32_t i = 0; i < std::min(width, kPrefetchedPixels); i += 16)
+                _mm_prefetch(reinterpret_cast<const char*>(row + destStride + i), _MM_HINT_T0);
+        BlendWhiteRow<overOpaque>(row, source + j * sourceStride, width);
+    }
 }
 
 }
 
 LARK_WIDE_TARGET int32_t BlendWhite(uint32_t* dest, const uint32_t* source, int32_t count, bool overOpaque)
 {
-    return overOpaque ? BlendWhiteBlocks<true>(dest, source, count) : BlendWhiteBlocks<false>(dest, source, count);
+    if (count < kShortestRow)
+        return 0;
+    if (overOpaque)
+        BlendWhiteRow<true>(dest, source, count);
+    else
+        BlendWhiteRow<false>(dest, source, count);
+    return count;
+}
+
+LARK_WIDE_TARGET bool BlendWhiteRows(uint32_t* dest, int64_t destStride, const uint32_t* source, int64_t sourceStride,
+                                     int32_t width, int32_t height, bool overOpaque)
+{
+    if (width < kShortestRow || !Enabled())
+        return false;
+    if (overOpaque)
+        BlendWhiteRowsOf<true>(dest, destStride, source, sourceStride, width, height);
+    else
+        BlendWhiteRowsOf<false>(dest, destStride, source, sourceStride, width, height);
+    return true;
 }
 
 #else
@@ -226,6 +291,11 @@ int32_t CopyOverOpaque(uint32_t*, const uint32_t*, int32_t)
 int32_t BlendWhite(uint32_t*, const uint32_t*, int32_t, bool)
 {
     return 0;
+}
+
+bool BlendWhiteRows(uint32_t*, int64_t, const uint32_t*, int64_t, int32_t, int32_t, bool)
+{
+    return false;
 }
 
 #endif

@@ -15,6 +15,10 @@ namespace Lark
 namespace SoftwareBlendWide
 {
 
+// Rows shorter than this (a glyph's) are left to the callers' loops: the
+// wide loops' first and last blocks would cost more than they save.
+constexpr int32_t kShortestRow = 32;
+
 // True when the wide loops run on this processor and are switched on.
 bool Enabled();
 // Switches the wide loops off or on (on only where the processor has
@@ -29,6 +33,12 @@ int32_t CopyOverOpaque(uint32_t* dest, const uint32_t* source, int32_t count);
 // functions gives (overOpaque: the destination is flagged opaque): the
 // whole row, or nothing for rows under 32 pixels.
 int32_t BlendWhite(uint32_t* dest, const uint32_t* source, int32_t count, bool overOpaque);
+
+// BlendWhite over height rows of width pixels, the rows destStride and
+// sourceStride words apart; false, and nothing drawn, when the wide loops
+// are off or the rows are under 32 pixels.
+bool BlendWhiteRows(uint32_t* dest, int64_t destStride, const uint32_t* source, int64_t sourceStride, int32_t width,
+                    int32_t height, bool overOpaque);
 
 }
 

@@ -403,8 +403,10 @@ TEST(MemoryImageBlend, StaleFlagsNeverChangeTheResultOfPixelsTheyMisdescribe)
 
 // Every row width from 1 to 40 at each alignment of the destination, with
 // alphas drawn pixel by pixel (no runs): the four-pixel blocks, the rows'
-// first and last pixels and the rows of a glyph's width.
-static void CheckEveryRowWidthAndAlignmentMatchesTheFormulas()
+// first and last pixels and the rows of a glyph's width. opaqueSprite: the
+// source opaque throughout over destinations of every alpha, the blocks
+// that take an opaque source whole.
+static void CheckEveryRowWidthAndAlignmentMatchesTheFormulas(bool opaqueSprite)
 {
     std::mt19937 random(2031);
     const Color colours[] = {Color(255, 255, 255, 255), Color(250, 225, 160, 255), Color(77, 77, 77, 140),
@@ -419,15 +421,16 @@ static void CheckEveryRowWidthAndAlignmentMatchesTheFormulas()
                     for (uint32_t& p : srcPixels)
                     {
                         const uint32_t kind = random() % 4;
-                        const uint32_t alpha = kind == 0 ? 0 : (kind == 1 ? 255 : random() % 256);
-                        p = (palettized ? alpha & 0xF0 : alpha) << 24 | (palettized ? 0xFFFFFF : random() & 0xFFFFFF);
+                        const uint32_t alpha = opaqueSprite || kind == 1 ? 255 : (kind == 0 ? 0 : random() % 256);
+                        p = (palettized && alpha != 255 ? alpha & 0xF0 : alpha) << 24 |
+                            (palettized ? 0xFFFFFF : random() & 0xFFFFFF);
                     }
                     auto source = MakeImage(kSourceWidth, kSourceHeight, srcPixels);
                     if (palettized)
                     {
                         ASSERT_TRUE(source->Palettize());
                     }
-                    auto destPixels = RandomPixels(random, kDestWidth * kDestHeight, true, false);
+                    auto destPixels = RandomPixels(random, kDestWidth * kDestHeight, !opaqueSprite, false);
                     if (state == kStaleOpaque)
                         for (size_t i = 0; i < destPixels.size(); i += 7)
                             destPixels[i] &= 0x80FFFFFF; // translucent after the scan
@@ -440,7 +443,8 @@ static void CheckEveryRowWidthAndAlignmentMatchesTheFormulas()
                     dest->Blt(source.get(), p.x, p.y, p.src, colour, DRAWMODE_NORMAL);
                     ASSERT_EQ(FirstDifference(dest->GetBits(), want), "")
                         << "width " << width << ", x " << x << ", colour " << Hex(colour.ToInt()) << ", "
-                        << kFlagNames[state] << (palettized ? ", palettized" : "");
+                        << kFlagNames[state] << (palettized ? ", palettized" : "")
+                        << (opaqueSprite ? ", opaque sprite" : "");
                 }
 }
 
@@ -450,7 +454,8 @@ TEST(MemoryImageBlend, EveryRowWidthAndAlignmentMatchesTheFormulas)
     {
         SCOPED_TRACE(wide ? "wide row loops" : "narrow row loops");
         WideLoops loops(wide);
-        CheckEveryRowWidthAndAlignmentMatchesTheFormulas();
+        for (bool opaqueSprite : {false, true})
+            CheckEveryRowWidthAndAlignmentMatchesTheFormulas(opaqueSprite);
     }
 }
 
