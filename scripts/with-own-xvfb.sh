@@ -12,8 +12,8 @@
 # accepts connections, so the wait is for the server, never for time. Only
 # clients holding the run's own cookie may connect. The server is stopped
 # when COMMAND ends, when this script is stopped, and, through the parent
-# death signal, even when this script is killed outright (as is COMMAND). COMMAND's exit
-# status is this script's.
+# death signal, even when this script is killed outright (as is COMMAND).
+# COMMAND's exit status is this script's.
 set -uo pipefail
 
 if [ $# -eq 0 ]; then
@@ -23,8 +23,6 @@ fi
 if [ "${GLIMMER_OWN_XVFB:-}" != 1 ]; then
   exec "$@"
 fi
-
-SCREEN=${GLIMMER_XVFB_SCREEN:-1920x1080x24}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/glimmer-xvfb.XXXXXX") || exit 1
 server=""
@@ -68,7 +66,7 @@ fi
 # -noreset: the server must not reset between the clients a test opens one
 # after the other (a connection made during a reset is dropped).
 mkfifo "$work/displayfd"
-setpriv --pdeathsig TERM -- Xvfb -displayfd 3 -screen 0 "$SCREEN" +extension GLX -nolisten tcp -noreset \
+setpriv --pdeathsig TERM -- Xvfb -displayfd 3 -screen 0 1920x1080x24 +extension GLX -nolisten tcp -noreset \
   -auth "$XAUTHORITY" 3>"$work/displayfd" </dev/null >"$work/Xvfb.log" 2>&1 &
 server=$!
 number=""
