@@ -41,13 +41,12 @@ status=0
 echo "== test.sh: unit and net tests (headless)"
 ( cd "$BUILD" && SDL_VIDEODRIVER=offscreen ctest --output-on-failure -j "$JOBS" -LE gl --no-tests=error ) || status=1
 
-# One at a time: these tests read back what their window shows, and two
-# windows on the one X screen may cover each other. -noreset: Xvfb resets
-# when its last client leaves, and a connection made during the reset is
-# dropped (SDL would then fall back to its offscreen driver).
+# Side by side, each test on an X server of its own (scripts/with-own-xvfb.sh,
+# which ctest puts before every gl test): these tests read back what their
+# window shows, and on one shared screen two windows could cover each other.
 echo "== test.sh: tests that need a display (Xvfb with Mesa's OpenGL)"
-( cd "$BUILD" && LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX -noreset" \
-    ctest --output-on-failure -j 1 -L gl --no-tests=ignore ) || status=1
+( cd "$BUILD" && GLIMMER_OWN_XVFB=1 LIBGL_ALWAYS_SOFTWARE=1 \
+    ctest --output-on-failure -j "$JOBS" -L gl --no-tests=ignore ) || status=1
 
 if [ "$status" -ne 0 ]; then
   echo "== test.sh: FAILED" >&2
