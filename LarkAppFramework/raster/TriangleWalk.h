@@ -239,11 +239,8 @@ template <class Stage> struct TriangleRows
         const Stage stage = mStage;
         for (; rows > 0; --rows)
         {
-            int64_t l = ((longLeft ? longX : shortX) + 0xFFFF) & ~int64_t(0xFFFF);
-            int64_t r = ((longLeft ? shortX : longX) + 0xFFFF) & ~int64_t(0xFFFF);
-            l = l < minX ? minX : l;
-            r = r > maxX ? maxX : r;
-            if (r - l > 0)
+            int64_t l, r;
+            if (Columns(longLeft ? longX : shortX, longLeft ? shortX : longX, minX, maxX, l, r))
             {
                 const int32_t q = Wrap32(l - longX);
                 const int32_t first =
@@ -263,15 +260,21 @@ template <class Stage> struct TriangleRows
         mRow = row;
     }
 
+    // The covered columns [l, r) of a row whose edges cross it at left and
+    // right (16.16), kept inside [minX, maxX); false when there is none.
+    static bool Columns(int64_t left, int64_t right, int64_t minX, int64_t maxX, int64_t& l, int64_t& r)
+    {
+        l = (left + 0xFFFF) & ~int64_t(0xFFFF);
+        r = (right + 0xFFFF) & ~int64_t(0xFFFF);
+        l = l < minX ? minX : l;
+        r = r > maxX ? maxX : r;
+        return r - l > 0;
+    }
+
     void Span(int64_t left, int64_t right)
     {
-        int64_t l = (left + 0xFFFF) & ~int64_t(0xFFFF);
-        int64_t r = (right + 0xFFFF) & ~int64_t(0xFFFF);
-        if (l < mMinX)
-            l = mMinX;
-        if (r > mMaxX)
-            r = mMaxX;
-        if (r - l <= 0)
+        int64_t l, r;
+        if (!Columns(left, right, mMinX, mMaxX, l, r))
             return;
         WalkChannels values{};
         const int32_t q = Wrap32(l - mLong.mX);
