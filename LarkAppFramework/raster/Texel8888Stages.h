@@ -68,6 +68,9 @@ template <class Texels, int kColor, int kBlend, int kTexel> struct Nearest8888St
     // Unmodulated spans skip their own bounds check when every texel of
     // the triangle lies inside.
     static constexpr bool kTakesRanges = kColor == ColorWhite && !kAdditive;
+    // Opaque unmodulated triangles wholly inside the texture copy their
+    // rows straight from the texels.
+    static constexpr bool kCopiesRows = kTakesRanges && !kAlphaTested;
 
     const SoftwareTexture& mTexture;
     Texels mTexels;
@@ -86,6 +89,15 @@ template <class Texels, int kColor, int kBlend, int kTexel> struct Nearest8888St
     }
 
     bool Begin() { return mTexels.Load(mTexture); }
+
+    // True when every row of the triangle can go through CopyRow: the
+    // spans WhiteSpanInside would copy without a check of their own.
+    bool CopiesRows(const WalkChannels&) const { return mWholeInside; }
+
+    void CopyRow(Pixel* first, int32_t count, int32_t u, int32_t v, int32_t du, int32_t dv) const
+    {
+        mTexels.Fetch(first, count, u, v, du, dv, 0xFF000000u);
+    }
 
     void Span(Pixel* first, int32_t count, const WalkChannels& values, const WalkChannels& gradients)
     {

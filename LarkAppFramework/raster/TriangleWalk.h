@@ -98,6 +98,18 @@ struct TakesRanges<Stage, std::void_t<decltype(Stage::kTakesRanges)>> : std::boo
 {
 };
 
+// Stages with kCopiesRows true may take a whole triangle's rows through
+// CopiesRows(gradients) (once, after WholeTriangle) and CopyRow(first,
+// count, u, v, du, dv): a row whose pixels need nothing but u and v at its
+// first pixel and their gradients.
+template <class Stage, class = void> struct CopiesRows : std::false_type
+{
+};
+template <class Stage>
+struct CopiesRows<Stage, std::void_t<decltype(Stage::kCopiesRows)>> : std::bool_constant<Stage::kCopiesRows>
+{
+};
+
 // The value of pixel column x on row r (counted from the first row) is
 //   L0 + r ls + floor(((x << 16) - X0 - r sx) g / 65536)
 // (L0, ls: the channel on the long edge at the first row and its step a
@@ -199,15 +211,70 @@ template <class Stage> struct TriangleRows
         }
     }
 
+    // Run for a stage that copies rows: u and v alone, the walk's state in
+    // locals (the pixel stores could otherwise alias it and force it
+    // through memory every row). The values are Span's, computed the same.
+    void CopyRows(walk_detail::Edge shortEdge, int32_t rows)
+    {
+        // One texel a pixel along a texture row: Span's u is then the long
+        // edge's u plus the distance from it, and its v the long edge's v.
+        if (mGradients.mValue[kWalkU] == 0x10000 && mGradients.mValue[kWalkV] == 0)
+            CopyRowsWith<true>(shortEdge, rows);
+        else
+            CopyRowsWith<false>(shortEdge, rows);
+    }
+
+    template <bool kOneToOne> void CopyRowsWith(walk_detail::Edge shortEdge, int32_t rows)
+    {
+        const int32_t du = kOneToOne ? 0x10000 : mGradients.mValue[kWalkU];
+        const int32_t dv = kOneToOne ? 0 : mGradients.mValue[kWalkV];
+        const int32_t stepU = mLongSlopes.mValue[kWalkU], stepV = mLongSlopes.mValue[kWalkV];
+        const int64_t longStep = mLong.mSlope, shortStep = shortEdge.mSlope;
+        const int64_t minX = mMinX, maxX = mMaxX;
+        const ptrdiff_t rowBytes = mRowBytes;
+        const bool longLeft = mLongLeft;
+        int64_t longX = mLong.mX, shortX = shortEdge.mX;
+        int32_t u = mLongValues.mValue[kWalkU], v = mLongValues.mValue[kWalkV];
+        uint8_t* row = mRow;
+        const Stage stage = mStage;
+        for (; rows > 0; --rows)
+        {
+            int64_t l, r;
+            if (Columns(longLeft ? longX : shortX, longLeft ? shortX : longX, minX, maxX, l, r))
+            {
+                const int32_t q = Wrap32(l - longX);
+                const int32_t first =
+                    kOneToOne ? int32_t(uint32_t(u) + uint32_t(q)) : Wrap32(int64_t(u) + FixMul(q, du));
+                stage.CopyRow(reinterpret_cast<Pixel*>(row) + (l >> 16), int32_t((r - l) >> 16), first,
+                              kOneToOne ? v : Wrap32(int64_t(v) + FixMul(q, dv)), du, dv);
+            }
+            longX += longStep;
+            shortX += shortStep;
+            u = int32_t(uint32_t(u) + uint32_t(stepU));
+            v = int32_t(uint32_t(v) + uint32_t(stepV));
+            row += rowBytes;
+        }
+        mLong.mX = longX;
+        mLongValues.mValue[kWalkU] = u;
+        mLongValues.mValue[kWalkV] = v;
+        mRow = row;
+    }
+
+    // The covered columns [l, r) of a row whose edges cross it at left and
+    // right (16.16), kept inside [minX, maxX); false when there is none.
+    static bool Columns(int64_t left, int64_t right, int64_t minX, int64_t maxX, int64_t& l, int64_t& r)
+    {
+        l = (left + 0xFFFF) & ~int64_t(0xFFFF);
+        r = (right + 0xFFFF) & ~int64_t(0xFFFF);
+        l = l < minX ? minX : l;
+        r = r > maxX ? maxX : r;
+        return r - l > 0;
+    }
+
     void Span(int64_t left, int64_t right)
     {
-        int64_t l = (left + 0xFFFF) & ~int64_t(0xFFFF);
-        int64_t r = (right + 0xFFFF) & ~int64_t(0xFFFF);
-        if (l < mMinX)
-            l = mMinX;
-        if (r > mMaxX)
-            r = mMaxX;
-        if (r - l <= 0)
+        int64_t l, r;
+        if (!Columns(left, right, mMinX, mMaxX, l, r))
             return;
         WalkChannels values{};
         const int32_t q = Wrap32(l - mLong.mX);
@@ -302,6 +369,17 @@ void WalkTriangle(const FixedTriVertex* vertices, void* destBits, int32_t destPi
         stage.WholeTriangle(ranges[kWalkU], ranges[kWalkV]);
     }
 
+    if constexpr (walk_detail::CopiesRows<Stage>::value)
+    {
+        if (stage.CopiesRows(gradients))
+        {
+            if (yM != yT)
+                rows.CopyRows(walk_detail::ShortEdge(*top, *mid, yT), yM - yT);
+            if (yB != yM)
+                rows.CopyRows(walk_detail::ShortEdge(*mid, *bot, yM), yB - yM);
+            return;
+        }
+    }
     if (yM != yT)
         rows.Run(walk_detail::ShortEdge(*top, *mid, yT), yM - yT);
     if (yB != yM)

@@ -206,6 +206,34 @@ TEST(DirectTexel8888Variants, PowerOfTwoQuadMapsEveryColumnToItsTexel)
             ASSERT_EQ(pixels[y * 256 + x], 0xFF000000u | x) << x << "," << y;
 }
 
+TEST(DirectTexel8888Variants, OneTexelAPixelSquaresAtSubPixelOffsetsMatchTheModel)
+{
+    // Opaque rows copied straight from the texels: each starts at the long
+    // edge's u plus its distance from the first covered column, which only
+    // a square off the pixel grid makes other than zero. Sizes of a power
+    // of two step u by exactly one texel; 13 does not.
+    InitSoftwareTriangleTable();
+    Random random(72);
+    VariantCanvas<uint32_t> canvas(83, 61, random);
+    for (uint32_t& p : canvas.mDrawn)
+        p |= 0xFF000000u;
+    canvas.mModel = canvas.mDrawn;
+    const RasterModel::Texels texels{RandomTexels(random, 32 * 32), 32, 32};
+    for (const double size : {2.0, 8.0, 13.0, 16.0})
+        for (const double offset : {0.0, 0.1, 0.5, 0.75, 0.999})
+        {
+            const double x = 3 + 2 * size + offset, y = 2 + size + offset * 0.6;
+            const double u = 7 * offset, v = 11 * offset;
+            const FixedTriVertex square[2][3] = {
+                {Fixed(x, y, u, v), Fixed(x + size, y, u + size, v), Fixed(x, y + size, u, v + size)},
+                {Fixed(x + size, y, u + size, v), Fixed(x + size, y + size, u + size, v + size),
+                 Fixed(x, y + size, u, v + size)}};
+            DrawBoth(canvas, 18, square[0], texels, kWhite);
+            DrawBoth(canvas, 18, square[1], texels, kWhite);
+            ASSERT_EQ(canvas.mDrawn, canvas.mModel) << "size " << size << ", offset " << offset;
+        }
+}
+
 TEST(DirectTexel8888Variants, LinearSampleIsCloseToExactBilinear)
 {
     // Against clamp-to-edge bilinear filtering of premultiplied texels in
