@@ -115,6 +115,10 @@ public:
     // loading screen on the main thread (acquire): the ids of "Init" may be
     // drawn from then on.
     bool IsInitGroupLoaded() const { return mInitGroupLoaded.load(std::memory_order_acquire); }
+    // Called on the loading thread once a group is bound, before the next
+    // one starts. A program that photographs the loading screen holds the
+    // thread here until it has its picture; the game itself does nothing.
+    virtual void GroupLoadedOnThread(const std::string& group) { (void)group; }
     // Set by the loading thread when a group failed; the thread has then
     // also handed its error to the main thread.
     bool HasLoadFailed() const { return mLoadFailed.load(std::memory_order_acquire); }

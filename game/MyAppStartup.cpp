@@ -226,6 +226,7 @@ bool MyApp::LoadGroupOnThread(const std::string& group, bool& stopped)
     if (!ExtractResourcesByName(*mResourceManager, group))
         return false;
     mInitGroupLoaded.store(true, std::memory_order_release);
+    GroupLoadedOnThread(group);
     return true;
 }
 

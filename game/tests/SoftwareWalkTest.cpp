@@ -44,8 +44,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,28 @@ struct Shot
 class WalkApp : public MyApp
 {
 public:
+    ~WalkApp() override { ReleaseLoading(); }
+
+    // The loading screen stands only while the loading thread works, which
+    // on a fast machine is over in a few updates: the thread waits after
+    // "Init" until the screen has been photographed.
+    void GroupLoadedOnThread(const std::string& group) override
+    {
+        if (group != "Init")
+            return;
+        std::unique_lock<std::mutex> lock(mLoadingMutex);
+        mLoadingHeld.wait(lock, [this] { return mLoadingReleased; });
+    }
+
+    void ReleaseLoading()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mLoadingMutex);
+            mLoadingReleased = true;
+        }
+        mLoadingHeld.notify_all();
+    }
+
     void UpdateFrames() override
     {
         MyApp::UpdateFrames();
@@ -114,6 +138,9 @@ private:
     int mUpdates = 0;
     int mLastInput = -1000;
     int mReadyAt = -1; // the update the current step's screen was first seen ready
+    std::mutex mLoadingMutex;
+    std::condition_variable mLoadingHeld;
+    bool mLoadingReleased = false;
 
     SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
     MainMenu* Menu() { return static_cast<MainMenu*>(mMainMenu); }
@@ -129,6 +156,7 @@ private:
 
     void Fail(const std::string& why)
     {
+        ReleaseLoading();
         if (mFailure.empty())
             mFailure = std::string(kStepNames[mStep < kDone ? mStep : 0]) + ": " + why;
         mStep = kDone;
@@ -174,6 +202,8 @@ private:
     void Next()
     {
         TakeShot();
+        if (mStep == kLoading)
+            ReleaseLoading();
         mStep = Step(mStep + 1);
         mReadyAt = -1;
         Input();
@@ -395,6 +425,7 @@ WalkResult Walk(bool is3D, const std::string& home)
     WalkApp app;
     app.Init();
     app.Start();
+    app.ReleaseLoading(); // however the run ended, the loading thread may finish
     app.Shutdown();
     for (int step = 0; step < kDone; ++step)
         result.mShots[step] = app.mShots[step];
