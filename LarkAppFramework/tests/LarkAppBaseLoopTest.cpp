@@ -352,6 +352,7 @@ TEST(LarkAppBaseLoop, AnErrorOutOfAScreensUpdateIsReportedAndBadDataLetsTheGameG
     // every update after.
     struct ThrowingScreen : Widget
     {
+        // Set by each case of the table below to the error it throws; not a hook.
         std::function<void()> mThrow;
         bool mEveryUpdate = false;
         int mUpdates = 0;

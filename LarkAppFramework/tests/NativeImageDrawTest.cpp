@@ -267,6 +267,7 @@ TEST_F(NativeImageDraw, TransformedTable)
     struct Case
     {
         const char* mName;
+        // Each row of the table below gives its own drawing; not a hook.
         void (*mDraw)(SDLImage& dest, MemoryImage* opaque, SDLImage* white, MemoryImage* translucent);
         int mX, mY;
         uint32_t mExpected;
@@ -449,6 +450,7 @@ TEST_F(NativeImageDraw, NativeAndSoftwareImagesAgree)
     struct Case
     {
         const char* mName;
+        // Each row of the table below gives its own drawing; not a hook.
         std::function<void(MemoryImage&)> mDraw;
         int mTolerance;    // levels a channel
         int mMayDiffer;    // pixels allowed beyond the tolerance
