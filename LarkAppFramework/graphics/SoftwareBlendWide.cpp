@@ -13,6 +13,8 @@
 // The row loops inlined into the loop over rows, which then keeps their
 // constants in registers from row to row.
 #define LARK_WIDE_ROW __attribute__((target("avx2"), always_inline)) inline
+#define LARK_WIDEST_TARGET __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+#define LARK_WIDEST_ROW __attribute__((target("avx2,avx512f,avx512bw,avx512vl"), always_inline)) inline
 #endif
 
 namespace Lark
@@ -24,16 +26,20 @@ namespace SoftwareBlendWide
 namespace
 {
 
-bool Supported()
+Width Detected()
 {
 #ifdef LARK_WIDE_BLEND
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl"))
+        return Width::kAvx512;
+    if (__builtin_cpu_supports("avx2"))
+        return Width::kAvx2;
 #endif
+    return Width::kNarrow;
 }
 
-std::atomic<bool> gEnabled{Supported()};
+const Width gWidest = Detected();
+std::atomic<Width> gWidth{gWidest};
 
 // How much of the next row the row loops fetch ahead: 1 KB.
 constexpr int32_t kPrefetchedPixels = 256;
@@ -60,14 +66,24 @@ LARK_WIDE_TARGET inline bool AllOpaque(__m256i pixels)
 
 }
 
-bool Enabled()
+Width Widest()
 {
-    return gEnabled.load(std::memory_order_relaxed);
+    return gWidest;
 }
 
-bool SetEnabled(bool enabled)
+Width CurrentWidth()
 {
-    return gEnabled.exchange(enabled && Supported());
+    return gWidth.load(std::memory_order_relaxed);
+}
+
+Width SetWidth(Width width)
+{
+    return gWidth.exchange(std::min(width, gWidest));
+}
+
+bool Enabled()
+{
+    return CurrentWidth() != Width::kNarrow;
 }
 
 #ifdef LARK_WIDE_BLEND
@@ -127,31 +143,36 @@ LARK_WIDE_TARGET inline __m256i OpaqueSourceOver(__m256i d, __m256i s)
     return _mm256_min_epu8(s, _mm256_max_epu8(_mm256_subs_epu8(s, _mm256_set1_epi32(0x00010101)), withoutBlue));
 }
 
-// One block of eight pixels, by the class its pixels fall in.
-template <bool overOpaque> LARK_WIDE_TARGET inline void WhiteBlock(uint32_t* dest, const uint32_t* source, __m256i d, __m256i s)
+// Eight pixels d drawn with source pixels s, by the class the pixels fall
+// in. A transparent source gives d.
+template <bool overOpaque> LARK_WIDE_TARGET inline __m256i WhiteResult(__m256i d, __m256i s)
 {
     const __m256i alpha = _mm256_srli_epi32(s, 24);
-    if (_mm256_testz_si256(alpha, alpha))
-        return;
     const bool sourceOpaque = AllOpaque(s);
     if (!overOpaque && sourceOpaque)
-    {
-        Store(dest, OpaqueSourceOver(d, s));
-        return;
-    }
+        return OpaqueSourceOver(d, s);
     if (AllOpaque(d))
     {
         if (overOpaque && sourceOpaque)
-            Store(dest, s);
-        else if (overOpaque)
-            Store(dest, _mm256_blendv_epi8(OverOpaque(d, s, alpha), s,
-                                           _mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))));
-        else
-            Store(dest, OverOpaque(d, s, alpha));
-        return;
+            return s;
+        if (overOpaque)
+            return _mm256_blendv_epi8(OverOpaque(d, s, alpha), s, _mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255)));
+        return OverOpaque(d, s, alpha);
     }
+    alignas(32) uint32_t drawn[8];
+    alignas(32) uint32_t from[8];
+    Store(drawn, d);
+    Store(from, s);
     for (int32_t k = 0; k < 8; ++k)
-        dest[k] = SoftwareBlend::WhitePixel(dest[k], source[k], overOpaque);
+        drawn[k] = SoftwareBlend::WhitePixel(drawn[k], from[k], overOpaque);
+    return Load(drawn);
+}
+
+// One block of eight pixels; a transparent source leaves them unwritten.
+template <bool overOpaque> LARK_WIDE_TARGET inline void WhiteBlock(uint32_t* dest, __m256i d, __m256i s)
+{
+    if (!_mm256_testz_si256(s, _mm256_set1_epi32(int32_t(0xFF000000u))))
+        Store(dest, WhiteResult<overOpaque>(d, s));
 }
 
 // Eight pixels from dest when drawing them twice gives the same words as
@@ -174,16 +195,7 @@ template <bool overOpaque> LARK_WIDE_TARGET inline bool RepeatableBlock(uint32_t
 // stale flag would be copied over).
 template <bool overOpaque> LARK_WIDE_TARGET inline void LastBlock(uint32_t* dest, const uint32_t* source, __m256i before)
 {
-    const __m256i s = Load(source);
-    if (AllOpaque(s) && (!overOpaque || AllOpaque(before)))
-    {
-        Store(dest, overOpaque ? s : OpaqueSourceOver(before, s));
-        return;
-    }
-    alignas(32) uint32_t drawn[8];
-    Store(drawn, before);
-    WhiteBlock<overOpaque>(drawn, source, before, s);
-    Store(dest, Load(drawn));
+    Store(dest, WhiteResult<overOpaque>(before, Load(source)));
 }
 
 // Sixteen pixels of the most common case, with one test: an opaque source
@@ -220,11 +232,11 @@ LARK_WIDE_ROW void BlendWhiteBlocks(uint32_t* dest, const uint32_t* source, int3
     {
         if (__builtin_expect(CommonBlocks<overOpaque>(dest + i, source + i), 1))
             continue;
-        WhiteBlock<overOpaque>(dest + i, source + i, Load(dest + i), Load(source + i));
-        WhiteBlock<overOpaque>(dest + i + 8, source + i + 8, Load(dest + i + 8), Load(source + i + 8));
+        WhiteBlock<overOpaque>(dest + i, Load(dest + i), Load(source + i));
+        WhiteBlock<overOpaque>(dest + i + 8, Load(dest + i + 8), Load(source + i + 8));
     }
     for (; i + 8 <= count; i += 8)
-        WhiteBlock<overOpaque>(dest + i, source + i, Load(dest + i), Load(source + i));
+        WhiteBlock<overOpaque>(dest + i, Load(dest + i), Load(source + i));
     if (i < count)
         LastBlock<overOpaque>(dest + count - 8, source + count - 8, lastBefore);
 }
@@ -256,12 +268,165 @@ LARK_WIDE_TARGET void BlendWhiteRowsOf(uint32_t* dest, int64_t destStride, const
     }
 }
 
+// Sixteen pixels a register. A row starts with the pixels up to the
+// destination's first 64-byte boundary and ends with those after its last
+// whole block, each as one masked block, so every other store fills a
+// whole cache line and no pixel is drawn twice.
+
+constexpr uint32_t kAlpha = 0xFF000000u;
+
+// The lanes of mask whose pixel's alpha is not 255.
+LARK_WIDEST_ROW __mmask16 NotOpaque(__mmask16 mask, __m512i pixels)
+{
+    const __m512i alpha = _mm512_set1_epi32(int32_t(kAlpha));
+    return _mm512_mask_test_epi32_mask(mask, _mm512_andnot_si512(pixels, alpha), alpha);
+}
+
+// OpaqueSourceOver, sixteen pixels.
+LARK_WIDEST_ROW __m512i OpaqueSourceOver16(__m512i d, __m512i s)
+{
+    const __m512i withoutBlue = _mm512_and_si512(d, _mm512_set1_epi32(int32_t(0xFFFFFF00u)));
+    return _mm512_min_epu8(s, _mm512_max_epu8(_mm512_subs_epu8(s, _mm512_set1_epi32(0x00010101)), withoutBlue));
+}
+
+// OverOpaque, sixteen pixels.
+LARK_WIDEST_ROW __m512i OverOpaque16(__m512i d, __m512i s, __m512i alpha)
+{
+    const __m512i lowBytes = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i keepBlue = _mm512_set1_epi32(int32_t(0xFFFFFF00u));
+    const __m512i w = _mm512_or_si512(alpha, _mm512_slli_epi32(alpha, 16));
+    const __m512i k = _mm512_sub_epi16(_mm512_set1_epi16(256), w);
+    const __m512i rb1 = _mm512_and_si512(_mm512_mullo_epi16(_mm512_and_si512(d, lowBytes), k), keepBlue);
+    const __m512i rb2 = _mm512_and_si512(_mm512_mullo_epi16(_mm512_and_si512(s, lowBytes), w), keepBlue);
+    const __m512i rb = _mm512_srli_epi16(_mm512_add_epi16(rb1, rb2), 8);
+    const __m512i g = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(d, 8), k),
+                                       _mm512_mullo_epi16(_mm512_srli_epi16(s, 8), w));
+    return _mm512_or_si512(_mm512_or_si512(rb, _mm512_and_si512(g, _mm512_set1_epi32(0xFF00))),
+                           _mm512_set1_epi32(int32_t(kAlpha)));
+}
+
+// The common case of a block: every source pixel opaque, and for a
+// destination flagged opaque every destination pixel too.
+template <bool overOpaque> LARK_WIDEST_ROW bool Common16(__mmask16 mask, __m512i d, __m512i s)
+{
+    return (NotOpaque(mask, s) | (overOpaque ? NotOpaque(mask, d) : __mmask16(0))) == 0;
+}
+
+template <bool overOpaque> LARK_WIDEST_ROW __m512i CommonResult16(__m512i d, __m512i s)
+{
+    return overOpaque ? s : OpaqueSourceOver16(d, s);
+}
+
+// WhiteResult for the pixels of mask (the others' words are left
+// undefined): whole with sixteen lanes over opaque pixels, else as two
+// blocks of eight.
+template <bool overOpaque> LARK_WIDEST_ROW __m512i WhiteResult16(__mmask16 mask, __m512i d, __m512i s)
+{
+    const bool sourceOpaque = NotOpaque(mask, s) == 0;
+    if (!overOpaque && sourceOpaque)
+        return OpaqueSourceOver16(d, s);
+    if (NotOpaque(mask, d) == 0)
+    {
+        if (overOpaque && sourceOpaque)
+            return s;
+        const __m512i alpha = _mm512_srli_epi32(s, 24);
+        const __m512i over = OverOpaque16(d, s, alpha);
+        return overOpaque ? _mm512_mask_mov_epi32(over, _mm512_cmpeq_epi32_mask(alpha, _mm512_set1_epi32(255)), s)
+                          : over;
+    }
+    const __m256i low = WhiteResult<overOpaque>(_mm512_castsi512_si256(d), _mm512_castsi512_si256(s));
+    const __m256i high = WhiteResult<overOpaque>(_mm512_extracti64x4_epi64(d, 1), _mm512_extracti64x4_epi64(s, 1));
+    return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+}
+
+// True when no source pixel of the block has any alpha (nothing to draw).
+LARK_WIDEST_ROW bool Transparent16(__m512i s)
+{
+    return _mm512_test_epi32_mask(s, _mm512_set1_epi32(int32_t(kAlpha))) == 0;
+}
+
+// Sixteen whole pixels.
+template <bool overOpaque> LARK_WIDEST_ROW void Block16(uint32_t* dest, const uint32_t* source)
+{
+    const __m512i s = _mm512_loadu_si512(source);
+    if (!Transparent16(s))
+        _mm512_storeu_si512(dest, WhiteResult16<overOpaque>(__mmask16(0xFFFF), _mm512_loadu_si512(dest), s));
+}
+
+// The pixels of mask (the first n of a block), the others neither read nor
+// written.
+template <bool overOpaque> LARK_WIDEST_ROW void PartBlock16(uint32_t* dest, const uint32_t* source, __mmask16 mask)
+{
+    const __m512i s = _mm512_maskz_loadu_epi32(mask, source);
+    if (!Transparent16(s))
+        _mm512_mask_storeu_epi32(dest, mask,
+                                 WhiteResult16<overOpaque>(mask, _mm512_maskz_loadu_epi32(mask, dest), s));
+}
+
+// One row of count (at least 32) pixels.
+template <bool overOpaque> LARK_WIDEST_ROW void BlendWhiteRow16(uint32_t* dest, const uint32_t* source, int32_t count)
+{
+    int32_t i = int32_t(((64 - (reinterpret_cast<uintptr_t>(dest) & 63)) & 63) / 4);
+    if (i > 0)
+        PartBlock16<overOpaque>(dest, source, __mmask16((1u << i) - 1));
+    for (; i + 32 <= count; i += 32)
+    {
+        const __m512i s0 = _mm512_loadu_si512(source + i), s1 = _mm512_loadu_si512(source + i + 16);
+        const __m512i d0 = _mm512_loadu_si512(dest + i), d1 = _mm512_loadu_si512(dest + i + 16);
+        const __m512i both = _mm512_and_si512(s0, s1);
+        if (__builtin_expect(
+                Common16<overOpaque>(__mmask16(0xFFFF), overOpaque ? _mm512_and_si512(d0, d1) : d0, both), 1))
+        {
+            _mm512_storeu_si512(dest + i, CommonResult16<overOpaque>(d0, s0));
+            _mm512_storeu_si512(dest + i + 16, CommonResult16<overOpaque>(d1, s1));
+            continue;
+        }
+        Block16<overOpaque>(dest + i, source + i);
+        Block16<overOpaque>(dest + i + 16, source + i + 16);
+    }
+    if (i + 16 <= count)
+    {
+        Block16<overOpaque>(dest + i, source + i);
+        i += 16;
+    }
+    if (i < count)
+        PartBlock16<overOpaque>(dest + i, source + i, __mmask16((1u << (count - i)) - 1));
+}
+
+template <bool overOpaque>
+LARK_WIDEST_TARGET void BlendWhiteRowsOf16(uint32_t* dest, int64_t destStride, const uint32_t* source,
+                                           int64_t sourceStride, int32_t width, int32_t height)
+{
+    for (int32_t j = 0; j < height; ++j)
+    {
+        uint32_t* row = dest + j * destStride;
+        // The next row's first destination lines, as for eight pixels.
+        if (j + 1 < height)
+            for (int32_t i = 0; i < std::min(width, kPrefetchedPixels); i += 16)
+                _mm_prefetch(reinterpret_cast<const char*>(row + destStride + i), _MM_HINT_T0);
+        BlendWhiteRow16<overOpaque>(row, source + j * sourceStride, width);
+    }
+}
+
+LARK_WIDEST_TARGET void BlendWhite16(uint32_t* dest, const uint32_t* source, int32_t count, bool overOpaque)
+{
+    if (overOpaque)
+        BlendWhiteRow16<true>(dest, source, count);
+    else
+        BlendWhiteRow16<false>(dest, source, count);
+}
+
 }
 
 LARK_WIDE_TARGET int32_t BlendWhite(uint32_t* dest, const uint32_t* source, int32_t count, bool overOpaque)
 {
     if (count < kShortestRow)
         return 0;
+    if (CurrentWidth() == Width::kAvx512)
+    {
+        BlendWhite16(dest, source, count, overOpaque);
+        return count;
+    }
     if (overOpaque)
         BlendWhiteRow<true>(dest, source, count);
     else
@@ -272,8 +437,17 @@ LARK_WIDE_TARGET int32_t BlendWhite(uint32_t* dest, const uint32_t* source, int3
 LARK_WIDE_TARGET bool BlendWhiteRows(uint32_t* dest, int64_t destStride, const uint32_t* source, int64_t sourceStride,
                                      int32_t width, int32_t height, bool overOpaque)
 {
-    if (width < kShortestRow || !Enabled())
+    const Width loops = CurrentWidth();
+    if (width < kShortestRow || loops == Width::kNarrow)
         return false;
+    if (loops == Width::kAvx512)
+    {
+        if (overOpaque)
+            BlendWhiteRowsOf16<true>(dest, destStride, source, sourceStride, width, height);
+        else
+            BlendWhiteRowsOf16<false>(dest, destStride, source, sourceStride, width, height);
+        return true;
+    }
     if (overOpaque)
         BlendWhiteRowsOf<true>(dest, destStride, source, sourceStride, width, height);
     else

@@ -1,11 +1,11 @@
 #pragma once
 
 // The widest row loops of the software blits, eight pixels at a time with
-// AVX2 on processors that have it (chosen at run time; the program itself
-// targets plain x86-64). Each works from the start of its row and returns
-// how many pixels it did (CopyOverOpaque stops at the first block it does
-// not handle), and the caller's loops go on from there. Results are
-// the same words as the callers' own loops give.
+// AVX2 or sixteen with AVX-512 on processors that have them (chosen at run
+// time; the program itself targets plain x86-64). Each works from the start
+// of its row and returns how many pixels it did (CopyOverOpaque stops at
+// the first block it does not handle), and the caller's loops go on from
+// there. Results are the same words as the callers' own loops give.
 
 #include <cstdint>
 
@@ -19,11 +19,25 @@ namespace SoftwareBlendWide
 // wide loops' first and last blocks would cost more than they save.
 constexpr int32_t kShortestRow = 32;
 
-// True when the wide loops run on this processor and are switched on.
+// How wide the row loops run: not at all (the callers' own loops), eight
+// pixels a register (AVX2), or sixteen (AVX-512, whose masked loads and
+// stores also take a row's first and last pixels in one block each).
+enum class Width
+{
+    kNarrow,
+    kAvx2,
+    kAvx512,
+};
+
+// The widest loops this processor has.
+Width Widest();
+// The loops in use: the widest, unless a test chose others.
+Width CurrentWidth();
+// Chooses the loops (no wider than Widest()), so that tests can check each
+// set; returns the previous choice.
+Width SetWidth(Width width);
+// True when any of the wide loops run.
 bool Enabled();
-// Switches the wide loops off or on (on only where the processor has
-// them), so that tests can check both paths; returns the previous state.
-bool SetEnabled(bool enabled);
 
 // Opaque source words copied over opaque destination pixels; stops at a
 // block with a destination pixel that is not opaque.

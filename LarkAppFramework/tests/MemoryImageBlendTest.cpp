@@ -229,19 +229,24 @@ std::vector<uint32_t> ReferenceBlit(std::vector<uint32_t> dest, const std::vecto
     return dest;
 }
 
-// Switches the wide row loops (where the processor has them) on or off for
-// its lifetime: every blit is checked through both sets of loops.
-class WideLoops
+// Runs check once with each set of row loops this processor has (the
+// widest, AVX2, the callers' own), so every blit is checked through each.
+template <typename Check> void ForEachRowLoopWidth(Check check)
 {
-public:
-    explicit WideLoops(bool on) : mPrevious(SoftwareBlendWide::SetEnabled(on)) {}
-    ~WideLoops() { SoftwareBlendWide::SetEnabled(mPrevious); }
-    WideLoops(const WideLoops&) = delete;
-    WideLoops& operator=(const WideLoops&) = delete;
-
-private:
-    bool mPrevious;
-};
+    const char* const names[] = {"narrow row loops", "AVX2 row loops", "AVX-512 row loops"};
+    for (SoftwareBlendWide::Width width :
+         {SoftwareBlendWide::Width::kAvx512, SoftwareBlendWide::Width::kAvx2, SoftwareBlendWide::Width::kNarrow})
+    {
+        if (width > SoftwareBlendWide::Widest())
+            continue;
+        SCOPED_TRACE(names[int(width)]);
+        const SoftwareBlendWide::Width previous = SoftwareBlendWide::SetWidth(width);
+        check();
+        SoftwareBlendWide::SetWidth(previous);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
 
 // Not Color::White: another file's static may not be made yet.
 const Color kColors[] = {
@@ -282,12 +287,9 @@ static void CheckNormalBlitMatchesItsFormulas()
 
 TEST(MemoryImageBlend, NormalBlitMatchesItsFormulas)
 {
-    for (bool wide : {true, false})
-    {
-        SCOPED_TRACE(wide ? "wide row loops" : "narrow row loops");
-        WideLoops loops(wide);
+    ForEachRowLoopWidth([] {
         CheckNormalBlitMatchesItsFormulas();
-    }
+    });
 }
 
 TEST(MemoryImageBlend, AdditiveBlitMatchesItsFormulas)
@@ -393,12 +395,9 @@ static void CheckStaleFlagsNeverChangeTheResultOfPixelsTheyMisdescribe()
 
 TEST(MemoryImageBlend, StaleFlagsNeverChangeTheResultOfPixelsTheyMisdescribe)
 {
-    for (bool wide : {true, false})
-    {
-        SCOPED_TRACE(wide ? "wide row loops" : "narrow row loops");
-        WideLoops loops(wide);
+    ForEachRowLoopWidth([] {
         CheckStaleFlagsNeverChangeTheResultOfPixelsTheyMisdescribe();
-    }
+    });
 }
 
 // Every row width from 1 to 40 at each alignment of the destination, with
@@ -450,13 +449,71 @@ static void CheckEveryRowWidthAndAlignmentMatchesTheFormulas(bool opaqueSprite)
 
 TEST(MemoryImageBlend, EveryRowWidthAndAlignmentMatchesTheFormulas)
 {
-    for (bool wide : {true, false})
-    {
-        SCOPED_TRACE(wide ? "wide row loops" : "narrow row loops");
-        WideLoops loops(wide);
+    ForEachRowLoopWidth([] {
         for (bool opaqueSprite : {false, true})
             CheckEveryRowWidthAndAlignmentMatchesTheFormulas(opaqueSprite);
-    }
+    });
+}
+
+// Rows as long as a sprite's, at every offset from a cache line, whose
+// blocks of eight are each opaque, transparent or mixed, so that the wide
+// loops' whole blocks meet both their common case and the others, and
+// their first and last blocks every length.
+TEST(MemoryImageBlend, LongRowsOfEveryBlockMixMatchTheFormulas)
+{
+    constexpr int kWidth = 232, kHeight = 4, kLongest = 200;
+    std::mt19937 random(2033);
+    ForEachRowLoopWidth([&] {
+        for (int width : {32, 33, 47, 48, 63, 64, 65, 96, 111, 130, kLongest})
+            for (int x = 0; x < 16; ++x)
+                for (FlagState state : {kScanned, kCreated, kStaleOpaque})
+                {
+                    std::vector<uint32_t> srcPixels(size_t(kLongest) * kHeight);
+                    for (size_t block = 0; block < srcPixels.size(); block += 8)
+                    {
+                        const uint32_t kind = random() % 4; // mostly opaque
+                        for (size_t k = block; k < block + 8; ++k)
+                        {
+                            const uint32_t alpha = kind == 0 ? 0 : (kind == 1 ? random() % 256 : 255);
+                            srcPixels[k] = alpha << 24 | (random() & 0xFFFFFF);
+                        }
+                    }
+                    auto source = MakeImage(kLongest, kHeight, srcPixels);
+                    std::vector<uint32_t> destPixels(size_t(kWidth) * kHeight);
+                    for (uint32_t& d : destPixels)
+                        d = (state == kCreated && random() % 3 == 0 ? random() : 0xFF000000u | random());
+                    if (state == kStaleOpaque)
+                        for (size_t i = 0; i < destPixels.size(); i += 13)
+                            destPixels[i] &= 0x80FFFFFF; // translucent after the scan
+                    std::unique_ptr<MemoryImage> dest(new MemoryImage(nullptr));
+                    if (state == kCreated)
+                        dest->Create(kWidth, kHeight);
+                    else
+                        dest->CopyBits(std::vector<uint32_t>(destPixels.size(), 0xFF000000u).data(), kWidth, kHeight,
+                                       true);
+                    std::copy(destPixels.begin(), destPixels.end(), dest->GetBits());
+                    dest->BitsChanged();
+                    if (state == kScanned)
+                        dest->UpdateAlphaFlags();
+                    const bool flaggedOpaque = !dest->mHasTransparentPixels && !dest->mHasTranslucentPixels;
+                    std::vector<uint32_t> want = destPixels;
+                    for (int j = 0; j < kHeight; ++j)
+                        for (int i = 0; i < width; ++i)
+                        {
+                            uint32_t& d = want[size_t(j) * kWidth + x + i];
+                            d = NormalBlitPixel(d, srcPixels[size_t(j) * kLongest + i], Color::White,
+                                                flaggedOpaque && (d >> 24) == 255);
+                        }
+                    dest->Blt(source.get(), x, 0, Rect(0, 0, width, kHeight), Color(255, 255, 255, 255),
+                              DRAWMODE_NORMAL);
+                    const uint32_t* got = dest->GetBits();
+                    const auto mismatch = std::mismatch(want.begin(), want.end(), got);
+                    ASSERT_TRUE(mismatch.first == want.end())
+                        << "width " << width << ", x " << x << ", " << kFlagNames[state] << ": pixel "
+                        << (mismatch.first - want.begin()) % kWidth << "," << (mismatch.first - want.begin()) / kWidth
+                        << " got " << Hex(*mismatch.second) << ", want " << Hex(*mismatch.first);
+                }
+    });
 }
 
 // A translucent source keeps what it adds between blits; changing its
