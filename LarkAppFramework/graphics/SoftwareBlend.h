@@ -73,6 +73,42 @@ inline uint32_t SplitOverOpaque(uint32_t d, uint32_t s, uint32_t as)
     return 0xFF000000u | SplitForm(d, s, as, 0xFF0000) | SplitForm(d, s, as, 0xFF00) | SplitForm(d, s, as, 0xFF);
 }
 
+// A blit's colour other than opaque white, each component 0-255.
+struct Colour
+{
+    uint32_t mRed, mGreen, mBlue, mAlpha;
+    bool mGrey; // red, green and blue equal
+
+    Colour(uint32_t r, uint32_t g, uint32_t b, uint32_t a) : mRed(r), mGreen(g), mBlue(b), mAlpha(a), mGrey(r == g && g == b) {}
+};
+
+// A colour other than opaque white (r, g, b and alpha ca): the effective
+// alpha is As x ca / 255, and a grey colour modulates red and blue
+// together. Over an opaque pixel A' is 255 and w is the effective alpha.
+inline uint32_t ColouredPixel(uint32_t d, uint32_t s, const Colour& c)
+{
+    const uint32_t as = s >> 24;
+    if (as * c.mAlpha < 255)
+        return d;
+    const uint32_t e = as * c.mAlpha / 255;
+    uint32_t a = 255, w = e;
+    if (d >> 24 != 255)
+    {
+        a = CombinedAlpha(d >> 24, e);
+        w = e * 255 / a;
+    }
+    const uint32_t green = (((((d & 0xFF00) * (256 - w)) >> 8) + (((s & 0xFF00) * c.mGreen * w) >> 16))) & 0xFF00;
+    if (c.mGrey)
+    {
+        const uint32_t m = (((s & 0xFF00FF) * c.mRed) >> 8) & 0xFF00FF;
+        return a << 24 | SplitForm(d, m, w, 0xFF0000) | SplitForm(d, m, w, 0xFF) | green;
+    }
+    const uint32_t blue = ((((d & 0xFF) * (256 - w)) >> 8) + (((s & 0xFF) * c.mBlue * w) >> 16)) & 0xFF;
+    const uint32_t red =
+        ((((d & 0xFF0000) * (256 - w)) >> 8) + (((((s & 0xFF0000) * w) >> 8) * c.mRed) >> 8)) & 0xFF0000;
+    return a << 24 | red | green | blue;
+}
+
 // One pixel of a blit with opaque white: pixels of alpha 0 are skipped;
 // overOpaque (the destination flagged opaque) copies an opaque source pixel
 // over an opaque one; the rest by the split form.

@@ -40,33 +40,6 @@ inline uint32_t AddPixel(uint32_t d, uint32_t s, bool translucent)
            Sat((d & 0xFF) + b);
 }
 
-// A colour other than opaque white (r, g, b and alpha ca): the effective
-// alpha is As x ca / 255, and a grey colour modulates red and blue
-// together. Over an opaque pixel A' is 255 and w is the effective alpha.
-inline uint32_t ColouredPixel(uint32_t d, uint32_t s, const Colour& c)
-{
-    const uint32_t as = s >> 24;
-    if (as * c.mAlpha < 255)
-        return d;
-    const uint32_t e = as * c.mAlpha / 255;
-    uint32_t a = 255, w = e;
-    if (d >> 24 != 255)
-    {
-        a = CombinedAlpha(d >> 24, e);
-        w = e * 255 / a;
-    }
-    const uint32_t green = (((((d & 0xFF00) * (256 - w)) >> 8) + (((s & 0xFF00) * c.mGreen * w) >> 16))) & 0xFF00;
-    if (c.mGrey)
-    {
-        const uint32_t m = (((s & 0xFF00FF) * c.mRed) >> 8) & 0xFF00FF;
-        return a << 24 | SplitForm(d, m, w, 0xFF0000) | SplitForm(d, m, w, 0xFF) | green;
-    }
-    const uint32_t blue = ((((d & 0xFF) * (256 - w)) >> 8) + (((s & 0xFF) * c.mBlue * w) >> 16)) & 0xFF;
-    const uint32_t red =
-        ((((d & 0xFF0000) * (256 - w)) >> 8) + (((((s & 0xFF0000) * w) >> 8) * c.mRed) >> 8)) & 0xFF0000;
-    return a << 24 | red | green | blue;
-}
-
 #ifdef __SSE2__
 
 inline __m128i Select(__m128i mask, __m128i a, __m128i b)
@@ -576,6 +549,8 @@ void ColouredRows(uint32_t* dest, int64_t destStride, const SourceRows& source, 
 void BlendColouredRows(uint32_t* dest, int64_t destStride, const SourceRows& source, int32_t width,
                        int32_t height, const Colour& colour)
 {
+    if (SoftwareBlendWide::BlendColouredRows(dest, destStride, source, width, height, colour))
+        return;
     if (colour.mGrey)
         ColouredRows<true>(dest, destStride, source, width, height, colour);
     else
@@ -585,6 +560,8 @@ void BlendColouredRows(uint32_t* dest, int64_t destStride, const SourceRows& sou
 void BlendWhiteRows(uint32_t* dest, int64_t destStride, const SourceRows& source, int32_t width, int32_t height,
                     bool overOpaque)
 {
+    if (SoftwareBlendWide::BlendWhiteRows(dest, destStride, source, width, height, overOpaque))
+        return;
     if (overOpaque)
         WhiteRows<true>(dest, destStride, source, width, height);
     else

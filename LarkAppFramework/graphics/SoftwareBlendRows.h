@@ -5,6 +5,8 @@
 // bit. SSE2 does four pixels at a time where the compiler targets it; a
 // plain loop does the same elsewhere.
 
+#include "graphics/SoftwareBlend.h"
+
 #include <cstdint>
 
 namespace Lark
@@ -13,14 +15,7 @@ namespace Lark
 namespace SoftwareBlendRows
 {
 
-// A blit's colour other than opaque white, each component 0-255.
-struct Colour
-{
-    uint32_t mRed, mGreen, mBlue, mAlpha;
-    bool mGrey; // red, green and blue equal
-
-    Colour(uint32_t r, uint32_t g, uint32_t b, uint32_t a) : mRed(r), mGreen(g), mBlue(b), mAlpha(a), mGrey(r == g && g == b) {}
-};
+using Colour = SoftwareBlend::Colour;
 
 // Source over destination modulated by the colour: the effective alpha is
 // As x ca / 255 and pixels where As x ca is below 255 are skipped; a grey

@@ -355,9 +355,8 @@ template <bool overOpaque> LARK_WIDEST_ROW void Block16(uint32_t* dest, const ui
 
 // The pixels of mask (the first n of a block), the others neither read nor
 // written.
-template <bool overOpaque> LARK_WIDEST_ROW void PartBlock16(uint32_t* dest, const uint32_t* source, __mmask16 mask)
+template <bool overOpaque> LARK_WIDEST_ROW void PartBlock16(uint32_t* dest, __m512i s, __mmask16 mask)
 {
-    const __m512i s = _mm512_maskz_loadu_epi32(mask, source);
     if (!Transparent16(s))
         _mm512_mask_storeu_epi32(dest, mask,
                                  WhiteResult16<overOpaque>(mask, _mm512_maskz_loadu_epi32(mask, dest), s));
@@ -368,7 +367,7 @@ template <bool overOpaque> LARK_WIDEST_ROW void BlendWhiteRow16(uint32_t* dest, 
 {
     int32_t i = int32_t(((64 - (reinterpret_cast<uintptr_t>(dest) & 63)) & 63) / 4);
     if (i > 0)
-        PartBlock16<overOpaque>(dest, source, __mmask16((1u << i) - 1));
+        PartBlock16<overOpaque>(dest, _mm512_maskz_loadu_epi32(__mmask16((1u << i) - 1), source), __mmask16((1u << i) - 1));
     for (; i + 32 <= count; i += 32)
     {
         const __m512i s0 = _mm512_loadu_si512(source + i), s1 = _mm512_loadu_si512(source + i + 16);
@@ -390,7 +389,8 @@ template <bool overOpaque> LARK_WIDEST_ROW void BlendWhiteRow16(uint32_t* dest, 
         i += 16;
     }
     if (i < count)
-        PartBlock16<overOpaque>(dest + i, source + i, __mmask16((1u << (count - i)) - 1));
+        PartBlock16<overOpaque>(dest + i, _mm512_maskz_loadu_epi32(__mmask16((1u << (count - i)) - 1), source + i),
+                                __mmask16((1u << (count - i)) - 1));
 }
 
 template <bool overOpaque>
@@ -405,6 +405,104 @@ LARK_WIDEST_TARGET void BlendWhiteRowsOf16(uint32_t* dest, int64_t destStride, c
             for (int32_t i = 0; i < std::min(width, kPrefetchedPixels); i += 16)
                 _mm_prefetch(reinterpret_cast<const char*>(row + destStride + i), _MM_HINT_T0);
         BlendWhiteRow16<overOpaque>(row, source + j * sourceStride, width);
+    }
+}
+
+// ColouredOverOpaque4 of the row functions, sixteen pixels: the same steps
+// lane for lane.
+template <bool grey>
+LARK_WIDEST_ROW __m512i ColouredOverOpaque16(__m512i d, __m512i s, uint32_t colourAlpha, __m512i factorsRB,
+                                             __m512i factorsG)
+{
+    const __m512i lowBytes = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i keepBlue = _mm512_set1_epi32(int32_t(0xFFFFFF00u));
+    __m512i e = _mm512_srli_epi32(s, 24);
+    if (colourAlpha != 255)
+    {
+        const __m512i x = _mm512_mullo_epi16(e, _mm512_set1_epi32(int32_t(colourAlpha)));
+        e = _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(x, _mm512_set1_epi32(1)), _mm512_srli_epi16(x, 8)), 8);
+    }
+    const __m512i w = _mm512_or_si512(e, _mm512_slli_epi32(e, 16));
+    const __m512i k = _mm512_sub_epi16(_mm512_set1_epi16(256), w);
+    const __m512i t1RB = _mm512_mullo_epi16(_mm512_and_si512(d, lowBytes), k);
+    const __m512i t1G = _mm512_mullo_epi16(_mm512_srli_epi16(d, 8), k);
+    const __m512i skRB = _mm512_mullo_epi16(_mm512_and_si512(s, lowBytes), factorsRB);
+    const __m512i skG = _mm512_mullo_epi16(_mm512_srli_epi16(s, 8), factorsG);
+    const __m512i green = _mm512_add_epi16(t1G, _mm512_mulhi_epu16(skG, _mm512_slli_epi32(e, 8)));
+    __m512i redBlue;
+    if (grey)
+    {
+        const __m512i mw = _mm512_mullo_epi16(_mm512_srli_epi16(skRB, 8), w);
+        redBlue = _mm512_srli_epi16(_mm512_add_epi16(_mm512_and_si512(t1RB, keepBlue), _mm512_and_si512(mw, keepBlue)), 8);
+    }
+    else
+    {
+        const __m512i high = _mm512_mulhi_epu16(skRB, _mm512_or_si512(e, _mm512_slli_epi32(e, 24)));
+        const __m512i scaled = _mm512_mullo_epi16(high, _mm512_set1_epi32(0x00010100));
+        redBlue = _mm512_srli_epi16(_mm512_add_epi16(_mm512_and_si512(t1RB, keepBlue), scaled), 8);
+    }
+    return _mm512_or_si512(_mm512_or_si512(redBlue, _mm512_and_si512(green, _mm512_set1_epi32(0xFF00))),
+                           _mm512_set1_epi32(int32_t(kAlpha)));
+}
+
+// A row's source pixels from i, the lanes of mask: words, or palette
+// indices whose colours are gathered.
+LARK_WIDEST_ROW __m512i SourceBlock16(const SoftwareBlendRows::SourceRows& source, const uint32_t* words,
+                                      const uint8_t* indices, int32_t i, __mmask16 mask)
+{
+    if (source.mBits)
+        return _mm512_maskz_loadu_epi32(mask, words + i);
+    const __m512i index = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(mask, indices + i));
+    return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), mask, index, source.mPalette, 4);
+}
+
+template <bool grey>
+LARK_WIDEST_TARGET void ColouredRows16(uint32_t* dest, int64_t destStride, const SoftwareBlendRows::SourceRows& source,
+                                       int32_t width, int32_t height, const SoftwareBlend::Colour& c)
+{
+    const __m512i factorsRB = _mm512_set1_epi32(int32_t(c.mRed << 16 | (grey ? c.mRed : c.mBlue)));
+    const __m512i factorsG = _mm512_set1_epi32(int32_t(c.mGreen));
+    for (int32_t j = 0; j < height; ++j)
+    {
+        uint32_t* row = dest + j * destStride;
+        const uint32_t* words = source.mBits ? source.mBits + j * source.mStride : nullptr;
+        const uint8_t* indices = source.mBits ? nullptr : source.mIndices + j * source.mStride;
+        for (int32_t i = 0; i < width; i += 16)
+        {
+            const __mmask16 mask = width - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (width - i)) - 1);
+            const __m512i s = SourceBlock16(source, words, indices, i, mask);
+            if (Transparent16(s))
+                continue;
+            const __m512i d = _mm512_maskz_loadu_epi32(mask, row + i);
+            const __mmask16 notOpaque = NotOpaque(mask, d);
+            _mm512_mask_storeu_epi32(row + i, __mmask16(mask & ~notOpaque),
+                                     ColouredOverOpaque16<grey>(d, s, c.mAlpha, factorsRB, factorsG));
+            // Pixels that are not opaque need the division of the
+            // combined alpha, one at a time.
+            for (uint32_t rest = notOpaque; rest != 0; rest &= rest - 1)
+            {
+                const int32_t k = i + __builtin_ctz(rest);
+                row[k] = SoftwareBlend::ColouredPixel(row[k], source.mBits ? words[k] : source.mPalette[indices[k]], c);
+            }
+        }
+    }
+}
+
+// White rows of any width from words or palette indices, block by block.
+template <bool overOpaque>
+LARK_WIDEST_TARGET void WhiteRowsAnySource16(uint32_t* dest, int64_t destStride,
+                                             const SoftwareBlendRows::SourceRows& source, int32_t width, int32_t height)
+{
+    for (int32_t j = 0; j < height; ++j)
+    {
+        uint32_t* row = dest + j * destStride;
+        const uint32_t* words = source.mBits ? source.mBits + j * source.mStride : nullptr;
+        const uint8_t* indices = source.mBits ? nullptr : source.mIndices + j * source.mStride;
+        for (int32_t i = 0; i < width; i += 16)
+        {
+            const __mmask16 mask = width - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (width - i)) - 1);
+            PartBlock16<overOpaque>(row + i, SourceBlock16(source, words, indices, i, mask), mask);
+        }
     }
 }
 
@@ -455,7 +553,44 @@ LARK_WIDE_TARGET bool BlendWhiteRows(uint32_t* dest, int64_t destStride, const u
     return true;
 }
 
+bool BlendWhiteRows(uint32_t* dest, int64_t destStride, const SoftwareBlendRows::SourceRows& source, int32_t width,
+                    int32_t height, bool overOpaque)
+{
+    if (CurrentWidth() != Width::kAvx512)
+        return false;
+    if (source.mBits && BlendWhiteRows(dest, destStride, source.mBits, source.mStride, width, height, overOpaque))
+        return true;
+    if (overOpaque)
+        WhiteRowsAnySource16<true>(dest, destStride, source, width, height);
+    else
+        WhiteRowsAnySource16<false>(dest, destStride, source, width, height);
+    return true;
+}
+
+bool BlendColouredRows(uint32_t* dest, int64_t destStride, const SoftwareBlendRows::SourceRows& source,
+                       int32_t width, int32_t height, const SoftwareBlend::Colour& colour)
+{
+    if (CurrentWidth() != Width::kAvx512)
+        return false;
+    if (colour.mGrey)
+        ColouredRows16<true>(dest, destStride, source, width, height, colour);
+    else
+        ColouredRows16<false>(dest, destStride, source, width, height, colour);
+    return true;
+}
+
 #else
+
+bool BlendColouredRows(uint32_t*, int64_t, const SoftwareBlendRows::SourceRows&, int32_t, int32_t,
+                       const SoftwareBlend::Colour&)
+{
+    return false;
+}
+
+bool BlendWhiteRows(uint32_t*, int64_t, const SoftwareBlendRows::SourceRows&, int32_t, int32_t, bool)
+{
+    return false;
+}
 
 int32_t CopyOverOpaque(uint32_t*, const uint32_t*, int32_t)
 {

@@ -7,6 +7,8 @@
 // the first block it does not handle), and the caller's loops go on from
 // there. Results are the same words as the callers' own loops give.
 
+#include "graphics/SoftwareBlendRows.h"
+
 #include <cstdint>
 
 namespace Lark
@@ -53,6 +55,19 @@ int32_t BlendWhite(uint32_t* dest, const uint32_t* source, int32_t count, bool o
 // are off or the rows are under 32 pixels.
 bool BlendWhiteRows(uint32_t* dest, int64_t destStride, const uint32_t* source, int64_t sourceStride, int32_t width,
                     int32_t height, bool overOpaque);
+
+// BlendWhiteRows of the row functions for rows of any width and either
+// kind of source, sixteen pixels a block (palette colours gathered); false,
+// and nothing drawn, unless the AVX-512 loops are in use.
+bool BlendWhiteRows(uint32_t* dest, int64_t destStride, const SoftwareBlendRows::SourceRows& source, int32_t width,
+                    int32_t height, bool overOpaque);
+
+// BlendColouredRows of the row functions, sixteen pixels a block: every
+// row of a glyph's width in one masked block, palette colours gathered
+// sixteen at a time. False, and nothing drawn, unless the AVX-512 loops
+// are in use.
+bool BlendColouredRows(uint32_t* dest, int64_t destStride, const SoftwareBlendRows::SourceRows& source,
+                       int32_t width, int32_t height, const SoftwareBlend::Colour& colour);
 
 }
 
