@@ -157,6 +157,11 @@ public:
             }
             else if (mCreditsScreen != nullptr)
             {
+                // The music as the credits come: the song plays in real
+                // time, and a slow run can reach its end (after which the
+                // credits rightly go back to the menu's music) before the
+                // credits have settled.
+                mCreditsMusic = mCurrentTrack;
                 Next(kCredits);
             }
             break;
@@ -164,7 +169,6 @@ public:
             if (auto* credits = dynamic_cast<CreditsScreen*>(mCreditsScreen))
             {
                 mCreditsShown = true;
-                mCreditsMusic = mCurrentTrack;
                 // Let it roll for a while before the picture.
                 credits->ScrollBy(600.0f);
                 Keep("Credits.png");
