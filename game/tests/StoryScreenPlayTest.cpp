@@ -46,7 +46,6 @@ public:
     {
         kWaitMenu,
         kRankUp,
-        kStoryShown,
         kHelp,
         kHelpTurned,
         kIntroEnd,
@@ -157,11 +156,8 @@ public:
             }
             else if (mCreditsScreen != nullptr)
             {
-                // The music as the credits come: the song plays in real
-                // time, and a slow run can reach its end (after which the
-                // credits rightly go back to the menu's music) before the
-                // credits have settled.
-                mCreditsMusic = mCurrentTrack;
+                if (mCreditsMusic < 0)
+                    mCreditsMusic = mCurrentTrack;
                 Next(kCredits);
             }
             break;
@@ -188,6 +184,20 @@ public:
         case kDone:
             break;
         }
+    }
+
+    // The song plays in real time and every pass through it ends it once;
+    // the credits then rightly go back to the menu's music. A slow run can
+    // reach that before the credits have settled, so the music they came
+    // with is taken just before the first end reaches them.
+    void HandleAppMessage(int type, AppMessage* message) override
+    {
+        const bool creditsHearIt = type == CreditsScreen::kSongEndedMessage && mCreditsScreen != nullptr;
+        if (creditsHearIt && mCreditsMusic < 0)
+            mCreditsMusic = mCurrentTrack;
+        MyApp::HandleAppMessage(type, message);
+        if (creditsHearIt)
+            mTrackAfterSongEnd = mCurrentTrack;
     }
 
     void Next(Step step)
@@ -228,6 +238,7 @@ public:
     bool mOrbDialogShown = false;
     bool mCreditsShown = false;
     int mCreditsMusic = -1;
+    int mTrackAfterSongEnd = -1;
     bool mBackInMenu = false;
 };
 
@@ -257,5 +268,9 @@ TEST_F(StoryPlay, RankUpStoryHelpPagesAndTheCreditsAfterTheEnding)
     EXPECT_GT(app.mEndingPanels, 0);
     EXPECT_TRUE(app.mCreditsShown) << "step " << app.mStep;
     EXPECT_EQ(app.mCreditsMusic, 4) << "the ending's music plays on into the credits";
+    if (app.mTrackAfterSongEnd >= 0)
+    {
+        EXPECT_EQ(app.mTrackAfterSongEnd, 1) << "when the song ends the credits go back to the menu's music";
+    }
     EXPECT_TRUE(app.mBackInMenu) << "the credits' back button returns to the menu";
 }
