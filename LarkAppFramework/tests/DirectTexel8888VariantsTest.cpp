@@ -139,6 +139,9 @@ struct TexelPixelCase
     uint32_t mAfter;
 };
 
+// Named in the test list by its name, not by its bytes.
+void PrintTo(const TexelPixelCase& c, std::ostream* os) { *os << c.mName; }
+
 class DirectTexel8888Pixels : public ::testing::TestWithParam<TexelPixelCase>
 {
 };

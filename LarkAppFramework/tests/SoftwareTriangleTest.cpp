@@ -134,6 +134,9 @@ struct SelectorCase
     int mIndex;
 };
 
+// Named in the test list by its name, not by its bytes.
+void PrintTo(const SelectorCase& c, std::ostream* os) { *os << c.mName; }
+
 class DrawSoftwareTriangleSelector : public ::testing::TestWithParam<SelectorCase>
 {
 };

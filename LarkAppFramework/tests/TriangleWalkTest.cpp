@@ -142,6 +142,9 @@ struct CoverageCase
     std::vector<std::string> mRows;
 };
 
+// Named in the test list by its name, not by its bytes.
+void PrintTo(const CoverageCase& c, std::ostream* os) { *os << c.mName; }
+
 class TriangleWalkCoverage : public ::testing::TestWithParam<CoverageCase>
 {
 };

@@ -79,6 +79,9 @@ struct UntexturedPixelCase
     uint32_t mAfter;
 };
 
+// Named in the test list by its name, not by its bytes.
+void PrintTo(const UntexturedPixelCase& c, std::ostream* os) { *os << c.mName; }
+
 class UntexturedVariantPixels : public ::testing::TestWithParam<UntexturedPixelCase>
 {
 };

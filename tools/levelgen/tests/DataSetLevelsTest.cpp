@@ -357,6 +357,12 @@ struct BackgroundCase
     std::string mTree;
 };
 
+// Named in the test list by its file, not by its bytes.
+void PrintTo(const BackgroundCase& c, std::ostream* os)
+{
+    *os << (c.mTree.empty() ? "" : c.mTree + "/") << c.mFile;
+}
+
 std::vector<BackgroundCase> AllBackgrounds()
 {
     std::vector<BackgroundCase> cases;

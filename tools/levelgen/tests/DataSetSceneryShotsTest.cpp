@@ -62,6 +62,9 @@ struct Shot
     bool mLit = false;        // every element as a won level lights it
 };
 
+// Named in the test list by its name, not by its bytes.
+void PrintTo(const Shot& shot, std::ostream* os) { *os << shot.mName; }
+
 class DataSetSceneryShots : public GLSnapshotTest, public testing::WithParamInterface<Shot>
 {
 protected:
