@@ -62,6 +62,15 @@ LARK_WIDE_TARGET inline bool AllOpaque(__m256i pixels)
     return _mm256_testc_si256(pixels, _mm256_set1_epi32(int32_t(0xFF000000u))) != 0;
 }
 
+// The next row's first destination lines (up to a sprite's width) on their
+// way while this row is drawn: each row starts a new stream, which the
+// processor's own prefetching takes a while to find.
+__attribute__((always_inline)) inline void PrefetchRow(const uint32_t* row, int32_t width)
+{
+    for (int32_t i = 0; i < std::min(width, kPrefetchedPixels); i += 16)
+        _mm_prefetch(reinterpret_cast<const char*>(row + i), _MM_HINT_T0);
+}
+
 #endif
 
 }
@@ -257,13 +266,8 @@ LARK_WIDE_TARGET void BlendWhiteRowsOf(uint32_t* dest, int64_t destStride, const
     for (int32_t j = 0; j < height; ++j)
     {
         uint32_t* row = dest + j * destStride;
-        // The next row's first destination lines (up to a sprite's width)
-        // on their way while this row is drawn: each row starts a new
-        // stream, which the processor's own prefetching takes a while to
-        // find.
         if (j + 1 < height)
-            for (int32_t i = 0; i < std::min(width, kPrefetchedPixels); i += 16)
-                _mm_prefetch(reinterpret_cast<const char*>(row + destStride + i), _MM_HINT_T0);
+            PrefetchRow(row + destStride, width);
         BlendWhiteRow<overOpaque>(row, source + j * sourceStride, width);
     }
 }
@@ -274,6 +278,12 @@ LARK_WIDE_TARGET void BlendWhiteRowsOf(uint32_t* dest, int64_t destStride, const
 // whole cache line and no pixel is drawn twice.
 
 constexpr uint32_t kAlpha = 0xFF000000u;
+
+// The first n lanes (all sixteen for n of 16 or more).
+LARK_WIDEST_ROW __mmask16 FirstLanes(int32_t n)
+{
+    return n >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << n) - 1);
+}
 
 // The lanes of mask whose pixel's alpha is not 255.
 LARK_WIDEST_ROW __mmask16 NotOpaque(__mmask16 mask, __m512i pixels)
@@ -367,7 +377,7 @@ template <bool overOpaque> LARK_WIDEST_ROW void BlendWhiteRow16(uint32_t* dest, 
 {
     int32_t i = int32_t(((64 - (reinterpret_cast<uintptr_t>(dest) & 63)) & 63) / 4);
     if (i > 0)
-        PartBlock16<overOpaque>(dest, _mm512_maskz_loadu_epi32(__mmask16((1u << i) - 1), source), __mmask16((1u << i) - 1));
+        PartBlock16<overOpaque>(dest, _mm512_maskz_loadu_epi32(FirstLanes(i), source), FirstLanes(i));
     for (; i + 32 <= count; i += 32)
     {
         const __m512i s0 = _mm512_loadu_si512(source + i), s1 = _mm512_loadu_si512(source + i + 16);
@@ -389,8 +399,8 @@ template <bool overOpaque> LARK_WIDEST_ROW void BlendWhiteRow16(uint32_t* dest, 
         i += 16;
     }
     if (i < count)
-        PartBlock16<overOpaque>(dest + i, _mm512_maskz_loadu_epi32(__mmask16((1u << (count - i)) - 1), source + i),
-                                __mmask16((1u << (count - i)) - 1));
+        PartBlock16<overOpaque>(dest + i, _mm512_maskz_loadu_epi32(FirstLanes(count - i), source + i),
+                                FirstLanes(count - i));
 }
 
 template <bool overOpaque>
@@ -400,10 +410,8 @@ LARK_WIDEST_TARGET void BlendWhiteRowsOf16(uint32_t* dest, int64_t destStride, c
     for (int32_t j = 0; j < height; ++j)
     {
         uint32_t* row = dest + j * destStride;
-        // The next row's first destination lines, as for eight pixels.
         if (j + 1 < height)
-            for (int32_t i = 0; i < std::min(width, kPrefetchedPixels); i += 16)
-                _mm_prefetch(reinterpret_cast<const char*>(row + destStride + i), _MM_HINT_T0);
+            PrefetchRow(row + destStride, width);
         BlendWhiteRow16<overOpaque>(row, source + j * sourceStride, width);
     }
 }
@@ -469,7 +477,7 @@ LARK_WIDEST_TARGET void ColouredRows16(uint32_t* dest, int64_t destStride, const
         const uint8_t* indices = source.mBits ? nullptr : source.mIndices + j * source.mStride;
         for (int32_t i = 0; i < width; i += 16)
         {
-            const __mmask16 mask = width - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (width - i)) - 1);
+            const __mmask16 mask = FirstLanes(width - i);
             const __m512i s = SourceBlock16(source, words, indices, i, mask);
             if (Transparent16(s))
                 continue;
@@ -500,7 +508,7 @@ LARK_WIDEST_TARGET void WhiteRowsAnySource16(uint32_t* dest, int64_t destStride,
         const uint8_t* indices = source.mBits ? nullptr : source.mIndices + j * source.mStride;
         for (int32_t i = 0; i < width; i += 16)
         {
-            const __mmask16 mask = width - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (width - i)) - 1);
+            const __mmask16 mask = FirstLanes(width - i);
             PartBlock16<overOpaque>(row + i, SourceBlock16(source, words, indices, i, mask), mask);
         }
     }
