@@ -272,6 +272,16 @@ LARK_WIDE_TARGET void BlendWhiteRowsOf(uint32_t* dest, int64_t destStride, const
     }
 }
 
+// GCC 12 warns that the AVX-512 headers' own "undefined" registers
+// (_mm512_undefined_*, which their inline wrappers pass as the unused source
+// of unmasked forms) "may be used uninitialized" wherever those wrappers are
+// inlined into the functions below. The registers are never read; GCC 13
+// no longer warns. Silenced for this section only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 // Sixteen pixels a register. A row starts with the pixels up to the
 // destination's first 64-byte boundary and ends with those after its last
 // whole block, each as one masked block, so every other store fills a
@@ -521,6 +531,10 @@ LARK_WIDEST_TARGET void BlendWhite16(uint32_t* dest, const uint32_t* source, int
     else
         BlendWhiteRow16<false>(dest, source, count);
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }
 

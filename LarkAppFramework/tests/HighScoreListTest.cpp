@@ -149,7 +149,9 @@ TEST(HighScoreList, MergeAddsTheOtherListAsThePlayersEntries)
         EXPECT_EQ(list->mDirty, c.mMerged);
         for (const Entry& e : list->mEntries)
             if (e.mScore == 700)
+            {
                 EXPECT_EQ(e.mPlayerName.ToStdString(), "Ann");
+            }
     }
     // A full list that none of the merged entries reaches.
     RefPtr<HighScoreList> full = new HighScoreList();

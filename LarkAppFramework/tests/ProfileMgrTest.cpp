@@ -142,7 +142,9 @@ TEST(ProfileMgr, LoadProfilesPicksTheCurrentPlayerInItsOrder)
         EXPECT_EQ(manager.Current()->mName.ToUTF8(), c.mCurrent);
         // The current player is read from its file.
         if (manager.Current()->mId == 3)
+        {
             EXPECT_EQ(manager.Current()->mScore, 1234);
+        }
         EXPECT_EQ(manager.mProfiles.size(), 2u);
     }
 }

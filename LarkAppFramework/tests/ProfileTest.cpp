@@ -65,7 +65,9 @@ TEST(Profile, ReadsFixtureFilesByTheirTrailerAndVersion)
         // Problems are reported; a newer file stays, a damaged one is kept aside.
         EXPECT_EQ(GetLastPlayerFileReport().empty(), !c.mNewer && !c.mDamaged);
         if (c.mNewer)
+        {
             EXPECT_EQ(files.Read("user3.dat"), original);
+        }
         if (c.mDamaged)
         {
             EXPECT_FALSE(files.Exists("user3.dat"));

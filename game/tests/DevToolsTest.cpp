@@ -73,7 +73,9 @@ TEST(DevTools, DemoPathsStayInsideTheReplaysFolder)
         const bool ok = DemoReplayFile("/data/", c.path, file);
         EXPECT_EQ(ok, c.file != nullptr) << c.path;
         if (ok && c.file != nullptr)
+        {
             EXPECT_EQ(file, c.file);
+        }
     }
 }
 
@@ -155,7 +157,9 @@ TEST(DevTools, AdjacentLevelCrossesMissionsButNotBeforeTheFirst)
         EXPECT_EQ(crossed, c.crossed) << c.path;
         EXPECT_EQ(mission, c.mission) << c.path;
         if (c.found)
+        {
             EXPECT_EQ(level, c.level) << c.path;
+        }
     }
 }
 

@@ -203,7 +203,9 @@ TEST(DuelMessages, SendingSetsBatchingAndReliabilityByType)
         EXPECT_EQ(sent.bytes, ByteList{static_cast<uint8_t>(type)});
         EXPECT_EQ(sent.unreliable, type == kDuelMsgVoice) << "type " << type;
         if (type != kDuelMsgVoice)
+        {
             EXPECT_EQ(sent.batching, type == kDuelMsgReplayEvent) << "type " << type;
+        }
         EXPECT_FALSE(connection->IsUnreliable()) << "type " << type;
     }
     // Voice leaves the batching flag as it found it.

@@ -154,7 +154,9 @@ TEST(DuelReadyHandshake, TheDialogClosesOnlyWhenBothPlayersAreReady)
             EXPECT_EQ(bench.Fake().mSent, s.sent);
             ASSERT_EQ(bench.Dialog34() != nullptr, s.open);
             if (s.open)
+            {
                 EXPECT_EQ(bench.OkLabel(), Text(s.okText));
+            }
         }
         bench.mApp.ProcessDeferredDeletions();
     }

@@ -192,7 +192,9 @@ TEST(LevelEditor, PickingByShape)
     }
     // A box shape: its bounding box, half open.
     if (group->mMaxX > group->mMinX)
+    {
         EXPECT_EQ(bench.mEditor->PickObject(Vec2(group->mMinX, group->mMinY)), group.Get());
+    }
 }
 
 TEST(LevelEditor, PickingPrefersTheTopmostAndHonoursVisibilityAndTheSelectClass)
@@ -611,7 +613,9 @@ TEST(LevelEditor, SavingRotatesBackupsExceptForTheWorkingFile)
         ASSERT_TRUE(bench.mEditor->SaveLevel(path));
         EXPECT_EQ(FileExists(folder + "_backup1.bin"), c.mBackups);
         if (c.mBackups)
+        {
             EXPECT_EQ(ReadAll(folder + "_backup1.bin"), first);
+        }
         EXPECT_FALSE(bench.mEditor->IsChanged());
         EXPECT_EQ(bench.mLevel->GetFilePath(), path);
     }
@@ -683,7 +687,9 @@ TEST(LevelEditor, CtrlSAsksForALevelNameInsideTheLevelsFolder)
         const bool ok = LevelEditor::LevelPathFromName(c.mTyped, path);
         EXPECT_EQ(ok, c.mPath[0] != 0);
         if (ok)
+        {
             EXPECT_EQ(path, c.mPath);
+        }
     }
 
     // Cancelled: nothing written, still changed; a refused name says why.
@@ -740,7 +746,9 @@ TEST(LevelEditor, ClosingSavesTheWorkingFileOnlyWhenChanged)
         const std::string working = bench.mEditor->GetEditLevelPath();
         EXPECT_EQ(FileExists(working), edit);
         if (edit)
+        {
             EXPECT_EQ(bench.mLevel->GetFilePath(), working);
+        }
     }
 }
 

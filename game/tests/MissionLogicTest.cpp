@@ -459,7 +459,9 @@ TEST(MissionLogic, TheLastRoundsResultGoesIntoTheProfileByMode)
         ProfileRecord* record = bench.mProfile->FindMissionRecord(mission->GetId(), false);
         EXPECT_EQ(record != nullptr ? record->mBestShots : -1, c.recordShots);
         if (record != nullptr && c.recordShots >= 0)
+        {
             EXPECT_EQ(record->mBestScore, 2500);
+        }
         EXPECT_EQ(bench.mProfile->GetLevelsReached(), c.reached);
     }
 }

@@ -148,7 +148,9 @@ TEST(NetChatOverlay, TabSendsEscapeDiscardsReturnSends)
         EXPECT_EQ(std::count(pair.mA.mPipe->mSentTypes.begin(), pair.mA.mPipe->mSentTypes.end(), kDuelMsgChat),
                   c.sent ? 1 : 0);
         if (!c.sent)
+        {
             EXPECT_FALSE(overlay->IsShown()) << "an empty entry hides the box";
+        }
     }
     // The other machine shows text 66 with the sender's name and the text.
     const std::vector<LarkString> lines = pair.mB.GetChatLines();

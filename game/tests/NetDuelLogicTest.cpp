@@ -285,7 +285,9 @@ TEST(NetDuelLogic, ShooterSendsBallStatesEveryTenthUpdate)
         {
             EXPECT_TRUE(updates[i].mPaddle);
             if (lastFull >= 0)
+            {
                 EXPECT_EQ(updates[i].mUpdate - lastFull, 20);
+            }
             lastFull = updates[i].mUpdate;
         }
     }

@@ -126,7 +126,9 @@ TEST(NetMgr, HelloSettlesWhoIsPlayerZero)
             EXPECT_EQ(bench.mNet.GetSpareProfile(c.remoteIndex)->GetLevelsReached(), 3);
         }
         if (c.state == 2)
+        {
             EXPECT_EQ(bench.mApp.GetDialog(30), nullptr) << "the connecting notice closes";
+        }
     }
 }
 
@@ -491,7 +493,9 @@ TEST(NetMgr, HostilePeer)
         const std::vector<std::string> dropped = bench.Dropped();
         ASSERT_EQ(dropped.size(), c.logged ? 1u : 0u);
         if (c.logged)
+        {
             EXPECT_NE(dropped[0].find("127.0.0.1"), std::string::npos) << dropped[0];
+        }
         ASSERT_FALSE(bench.mNet.GetChatLines().empty()) << "the next message is read";
     }
 

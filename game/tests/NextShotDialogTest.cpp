@@ -95,8 +95,10 @@ TEST(NextShotDialog, NetworkDuelButtonNoteAndHeight)
         EXPECT_EQ(shooter.IsWaitNoteShown(), step.note);
         EXPECT_EQ(shooter.mHeight, shooterHeight + (step.note ? 80 : 0));
         if (step.note)
+        {
             EXPECT_EQ(shooter.GetWaitNoteText().ToStdString(),
                       GetLocStringFormatted(step.noteText, LarkString("Bo")).ToStdString());
+        }
     }
     // A turn that is open enables the button whatever the ready flags say.
     pair.mB.SendPlayerStatus(false, 1, true);

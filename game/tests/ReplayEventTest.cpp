@@ -147,9 +147,13 @@ TEST(ReplayEvent, StreamBytesPerKindAndVersion)
         EXPECT_EQ(back.mUpdate, k.event.mUpdate);
         const int floats = (static_cast<int>(bytes.size()) - 5) / 4;
         if (floats >= 1)
+        {
             EXPECT_TRUE(SameBits(back.mA, k.event.mA)) << "type " << k.event.mType;
+        }
         if (floats >= 2)
+        {
             EXPECT_TRUE(SameBits(back.mB, k.event.mB)) << "type " << k.event.mType;
+        }
     }
 }
 

@@ -155,7 +155,9 @@ TEST_F(TrophyFixture, TheDataSetDefinesEveryTrophy)
         EXPECT_EQ(t->mKind, c.kind) << c.index;
         EXPECT_EQ(t->mMode, c.mode) << c.index;
         if (c.sequence >= 0)
+        {
             EXPECT_EQ(t->mSequence, c.sequence) << c.index;
+        }
     }
     // Counts fill the texts, with digit groups.
     EXPECT_EQ(mTrophies.GetTrophy(1)->mDescription.ToUTF8(), "Pop 2,000 orbs.");

@@ -67,11 +67,6 @@ bool ValidName(const std::string& name)
     return true;
 }
 
-bool StartsWithBoss(const std::string& name)
-{
-    return name.size() >= 4 && StrCompareNoCase(name.substr(0, 4).c_str(), "boss") == 0;
-}
-
 // The objects one part made, for its modifiers.
 struct PartObjects
 {
