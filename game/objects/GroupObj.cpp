@@ -109,6 +109,9 @@ void GroupObj::AddMember(PhysObj* obj)
     Member member;
     member.mObject = obj;
     mMembers.push_back(member);
+    // The editor makes no group that its level file could not be read with.
+    if (FindMemberFault() != nullptr)
+        mMembers.pop_back();
 }
 
 void GroupObj::SetMembers(const std::vector<RefPtr<PhysObj>>& objects)

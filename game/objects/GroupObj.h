@@ -63,8 +63,9 @@ public:
     float GetRotation() const override { return mRotation; }
 
     // Offsets start at 0 (RecomputeOffsets measures them). An object that
-    // is already a member, the group itself or a group that holds this one
-    // is not added.
+    // is already a member, the group itself, a group that holds this one, an
+    // object that a member group holds or a group that would nest the
+    // groups deeper than kMaxNesting is not added.
     void AddMember(PhysObj* obj);
     void SetMembers(const std::vector<RefPtr<PhysObj>>& objects);
     void RemoveMembersIn(const std::vector<RefPtr<PhysObj>>& objects);

@@ -403,14 +403,17 @@ TEST(GroupObj, StreamNestingIsBounded)
     ASSERT_TRUE(read);
     EXPECT_EQ(dynamic_cast<GroupObj*>(read.Get())->GetMembers().size(), 2u);
 
-    GroupChain tooDeep(GroupObj::kMaxNesting + 1);
-    EXPECT_EQ(ReadError(write(tooDeep.mGroups.front())), "GroupObj: groups are nested too deep");
-
-    // The last member reference of a group is last in its record: pointing
-    // it at an earlier object's id lists that object a second time.
+    // The last member reference of a group is last in its record: the
+    // deepest chain put there makes one level more; pointing it at an
+    // earlier object's id lists that object a second time.
     RefPtr<PhysObj> peg = MakePeg(1.0f, 2.0f);
     RefPtr<PhysObj> other = MakePeg(3.0f, 4.0f);
     Bytes otherRecord = WriteAt(113, [&](DataSync& s) { SyncPhysObjRef(s, other); });
+    Bytes tooDeep = write(MakeGroup(0.0f, 0.0f, {other}));
+    tooDeep.resize(tooDeep.size() - otherRecord.size());
+    Bytes chain = write(deepest.mGroups.front());
+    tooDeep.insert(tooDeep.end(), chain.begin(), chain.end());
+    EXPECT_EQ(ReadError(tooDeep), "GroupObj: groups are nested too deep");
     auto pointLastAt = [&](Bytes bytes, int32_t id) {
         bytes.resize(bytes.size() - otherRecord.size());
         PutLong(bytes, id);
@@ -428,6 +431,28 @@ TEST(GroupObj, StreamNestingIsBounded)
     // outer group's record ends there too.
     diamond = pointLastAt(diamond, 2);
     EXPECT_EQ(ReadError(diamond), "GroupObj: an object is listed twice among the members");
+}
+
+// The editor makes no group that the reader would refuse: none nested
+// deeper than allowed, none reaching an object twice.
+TEST(GroupObj, AddingRefusesWhatTheReaderWould)
+{
+    GroupChain deepest(GroupObj::kMaxNesting);
+    RefPtr<GroupObj> over(new GroupObj());
+    over->AddMember(deepest.mGroups.front().Get());
+    EXPECT_TRUE(over->GetMembers().empty());
+    over->AddMember(deepest.mGroups[1].Get());
+    EXPECT_EQ(over->GetMembers().size(), 1u);
+
+    RefPtr<PhysObj> peg = MakePeg(1.0f, 2.0f);
+    RefPtr<GroupObj> first = MakeGroup(0.0f, 0.0f, {peg});
+    RefPtr<GroupObj> second = MakeGroup(0.0f, 0.0f, {peg});
+    EXPECT_EQ(second->GetMembers().size(), 1u) << "an object may be in two groups side by side";
+    RefPtr<GroupObj> both(new GroupObj());
+    both->AddMember(first.Get());
+    both->AddMember(second.Get());
+    both->AddMember(peg.Get());
+    EXPECT_EQ(both->GetMembers().size(), 1u);
 }
 
 // The fuzzing input: 24 groups, each the only member of the one before and
