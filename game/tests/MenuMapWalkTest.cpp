@@ -828,6 +828,9 @@ TEST_F(MenuMapWalk, TheMenusDeveloperKeys)
     EXPECT_TRUE(app.mReplayViewer);
 }
 
+// Takes about a minute under AddressSanitizer: the whole game loads its data
+// set and draws the map in a real window through software OpenGL, and the
+// tip fades in only after the mouse has rested on its button.
 TEST_F(MenuMapWalk, TheStageButtonsShowPicturesAndTheirTipsReadOnOneLine)
 {
     MapButtonsApp app;
