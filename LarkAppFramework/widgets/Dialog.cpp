@@ -150,8 +150,7 @@ int32_t Dialog::TextHeight(int32_t width, bool& anyText)
     }
     if (!mLines.IsEmpty())
     {
-        if (anyText)
-            height += mSpacing;
+        height += anyText ? mSpacing : mUntitledTopGap;
         Graphics measure;
         measure.SetFont(mLinesFont);
         int32_t textWidth = width - c.mLeft - c.mRight - b.mLeft - b.mRight - 4;
@@ -372,6 +371,10 @@ void Dialog::Draw(Graphics* g)
         g->SetColor(GetColor(COLOR_HEADER));
         WriteCenteredLine(g, baseline, mHeader);
         y = baseline + mHeaderFont->GetHeight() - mHeaderFont->GetAscent() + mSpacing;
+    }
+    else if (!mLines.IsEmpty())
+    {
+        y += mUntitledTopGap;
     }
     g->SetFont(mLinesFont);
     g->SetColor(GetColor(COLOR_LINES));

@@ -88,6 +88,9 @@ public:
     BoxMargins mBackgroundInsets;
     BoxMargins mContentInsets{24, 24, 24, 24};
     int32_t mSpacing = 10;         // below the header
+    // Extra room above the first line when there is no header: a skin whose
+    // frame has a title stripe along its top keeps the lines off it.
+    int32_t mUntitledTopGap = 0;
     int32_t mExtraButtonSpace = 0; // above the buttons, in the preferred height
     bool mDraggable = true;
     bool mDragging = false;

@@ -176,11 +176,12 @@ void ToolTipHelper::DrawContents(Graphics* g, bool measuring)
         }
     }
     const LarkString& title = TextOf(mTitleTextId);
+    int titleWidest = 0;
     if (!title.IsEmpty() && GetTitleFont() != nullptr)
     {
         g->SetFont(GetTitleFont());
         g->SetColor(Color::ColorFromIntAlpha(kTitleColor, alpha));
-        const int used = g->WriteWordWrapped(area, title, -1, -1);
+        const int used = g->WriteWordWrapped(area, title, -1, -1, &titleWidest);
         area.mY += used + 5;
     }
     int textHeight = 0;
@@ -206,8 +207,11 @@ void ToolTipHelper::DrawContents(Graphics* g, bool measuring)
     if (measuring && textFont != nullptr && textHeight < textFont->GetHeight() * 3 / 2 && mPicture != nullptr &&
         footer.IsEmpty())
     {
+        // Narrowed to the text beside the picture, but never below the
+        // title's own width: a tip of a title alone would otherwise wrap
+        // it one letter to a line.
         mPictureBesideText = true;
-        mWidth = area.mX + widest + 20;
+        mWidth = area.mX + std::max(widest, titleWidest) + 20;
     }
     textHeight += area.mY;
     if (!footer.IsEmpty() && GetFooterFont() != nullptr)

@@ -206,6 +206,9 @@ void MyDialogSkin::InitDialog(SimpleDialog* dialog)
     dialog->mDrawBackground = false;
     dialog->mCacheAnimations = false;
     dialog->mContentInsets = BoxMargins(24, 10, 24, 16);
+    // The frame's light stripe runs along its top; a header's ascent
+    // clears it, the lines of an untitled dialog start below it.
+    dialog->mUntitledTopGap = kUntitledTopGap;
     if (dialog->mId != kOptionsDialogId)
         dialog->mMinButtonWidth = kFooterButtonMinWidth;
     dialog->SetColor(0, Rgb(kHeaderColor));

@@ -25,6 +25,9 @@ public:
     // options dialog, which keeps the full-width button).
     static constexpr int32_t kFooterButtonMinWidth = 256;
     static constexpr int32_t kOptionsDialogId = 32;
+    // Room above the first line of a dialog without a header (the frame's
+    // top border and stripe reach 16 pixels down).
+    static constexpr int32_t kUntitledTopGap = 10;
 
     MyDialogSkin();
     ~MyDialogSkin() override;

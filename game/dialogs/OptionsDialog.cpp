@@ -595,8 +595,11 @@ void OptionsDialog::CheckboxChecked(int id, bool checked)
             gLarkApp->mWidescreenStretch = !checked;
         return;
     }
+    // The wide-screen box comes and goes with full screen and 3D: the
+    // dialog grows or shrinks with it, so its buttons stay inside.
     UpdateWideBox();
-    Layout();
+    FitSize();
+    MarkDirty();
 }
 
 void OptionsDialog::ApplyContrast()

@@ -16,6 +16,8 @@
 #include "graphics/Image.h"
 #include "text/StringFormat.h"
 
+#include <algorithm>
+
 namespace Lark
 {
 
@@ -218,8 +220,12 @@ LarkString ReplayDialog::GetCountText() const
 {
     GameLogic* logic = mBoard != nullptr ? mBoard->GetLogic() : nullptr;
     auto* replays = logic != nullptr ? dynamic_cast<ReplayMgr*>(logic->GetReplayMgr()) : nullptr;
-    const int current = replays != nullptr ? replays->GetCurrentIndex() + 1 : 0;
     const int count = replays != nullptr ? replays->GetCount() : 0;
+    // Before the first shot there is no replay to count: the panel says
+    // nothing rather than "1 of 0".
+    if (count <= 0)
+        return LarkString();
+    const int current = std::min(replays->GetCurrentIndex() + 1, count);
     return GetLocStringFormatted(kCountText, LarkString(std::to_string(current)), LarkString(std::to_string(count)));
 }
 

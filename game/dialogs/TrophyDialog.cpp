@@ -17,6 +17,7 @@
 #include "widgets/TouchScrollHelper.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Lark
 {
@@ -137,8 +138,10 @@ void TrophyDialog::DrawTouchScrollPage(Graphics* g, int32_t, int32_t page)
     const int top = baseline - trophy.mPictureHeight;
     const int pictureHeight = picture != nullptr ? picture->mHeight : 0;
     const bool drawing = g->mDestImage != nullptr;
+    // The page's left edge in the pager, as the pager has translated to it.
+    const int pageLeft = static_cast<int>(std::lround(g->mTransX - mPagerOriginX));
     if (drawing && picture != nullptr)
-        g->DrawImage(picture, w / 2 - picture->mWidth / 2, top);
+        DrawPictureFaded(g, picture, w / 2 - picture->mWidth / 2, top, pageLeft);
 
     Font* font = UseAltTextLayout() ? FONT_LABEL : FONT_MEDIUM;
     const int spacing = UseAltTextLayout() ? 24 : 18;
@@ -148,11 +151,52 @@ void TrophyDialog::DrawTouchScrollPage(Graphics* g, int32_t, int32_t page)
     {
         g->SetFont(font);
         g->SetColor(Color::White);
-        textHeight = drawing ? g->WriteWordWrapped(text, trophy.mDescription, spacing, 0)
-                             : Graphics::GetWordWrappedHeight(g, text.mWidth, trophy.mDescription, spacing);
+        // A description reaching past the window's edge would be cut in the
+        // middle of its words: it shows once its page has come in.
+        const bool whole = EdgeAlpha(pageLeft + text.mX) > 0 && EdgeAlpha(pageLeft + text.mX + text.mWidth) > 0;
+        if (drawing && whole)
+            textHeight = g->WriteWordWrapped(text, trophy.mDescription, spacing, 0);
+        else
+            textHeight = Graphics::GetWordWrappedHeight(g, text.mWidth, trophy.mDescription, spacing);
     }
     mTextHeight = std::max(mTextHeight, text.mY + textHeight - baseline);
     mPictureHeight = std::max(mPictureHeight, trophy.mPictureHeight);
+}
+
+int TrophyDialog::EdgeAlpha(int x) const
+{
+    // One or two trophies stand side by side, whole: only the carousel of
+    // three or more lets its neighbours peek in.
+    if (EntryCount() < 3)
+        return 255;
+    const int left = mPager->mWindowX;
+    const int right = mPager->mWindowX + mPager->mWindowWidth;
+    const int inside = std::min(x - left, right - x);
+    return std::clamp(inside * 255 / kEdgeFade, 0, 255);
+}
+
+void TrophyDialog::DrawPictureFaded(Graphics* g, Image* picture, int x, int y, int pageLeft)
+{
+    const int width = picture->mWidth;
+    if (EdgeAlpha(pageLeft + x) == 255 && EdgeAlpha(pageLeft + x + width) == 255)
+    {
+        g->DrawImage(picture, x, y);
+        return;
+    }
+    // Strips of a few columns, each at the opacity of its middle.
+    constexpr int kStrip = 3;
+    g->PushState();
+    g->SetColorizeImages(true);
+    for (int column = 0; column < width; column += kStrip)
+    {
+        const int strip = std::min(kStrip, width - column);
+        const int alpha = EdgeAlpha(pageLeft + x + column + strip / 2);
+        if (alpha <= 0)
+            continue;
+        g->SetColor(Color(255, 255, 255, alpha));
+        g->DrawImageSrc(picture, x + column, y, Rect(column, 0, strip, picture->mHeight));
+    }
+    g->PopState();
 }
 
 void TrophyDialog::Draw(Graphics* g)
@@ -167,6 +211,7 @@ void TrophyDialog::Draw(Graphics* g)
     WriteCenteredLine(g, 90, n <= 1 ? GetLocString(417) : GetLocStringFormatted(418, IntToLarkString(n)));
     if (mBorder != nullptr)
         g->DrawImageBoxWhole(mPageArea, mBorder);
+    mPagerOriginX = g->mTransX + static_cast<float>(mPager->mX);
     mPager->DrawPages(g, this);
     if (n > 2)
         DrawPips(g);

@@ -54,12 +54,21 @@ public:
     int mPageCount = 1;
     Rect mPageArea;         // dialog coordinates
 
+    // Within this many pixels of the page window's edges a page fades out,
+    // so that a neighbour peeking in is not cut off hard at the edge.
+    static constexpr int kEdgeFade = 60;
+    // The opacity (0..255) of a column x of the pager, in pager coordinates.
+    int EdgeAlpha(int x) const;
+
 private:
     int EntryCount() const;
     void DrawPips(Graphics* g);
+    // A page's picture, faded column by column towards the window's edges.
+    void DrawPictureFaded(Graphics* g, Image* picture, int x, int y, int pageLeft);
 
     TrophyMgr* mManager; // not owned
     Image* mBorder = nullptr; // the resource manager's
+    float mPagerOriginX = 0;  // the pager's left edge in drawing coordinates while its pages draw
 };
 
 }

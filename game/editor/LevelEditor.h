@@ -1,6 +1,7 @@
 #pragma once
 #include "Vec2.h"
 #include "core/RefPtr.h"
+#include "graphics/Rect.h"
 #include "parse/PropSync.h"
 #include "streams/DataSync.h"
 #include "text/LarkString.h"
@@ -71,6 +72,9 @@ public:
     void AddedToManager(WidgetManager* manager) override;
     void Update() override;
     void Draw(Graphics* g) override;
+    // The part of the editor the level shows in: all of it less the
+    // property panel while the panel is shown.
+    Rect GetLevelViewRect() const;
     void Resize(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void KeyChar(uint16_t character) override;
     void KeyDown(int32_t key) override;

@@ -16,9 +16,11 @@
 #include "graphics/Color.h"
 #include "graphics/Graphics.h"
 #include "text/StringFormat.h"
+#include "widgets/PropEditGroup.h"
 #include "widgets/SimpleHelpDialog.h"
 #include "widgets/WidgetManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -58,6 +60,11 @@ void LevelEditor::Draw(Graphics* g)
 {
     g->SetColor(Color::ColorFromInt(0x999999));
     g->FillRect(0, 0, mWidth, mHeight);
+    // The property panel is see-through: the level stops at its edge
+    // rather than showing through it.
+    const Rect view = GetLevelViewRect();
+    g->PushState();
+    g->ClipRect(view.mX, view.mY, view.mWidth, view.mHeight);
     BeginView(g);
     g->SetColor(Color::ColorFromInt(0xCCCCCC));
     g->FillRect(0, 0, mWidth, mHeight);
@@ -66,7 +73,20 @@ void LevelEditor::Draw(Graphics* g)
     DrawSelection(g);
     EndView(g);
     DrawGrid(g);
+    g->PopState();
     DrawStatus(g);
+}
+
+Rect LevelEditor::GetLevelViewRect() const
+{
+    if (mPanel == nullptr || !mPanel->mVisible || mPanel->mHeight <= 0)
+        return Rect(0, 0, mWidth, mHeight);
+    if (mPanel->mY <= 0)
+    {
+        const int top = std::min(mHeight, mPanel->mY + mPanel->mHeight);
+        return Rect(0, top, mWidth, mHeight - top);
+    }
+    return Rect(0, 0, mWidth, std::min(mHeight, mPanel->mY));
 }
 
 // The scroll is held in level units: the view moves the level's design

@@ -49,12 +49,6 @@ namespace
 constexpr int kPictureWidth = 136;
 constexpr int kPictureHeight = 102;
 
-void DrawCentered(Graphics* g, Image* image, int x, int y)
-{
-    if (image != nullptr)
-        g->DrawImage(image, x - image->GetWidth() / 2, y - image->GetHeight() / 2);
-}
-
 int Lerp(int a, int b, float t)
 {
     return a + static_cast<int>(std::lround((b - a) * t));

@@ -4,7 +4,15 @@
 #include "play/Board.h"
 
 #include "ReplayTestSupport.h"
+#include "common/LocStrings.h"
+#include "common/ResourceIds.h"
+#include "dialogs/ReplayDialog.h"
 #include "play/ReplayMgr.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "parse/Localizer.h"
+#include "tests/support/FixedFont.h"
+#include "widgets/SimpleDialog.h"
 #include "tests/support/TestPlatform.h"
 #include "widgets/WidgetManager.h"
 
@@ -151,4 +159,35 @@ TEST(BoardReplay, PlaybackEqualsLivePlayAtEverySpeed)
         bench.HoldMiddle(false);
         bench.mMode->SetReplaySpeed(0);
     }
+}
+
+// The panel counts the replays the game holds: nothing before the first
+// shot (not "1 of 0"), then the one shown out of those held.
+TEST(BoardReplay, ThePanelCountsOnlyReplaysThatExist)
+{
+    BoardReplayBench bench;
+    LoadStringTable(std::string(GLIMMER_SOURCE_DATA_DIR) + "/properties/strings.xml");
+    SimpleDialog::InstallDefaultSkin();
+    FixedFont font;
+    Font* const oldFont = FONT_ACME_NORMAL;
+    FONT_ACME_NORMAL = &font;
+    {
+        ReplayDialog panel(bench.mBoard);
+        auto written = [&font, &panel] {
+            font.mCalls.clear();
+            MemoryImage picture;
+            picture.Create(1024, 40);
+            Graphics g(&picture);
+            panel.Draw(&g);
+            return "|" + font.Texts() + "|";
+        };
+        const std::string none = written();
+        EXPECT_EQ(none.find(" of "), std::string::npos) << none;
+        bench.PlayShot(0);
+        ASSERT_EQ(bench.Mgr().GetCount(), 1);
+        EXPECT_NE(written().find("|1 of 1|"), std::string::npos) << written();
+    }
+    FONT_ACME_NORMAL = oldFont;
+    SimpleDialog::ClearGlobalSkin();
+    GetStringTable().Clear();
 }

@@ -5,6 +5,7 @@
 // sockets stand where the layout put them.
 #include "DisplayBench.h"
 #include "common/ResourceIds.h"
+#include "dialogs/DoOverButton.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageReloadRequest.h"
 #include "graphics/MemoryImage.h"
@@ -13,6 +14,7 @@
 #include "imagecodecs/ImageLoader.h"
 #include "play/InterfaceMgr.h"
 #include "tests/support/PixelCompare.h"
+#include "support/LayoutChecks.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -129,4 +131,111 @@ TEST(DisplayArt, MeterWithTheDataSetsPictures)
     EXPECT_LE(ColourDistance(at(slots[4]) | 0xFF000000u, ballMiddle | 0xFF000000u), 2);
     EXPECT_LE(ColourDistance(at(slots[9]) | 0xFF000000u, ballMiddle | 0xFF000000u), 2);
     EXPECT_GT(ColourDistance(at(slots[0]) | 0xFF000000u, ballMiddle | 0xFF000000u), 2);
+}
+
+namespace
+{
+
+// The mean colour of a rectangle of one of the data set's pictures.
+uint32_t MeanOf(Image* image, const Rect& r)
+{
+    auto* memory = static_cast<MemoryImage*>(image);
+    return GameTest::MeanOpaqueColour(memory->GetBits(), memory->GetWidth(), memory->GetHeight(), r);
+}
+
+}
+
+// The duel's name boxes: the names' colours (green for the player at turn,
+// grey for the other, gold for one who cleared the level, white for the
+// winner) stand out at least 3:1 from the box under them.
+TEST(DisplayArt, DuelNamesReadOnTheirBoxes)
+{
+    ImageLib::InstallDefaultReaders();
+    DataSetArt art;
+    Image* box = nullptr;
+    ASSERT_TRUE(art.Load(box, "int_duel_player_box"));
+    const struct
+    {
+        int cell;
+        uint32_t name;
+    } cases[] = {{0, 0x00FF00}, {0, 0xFFCC00}, {0, 0xFFFFFF}, {1, 0x888888}, {1, 0xFFCC00}, {1, 0xFFFFFF}};
+    for (const auto& c : cases)
+    {
+        const Rect cell = box->GetCellRect(c.cell);
+        // The names sit on the baseline 22 of a 40-high box, in its middle part.
+        const uint32_t ground = MeanOf(box, Rect(cell.mX + 24, cell.mY + 10, 19, 16));
+        EXPECT_GE(GameTest::ContrastRatio(c.name, ground), 3.0)
+            << "cell " << c.cell << std::hex << " name " << c.name << " on " << ground;
+    }
+}
+
+// The world map's progress box, at the places the map draws it: the
+// numbers stand on the visible parts of their glass panes, the labels on
+// the box between them, dark numbers and white labels each readable; at the
+// start of the world overview the panes hide wholly behind the box.
+TEST(DisplayArt, TheProgressBoxHoldsItsNumbersAndLabels)
+{
+    ImageLib::InstallDefaultReaders();
+    DataSetArt art;
+    Image *left = nullptr, *right = nullptr, *top = nullptr, *box = nullptr;
+    ASSERT_TRUE(art.Load(left, "map_statsglass_left"));
+    ASSERT_TRUE(art.Load(right, "map_statsglass_right"));
+    ASSERT_TRUE(art.Load(top, "map_statsglass_top"));
+    ASSERT_TRUE(art.Load(box, "map_statsbox"));
+    const Rect boxRect(505, 642, box->GetWidth(), box->GetHeight());
+    const Rect leftRect(409, 655, left->GetWidth(), left->GetHeight());
+    const Rect rightRect(779, 655, right->GetWidth(), right->GetHeight());
+    const Rect topRect(544, 610, top->GetWidth(), top->GetHeight());
+    constexpr int kHalfNumber = 20; // half of a number of up to four digits
+    // Numbers centred at x 457 (left) and 932 (right), baselines 678 and 708.
+    EXPECT_LE(leftRect.mX, 457 - kHalfNumber);
+    EXPECT_LE(457 + kHalfNumber, boxRect.mX) << "the left numbers left of the box";
+    EXPECT_GE(rightRect.mX + rightRect.mWidth, 932 + kHalfNumber);
+    EXPECT_GE(932 - kHalfNumber, boxRect.mX + boxRect.mWidth) << "the right numbers right of the box";
+    for (const Rect* pane : {&leftRect, &rightRect})
+    {
+        EXPECT_LE(pane->mY, 678 - 16);
+        EXPECT_GE(pane->mY + pane->mHeight, 708 + 4);
+    }
+    // Labels centred at x 611 and 790 on the box, baselines 677 and 707.
+    EXPECT_LE(boxRect.mX, 611 - 40);
+    EXPECT_GE(boxRect.mX + boxRect.mWidth, 790 + 40);
+    EXPECT_GE(boxRect.mY + boxRect.mHeight, 707 + 4);
+    // The total score over the box, centred on it.
+    EXPECT_EQ(topRect.mX + topRect.mWidth / 2, boxRect.mX + boxRect.mWidth / 2);
+    EXPECT_LT(topRect.mY + 30 - 16, boxRect.mY);
+    EXPECT_GE(topRect.mY + topRect.mHeight, boxRect.mY) << "the top pane tucks under the box";
+    // Where the overview starts them: behind the box.
+    const Rect hidden[] = {Rect(409 + 120, 655, leftRect.mWidth, leftRect.mHeight),
+                           Rect(779 - 120, 655, rightRect.mWidth, rightRect.mHeight),
+                           Rect(544, 610 + 50, topRect.mWidth, topRect.mHeight)};
+    for (const Rect& r : hidden)
+        EXPECT_TRUE(GameTest::RectInside(r, boxRect)) << GameTest::DescribeRect(r);
+    // Readable: dark numbers on the panes, white labels on the box.
+    for (Image* pane : {left, right, top})
+        EXPECT_GE(GameTest::ContrastRatio(0x021A1A, MeanOf(pane, Rect(0, 0, pane->GetWidth(), pane->GetHeight()))),
+                  3.0);
+    EXPECT_GE(GameTest::ContrastRatio(0xFFFFFF, MeanOf(box, Rect(0, 0, box->GetWidth(), box->GetHeight()))), 3.0);
+}
+
+// The do-over buttons' labels stand out from the skin's button face in each
+// state the button draws (normal, mouse over, pressed).
+TEST(DisplayArt, DoOverLabelsReadOnTheButtonFace)
+{
+    ImageLib::InstallDefaultReaders();
+    DataSetArt art;
+    ASSERT_TRUE(art.Load(IMAGE_UI_DIALOG_BUTTON, "ui_dialog_button"));
+    DoOverButton button(0, nullptr, nullptr, 352);
+    const Image* face = IMAGE_UI_DIALOG_BUTTON;
+    const int third = face->GetHeight() / 3;
+    const struct
+    {
+        int colour, row;
+    } states[] = {{0, 0}, {1, 1}, {6, 2}};
+    for (const auto& state : states)
+    {
+        const uint32_t label = button.GetColor(state.colour).ToInt() & 0xFFFFFF;
+        const uint32_t ground = MeanOf(IMAGE_UI_DIALOG_BUTTON, Rect(0, state.row * third, face->GetWidth(), third));
+        EXPECT_GE(GameTest::ContrastRatio(label, ground), 3.0) << "state " << state.row;
+    }
 }

@@ -29,6 +29,7 @@
 #include "platform/KeyCodes.h"
 #include "streams/DataWriter.h"
 #include "support/LevelEditorBench.h"
+#include "widgets/PropEditGroup.h"
 #include "widgets/SimpleHelpDialog.h"
 #include "widgets/WidgetManager.h"
 
@@ -884,6 +885,42 @@ TEST(LevelEditor, DrawingShowsTheLevelAreaInItsFrameAndOutlinesTheSelection)
     EXPECT_EQ(pixel(890, 300), 0xCCCCCCu);
     EXPECT_EQ(pixel(int((388 - 100) * 1.28f), int(300 * 1.28f)), 0xFFFFFFu);
     EXPECT_EQ(e.ScreenToLevel(int((388 - 100) * 1.28f) + 1, 384).x, 388);
+}
+
+// The property panel is see-through: the level is drawn only beside it,
+// wherever "e" puts it (bottom, top, hidden).
+TEST(LevelEditor, TheLevelStopsAtThePropertyPanel)
+{
+    EditorBench bench;
+    LevelEditor& e = *bench.mEditor;
+    Widget* panel = e.GetPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_GT(panel->mHeight, 0);
+    MemoryImage canvas;
+    canvas.Create(1024, 768);
+    auto pixel = [&canvas](int x, int y) { return canvas.GetBits()[y * 1024 + x] & 0xFFFFFF; };
+    for (const char* where : {"bottom", "top", "hidden"})
+    {
+        SCOPED_TRACE(where);
+        {
+            Graphics g(&canvas);
+            e.Draw(&g);
+        }
+        const Rect view = e.GetLevelViewRect();
+        if (panel->mVisible)
+        {
+            EXPECT_EQ(view.mHeight, 768 - panel->mHeight);
+            EXPECT_EQ(view.mY, panel->mY == 0 ? panel->mHeight : 0);
+            EXPECT_EQ(pixel(512, panel->mY + panel->mHeight / 2), 0x999999u) << "no level under the panel";
+            EXPECT_EQ(pixel(512, view.mY + view.mHeight / 2), 0xCCCCCCu);
+        }
+        else
+        {
+            EXPECT_EQ(view, Rect(0, 0, 1024, 768));
+            EXPECT_EQ(pixel(512, 760), 0xCCCCCCu);
+        }
+        e.CyclePanelPosition();
+    }
 }
 
 TEST(LevelEditor, HelpDialogListsTheCommandsInTwoColumns)

@@ -8,7 +8,13 @@
 // button here, ends the program with status 0.
 #include "MyApp.h"
 
+#include "common/LocStrings.h"
+#include "common/ResourceIds.h"
+#include "common/ToolTipHelper.h"
+#include "dialogs/IconButton.h"
 #include "dialogs/StageMapButton.h"
+#include "graphics/Font.h"
+#include "graphics/Image.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
 #include "net/NetMgr.h"
@@ -42,6 +48,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -641,6 +648,88 @@ private:
     int mMenuUpdates = 0;
 };
 
+// A player who has reached every level enters a stage: the story, world-map
+// and shuffle buttons beside the title show their pictures, and the mouse
+// resting on the story button brings its tip, its title on one line.
+class MapButtonsApp : public MapStartApp
+{
+public:
+    void UpdateFrames() override
+    {
+        MyApp::UpdateFrames();
+        if (++mUpdates == kGiveUpUpdates)
+            PushQuit();
+        if (mTransition != nullptr)
+            return;
+        if (!mStarted)
+        {
+            if (PlayerAtLevel("Tips", 137) != nullptr)
+            {
+                ShowMapScreen(true, true);
+                mStarted = true;
+            }
+            return;
+        }
+        MapScreen* map = static_cast<MapScreen*>(mMapScreen);
+        if (map == nullptr || map->GetStage() < 0 || map->GetSlideCounter() != 0 || map->GetSwitchCounter() != 0)
+            return;
+        for (Widget* child : map->mChildren)
+            if (auto* b = dynamic_cast<IconButton*>(child))
+                if (b->mVisible && (b->mId == 1003 || b->mId == 1006 || b->mId == 1007))
+                    mButtons[b->mId] = b;
+        IconButton* story = mButtons.count(1007) != 0 ? mButtons[1007] : nullptr;
+        if (story == nullptr || mButtons.size() < 3)
+            return;
+        if (!mPointed)
+        {
+            GameTest::MovePointerTo(Window(), story->mX + story->mWidth / 2, story->mY + story->mHeight / 2);
+            mPointed = true;
+            return;
+        }
+        ToolTipHelper* tip = story->GetToolTip();
+        if (tip == nullptr || tip->GetAlpha() < 255)
+            return;
+        DrawFrame(true);
+        WaitForXServer(Window());
+        mPixels = GrabShownWindow(Window(), 0, 0, 1024, 768);
+        KeepScreenshot(mPixels, 1024, 768, "Map_buttons_tip.png");
+        for (const auto& entry : mButtons)
+            mButtonRects[entry.first] = Rect(entry.second->mX, entry.second->mY, entry.second->mWidth,
+                                             entry.second->mHeight);
+        mTipWidth = tip->mWidth;
+        mTipHeight = tip->mHeight;
+        mTitleWidth = ToolTipHelper::GetTitleFont()->StringWidth(GetLocString(723));
+        mDone = true;
+        PushQuit();
+    }
+
+    // The distinct colours of a rectangle of the picture taken.
+    int Colours(const Rect& r) const
+    {
+        std::vector<uint32_t> seen;
+        for (int y = r.mY; y < r.mY + r.mHeight; ++y)
+            for (int x = r.mX; x < r.mX + r.mWidth; ++x)
+            {
+                const uint32_t p = mPixels[size_t(y) * 1024 + size_t(x)] & 0xFFFFFF;
+                if (std::find(seen.begin(), seen.end(), p) == seen.end())
+                    seen.push_back(p);
+            }
+        return int(seen.size());
+    }
+
+    int mUpdates = 0;
+    bool mStarted = false;
+    bool mPointed = false;
+    bool mDone = false;
+    std::map<int, IconButton*> mButtons;
+    std::map<int, Rect> mButtonRects;
+    std::vector<uint32_t> mPixels;
+    int mTipWidth = 0, mTipHeight = 0, mTitleWidth = 0;
+
+private:
+    SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
+};
+
 // The real game in a window on the data set.
 class MenuMapWalk : public GameTest::GameWindowTest
 {
@@ -737,4 +826,37 @@ TEST_F(MenuMapWalk, TheMenusDeveloperKeys)
     EXPECT_TRUE(app.mChoiceSkipped);
     EXPECT_TRUE(app.mFlagsRestored);
     EXPECT_TRUE(app.mReplayViewer);
+}
+
+// Takes about a minute under AddressSanitizer: the whole game loads its data
+// set and draws the map in a real window through software OpenGL, and the
+// tip fades in only after the mouse has rested on its button.
+TEST_F(MenuMapWalk, TheStageButtonsShowPicturesAndTheirTipsReadOnOneLine)
+{
+    MapButtonsApp app;
+    app.Init();
+    app.mSpeed = 4.0;
+    app.Start();
+    app.Shutdown();
+    EXPECT_EQ(app.GetExitStatus(), 0);
+    ASSERT_TRUE(app.mDone) << "the stage view with its three buttons and a tip never came";
+    for (const auto& entry : app.mButtonRects)
+    {
+        SCOPED_TRACE(entry.first);
+        // A blank box has its face, rim and shading: a few colours. A
+        // picture on it has many.
+        EXPECT_GT(app.Colours(entry.second), 40);
+        for (const auto& other : app.mButtonRects)
+            if (other.first != entry.first)
+            {
+                const Rect& a = entry.second;
+                const Rect& b = other.second;
+                const bool apart = a.mX + a.mWidth <= b.mX + 7 || b.mX + b.mWidth <= a.mX + 7;
+                EXPECT_TRUE(apart) << "neighbours overlap by no more than the 7 pixels they are laid out to";
+            }
+    }
+    // Picture, gaps and title side by side; one line of title.
+    EXPECT_GE(app.mTipWidth, app.mTitleWidth + 16);
+    EXPECT_LE(app.mTipWidth, 500);
+    EXPECT_LT(app.mTipHeight, 100);
 }

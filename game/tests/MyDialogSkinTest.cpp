@@ -229,6 +229,36 @@ TEST(MyDialogSkin, DressesEveryDialog)
     EXPECT_EQ(input.GetPreferredHeight(400) - input.SimpleDialog::GetPreferredHeight(400), 60);
 }
 
+// The frame's top border and light stripe reach 16 pixels down: a header
+// clears them by its ascent, the first line of an untitled dialog is moved
+// below them, and the dialog grows by that room.
+TEST(MyDialogSkin, AnUntitledDialogsFirstLineClearsTheFramesTopStripe)
+{
+    GameSkinFixture skin;
+    const int kStripeBottom = 16;
+    SimpleDialog dialog(5, false, "", "You are out of balls!", "OK", Dialog::BUTTONS_FOOTER);
+    dialog.Resize(0, 0, 400, dialog.GetPreferredHeight(400));
+    auto dest = Canvas(400, dialog.mHeight, 0xFF000000);
+    Graphics g(dest.get());
+    auto* font = dynamic_cast<FixedFont*>(dialog.mLinesFont);
+    ASSERT_NE(font, nullptr);
+    font->mCalls.clear();
+    dialog.Draw(&g);
+    ASSERT_EQ(font->mCalls.size(), 1u);
+    const FixedFont::Call& line = font->mCalls.front();
+    EXPECT_GE(line.mY - font->GetAscent() + font->GetAscentPadding(), kStripeBottom);
+    ASSERT_NE(dialog.mYesButton, nullptr);
+    EXPECT_LE(line.mY + font->GetDescent(), dialog.mYesButton->mY) << "above the button";
+
+    const int withGap = dialog.GetPreferredHeight(400);
+    dialog.mUntitledTopGap = 0;
+    EXPECT_EQ(withGap - dialog.GetPreferredHeight(400), MyDialogSkin::kUntitledTopGap);
+    SimpleDialog titled(5, false, "Header", "Lines", "OK", Dialog::BUTTONS_FOOTER);
+    const int titledHeight = titled.GetPreferredHeight(400);
+    titled.mUntitledTopGap = 0;
+    EXPECT_EQ(titled.GetPreferredHeight(400), titledHeight) << "a header keeps its place";
+}
+
 TEST(MyDialogSkin, ControlsInTheGameLook)
 {
     GameSkinFixture skin;

@@ -16,6 +16,7 @@
 #include "common/TuningTables.h"
 #include "scenery/BackgroundMgr.h"
 #include "support/BoardDialogBench.h"
+#include "support/LayoutChecks.h"
 #include "tests/support/SkinTestApp.h"
 #include "widgets/DialogButton.h"
 #include "widgets/DialogListener.h"
@@ -330,6 +331,41 @@ TEST(OptionsDialog, ProportionsBoxShowsOnlyInFullScreen3DAndSetsTheStretch)
     EXPECT_FALSE(wide->mVisible);
     EXPECT_FALSE(wide->IsChecked());
     EXPECT_FALSE(dialog.GetControl(13)->mVisible) << "the art box is never shown";
+}
+
+// Ticking full screen with 3D on brings in the proportions row: the dialog
+// grows with it, in every mode, so that its buttons stay inside the frame;
+// unticking takes the row and the room away again.
+TEST(OptionsDialog, TheDialogGrowsAndShrinksWithTheProportionsRow)
+{
+    for (int mode : {-1, 1, 2, 5, 6})
+    {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        OptionsBench bench(mode >= 0);
+        bench.mContext.mWideScreen = true;
+        bench.mContext.mMainMenuExists = mode < 0;
+        OptionsDialog dialog(nullptr, mode, bench.mContext);
+        auto* full = static_cast<SimpleCheckbox*>(dialog.GetControl(1));
+        auto* accel = static_cast<SimpleCheckbox*>(dialog.GetControl(2));
+        Widget* ok = dialog.GetControl(1000);
+        accel->SetChecked(true, false);
+        full->SetChecked(false, true);
+        const int shortHeight = dialog.mHeight;
+        const int width = dialog.mWidth;
+        full->SetChecked(true, true);
+        Widget* wide = dialog.GetControl(12);
+        ASSERT_TRUE(wide->mVisible);
+        EXPECT_EQ(dialog.mHeight, shortHeight + wide->mHeight + 5);
+        EXPECT_EQ(dialog.mWidth, width);
+        for (const std::string& fault : GameTest::ControlsOutsideFrame(&dialog, {ok}))
+            ADD_FAILURE() << fault;
+        std::vector<Widget*> controls(dialog.mChildren.begin(), dialog.mChildren.end());
+        controls.push_back(ok);
+        for (const std::string& fault : GameTest::OverlappingWidgets(controls))
+            ADD_FAILURE() << fault;
+        full->SetChecked(false, true);
+        EXPECT_EQ(dialog.mHeight, shortHeight);
+    }
 }
 
 TEST(OptionsDialog, TheContrastSliderSetsTheBackgroundContrast)

@@ -1,5 +1,8 @@
 #include "common/ToolTipHelper.h"
 #include "common/LeaderboardMgr.h"
+#include "common/ResourceIds.h"
+#include "StringTableScope.h"
+#include "tests/support/FixedFont.h"
 
 #include "core/RefPtr.h"
 #include "graphics/Graphics.h"
@@ -82,6 +85,40 @@ TEST(ToolTipHelper, EmptyTipKeepsTheMinimumHeight)
     EXPECT_EQ(tip->mWidth, 500);
     tip->SetDefaultLayout();
     EXPECT_EQ(tip->mHeight, 0);
+}
+
+// An icon button's tip has a picture and a title and no text: the box is
+// narrowed to sit beside the picture, yet keeps the title on one line.
+TEST(ToolTipHelper, ATitleBesideAPictureKeepsItsWidth)
+{
+    StringTableScope strings({{3, {"Play a random mission", ""}}}, 4);
+    FixedFont titleFont, textFont;
+    Font* const oldTitle = FONT_ACME_MEDIUM;
+    Font* const oldText = FONT_ACME_NORMAL;
+    FONT_ACME_MEDIUM = &titleFont;
+    FONT_ACME_NORMAL = &textFont;
+    MemoryImage picture;
+    picture.Create(60, 52);
+    Widget owner;
+    owner.mHovered = true;
+    RefPtr<ToolTipHelper> tip = new ToolTipHelper(&owner);
+    tip->mTitleTextId = 3;
+    tip->SetPicture(&picture, 0);
+    for (int i = 0; i < 40; ++i)
+        tip->Update();
+    MemoryImage screen;
+    screen.Create(1024, 768);
+    Graphics g(&screen);
+    tip->DrawTip(&g, 2);
+    const int titleWidth = titleFont.StringWidth(GetLocString(3));
+    EXPECT_TRUE(tip->mPictureBesideText);
+    EXPECT_EQ(tip->mWidth, 8 + 60 + 8 + titleWidth + 20);
+    ASSERT_FALSE(titleFont.mCalls.empty());
+    for (const FixedFont::Call& call : titleFont.mCalls)
+        EXPECT_EQ(call.mText, "Play a random mission") << "the title is written on one line";
+    EXPECT_EQ(tip->mHeight, 52 + 6 + 6) << "as tall as the picture with its margins";
+    FONT_ACME_MEDIUM = oldTitle;
+    FONT_ACME_NORMAL = oldText;
 }
 
 namespace

@@ -157,6 +157,85 @@ TEST_F(TrophyDialogFixture, PicturesStandOnOneBaseline)
     }
 }
 
+// Blits with their source columns and opacity.
+class StripRecorder : public Image
+{
+public:
+    StripRecorder()
+    {
+        mWidth = 2000;
+        mHeight = 2000;
+    }
+    void Blt(Image* source, int x, int, const Rect& src, const Color& color, int) override
+    {
+        mBlits.push_back({source, x, src.mWidth, color.mAlpha});
+    }
+    struct Blit
+    {
+        Image* mSource;
+        int mX, mWidth, mAlpha;
+    };
+    std::vector<Blit> mBlits;
+};
+
+// In the carousel of three or more, the neighbours peeking in fade out
+// towards the window's edges instead of being cut off there; the trophy in
+// the middle, and one or two trophies side by side, stand whole.
+TEST_F(TrophyDialogFixture, NeighboursFadeOutAtTheWindowsEdges)
+{
+    // Parts as wide as a real cup, so that a neighbour reaches into the
+    // window.
+    mManager.mPartImageSource = [this](int32_t id) -> Image* {
+        std::unique_ptr<MemoryImage>& image = mParts[id];
+        if (!image)
+        {
+            image = std::make_unique<MemoryImage>();
+            image->Create(120, 40);
+        }
+        return image.get();
+    };
+    NewTrophies({0, 8, 16});
+    TrophyDialog carousel(&mManager);
+    const int left = carousel.mPager->mWindowX;
+    const int right = left + carousel.mPager->mWindowWidth;
+    EXPECT_EQ(carousel.EdgeAlpha(left), 0);
+    EXPECT_EQ(carousel.EdgeAlpha(left + TrophyDialog::kEdgeFade / 2), 127);
+    EXPECT_EQ(carousel.EdgeAlpha(left + TrophyDialog::kEdgeFade), 255);
+    EXPECT_EQ(carousel.EdgeAlpha(right), 0);
+
+    StripRecorder screen;
+    Graphics g(&screen);
+    carousel.Draw(&g);
+    Image* current = mManager.mNewTrophies[0]->GetImage(mManager);
+    Image* next = mManager.mNewTrophies[1]->GetImage(mManager);
+    int currentBlits = 0, nextBlits = 0;
+    const int pagerX = carousel.mPager->mX;
+    for (const StripRecorder::Blit& b : screen.mBlits)
+    {
+        if (b.mSource == current)
+        {
+            ++currentBlits;
+            EXPECT_EQ(b.mWidth, current->mWidth) << "the middle trophy is drawn whole";
+            EXPECT_EQ(b.mAlpha, 255);
+        }
+        if (b.mSource == next)
+        {
+            ++nextBlits;
+            const int middle = b.mX - pagerX + b.mWidth / 2;
+            EXPECT_LT(b.mAlpha, 255) << "at " << middle;
+            EXPECT_EQ(b.mAlpha, carousel.EdgeAlpha(middle)) << "at " << middle;
+            EXPECT_LT(middle, right);
+        }
+    }
+    EXPECT_EQ(currentBlits, 1);
+    EXPECT_GT(nextBlits, 1) << "the neighbour is drawn in strips";
+
+    NewTrophies({0, 8});
+    TrophyDialog pair(&mManager);
+    for (int x : {pair.mPager->mWindowX, pair.mPager->mWindowX + pair.mPager->mWindowWidth})
+        EXPECT_EQ(pair.EdgeAlpha(x), 255) << "two trophies stand side by side, whole";
+}
+
 TEST_F(TrophyDialogFixture, EmptyClosingLineMakesItFortyShorter)
 {
     NewTrophies({0});

@@ -282,11 +282,20 @@ void DrawPanel(Graphics& g, const Cell& c)
 {
     // Grounds that carry the game's light texts (white dialog and bubble
     // text, the trophy screen's pale blue) are dark, so the text reads.
+    // The map's statistics: dark numbers on pale glass panes, white labels
+    // on the dark box between them.
     Color fill = c.Has("dialog") || c.Has("ui_") || c.Has("tooltip") ? Color(40, 60, 110, 235)
                  : c.Has("bubble") || c.Has("fame_infoborder") || c.Has("fame_trophyborder")
                      ? Color(18, 36, 70, 240)
-                     : MaterialColor(c);
-    fill = Shade(fill, c.mIndex == 1 ? 40 : c.mIndex == 2 ? -40 : 0);
+                 : c.Has("statsglass") ? Color(190, 232, 236, 235)
+                 : c.Has("statsbox")   ? Color(14, 52, 62, 240)
+                                       : MaterialColor(c);
+    // The duel's name boxes carry green, grey, gold and white names: both
+    // cells stay dark, the current player's (cell 0) tinted green.
+    if (c.Has("duel_player_box"))
+        fill = c.mIndex == 0 ? Color(20, 60, 45, 240) : Color(22, 26, 38, 240);
+    else
+        fill = Shade(fill, c.mIndex == 1 ? 40 : c.mIndex == 2 ? -40 : 0);
     const int border = std::max(1, std::min(c.mW, c.mH) / 12);
     g.SetColor(Shade(fill, -70));
     g.FillRect(c.mX, c.mY, c.mW, c.mH);

@@ -498,6 +498,50 @@ const std::map<std::string, Symbol>& Symbols()
              p.Poly(InkOr(d, kInk), {{0.8, -0.45}, {0.35, -0.75}, {0.35, -0.15}});
              p.Poly(InkOr(d, kInk), {{0.8, 0.45}, {0.35, 0.15}, {0.35, 0.75}});
          }},
+        {"globe",
+         [](const Pen& p, bool d)
+         {
+             p.Disc(InkOr(d, Color(60, 140, 230)), 0, 0, 0.72);
+             if (d)
+                 return;
+             // Two land masses and the lines of the grid over the sea.
+             p.PolyV(Color(90, 200, 90), {{-0.5, -0.42}, {-0.1, -0.58}, {0.05, -0.3}, {-0.15, 0.0}, {-0.25, 0.42},
+                                          {-0.45, 0.3}, {-0.62, -0.05}});
+             p.PolyV(Color(90, 200, 90), {{0.2, -0.05}, {0.55, -0.2}, {0.62, 0.2}, {0.35, 0.5}, {0.15, 0.3}});
+             p.Ring(kOutline, 0, 0, 0.64, 0.72);
+             p.Rect(WithAlpha(kInk, 150), -0.7, -0.03, 0.7, 0.03);
+             p.Rect(WithAlpha(kInk, 150), -0.03, -0.7, 0.03, 0.7);
+         }},
+        {"book",
+         [](const Pen& p, bool d)
+         {
+             // An open book: two pages on a dark cover, lines of text on each.
+             p.Poly(InkOr(d, Color(150, 60, 40)), {{-0.8, -0.5}, {0.0, -0.38}, {0.8, -0.5}, {0.8, 0.62}, {0.0, 0.72},
+                                                   {-0.8, 0.62}});
+             if (d)
+                 return;
+             p.Poly(Color(250, 245, 225), {{-0.7, -0.58}, {-0.04, -0.46}, {-0.04, 0.6}, {-0.7, 0.5}});
+             p.Poly(Color(250, 245, 225), {{0.04, -0.46}, {0.7, -0.58}, {0.7, 0.5}, {0.04, 0.6}});
+             for (double v : {-0.28, -0.06, 0.16, 0.38})
+             {
+                 p.Rect(Color(110, 110, 130), -0.58, v - 0.04, -0.14, v + 0.03);
+                 p.Rect(Color(110, 110, 130), 0.14, v - 0.04, 0.58, v + 0.03);
+             }
+         }},
+        {"dice",
+         [](const Pen& p, bool d)
+         {
+             // Two dice, the front one showing five.
+             p.Rect(InkOr(d, Color(210, 215, 230)), -0.75, -0.7, 0.05, 0.1);
+             p.Rect(InkOr(d, kInk), -0.25, -0.2, 0.65, 0.7);
+             if (d)
+                 return;
+             p.Disc(kOutline, -0.5, -0.45, 0.1);
+             p.Disc(kOutline, -0.45, -0.05, 0.09);
+             for (const auto& pip : {std::make_pair(-0.05, 0.0), std::make_pair(0.45, 0.0), std::make_pair(0.2, 0.25),
+                                     std::make_pair(-0.05, 0.5), std::make_pair(0.45, 0.5)})
+                 p.Disc(Color(200, 40, 40), pip.first, pip.second, 0.1);
+         }},
         {"disk",
          [](const Pen& p, bool d)
          {
@@ -548,6 +592,7 @@ std::string SymbolFor(const std::string& n)
         {"pw_button_stickypaddle", "stickypaddle"}, {"pw_button_targetsight", "targetsight"},
         {"pw_button_timewarp", "clock"},    {"pw_button_tractorbeam", "beam"},  {"pw_button_shuffle", "shuffle"},
         {"map_saved", "disk"},              {"zovov_alt", "zovov_alt"},         {"zovov", "zovov"},
+        {"map_button_worldmap", "globe"},   {"map_button_story", "book"},       {"map_button_shuffle", "dice"},
     };
     for (const auto& entry : kByWord)
         if (n.find(entry.first) != std::string::npos)
@@ -783,7 +828,7 @@ void DrawIconPicture(Graphics& g, int x, int y, int w, int h, int cell, int coun
     auto found = Symbols().find(symbolName);
     int alpha = 255;
     const bool button = Has(name, "replay_icon") || Has(name, "pw_button") || Has(name, "levelup_") ||
-                        Has(name, "map_saved") || Has(name, "zovov");
+                        Has(name, "map_saved") || Has(name, "zovov") || Has(name, "map_button");
     if (button)
     {
         ButtonBack(p, name, cell, count, alpha);

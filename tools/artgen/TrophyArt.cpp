@@ -90,11 +90,13 @@ void Cup(Graphics& g, int x, int y, int w, int h, int shape)
     Ellipse(g, cx, y + 2, w * 0.45, std::max(1.0, h * 0.04), kGoldDark);
 }
 
-// A C-shaped handle hugging the outer edge; left opens to the right.
+// A C-shaped handle; left opens to the right. Its two ends reach the
+// cell's inner edge, which the trophy's offsets lay over the cup's side, so
+// that the handle meets the cup instead of hanging beside it.
 void Handle(Graphics& g, int x, int y, int w, int h, bool left)
 {
-    const double rx = std::max(2.0, w * 0.45), ry = std::max(2.0, h * 0.45);
-    const double cx = left ? x + w * 0.55 : x + w * 0.45, cy = y + h / 2.0;
+    const double rx = std::max(2.0, w - 1.5), ry = std::max(2.0, h * 0.45);
+    const double cx = left ? x + w : x, cy = y + h / 2.0;
     const double thick = std::max(2.0, std::min(w, h) * 0.18);
     std::vector<Point> p;
     for (int i = 0; i <= 18; ++i)
