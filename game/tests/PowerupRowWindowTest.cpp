@@ -181,7 +181,9 @@ TEST_F(PowerupRowWindow, ASelectionMadeByClicksIsKeptAcrossARestart)
 // Every power-up of the row shows its own picture and tool-tip: the mouse
 // rests on each button in turn (real SDL motion) until its tip fades in, and
 // the tip's heading, body and picture are read then. Do-Over and Bonus Ball
-// once showed Bullet Time's clock and texts.
+// once showed Bullet Time's clock and texts. About a minute under the
+// sanitizers: the whole game starts and loads first, then each of the 13
+// tips needs its 30 updates of hover and fade.
 TEST_F(PowerupRowWindow, EachButtonShowsAPictureAndATipOfItsOwnWhenHovered)
 {
     std::unique_ptr<PowerupWidget> row;
@@ -195,12 +197,18 @@ TEST_F(PowerupRowWindow, EachButtonShowsAPictureAndATipOfItsOwnWhenHovered)
             Profile* tester = app.mProfileMgr->AddProfile("Tester", true);
             app.mProfileMgr->SetCurrentProfile(tester);
             app.GetCurrentProfile()->SetLevelsReached(137);
+            // Relax, duel and challenge were announced before: no notice
+            // covers the row.
+            app.GetCurrentProfile()->SetFlag(9, true);
+            app.GetCurrentProfile()->SetFlag(10, true);
             row = std::make_unique<PowerupWidget>(&app, nullptr, 0);
             row->Resize(100, 640, row->mWidth, row->mHeight);
             app.mWidgetManager->AddWidget(row.get());
             return;
         }
-        if (next < row->mButtons.size())
+        if (!row)
+            return;
+        if (next < row->mButtons.size() && update < kGiveUpUpdates - 100)
         {
             PowerupButton* button = row->mButtons[next];
             ToolTipHelper* tip = button->GetToolTip();
@@ -224,7 +232,7 @@ TEST_F(PowerupRowWindow, EachButtonShowsAPictureAndATipOfItsOwnWhenHovered)
                 ++next;
                 restingSince = -1;
             }
-            else if (update - restingSince > 300)
+            else if (update - restingSince > 150)
             {
                 ADD_FAILURE() << "the tip of button " << next << " never showed";
                 ++next;
