@@ -59,7 +59,7 @@ for _button in ("map_button_worldmap", "map_button_story", "map_button_shuffle",
                 "ui_button_arrow_left"):
     GRID_EXACTLY[_button] = (1, 3)
 for _power in ("bombball", "boost", "forcefield", "growpaddle", "growball", "laserball", "multiball",
-               "stickypaddle", "targetsight", "timewarp", "tractorbeam"):
+               "stickypaddle", "targetsight", "timewarp", "tractorbeam", "doover", "bonusball"):
     CELLS_EXACTLY["pw_button_" + _power] = 8
 
 CELLS_AT_LEAST = {
@@ -134,7 +134,8 @@ DISTINCT = [
      "replay_icon_rewind", "replay_icon_file", "replay_icon_slowmo"],
     ["pw_button_bombball", "pw_button_boost", "pw_button_forcefield", "pw_button_growpaddle",
      "pw_button_growball", "pw_button_laserball", "pw_button_multiball", "pw_button_stickypaddle",
-     "pw_button_targetsight", "pw_button_timewarp", "pw_button_tractorbeam", "pw_button_shuffle"],
+     "pw_button_targetsight", "pw_button_timewarp", "pw_button_tractorbeam", "pw_button_shuffle",
+     "pw_button_doover", "pw_button_bonusball"],
     ["paddle_icon_grow", "paddle_icon_rewind", "paddle_icon_sticky", "paddle_icon_thrust",
      "paddle_icon_tractorbeam", "paddle_icon_timewarp", "paddle_icon_timewarp_middle", "paddle_icon_boost"],
     ["mm_lock", "checkmark", "mouse", "paddledemo", "view", "microphone", "speaker", "finger",
@@ -144,7 +145,7 @@ DISTINCT = [
 
 # The string table: entries numbered by their place in the file.
 STRINGS = "properties/strings.xml"
-STRING_COUNT = 1264
+STRING_COUNT = 1272
 STRING_TEXTS = {0: "ok", 1: "cancel", 2: "yes", 3: "no"}
 STRING_LOCAL = [16, 17, 18, 19, 20, 21, 404]
 HELP_PAGES = (1091, 1154)

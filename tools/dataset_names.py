@@ -25,7 +25,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ID_LIST = os.path.join(HERE, "..", "game", "common", "ResourceIdList.inc")
 
-# The resource groups in manifest order: (name, first id, last id).
+# The resource groups in manifest order: (name, first id, last id); a group
+# may have more than one range.
 GROUPS = [
     ("LoadingScreen", 0, 4),
     ("Init", 5, 11),
@@ -36,8 +37,10 @@ GROUPS = [
     ("Fame", 520, 535),
     ("Trophy", 536, 606),
     ("Touch", 607, 630),
+    # The power-up pictures added after the first set keep every earlier id.
+    ("PowerupWidget", 631, 632),
 ]
-ID_COUNT = 631
+ID_COUNT = 633
 
 KIND_PREFIX = {"image": "IMAGE_", "sound": "SOUND_", "font": "FONT_"}
 

@@ -82,7 +82,10 @@ def chapter(number):
     boss = BOSSES[(number - 1) % len(BOSSES)]
     nxt = STAGES[number] if number < len(STAGES) else ""
     panels = [
-        panel("chapter%02d_1" % number, "Chapter %d: %s" % (number, stage), music="menu",
+        # The screen heads each story with its own number ("Chapter 2" over the
+        # first stage's story, the opening being chapter 1): the panel names
+        # the stage as the map does.
+        panel("chapter%02d_1" % number, "Stage %d: %s" % (number, stage), music="menu",
               children=[line("%%s1, the orbs of the %s are safe again." % stage, y=30, sub="PlayerName")]),
         panel("chapter%02d_2" % number, children=[
             overlay(image="chapter%02d_boss" % number, x=500, y=120),

@@ -2,7 +2,7 @@
 """Writes the game's string table, data/properties/strings.xml.
 
 The game finds its texts by number (the entry's place in the file), so this
-script lays out every entry 0 to 1263 in order: the texts below, the mission
+script lays out every entry 0 to 1271 in order: the texts below, the mission
 and stage names, the trophies with their attributes, the help pages and the
 credits. Run it after changing a text and commit both:
 
@@ -16,7 +16,7 @@ from xml.sax.saxutils import escape, quoteattr
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "data", "properties", "strings.xml")
-COUNT = 1264
+COUNT = 1272
 
 # Numbered texts. A value is the text, or (text, {attributes}); an id name
 # other than the number can be given as the attribute "id".
@@ -76,7 +76,7 @@ put(97, "Out of Balls", "You are out of balls!", "Don't give up: every try teach
 put(101, "It's a Draw!", "%s1 Wins!", "%s1:", "Round %s1", "%s1 won, %s2 lost", "Total", "Challenge Results",
     "Player", "Score", "Level", "Challenge Over", "Challenge Complete!",
     "You finished every level of the challenge!\nWell played.", "Rank", "Replay", "New Challenge",
-    "Best shots:", "Best score:", "%s1 shots", "(new)")
+    "Best shots:", "Best score:", "%s1, perfect", "(new)")
 # 121-134 are the framework's options texts (title, main menu, help, credits,
 # full screen, 3D, music, sound, and its three messages); 135-151 the game's.
 put(121, "Options", "Main Menu", "Help", "Credits", "Full Screen", "3D Acceleration", "Music Volume",
@@ -191,7 +191,7 @@ put(356, "Loading the story...", "Chapter %s1", "Next", "Back", "Main Menu", "Ba
 put(367, "Play", "Levels", "Back", "Random", "Page:", "Levels %s1", "Next", "Previous",
     "Gold:", "Silver:", "Best shots:", "Best score:", "%s1", "Perfect", "Total score:", "Total shots:",
     "Perfect:", "Gold:", "Silver:", "No medal:", "Level %s1", "Mission: %s1",
-    "Level: %s1", "Your Medal", "Silver!", "Medal!", "Score: %s1", "Challenge Level %s1",
+    "Level: %s1", "Your Result", "Silver!", "Medal!", "Score: %s1", "Challenge Level %s1",
     "Levels reached: %s1", "Gold medals: %s1", "Silver medals: %s1", "No medal: %s1", "Total shots: %s1",
     "Total Score", "Shots", "Score", "Time")
 put(404, ("Perfect!", {"local": "1"}), "Well done!", "Restart this level", "Start the challenge again",
@@ -232,8 +232,8 @@ put(701, "You have earned every trophy in Glimmerfall. You are the Glimmerfall C
     "Click a city to choose its mission. You can play every mission you have reached again.",
     "A boss mission! No power-ups here: the boss and its minions must be beaten by skill alone.",
     "A new stage! These buttons show the story so far and the world map with every stage you have reached.",
-    "You have not chosen a power-up for this mission yet. Choose one below, or click Play again to go without.",
-    "You may take two power-ups into this mission. Choose them below, or click Play again to go on.",
+    "You have not chosen a power-up for this mission yet. Choose one below and click Play, or click OK to play without one.",
+    "You may take two power-ups into this mission. Choose them below and click Play, or click OK to play on.",
     "Don't show this again", "Don't show this hint again", "%s1: %s2", "%s1 %s3: %s2", "The Last Stand",
     "Beyond the Map", "Stage %s1")
 STAGES = ["Amber Coast", "Briar Woods", "Cinder Hills", "Dusk Marsh", "Ember Plains", "Frost Reach",
@@ -358,11 +358,11 @@ HELP = [
             ("Medals", {}, "Finish a mission in few shots for a silver or gold medal.", {"y": "+b12"})]),
     (1096, [("PageMouse", {}, "Using the Mouse", {"font": "2", "color": "1", "justify": "0"}),
             ("Move", {}, "Move the mouse to turn the paddle.", {"y": "+b12", "x": "120", "image": "mouse1", "imgx": "20", "imgy": "+0"}),
-            ("Click", {}, "Click the left button to shoot the ball.", {"y": "+b30", "x": "120"}),
-            ("Right", {}, "Click the right button to use your power-up.", {"y": "+b12", "x": "120", "image": "mouse2", "imgx": "20", "imgy": "+0"}),
-            ("Fine", {}, "Hold Shift to turn the paddle slowly for careful shots.", {"y": "+b30", "x": "10"}),
+            ("Click", {}, "Click the left button to shoot the ball, and again to use your power-up.", {"y": "+b30", "x": "120"}),
+            ("Right", {}, "Click the right button to use your second power-up. Hold the middle button to fast-forward.", {"y": "+b12", "x": "120", "image": "mouse2", "imgx": "20", "imgy": "+0"}),
+            ("Fine", {}, "Turn the mouse wheel to move the paddle a little for careful shots.", {"y": "+b30", "x": "10"}),
             ("Schemes", {}, "The control options offer other ways to steer: left and right, in any direction, or with the paddle facing the pointer.", {"y": "+b12"}),
-            ("Pause", {}, "Press Escape or P to pause.", {"y": "+b12"}),
+            ("Pause", {}, "Press Escape, Space or P to pause and open the options.", {"y": "+b12"}),
             ("Menu", {}, "The menu button leaves the level.", {"y": "+b12"}),
             ("Tip", {}, "Watch the ball's path: it is the same every time you take the same shot.", {"y": "+b12", "color": "1"})]),
     (1105, [("PageBlocks", {}, "Blocks and Orbs", {"font": "2", "color": "1", "justify": "0"}),
@@ -382,15 +382,15 @@ HELP = [
             ("Time", {}, "Bullet Time: everything slows down.", {"y": "+b8"}),
             ("More", {}, "There are more: Grow Paddle, Tractor Beam, Explosive Ball, Boost and the Do-Over.", {"y": "+b8"})]),
     (1121, [("PageKeyboard", {"type": "keyboard"}, "Keyboard", {"font": "2", "color": "1", "justify": "0"}),
-            ("Left", {}, "Left and Right arrows: turn the paddle.", {"y": "+b12"}),
-            ("Up", {}, "Up and Down arrows: turn the paddle slowly.", {"y": "+b8"}),
-            ("Space", {}, "Space bar: shoot.", {"y": "+b8"}),
-            ("Enter", {}, "Enter: use the power-up.", {"y": "+b8"}),
-            ("Escape", {}, "Escape: pause and open the menu.", {"y": "+b8"}),
-            ("F", {}, "F: fast-forward the ball.", {"y": "+b8"}),
-            ("R", {}, "R: rewind a replay.", {"y": "+b8"}),
-            ("Tab", {}, "Tab: show the aiming line's end.", {"y": "+b8"}),
-            ("Chat", {}, "In a network duel, Enter opens the chat.", {"y": "+b8"}),
+            ("Left", {}, "Left and Right arrows: turn the paddle (faster with Shift held).", {"y": "+b12"}),
+            ("Up", {}, "Up and Down arrows, or the mouse wheel: turn the paddle a little.", {"y": "+b8"}),
+            ("Q", {}, "Q: shoot the ball, or use your power-up while it flies.", {"y": "+b8"}),
+            ("W", {}, "W: use your second power-up.", {"y": "+b8"}),
+            ("Escape", {}, "Escape or Space: pause and open the options.", {"y": "+b8"}),
+            ("Pause", {}, "P, Enter, Backspace and Delete pause as well.", {"y": "+b8"}),
+            ("F", {}, "F or Tab, held: fast-forward the ball; so does the middle mouse button.", {"y": "+b8"}),
+            ("Chat", {}, "In a network duel, C opens the chat and Enter starts a message.", {"y": "+b8"}),
+            ("Replay", {}, "In a replay, the replay panel's buttons pause, step and rewind the shots.", {"y": "+b8"}),
             ("Keys", {}, "The arrow keys turn the paddle whichever way of steering the control options set.", {"y": "+b12", "color": "1"})]),
     (1132, [("PageReplay", {"type": "replay"}, "Replays", {"font": "2", "color": "1", "justify": "0"}),
             ("Intro", {}, "Every shot you take is recorded. Watch it again with these buttons:", {"y": "+b12"}),
@@ -596,6 +596,15 @@ trophies(651, 112, [(name, "Score %s1 points in one challenge.", count) for name
                      ("Challenge Ninja", 4000000), ("Challenge Destroyer", 5000000)]])
 trophies(699, 120, [("Glimmerfall Champion", "Earn every other trophy.", None, 1)])
 
+# --- power-ups added to the row after the first eleven -------------------------
+# The tool-tips of Do-Over and Bonus Ball (heading, body, footer each), then
+# their hints when they are unlocked; the row and the hint dialog look these
+# up by bit beside the earlier ones.
+put(1264, "Do-Over", "Once in each level, take back a shot that went wrong and try it again.", CHOOSE,
+    "Bonus Ball", "The bonus meter fills faster, so a free ball comes sooner.", CHOOSE,
+    "Do-Over: once in each level, a shot that went wrong can be taken back and tried again.",
+    "Bonus Ball: the bonus meter fills faster, so a free ball comes sooner.")
+
 # --- spare numbers ----------------------------------------------------------
 # Entries the game does not read yet keep their place with a text of their
 # neighbours' kind, so that the numbers after them stay where the code wants
@@ -620,8 +629,8 @@ def entry(i):
 
 
 GROUPS = {0: "Dialog", 212: "Menu", 411: "Trophies", 739: "Stages", 752: "Missions", 1086: "Help",
-          1156: "Credits"}
-GROUP_ENDS = {211, 458, 751, 1025, 1155, 1263}
+          1156: "Credits", 1264: "Powerups"}
+GROUP_ENDS = {211, 458, 751, 1025, 1155, 1263, 1271}
 
 
 def render():

@@ -131,7 +131,9 @@ bool ExtractLoadingThreadResources(ResourceManager& manager)
 
 bool ExtractPowerupWidgetResources(ResourceManager& manager)
 {
-    return ExtractRange(manager, IMAGE_PW_BUTTON_BOMBBALL_ID, IMAGE_PW_BUTTON_SHUFFLE_ID);
+    // The group's later pictures stand after every other id.
+    return ExtractRange(manager, IMAGE_PW_BUTTON_BOMBBALL_ID, IMAGE_PW_BUTTON_SHUFFLE_ID) &&
+           ExtractRange(manager, IMAGE_PW_BUTTON_DOOVER_ID, IMAGE_PW_BUTTON_BONUSBALL_ID);
 }
 
 bool ExtractStoryScreenResources(ResourceManager& manager)

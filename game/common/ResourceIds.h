@@ -36,7 +36,7 @@ enum ResourceId : int32_t
     RESOURCE_ID_COUNT
 };
 
-static_assert(RESOURCE_ID_COUNT == 631, "the manifest holds 631 named resources");
+static_assert(RESOURCE_ID_COUNT == 633, "the manifest holds 633 named resources");
 
 #define GLIMMER_RESOURCE_IMAGE(name) extern Image* name;
 #define GLIMMER_RESOURCE_SOUND(name) extern int32_t name;

@@ -28,6 +28,9 @@ const PowerupLook kLooks[] = {
     {kPowerupMultiBall, &IMAGE_PW_BUTTON_MULTIBALL, 263},   {kPowerupTractorBeam, &IMAGE_PW_BUTTON_TRACTORBEAM, 275},
     {kPowerupGrowPaddle, &IMAGE_PW_BUTTON_GROWPADDLE, 266}, {kPowerupBorder, &IMAGE_PW_BUTTON_FORCEFIELD, 251},
     {kPowerupBoost, &IMAGE_PW_BUTTON_BOOST, 278},           {kPowerupShuffle, &IMAGE_PW_BUTTON_SHUFFLE, 246},
+    // The level list offers these in the row too: each has its own picture
+    // and texts, so that no two buttons of a row look alike.
+    {kPowerupDoOver, &IMAGE_PW_BUTTON_DOOVER, 1264},        {kPowerupBonusBall, &IMAGE_PW_BUTTON_BONUSBALL, 1267},
 };
 
 const PowerupLook* FindLook(PowerupBits bit)

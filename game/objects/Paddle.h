@@ -248,6 +248,7 @@ protected:
     void DrawBody(Graphics* g, float angle);
     void DrawScoreText(Graphics* g, float angle);
     void DrawMarker(Graphics* g);
+    void DrawMarkerArrow(Graphics* g);
     void DrawIcons(Graphics* g, float angle);
     Image* ChooseIcon(int& cell) const;
 

@@ -185,6 +185,7 @@ void Paddle::Draw(Graphics* g)
             }
         }
     }
+    DrawMarkerArrow(g);
     if (gCollisionDisplayMode != 0)
     {
         g->SetColor(Color(0xFF, 0x88, 0x88, 255));
@@ -209,9 +210,17 @@ void Paddle::DrawMarker(Graphics* g)
             t.RotateRad(mMarkerAngle);
         g->DrawImageTransformF(IMAGE_PADDLE_OUTLINE, t, c.x, c.y);
     }
+}
+
+// With a ball on the paddle only one face sends it where the marker aims:
+// the arrow shows that face. It lies over the paddle, its hub and the held
+// ball, so a paddle lying across it never hides it.
+void Paddle::DrawMarkerArrow(Graphics* g)
+{
     Image* arrow = IMAGE_ARROW_OUTLINE;
-    if (HoldsBalls() && arrow != nullptr)
+    if (mMarkerShown && HoldsBalls() && arrow != nullptr)
     {
+        Vec2 c = ScreenPosition();
         LazyTransform t;
         t.Translate(0.0f, -static_cast<float>(arrow->mHeight / 2) - 6.0f);
         t.RotateRad(mMarkerAngle);

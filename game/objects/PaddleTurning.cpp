@@ -67,6 +67,25 @@ float HalfTurn(float a)
     return a < 0.0f ? a + kPi : a;
 }
 
+// How far the angle lies from the marker, both wrapped and, for a paddle
+// without balls, taken modulo a half turn; measured round the circle, so
+// that values on either side of the wrap point (pi and -pi, or a half turn
+// and 0) lie close together.
+float DistanceToMarker(float marker, float angle, bool holdsBalls)
+{
+    float m = WrapAngle(marker);
+    float a = WrapAngle(angle);
+    float period = kFullTurn;
+    if (!holdsBalls)
+    {
+        m = HalfTurn(m);
+        a = HalfTurn(a);
+        period = kPi;
+    }
+    const float d = std::fabs(m - a);
+    return std::min(d, period - d);
+}
+
 }
 
 float Paddle::NearestTurn(float a, float reference)
@@ -150,14 +169,7 @@ bool Paddle::IsAtTargetAngle() const
 {
     if (!mMarkerShown || GetRotation() != mTargetAngle)
         return false;
-    float m = WrapAngle(mMarkerAngle);
-    float a = WrapAngle(GetRotation());
-    if (!HoldsBalls())
-    {
-        m = HalfTurn(m);
-        a = HalfTurn(a);
-    }
-    return std::fabs(m - a) <= kMarkerTolerance;
+    return DistanceToMarker(mMarkerAngle, GetRotation(), HoldsBalls()) <= kMarkerTolerance;
 }
 
 void Paddle::SetRotation(float radians)
@@ -195,18 +207,8 @@ void Paddle::TurningStep()
 void Paddle::ArriveAtTarget()
 {
     float angle = LimitAngle(mTargetAngle);
-    if (mMarkerShown && mSnapToMarker)
-    {
-        float m = WrapAngle(mMarkerAngle);
-        float a = WrapAngle(angle);
-        if (!HoldsBalls())
-        {
-            m = HalfTurn(m);
-            a = HalfTurn(a);
-        }
-        if (std::fabs(m - a) < kMarkerTolerance)
-            angle = mMarkerAngle;
-    }
+    if (mMarkerShown && mSnapToMarker && DistanceToMarker(mMarkerAngle, angle, HoldsBalls()) < kMarkerTolerance)
+        angle = mMarkerAngle;
     mTargetAngle = angle;
 }
 

@@ -48,7 +48,7 @@ constexpr PowerupText kPowerupTexts[] = {
     {kPowerupExplosiveBall, 239}, {kPowerupKatamariBall, 238}, {kPowerupLaserBall, 242},
     {kPowerupMultiBall, 240},     {kPowerupTractorBeam, 244},  {kPowerupGrowPaddle, 241},
     {kPowerupBorder, 236},        {kPowerupBoost, 245},        {kPowerupChooseTwo, 234},
-    {kPowerupShuffle, 233},
+    {kPowerupShuffle, 233},       {kPowerupDoOver, 1270},      {kPowerupBonusBall, 1271},
 };
 
 int RankOf(int levelsReached)

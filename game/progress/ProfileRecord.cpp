@@ -72,9 +72,10 @@ LarkString ProfileRecord::GetScoreText() const
 
 LarkString ProfileRecord::GetShotsText(int textId) const
 {
+    const LarkString shots = IntToLarkString(mBestShots);
     if (textId >= 0 && HasPerfect())
-        return GetLocString(textId);
-    return IntToLarkString(mBestShots);
+        return GetLocStringFormatted(textId, shots);
+    return shots;
 }
 
 ProfileRecord* ProfileRecord::BetterByScore(ProfileRecord* a, ProfileRecord* b)

@@ -42,8 +42,9 @@ public:
 
     // The best score with digit groups ("12,345").
     LarkString GetScoreText() const;
-    // The best shots as a number; the string-table text textId instead when
-    // textId is not negative and the record has a perfect result.
+    // The best shots as a number; the string-table text textId, filled with
+    // that number, instead when textId is not negative and the record has a
+    // perfect result.
     LarkString GetShotsText(int textId) const;
 
     // b when it has a result and a score at least a's, else a.

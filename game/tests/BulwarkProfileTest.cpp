@@ -300,6 +300,28 @@ TEST(BulwarkProfile, RecordsKeepTheBest)
     EXPECT_EQ(ProfileRecord::BetterByScore(&a, &b), &b);
 }
 
+// The record line of the award and the power-up dialog (text 119) and the
+// level button's (380) with the game's own texts: a perfect record's text is
+// filled in with its count like a plain one, never shown with its "%s1".
+TEST(ProfileRecord, ShotsTextOfAPerfectRecordIsFilledIn)
+{
+    LoadStringTable(std::string(GLIMMER_SOURCE_DATA_DIR) + "/properties/strings.xml");
+    ProfileRecord plain;
+    plain.Update(7, 10, false);
+    ProfileRecord perfect;
+    perfect.Update(3, 10, true);
+    for (int textId : {119, 380})
+    {
+        const std::string text = perfect.GetShotsText(textId).ToUTF8();
+        EXPECT_EQ(text.find('%'), std::string::npos) << textId << ": " << text;
+        EXPECT_FALSE(text.empty()) << textId;
+        EXPECT_EQ(plain.GetShotsText(textId).ToUTF8(), "7") << textId;
+    }
+    EXPECT_NE(perfect.GetShotsText(119).ToUTF8().find('3'), std::string::npos) << "the award names the count";
+    EXPECT_EQ(perfect.GetShotsText(-1).ToUTF8(), "3");
+    GetStringTable().Clear();
+}
+
 TEST(WinLossRecord, TextsByDraws)
 {
     FileTestFolder dir;

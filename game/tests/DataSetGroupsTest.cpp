@@ -156,7 +156,7 @@ std::string ImagesOnly(const std::string& text)
 
 }
 
-// Loads all 631 resources twice (about 6 s under the sanitizers): the point
+// Loads all 633 resources twice (about 6 s under the sanitizers): the point
 // is that the shipped data set binds whole.
 TEST(DataSetGroups, EveryGroupLoadsAndBindsInBothArtSizes)
 {

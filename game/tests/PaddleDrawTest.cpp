@@ -6,6 +6,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "objects/BlockRect.h"
+#include "objects/MyBall.h"
 
 #include <gtest/gtest.h>
 
@@ -139,4 +140,40 @@ TEST(PaddleDraw, OutlineModeDrawsOutlineMarkerAndBeamOnly)
         }
     }
     gCollisionDisplayMode = savedMode;
+}
+
+// With a ball on the paddle the marker's arrow shows which face must point
+// where the marker aims; it lies over the paddle, so a paddle lying along
+// the arrow (across the marker) does not hide it.
+TEST(PaddleDraw, MarkerArrowShowsOverThePaddleWhileABallIsHeld)
+{
+    ImageScope body(IMAGE_PADDLE, SolidImage(164, 16, 0xFF0000FFu));
+    ImageScope arrow(IMAGE_ARROW_OUTLINE, SolidImage(8, 60, 0xFFFF00FFu));
+    const float marker = 0.5f;
+    for (bool held : {false, true})
+    {
+        GameBench bench;
+        RefPtr<Paddle> paddle(new Paddle());
+        paddle->SetRadius(200, true);
+        Vec2 p(400.0f, 300.0f);
+        paddle->SetPosition(&p);
+        bench.mLevel->AddObject(paddle.Get());
+        RefPtr<MyBall> ball(new MyBall());
+        if (held)
+        {
+            bench.mLevel->AddObject(ball.Get());
+            paddle->HoldBall(ball.Get(), false);
+        }
+        paddle->SetAngleMarker(true, marker, false);
+        paddle->SetRotation(marker + 1.5707964f);
+        MemoryImage screen(static_cast<GraphicsHost*>(nullptr));
+        screen.Create(1024, 768);
+        Graphics g(&screen);
+        paddle->Draw(&g);
+        const int shown = CountColour(screen, 0xFF00FF);
+        if (held)
+            EXPECT_GT(shown, 8 * 60 * 3 / 4) << "the arrow, whole";
+        else
+            EXPECT_EQ(shown, 0) << "no ball, no face to show";
+    }
 }

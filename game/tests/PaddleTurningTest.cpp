@@ -176,6 +176,31 @@ TEST(PaddleTurning, MarkerReachedAndSnapped)
     EXPECT_EQ(paddle.GetTargetAngle(), 0.53f);
 }
 
+// Without a ball the paddle's two faces match: a paddle lying on the marker
+// either way round is at it, also where the wrapped angles meet (0 and a
+// half turn, pi and -pi).
+TEST(PaddleTurning, MarkerReachedEitherWayRoundAcrossTheWrapPoint)
+{
+    const struct
+    {
+        float marker, angle;
+        bool reached;
+    } cases[] = {
+        {0.0f, kPi, true},          {0.0f, -kPi, true},        {0.02f, -0.02f, true},
+        {0.02f, kPi - 0.02f, true}, {1.2217305f, 1.2217305f + kPi, true},
+        {kPi - 0.01f, -kPi + 0.01f, true}, {0.0f, 0.06f, false}, {0.0f, kPi - 0.06f, false},
+        {0.5f, 0.5f + kQuarterTurn, false},
+    };
+    for (const auto& c : cases)
+    {
+        Paddle paddle;
+        paddle.SetRadius(100, true);
+        paddle.SetAngleAndTarget(c.angle, c.angle);
+        paddle.SetAngleMarker(true, c.marker, false);
+        EXPECT_EQ(paddle.IsAtTargetAngle(), c.reached) << c.marker << " " << c.angle;
+    }
+}
+
 // Switching turning off under a turn-by-delta scheme wraps the angle.
 TEST(PaddleTurning, DisablingWrapsUnderDeltaSchemes)
 {

@@ -44,7 +44,8 @@ public:
         for (Image** slot : {&IMAGE_PW_BUTTON_TARGETSIGHT, &IMAGE_PW_BUTTON_TIMEWARP, &IMAGE_PW_BUTTON_STICKYPADDLE,
                              &IMAGE_PW_BUTTON_BOMBBALL, &IMAGE_PW_BUTTON_GROWBALL, &IMAGE_PW_BUTTON_LASERBALL,
                              &IMAGE_PW_BUTTON_MULTIBALL, &IMAGE_PW_BUTTON_TRACTORBEAM, &IMAGE_PW_BUTTON_GROWPADDLE,
-                             &IMAGE_PW_BUTTON_FORCEFIELD, &IMAGE_PW_BUTTON_BOOST})
+                             &IMAGE_PW_BUTTON_FORCEFIELD, &IMAGE_PW_BUTTON_BOOST,
+                             &IMAGE_PW_BUTTON_DOOVER, &IMAGE_PW_BUTTON_BONUSBALL})
         {
             mPictures.push_back(Picture(224, 112, 4, 2));
             mSaved.emplace_back(slot, *slot);

@@ -70,6 +70,7 @@ TEST(ResourceIds, SpotIdsHaveTheirNames)
         {535, "IMAGE_FAME_TROPHY7_CUTOUT"},   {536, "IMAGE_TROPHY_BIGTROPHY"},
         {606, "IMAGE_TROPHY_WINEGLASS_HANDLES__DRUMFLAIR_TYPE2_RIGHT"},
         {607, "FONT_TOUCH_LABEL_BIG"},        {630, "IMAGE_TOUCH_WHEEL_TOP"},
+        {631, "IMAGE_PW_BUTTON_DOOVER"},      {632, "IMAGE_PW_BUTTON_BONUSBALL"},
     };
     for (const Case& c : cases)
     {
@@ -95,7 +96,7 @@ TEST(ResourceIds, NamesAreUniqueAndKindsCountAsTheManifestHasThem)
         sounds += GetSoundRefById(id) != nullptr;
         fonts += GetFontRefById(id) != nullptr;
     }
-    EXPECT_EQ(images, 534);
+    EXPECT_EQ(images, 536);
     EXPECT_EQ(sounds, 59);
     EXPECT_EQ(fonts, 38);
     // The loading thread's group runs fonts, sounds, images.
@@ -112,7 +113,7 @@ TEST(ResourceIds, LookupsOfUnknownNamesAndIds)
     EXPECT_EQ(GetIdByStringId("image_ball"), RESOURCE_ID_COUNT);
     EXPECT_EQ(GetIdByStringId(""), RESOURCE_ID_COUNT);
     EXPECT_EQ(GetIdByStringId("IMAGE_BALL "), RESOURCE_ID_COUNT);
-    EXPECT_STREQ(GetStringIdById(631), "");
+    EXPECT_STREQ(GetStringIdById(633), "");
     EXPECT_STREQ(GetStringIdById(-1), "");
     int32_t notAGlobal = 0;
     EXPECT_EQ(GetIdBySound(&notAGlobal), RESOURCE_ID_COUNT);
@@ -122,7 +123,7 @@ TEST(ResourceIds, LookupsOfUnknownNamesAndIds)
 
 TEST(ResourceIds, AccessorsRefuseIdsOutsideTheTableAndOtherKinds)
 {
-    for (int32_t id : {-1, 631, 100000})
+    for (int32_t id : {-1, 633, 100000})
     {
         EXPECT_EQ(GetImageById(id), nullptr);
         EXPECT_EQ(GetFontById(id), nullptr);
@@ -226,7 +227,7 @@ TEST(ResourceIds, LoadAndReplaceById)
 
     // Ids outside the table, or of another kind, change nothing.
     const std::vector<intptr_t> before = SnapshotGlobals();
-    for (int32_t id : {-1, 631, int32_t(SOUND_POP_ID)})
+    for (int32_t id : {-1, 633, int32_t(SOUND_POP_ID)})
     {
         EXPECT_EQ(LoadImageById(set.mManager, id), nullptr) << id;
         EXPECT_FALSE(ReplaceImageById(set.mManager, id, &stray)) << id;

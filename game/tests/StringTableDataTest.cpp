@@ -76,7 +76,7 @@ bool InNoCase(const std::string& name, const std::set<std::string>& names)
 
 TEST_F(StringTableData, HoldsEveryNumberWithTheFixedTexts)
 {
-    EXPECT_EQ(GetStringTable().GetCount(), 1264);
+    EXPECT_EQ(GetStringTable().GetCount(), 1272);
     EXPECT_EQ(Text(0), "OK");
     EXPECT_EQ(Text(1), "Cancel");
     EXPECT_EQ(Text(2), "Yes");
@@ -157,13 +157,30 @@ TEST_F(StringTableData, MapStatisticsLabelsNameTheirNumbers)
     EXPECT_FALSE(Text(708).empty()) << "the box's heading";
 }
 
+// A mission finished below silver has no medal (rank 2): the award's label
+// (390, drawn over every result) claims none, and the award's statistics
+// box (398), the level list's totals (386) and a saved game's result (342)
+// name it alike.
+TEST_F(StringTableData, AResultWithoutAMedalIsNamedAlikeEverywhere)
+{
+    std::string label = Text(390);
+    for (char& c : label)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(label.find("medal"), std::string::npos) << "the award's label: " << Text(390);
+    const std::string none = Text(342);
+    ASSERT_FALSE(none.empty());
+    for (int number : {386, 398})
+        EXPECT_TRUE(StartsWithNoCase(Text(number), none)) << number << ": " << Text(number) << " / " << none;
+}
+
 // A power-up's tool-tip (heading, body, footer) and its hint name the same
 // power-up, and no two power-ups share a heading.
 TEST_F(StringTableData, PowerupTipsAndHintsNameTheSamePowerup)
 {
     const PowerupBits bits[] = {kPowerupGuide,       kPowerupBulletTime, kPowerupStickyPaddle, kPowerupExplosiveBall,
                                 kPowerupKatamariBall, kPowerupLaserBall,  kPowerupMultiBall,    kPowerupTractorBeam,
-                                kPowerupGrowPaddle,  kPowerupBorder,     kPowerupBoost,        kPowerupShuffle};
+                                kPowerupGrowPaddle,  kPowerupBorder,     kPowerupBoost,        kPowerupShuffle,
+                                kPowerupDoOver,      kPowerupBonusBall};
     std::set<std::string> headings;
     for (PowerupBits bit : bits)
     {

@@ -201,15 +201,15 @@ TEST(TutorialDialog, PowerupTextsByBit)
     const Case cases[] = {
         {0x1, 237},    {0x2, 235},       {0x4, 243},       {0x8, 239},   {0x10, 238},
         {0x20, 242},   {0x40, 240},      {0x100, 244},     {0x200, 241}, {0x400, 236},
-        {0x800, 245},  {0x1000000, 234}, {0x2000000, 233}, {0x80, 248}, // DoOver
-        {0x1000, 248},                                                  // BonusBall
-        {0, 248},      {0x3, 248},
+        {0x800, 245},  {0x1000000, 234}, {0x2000000, 233}, {0x80, 1270}, // DoOver
+        {0x1000, 1271},                                                  // BonusBall
+        {0, 248},      {0x3, 248},       {0x4000, 248},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TutorialDialog::PowerupTextId(c.bit), c.text) << std::hex << c.bit;
     DialogBench bench;
     TutorialDialog hint(nullptr, 0x80);
-    EXPECT_EQ(hint.mTextId, 248);
+    EXPECT_EQ(hint.mTextId, 1270);
     EXPECT_EQ(hint.mButtonTextId, 0);
     EXPECT_EQ(hint.mButtonMode, Dialog::BUTTONS_FOOTER);
 }
@@ -326,13 +326,13 @@ TEST(TutorialDialog, GameTableHoldsTheHintTexts)
     EXPECT_FALSE(GetLocString(TutorialDialog::kMoreTextId).IsEmpty());
     std::set<std::string> powerupTexts;
     for (PowerupBits bit : {0x1u, 0x2u, 0x4u, 0x8u, 0x10u, 0x20u, 0x40u, 0x100u, 0x200u, 0x400u, 0x800u,
-                            0x1000000u, 0x2000000u, 0x80u})
+                            0x1000000u, 0x2000000u, 0x80u, 0x1000u, 0x4000u})
     {
         const std::string text = GetLocString(TutorialDialog::PowerupTextId(bit)).ToStdString();
         EXPECT_FALSE(text.empty()) << std::hex << bit;
         powerupTexts.insert(text);
     }
-    EXPECT_EQ(powerupTexts.size(), 14u) << "a text of its own for each power-up, and one for the rest";
+    EXPECT_EQ(powerupTexts.size(), 16u) << "a text of its own for each power-up, and one for the rest";
     for (int label : {18, 19, 20, 21})
         EXPECT_FALSE(GetLocString(label).IsEmpty()) << label;
 

@@ -542,3 +542,33 @@ TEST(TutorialLogic, ASavedTutorialIsRefused)
     EXPECT_THROW(SyncGameLogicRef(reader, mode, bench.mBoard), OakException);
     EXPECT_FALSE(mode);
 }
+
+// The aim steps: with no ball on the paddle its two faces match, and a
+// paddle lying on the marker the wrong way round is at the marker; with a
+// ball on it (step 5) only the face the marker's arrow shows sends the ball
+// at the orb, so the wrong way round is not.
+TEST(TutorialLogic, AimStepsTakeTheMarkerEitherWayRoundUnlessABallIsHeld)
+{
+    TutorialBench bench;
+    TutorialLogic* logic = bench.Start(0);
+    bench.CloseHint();
+    auto checks = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            logic->CheckStepDone();
+    };
+    const float halfTurn = 3.1415927f;
+    ASSERT_EQ(logic->GetCurrentStep(), 3);
+    EXPECT_FALSE(bench.GetPaddle()->HoldsBalls());
+    bench.GetPaddle()->SetRotation(logic->GetMarkerAngle() + halfTurn);
+    checks(11);
+    EXPECT_EQ(logic->GetCurrentStep(), 4) << "the wrong way round, without a ball";
+
+    logic->GoToStep(5, false);
+    ASSERT_TRUE(bench.GetPaddle()->HoldsBalls());
+    bench.GetPaddle()->SetRotation(logic->GetMarkerAngle() + halfTurn);
+    checks(20);
+    EXPECT_EQ(logic->GetCurrentStep(), 5) << "the ball would fly away from the orb";
+    bench.GetPaddle()->SetRotation(logic->GetMarkerAngle());
+    checks(11);
+    EXPECT_EQ(logic->GetCurrentStep(), 6);
+}

@@ -650,7 +650,8 @@ void DrawLogo(Graphics& g, const Cell& c)
 // A story panel: a sky shading down to a ground line, hills, a sun and a
 // row of orbs; the colours follow the chapter (the name without its panel
 // number) and the panel number moves the sun, so the panels of a chapter
-// match and differ.
+// match and differ. The orbs glow blue, except on the opening's panels from
+// the night the gloom came (intro_3 on), where the text has them grey.
 void DrawScene(Graphics& g, const Cell& c)
 {
     const std::string& name = *c.mName;
@@ -677,11 +678,11 @@ void DrawScene(Graphics& g, const Cell& c)
         FillCircle(g, c.mX + c.mW * (0.2 + 0.3 * i), horizon + c.mH * 0.1, c.mW * (0.12 + 0.02 * i));
     }
     const double r = c.mH * 0.05;
+    const bool gloom = chapter == "story/intro" && name >= "story/intro_3";
     for (int i = 0; i < 5; ++i)
     {
         seed = seed * 1103515245u + 12345u;
-        const Color orb = name.find("ending") != std::string::npos || i % 2 == 0 ? Color(90, 150, 255)
-                                                                              : Color(150, 150, 150);
+        const Color orb = gloom ? Color(150, 150, 150) : Color(90, 150, 255);
         DrawSphere(g, c.mX + c.mW * (0.1 + 0.2 * i), horizon + c.mH * 0.12 + double((seed >> 8) % 20) * r / 10.0,
                    r, orb);
     }

@@ -490,6 +490,27 @@ const std::map<std::string, Symbol>& Symbols()
              p.Rect(InkOr(d, Color(255, 90, 80)), -0.06, -0.85, 0.06, -0.25);
              p.Rect(InkOr(d, Color(255, 90, 80)), -0.06, 0.25, 0.06, 0.85);
          }},
+        {"doover",
+         [](const Pen& p, bool d)
+         {
+             // A ball with an arrow turning round it: the shot taken again.
+             CircleArrow(p, d, Color(120, 230, 255), 0.72, 0.2);
+             if (d)
+                 p.Disc(kOutline, 0, 0, 0.3);
+             else
+                 p.Sphere(kSilver, 0, 0, 0.3);
+         }},
+        {"bonusball",
+         [](const Pen& p, bool d)
+         {
+             // A ball and a plus: one ball more.
+             if (d)
+                 p.Disc(kOutline, -0.2, 0.2, 0.45);
+             else
+                 p.Sphere(kSilver, -0.2, 0.2, 0.45);
+             p.Rect(InkOr(d, kGold), 0.32, -0.62, 0.48, -0.02);
+             p.Rect(InkOr(d, kGold), 0.1, -0.4, 0.7, -0.24);
+         }},
         {"shuffle",
          [](const Pen& p, bool d)
          {
@@ -591,6 +612,7 @@ std::string SymbolFor(const std::string& n)
         {"pw_button_laserball", "laserball"}, {"pw_button_multiball", "multiball"},
         {"pw_button_stickypaddle", "stickypaddle"}, {"pw_button_targetsight", "targetsight"},
         {"pw_button_timewarp", "clock"},    {"pw_button_tractorbeam", "beam"},  {"pw_button_shuffle", "shuffle"},
+        {"pw_button_doover", "doover"},     {"pw_button_bonusball", "bonusball"},
         {"map_saved", "disk"},              {"zovov_alt", "zovov_alt"},         {"zovov", "zovov"},
         {"map_button_worldmap", "globe"},   {"map_button_story", "book"},       {"map_button_shuffle", "dice"},
     };

@@ -29,6 +29,7 @@ inline const ResourceGroup kResourceGroups[] = {
     {"LoadingScreen", 0, 4}, {"Init", 5, 11},     {"LoadingThread", 12, 417},
     {"PowerupWidget", 418, 429}, {"StoryScreen", 430, 433}, {"MapScreen", 434, 519},
     {"Fame", 520, 535},      {"Trophy", 536, 606}, {"Touch", 607, 630},
+    {"PowerupWidget", 631, 632},
 };
 
 // Every id's global back to zero, as at start.
