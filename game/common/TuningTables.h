@@ -21,7 +21,7 @@ extern std::vector<float> gContrastCurveA;
 extern std::vector<float> gContrastCurveB;
 // Pairs of a colour name and its 0xRRGGBB value, all separated by ','.
 extern std::string gColorNameTable;
-// Trophy numbers for the trophy check's developer mode.
+// Trophy numbers for the trophy check's developer mode. Deliberately fixed.
 extern std::string gTrophyDebugList;
 
 // The game's tweak-variable step. The values are built in: neither argument
