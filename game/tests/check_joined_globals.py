@@ -55,7 +55,7 @@ def declarations(texts):
     return found
 
 
-def classify(name, texts):
+def classify(name, mentions):
     word = re.compile(r"\b%s\b" % name)
     # Only a store: an assignment or an increment.
     store = re.compile(
@@ -70,23 +70,22 @@ def classify(name, texts):
         % {"n": name})
     definition = re.compile(r"^[\w:<>,\s\*&]*\b%s\s*(\[[^\]]*\])?\s*(=|;|\{)" % name)
     reads = writes = 0
-    for path, lines in texts.items():
-        for line in lines:
-            code = strip_comment(line)
-            if not word.search(code) or code.lstrip().startswith("extern"):
-                continue
-            if definition.match(code) and not code.startswith((" ", "\t")):
-                continue
-            if both.search(code):
+    for line in mentions.get(name, ()):
+        code = strip_comment(line)
+        if not word.search(code) or code.lstrip().startswith("extern"):
+            continue
+        if definition.match(code) and not code.startswith((" ", "\t")):
+            continue
+        if both.search(code):
+            reads += 1
+            writes += 1
+        elif store.search(code):
+            writes += 1
+            # "a = gX" or a test on the same line also reads it.
+            if word.search(store.sub("", code)):
                 reads += 1
-                writes += 1
-            elif store.search(code):
-                writes += 1
-                # "a = gX" or a test on the same line also reads it.
-                if word.search(store.sub("", code)):
-                    reads += 1
-            else:
-                reads += 1
+        else:
+            reads += 1
     return reads, writes
 
 
@@ -95,11 +94,18 @@ def faults_in(root):
     for path in sources(root):
         with open(path, encoding="utf-8", errors="replace") as f:
             texts[os.path.relpath(path, root)] = f.read().split("\n")
+    # The lines that mention each g-name, found in one pass.
+    mentions = {}
+    name = re.compile(r"\bg[A-Z]\w*")
+    for lines in texts.values():
+        for line in lines:
+            for found in set(name.findall(strip_comment(line))):
+                mentions.setdefault(found, []).append(line)
     faults = []
     for name, (path, line, fixed) in sorted(declarations(texts).items()):
         if fixed:
             continue
-        reads, writes = classify(name, texts)
+        reads, writes = classify(name, mentions)
         if writes == 0:
             faults.append("%s:%d: %s is read and nothing sets it" % (path, line, name))
         elif reads == 0:
