@@ -601,7 +601,8 @@ private:
         {
             auto* menu = dynamic_cast<MainMenu*>(mMainMenu);
             ButtonWidget* options = menu != nullptr ? menu->GetButton(6) : nullptr;
-            if (options == nullptr || !options->mVisible || mTransition != nullptr || InPhase() < 120)
+            if (options == nullptr || !options->mVisible || menu->GetSlideCounter() != 0 || mTransition != nullptr ||
+                InPhase() < 120)
             {
                 Waited(3000, "the main menu");
                 return;
@@ -616,7 +617,7 @@ private:
             auto* dialog = dynamic_cast<OptionsDialog*>(GetDialog(OptionsDialog::kDialogId));
             if (dialog == nullptr || !dialog->IsControlShown(SimpleOptionsDialog::ID_CREDITS) || InPhase() < 60)
             {
-                Waited(3000, "the options dialog");
+                Waited(600, "the options dialog");
                 return;
             }
             GameTest::ClickWidgetCentre(Window(), mWidgetManager, dialog->GetControl(SimpleOptionsDialog::ID_CREDITS));
