@@ -13,7 +13,9 @@ namespace Lark
 // a game update runs.
 
 // Game-pad aiming (control scheme 10): deflection breakpoints, and the
-// rotation speed at each.
+// rotation speed at each. Deliberately unread: kept with the tuning values;
+// this platform polls no game pad, and the game-pad aiming turns by fixed
+// factors of the triggers and sticks.
 extern std::vector<float> gAimCurveInput;
 extern std::vector<float> gAimCurveSpeed;
 // The background-contrast setting's two curves.
