@@ -20,6 +20,7 @@ void NetClearDNSCache();
 
 // Which of several copies of the game on one machine this one plays as in a
 // developer's network test (1 to 3); 1 at start. Main thread only.
+// Deliberately unread: the duel's connection does not depend on it.
 extern int gNetDebugPlayer;
 
 }

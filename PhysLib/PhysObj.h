@@ -21,6 +21,7 @@ class PhysObjData;
 // Fraction of a step one update moves (lowered by slow motion) and the
 // gravity added to a ball's vertical velocity per step.
 extern float gTimeStep;
+// Deliberately fixed: 0.08, the game's one gravity.
 extern float gGravity;
 // The library's stream version and the behaviour version objects take when
 // they are built; both 3 unless an older stream was read.

@@ -15,8 +15,9 @@ public:
     virtual int GetClassType() const = 0;
 };
 
-// Builds the data object for a class-type code, or null. Nothing installs
-// one by default, so a stream carrying new data cannot be read back.
+// Builds the data object for a class-type code, or null. Deliberately fixed:
+// nothing installs one, so a stream carrying new data cannot be read back
+// (the game's objects sync their data themselves and never write one).
 using PhysObjDataFactoryFn = PhysObjData* (*)(int classType);
 extern PhysObjDataFactoryFn gPhysObjDataFactory;
 

@@ -15,7 +15,8 @@ class ImageLoadParams;
 // tried (one loading-screen step clears this while it loads its own
 // picture).
 extern std::atomic<bool> gImageOnlyListedFiles;
-// Gates the art-resolution folder step.
+// Gates the art-resolution folder step. Deliberately fixed: on in the game;
+// the loader's tests switch it off.
 extern std::atomic<bool> gImageUseFolderPrefix;
 // Gates the second alpha-name form "<folder>/_<name>".
 extern std::atomic<bool> gImageTryUnderscoreAlpha;

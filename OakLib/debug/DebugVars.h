@@ -98,7 +98,8 @@ private:
 };
 
 // The game's one store of tuning values, filled at start-up and read-only
-// afterwards.
+// afterwards. Deliberately fixed: the game builds its tuning tables from
+// built-in texts, so the store stays empty.
 extern DebugVars gDebugVars;
 
 }

@@ -29,6 +29,7 @@ namespace Lark
 
 bool gDebugBuild = true;
 std::string gResourceBasePath;
+Image* gThumbnailBackground = nullptr;
 Rect gThumbnailBackgroundRect;
 
 std::string ImagePath(const std::string& name)

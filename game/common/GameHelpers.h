@@ -22,7 +22,7 @@ class SharedImageRef;
 
 // ---- Switches and small queries.
 // The debug build switch: on in this build; developer tools still need the
-// application's developer setting as well.
+// application's developer setting as well. Deliberately fixed.
 extern bool gDebugBuild;
 // The debug build switch and the application's developer setting are both
 // on: developer keys and tools answer only then.
@@ -104,7 +104,8 @@ LarkString GetRankTitleText(int group);
 int CountBits(int n);
 
 // ---- Paths of the game's folders. Relative to the resource base path,
-// which stays empty in this game.
+// which stays empty in this game (deliberately fixed: the paths are
+// relative to the resource folder the platform chose).
 extern std::string gResourceBasePath;
 std::string GetBackgroundPath(const std::string& name);
 // (The ".opt" cache path of a background file is GetBackgroundOptimizePath
@@ -133,8 +134,11 @@ ObjLayerGroup* GetPhysObjLayerGroup(const PhysObj* object);
 // or later; false for a zero velocity.
 bool CircleHitAhead(const Vec2& centre, float radius, const Vec2& point, const Vec2& velocity);
 
-// The part of the thumbnail background that level previews draw; all zero
-// until the replay thumbnails set it.
+// Drawn by level previews in place of the level's background while the
+// image is set and the rectangle (the part of it behind the level) has a
+// width and a height; the replay thumbnails set both for the duration of
+// their renders. Not owned; process-wide, main thread.
+extern Image* gThumbnailBackground;
 extern Rect gThumbnailBackgroundRect;
 
 // min + (max - min) x r / 2^31 with r a draw of the particle library's

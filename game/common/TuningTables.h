@@ -13,7 +13,9 @@ namespace Lark
 // a game update runs.
 
 // Game-pad aiming (control scheme 10): deflection breakpoints, and the
-// rotation speed at each.
+// rotation speed at each. Deliberately unread: kept with the tuning values;
+// this platform polls no game pad, and the game-pad aiming turns by fixed
+// factors of the triggers and sticks.
 extern std::vector<float> gAimCurveInput;
 extern std::vector<float> gAimCurveSpeed;
 // The background-contrast setting's two curves.
@@ -21,7 +23,7 @@ extern std::vector<float> gContrastCurveA;
 extern std::vector<float> gContrastCurveB;
 // Pairs of a colour name and its 0xRRGGBB value, all separated by ','.
 extern std::string gColorNameTable;
-// Trophy numbers for the trophy check's developer mode.
+// Trophy numbers for the trophy check's developer mode. Deliberately fixed.
 extern std::string gTrophyDebugList;
 
 // The game's tweak-variable step. The values are built in: neither argument

@@ -13,7 +13,8 @@ class ParticleParser;
 // three, and again after UnloadParticleEmitters.
 extern EmitterDesc* gExplosionEmitter;       // "Explosion": the explosive ball's blast
 extern EmitterDesc* gFlashGordonEmitter;     // "FlashGordon": the level-won celebration (accelerated drawing)
-extern EmitterDesc* gFlashGordonLiteEmitter; // "FlashGordonLite": loaded and checked
+// "FlashGordonLite": loaded and checked. Deliberately unread: no effect uses it.
+extern EmitterDesc* gFlashGordonLiteEmitter;
 
 // The one particle parser of the program. It is never destroyed (its
 // descriptions hold shared images of the application, which must be

@@ -29,8 +29,6 @@ namespace Lark
 
 bool gSuppressSounds = false;
 bool gNetworkSnapshot = false;
-int gProfileOption = 0;
-bool gKeyActionFlag = false;
 float gBossParticleTimeStep = 1.0f;
 
 // The idle cue's clock (LevelInstanceShots.cpp): the first level made in a

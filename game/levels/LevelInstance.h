@@ -32,10 +32,6 @@ extern bool gSuppressSounds;
 // Set while a snapshot for the network duel is written or read: it then
 // carries the level's file path.
 extern bool gNetworkSnapshot;
-// Copied from the active profile at each shot start; orbs read it.
-extern int gProfileOption;
-// Raised by a key handler that performed a game action.
-extern bool gKeyActionFlag;
 // The time step of the boss particles, set while a shot is in play.
 extern float gBossParticleTimeStep;
 

@@ -428,7 +428,8 @@ bool LevelInstance::HandleDeveloperKey(int key, int typed)
             mLogic->OnLevelEnd();
             mLogic->FinishShot();
             EndShot(true);
-            gKeyActionFlag = true;
+            // The board then deletes the dialog it set aside for the key.
+            gDiscardKeptDialog = true;
         }
         return true;
     case '!':

@@ -72,7 +72,7 @@ void LevelInstance::StartShot()
         mPowerupList = mLogic->GetProfilePowerupList();
     }
     ++mShotsTaken;
-    gProfileOption = mLogic != nullptr ? mLogic->GetProfileOption() : 0;
+    gMinionHats = mLogic != nullptr && mLogic->GetProfileOption() != 0;
     ApplyPowerups();
     bool first = mShotsTaken == 1 && mRefunds == 0;
     for (size_t i = 0; i < mObjects.size(); ++i)

@@ -14,6 +14,7 @@
 #include "math/Matrix3.h"
 #include "objects/GameObj.h"
 #include "play/Board.h"
+#include "play/GameLogic.h"
 
 #include <algorithm>
 
@@ -75,11 +76,14 @@ void MyBall::Draw(Graphics* g)
 
 void MyBall::DrawTopArrow(Graphics* g, int alpha)
 {
+    // The game mode sets the line: 30 in a game, 0 in the tutorial, whose
+    // lessons use the top of the screen.
+    const float line = static_cast<float>(gOffscreenMarkerLine);
     float top = mPosition.y + mRadius;
-    if (top >= 30.0f || IMAGE_BALL_ARROW_UP == nullptr)
+    if (top >= line || IMAGE_BALL_ARROW_UP == nullptr)
         return;
     // From y 30 for a ball just above the line up to y 10 for one 300 above.
-    float c = (30.0f - top) / 300.0f;
+    float c = (line - top) / 300.0f;
     int k = static_cast<int>(std::min(c, 1.0f) * 20.0f);
     Image* arrow = IMAGE_BALL_ARROW_UP;
     bool colorize = g->GetColorizeImages();

@@ -32,6 +32,8 @@ class SoundMgr;
 extern bool gDrawInterpolation;
 extern float gDrawInterpolationFraction;
 // The width of the thumbnail being rendered (0 outside a render).
+// Deliberately unread: the board publishes it while it renders a thumbnail,
+// and the previews take their pictures' size from the image-size class.
 extern int gThumbnailWidth;
 
 class Board;

@@ -49,6 +49,18 @@ bool CurrentPlayerLink::TestFlag(int flag) const
     return player != nullptr && player->TestFlag(flag);
 }
 
+bool CurrentPlayerLink::GetHatOption() const
+{
+    BulwarkProfile* player = Player();
+    return player != nullptr && player->GetSpareFlag();
+}
+
+std::vector<int> CurrentPlayerLink::GetPowerupOrder() const
+{
+    BulwarkProfile* player = Player();
+    return player != nullptr ? player->GetPowerupOrder() : std::vector<int>();
+}
+
 void CurrentPlayerLink::SetFlag(int flag, bool value)
 {
     if (BulwarkProfile* player = Player())

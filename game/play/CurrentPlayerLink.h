@@ -20,6 +20,8 @@ public:
     int GetAimingRadius() const override;
     PowerupBits GetSelectedPowerups() const override;
     bool TestFlag(int flag) const override;
+    bool GetHatOption() const override;
+    std::vector<int> GetPowerupOrder() const override;
     void SetFlag(int flag, bool value) override;
     int GetLevelsReached() const override;
     int GetCurrentLevel() const override;

@@ -481,6 +481,18 @@ void GameLogic::CountRefundedShot()
     GetActiveProfile()->CountBonusBall();
 }
 
+std::vector<int> GameLogic::GetProfilePowerupList() const
+{
+    PlayerProfileLink* profile = GetActiveProfile();
+    return profile != nullptr ? profile->GetPowerupOrder() : std::vector<int>();
+}
+
+int GameLogic::GetProfileOption() const
+{
+    PlayerProfileLink* profile = GetActiveProfile();
+    return profile != nullptr && profile->GetHatOption() ? 1 : 0;
+}
+
 void GameLogic::CountPoppedOrb()
 {
     GetActiveProfile()->CountOrbPop();

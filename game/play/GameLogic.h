@@ -37,7 +37,8 @@ struct ReplayEvent;
 struct SoundPlayParams;
 
 // Set while the game saves or restores a snapshot of a running game: some
-// objects write extra state into snapshots only.
+// objects write extra state into snapshots only, and the save version keeps
+// the physics data version the snapshot carries.
 extern bool gInGameSnapshot;
 // The screen row above which a ball that left the screen is drawn with a
 // marker at the top (30 after a game's reset, 0 in the tutorial).
@@ -46,7 +47,10 @@ extern int gOffscreenMarkerLine;
 // mode then writes nothing of its own and reads only a fresh level (the
 // replays rebuild the game).
 extern bool gGameFileBody;
-// Raised by Control-Z: the dialog the board keeps aside is dropped.
+// Lowered by the board before it hands a typed key to the game; raised by a
+// key that performed a game action (Control-Z, the level's "u", the
+// developer keys): the dialog the board set aside for the key is then
+// deleted instead of shown again.
 extern bool gDiscardKeptDialog;
 
 // The base of every game mode (mission, relax, duel, tutorial). Exactly one
@@ -285,8 +289,9 @@ public:
     // replay plays back or in a duel.
     virtual bool AllowsDeveloperKeys() const;
     // The active profile as the level reads and counts it.
-    virtual std::vector<int> GetProfilePowerupList() const { return {}; }
-    virtual int GetProfileOption() const { return 0; }
+    virtual std::vector<int> GetProfilePowerupList() const;
+    // The active player's option flag (the hat option): 1 when set.
+    virtual int GetProfileOption() const;
     // The active player's statistics (the level never counts a replay).
     virtual void CountRefundedShot();
     virtual void CountPoppedOrb();

@@ -3,6 +3,7 @@
 #include "play/GameLogic.h"
 #include "MyApp.h"
 #include "common/AutoResImageSwap.h"
+#include "common/GameHelpers.h"
 #include "common/LocStrings.h"
 #include "graphics/Color.h"
 #include "common/ResourceIds.h"
@@ -192,6 +193,30 @@ MemoryImage* GameLogic::MakeThumbnailImage()
     return image;
 }
 
+namespace
+{
+
+// The replay thumbnails' ground: the part of the mission picture behind the
+// level, its top-left at (0, 0), scaled so that its width fills the 1024
+// units of the screen, here straight into the preview's pixels (width
+// wide). False when none is set.
+bool DrawThumbnailBackground(Graphics& g, int width)
+{
+    const Rect& part = gThumbnailBackgroundRect;
+    if (gThumbnailBackground == nullptr || part.mWidth <= 0 || part.mHeight <= 0)
+        return false;
+    if (part.mWidth == width)
+    {
+        g.DrawImageSrc(gThumbnailBackground, 0, 0, part);
+        return true;
+    }
+    const int height = static_cast<int>(static_cast<int64_t>(part.mHeight) * width / part.mWidth);
+    g.DrawImageStretch(gThumbnailBackground, Rect(0, 0, width, height), part);
+    return true;
+}
+
+}
+
 void GameLogic::RenderLevelPreview(LevelInfo* info, int width, LevelInstance* level)
 {
     if (info == nullptr || info->GetThumbnail() != nullptr)
@@ -215,13 +240,15 @@ void GameLogic::RenderLevelPreview(LevelInfo* info, int width, LevelInstance* le
     {
         mLevel = drawn;
         Graphics g(image);
+        // The replay thumbnails' ground is drawn before the preview's scale.
+        const bool ground = gThumbnailMode != 3 && DrawThumbnailBackground(g, width);
         g.PushScale(static_cast<float>(width) / 1024.0f, static_cast<float>(height) / 768.0f, 0.0f, 0.0f);
         if (gThumbnailMode == 3)
         {
             g.SetColor(Color::ColorFromIntAlpha(0x86C4FF, 255));
             g.FillRect(0, 0, 1024, 768);
         }
-        else
+        else if (!ground)
         {
             mBackground->DrawThumbnail(&g);
         }

@@ -2,6 +2,7 @@
 #include "common/PowerupBits.h"
 
 #include <string>
+#include <vector>
 
 namespace Lark
 {
@@ -26,6 +27,10 @@ public:
     virtual int GetAimingRadius() const { return kDefaultAimingRadius; }
     virtual PowerupBits GetSelectedPowerups() const { return 0; }
     virtual bool TestFlag(int flag) const { (void)flag; return false; }
+    // The player's hat option (switched in the credits): minions wear hats.
+    virtual bool GetHatOption() const { return false; }
+    // The player's order of the button power-ups (empty or four bits).
+    virtual std::vector<int> GetPowerupOrder() const { return {}; }
     virtual void SetFlag(int flag, bool value) { (void)flag; (void)value; }
     virtual int GetLevelsReached() const { return 0; }
     virtual int GetCurrentLevel() const { return 0; }

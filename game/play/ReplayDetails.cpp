@@ -25,7 +25,6 @@
 namespace Lark
 {
 
-Image* gThumbnailBackground = nullptr;
 LevelParser* gReplayLevelList = nullptr;
 
 namespace

@@ -151,11 +151,6 @@ Rect ThumbnailSourceRect(int width, int height, int lastRow, int index);
 // 1..20.
 std::string ChallengeMissionId(int challengeNumber);
 
-// Drawn by thumbnail renders in place of the level's background while the
-// image is set and the rectangle (gThumbnailBackgroundRect, with the game's
-// helpers) is not empty; process-wide, main thread.
-extern Image* gThumbnailBackground;
-
 // The stream form of a list of texts (int32 count, "TCEV" above 50, each as
 // a 16-bit length and its bytes), and removing its entries from a position.
 void SyncStringVector(std::vector<std::string>& list, DataSync& sync);

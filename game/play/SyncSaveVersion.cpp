@@ -2,12 +2,11 @@
 #include "PhysObj.h"
 #include "PhysSync.h"
 #include "core/OakException.h"
+#include "play/GameLogic.h"
 #include "streams/DataSync.h"
 
 namespace Lark
 {
-
-bool gRewindSnapshotSync = false;
 
 namespace
 {
@@ -29,7 +28,7 @@ void SyncSaveVersion(DataSync& sync)
         gPhysLibVersion = kCurrentPhysObjVersion;
         ThrowOakException("Invalid PhysLib version: %d", refused);
     }
-    if (!gRewindSnapshotSync)
+    if (!gInGameSnapshot)
         gPhysObjVersion = kCurrentPhysObjVersion;
 }
 

@@ -12,15 +12,13 @@ constexpr int kSaveVersion = 113;
 // layout is 113's, so their levels and copy buffers still load.
 constexpr int kNewestSaveVersion = 114;
 
-// Set while a rewind snapshot is written or read: the physics objects keep
-// the object version of the stream they belong to.
-extern bool gRewindSnapshotSync;
-
 // The save stream's header, only when the stream carries no version yet: the
 // stream version (1 to kNewestSaveVersion), then, from version 2 on, the physics library's
 // version record. Throws "Invalid save version: %d" or "Invalid PhysLib
 // version: %d" on reading. Afterwards the physics object version is the
-// current one again, unless a rewind snapshot is being synced.
+// current one again, unless a snapshot of the running game is being
+// synced (gInGameSnapshot): its objects keep the version the snapshot
+// carries.
 void SyncSaveVersion(DataSync& sync);
 
 }

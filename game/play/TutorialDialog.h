@@ -126,8 +126,9 @@ public:
     int mAge = 0;          // updates since shown (the icon waits 15)
     bool mNoPopup = false; // not made the widget manager's pop-up
 
-    // The mentor's pictures (normal and alternative), installed by the
-    // shell with its resources; not owned. Null: none drawn.
+    // The mentor's pictures (normal and alternative); not owned. Null: none
+    // drawn, and the text takes the picture's room. Deliberately fixed: the
+    // game's art has no mentor pictures, so nothing installs them.
     static Image* sMentorPicture;
     static Image* sAltMentorPicture;
 

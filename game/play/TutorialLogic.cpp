@@ -171,8 +171,8 @@ bool TutorialLogic::KeyChar(int ch)
                 profile->SetAllHintFlags();
         ExitTutorial();
     }
-    // The board counts these as its debug keys.
-    gKeyActionFlag = true;
+    // A game action: the board deletes the dialog it set aside for the key.
+    gDiscardKeptDialog = true;
     return true;
 }
 

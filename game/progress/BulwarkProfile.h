@@ -133,6 +133,8 @@ public:
     void SetControlLevel(int n);
     PowerupBits GetSelectedPowerups() const { return mSelectedPowerups; }
     void SetSelectedPowerups(PowerupBits mask);
+    // The option flag: the hat option the credits switch; while set,
+    // minions wear hats.
     bool GetSpareFlag() const { return mSpareFlag1; }
     void SetSpareFlag(bool on);
     bool GetSpareFlag2() const { return mSpareFlag2; }

@@ -7,6 +7,7 @@
 #include "common/GameHelpers.h"
 #include "common/LeaderboardMgr.h"
 #include "common/LocStrings.h"
+#include "common/TuningTables.h"
 #include "levels/LevelInfo.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
@@ -24,8 +25,6 @@ namespace
 
 // Missions whose levels the level statistics count (ranks 0 to 11).
 constexpr int kCountedMissions = 132;
-// The developer's list of trophies to show.
-const char* const kDebugTrophyList = "120,117,6,7,8,9,10";
 
 LarkString Grouped(int value)
 {
@@ -353,7 +352,7 @@ void TrophyMgr::CheckTrophies(BulwarkProfile* profile, int mode, bool debugList)
     mNewTrophies.clear();
     if (debugList)
     {
-        std::string list = kDebugTrophyList;
+        std::string list = gTrophyDebugList;
         size_t pos = 0;
         while (pos <= list.size())
         {

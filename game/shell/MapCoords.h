@@ -9,6 +9,7 @@ namespace Lark
 constexpr int kMapStageCount = 13;
 constexpr int kMapCityCount = 137;
 
+// The map's coordinate tables. Deliberately fixed: built-in data.
 // Top-left corner of each stage's picture on the world map.
 extern Point gMapWorldPicturePos[kMapStageCount];
 // Centre of each stage's number marker on the world map.

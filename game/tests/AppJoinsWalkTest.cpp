@@ -11,7 +11,9 @@
 // - a challenge run's display reads challenge 1 and its estimate, and the
 //   award of its first level carries the run's total;
 // - the map's tutorial hint stands centred on x 400, and the announcement
-//   of a power-up points at its button of the power-up row.
+//   of a power-up points at its button of the power-up row;
+// - the credits' hat, switched on by a player's clicks, puts a hat on the
+//   minions a boss brings back.
 // Each test runs the game's whole start-up and loading (several seconds
 // under the sanitizers), and the play walk plays three games in a row;
 // every wait is for an event of the game, bounded by a count of updates.
@@ -45,13 +47,16 @@
 #include "play/TutorialLogic.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/MyProfileMgr.h"
+#include "screens/CreditsScreen.h"
 #include "scenery/BackgroundMgr.h"
+#include "shell/MainMenu.h"
 #include "shell/MapScreen.h"
 #include "sound/MusicInterface.h"
 #include "support/GameWindowTest.h"
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/WindowTestScene.h"
 #include "tests/support/XScreenGrab.h"
+#include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
 
 #include <SDL.h>
@@ -191,7 +196,7 @@ public:
         MyApp::UpdateFrames();
         if (++mUpdates == kGiveUpUpdates)
             Fail("gave up in phase " + std::to_string(mPhase));
-        if (mDone || (mMainMenu == nullptr && mBoard == nullptr && mMapScreen == nullptr))
+        if (mDone || (mMainMenu == nullptr && mBoard == nullptr && mMapScreen == nullptr && mCreditsScreen == nullptr))
             return;
         if (GetCurrentProfile() == nullptr)
             mProfileMgr->SetCurrentProfile(mProfileMgr->AddProfile(LarkString("Ann"), false));
@@ -543,6 +548,170 @@ private:
     int mHintAge = 0;
 };
 
+// A player who finds the hat in the credits (menu, options, credits, a
+// click on the hatless character), then plays a boss level whose boss
+// brings a popped orb back.
+class HatApp : public ScriptApp
+{
+public:
+    bool mOptionBefore = true;
+    bool mOptionAfterClick = false;
+    bool mHatsAtShot = false;
+    bool mMinionShown = false;
+    int mHatPixels = -1;
+    std::vector<uint32_t> mMinionShot;
+
+private:
+    CreditsScreen* Credits() const { return dynamic_cast<CreditsScreen*>(mCreditsScreen); }
+
+    WaterBall* FindMinion() const
+    {
+        for (const RefPtr<PhysObj>& obj : Level()->GetObjects())
+            if (auto* orb = dynamic_cast<WaterBall*>(obj.Get()))
+                if (orb->IsMinion() && orb->IsCollidable() && orb->GetReviveTimer() == 0.0f)
+                    return orb;
+        return nullptr;
+    }
+
+    // Pixels of the band above the orb (where a hat stands) that differ
+    // between two frames of the same update: one as the game draws it, one
+    // with the hats taken off.
+    int CountHatPixels(const WaterBall* orb)
+    {
+        const std::vector<uint32_t> with = Grab();
+        gMinionHats = false;
+        const std::vector<uint32_t> without = Grab();
+        gMinionHats = true;
+        const Vec2 at = orb->GetPosition();
+        const int cx = static_cast<int>(at.x * 1.28f);
+        const int cy = static_cast<int>(at.y * 1.28f);
+        int differing = 0;
+        for (int y = std::max(cy - 110, 0); y < std::max(cy - 10, 0); ++y)
+            for (int x = std::max(cx - 50, 0); x < std::min(cx + 50, 1024); ++x)
+                differing += with[size_t(y) * 1024 + size_t(x)] != without[size_t(y) * 1024 + size_t(x)] ? 1 : 0;
+        mMinionShot = with;
+        return differing;
+    }
+
+    void Step() override
+    {
+        switch (mPhase)
+        {
+        case 0: // the menu, slid in: its options button
+        {
+            auto* menu = dynamic_cast<MainMenu*>(mMainMenu);
+            ButtonWidget* options = menu != nullptr ? menu->GetButton(6) : nullptr;
+            if (options == nullptr || !options->mVisible || menu->GetSlideCounter() != 0 || mTransition != nullptr ||
+                InPhase() < 120)
+            {
+                Waited(3000, "the main menu");
+                return;
+            }
+            mOptionBefore = GetCurrentProfile()->GetSpareFlag();
+            GameTest::ClickWidgetCentre(Window(), mWidgetManager, options);
+            Next();
+            break;
+        }
+        case 1: // the options' credits button
+        {
+            auto* dialog = dynamic_cast<OptionsDialog*>(GetDialog(OptionsDialog::kDialogId));
+            if (dialog == nullptr || !dialog->IsControlShown(SimpleOptionsDialog::ID_CREDITS) || InPhase() < 60)
+            {
+                Waited(600, "the options dialog");
+                return;
+            }
+            GameTest::ClickWidgetCentre(Window(), mWidgetManager, dialog->GetControl(SimpleOptionsDialog::ID_CREDITS));
+            Next();
+            break;
+        }
+        case 2: // down the credits with the arrow key to the hatless character
+        {
+            CreditsScreen* credits = Credits();
+            if (credits == nullptr || mTransition != nullptr)
+            {
+                Waited(3000, "the credits");
+                return;
+            }
+            ButtonWidget* hat = credits->mHatButton;
+            const int middle = hat->mY + hat->mHeight / 2;
+            if (hat->mVisible && middle > 200 && middle < 560)
+            {
+                GameTest::ClickWidgetCentre(Window(), mWidgetManager, hat);
+                Next();
+            }
+            else if (InPhase() % 10 == 0)
+            {
+                PushKey(true, SDLK_DOWN, 0);
+                PushKey(false, SDLK_DOWN, 0);
+            }
+            Waited(3000, "the hat in the credits");
+            break;
+        }
+        case 3: // hat on; then a boss level
+            if (!GetCurrentProfile()->GetSpareFlag())
+            {
+                Waited(100, "the hat option");
+                return;
+            }
+            mOptionAfterClick = true;
+            StartRelaxDirect("levels/boss01_a.bin");
+            Next();
+            break;
+        case 4: // the first shot waits; the player aims it down and out
+            CloseDialogs();
+            if (!ReadyForShot())
+            {
+                Waited(3000, "the boss level");
+                return;
+            }
+            mHatsAtShot = gMinionHats;
+            GameTest::MovePointerTo(Window(), 60, 740);
+            Next();
+            break;
+        case 5: // the paddle has turned to the pointer
+            if (InPhase() < 30)
+                return;
+            GameTest::ClickAt(Window(), 60, 740);
+            Next();
+            break;
+        case 6: // an orb of the boss's group pops during the shot
+            if (Level()->GetPlayState() != LevelInstance::kShotInPlay)
+            {
+                Waited(600, "the launch");
+                return;
+            }
+            for (const RefPtr<PhysObj>& obj : Level()->GetObjects())
+            {
+                auto* orb = dynamic_cast<WaterBall*>(obj.Get());
+                if (orb != nullptr && !orb->IsBoss() && orb->IsCollidable())
+                {
+                    // As an explosion takes it: the orb's own pop.
+                    orb->TakeHit();
+                    break;
+                }
+            }
+            Next();
+            break;
+        case 7: // the next shot: the boss brings it back as a minion
+        {
+            CloseDialogs();
+            WaterBall* minion = FindMinion();
+            if (minion == nullptr || InPhase() < 30)
+            {
+                Waited(4000, "the minion");
+                return;
+            }
+            mMinionShown = minion->IsVisible();
+            mHatPixels = CountHatPixels(minion);
+            Finish();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+};
+
 }
 
 TEST_F(AppJoins, AtTheMainMenuEveryHookTheGameDeclaresIsFilled)
@@ -590,6 +759,22 @@ TEST_F(AppJoins, RelaxBannerAndPowerupHintThenBossMusicThenAChallengeRun)
     EXPECT_EQ(app.mAwardTotal, app.mRunTotal);
     KeepScreenshot(app.mHintShot, 1024, 768, "AppJoins_powerup_hint.png");
     KeepScreenshot(app.mBannerShot, 1024, 768, "AppJoins_banner.png");
+}
+
+TEST_F(AppJoins, TheCreditsHatPutsAHatOnTheMinionsOfABoss)
+{
+    HatApp app;
+    app.Init();
+    app.Start();
+    app.Shutdown();
+    EXPECT_EQ(app.mFailure, "");
+    EXPECT_FALSE(app.mOptionBefore) << "a new player starts without the hat";
+    EXPECT_TRUE(app.mOptionAfterClick);
+    EXPECT_TRUE(app.mHatsAtShot) << "the shot start copies the player's option";
+    EXPECT_TRUE(app.mMinionShown);
+    // The hat picture stands above the minion's face.
+    EXPECT_GT(app.mHatPixels, 100);
+    KeepScreenshot(app.mMinionShot, 1024, 768, "AppJoins_minion_hat.png");
 }
 
 TEST_F(AppJoins, TheMapCentresItsHintAndPointsThePowerupHintAtItsButton)

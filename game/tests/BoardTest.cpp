@@ -9,6 +9,7 @@
 #include "levels/MissionInfo.h"
 #include "graphics/Rect.h"
 #include "ParticleSystem.h"
+#include "common/GameHelpers.h"
 #include "play/Board.h"
 #include "play/DevTools.h"
 #include "play/GameLogic.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -502,6 +504,31 @@ TEST(Board, AKeptDialogLeavesTheScreenAndComesBack)
     EXPECT_EQ(bench.mApp.GetDialog(21), dialog);
 }
 
+TEST(Board, ADeveloperKeyThatActsDeletesTheDialogItSetAsideAnyOtherPutsItBack)
+{
+    BoardBench bench;
+    bench.mApp.mDebugKeys = true;
+    bench.mLogic->BeginPlay();
+    const struct
+    {
+        uint16_t mKey;
+        bool mDeleted;
+    } cases[] = {
+        {'y', false}, // no key of the game's
+        {'u', true},  // the level ends its shot: a game action
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(1, char(c.mKey)));
+        bench.mApp.DoDialog(21, false, "Title", "Body", "", Dialog::BUTTONS_NONE);
+        bench.mBoard->KeyChar(c.mKey);
+        EXPECT_EQ(bench.mApp.GetDialog(21) == nullptr, c.mDeleted);
+        EXPECT_EQ(bench.mBoard->GetKeptDialog(1), nullptr);
+        bench.mApp.KillDialog(21);
+    }
+    gDiscardKeptDialog = false;
+}
+
 TEST(Board, ALoadErrorPutsABareGameBehindDialog15)
 {
     BoardBench bench;
@@ -639,6 +666,64 @@ TEST(BoardThumbnail, TheModeDrawsItsPreviewScaledToTheWidthAtThePlace)
     EXPECT_FALSE(g.GetLinearBlend());
     EXPECT_EQ(gThumbnailWidth, 0);
     board.SetLogic(nullptr);
+}
+
+TEST(BoardThumbnail, AReplayThumbnailStandsOnItsPartOfTheMissionPicture)
+{
+    WorkingFolder data(GLIMMER_DATA_SET_DIR);
+    // The mission picture: the upper half red, the lower half the case's
+    // colour; the part behind the level is the lower half, stretched to the
+    // thumbnail's width (or drawn as it is when it has that width).
+    struct Case
+    {
+        int mPictureWidth;
+        uint32_t mColour;
+    };
+    const Case cases[] = {{256, 0x00C000u}, {136, 0x0000C0u}};
+    // The blend writes 0xC0 as 0xBF: one step either way is the same colour.
+    auto near = [](uint32_t pixel, uint32_t colour) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((pixel >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) > 1)
+                return false;
+        return true;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mPictureWidth);
+        const int half = c.mPictureWidth * 3 / 4;
+        MemoryImage picture;
+        picture.Create(c.mPictureWidth, 2 * half);
+        uint32_t* bits = picture.GetBits();
+        for (int y = 0; y < 2 * half; ++y)
+            for (int x = 0; x < c.mPictureWidth; ++x)
+                bits[y * c.mPictureWidth + x] = 0xFF000000u | (y < half ? 0xC00000u : c.mColour);
+        picture.BitsChanged();
+        gThumbnailBackground = &picture;
+        gThumbnailBackgroundRect = Rect(0, half, c.mPictureWidth, half);
+        RefPtr<LevelInfo> info(new LevelInfo());
+        info->SetPath("first_light.bin");
+        info->RenderThumbnail(136);
+        gThumbnailBackground = nullptr;
+        gThumbnailBackgroundRect = Rect();
+        MemoryImage* thumbnail = info->GetThumbnailImage();
+        ASSERT_NE(thumbnail, nullptr);
+        // The corners show the picture's part, and nothing shows the rest.
+        uint32_t* out = thumbnail->GetBits();
+        const int w = thumbnail->GetWidth();
+        const int h = thumbnail->GetHeight();
+        for (int at : {0, w - 1, (h - 1) * w, h * w - 1})
+            EXPECT_TRUE(near(out[at], c.mColour)) << "pixel " << at << ": " << std::hex << out[at];
+        int red = 0;
+        for (int i = 0; i < w * h; ++i)
+            red += near(out[i], 0xC00000u) ? 1 : 0;
+        EXPECT_EQ(red, 0);
+    }
+    // Without a picture the level's own ground is drawn.
+    RefPtr<LevelInfo> plain(new LevelInfo());
+    plain->SetPath("first_light.bin");
+    plain->RenderThumbnail(136);
+    ASSERT_NE(plain->GetThumbnailImage(), nullptr);
+    EXPECT_FALSE(near(plain->GetThumbnailImage()->GetBits()[0], 0x00C000u));
 }
 
 TEST(BoardThumbnail, AChangeOfSizeClassRefreshesImagesForOneRender)

@@ -11,6 +11,7 @@
 #include "objects/GameObj.h"
 #include "objects/Material.h"
 #include "objects/MyBall.h"
+#include "play/GameLogic.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,41 @@ std::unique_ptr<MemoryImage> Screen()
     return screen;
 }
 
+}
+
+TEST(ObjectDrawing, TheUpArrowShowsAboveTheGameModesLine)
+{
+    BlockArtScope art;
+    for (int id : {IMAGE_BALL_ID, IMAGE_BALL_ARROW_UP_ID})
+        art.Set(id, NewStrip(18, 1, 18));
+    struct Case
+    {
+        int mLine; // 30 in a game, 0 in the tutorial
+        float mY;
+        bool mArrow;
+    };
+    const Case cases[] = {{30, 10.0f, true}, {0, 10.0f, false}, {0, -50.0f, true}, {30, 100.0f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.mLine) + " " + std::to_string(c.mY));
+        gOffscreenMarkerLine = c.mLine;
+        GameBench bench;
+        RefPtr<MyBall> ball(new MyBall());
+        Vec2 p(400, c.mY);
+        ball->SetPosition(&p);
+        bench.mLevel->AddObject(ball.Get());
+        auto screen = Screen();
+        Graphics g(screen.get());
+        ball->Draw(&g);
+        // The arrow stands from y 30 (38 pixels) down; a ball at y 10 ends
+        // above that.
+        uint32_t* bits = screen->GetBits();
+        int below = 0;
+        for (int i = 30 * 1024; i < 60 * 1024; ++i)
+            below += bits[i] != 0xFF000000u ? 1 : 0;
+        EXPECT_EQ(below > 0, c.mArrow);
+    }
+    gOffscreenMarkerLine = 30;
 }
 
 TEST(ObjectDrawing, BlocksInEveryState)

@@ -1,9 +1,11 @@
 #include "play/Replay.h"
 
 #include "ReplayTestSupport.h"
+#include "PhysObj.h"
 #include "core/OakException.h"
 #include "play/ReplayMgr.h"
 #include "play/SyncSaveVersion.h"
+#include "streams/DataSync.h"
 
 #include <gtest/gtest.h>
 
@@ -387,4 +389,30 @@ TEST(Replay, StreamFormAndDamage)
         RefPtr<Replay> r(new Replay());
         EXPECT_THROW(r->Sync(bad), OakException) << cut;
     }
+}
+
+TEST(Replay, ASnapshotKeepsThePhysicsDataVersionItCarries)
+{
+    // A stream written while the physics data had version 2.
+    const int current = gPhysObjVersion;
+    gPhysObjVersion = 2;
+    DataSync written;
+    written.SetWriterMemory(64);
+    SyncSaveVersion(written);
+    gPhysObjVersion = current;
+    const bool wasInSnapshot = gInGameSnapshot;
+    for (bool snapshot : {true, false})
+    {
+        SCOPED_TRACE(snapshot ? "snapshot" : "level file");
+        gInGameSnapshot = snapshot;
+        DataSync reading;
+        reading.SetReaderFromSync(written);
+        SyncSaveVersion(reading);
+        EXPECT_EQ(reading.GetVersion(), kSaveVersion);
+        // A snapshot's objects follow with the version it carries; a file's
+        // header leaves the current one in effect.
+        EXPECT_EQ(gPhysObjVersion, snapshot ? 2 : current);
+        gPhysObjVersion = current;
+    }
+    gInGameSnapshot = wasInSnapshot;
 }

@@ -27,6 +27,7 @@ extern bool gX3DForceLinearFilter;
 
 // While true, images without X3DTEX_SMOOTH_SCALED keep the remembered filter
 // request on the scaled and stretch paths instead of the forced filter.
+// Deliberately fixed: on.
 extern bool gX3DPerImageFilterException;
 
 // The application's choice whether images of a shared texture group may use
