@@ -3,6 +3,8 @@
 #include "app/LarkAppBase.h"
 #include "common/ResourceIds.h"
 #include "common/ToolTipHelper.h"
+#include "graphics/Font.h"
+#include "graphics/Image.h"
 #include "graphics/fonts/ImageFont.h"
 #include "text/LarkString.h"
 #include "widgets/DialogButton.h"
@@ -36,6 +38,19 @@ DialogButton* CreateGameButton(int id, ButtonListener* listener, const LarkStrin
     if (ImageFont* font = dynamic_cast<ImageFont*>(button->mFont))
         font->AddTag("Shadow");
     return button;
+}
+
+void CentreLoneIcon(DialogButton* button)
+{
+    if (button == nullptr || button->mIcon == nullptr || button->mFont == nullptr)
+        return;
+    // The baseline the button draws its label on (and its icon above).
+    Font* font = button->mFont;
+    const int ascent = font->GetAscent();
+    const int baseline =
+        (button->mHeight + ascent - ascent / 6 - font->GetAscentPadding() - 1) / 2 + button->mTextOffsetY;
+    const int iconHeight = button->mIcon->GetHeight();
+    button->mIconOffsetY = (button->mHeight - iconHeight) / 2 + iconHeight - baseline;
 }
 
 void AttachToolTip(Widget* widget, int textId)

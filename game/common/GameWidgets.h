@@ -14,6 +14,12 @@ class Widget;
 // font's "Shadow" tag on. Owned by the caller; null without a dialog skin.
 DialogButton* CreateGameButton(int id, ButtonListener* listener, const LarkString& label);
 
+// A button without a label that shows its icon alone: the icon's vertical
+// offset is set so that the icon stands centred in the button's height
+// (by itself it would stand on the label's baseline, in the upper half).
+// Nothing without an icon or a font.
+void CentreLoneIcon(DialogButton* button);
+
 // Gives a button the game's tool tip for the string-table text textId,
 // showing the button's icon when it has one. The button holds the tip by
 // counted reference. Nothing for widgets that take no tool tip.

@@ -161,8 +161,8 @@ void EndLevelDialog::CreateReplayButton()
         return;
     mReplayButton->mIcon = IMAGE_LEVELUP_BUTTON_ICON_WATCHREPLAY;
     mReplayButton->mIconColorize = true;
-    mReplayButton->mIconOffsetY = 10;
     mReplayButton->Resize(mReplayButton->mX, mReplayButton->mY, kReplayButtonWidth, mReplayButton->mHeight);
+    CentreLoneIcon(mReplayButton);
     AttachToolTip(mReplayButton, kReplayTip);
     AddWidget(mReplayButton);
     mReplayButton->SetVisible(false);

@@ -132,6 +132,7 @@ void Board::CreateButtons()
     {
         DialogButton* button = MakeButton(b.mId, this, LarkString());
         button->mIcon = b.mIcon;
+        CentreLoneIcon(button);
         button->mVisible = false;
         AttachToolTip(button, b.mToolTip);
         *b.mSlot = button;

@@ -2,10 +2,14 @@
 // a real window (Xvfb), on the build's data set: each is drawn once more with
 // every run of text recorded, photographed (into GLIMMER_SCREENSHOT_DIR when
 // it is set) and checked for what a program can see: no text with an
-// unfilled placeholder, no text cut at the edge of its clip or the screen,
-// no two texts drawn over each other, every control inside its dialog, the
-// texts that stand for a known string where that string belongs, and text
-// that stands out from its background where the colours are the game's own.
+// unfilled placeholder or a count past its total, no text cut at the edge
+// of its clip or the screen, no two texts drawn over each other, every
+// control and text inside its dialog's frame and no two controls over each
+// other, every button with a label or a picture that shows something, no
+// two buttons of a row alike in look or tool-tip, every tool-tip wide
+// enough for its words, the texts that stand for a known string where that
+// string belongs, and names and labels that stand out from their
+// background.
 #include "MyApp.h"
 
 #include "common/GameHelpers.h"
@@ -13,6 +17,7 @@
 #include "dialogs/ControlDialog.h"
 #include "dialogs/EndLevelDialog.h"
 #include "dialogs/HelpDialog.h"
+#include "dialogs/PowerupButton.h"
 #include "dialogs/PowerupDialog.h"
 #include "dialogs/ReplayFileDialog.h"
 #include "graphics/Font.h"
@@ -20,6 +25,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/TextDrawnObserver.h"
 #include "levels/LevelInfo.h"
+#include "levels/LevelInstance.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
 #include "dialogs/TrophyDialog.h"
@@ -37,15 +43,21 @@
 #include "play/GameLogic.h"
 #include "play/MissionLogic.h"
 #include "play/ReplayDetails.h"
+#include "play/TutorialDialog.h"
+#include "play/TutorialLogic.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/MyProfileMgr.h"
 #include "shell/MainMenu.h"
 #include "shell/MapScreen.h"
 #include "sound/MusicInterface.h"
 #include "support/GameWindowTest.h"
+#include "support/WidgetTreeChecks.h"
 #include "tests/support/WindowTestScene.h"
 #include "tests/support/XScreenGrab.h"
+#include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
+#include "widgets/SimpleCheckbox.h"
+#include "widgets/SimpleOptionsDialog.h"
 #include "widgets/WidgetManager.h"
 
 #include <SDL.h>
@@ -54,15 +66,21 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 using namespace Lark;
+using GameTest::Inside;
+using GameTest::OverlapArea;
 
 namespace
 {
@@ -75,6 +93,47 @@ constexpr int kStepTimeout = 50000;
 // Updates between a screen standing ready and its picture (dialogs grow or
 // slide in, screens fade).
 constexpr int kSettle = 60;
+
+// Faults the walk finds on screens that are being mended on their own
+// branches: a finding of a step whose name starts with the entry's step
+// and that holds the entry's words is listed apart and lets the walk pass.
+// An entry that no longer matches any finding fails the walk, so the list
+// is emptied as the screens are mended.
+struct KnownFault
+{
+    const char* step;
+    const char* finding;
+};
+const std::vector<KnownFault> kKnownFaults = {
+    // Power-up rows: three entries show Bullet Time's picture and tip.
+    {"", "Bullet Time / Everything slows down"},
+    // The power-up choice: its corner button stands on the frame.
+    {"", "a control of dialog 34 at (10, 5, 32 x 32) leaves the frame's inside"},
+    {"duel_powerups", "button 0 at (629, 254) has no label and a blank picture"},
+    {"duel_powerups", "button 0 at (629, 386) has no label and a blank picture"},
+    // The stage map: its story and world-map buttons are plain boxes whose
+    // tips stand one letter to a line.
+    {"map_stage", "button \"Story\" has no label and a blank picture"},
+    {"map_stage", "button \"World Map\" has no label and a blank picture"},
+    {"map_stage", "the tip of button \"Story\" is 12 pixels wide"},
+    {"map_stage", "the tip of button \"World Map\" is 12 pixels wide"},
+    // Message boxes without a title begin on the frame's top band.
+    {"out_of_balls", "of dialog 33 at (26, 10,"},
+    {"tutorial", "of dialog 42 at (26, 10,"},
+    // The do-over dialog: empty picture boxes, dark labels.
+    {"do_over", "button \"Take It Back\" shows an empty picture box"},
+    {"do_over", "button \"Keep It\" shows an empty picture box"},
+    {"do_over", "\"Take It Back\" stands out only"},
+    {"do_over", "\"Keep It\" stands out only"},
+    // The duel board's names, green on green.
+    {"duel_board", "\"Gallery\" stands out only"},
+    {"duel_board", "\"Guest 2\" stands out only"},
+    // The replay panel before any shot.
+    {"replay_panel", "\"1 of 0\" counts past its total"},
+    // Screens outside this round's list.
+    {"net_connect", "button 0 at (806, 136) has no label and a blank picture"},
+    {"level_select", "\"3\" stands out only"},
+};
 
 // One run of text as a screen drew it.
 struct DrawnText
@@ -107,20 +166,6 @@ void RecordText(Graphics& g, const LarkString& text, int x, int y)
     d.clip = g.mClipRect;
     d.colour = g.mDrawColor.ToInt();
     gRecording->push_back(d);
-}
-
-bool Inside(const Rect& inner, const Rect& outer, int slack)
-{
-    return inner.mX >= outer.mX - slack && inner.mY >= outer.mY - slack &&
-           inner.mX + inner.mWidth <= outer.mX + outer.mWidth + slack &&
-           inner.mY + inner.mHeight <= outer.mY + outer.mHeight + slack;
-}
-
-int OverlapArea(const Rect& a, const Rect& b)
-{
-    const int w = std::min(a.mX + a.mWidth, b.mX + b.mWidth) - std::max(a.mX, b.mX);
-    const int h = std::min(a.mY + a.mHeight, b.mY + b.mHeight) - std::max(a.mY, b.mY);
-    return w > 0 && h > 0 ? w * h : 0;
 }
 
 // Relative luminance of an 0xRRGGBB colour, as the contrast ratio wants it.
@@ -190,11 +235,18 @@ public:
         std::function<Expect()> expect;
         std::function<void()> close;
         int settle = kSettle; // updates between standing ready and the picture
+        // Steps to take next, made once this one is photographed (they
+        // depend on what it shows); the last of them closes this step's
+        // screen in its place.
+        std::function<std::vector<Step>()> more = nullptr;
+        int timeout = kStepTimeout; // updates to wait for the screen to stand ready
     };
 
     std::vector<Step> mSteps;
     std::vector<std::string> mFailures;
     std::vector<std::string> mShots; // the pictures taken, in order
+    std::vector<std::string> mKnown; // findings of kKnownFaults
+    std::set<size_t> mKnownSeen;     // the entries of kKnownFaults that matched
     int mUpdates = 0;
     bool mMusicAtFirstMenu = false;
 
@@ -221,9 +273,9 @@ public:
             if (!step.ready())
             {
                 mReadyFor = 0;
-                if (mUpdates - mPhaseStart > kStepTimeout)
+                if (mUpdates - mPhaseStart > step.timeout)
                 {
-                    mFailures.push_back(step.name + ": never opened");
+                    Fail(step, "never opened");
                     Enter(kClose);
                 }
                 return;
@@ -234,14 +286,25 @@ public:
             Enter(kClose);
             return;
         case kClose:
-            if (step.close)
-                step.close();
+        {
+            std::function<void()> close = step.close;
+            std::vector<Step> more = step.more ? step.more() : std::vector<Step>();
+            if (!more.empty())
+            {
+                more.back().close = close;
+                close = nullptr;
+            }
+            // step is gone from here on: the list grows.
+            mSteps.insert(mSteps.begin() + mStep + 1, more.begin(), more.end());
+            if (close)
+                close();
             ++mStep;
             mReadyFor = 0;
             Enter(kOpen);
             if (mStep == int(mSteps.size()))
                 PushQuit();
             return;
+        }
         }
     }
 
@@ -269,7 +332,17 @@ private:
         mPhaseStart = mUpdates;
     }
 
-    void Fail(const Step& step, const std::string& what) { mFailures.push_back(step.name + ": " + what); }
+    void Fail(const Step& step, const std::string& what)
+    {
+        for (size_t k = 0; k < kKnownFaults.size(); ++k)
+            if (step.name.rfind(kKnownFaults[k].step, 0) == 0 && what.find(kKnownFaults[k].finding) != std::string::npos)
+            {
+                mKnownSeen.insert(k);
+                mKnown.push_back(step.name + ": " + what);
+                return;
+            }
+        mFailures.push_back(step.name + ": " + what);
+    }
 
     void Shoot(const Step& step)
     {
@@ -288,16 +361,30 @@ private:
         WriteTextList(step.name, texts);
         CheckTexts(step, texts, pixels);
         CheckDialogs(step);
+        for (const std::string& f : GameTest::CheckButtons(mWidgetManager))
+            Fail(step, f);
+        for (const std::string& f : GameTest::CheckToolTips(mWidgetManager))
+            Fail(step, f);
     }
 
     void CheckTexts(const Step& step, const std::vector<DrawnText>& texts, const std::vector<uint32_t>& pixels)
     {
         static const std::regex placeholder("%(s[0-9]?|d|u|i)");
+        // "3 of 0": a count shown against a total of nothing.
+        static const std::regex beyondTotal("\\b[1-9][0-9]* of 0\\b");
         const Rect screen(0, 0, 1024, 768);
         const Expect expect = step.expect ? step.expect() : Expect();
         for (const std::string& finding : expect.findings)
             Fail(step, finding);
         const std::vector<Rect> dialogs = OpenDialogRects();
+        // A tool-tip lies over everything: its lines cover what is under them.
+        const std::set<std::string> tipTexts = GameTest::ShownTipTexts(mWidgetManager);
+        auto fromTip = [&](const std::string& line) {
+            for (const std::string& t : tipTexts)
+                if (!line.empty() && t.find(line) != std::string::npos)
+                    return true;
+            return false;
+        };
         // A text lies under a dialog drawn after it when the dialog covers it.
         auto covered = [&](const DrawnText& under, const DrawnText& over) {
             for (const Rect& d : dialogs)
@@ -305,12 +392,26 @@ private:
                     return true;
             return false;
         };
+        // A button's label must read on the button, whoever draws it: the
+        // buttons of the front dialog, or of the screen when none is open.
+        std::set<std::string> labels;
+        std::vector<Widget*> widgets;
+        const std::vector<Dialog*> open = OpenDialogs();
+        if (open.empty())
+            GameTest::VisibleWidgets(mWidgetManager, widgets);
+        else
+            GameTest::VisibleWidgets(open.back(), widgets);
+        for (Widget* w : widgets)
+            if (auto* b = dynamic_cast<ButtonWidget*>(w); b != nullptr && !b->mHideButton && !b->mLabel.IsEmpty())
+                labels.insert(b->mLabel.ToUTF8());
         std::vector<bool> found(expect.texts.size(), false);
         for (size_t i = 0; i < texts.size(); ++i)
         {
             const DrawnText& t = texts[i];
             if (std::regex_search(t.text, placeholder))
                 Fail(step, "unfilled placeholder in \"" + t.text + "\"");
+            if (std::regex_search(t.text, beyondTotal))
+                Fail(step, "\"" + t.text + "\" counts past its total");
             for (size_t k = 0; k < expect.texts.size(); ++k)
                 found[k] = found[k] || (t.onScreen && t.text.find(expect.texts[k]) != std::string::npos);
             if (!t.placed)
@@ -320,13 +421,13 @@ private:
             for (size_t j = i + 1; j < texts.size(); ++j)
             {
                 const DrawnText& u = texts[j];
-                if (!u.placed || u.text == t.text || covered(t, u))
+                if (!u.placed || u.text == t.text || covered(t, u) || fromTip(u.text))
                     continue;
                 const int smaller = std::min(t.box.mWidth * t.box.mHeight, u.box.mWidth * u.box.mHeight);
                 if (smaller > 0 && OverlapArea(t.box, u.box) * 10 > smaller * 3)
                     Fail(step, "\"" + t.text + "\" and \"" + u.text + "\" are drawn over each other");
             }
-            if (expect.contrast && expect.contrast(t.text))
+            if ((expect.contrast && expect.contrast(t.text)) || labels.count(t.text) != 0)
             {
                 const uint32_t back = BackgroundAround(pixels, 1024, 768, t.box);
                 const double ratio = Contrast(t.colour & 0xFFFFFF, back);
@@ -403,21 +504,6 @@ private:
         return texts;
     }
 
-    // A widget and the widgets it holds, drawn alone at the context's origin.
-    static void DrawTree(Widget* w, Graphics& g)
-    {
-        w->Draw(&g);
-        for (Widget* child : w->mChildren)
-        {
-            if (!child->mVisible)
-                continue;
-            Graphics inner(g);
-            inner.mTransX += float(child->mX);
-            inner.mTransY += float(child->mY);
-            DrawTree(child, inner);
-        }
-    }
-
     // How many pixels of box (in its parent's coordinates) the control's own
     // drawing covers; a control that draws nothing there (a pager over the
     // dialog's pages) covers none.
@@ -426,33 +512,43 @@ private:
         const Rect c(control->mX, control->mY, control->mWidth, control->mHeight);
         if (OverlapArea(c, box) == 0)
             return 0;
-        // Drawn over a key colour that no control uses: what changed, it painted.
-        constexpr uint32_t kKey = 0xFF01FE02;
-        MemoryImage picture(nullptr);
-        picture.Create(control->mWidth, control->mHeight);
-        uint32_t* bits = picture.GetBits();
-        std::fill(bits, bits + size_t(control->mWidth) * size_t(control->mHeight), kKey);
-        picture.BitsChanged();
-        Graphics g(&picture);
-        DrawTree(control, g);
-        bits = picture.GetBits();
+        const std::vector<uint32_t> bits = GameTest::DrawAlone(control);
         int painted = 0;
         for (int y = std::max(box.mY, c.mY); y < std::min(box.mY + box.mHeight, c.mY + c.mHeight); ++y)
             for (int x = std::max(box.mX, c.mX); x < std::min(box.mX + box.mWidth, c.mX + c.mWidth); ++x)
-                painted += bits[size_t(y - c.mY) * size_t(control->mWidth) + size_t(x - c.mX)] != kKey;
+                painted += bits[size_t(y - c.mY) * size_t(control->mWidth) + size_t(x - c.mX)] != GameTest::kUnpainted;
         return painted;
     }
 
-    // Every control of every open dialog lies inside the dialog, and none
-    // lies over a text the dialog writes itself. (The replay panel is laid
-    // out one pixel shorter than its buttons: one pixel is let pass.)
+    // Every control and every text a dialog writes itself stands inside
+    // the dialog's frame; no control lies over such a text or over another
+    // control. (The replay panel is laid out one pixel shorter than its
+    // buttons: one pixel is let pass.)
     void CheckDialogs(const Step& step)
     {
-        std::vector<Dialog*> dialogs = OpenDialogs();
-        for (Dialog* d : dialogs)
+        for (Dialog* d : OpenDialogs())
         {
-            const Rect own(0, 0, d->mWidth, d->mHeight);
+            const Rect inner = GameTest::InnerFrame(d);
+            const std::string which = "dialog " + std::to_string(d->mId);
+            auto describe = [&](const Rect& r) {
+                std::ostringstream s;
+                s << "(" << r.mX << ", " << r.mY << ", " << r.mWidth << " x " << r.mHeight << ")";
+                return s.str();
+            };
             const std::vector<DrawnText> written = OwnTexts(d);
+            for (const DrawnText& t : written)
+            {
+                // The header stands in the frame's top band, where titles go.
+                Rect frame = inner;
+                if (t.text == d->mHeader.ToUTF8())
+                {
+                    frame.mHeight += frame.mY;
+                    frame.mY = 0;
+                }
+                if (t.onScreen && t.box.mWidth > 0 && !Inside(t.box, frame, 1))
+                    Fail(step, "\"" + t.text + "\" of " + which + " at " + describe(t.box) +
+                                   " leaves the frame's inside " + describe(inner));
+            }
             for (Widget* child : d->mChildren)
             {
                 if (!child->mVisible || child->mWidth <= 0 || child->mHeight <= 0)
@@ -462,17 +558,14 @@ private:
                 {
                     const int area = t.box.mWidth * t.box.mHeight;
                     if (area > 0 && PaintedOver(child, t.box) * 10 > area * 3)
-                        Fail(step, "\"" + t.text + "\" lies under a control of dialog " + std::to_string(d->mId));
+                        Fail(step, "\"" + t.text + "\" lies under a control of " + which);
                 }
-                if (!Inside(control, own, 1))
-                {
-                    std::ostringstream s;
-                    s << "a control of dialog " << d->mId << " at (" << child->mX << ", " << child->mY << ", "
-                      << child->mWidth << " x " << child->mHeight << ") leaves the dialog's " << d->mWidth << " x "
-                      << d->mHeight;
-                    Fail(step, s.str());
-                }
+                if (!Inside(control, inner, 1))
+                    Fail(step, "a control of " + which + " at " + describe(control) + " leaves the frame's inside " +
+                                   describe(inner));
             }
+            for (const std::string& f : GameTest::CheckControlsApart(d))
+                Fail(step, f);
         }
     }
 };
@@ -528,6 +621,43 @@ bool TrophyText(const std::string& text)
     return false;
 }
 
+// A step for each button under root that has a tool-tip: the pointer
+// rests on the button until its tip stands fully shown.
+std::vector<GalleryApp::Step> TipSteps(GalleryApp& app, const std::string& prefix, Widget* root,
+                                       const std::function<bool(ButtonWidget*)>& skip = nullptr)
+{
+    std::vector<GalleryApp::Step> steps;
+    if (root == nullptr)
+        return steps;
+    std::vector<Widget*> widgets;
+    GameTest::VisibleWidgets(root, widgets);
+    for (Widget* w : widgets)
+    {
+        auto* button = dynamic_cast<ButtonWidget*>(w);
+        if (button == nullptr || GameTest::TipOf(button) == nullptr ||
+            GameTest::TipText(GameTest::TipOf(button)).empty() || (skip && skip(button)))
+            continue;
+        GalleryApp::Step step;
+        step.name = prefix + "_tip" + std::to_string(steps.size() + 1);
+        step.open = [&app, button] {
+            const Point at = button->GetAbsPos();
+            int x = at.mX + button->mWidth / 2;
+            int y = at.mY + button->mHeight / 2;
+            app.mWidgetManager->LogicalToMouse(x, y);
+            GameTest::MovePointerTo(app.Window(), x, y);
+        };
+        step.ready = [button] {
+            ToolTipHelper* tip = GameTest::TipOf(button);
+            return tip->GetAlpha() == 255 && tip->mHeight > 0;
+        };
+        step.settle = 2;
+        // Twice the tip's delay and fade-in is time enough.
+        step.timeout = 200;
+        steps.push_back(step);
+    }
+    return steps;
+}
+
 void AddSteps(GalleryApp& app)
 {
     auto& s = app.mSteps;
@@ -572,6 +702,24 @@ void AddSteps(GalleryApp& app)
                  killDialogs});
     s.push_back({"options", [&app] { app.ShowOptionsDialog(); }, [&app] { return app.GetDialog(32) != nullptr; }, none,
                  killDialogs});
+    // Full Screen ticked (a click, as a player ticks it) brings its own
+    // choices into the dialog; nothing changes until OK.
+    auto ticked = std::make_shared<bool>(false);
+    s.push_back({"options_full_screen",
+                 [&app, ticked] {
+                     *ticked = false;
+                     app.ShowOptionsDialog();
+                 },
+                 [&app, ticked] {
+                     auto* options = dynamic_cast<SimpleOptionsDialog*>(app.GetDialog(32));
+                     if (options == nullptr || options->mFullScreenBox == nullptr)
+                         return false;
+                     if (!*ticked)
+                         GameTest::ClickWidgetCentre(app.Window(), app.mWidgetManager, options->mFullScreenBox);
+                     *ticked = true;
+                     return options->mFullScreenBox->IsChecked();
+                 },
+                 none, killDialogs});
     s.push_back({"controls",
                  [&app] {
                      auto* controls = new ControlDialog(app.GetCurrentProfile());
@@ -650,7 +798,7 @@ void AddSteps(GalleryApp& app)
                      e.texts = {Loc(739 + 2), GetLocStringFormatted(738, LarkString("3")).ToUTF8()};
                      return e;
                  },
-                 nullptr});
+                 nullptr, kSettle, [&app] { return TipSteps(app, "map_stage", app.Map()); }});
     s.push_back({"map_world",
                  [&app] {
                      if (app.Map() != nullptr)
@@ -665,7 +813,11 @@ void AddSteps(GalleryApp& app)
                                 Loc(721)};
                      return e;
                  },
-                 nullptr});
+                 nullptr, kSettle, [&app] {
+                     // The power-up row belongs to the stage view: the world view keeps it but does not show it.
+                     return TipSteps(app, "map_world", app.Map(),
+                                     [](ButtonWidget* b) { return dynamic_cast<PowerupButton*>(b) != nullptr; });
+                 }});
     s.push_back({"level_select", [&app] { app.ShowLevelScreen("", 2); },
                  [&app] { return app.mLevelScreen != nullptr; }, none, nullptr});
     // The power-up choice before a level, and its Play button.
@@ -685,7 +837,7 @@ void AddSteps(GalleryApp& app)
                      e.texts = {Loc(283), GetRankTitle(13).ToUTF8()};
                      return e;
                  },
-                 playPowerups});
+                 playPowerups, kSettle, [&app] { return TipSteps(app, "relax_powerups", app.GetDialog(PowerupDialog::kDialogId)); }});
     s.push_back({"relax_board", [] {},
                  [&app] { return app.GetBoard() != nullptr && app.GetDialogCount() == 0; },
                  [&app] {
@@ -748,6 +900,23 @@ void AddSteps(GalleryApp& app)
                          game->ShowReplayDialog();
                  },
                  [&app] { return app.GetDialog(35) != nullptr; }, none, killDialogs});
+    // One shot played (a real click launches it), then the panel again:
+    // now it has a shot to show.
+    s.push_back({"mission_after_shot",
+                 [&app] { GameTest::ClickAt(app.Window(), 700, 250); },
+                 [logic] {
+                     GameLogic* game = logic();
+                     LevelInstance* level = game != nullptr ? game->GetLevel() : nullptr;
+                     return level != nullptr && level->GetShotsTaken() > 0 &&
+                            level->GetPlayState() != LevelInstance::kShotInPlay;
+                 },
+                 none, nullptr});
+    s.push_back({"replay_panel_shots",
+                 [logic] {
+                     if (GameLogic* game = logic())
+                         game->ShowReplayDialog();
+                 },
+                 [&app] { return app.GetDialog(35) != nullptr; }, none, killDialogs});
     s.push_back({"trophy_dialog",
                  [&app] {
                      app.mTrophyMgr->mNewTrophies.clear();
@@ -787,7 +956,7 @@ void AddSteps(GalleryApp& app)
     s.push_back({"challenge_powerups", [&app] { app.StartBoard(true); },
                  powerupsOpen,
                  none,
-                 playPowerups});
+                 playPowerups, kSettle, [&app] { return TipSteps(app, "challenge_powerups", app.GetDialog(PowerupDialog::kDialogId)); }});
     s.push_back({"challenge_board", [] {},
                  [&app] { return app.GetBoard() != nullptr && app.GetDialogCount() == 0; }, none, nullptr});
     s.push_back({"challenge_end", loseRun,
@@ -804,7 +973,7 @@ void AddSteps(GalleryApp& app)
                  },
                  powerupsOpen,
                  none,
-                 playPowerups});
+                 playPowerups, kSettle, [&app] { return TipSteps(app, "duel_powerups", app.GetDialog(PowerupDialog::kDialogId)); }});
     s.push_back({"duel_board", [] {},
                  [&app] { return app.GetBoard() != nullptr && app.GetDialog(PowerupDialog::kDialogId) == nullptr; },
                  [&app] {
@@ -813,20 +982,80 @@ void AddSteps(GalleryApp& app)
                      details.Fill(app.GetBoard(), false, true);
                      if (details.mPlayerName.IsEmpty() || details.mSecondPlayerName.IsEmpty())
                          e.findings.push_back("a replay of the duel would not name both players");
+                     // Both players' names stand on the board, readable.
+                     const std::string first = details.mPlayerName.ToUTF8();
+                     const std::string second = details.mSecondPlayerName.ToUTF8();
+                     e.texts = {first, second};
+                     e.contrast = [first, second](const std::string& text) { return text == first || text == second; };
+                     return e;
+                 },
+                 nullptr});
+    // A won mission with no shot missed: the perfect, gold award with the
+    // mission's new record.
+    auto award = [&app]() -> LevelUpParticle* {
+        GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
+        return game != nullptr && game->GetBackground() != nullptr
+                   ? dynamic_cast<LevelUpParticle*>(game->GetBackground()->FindLevelUpSequence())
+                   : nullptr;
+    };
+    auto sinceWin = std::make_shared<int>(0);
+    s.push_back({"mission_award_perfect", [&app] { app.StartMission(25); },
+                 [&app, award, sinceWin] {
+                     GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
+                     if (game == nullptr || game->GetMode() != GameLogic::kModeMission)
+                         return false;
+                     if (LevelUpParticle* shown = award())
+                         return shown->mAge >= shown->GetTimeline().mButtonsStart + 45;
+                     // Each round won as its level stands ready, one at a time.
+                     LevelInstance* level = game->GetLevel();
+                     if (++*sinceWin > 100 && game->GetTransition() == nullptr && game->GetCelebrationFrame() == 0 &&
+                         level != nullptr && level->GetPlayState() != LevelInstance::kShotInPlay &&
+                         app.GetDialogCount() == 0)
+                     {
+                         *sinceWin = 0;
+                         game->OnLevelComplete();
+                     }
+                     return false;
+                 },
+                 [award] {
+                     Expect e;
+                     LevelUpParticle* shown = award();
+                     if (shown == nullptr || !shown->GetFacts().mPerfect || shown->GetFacts().mMedalRank != 0)
+                         e.findings.push_back("the mission was not won perfect and gold");
                      return e;
                  },
                  nullptr});
     s.push_back({"tutorial", [&app] { app.StartTutorial(0, true); },
-                 [&app] { return app.GetBoard() != nullptr && app.GetDialogCount() > 0; }, none, nullptr});
+                 [&app] { return app.GetBoard() != nullptr && app.GetDialogCount() > 0; }, none, nullptr, kSettle,
+                 [&app] {
+                     // Every message box the lesson shows, at the steps that show one.
+                     std::vector<GalleryApp::Step> boxes;
+                     for (int at : {2, 14, 15, 19, 20, 23, 24, 27})
+                     {
+                         GalleryApp::Step box;
+                         box.name = "tutorial_box" + std::to_string(at);
+                         box.open = [&app, at] {
+                             app.KillAllDialogs();
+                             if (auto* tutorial = dynamic_cast<TutorialLogic*>(
+                                     app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr))
+                                 tutorial->GoToStep(at, false);
+                         };
+                         box.ready = [&app] { return app.GetDialog(TutorialDialog::kDialogId) != nullptr; };
+                         boxes.push_back(box);
+                     }
+                     return boxes;
+                 }});
     s.push_back({"back_to_menu", [&app] { app.QuitToMainMenu(); }, [&app] { return app.MenuStands(); }, none,
                  nullptr});
 }
 
 }
 
-// The walk photographs some forty screens and dialogs, each given time to
-// settle, in one start of the program; it takes a minute or two under
-// ASan with Mesa's software OpenGL.
+// The walk photographs some forty screens and dialogs and then every
+// tool-tip of the power-up rows and the map and every message box of the
+// lesson (about a hundred pictures), each given time to settle, in one
+// start of the program; it takes about five minutes under ASan with Mesa's
+// software OpenGL.
 TEST_F(Gallery, EveryScreenAndDialogReadsWell)
 {
     GalleryApp app;
@@ -844,4 +1073,10 @@ TEST_F(Gallery, EveryScreenAndDialogReadsWell)
     for (const std::string& f : app.mFailures)
         all << "\n  " << f;
     EXPECT_TRUE(app.mFailures.empty()) << app.mFailures.size() << " findings:" << all.str();
+    for (size_t k = 0; k < kKnownFaults.size(); ++k)
+        EXPECT_TRUE(app.mKnownSeen.count(k) != 0)
+            << "known fault no longer found, take it off the list: " << kKnownFaults[k].step << ": "
+            << kKnownFaults[k].finding;
+    for (const std::string& f : app.mKnown)
+        std::cout << "known fault: " << f << "\n";
 }

@@ -1,6 +1,7 @@
 #include "GameArt.h"
 
 #include "ArtShading.h"
+#include "BackdropArt.h"
 #include "IconArt.h"
 #include "TrophyArt.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -106,8 +108,38 @@ void DrawSphere(Graphics& g, double cx, double cy, double r, const Color& base, 
     }
 }
 
+// The ball in play, drawn to stand out on every scenery, light or dark:
+// a pale halo, a dark ring and a bright body (white-gold; red-hot for the
+// laser balls, gunmetal with an ember for the bombs).
+void DrawPlayBall(Graphics& g, const Cell& c)
+{
+    const double cx = c.mX + c.mW / 2.0, cy = c.mY + c.mH / 2.0;
+    const double r = std::min(c.mW, c.mH) / 2.0 - 0.5;
+    const double ring = std::max(1.0, r / 9.0);
+    const Color body = c.Has("bomb") ? Color(110, 115, 135) : c.Has("laser") ? Color(255, 110, 70) : Color(255, 222, 140);
+    g.SetColor(Color(255, 255, 255, 190));
+    FillCircle(g, cx, cy, r);
+    g.SetColor(Color(24, 18, 36));
+    FillCircle(g, cx, cy, r - ring);
+    DrawSphere(g, cx, cy, r - 2.0 * ring, body);
+    if (c.Has("bomb"))
+    {
+        g.SetColor(Color(255, 120, 40));
+        FillCircle(g, cx + r * 0.3, cy + r * 0.3, std::max(1.0, r * 0.18));
+    }
+    g.SetColor(Color(255, 255, 255, 230));
+    FillCircle(g, cx - r * 0.35, cy - r * 0.35, std::max(0.8, r * 0.16));
+}
+
 void DrawBall(Graphics& g, const Cell& c)
 {
+    // The play balls: "ball" and its kinds, not the other round pictures
+    // that share the style (medals, stars, sparkles).
+    if (c.mName->rfind("ball", 0) == 0 && !c.Has("arrow"))
+    {
+        DrawPlayBall(g, c);
+        return;
+    }
     const double r = std::min(c.mW, c.mH) / 2.0 - 1.0;
     const double pulse = c.mCount > 1 ? 0.75 + 0.25 * std::sin(c.mIndex * 2.0 * kPi / c.mCount) : 1.0;
     DrawSphere(g, c.mX + c.mW / 2.0, c.mY + c.mH / 2.0, std::max(0.5, r * pulse), MaterialColor(c));
@@ -569,53 +601,61 @@ void DrawSplat(Graphics& g, const Cell& c)
 }
 
 // A button's glyph, white on a dark rim: two chevrons (continue), a
-// circling arrow (replay the level) or a play mark in a frame (watch).
+// circling arrow (replay the level) or a play mark on a screen (watch the
+// replay). The rim of every part is drawn before any white, so the parts
+// join without seams.
 void DrawGlyph(Graphics& g, const Cell& c)
 {
     const double cx = c.mX + c.mW / 2.0, cy = c.mY + c.mH / 2.0;
     const double r = std::min(c.mW, c.mH) / 2.0 - 2.0;
-    auto shape = [&](const std::vector<Point>& pts) {
-        g.SetColor(Color(30, 40, 60));
+    std::vector<std::vector<Point>> parts;
+    auto pt = [](double x, double y) { return Point(int(std::lround(x)), int(std::lround(y))); };
+    if (c.Has("continue"))
+    {
+        for (double off : {-r * 0.95, r * 0.05})
+            parts.push_back({pt(cx + off, cy - r), pt(cx + off + r * 0.4, cy - r), pt(cx + off + r * 1.0, cy),
+                             pt(cx + off + r * 0.4, cy + r), pt(cx + off, cy + r), pt(cx + off + r * 0.6, cy)});
+    }
+    else if (c.Has("replaylevel"))
+    {
+        // A ring open at the top right, with its arrow head there.
+        const int steps = 40;
+        for (int i = 0; i < steps; ++i)
+        {
+            const double a0 = -0.6 + i * (4.6 / steps), a1 = a0 + 4.6 / steps + 0.02;
+            parts.push_back({pt(cx + std::cos(a0) * r, cy - std::sin(a0) * r),
+                             pt(cx + std::cos(a1) * r, cy - std::sin(a1) * r),
+                             pt(cx + std::cos(a1) * r * 0.62, cy - std::sin(a1) * r * 0.62),
+                             pt(cx + std::cos(a0) * r * 0.62, cy - std::sin(a0) * r * 0.62)});
+        }
+        const double a = -0.6;
+        const double hx = cx + std::cos(a) * r * 0.81, hy = cy - std::sin(a) * r * 0.81;
+        parts.push_back({pt(hx - r * 0.5, hy - r * 0.05), pt(hx + r * 0.5, hy - r * 0.05), pt(hx, hy + r * 0.55)});
+    }
+    else
+    {
+        // Watch: a screen with a play mark.
+        const double w = r * 1.6, h = r;
+        const double t = std::max(2.0, r * 0.22);
+        parts.push_back({pt(cx - w, cy - h), pt(cx + w, cy - h), pt(cx + w, cy - h + t), pt(cx - w, cy - h + t)});
+        parts.push_back({pt(cx - w, cy + h - t), pt(cx + w, cy + h - t), pt(cx + w, cy + h), pt(cx - w, cy + h)});
+        parts.push_back({pt(cx - w, cy - h), pt(cx - w + t, cy - h), pt(cx - w + t, cy + h), pt(cx - w, cy + h)});
+        parts.push_back({pt(cx + w - t, cy - h), pt(cx + w, cy - h), pt(cx + w, cy + h), pt(cx + w - t, cy + h)});
+        parts.push_back({pt(cx - r * 0.4, cy - r * 0.5), pt(cx + r * 0.6, cy), pt(cx - r * 0.4, cy + r * 0.5)});
+    }
+    g.SetColor(Color(30, 40, 60));
+    for (const auto& part : parts)
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy)
             {
                 std::vector<Point> moved;
-                for (const Point& p : pts)
+                for (const Point& p : part)
                     moved.emplace_back(p.mX + dx, p.mY + dy);
                 g.PolyFill(moved.data(), int(moved.size()), false);
             }
-        g.SetColor(Color(255, 255, 255));
-        g.PolyFill(pts.data(), int(pts.size()), false);
-    };
-    auto pt = [](double x, double y) { return Point(int(std::lround(x)), int(std::lround(y))); };
-    if (c.Has("continue"))
-    {
-        for (double off : {-r * 0.55, r * 0.25})
-            shape({pt(cx + off, cy - r), pt(cx + off + r * 0.35, cy - r), pt(cx + off + r * 0.95, cy),
-                   pt(cx + off + r * 0.35, cy + r), pt(cx + off, cy + r), pt(cx + off + r * 0.6, cy)});
-        return;
-    }
-    if (c.Has("replaylevel"))
-    {
-        // A ring open at the top right, with its arrow head there.
-        for (int i = 0; i < 14; ++i)
-        {
-            const double a0 = -0.9 + i * (4.9 / 14.0), a1 = a0 + 4.9 / 14.0 + 0.05;
-            shape({pt(cx + std::cos(a0) * r, cy - std::sin(a0) * r), pt(cx + std::cos(a1) * r, cy - std::sin(a1) * r),
-                   pt(cx + std::cos(a1) * r * 0.6, cy - std::sin(a1) * r * 0.6),
-                   pt(cx + std::cos(a0) * r * 0.6, cy - std::sin(a0) * r * 0.6)});
-        }
-        const double a = -0.9;
-        const double hx = cx + std::cos(a) * r * 0.8, hy = cy - std::sin(a) * r * 0.8;
-        shape({pt(hx - r * 0.45, hy - r * 0.1), pt(hx + r * 0.45, hy - r * 0.1), pt(hx, hy - r * 0.6)});
-        return;
-    }
-    // Watch: a frame with a play mark.
-    shape({pt(cx - r * 1.2, cy - r * 0.9), pt(cx + r * 1.2, cy - r * 0.9), pt(cx + r * 1.2, cy - r * 0.7),
-           pt(cx - r * 1.2, cy - r * 0.7)});
-    shape({pt(cx - r * 1.2, cy + r * 0.7), pt(cx + r * 1.2, cy + r * 0.7), pt(cx + r * 1.2, cy + r * 0.9),
-           pt(cx - r * 1.2, cy + r * 0.9)});
-    shape({pt(cx - r * 0.4, cy - r * 0.5), pt(cx + r * 0.6, cy), pt(cx - r * 0.4, cy + r * 0.5)});
+    g.SetColor(Color(255, 255, 255));
+    for (const auto& part : parts)
+        g.PolyFill(part.data(), int(part.size()), false);
 }
 
 // A backdrop: a vertical gradient with a scatter of lights.
@@ -778,6 +818,17 @@ void DrawCell(Graphics& g, const std::string& style, const Cell& c)
         DrawGlow(g, c);
     else if (style == "tile")
         DrawTile(g, c);
+    else if (style == "menu")
+        DrawMenuBackdrop(g, c.mX, c.mY, c.mW, c.mH);
+    else if (style == "map")
+    {
+        // Each stage's own land, from the number in its name.
+        const size_t digits = c.mName->find_first_of("0123456789");
+        const unsigned stage = digits == std::string::npos ? 0u : unsigned(std::atoi(c.mName->c_str() + digits));
+        DrawMapBackdrop(g, c.mX, c.mY, c.mW, c.mH, c.Has("world"), stage, c.Has("infected"));
+    }
+    else if (style == "relax")
+        DrawRelaxBackdrop(g, c.mX, c.mY, c.mW, c.mH);
     else if (style == "splat")
         DrawSplat(g, c);
     else if (style == "glyph")
