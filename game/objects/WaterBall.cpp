@@ -107,6 +107,11 @@ int WaterBall::GetShellPoints(int kind)
     return IsShellKind(kind) ? kShellPoints[kind] : kShellPoints[0];
 }
 
+// The largest scale a stream may carry: the editor offers up to 10, and the
+// radius it gives (a shell's radius times the scale) must stay inside the
+// radius a peg may have, since the hop takes it as a whole number.
+constexpr float kMaxReadScale = 16.0f;
+
 void WaterBall::UpdateRadius()
 {
     int kind = mMaterial->GetType();
@@ -592,7 +597,7 @@ void WaterBall::SyncCurrent(DataSync& sync)
     if (hasPop)
         SyncTimerFloat(sync, mPopTimer, "orb pop timer");
     if (hasScale)
-        SyncFiniteFloat(sync, mScale, "orb scale");
+        SyncBoundedFloat(sync, mScale, kMaxReadScale, "orb scale");
     if (hasRespawnId)
         sync.SyncString(mRespawnId);
     if (hasRevive)

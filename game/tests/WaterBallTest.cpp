@@ -387,6 +387,11 @@ TEST(WaterBall, DamagedStreamsAreRefused)
     size_t scaleAt = nanScale.size() - 1 - 4;
     Bytes nan = FloatBytes(std::numeric_limits<float>::quiet_NaN());
     std::copy(nan.begin(), nan.end(), nanScale.begin() + static_cast<long>(scaleAt));
+    // A finite scale far past the editor's would make a radius the hop takes
+    // as a whole number out of range.
+    Bytes hugeScale = WriteOrb(scaled);
+    Bytes huge = FloatBytes(1.87e35f);
+    std::copy(huge.begin(), huge.end(), hugeScale.begin() + static_cast<long>(scaleAt));
 
     // A boss's revival clock counts updates: one far beyond any game's
     // length (it would be taken as an int) is refused.
@@ -403,7 +408,7 @@ TEST(WaterBall, DamagedStreamsAreRefused)
     const Bytes far = FloatBytes(-2.3e38f);
     std::copy(far.begin(), far.end(), clockAt);
 
-    for (const Bytes* damaged : {&longId, &nanScale, &farClock})
+    for (const Bytes* damaged : {&longId, &nanScale, &hugeScale, &farClock})
     {
         WaterBall target;
         EXPECT_THROW(ReadAt(113, *damaged, [&](DataSync& s) { target.Sync(s); }), OakException);
