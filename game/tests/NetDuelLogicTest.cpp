@@ -5,7 +5,9 @@
 
 #include "common/LocStrings.h"
 #include "objects/Paddle.h"
+#include "play/TutorialDialog.h"
 #include "streams/DataReader.h"
+#include "widgets/DialogButton.h"
 
 #include <gtest/gtest.h>
 
@@ -292,4 +294,63 @@ TEST(NetDuelLogic, ShooterSendsBallStatesEveryTenthUpdate)
     EXPECT_GE(lastFull, 20);
     EXPECT_FALSE(updates.back().mHasStates) << "the turn closes with a bare update number";
     EXPECT_GT(updates.back().mUpdate, updates[updates.size() - 2].mUpdate);
+}
+
+// Restart asks the opponent for a rematch instead of reloading the level on
+// one machine; every other menu button asks first whether to leave the
+// duel, which ends it for both.
+TEST(NetDuelLogic, MenuButtonsAskForARematchOrWhetherToLeave)
+{
+    DuelPair pair;
+    pair.Start();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    InstallHintDialogHooks(); // the pair puts the game's hooks back
+    MyApp& app = pair.mBench.mApp;
+    app.KillAllDialogs();
+    Dialog* options = app.DoDialog(32, false, LarkString("options"), LarkString(), LarkString(), Dialog::BUTTONS_NONE);
+
+    // Restart: the question, its No changes nothing.
+    ASSERT_TRUE(pair.mDuelA->HandleMenuButton(21));
+    Dialog* question = app.GetDialog(NetDuelLogic::kDuelOverDialog);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->mDialogListener, pair.mDuelA.Get());
+    EXPECT_EQ(question->mHeader.ToStdString(), GetLocString(76).ToStdString());
+    EXPECT_EQ(question->mLines.ToStdString(), GetLocString(77).ToStdString());
+    EXPECT_EQ(question->mYesButton->mLabel.ToStdString(), GetLocString(83).ToStdString());
+    EXPECT_FALSE(options->mVisible) << "the other dialogs are hidden";
+    pair.mA.mPipe->mSentTypes.clear();
+    pair.mDuelA->DialogButtonDepress(NetDuelLogic::kDuelOverDialog, 1001);
+    EXPECT_EQ(app.GetDialog(NetDuelLogic::kDuelOverDialog), nullptr);
+    EXPECT_TRUE(options->mVisible);
+    EXPECT_FALSE(Contains(pair.mA.mPipe->mSentTypes, kDuelMsgRematch));
+
+    // Its Rematch: this machine waits, the other is asked.
+    ASSERT_TRUE(pair.mDuelA->HandleMenuButton(21));
+    pair.mDuelA->DialogButtonDepress(NetDuelLogic::kDuelOverDialog, 1000);
+    EXPECT_NE(app.GetDialog(NetMgr::kDialogRematchWait), nullptr);
+    EXPECT_TRUE(Contains(pair.mA.mPipe->mSentTypes, kDuelMsgRematch));
+    for (int i = 0; i < 3 && app.GetDialog(NetMgr::kDialogRematchAsked) == nullptr; ++i)
+        pair.Pump();
+    EXPECT_NE(app.GetDialog(NetMgr::kDialogRematchAsked), nullptr);
+    app.KillAllDialogs();
+
+    // Main menu (0), map (18): leaving is asked first, in the duel's words.
+    for (int button : {0, 18})
+    {
+        SCOPED_TRACE(button);
+        options = app.DoDialog(32, false, LarkString("options"), LarkString(), LarkString(), Dialog::BUTTONS_NONE);
+        ASSERT_TRUE(pair.mDuelB->HandleMenuButton(button)) << "always handled";
+        auto* leave = dynamic_cast<TutorialDialog*>(app.GetDialog(RelaxLogic::kQuitConfirmDialog));
+        ASSERT_NE(leave, nullptr);
+        EXPECT_EQ(leave->mHeaderTextId, 1264);
+        EXPECT_EQ(leave->mTextId, 1265);
+        EXPECT_EQ(leave->mDialogListener, pair.mDuelB.Get());
+        EXPECT_FALSE(options->mVisible);
+        // Cancel: the duel goes on.
+        pair.mDuelB->DialogButtonDepress(RelaxLogic::kQuitConfirmDialog, 1001);
+        EXPECT_EQ(app.GetDialog(RelaxLogic::kQuitConfirmDialog), nullptr);
+        EXPECT_TRUE(options->mVisible);
+        EXPECT_TRUE(pair.mB.IsConnected());
+        app.KillAllDialogs();
+    }
 }
