@@ -37,6 +37,9 @@ public:
     virtual void SetSharedStartingPlayer(int player) = 0;
     // Ready flags or statuses changed.
     virtual void RefreshNetDisplay() = 0;
+    // A rematch was agreed: a turn in progress ends here (the shooter tells
+    // the other machine) and nothing of it is followed any more.
+    virtual void EndTurnForRematch() {}
 };
 
 }

@@ -199,6 +199,14 @@ void NetDuelLogic::OnRemoteGameState()
     mNetUpdate = 0;
 }
 
+void NetDuelLogic::EndTurnForRematch()
+{
+    // Without this the shooter would go on streaming the old turn into the
+    // new duel, and the watcher would follow it there.
+    CloseTurn();
+    OnRemoteGameState();
+}
+
 void NetDuelLogic::SetRemoteTurnParams(const DuelTurnParams& params)
 {
     mLevelEndedOnTurn = params.mLevelEnded;

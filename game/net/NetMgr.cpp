@@ -643,6 +643,15 @@ void NetMgr::AskRematch()
     SendRematchMsg(true, false);
 }
 
+void NetMgr::EndTurnForRematch()
+{
+    // What the other machine still sends of the old turn must not open it
+    // again here.
+    mTurnOpen = false;
+    if (NetDuelLink* duel = GetNetDuelLogic())
+        duel->EndTurnForRematch();
+}
+
 void NetMgr::ClosePostGameDialogs()
 {
     mApp->KillDialog(kDialogRematchAsked);
@@ -672,6 +681,8 @@ void NetMgr::DialogButtonDepress(int dialogId, int buttonId)
         break;
     case kDialogRematchAsked:
         ClosePostGameDialogs();
+        if (buttonId == 1000)
+            EndTurnForRematch();
         SendRematchMsg(false, buttonId == 1000);
         break;
     case kDialogRematchWait:

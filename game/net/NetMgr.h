@@ -167,6 +167,8 @@ public:
     virtual void PlayAlert(int soundId, int volume);
     void AskRematch();
     void ClosePostGameDialogs();
+    // Both machines, once a rematch is agreed: the turn in progress ends.
+    void EndTurnForRematch();
 
     void DialogButtonDepress(int dialogId, int buttonId) override;
 

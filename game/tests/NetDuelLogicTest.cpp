@@ -354,3 +354,49 @@ TEST(NetDuelLogic, MenuButtonsAskForARematchOrWhetherToLeave)
         app.KillAllDialogs();
     }
 }
+
+// A rematch agreed while a turn runs ends the turn on both machines: the
+// shooter sends its end and stops streaming, and what the watcher still
+// receives of the old turn does not start it there again.
+TEST(NetDuelLogic, AnAgreedRematchEndsTheTurnInProgress)
+{
+    DuelPair pair;
+    pair.Start();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    NetDuelLogic& shooter = pair.Shooter();
+    NetDuelLogic& watcher = pair.Watcher();
+    PairNetMgr& shooterNet = &shooter == pair.mDuelA.Get() ? pair.mA : pair.mB;
+    PairNetMgr& watcherNet = &shooter == pair.mDuelA.Get() ? pair.mB : pair.mA;
+    shooter.DialogButtonDepress(DuelLogic::kNextShotDialog, 1000);
+    for (int i = 0; i < 30; ++i)
+        pair.StepBoth(shooter, watcher);
+    ASSERT_GT(shooter.GetNetUpdate(), 20);
+    ASSERT_GT(watcher.GetNetUpdate(), 0) << "the watcher follows the turn";
+    ASSERT_TRUE(watcherNet.IsTurnOpen());
+
+    // The watcher accepts the question; the shooter, asked later, has
+    // streamed on meanwhile.
+    pair.mBench.mApp.DoDialog(NetMgr::kDialogRematchAsked, true, LarkString("q"), LarkString(), LarkString(),
+                              Dialog::BUTTONS_YES_NO);
+    watcherNet.DialogButtonDepress(NetMgr::kDialogRematchAsked, 1000);
+    EXPECT_EQ(watcher.GetNetUpdate(), 0);
+    EXPECT_FALSE(watcherNet.IsTurnOpen());
+    for (int i = 0; i < 30; ++i)
+        shooter.Update();
+    shooterNet.mPipe->mSentTypes.clear();
+    shooterNet.EndTurnForRematch();
+    EXPECT_EQ(shooter.GetNetUpdate(), 0);
+    EXPECT_TRUE(Contains(shooterNet.mPipe->mSentTypes, kDuelMsgTurnEnd)) << "the other machine is told";
+    for (int i = 0; i < 10; ++i)
+    {
+        shooter.Update();
+        pair.Pump();
+        watcher.Update();
+    }
+    EXPECT_FALSE(Contains(shooterNet.mPipe->mSentTypes, kDuelMsgGameState));
+    EXPECT_EQ(std::count(shooterNet.mPipe->mSentTypes.begin(), shooterNet.mPipe->mSentTypes.end(), kDuelMsgUpdate), 1)
+        << "only the closing update: the old turn is no longer streamed";
+    EXPECT_EQ(shooter.GetNetUpdate(), 0);
+    EXPECT_EQ(watcher.GetNetUpdate(), 0) << "the late updates do not start the old turn again";
+    EXPECT_FALSE(watcherNet.IsTurnOpen());
+}

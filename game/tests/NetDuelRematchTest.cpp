@@ -11,6 +11,8 @@
 #include "dialogs/OptionsDialog.h"
 #include "levels/LevelInstance.h"
 #include "support/DuelPeers.h"
+#include "tests/support/WindowTestScene.h"
+#include "tests/support/XScreenGrab.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
 
@@ -75,6 +77,12 @@ private:
         return dialog != nullptr && dialog->mVisible && dialog->mUpdateCount > 40 ? dialog : nullptr;
     }
 
+    // A picture of the window as the player sees it (GLIMMER_SCREENSHOT_DIR).
+    void Photograph(const std::string& what)
+    {
+        KeepScreenshot(GrabShownWindow(Window(), 0, 0, 1024, 768), 1024, 768, ("net_" + what + ".png").c_str());
+    }
+
     // Header and lines, and with withButton the first button's label.
     std::string Texts(Dialog* dialog, bool withButton)
     {
@@ -102,6 +110,7 @@ private:
         if (Dialog* question = Settled(NetMgr::kDialogDuelOver))
         {
             Report("question " + Texts(question, true));
+            Photograph("rematch_question");
             ClickButton(question->mYesButton);
             mPhase = kWaitAnswer;
             return;
@@ -137,6 +146,7 @@ private:
         if (asked == nullptr)
             return;
         Report("asked " + Texts(asked, true));
+        Photograph("rematch_asked");
         ClickButton(asked->mYesButton);
         mPhase = kWaitAnswer;
     }
@@ -198,6 +208,8 @@ private:
         if (Dialog* question = Settled(RelaxLogic::kQuitConfirmDialog))
         {
             Report(std::string(confirm ? "leave again " : "leave ") + Texts(question, true));
+            if (!confirm)
+                Photograph("leave_duel");
             ClickButton(confirm ? question->mYesButton : question->mNoButton);
             mPhase = confirm ? kStayOrLost : kLeaveAgain;
             mLeft = confirm;
@@ -223,9 +235,10 @@ private:
             Report("end main menu connected " + std::to_string(mNetMgr->IsConnected()));
             mPhase = kEnd;
         }
-        if (!mLeft && GetDialog(NetMgr::kDialogLost) != nullptr)
+        if (!mLeft && Settled(NetMgr::kDialogLost) != nullptr)
         {
             Report("end lost " + Texts(GetDialog(NetMgr::kDialogLost), false));
+            Photograph("duel_left_by_opponent");
             mPhase = kEnd;
         }
     }
