@@ -199,12 +199,16 @@ void NetDuelLogic::OnRemoteGameState()
     mNetUpdate = 0;
 }
 
-void NetDuelLogic::EndTurnForRematch()
+void NetDuelLogic::PrepareRematch()
 {
     // Without this the shooter would go on streaming the old turn into the
     // new duel, and the watcher would follow it there.
     CloseTurn();
     OnRemoteGameState();
+    // Both machines start the new duel from the same state: the asker's
+    // restart resets its own, and the new level it sends resets the other
+    // only when it comes with a transition (not when it is the same level).
+    ResetState(true);
 }
 
 void NetDuelLogic::SetRemoteTurnParams(const DuelTurnParams& params)

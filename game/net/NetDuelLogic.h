@@ -71,7 +71,7 @@ public:
     int GetSharedStartingPlayer() const override { return gNextDuelStarter; }
     void SetSharedStartingPlayer(int player) override { gNextDuelStarter = player == 1 ? 1 : 0; }
     void RefreshNetDisplay() override;
-    void EndTurnForRematch() override;
+    void PrepareRematch() override;
 
     // ---- GameLogic contract
     LarkString GetFastForwardText() override;

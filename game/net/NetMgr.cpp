@@ -643,13 +643,13 @@ void NetMgr::AskRematch()
     SendRematchMsg(true, false);
 }
 
-void NetMgr::EndTurnForRematch()
+void NetMgr::PrepareRematch()
 {
     // What the other machine still sends of the old turn must not open it
     // again here.
     mTurnOpen = false;
     if (NetDuelLink* duel = GetNetDuelLogic())
-        duel->EndTurnForRematch();
+        duel->PrepareRematch();
 }
 
 void NetMgr::ClosePostGameDialogs()
@@ -682,7 +682,7 @@ void NetMgr::DialogButtonDepress(int dialogId, int buttonId)
     case kDialogRematchAsked:
         ClosePostGameDialogs();
         if (buttonId == 1000)
-            EndTurnForRematch();
+            PrepareRematch();
         SendRematchMsg(false, buttonId == 1000);
         break;
     case kDialogRematchWait:

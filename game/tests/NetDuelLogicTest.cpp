@@ -356,8 +356,10 @@ TEST(NetDuelLogic, MenuButtonsAskForARematchOrWhetherToLeave)
 }
 
 // A rematch agreed while a turn runs ends the turn on both machines: the
-// shooter sends its end and stops streaming, and what the watcher still
-// receives of the old turn does not start it there again.
+// shooter sends its end and stops streaming, what the watcher still
+// receives of the old turn does not start it there again, and the
+// watcher's duel starts afresh (the new level may come without a
+// transition, which would not reset it).
 TEST(NetDuelLogic, AnAgreedRematchEndsTheTurnInProgress)
 {
     DuelPair pair;
@@ -381,10 +383,12 @@ TEST(NetDuelLogic, AnAgreedRematchEndsTheTurnInProgress)
     watcherNet.DialogButtonDepress(NetMgr::kDialogRematchAsked, 1000);
     EXPECT_EQ(watcher.GetNetUpdate(), 0);
     EXPECT_FALSE(watcherNet.IsTurnOpen());
+    EXPECT_TRUE(watcher.IsFirstTurn()) << "the duel starts afresh";
+    EXPECT_EQ(watcher.GetCurrentPlayer(), gNextDuelStarter);
     for (int i = 0; i < 30; ++i)
         shooter.Update();
     shooterNet.mPipe->mSentTypes.clear();
-    shooterNet.EndTurnForRematch();
+    shooterNet.PrepareRematch();
     EXPECT_EQ(shooter.GetNetUpdate(), 0);
     EXPECT_TRUE(Contains(shooterNet.mPipe->mSentTypes, kDuelMsgTurnEnd)) << "the other machine is told";
     for (int i = 0; i < 10; ++i)
