@@ -646,8 +646,12 @@ void NetMgr::AskRematch()
 void NetMgr::PrepareRematch()
 {
     // What the other machine still sends of the old turn must not open it
-    // again here.
+    // again here, and neither player is ready for the new duel before
+    // saying so: ready flags left from the old one would let its first
+    // shooter start while this machine still sets the new duel up.
     mTurnOpen = false;
+    ClearReadyFlags();
+    RefreshDuelDialogs();
     if (NetDuelLink* duel = GetNetDuelLogic())
         duel->PrepareRematch();
 }

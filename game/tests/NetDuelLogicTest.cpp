@@ -384,6 +384,7 @@ TEST(NetDuelLogic, AnAgreedRematchEndsTheTurnInProgress)
     EXPECT_EQ(watcher.GetNetUpdate(), 0);
     EXPECT_FALSE(watcherNet.IsTurnOpen());
     EXPECT_TRUE(watcher.IsFirstTurn()) << "the duel starts afresh";
+    EXPECT_FALSE(watcherNet.AreBothPlayersReady()) << "each player says ready for the new duel";
     EXPECT_EQ(watcher.GetCurrentPlayer(), gNextDuelStarter);
     for (int i = 0; i < 30; ++i)
         shooter.Update();

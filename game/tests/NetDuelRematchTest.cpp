@@ -4,8 +4,8 @@
 // one machine alone: the shooter opens the options with Escape and clicks
 // Restart, which asks "Play another duel?" (dialog 25); Rematch sends the
 // question, the shooter waits (dialog 27) and the opponent is asked
-// (dialog 26); the opponent's Rematch restarts the duel on both machines.
-// Leaving asks first in
+// (dialog 26); the opponent's Rematch restarts the duel on both machines,
+// whose first shot then leaves both levels alike. Leaving asks first in
 // the duel's own words (dialog 5): Cancel keeps the duel, Main Menu ends
 // it, and the opponent is shown the lost connection (dialog 21).
 #include "dialogs/OptionsDialog.h"
@@ -41,7 +41,7 @@ public:
         kAskRematch,
         kWaitAnswer,
         kAnswer,
-        kRestarted, // the new duel stands
+        kRestarted, // one shot of the new duel
         kLeave,
         kLeaveAgain,
         kStayOrLost,
@@ -61,7 +61,7 @@ protected:
         case kAskRematch: AskRematch(); break;
         case kWaitAnswer: WaitForRestart(); break;
         case kAnswer: Answer(); break;
-        case kRestarted: FirstTurnOfTheNewDuel(); break;
+        case kRestarted: PlayOneShot(); break;
         case kLeave: Leave(false); break;
         case kLeaveAgain: Leave(true); break;
         case kStayOrLost: StayOrLost(); break;
@@ -169,14 +169,36 @@ private:
         mPhase = kRestarted;
     }
 
-    // The new duel's first shooter confirms its turn and leaves.
-    void FirstTurnOfTheNewDuel()
+    // Both report the digest after the new duel's first shot; then the
+    // next shooter leaves.
+    void PlayOneShot()
     {
         NetDuelLogic* duel = Duel();
-        if (duel == nullptr || ConfirmPowerups() || !duel->IsLocalTurn() || ConfirmNextShot() || !WaitsToShoot())
+        if (duel == nullptr)
             return;
-        PressKey(SDLK_ESCAPE);
-        mPhase = kLeave;
+        if (duel->GetNetUpdate() > 0)
+        {
+            mTurnPlayer = duel->GetCurrentPlayer();
+            mInTurn = true;
+        }
+        else if (mInTurn)
+        {
+            mInTurn = false;
+            mShotDone = true;
+            Report("shot hash " + std::to_string(NetDuelLogic::HashLevelState(duel->GetPlayerLevel(mTurnPlayer))));
+        }
+        if (ConfirmPowerups() || !duel->IsLocalTurn() || ConfirmNextShot())
+            return;
+        if (!mShotDone)
+        {
+            AimAndLaunch(0);
+            return;
+        }
+        if (WaitsToShoot())
+        {
+            PressKey(SDLK_ESCAPE);
+            mPhase = kLeave;
+        }
     }
 
     // Main Menu in the options asks first; Cancel the first time, then
@@ -232,7 +254,7 @@ public:
     // The watcher is told when its opponent leaves.
     void WatchForLeaving()
     {
-        if (mPhase == kRestarted && GetDialog(NetMgr::kDialogLost) != nullptr)
+        if (mPhase == kRestarted && mShotDone && GetDialog(NetMgr::kDialogLost) != nullptr)
             mPhase = kStayOrLost;
     }
 
@@ -242,6 +264,9 @@ protected:
 private:
     RefPtr<LevelInstance> mOldLevel; // held so that a new one cannot take its place
     bool mSawWait = false;
+    bool mInTurn = false;
+    int mTurnPlayer = 0;
+    bool mShotDone = false;
     bool mReportedStay = false;
     bool mLeft = false;
 };
@@ -266,7 +291,7 @@ TEST_F(NetDuelRematchPeer, DISABLED_Play)
 }
 
 // Two game processes (about a minute under the sanitizers): they connect,
-// ask and accept a rematch, and the new duel's first shooter leaves.
+// ask and accept a rematch, play a shot of the new duel and one leaves.
 TEST(NetDuelRematch, RestartAsksTheOpponentAndLeavingIsConfirmedAndSeenByTheOpponent)
 {
     if (std::getenv("DISPLAY") == nullptr)
@@ -296,7 +321,11 @@ TEST(NetDuelRematch, RestartAsksTheOpponentAndLeavingIsConfirmedAndSeenByTheOppo
     EXPECT_EQ(FindReport(ann, "restarted "), "restarted turn 0 over 0");
     EXPECT_EQ(FindReport(bob, "restarted "), "restarted turn 0 over 0");
 
-    // The new duel's first shooter leaves: asked in the duel's words, Cancel stays in
+    // The new duel's first shot leaves both levels alike.
+    ASSERT_TRUE(WaitForReports({&ann, &bob}, "shot hash ")) << ann.mTranscript << bob.mTranscript;
+    EXPECT_EQ(FindReport(ann, "shot hash "), FindReport(bob, "shot hash "));
+
+    // The next shooter leaves: asked in the duel's words, Cancel stays in
     // the duel, Main Menu leaves it and the opponent sees the lost
     // connection.
     ASSERT_TRUE(WaitForReports({&ann, &bob}, "end ")) << ann.mTranscript << bob.mTranscript;
