@@ -8,6 +8,8 @@
 #include "threads/MutexLock.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -117,14 +119,49 @@ NetAddr NetAddr::NetAddrFromString(const std::string& text, int defaultPort, boo
     return address;
 }
 
+uint32_t NetAddr::ChooseInterfaceIP(const ::ifaddrs* interfaces)
+{
+    uint32_t loopback = kNoIP;
+    for (const ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next)
+    {
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & IFF_UP) == 0)
+            continue;
+        const uint32_t ip = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr;
+        const bool isLoopback = (entry->ifa_flags & IFF_LOOPBACK) != 0 || (ntohl(ip) >> 24) == 127;
+        if (!isLoopback)
+            return ip;
+        if (loopback == kNoIP)
+            loopback = ip;
+    }
+    return loopback;
+}
+
 NetAddr NetAddr::NetAddrLocalHost()
 {
     char name[1024];
-    if (gethostname(name, sizeof(name) - 1) != 0)
-        return Empty();
+    const bool named = gethostname(name, sizeof(name) - 1) == 0;
     name[sizeof(name) - 1] = '\0';
+    // The host name usually resolves to a loopback address (Debian's
+    // /etc/hosts), which no other machine can reach: the interfaces say
+    // where this machine really is.
+    uint32_t ip = kNoIP;
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) == 0)
+    {
+        ip = ChooseInterfaceIP(interfaces);
+        freeifaddrs(interfaces);
+    }
+    if (!named && ip == kNoIP)
+        return Empty();
     NetAddr address;
-    address.SetHost(name);
+    if (ip == kNoIP)
+    {
+        address.SetHost(name);
+        return address;
+    }
+    address.mIP = ip;
+    if (named)
+        address.mHostName = name;
     return address;
 }
 

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+struct ifaddrs;
+
 namespace Lark
 {
 
@@ -37,8 +39,14 @@ public:
     // "host", "host:port" or "host:" (port 0); defaultPort when there is no
     // colon. With async the name goes to the name-lookup thread.
     static NetAddr NetAddrFromString(const std::string& text, int defaultPort, bool async);
-    // This machine's name resolved at once, port 0; empty when unknown.
+    // This machine's address as another machine on its network reaches it,
+    // port 0: the first interface address that ChooseInterfaceIP takes,
+    // else the host name resolved at once; empty when neither is known.
     static NetAddr NetAddrLocalHost();
+    // Of a list of interfaces (getifaddrs), the IPv4 address (network
+    // order) of the first one that is up and not loopback; a loopback
+    // address only when there is no other; kNoIP when there is none.
+    static uint32_t ChooseInterfaceIP(const ::ifaddrs* interfaces);
     // The process-wide empty address.
     static const NetAddr& Empty();
 

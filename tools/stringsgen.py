@@ -2,7 +2,7 @@
 """Writes the game's string table, data/properties/strings.xml.
 
 The game finds its texts by number (the entry's place in the file), so this
-script lays out every entry 0 to 1271 in order: the texts below, the mission
+script lays out every entry 0 to 1277 in order: the texts below, the mission
 and stage names, the trophies with their attributes, the help pages and the
 credits. Run it after changing a text and commit both:
 
@@ -16,7 +16,7 @@ from xml.sax.saxutils import escape, quoteattr
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "data", "properties", "strings.xml")
-COUNT = 1272
+COUNT = 1278
 
 # Numbered texts. A value is the text, or (text, {attributes}); an id name
 # other than the number can be given as the attribute "id".
@@ -69,7 +69,7 @@ put(40, "%s1 is ready to shoot. Take your turn?", "Shoot", "%s1 is ready for the
     "%s1 does not want to play again.", "Rematch", "Not Now")
 put(85, "Network tip: ", "Press Enter to chat with your opponent.",
     "Your opponent sees every shot you take, as you take it.",
-    "Both players must press Ready before the next level starts.", "Hold V to talk to your opponent.")
+    "Both players must press Ready before the next level starts.", "Your microphone is on: your opponent hears what you say.")
 put(90, "Sound", "Music", "Voice chat", "Main Menu", "Help", "Credits", "Story")
 put(97, "Out of Balls", "You are out of balls!", "Don't give up: every try teaches the level a little better.",
     "Try Again")
@@ -473,6 +473,11 @@ put(1256, ("Made with care", {"id": "MadeWith"}),
     ("Credits", {"id": "Credits"}), ("Scroll with the mouse wheel or the arrow keys.", {"id": "Scroll"}),
     ("Click a picture to see who it is.", {"id": "ClickPicture"}), ("Back to Menu", {"id": "BackToMenu"}),
     ("Audio Set-up", {"id": "AudioSetup"}))
+# The network duel's leave question, and why the address entry shows no
+# internet address (its address server's answer, or lack of one).
+put(1272, "Leave Duel?", "Leave this duel? It ends for your opponent too.",
+    "The address server was not found.", "The address server did not answer.",
+    "The address server gave no usable answer.", "The address server could not be reached.")
 
 # --- trophies ----------------------------------------------------------------
 SHAPES = ["BeerGlass", "BigTower", "Bowl", "Goblet", "Medal", "SmallTower", "WineGlass"]
@@ -629,8 +634,8 @@ def entry(i):
 
 
 GROUPS = {0: "Dialog", 212: "Menu", 411: "Trophies", 739: "Stages", 752: "Missions", 1086: "Help",
-          1156: "Credits", 1264: "Powerups"}
-GROUP_ENDS = {211, 458, 751, 1025, 1155, 1263, 1271}
+          1156: "Credits", 1264: "Powerups", 1272: "Network"}
+GROUP_ENDS = {211, 458, 751, 1025, 1155, 1263, 1271, 1277}
 
 
 def render():

@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <cerrno>
 
 #include <atomic>
+#include <deque>
 #include <string>
+#include <vector>
 
 using namespace Lark;
 
@@ -168,4 +172,110 @@ TEST(NetStatus, WouldBlockErrorsAreTimeOuts)
     EXPECT_EQ(NetStatusFromErrno(EAGAIN), NetStatus_TimedOut);
     EXPECT_EQ(NetStatusFromErrno(EINPROGRESS), NetStatus_TimedOut);
     EXPECT_EQ(NetStatusFromErrno(ECONNRESET), ECONNRESET);
+}
+
+namespace
+{
+
+// A list of interfaces as getifaddrs makes it, built from (name, flags,
+// address) rows; an empty address is an entry without one (or IPv6).
+class InterfaceList
+{
+public:
+    struct Row
+    {
+        const char* name;
+        unsigned flags;
+        const char* ip; // "" no address, "v6" an IPv6 one
+    };
+    explicit InterfaceList(const std::vector<Row>& rows)
+    {
+        for (const Row& row : rows)
+        {
+            sockaddr_in& v4 = mV4.emplace_back();
+            sockaddr_in6& v6 = mV6.emplace_back();
+            ifaddrs& entry = mEntries.emplace_back();
+            entry = {};
+            entry.ifa_name = const_cast<char*>(row.name);
+            entry.ifa_flags = row.flags;
+            if (std::string(row.ip) == "v6")
+            {
+                v6 = {};
+                v6.sin6_family = AF_INET6;
+                entry.ifa_addr = reinterpret_cast<sockaddr*>(&v6);
+            }
+            else if (*row.ip != '\0')
+            {
+                v4 = {};
+                v4.sin_family = AF_INET;
+                v4.sin_addr.s_addr = inet_addr(row.ip);
+                entry.ifa_addr = reinterpret_cast<sockaddr*>(&v4);
+            }
+        }
+        for (size_t i = 0; i + 1 < mEntries.size(); ++i)
+            mEntries[i].ifa_next = &mEntries[i + 1];
+    }
+    const ifaddrs* Head() const { return mEntries.empty() ? nullptr : &mEntries.front(); }
+
+private:
+    // Deques: the entries point at each other and at the addresses.
+    std::deque<sockaddr_in> mV4;
+    std::deque<sockaddr_in6> mV6;
+    std::deque<ifaddrs> mEntries;
+};
+
+std::string Dotted(uint32_t ip)
+{
+    if (ip == NetAddr::kNoIP)
+        return "none";
+    in_addr address{};
+    address.s_addr = ip;
+    return inet_ntoa(address);
+}
+}
+
+// The local address a friend on the same network is given: never a
+// loopback address while the machine has another.
+TEST(NetAddr, TheLocalAddressIsTheFirstUpInterfaceThatIsNotLoopback)
+{
+    const unsigned up = IFF_UP | IFF_RUNNING;
+    const unsigned lo = IFF_UP | IFF_RUNNING | IFF_LOOPBACK;
+    const struct
+    {
+        const char* what;
+        std::vector<InterfaceList::Row> rows;
+        const char* chosen;
+    } cases[] = {
+        {"loopback listed first", {{"lo", lo, "127.0.0.1"}, {"eth0", up, "192.168.1.20"}}, "192.168.1.20"},
+        {"the first of two networks", {{"eth0", up, "10.0.0.5"}, {"wlan0", up, "192.168.1.20"}}, "10.0.0.5"},
+        {"an interface that is down is skipped",
+         {{"lo", lo, "127.0.0.1"}, {"eth0", IFF_BROADCAST, "10.0.0.5"}, {"wlan0", up, "192.168.1.20"}},
+         "192.168.1.20"},
+        {"IPv6 and address-less entries are skipped",
+         {{"lo", lo, "127.0.0.1"}, {"eth0", up, "v6"}, {"eth0", up, ""}, {"eth1", up, "172.16.0.9"}}, "172.16.0.9"},
+        {"a 127 address without the loopback flag is still loopback",
+         {{"dummy0", up, "127.0.1.1"}, {"eth0", up, "192.168.1.20"}}, "192.168.1.20"},
+        {"loopback only when there is no other", {{"lo", lo, "127.0.0.1"}, {"eth0", IFF_BROADCAST, "10.0.0.5"}},
+         "127.0.0.1"},
+        {"nothing up", {{"eth0", IFF_BROADCAST, "10.0.0.5"}, {"eth1", up, "v6"}}, "none"},
+        {"no interfaces", {}, "none"},
+    };
+    for (const auto& c : cases)
+    {
+        InterfaceList list(c.rows);
+        EXPECT_EQ(Dotted(NetAddr::ChooseInterfaceIP(list.Head())), c.chosen) << c.what;
+    }
+}
+
+TEST(NetAddr, LocalHostIsThisMachinesInterfaceAddress)
+{
+    ifaddrs* interfaces = nullptr;
+    ASSERT_EQ(getifaddrs(&interfaces), 0);
+    const uint32_t expected = NetAddr::ChooseInterfaceIP(interfaces);
+    freeifaddrs(interfaces);
+    const NetAddr local = NetAddr::NetAddrLocalHost();
+    if (expected == NetAddr::kNoIP)
+        GTEST_SKIP() << "this machine has no IPv4 interface";
+    EXPECT_EQ(local.GetIP(), expected);
+    EXPECT_EQ(local.GetPort(), 0);
 }

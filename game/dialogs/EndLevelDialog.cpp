@@ -294,7 +294,7 @@ void EndLevelDialog::ButtonDepress(int id)
     switch (id)
     {
     case kMenuButtonId:
-        if (mMode != nullptr && mMode->HandleMenuButton())
+        if (mMode != nullptr && mMode->HandleMenuButton(0))
             return;
         if (app != nullptr)
             app->KillDialogObject(this);

@@ -408,7 +408,7 @@ bool OptionsDialog::ConfirmLeave(int id)
     GameLogic* logic = Logic();
     if (logic == nullptr)
         return true;
-    if (logic->HandleMenuButton())
+    if (logic->HandleMenuButton(id))
         return false;
     if ((mProfile && mProfile->TestFlag(kDontWarnFlag)) || !logic->IsInProgress() || mContext.mBoard->IsFromFile())
         return true;

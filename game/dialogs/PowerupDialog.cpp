@@ -409,7 +409,7 @@ void PowerupDialog::ButtonDepress(int id)
         }
         break;
     case kMenuId:
-        if (logic != nullptr && logic->HandleMenuButton())
+        if (logic != nullptr && logic->HandleMenuButton(0))
             break;
         CloseSelf();
         if (mApp != nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 #include "NetAddr.h"
+#include "NetStatus.h"
 
 #include <string>
 
@@ -22,6 +23,9 @@ public:
     virtual bool IsStunRunning() = 0;
     // The last finished query's public address (no IP when none).
     virtual NetAddr GetStunAddr() = 0;
+    // How the last query ended (NetStatus.h); NetStatus_None while none
+    // has ended.
+    virtual int GetStunStatus() { return NetStatus_None; }
     virtual void StartStun(const std::string& server, bool force) = 0;
 };
 
@@ -37,6 +41,7 @@ public:
     int GetLocalPort() override;
     bool IsStunRunning() override;
     NetAddr GetStunAddr() override;
+    int GetStunStatus() override;
     void StartStun(const std::string& server, bool force) override;
 
 private:

@@ -60,13 +60,7 @@ NetChatOverlay::NetChatOverlay(MyApp* app, NetMgr* netMgr) : mApp(app), mNetMgr(
     mHasTransparency = true;
     mAcceptsMouse = false;
     mEntry = new EditWidget(kEntryId, this);
-    if (FONT_MEDIUM_OUTLINE_PLAIN != nullptr)
-        mEntry->SetFont(FONT_MEDIUM_OUTLINE_PLAIN, nullptr);
-    mEntry->SetColor(EditWidget::COLOR_BKG, Color(0, 0, 0, 0));
-    mEntry->SetColor(EditWidget::COLOR_OUTLINE, Color(0, 0, 0, 0));
-    mEntry->SetColor(EditWidget::COLOR_TEXT, Color::ColorFromInt(0xFFFFFF));
-    mEntry->SetColor(EditWidget::COLOR_HILITE, Color::ColorFromInt(0xFFFFFF));
-    mEntry->SetColor(EditWidget::COLOR_HILITE_TEXT, Color::ColorFromInt(0x808080));
+    ApplyEntryStyle();
     mEntry->mMaxPixels = kEntryTextWidth;
     mEntry->mMaxChars = kMaxLineLength;
     mEntry->SetVisible(false);
@@ -95,6 +89,19 @@ LarkString NetChatOverlay::CleanChatText(const LarkString& text)
             clean.AppendChar(ch);
     }
     return clean;
+}
+
+// The entry's font and colours; again after a reload of the game's
+// properties, which may bring new fonts.
+void NetChatOverlay::ApplyEntryStyle()
+{
+    if (FONT_MEDIUM_OUTLINE_PLAIN != nullptr)
+        mEntry->SetFont(FONT_MEDIUM_OUTLINE_PLAIN, nullptr);
+    mEntry->SetColor(EditWidget::COLOR_BKG, Color(0, 0, 0, 0));
+    mEntry->SetColor(EditWidget::COLOR_OUTLINE, Color(0, 0, 0, 0));
+    mEntry->SetColor(EditWidget::COLOR_TEXT, Color::ColorFromInt(0xFFFFFF));
+    mEntry->SetColor(EditWidget::COLOR_HILITE, Color::ColorFromInt(0xFFFFFF));
+    mEntry->SetColor(EditWidget::COLOR_HILITE_TEXT, Color::ColorFromInt(0x808080));
 }
 
 Font* NetChatOverlay::GetLineFont() const
@@ -333,6 +340,14 @@ void NetChatOverlay::MouseDown(int32_t x, int32_t y, int32_t clickCode)
 void NetChatOverlay::Update()
 {
     Widget::Update();
+    if (gPropertiesReloaded)
+    {
+        // New fonts and texts: the box and the entry are laid out anew (a
+        // start hint is made again from the new texts when next drawn).
+        ApplyEntryStyle();
+        RebuildImage();
+        MarkDirty();
+    }
     const bool windowActive = mApp == nullptr || mApp->mActive;
     if (mManager != nullptr && windowActive)
     {

@@ -91,6 +91,7 @@ protected:
     // so that tests measure without fonts).
     virtual int MeasureLines(const std::vector<LarkString>& lines);
     void PlaceEntry();
+    void ApplyEntryStyle();
     void RestoreAppFocus();
     int DrawLines(Graphics* g, const std::vector<LarkString>& lines, int x, int y, bool draw);
     void RebuildImage();

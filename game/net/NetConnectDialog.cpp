@@ -57,6 +57,12 @@ NetAddr NetConnectionAddressSource::GetStunAddr()
     return rudp != nullptr ? rudp->GetStunAddr() : NetAddr();
 }
 
+int NetConnectionAddressSource::GetStunStatus()
+{
+    NetConnectionRUDP* rudp = mGetter(mUser);
+    return rudp != nullptr ? rudp->GetStunStatus() : NetStatus_None;
+}
+
 void NetConnectionAddressSource::StartStun(const std::string& server, bool force)
 {
     if (NetConnectionRUDP* rudp = mGetter(mUser))
@@ -77,6 +83,27 @@ DialogButton* MakeButton(DialogSkin* skin, int id, ButtonListener* listener, con
 int LabelWidth(Font* font, const LarkString& label)
 {
     return font != nullptr ? font->StringWidth(label) : label.Length() * 8;
+}
+
+// Why a query that ended gave no public address.
+constexpr int kNotFoundText = 53;
+constexpr int kServerUnknownText = 1274;
+constexpr int kNoAnswerText = 1275;
+constexpr int kUnusableAnswerText = 1276;
+constexpr int kUnreachableText = 1277;
+
+int StunFailureText(int status)
+{
+    switch (status)
+    {
+    case NetStatus_None: return kNotFoundText;
+    case NetStatus_InvalidAddress: return kServerUnknownText;
+    case NetStatus_TimedOut: return kNoAnswerText;
+    case NetStatus_Success:
+    case NetStatus_Failed:
+    case NetStatus_TryNextServer: return kUnusableAnswerText;
+    default: return kUnreachableText; // a system error on the way
+    }
 }
 
 }
@@ -231,7 +258,7 @@ void NetConnectDialog::ShowAddresses()
     }
     else if (!mPublicFound)
     {
-        mPublicText = GetLocString(53);
+        mPublicText = GetLocString(StunFailureText(mSource->GetStunStatus()));
     }
     mStunShown = true;
     mStunButton->SetVisible(!mPublicFound);
@@ -253,8 +280,12 @@ void NetConnectDialog::Draw(Graphics* g)
     g->DrawString(GetLocString(54), fieldX, publicY);
     g->DrawString(GetLocString(55), fieldX, localY);
     const int rightEdge = mCopyPublicButton->mX - 50;
-    if ((mPublicFound || mUpdateCount > 100) && !mStunButton->mVisible)
-        g->DrawString(mPublicText, rightEdge - font->StringWidth(mPublicText), publicY);
+    // Without a public address the line says why, before the button that
+    // chooses another address server.
+    const int publicRight = mStunButton->mVisible ? mStunButton->mX - 50 : rightEdge;
+    const int publicLeft = fieldX + font->StringWidth(GetLocString(54)) + 10;
+    if (mPublicFound || mUpdateCount > 100)
+        g->DrawString(mPublicText, std::max(publicLeft, publicRight - font->StringWidth(mPublicText)), publicY);
     g->DrawString(mLocalText, rightEdge - font->StringWidth(mLocalText), localY);
     if (!mSelectedProfile)
         return;

@@ -72,6 +72,7 @@ public:
     bool IsCopyPublicShown() const;
     NetProfile* GetSelectedProfile() const { return mSelectedProfile.Get(); }
     ComboBox* GetCombo() const { return mProfileCombo; }
+    DialogButton* GetStunButton() const { return mStunButton; }
     void OpenStunDialog();
     // Dialog 29's OK with its text: a new server asked at once; empty
     // changes nothing.

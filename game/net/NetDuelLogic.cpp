@@ -20,6 +20,7 @@
 #include "play/PlayerProfileLink.h"
 #include "play/RelaxSetup.h"
 #include "play/ReplayControl.h"
+#include "play/TutorialDialog.h"
 #include "streams/DataSync.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
@@ -41,6 +42,11 @@ constexpr int kEndLevelDialog = 11;
 constexpr int kSuppressShownUpdates = 149;
 constexpr int kStatusPresent = 1;
 constexpr int kStatusReplay = 3;
+// The options dialog's restart button.
+constexpr int kRestartButton = 21;
+constexpr int kMainMenuText = 93;
+constexpr int kQuitDuelHeader = 1272;
+constexpr int kQuitDuelText = 1273;
 
 MyApp* AppOf(LarkAppBase* base)
 {
@@ -99,7 +105,7 @@ uint64_t NetDuelLogic::HashLevelState(LevelInstance* level)
     // FNV-1a.
     uint64_t hash = 14695981039346656037ull;
     const DataWriter* writer = sync.GetWriter();
-    for (size_t i = 0; i < writer->GetLength(); ++i)
+    for (int i = 0; i < writer->GetLength(); ++i)
     {
         hash ^= writer->GetData()[i];
         hash *= 1099511628211ull;
@@ -191,6 +197,18 @@ void NetDuelLogic::OnRemoteGameState()
     mRemoteEvents.clear();
     StartTurn();
     mNetUpdate = 0;
+}
+
+void NetDuelLogic::PrepareRematch()
+{
+    // Without this the shooter would go on streaming the old turn into the
+    // new duel, and the watcher would follow it there.
+    CloseTurn();
+    OnRemoteGameState();
+    // Both machines start the new duel from the same state: the asker's
+    // restart resets its own, and the new level it sends resets the other
+    // only when it comes with a transition (not when it is the same level).
+    ResetState(true);
 }
 
 void NetDuelLogic::SetRemoteTurnParams(const DuelTurnParams& params)
@@ -576,13 +594,14 @@ void NetDuelLogic::AddWidget(Widget* widget)
         mNetMgr->GetChatOverlay()->RefocusEntry();
 }
 
-bool NetDuelLogic::HandleMenuButton()
+bool NetDuelLogic::HandleMenuButton(int buttonId)
 {
     MyApp* app = AppOf(GetAppBase());
     if (app == nullptr)
         return false;
-    // After the duel the menu asks whether to play another one.
-    if (IsDuelOver())
+    // Restarting alone would leave the other machine in the old duel: the
+    // opponent is asked for a rematch instead.
+    if (buttonId == kRestartButton)
     {
         app->SetDialogsVisible(false);
         Dialog* dialog = app->DoDialog(kDuelOverDialog, true, GetLocString(76), GetLocString(77), LarkString(),
@@ -595,7 +614,16 @@ bool NetDuelLogic::HandleMenuButton()
         }
         return true;
     }
-    return DuelLogic::HandleMenuButton();
+    // Leaving ends the duel for both machines: always asked, in the duel's
+    // own words. Confirmed, the quit to the main menu ends the session and
+    // the opponent is shown the lost connection.
+    ShowQuitConfirm(0, kQuitDuelText, kMainMenuText);
+    if (auto* question = dynamic_cast<TutorialDialog*>(app->GetDialog(kQuitConfirmDialog)))
+    {
+        question->mHeaderTextId = kQuitDuelHeader;
+        question->Layout();
+    }
+    return true;
 }
 
 void NetDuelLogic::DrawPausedText(Graphics* g, int y)

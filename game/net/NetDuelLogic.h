@@ -71,6 +71,7 @@ public:
     int GetSharedStartingPlayer() const override { return gNextDuelStarter; }
     void SetSharedStartingPlayer(int player) override { gNextDuelStarter = player == 1 ? 1 : 0; }
     void RefreshNetDisplay() override;
+    void PrepareRematch() override;
 
     // ---- GameLogic contract
     LarkString GetFastForwardText() override;
@@ -82,7 +83,9 @@ public:
     bool KeyChar(int ch) override;
     void DialogButtonDepress(int dialogId, int buttonId) override;
     void AddWidget(Widget* widget) override;
-    bool HandleMenuButton() override;
+    // Restart (button 21) asks the opponent for a rematch (dialog 25);
+    // every other menu button asks first whether to leave the duel.
+    bool HandleMenuButton(int buttonId) override;
     void ShowPowerupDialog(bool zoom) override;
     void DrawPausedText(Graphics* g, int y) override;
     int GetShotEndDelay() const override { return 10; }

@@ -643,6 +643,19 @@ void NetMgr::AskRematch()
     SendRematchMsg(true, false);
 }
 
+void NetMgr::PrepareRematch()
+{
+    // What the other machine still sends of the old turn must not open it
+    // again here, and neither player is ready for the new duel before
+    // saying so: ready flags left from the old one would let its first
+    // shooter start while this machine still sets the new duel up.
+    mTurnOpen = false;
+    ClearReadyFlags();
+    RefreshDuelDialogs();
+    if (NetDuelLink* duel = GetNetDuelLogic())
+        duel->PrepareRematch();
+}
+
 void NetMgr::ClosePostGameDialogs()
 {
     mApp->KillDialog(kDialogRematchAsked);
@@ -672,6 +685,8 @@ void NetMgr::DialogButtonDepress(int dialogId, int buttonId)
         break;
     case kDialogRematchAsked:
         ClosePostGameDialogs();
+        if (buttonId == 1000)
+            PrepareRematch();
         SendRematchMsg(false, buttonId == 1000);
         break;
     case kDialogRematchWait:

@@ -167,6 +167,9 @@ public:
     virtual void PlayAlert(int soundId, int volume);
     void AskRematch();
     void ClosePostGameDialogs();
+    // Both machines, once a rematch is agreed: the turn in progress ends
+    // and the duel starts afresh.
+    void PrepareRematch();
 
     void DialogButtonDepress(int dialogId, int buttonId) override;
 

@@ -510,6 +510,7 @@ void NetMgr::OnRematch(DataReader& in)
     auto* board = static_cast<Board*>(mApp->mBoard);
     if (GetNetDuelLogic() != nullptr && mApp->GetDialog(kDialogRematchWait) != nullptr && board != nullptr)
     {
+        PrepareRematch();
         mApp->KillAllDialogs();
         board->RestartGame();
         return;

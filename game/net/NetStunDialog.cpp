@@ -13,6 +13,11 @@
 namespace Lark
 {
 
+namespace
+{
+constexpr int kKeyEscape = 27;
+}
+
 NetStunDialog::NetStunDialog(NetProfileMgr* profiles)
     : SimpleDialog(kDialogId, true, GetLocString(64), GetLocString(65), LarkString(), BUTTONS_OK_CANCEL),
       mNetProfiles(profiles)
@@ -98,6 +103,14 @@ void NetStunDialog::Resize(int32_t x, int32_t y, int32_t width, int32_t height)
 void NetStunDialog::EditWidgetText(int, const LarkString&)
 {
     ButtonDepress(kFirstButtonId);
+}
+
+bool NetStunDialog::AllowKey(int, int key)
+{
+    if (key != kKeyEscape)
+        return true;
+    ButtonDepress(kSecondButtonId);
+    return false;
 }
 
 }

@@ -15,7 +15,7 @@ class NetProfileMgr;
 // The choice of the STUN server that finds this machine's public address
 // (dialog 29): a combo box of the known servers over an edit field that
 // starts with the network profiles' current server. Return in the field
-// presses OK; its opener reads GetServerText.
+// presses OK, Escape Cancel; its opener reads GetServerText.
 class NetStunDialog : public SimpleDialog, public EditListener, public ListListener
 {
 public:
@@ -39,6 +39,7 @@ public:
     int32_t GetPreferredHeight(int32_t width) override;
     void Resize(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void EditWidgetText(int id, const LarkString& text) override;
+    bool AllowKey(int id, int key) override;
 
 private:
     NetProfileMgr* mNetProfiles;

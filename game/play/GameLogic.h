@@ -176,7 +176,13 @@ public:
     virtual int ShowResultText(bool second, int duration);
     // Action 1 or 2 pressed or released by the player.
     virtual void InputAction(int action, bool pressed);
-    virtual bool HandleMenuButton() { return false; }
+    // The menu request of a dialog's button (0 main menu, 18 map, 21
+    // restart); true when the mode handles it itself.
+    virtual bool HandleMenuButton(int buttonId)
+    {
+        (void)buttonId;
+        return false;
+    }
     virtual void ShowPowerupDialog(bool zoom);
     virtual void DrawLevel(Graphics* g);
     virtual void DrawInterface(Graphics* g);

@@ -869,7 +869,7 @@ void MissionLogic::InputAction(int action, bool pressed)
     GameLogic::InputAction(action, pressed);
 }
 
-bool MissionLogic::HandleMenuButton()
+bool MissionLogic::HandleMenuButton(int)
 {
     if (mMode != kModeChallenge)
         return false;

@@ -121,7 +121,7 @@ public:
     bool IsLevelOver() override;
     int ShowResultText(bool second, int duration) override;
     void InputAction(int action, bool pressed) override;
-    bool HandleMenuButton() override;
+    bool HandleMenuButton(int buttonId) override;
     void DrawInterface(Graphics* g) override;
     void FinishTransitions() override;
     int GetShotsTaken() override { return mShotsTaken; }

@@ -4,6 +4,9 @@
 #include "NetDuelBench.h"
 
 #include "common/LocStrings.h"
+#include "common/ResourceIds.h"
+#include "common/ToolTipHelper.h"
+#include "tests/support/FixedFont.h"
 #include "widgets/Dialog.h"
 #include "widgets/EditWidget.h"
 
@@ -219,4 +222,37 @@ TEST(NetChatOverlay, ClosingTheEntryWhileWaitingToShootPauses)
     pair.mB.StartChatEntry();
     pair.mB.GetChatOverlay()->AllowKey(0, 27);
     EXPECT_EQ(pair.mDuelB->GetPauseCountdown(), 0);
+}
+
+// A reload of the game's properties may bring other fonts: the overlay
+// takes the new entry font and lays its box and entry out again.
+TEST(NetChatOverlay, ReloadedPropertiesLayTheBoxAndTheEntryOutAgain)
+{
+    FixedFont small;
+    FixedFont large;
+    large.mAscent = 20;
+    large.mHeight = 28;
+    Font* const saved = FONT_MEDIUM_OUTLINE_PLAIN;
+    FONT_MEDIUM_OUTLINE_PLAIN = &small;
+    {
+        NetChatOverlay overlay(nullptr, nullptr);
+        overlay.AddLine(LarkString("first line"));
+        overlay.AddLine(LarkString("a second line"));
+        EditWidget* entry = overlay.GetEntry();
+        const int y = entry->mY;
+        const int height = entry->mHeight;
+        EXPECT_EQ(height, small.mHeight + 8);
+
+        FONT_MEDIUM_OUTLINE_PLAIN = &large; // what the reload loaded
+        overlay.Update();
+        EXPECT_EQ(entry->mY, y) << "nothing is laid out again without a reload";
+
+        gPropertiesReloaded = true;
+        overlay.Update();
+        gPropertiesReloaded = false;
+        EXPECT_EQ(entry->mHeight, large.mHeight + 8) << "the entry takes the new font";
+        EXPECT_GT(entry->mY, y) << "the taller lines push the entry down";
+        EXPECT_EQ(overlay.GetLines().size(), 2u) << "the lines stay";
+    }
+    FONT_MEDIUM_OUTLINE_PLAIN = saved;
 }

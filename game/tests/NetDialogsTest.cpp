@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,7 @@ struct ScriptedSource : NetAddressSource
     int GetLocalPort() override { return mLocalPort; }
     bool IsStunRunning() override { return mRunning; }
     NetAddr GetStunAddr() override { return mStun; }
+    int GetStunStatus() override { return mStatus; }
     void StartStun(const std::string& server, bool force) override
     {
         mStarts.push_back(server + (force ? " forced" : ""));
@@ -71,6 +73,7 @@ struct ScriptedSource : NetAddressSource
     int mLocalPort = 35110;
     bool mRunning = true;
     NetAddr mStun;
+    int mStatus = NetStatus_None;
     std::vector<std::string> mStarts;
 };
 
@@ -178,6 +181,34 @@ TEST_F(NetDialogsTest, ConnectDialogFollowsTheStunQuery)
     EXPECT_EQ(otherPort.mDialog->GetPublicText().ToUTF8(), "203.0.113.7:40001");
 }
 
+// Without an internet address the line says why, by how the query ended.
+TEST_F(NetDialogsTest, ConnectDialogSaysWhyItHasNoInternetAddress)
+{
+    const struct
+    {
+        int status;
+        int text;
+    } cases[] = {
+        {NetStatus_None, 53},             // no query has ended
+        {NetStatus_InvalidAddress, 1274}, // the server's name is unknown
+        {NetStatus_TimedOut, 1275},
+        {NetStatus_TryNextServer, 1276},
+        {NetStatus_Failed, 1276},
+        {ECONNREFUSED, 1277},
+        {ENETUNREACH, 1277},
+    };
+    for (const auto& c : cases)
+    {
+        ConnectBench bench;
+        bench.mSource->mRunning = false;
+        bench.mSource->mStatus = c.status;
+        bench.Updates(1);
+        EXPECT_EQ(bench.mDialog->GetPublicText().ToUTF8(), GetLocString(c.text).ToUTF8()) << c.status;
+        EXPECT_FALSE(bench.mDialog->GetPublicText().IsEmpty()) << c.status;
+        EXPECT_TRUE(bench.mDialog->IsStunButtonShown());
+    }
+}
+
 TEST_F(NetDialogsTest, ChosenStunServerIsAskedAtOnceAndAnEmptyChoiceChangesNothing)
 {
     ConnectBench bench;
@@ -227,6 +258,16 @@ TEST_F(NetDialogsTest, StunDialogOffersElevenServersAndTrimsTheTypedOne)
     EXPECT_NE(servers[0].find(':'), std::string::npos) << "the first carries its port";
     NetStunDialog dialog(nullptr);
     EXPECT_EQ(dialog.GetServerText(), "stun.l.google.com:19302");
+    // Escape in its field is Cancel; other keys type.
+    struct Log : DialogListener
+    {
+        void DialogButtonDepress(int dialogId, int buttonId) override { mPresses.push_back({dialogId, buttonId}); }
+        std::vector<std::pair<int, int>> mPresses;
+    } log;
+    dialog.mDialogListener = &log;
+    EXPECT_TRUE(dialog.AllowKey(NetStunDialog::kComboId, 'A'));
+    dialog.GetCombo()->mEdit->KeyDown(27);
+    EXPECT_EQ(log.mPresses, (std::vector<std::pair<int, int>>{{NetStunDialog::kDialogId, Dialog::kSecondButtonId}}));
 }
 
 TEST_F(NetDialogsTest, LostNoticeButtonWorksFromItsFiftiethUpdate)

@@ -5,7 +5,9 @@
 
 #include "common/LocStrings.h"
 #include "objects/Paddle.h"
+#include "play/TutorialDialog.h"
 #include "streams/DataReader.h"
+#include "widgets/DialogButton.h"
 
 #include <gtest/gtest.h>
 
@@ -294,4 +296,114 @@ TEST(NetDuelLogic, ShooterSendsBallStatesEveryTenthUpdate)
     EXPECT_GE(lastFull, 20);
     EXPECT_FALSE(updates.back().mHasStates) << "the turn closes with a bare update number";
     EXPECT_GT(updates.back().mUpdate, updates[updates.size() - 2].mUpdate);
+}
+
+// Restart asks the opponent for a rematch instead of reloading the level on
+// one machine; every other menu button asks first whether to leave the
+// duel, which ends it for both.
+TEST(NetDuelLogic, MenuButtonsAskForARematchOrWhetherToLeave)
+{
+    DuelPair pair;
+    pair.Start();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    InstallHintDialogHooks(); // the pair puts the game's hooks back
+    MyApp& app = pair.mBench.mApp;
+    app.KillAllDialogs();
+    Dialog* options = app.DoDialog(32, false, LarkString("options"), LarkString(), LarkString(), Dialog::BUTTONS_NONE);
+
+    // Restart: the question, its No changes nothing.
+    ASSERT_TRUE(pair.mDuelA->HandleMenuButton(21));
+    Dialog* question = app.GetDialog(NetDuelLogic::kDuelOverDialog);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->mDialogListener, pair.mDuelA.Get());
+    EXPECT_EQ(question->mHeader.ToStdString(), GetLocString(76).ToStdString());
+    EXPECT_EQ(question->mLines.ToStdString(), GetLocString(77).ToStdString());
+    EXPECT_EQ(question->mYesButton->mLabel.ToStdString(), GetLocString(83).ToStdString());
+    EXPECT_FALSE(options->mVisible) << "the other dialogs are hidden";
+    pair.mA.mPipe->mSentTypes.clear();
+    pair.mDuelA->DialogButtonDepress(NetDuelLogic::kDuelOverDialog, 1001);
+    EXPECT_EQ(app.GetDialog(NetDuelLogic::kDuelOverDialog), nullptr);
+    EXPECT_TRUE(options->mVisible);
+    EXPECT_FALSE(Contains(pair.mA.mPipe->mSentTypes, kDuelMsgRematch));
+
+    // Its Rematch: this machine waits, the other is asked.
+    ASSERT_TRUE(pair.mDuelA->HandleMenuButton(21));
+    pair.mDuelA->DialogButtonDepress(NetDuelLogic::kDuelOverDialog, 1000);
+    EXPECT_NE(app.GetDialog(NetMgr::kDialogRematchWait), nullptr);
+    EXPECT_TRUE(Contains(pair.mA.mPipe->mSentTypes, kDuelMsgRematch));
+    for (int i = 0; i < 3 && app.GetDialog(NetMgr::kDialogRematchAsked) == nullptr; ++i)
+        pair.Pump();
+    EXPECT_NE(app.GetDialog(NetMgr::kDialogRematchAsked), nullptr);
+    app.KillAllDialogs();
+
+    // Main menu (0), map (18): leaving is asked first, in the duel's words.
+    for (int button : {0, 18})
+    {
+        SCOPED_TRACE(button);
+        options = app.DoDialog(32, false, LarkString("options"), LarkString(), LarkString(), Dialog::BUTTONS_NONE);
+        ASSERT_TRUE(pair.mDuelB->HandleMenuButton(button)) << "always handled";
+        auto* leave = dynamic_cast<TutorialDialog*>(app.GetDialog(RelaxLogic::kQuitConfirmDialog));
+        ASSERT_NE(leave, nullptr);
+        EXPECT_EQ(leave->mHeaderTextId, 1272);
+        EXPECT_EQ(leave->mTextId, 1273);
+        EXPECT_EQ(leave->mDialogListener, pair.mDuelB.Get());
+        EXPECT_FALSE(options->mVisible);
+        // Cancel: the duel goes on.
+        pair.mDuelB->DialogButtonDepress(RelaxLogic::kQuitConfirmDialog, 1001);
+        EXPECT_EQ(app.GetDialog(RelaxLogic::kQuitConfirmDialog), nullptr);
+        EXPECT_TRUE(options->mVisible);
+        EXPECT_TRUE(pair.mB.IsConnected());
+        app.KillAllDialogs();
+    }
+}
+
+// A rematch agreed while a turn runs ends the turn on both machines: the
+// shooter sends its end and stops streaming, what the watcher still
+// receives of the old turn does not start it there again, and the
+// watcher's duel starts afresh (the new level may come without a
+// transition, which would not reset it).
+TEST(NetDuelLogic, AnAgreedRematchEndsTheTurnInProgress)
+{
+    DuelPair pair;
+    pair.Start();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    NetDuelLogic& shooter = pair.Shooter();
+    NetDuelLogic& watcher = pair.Watcher();
+    PairNetMgr& shooterNet = &shooter == pair.mDuelA.Get() ? pair.mA : pair.mB;
+    PairNetMgr& watcherNet = &shooter == pair.mDuelA.Get() ? pair.mB : pair.mA;
+    shooter.DialogButtonDepress(DuelLogic::kNextShotDialog, 1000);
+    for (int i = 0; i < 30; ++i)
+        pair.StepBoth(shooter, watcher);
+    ASSERT_GT(shooter.GetNetUpdate(), 20);
+    ASSERT_GT(watcher.GetNetUpdate(), 0) << "the watcher follows the turn";
+    ASSERT_TRUE(watcherNet.IsTurnOpen());
+
+    // The watcher accepts the question; the shooter, asked later, has
+    // streamed on meanwhile.
+    pair.mBench.mApp.DoDialog(NetMgr::kDialogRematchAsked, true, LarkString("q"), LarkString(), LarkString(),
+                              Dialog::BUTTONS_YES_NO);
+    watcherNet.DialogButtonDepress(NetMgr::kDialogRematchAsked, 1000);
+    EXPECT_EQ(watcher.GetNetUpdate(), 0);
+    EXPECT_FALSE(watcherNet.IsTurnOpen());
+    EXPECT_TRUE(watcher.IsFirstTurn()) << "the duel starts afresh";
+    EXPECT_FALSE(watcherNet.AreBothPlayersReady()) << "each player says ready for the new duel";
+    EXPECT_EQ(watcher.GetCurrentPlayer(), gNextDuelStarter);
+    for (int i = 0; i < 30; ++i)
+        shooter.Update();
+    shooterNet.mPipe->mSentTypes.clear();
+    shooterNet.PrepareRematch();
+    EXPECT_EQ(shooter.GetNetUpdate(), 0);
+    EXPECT_TRUE(Contains(shooterNet.mPipe->mSentTypes, kDuelMsgTurnEnd)) << "the other machine is told";
+    for (int i = 0; i < 10; ++i)
+    {
+        shooter.Update();
+        pair.Pump();
+        watcher.Update();
+    }
+    EXPECT_FALSE(Contains(shooterNet.mPipe->mSentTypes, kDuelMsgGameState));
+    EXPECT_EQ(std::count(shooterNet.mPipe->mSentTypes.begin(), shooterNet.mPipe->mSentTypes.end(), kDuelMsgUpdate), 1)
+        << "only the closing update: the old turn is no longer streamed";
+    EXPECT_EQ(shooter.GetNetUpdate(), 0);
+    EXPECT_EQ(watcher.GetNetUpdate(), 0) << "the late updates do not start the old turn again";
+    EXPECT_FALSE(watcherNet.IsTurnOpen());
 }

@@ -43,7 +43,11 @@ public:
     bool CanRestart() override { return mCanRestart; }
     bool HasStarted() override { return mHasStarted; }
     bool IsInProgress() override { return mInProgress; }
-    bool HandleMenuButton() override { return mHandlesMenu; }
+    bool HandleMenuButton(int buttonId) override
+    {
+        mMenuButtons.push_back(buttonId);
+        return mHandlesMenu;
+    }
     void RestartGame() override { ++mRestarts; }
     bool mPlayback = false;
     bool mCanShowReplay = true;
@@ -51,6 +55,7 @@ public:
     bool mHasStarted = false;
     bool mInProgress = true;
     bool mHandlesMenu = false;
+    std::vector<int> mMenuButtons; // the ids the mode was asked about
     int mRestarts = 0;
 };
 
@@ -230,6 +235,8 @@ TEST(OptionsDialog, LeaveGameConfirmationInItsOrder)
         bench.mProfile->SetFlag(33, c.dontWarn);
         OptionsDialog dialog(nullptr, 2, bench.mContext);
         EXPECT_EQ(dialog.ConfirmLeave(21), c.goesAhead);
+        if (c.board)
+            EXPECT_EQ(bench.mLogic->mMenuButtons, std::vector<int>{21}) << "the mode is told which button";
         EXPECT_EQ(bench.mApp.GetDialog(OptionsDialog::kConfirmDialogId) != nullptr, c.asks);
         EXPECT_EQ(dialog.GetPendingConfirmation(), c.asks ? 21 : -1);
         if (c.asks)

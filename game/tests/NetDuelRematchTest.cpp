@@ -1,0 +1,351 @@
+// A network duel's restart and leaving between two real game processes
+// (the peers of support/DuelPeers.h, each running
+// NetDuelRematchPeer.DISABLED_Play). Restart does not reload the level on
+// one machine alone: the shooter opens the options with Escape and clicks
+// Restart, which asks "Play another duel?" (dialog 25); Rematch sends the
+// question, the shooter waits (dialog 27) and the opponent is asked
+// (dialog 26); the opponent's Rematch restarts the duel on both machines,
+// whose first shot then leaves both levels alike. Leaving asks first in
+// the duel's own words (dialog 5): Cancel keeps the duel, Main Menu ends
+// it, and the opponent is shown the lost connection (dialog 21).
+#include "dialogs/OptionsDialog.h"
+#include "levels/LevelInstance.h"
+#include "support/DuelPeers.h"
+#include "tests/support/WindowTestScene.h"
+#include "tests/support/XScreenGrab.h"
+#include "widgets/Dialog.h"
+#include "widgets/DialogButton.h"
+
+#include "common/LocStrings.h"
+#include "parse/Localizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+using namespace Lark;
+using namespace DuelPeers;
+
+namespace
+{
+
+constexpr const char* kPeerTest = "NetDuelRematchPeer.DISABLED_Play";
+
+class RematchPeer : public PeerApp
+{
+public:
+    enum Phase
+    {
+        kFirstTurn, // both ready; the shooter confirms its turn
+        kAskRematch,
+        kWaitAnswer,
+        kAnswer,
+        kRestarted, // one shot of the new duel
+        kLeave,
+        kLeaveAgain,
+        kStayOrLost,
+        kEnd
+    };
+
+    explicit RematchPeer(std::string name) : PeerApp(std::move(name)) {}
+
+    Phase mPhase = kFirstTurn;
+
+protected:
+    void Play() override
+    {
+        switch (mPhase)
+        {
+        case kFirstTurn: FirstTurn(); break;
+        case kAskRematch: AskRematch(); break;
+        case kWaitAnswer: WaitForRestart(); break;
+        case kAnswer: Answer(); break;
+        case kRestarted: PlayOneShot(); break;
+        case kLeave: Leave(false); break;
+        case kLeaveAgain: Leave(true); break;
+        case kStayOrLost: StayOrLost(); break;
+        case kEnd: End(); break;
+        }
+    }
+
+private:
+    // A dialog open long enough to have settled (its zoom is over).
+    Dialog* Settled(int id)
+    {
+        Dialog* dialog = GetDialog(id);
+        return dialog != nullptr && dialog->mVisible && dialog->mUpdateCount > 40 ? dialog : nullptr;
+    }
+
+    // A picture of the window as the player sees it (GLIMMER_SCREENSHOT_DIR).
+    void Photograph(const std::string& what)
+    {
+        KeepScreenshot(GrabShownWindow(Window(), 0, 0, 1024, 768), 1024, 768, ("net_" + what + ".png").c_str());
+    }
+
+    // Header and lines, and with withButton the first button's label.
+    std::string Texts(Dialog* dialog, bool withButton)
+    {
+        std::string text = dialog->mHeader.ToUTF8() + "|" + dialog->mLines.ToUTF8();
+        if (withButton)
+            text += "|" + (dialog->mYesButton != nullptr ? dialog->mYesButton->mLabel.ToUTF8() : std::string());
+        return text;
+    }
+
+    void FirstTurn()
+    {
+        NetDuelLogic* duel = Duel();
+        if (duel == nullptr || TakeRematchQuestion())
+            return;
+        if (ConfirmPowerups() || !duel->IsLocalTurn() || ConfirmNextShot() || !WaitsToShoot())
+            return;
+        mOldLevel = duel->GetLevel();
+        PressKey(SDLK_ESCAPE);
+        mPhase = kAskRematch;
+    }
+
+    // The options, then Restart, then the question's Rematch.
+    void AskRematch()
+    {
+        if (Dialog* question = Settled(NetMgr::kDialogDuelOver))
+        {
+            Report("question " + Texts(question, true));
+            Photograph("rematch_question");
+            ClickButton(question->mYesButton);
+            mPhase = kWaitAnswer;
+            return;
+        }
+        auto* options = dynamic_cast<OptionsDialog*>(Settled(OptionsDialog::kDialogId));
+        if (options != nullptr && GetDialog(NetMgr::kDialogDuelOver) == nullptr)
+        {
+            Widget* restart = options->GetControl(OptionsDialog::ID_RESTART);
+            if (restart == nullptr || restart->mDisabled)
+            {
+                Report("restart disabled");
+                mPhase = kEnd;
+                return;
+            }
+            ClickButton(restart);
+        }
+    }
+
+    bool TakeRematchQuestion()
+    {
+        Dialog* asked = Settled(NetMgr::kDialogRematchAsked);
+        if (asked == nullptr)
+            return false;
+        if (!mOldLevel && Duel() != nullptr)
+            mOldLevel = Duel()->GetLevel();
+        mPhase = kAnswer;
+        return true;
+    }
+
+    void Answer()
+    {
+        Dialog* asked = Settled(NetMgr::kDialogRematchAsked);
+        if (asked == nullptr)
+            return;
+        Report("asked " + Texts(asked, true));
+        Photograph("rematch_asked");
+        ClickButton(asked->mYesButton);
+        mPhase = kWaitAnswer;
+    }
+
+    // The asker reports its wait once; both report the new duel's level.
+    void WaitForRestart()
+    {
+        if (!mSawWait && GetDialog(NetMgr::kDialogRematchWait) != nullptr)
+        {
+            mSawWait = true;
+            Report("waiting " + Texts(GetDialog(NetMgr::kDialogRematchWait), false));
+        }
+        NetDuelLogic* duel = Duel();
+        if (duel == nullptr || duel->GetLevel() == nullptr || duel->GetLevel() == mOldLevel.Get() ||
+            GetDialog(NetMgr::kDialogRematchWait) != nullptr || GetDialog(NetMgr::kDialogRematchAsked) != nullptr)
+            return;
+        Report(std::string("restarted turn ") + std::to_string(duel->GetNetUpdate()) + " over " +
+               std::to_string(duel->IsDuelOver()));
+        mOldLevel = nullptr;
+        mPhase = kRestarted;
+    }
+
+    // Both report the digest after the new duel's first shot; then the
+    // next shooter leaves.
+    void PlayOneShot()
+    {
+        NetDuelLogic* duel = Duel();
+        if (duel == nullptr)
+            return;
+        if (duel->GetNetUpdate() > 0)
+        {
+            mTurnPlayer = duel->GetCurrentPlayer();
+            mInTurn = true;
+        }
+        else if (mInTurn)
+        {
+            mInTurn = false;
+            mShotDone = true;
+            Report("shot hash " + std::to_string(NetDuelLogic::HashLevelState(duel->GetPlayerLevel(mTurnPlayer))));
+        }
+        if (ConfirmPowerups() || !duel->IsLocalTurn() || ConfirmNextShot())
+            return;
+        if (!mShotDone)
+        {
+            AimAndLaunch(0);
+            return;
+        }
+        if (WaitsToShoot())
+        {
+            PressKey(SDLK_ESCAPE);
+            mPhase = kLeave;
+        }
+    }
+
+    // Main Menu in the options asks first; Cancel the first time, then
+    // the question's Main Menu.
+    void Leave(bool confirm)
+    {
+        if (Dialog* question = Settled(RelaxLogic::kQuitConfirmDialog))
+        {
+            Report(std::string(confirm ? "leave again " : "leave ") + Texts(question, true));
+            if (!confirm)
+                Photograph("leave_duel");
+            ClickButton(confirm ? question->mYesButton : question->mNoButton);
+            mPhase = confirm ? kStayOrLost : kLeaveAgain;
+            mLeft = confirm;
+            return;
+        }
+        auto* options = dynamic_cast<OptionsDialog*>(Settled(OptionsDialog::kDialogId));
+        if (options == nullptr || GetDialog(RelaxLogic::kQuitConfirmDialog) != nullptr)
+            return;
+        if (confirm && !mReportedStay)
+        {
+            mReportedStay = true;
+            Report("stayed connected " + std::to_string(mNetMgr->IsConnected()));
+        }
+        ClickButton(options->GetControl(OptionsDialog::ID_BACK));
+    }
+
+    // The one who left reports the main menu; the other the lost
+    // connection; both then wait to be told to quit.
+    void StayOrLost()
+    {
+        if (mLeft && mMainMenu != nullptr && GetDialogCount() == 0)
+        {
+            Report("end main menu connected " + std::to_string(mNetMgr->IsConnected()));
+            mPhase = kEnd;
+        }
+        if (!mLeft && Settled(NetMgr::kDialogLost) != nullptr)
+        {
+            Report("end lost " + Texts(GetDialog(NetMgr::kDialogLost), false));
+            Photograph("duel_left_by_opponent");
+            mPhase = kEnd;
+        }
+    }
+
+    void End()
+    {
+        std::string line;
+        if (mCommands.Next(line) && line == "quit")
+            PushQuit();
+    }
+
+public:
+    // The watcher is told when its opponent leaves.
+    void WatchForLeaving()
+    {
+        if (mPhase == kRestarted && mShotDone && GetDialog(NetMgr::kDialogLost) != nullptr)
+            mPhase = kStayOrLost;
+    }
+
+protected:
+    void EveryUpdate() override { WatchForLeaving(); }
+
+private:
+    RefPtr<LevelInstance> mOldLevel; // held so that a new one cannot take its place
+    bool mSawWait = false;
+    bool mInTurn = false;
+    int mTurnPlayer = 0;
+    bool mShotDone = false;
+    bool mReportedStay = false;
+    bool mLeft = false;
+};
+
+class NetDuelRematchPeer : public GameTest::GameWindowTest
+{
+};
+
+}
+
+// One peer; run only by NetDuelRematch below.
+TEST_F(NetDuelRematchPeer, DISABLED_Play)
+{
+    const char* name = std::getenv("GLIMMER_PEER_NAME");
+    ASSERT_NE(name, nullptr) << "run by NetDuelRematch";
+    RematchPeer app(name);
+    app.Init();
+    app.mSpeed = 4.0;
+    app.Start();
+    app.Shutdown();
+    EXPECT_EQ(app.mPhase, RematchPeer::kEnd);
+}
+
+// Two game processes (about a minute under the sanitizers): they connect,
+// ask and accept a rematch, play a shot of the new duel and one leaves.
+TEST(NetDuelRematch, RestartAsksTheOpponentAndLeavingIsConfirmedAndSeenByTheOpponent)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    LoadStringTable(std::string(GLIMMER_DATA_SET_DIR) + "/properties/strings.xml");
+    PeerProcess ann("Ann", kPeerTest);
+    PeerProcess bob("Bob", kPeerTest);
+    ConnectPeers(ann, bob);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+    // The first shooter is asked whether to play another duel; the other
+    // machine is asked for the rematch while the asker waits.
+    ASSERT_TRUE(WaitForReports({&ann, &bob}, "restarted ")) << ann.mTranscript << bob.mTranscript;
+    PeerProcess* asker = FindReport(ann, "question ").empty() ? &bob : &ann;
+    PeerProcess* other = asker == &ann ? &bob : &ann;
+    const std::string otherName = other == &ann ? "Ann" : "Bob";
+    const std::string askerName = asker == &ann ? "Ann" : "Bob";
+    EXPECT_EQ(FindReport(*asker, "question "), "question " + GetLocString(76).ToUTF8() + "|" +
+                                                    GetLocString(77).ToUTF8() + "|" + GetLocString(83).ToUTF8());
+    EXPECT_EQ(FindReport(*other, "question "), "") << "only the asker is asked";
+    EXPECT_EQ(FindReport(*asker, "waiting "),
+              "waiting " + GetLocString(79).ToUTF8() + "|" + GetLocStringFormatted(80, LarkString(otherName)).ToUTF8());
+    EXPECT_EQ(FindReport(*other, "asked "), "asked " + GetLocString(76).ToUTF8() + "|" +
+                                                GetLocStringFormatted(78, LarkString(askerName)).ToUTF8() + "|" +
+                                                GetLocString(83).ToUTF8());
+    // Both machines stand at the start of a new duel, idle between turns.
+    EXPECT_EQ(FindReport(ann, "restarted "), "restarted turn 0 over 0");
+    EXPECT_EQ(FindReport(bob, "restarted "), "restarted turn 0 over 0");
+
+    // The new duel's first shot leaves both levels alike.
+    ASSERT_TRUE(WaitForReports({&ann, &bob}, "shot hash ")) << ann.mTranscript << bob.mTranscript;
+    EXPECT_EQ(FindReport(ann, "shot hash "), FindReport(bob, "shot hash "));
+
+    // The next shooter leaves: asked in the duel's words, Cancel stays in
+    // the duel, Main Menu leaves it and the opponent sees the lost
+    // connection.
+    ASSERT_TRUE(WaitForReports({&ann, &bob}, "end ")) << ann.mTranscript << bob.mTranscript;
+    PeerProcess* leaver = FindReport(ann, "leave ").empty() ? &bob : &ann;
+    PeerProcess* stayer = leaver == &ann ? &bob : &ann;
+    const std::string leaverName = leaver == &ann ? "Ann" : "Bob";
+    const std::string leaveTexts =
+        GetLocString(1272).ToUTF8() + "|" + GetLocString(1273).ToUTF8() + "|" + GetLocString(93).ToUTF8();
+    EXPECT_EQ(FindReport(*leaver, "leave "), "leave " + leaveTexts);
+    EXPECT_EQ(FindReport(*leaver, "stayed connected "), "stayed connected 1") << "Cancel keeps the duel";
+    EXPECT_EQ(FindReport(*leaver, "leave again "), "leave again " + leaveTexts);
+    EXPECT_EQ(FindReport(*leaver, "end "), "end main menu connected 0");
+    EXPECT_EQ(FindReport(*stayer, "end "),
+              "end lost " + GetLocString(56).ToUTF8() + "|" + GetLocStringFormatted(57, LarkString(leaverName)).ToUTF8());
+
+    ann.Send("quit");
+    bob.Send("quit");
+    const int annStatus = ann.Wait();
+    const int bobStatus = bob.Wait();
+    EXPECT_TRUE(WIFEXITED(annStatus) && WEXITSTATUS(annStatus) == 0) << ann.mTranscript;
+    EXPECT_TRUE(WIFEXITED(bobStatus) && WEXITSTATUS(bobStatus) == 0) << bob.mTranscript;
+    GetStringTable().Clear();
+}
