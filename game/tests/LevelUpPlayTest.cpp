@@ -5,6 +5,8 @@
 // buttons sliding in. Clicks on the buttons then watch the replay of the
 // winning shot (it plays: its time runs and the ball flies), replay the
 // level and continue. Screenshots of both awards are kept for a look.
+// About two minutes under the sanitizers: the relax level is won by real
+// shots, so that the replay watched is the one of a shot that won a level.
 #include "MyApp.h"
 
 #include "ParticleSystem.h"
