@@ -3,14 +3,16 @@
 // mission is played for one shot, then won; the award plays over the level:
 // title, targets, the medal's flight, the shot count, and the board's three
 // buttons sliding in. Clicks on the buttons then watch the replay of the
-// winning shot (it plays: its time runs and the ball flies), replay the
+// winning shot (it plays: its time runs and the ball flies; the panel's
+// Play at its end starts it over), replay the
 // level and continue. Screenshots of both awards are kept for a look.
-// About two minutes under the sanitizers: the relax level is won by real
+// One to two minutes under the sanitizers: the relax level is won by real
 // shots, so that the replay watched is the one of a shot that won a level.
 #include "MyApp.h"
 
 #include "ParticleSystem.h"
 #include "effects/LevelUpParticle.h"
+#include "dialogs/IconButton.h"
 #include "dialogs/ReplayDialog.h"
 #include "levels/LevelInstance.h"
 #include "objects/Paddle.h"
@@ -124,6 +126,8 @@ private:
     int mAimX = 0;
     int mAimY = 0;
     bool mBallSeen = false;
+    bool mPlayPressed = false;
+    int mOrbsAtEnd = 0;
     Vec2 mBallAt;
 
     SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
@@ -290,7 +294,21 @@ private:
         }
         if (time > mWatchedTime)
             mWatchedTime = time;
-        if (mWatchedTime >= mWinningShotLength && mWatchedTime > 0 && mBallTravel > 100.0f)
+        const bool played = mWatchedTime >= mWinningShotLength && mWatchedTime > 0 && mBallTravel > 100.0f;
+        if (played && !mPlayPressed)
+        {
+            // At its end the panel's Play starts the shot over.
+            auto* panel = dynamic_cast<ReplayDialog*>(GetDialog(ReplayDialog::kDialogId));
+            if (panel == nullptr)
+            {
+                Fail("the replay panel closed at the shot's end");
+                return;
+            }
+            GameTest::ClickWidgetCentre(Window(), mWidgetManager, panel->GetButton(ReplayDialog::kPlayButton));
+            mPlayPressed = true;
+            mOrbsAtEnd = GameTest::CountOrbs(level);
+        }
+        else if (mPlayPressed && time > 0 && GameTest::CountOrbs(level) > mOrbsAtEnd)
         {
             mWatched = true;
             GetBoard()->CloseReplay();
