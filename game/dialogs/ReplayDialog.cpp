@@ -275,6 +275,32 @@ void ReplayDialog::MouseDown(int32_t x, int32_t y, int32_t clickCode)
         mBoard->CloseReplay();
 }
 
+// A developer key may take the strip off the screen, or delete it, while the
+// board handles the key: nothing of the strip is touched after the call.
+void ReplayDialog::KeyChar(uint16_t character)
+{
+    if (mKeyWidget != nullptr || mBoard == nullptr)
+        SimpleDialog::KeyChar(character);
+    else
+        mBoard->KeyChar(character);
+}
+
+void ReplayDialog::KeyDown(int32_t key)
+{
+    if (mKeyWidget != nullptr || mBoard == nullptr)
+        SimpleDialog::KeyDown(key);
+    else
+        mBoard->KeyDown(key);
+}
+
+void ReplayDialog::KeyUp(int32_t key)
+{
+    if (mKeyWidget != nullptr || mBoard == nullptr)
+        SimpleDialog::KeyUp(key);
+    else
+        mBoard->KeyUp(key);
+}
+
 void ReplayDialog::Update()
 {
     SimpleDialog::Update();

@@ -57,6 +57,12 @@ public:
     void ButtonDepress(int id) override;
     void Draw(Graphics* g) override;
     void MouseDown(int32_t x, int32_t y, int32_t clickCode) override;
+    // The strip holds the focus while it is open but uses no key: keys go
+    // on to the board (Escape opens the options, the developer keys drive
+    // the playback of a loaded game).
+    void KeyChar(uint16_t character) override;
+    void KeyDown(int32_t key) override;
+    void KeyUp(int32_t key) override;
     void Update() override;
     void RefreshAll() override;
     void HandleMessage(int id, AppMessage* message) override;

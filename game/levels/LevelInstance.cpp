@@ -380,6 +380,12 @@ void LevelInstance::StepObjects()
 {
     try
     {
+        // Objects step in the order a reader of the level's stream lists
+        // them, the paddle last, so that a restored snapshot or a peer's copy
+        // of the level steps as this one does; a shot's balls were added
+        // behind the paddle since the last step.
+        if (mPaddle && !mObjects.empty() && mObjects.back().Get() != mPaddle.Get())
+            MoveObjectToEnd(mPaddle.Get(), true);
         // The paddle's slow motion sets the time step of this update.
         if (mPaddle)
             mPaddle->SlowMotionStep();

@@ -90,7 +90,8 @@ void LevelInstance::SyncLevelStream(DataSync& sync)
     if (!paddle)
         ThrowOakException("Level has no paddle");
     mPaddle = paddle;
-    MoveObjectToEnd(mPaddle.Get(), true);
+    if (sync.IsReading())
+        MoveObjectToEnd(mPaddle.Get(), true);
     mLayerMgr->Sync(sync);
     if (sync.IsReading())
         RegisterLoadedObjects();
@@ -102,8 +103,15 @@ void LevelInstance::SyncObjectList(DataSync& sync)
     sync.SyncLong(count);
     if (sync.IsWriting())
     {
-        for (RefPtr<PhysObj>& obj : mObjects)
-            SyncPhysObjRef(sync, obj);
+        // The stream lists the paddle last, where a reader puts it, while
+        // the live list is left as it is: writing the state (a save, a
+        // rewind snapshot, a duel digest) must not change the level.
+        const size_t paddle = FindObjectNode(mPaddle.Get());
+        for (size_t i = 0; i < mObjects.size(); ++i)
+            if (i != paddle)
+                SyncPhysObjRef(sync, mObjects[i]);
+        if (paddle < mObjects.size())
+            SyncPhysObjRef(sync, mObjects[paddle]);
         return;
     }
     // Every entry takes at least its four-byte id.

@@ -183,7 +183,7 @@ TEST(LevelFile, EveryClassRoundTripsInOrder)
             EXPECT_EQ(data->GetLevel(), read.Get());
         }
     }
-    // The writer moved the paddle last: a second write is the reader's.
+    // The stream lists the paddle last: a second write is the reader's.
     read->GetLevelInfo()->SetBoss(true);
     EXPECT_EQ(WriteLevel(*read), WriteLevel(*level));
 

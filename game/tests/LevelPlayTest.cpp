@@ -7,6 +7,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "levels/LevelInfo.h"
+#include "net/NetDuelLogic.h"
 #include "objects/GameObj.h"
 #include "objects/GameObjectFactory.h"
 
@@ -322,9 +323,6 @@ TEST(LevelPlay, SnapshotPresenceRules)
     BuildLevel(bench);
     LevelInstance& level = *bench.mLevel;
     level.StartShot();
-    // The shot's new ball came after the paddle; a write puts the paddle
-    // last again.
-    Snapshot(level);
     Bytes plain = Snapshot(level);
     EXPECT_EQ(Snapshot(level, true).size(), plain.size() + 2) << "an empty path is its length only";
     level.Load("levels/none.bin");  // sets the path; the level stays
@@ -435,6 +433,52 @@ TEST(LevelPlay, DamagedSnapshotLeavesTheLevel)
 
 // One level file, one seed, one script: the same bytes after 10,000
 // updates, also when the second run restarts from a snapshot halfway.
+// Writing the play state (a save, a rewind snapshot, the duel's digest)
+// leaves the level as it is: two writes around a shot's new ball, which
+// stands behind the paddle until the next step, give the same bytes with
+// the paddle listed last, and a fresh read of them writes them again, has
+// the same digest and steps on exactly as the level does.
+TEST(LevelPlay, WritingThePlayStateLeavesTheLevelUnchanged)
+{
+    LevelPlayBench bench;
+    BuildLevel(bench);
+    LevelInstance& level = *bench.mLevel;
+    const uint64_t before = NetDuelLogic::HashLevelState(&level);
+    level.StartShot();
+    ASSERT_NE(level.GetObjects().back().Get(), level.GetPaddle());
+    std::vector<PhysObj*> order;
+    for (const RefPtr<PhysObj>& obj : level.GetObjects())
+        order.push_back(obj.Get());
+
+    const uint64_t digest = NetDuelLogic::HashLevelState(&level);
+    EXPECT_NE(digest, before);
+    const Bytes first = Snapshot(level);
+    const Bytes second = Snapshot(level);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(NetDuelLogic::HashLevelState(&level), digest);
+    std::vector<PhysObj*> after;
+    for (const RefPtr<PhysObj>& obj : level.GetObjects())
+        after.push_back(obj.Get());
+    EXPECT_EQ(after, order) << "writing reordered the level";
+
+    RefPtr<LevelInstance> fresh(new LevelInstance(bench.mLogic.Get()));
+    Restore(*fresh, first);
+    EXPECT_EQ(fresh->GetObjects().back().Get(), fresh->GetPaddle());
+    EXPECT_EQ(Snapshot(*fresh), first);
+    EXPECT_EQ(NetDuelLogic::HashLevelState(fresh.Get()), digest);
+    fresh->Clear();
+
+    // The shot played on from the live level and from the state read back.
+    level.LaunchShot();
+    bench.Run(300);
+    EXPECT_EQ(level.GetObjects().back().Get(), level.GetPaddle());
+    const Bytes live = Snapshot(level);
+    Restore(level, first);
+    level.LaunchShot();
+    bench.Run(300);
+    EXPECT_EQ(Snapshot(level), live);
+}
+
 TEST(LevelPlay, SeededRunsRepeat)
 {
     Bytes file;

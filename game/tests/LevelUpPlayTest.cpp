@@ -1,18 +1,28 @@
-// The level-up award in the real game (Xvfb): a relax level and the data
-// set's first mission are played for one shot by SDL mouse events, then
-// won, and the award plays over the level: title, targets, the medal's
-// flight, the shot count, and the board's three buttons sliding in. Clicks
-// on the buttons then watch the replay, replay the level and continue.
-// Screenshots of both awards are kept for a look.
+// The level-up award in the real game (Xvfb): a relax level is won by its
+// shots, aimed at its orbs by SDL mouse events, and the data set's first
+// mission is played for one shot, then won; the award plays over the level:
+// title, targets, the medal's flight, the shot count, and the board's three
+// buttons sliding in. Clicks on the buttons then watch the replay of the
+// winning shot (it plays: its time runs and the ball flies; the panel's
+// Play at its end starts it over), replay the
+// level and continue. Screenshots of both awards are kept for a look.
+// One to two minutes under the sanitizers: the relax level is won by real
+// shots, so that the replay watched is the one of a shot that won a level.
 #include "MyApp.h"
 
 #include "ParticleSystem.h"
 #include "effects/LevelUpParticle.h"
+#include "dialogs/IconButton.h"
+#include "dialogs/ReplayDialog.h"
 #include "levels/LevelInstance.h"
+#include "objects/Paddle.h"
+#include "objects/WaterBall.h"
 #include "platform/PlatformSDL.h"
 #include "play/Board.h"
 #include "play/MissionLogic.h"
 #include "play/RelaxLogic.h"
+#include "play/ReplayMgr.h"
+#include "progress/BulwarkProfile.h"
 #include "progress/MyProfileMgr.h"
 #include "scenery/BackgroundMgr.h"
 #include "support/GameWindowTest.h"
@@ -25,6 +35,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -34,6 +45,10 @@ namespace
 {
 
 constexpr int kGiveUpUpdates = 20000;
+// The mouse points the paddle at the pointer.
+constexpr int kPointScheme = 6;
+// Updates the paddle may take to turn to the pointer before the launch.
+constexpr int kTurnWait = 150;
 
 class AwardApp : public MyApp
 {
@@ -44,6 +59,7 @@ public:
         kWaitLevel,
         kShoot,
         kShotRunning,
+        kAimAtOrbs,
         kWin,
         kWaitButtons,
         kWatch,
@@ -74,7 +90,10 @@ public:
         if (mMainMenu == nullptr && mBoard == nullptr)
             return;
         if (GetCurrentProfile() == nullptr)
+        {
             mProfileMgr->SetCurrentProfile(mProfileMgr->AddProfile(LarkString("Ann"), false));
+            GetCurrentProfile()->SetControlScheme(kPointScheme);
+        }
         CloseDialogs();
         RunScript();
     }
@@ -88,6 +107,11 @@ public:
     bool mRelaxAward = false, mMissionAward = false;
     bool mButtonsInPlace[2] = {false, false};
     bool mWatched = false;
+    int mWinningShots = 0;
+    int mWatchedReplay = -1;
+    int mWatchedTime = 0;
+    int mWinningShotLength = 0;
+    float mBallTravel = 0.0f;
     bool mReplayedLevel = false;
     bool mContinuedRelax = false;
     bool mContinuedMission = false;
@@ -96,6 +120,16 @@ public:
     std::string mFailure;
 
 private:
+    GameTest::OrbAim mAim;
+    bool mAiming = false;
+    int mAimStart = 0;
+    int mAimX = 0;
+    int mAimY = 0;
+    bool mBallSeen = false;
+    bool mPlayPressed = false;
+    int mOrbsAtEnd = 0;
+    Vec2 mBallAt;
+
     SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
     Board* GetBoard() const { return dynamic_cast<Board*>(mBoard); }
     GameLogic* Logic() const { return GetBoard() != nullptr ? GetBoard()->GetLogic() : nullptr; }
@@ -112,8 +146,17 @@ private:
         PushQuit();
     }
 
-    // Hints of a first play and the power-up choice would take the clicks.
-    void CloseDialogs() { GameTest::CloseAllDialogs(*this); }
+    // Hints of a first play, the power-up choice and the replay help would
+    // take the clicks; the replay panel is what watching is about.
+    void CloseDialogs()
+    {
+        std::vector<int> ids;
+        for (const Dialog* dialog : mDialogList)
+            if (dialog->mId != ReplayDialog::kDialogId)
+                ids.push_back(dialog->mId);
+        for (int id : ids)
+            KillDialog(id);
+    }
 
     LevelUpParticle* Award() const
     {
@@ -161,6 +204,120 @@ private:
     // A mission's rounds are won one after the other until it is over.
     void Win() { Logic()->OnLevelComplete(); }
 
+    // One launch at an orb of the level, as a player aims: the pointer
+    // rests on the aim, the paddle turns to it, a click launches. The shot
+    // runs fast-forwarded (Tab held).
+    void AimAndLaunch(LevelInstance* level)
+    {
+        Paddle* paddle = level->GetPaddle();
+        if (!mAiming)
+        {
+            if (!mAim.Pick(level, mAimX, mAimY))
+                return;
+            GameTest::MovePointerTo(Window(), mAimX, mAimY);
+            mAiming = true;
+            mAimStart = mUpdates;
+            return;
+        }
+        const float target = paddle->AngleFromMouse(mAimX, mAimY, kPointScheme);
+        if (std::fabs(paddle->GetRotation() - target) >= 0.02f && mUpdates - mAimStart <= kTurnWait)
+            return;
+        GameTest::ClickAt(Window(), mAimX, mAimY);
+        PushKey(true, SDLK_TAB, 0);
+        mAiming = false;
+    }
+
+    // The relax level is played to its end by its own shots: the last one
+    // clears the level and the award follows.
+    void PlayToTheWin()
+    {
+        LevelInstance* level = Logic()->GetLevel();
+        if (Award() != nullptr)
+        {
+            PushKey(false, SDLK_TAB, 0);
+            mWinningShots = level->GetShotsTaken();
+            mWinningShotLength = level->GetUpdatesInPlay();
+            mRelaxLevel = level->GetFilePath();
+            Next(kWaitButtons);
+            return;
+        }
+        if (InPhase() > 12000)
+        {
+            Fail("the relax level was not won");
+            return;
+        }
+        if (level->GetPlayState() != LevelInstance::kWaitingForShot || !level->GetPaddle()->HasBallsReady() ||
+            Logic()->GetCelebrationFrame() != 0)
+            return;
+        PushKey(false, SDLK_TAB, 0);
+        AimAndLaunch(level);
+    }
+
+    // The first ball in flight, if any.
+    PhysObj* FlyingBall(LevelInstance* level) const
+    {
+        for (const RefPtr<PhysObj>& ball : level->GetBalls())
+            if (ball->IsCollidable())
+                return ball.Get();
+        return nullptr;
+    }
+
+    // The winning shot plays back: its time runs on from its start and its
+    // ball flies.
+    void WatchTheWinningShot()
+    {
+        auto* replays = dynamic_cast<ReplayMgr*>(Logic()->GetReplayMgr());
+        LevelInstance* level = Logic()->GetLevel();
+        if (!Logic()->IsReplayPlayback() || replays == nullptr || level == nullptr)
+        {
+            if (InPhase() > 300)
+                Fail("watch did not start the replay");
+            return;
+        }
+        if (mWatchedReplay < 0)
+        {
+            mWatchedReplay = replays->GetCurrentIndex();
+            if (mWatchedReplay != replays->GetCount() - 1)
+                Fail("watch did not show the last shot");
+            else if (GetDialog(ReplayDialog::kDialogId) == nullptr)
+                Fail("watch did not open the replay panel");
+        }
+        const int time = replays->GetPlaybackUpdate();
+        PhysObj* ball = FlyingBall(level);
+        if (ball != nullptr && time > 0)
+        {
+            const Vec2 at = ball->GetPosition();
+            if (mBallSeen)
+                mBallTravel += std::hypot(at.x - mBallAt.x, at.y - mBallAt.y);
+            mBallAt = at;
+            mBallSeen = true;
+        }
+        if (time > mWatchedTime)
+            mWatchedTime = time;
+        const bool played = mWatchedTime >= mWinningShotLength && mWatchedTime > 0 && mBallTravel > 100.0f;
+        if (played && !mPlayPressed)
+        {
+            // At its end the panel's Play starts the shot over.
+            auto* panel = dynamic_cast<ReplayDialog*>(GetDialog(ReplayDialog::kDialogId));
+            if (panel == nullptr)
+            {
+                Fail("the replay panel closed at the shot's end");
+                return;
+            }
+            GameTest::ClickWidgetCentre(Window(), mWidgetManager, panel->GetButton(ReplayDialog::kPlayButton));
+            mPlayPressed = true;
+            mOrbsAtEnd = GameTest::CountOrbs(level);
+        }
+        else if (mPlayPressed && time > 0 && GameTest::CountOrbs(level) > mOrbsAtEnd)
+        {
+            mWatched = true;
+            GetBoard()->CloseReplay();
+            Next(kReplayLevel);
+        }
+        else if (InPhase() > 1500)
+            Fail("the winning shot's replay did not play");
+    }
+
     void RunScript()
     {
         switch (mPhase)
@@ -173,7 +330,7 @@ private:
             break;
         case kWaitLevel:
             if (ReadyForShot())
-                Next(kShoot);
+                Next(mMission ? kShoot : kAimAtOrbs);
             else if (InPhase() > 3000)
                 Fail("the level never got ready");
             break;
@@ -191,11 +348,12 @@ private:
             else if (InPhase() > 4000)
                 Fail("the shot never ended");
             break;
+        case kAimAtOrbs:
+            PlayToTheWin();
+            break;
         case kWin:
             if (InPhase() < 30)
                 return;
-            if (!mMission)
-                mRelaxLevel = Logic()->GetLevel()->GetFilePath();
             Win();
             Next(kWaitButtons);
             break;
@@ -219,14 +377,7 @@ private:
             Next(kWatching);
             break;
         case kWatching:
-            if (Logic()->IsReplayPlayback())
-            {
-                mWatched = true;
-                GetBoard()->CloseReplay();
-                Next(kReplayLevel);
-            }
-            else if (InPhase() > 300)
-                Fail("watch did not start the replay");
+            WatchTheWinningShot();
             break;
         case kReplayLevel:
             if (InPhase() < 30)
@@ -307,7 +458,9 @@ TEST_F(LevelUpPlay, AWonRelaxLevelAndMissionPlayTheAwardAndItsButtonsWork)
     EXPECT_EQ(app.mFailure, "");
     EXPECT_TRUE(app.mRelaxAward);
     EXPECT_TRUE(app.mButtonsInPlace[0]);
-    EXPECT_TRUE(app.mWatched);
+    EXPECT_GE(app.mWinningShots, 1);
+    EXPECT_TRUE(app.mWatched) << "replay " << app.mWatchedReplay << ", time " << app.mWatchedTime << " of "
+                              << app.mWinningShotLength << ", ball travel " << app.mBallTravel;
     EXPECT_TRUE(app.mReplayedLevel);
     EXPECT_TRUE(app.mContinuedRelax);
     EXPECT_TRUE(app.mMissionAward);

@@ -1,8 +1,11 @@
 // Replay files walked end to end in a real window (Xvfb) on the build's
 // data set, by SDL events: a relax game's shot is played, the board's save
 // with no name opens the file browser, whose Save Game writes the file
-// named in its field; the browser loads it back, and the replay panel
-// pauses and slows the playback by clicks on its buttons; its close
+// named in its field; the browser loads it back, and while it plays the
+// keys reach the board past the panel (the developer keys p and h pause the
+// playback and hide the panel, Escape opens the options and closes them
+// again); the replay panel pauses and slows the playback by clicks on its
+// buttons; its close
 // returns to the menu, where the browser reopens on the file, renames it
 // and deletes it. The files of the test's own user data folder follow each
 // step. On the way the options open from the menu and Escape closes them.
@@ -63,6 +66,12 @@ public:
         kOpenLoader,
         kLoadTyped,
         kPlayback,
+        kDemoPause,
+        kDemoHide,
+        kDemoShow,
+        kEscapeOptions,
+        kEscapeBack,
+        kPanelClicks,
         kPaused,
         kSlowed,
         kClosePanel,
@@ -111,6 +120,8 @@ public:
     bool mSaverOpened = false;
     bool mSavedFile = false;
     bool mLoadedWithPanel = false;
+    bool mDemoKeysReachBoard = false;
+    bool mEscapeOpensOptions = false;
     bool mPauseByClick = false;
     bool mSlowByClick = false;
     bool mTimeRanSlowly = false;
@@ -142,6 +153,16 @@ private:
     void Type(const char* text)
     {
         PushText(text);
+        mLastInput = mUpdates;
+    }
+    // A key as the desktop posts it: down, its text (for a character),
+    // up.
+    void Key(SDL_Keycode key, const char* text)
+    {
+        PushKey(true, key, 0);
+        if (text != nullptr)
+            PushText(text);
+        PushKey(false, key, 0);
         mLastInput = mUpdates;
     }
     void Return()
@@ -246,6 +267,43 @@ private:
             if (Panel() == nullptr || Logic() == nullptr || !Logic()->IsReplayPlayback())
                 return;
             mLoadedWithPanel = TheBoard()->IsFromFile();
+            // The panel holds the focus; the demo keys are developer keys.
+            mDebugKeys = true;
+            Key(SDLK_p, "p");
+            Next(kDemoPause);
+            break;
+        case kDemoPause:
+            mDemoKeysReachBoard =
+                TheBoard()->IsAutoPaused() && Panel()->GetButton(ReplayDialog::kPauseButton)->mToggled;
+            Key(SDLK_h, "h");
+            Next(kDemoHide);
+            break;
+        case kDemoHide:
+            mDemoKeysReachBoard = mDemoKeysReachBoard && !Panel()->mVisible;
+            Key(SDLK_h, "h");
+            Next(kDemoShow);
+            break;
+        case kDemoShow:
+            mDemoKeysReachBoard = mDemoKeysReachBoard && Panel()->mVisible;
+            Key(SDLK_p, "p");
+            Next(kEscapeOptions);
+            break;
+        case kEscapeOptions:
+            mDebugKeys = false;
+            mDemoKeysReachBoard = mDemoKeysReachBoard && !TheBoard()->IsAutoPaused();
+            Key(SDLK_ESCAPE, nullptr);
+            Next(kEscapeBack);
+            break;
+        case kEscapeBack:
+            if (GetDialog(32) == nullptr)
+                return;
+            mEscapeOpensOptions = Logic()->IsReplayPlayback();
+            Key(SDLK_ESCAPE, nullptr);
+            Next(kPanelClicks);
+            break;
+        case kPanelClicks:
+            if (GetDialog(32) != nullptr || Panel() == nullptr)
+                return;
             ClickWidget(Panel()->GetButton(ReplayDialog::kPauseButton));
             Next(kPaused);
             break;
@@ -369,6 +427,8 @@ TEST_F(ReplayFilesWalk, SavedThroughTheBrowserPlayedWithThePanelRenamedAndDelete
     EXPECT_TRUE(app.mSavedFile) << "Save Game wrote \"first game.replay\"";
     EXPECT_TRUE(app.mReopenedOnFile);
     EXPECT_TRUE(app.mLoadedWithPanel);
+    EXPECT_TRUE(app.mDemoKeysReachBoard) << "p pauses, h hides and shows the panel, p goes on";
+    EXPECT_TRUE(app.mEscapeOpensOptions);
     EXPECT_TRUE(app.mPauseByClick);
     EXPECT_TRUE(app.mSlowByClick);
     EXPECT_TRUE(app.mTimeRanSlowly);
