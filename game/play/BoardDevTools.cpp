@@ -39,6 +39,8 @@ namespace Lark
 namespace
 {
 constexpr int kReplayDialogId = 35;
+// Updates the demo key r holds a played-back shot before it launches again.
+constexpr int kDemoRestartHold = 100;
 constexpr int kMaterialSets = 5;
 constexpr int kDemoMaxStep = 50;
 constexpr int kDemoIdleSteps = 10;
@@ -220,6 +222,7 @@ bool Board::HandleDemoKey(uint16_t character)
         controls->SetVisible(false);
         SetAutoPaused(false);
         mLogic->GetLevel()->SetFirstShotResults(false);
+        mLogic->GetReplayMgr()->SetHoldCount(kDemoRestartHold);
         break;
     default:
         return false;

@@ -49,6 +49,8 @@ public:
     // Playback: moves to another replay by delta, or rewinds the current one.
     virtual void Step(int delta) = 0;
     virtual void Rewind() = 0;
+    // Playback: holds the shot's launch for count updates (a pre-roll).
+    virtual void SetHoldCount(int count) = 0;
     // Replays stored.
     virtual int GetReplayCount() const = 0;
     // The header of this game's replays (ReplayDetails): made from the
@@ -75,6 +77,7 @@ public:
     void RestoreLastReplayStart() override {}
     void Step(int) override {}
     void Rewind() override {}
+    void SetHoldCount(int) override {}
     int GetReplayCount() const override { return 0; }
     void CreateDetails() override {}
     void ClearDetails() override {}

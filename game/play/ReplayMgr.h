@@ -101,7 +101,7 @@ public:
     bool IsPlayingBack() const { return mMode == kPlaying; }
     bool IsRecording() const { return mMode == kRecording; }
     int GetHoldCount() const { return mHoldCount; }
-    void SetHoldCount(int count) { mHoldCount = count; }
+    void SetHoldCount(int count) override { mHoldCount = count; }
     int GetCurrentIndex() const { return mCurrentIndex; }
     int GetCount() const { return static_cast<int>(mReplays.size()); }
     // Null outside the list.

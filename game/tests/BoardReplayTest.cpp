@@ -191,3 +191,25 @@ TEST(BoardReplay, ThePanelCountsOnlyReplaysThatExist)
     SimpleDialog::ClearGlobalSkin();
     GetStringTable().Clear();
 }
+
+// The demo key r while the replay controls are open: the controls hide and
+// the played-back shot waits a pre-roll of 100 updates before it launches.
+TEST(BoardReplay, DemoKeyRHidesTheControlsAndHoldsTheShotAHundredUpdates)
+{
+    BoardReplayBench bench;
+    SimpleDialog::InstallDefaultSkin();
+    bench.PlayShot(0);
+    ASSERT_TRUE(bench.Mgr().StartPlayback());
+    auto* panel = new ReplayDialog(bench.mBoard);
+    bench.mApp.AddDialog(panel->mId, panel);
+    ASSERT_TRUE(bench.mBoard->HandleDemoKey('r'));
+    EXPECT_FALSE(panel->mVisible);
+    EXPECT_EQ(bench.Mgr().GetHoldCount(), 100);
+    // Each update of playback counts the hold down; the shot launches at its end.
+    bench.mBoard->Update();
+    EXPECT_LT(bench.Mgr().GetHoldCount(), 100);
+    bench.Mgr().StopPlayback();
+    bench.mApp.KillDialog(panel->mId);
+    bench.mApp.ProcessDeferredDeletions();
+    SimpleDialog::ClearGlobalSkin();
+}
