@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and libFuzzer (ASan and UBSan) in
-# build-fuzz/, then runs each target for a number of minutes.
+# Builds the fuzz targets with clang and libFuzzer (ASan and UBSan, float to
+# integer conversions included) in build-fuzz/, then runs each target for a
+# number of minutes.
 #
 #   scripts/fuzz.sh [-m minutes] [-j parallel] [target...]
 #
