@@ -27,7 +27,7 @@ void Ball::Sync(DataSync& sync)
     SyncFiniteFloat(sync, mPosition.y, "ball position");
     SyncFiniteFloat(sync, mVelocity.x, "ball velocity");
     SyncFiniteFloat(sync, mVelocity.y, "ball velocity");
-    SyncFiniteFloat(sync, mRadius, "ball radius");
+    SyncBoundedFloat(sync, mRadius, kMaxRadius, "ball radius");
 }
 
 bool Ball::SyncProperty(const LarkString& key, LarkString& text, bool toText)

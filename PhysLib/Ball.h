@@ -9,6 +9,11 @@ namespace Lark
 class Ball : public PhysObj
 {
 public:
+    // No ball is larger than the play field (800 x 600); a stream holding
+    // one is refused, since the game takes sizes derived from the radius as
+    // whole numbers.
+    static constexpr float kMaxRadius = 1000.0f;
+
     Ball();
 
     void Sync(DataSync& sync) override;

@@ -162,7 +162,7 @@ void Mover::Sync(DataSync& sync)
         mTime = static_cast<float>(time);
     }
     else
-        SyncFiniteFloat(sync, mTime, "mover time");
+        SyncBoundedFloat(sync, mTime, kMaxSyncedUpdates, "mover time");
     uint16_t period = static_cast<uint16_t>(mPeriod);
     sync.SyncShort(period);
     // A period of 0 would divide the cycle by zero.

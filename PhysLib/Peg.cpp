@@ -26,7 +26,7 @@ void Peg::Sync(DataSync& sync)
     PhysObj::Sync(sync);
     SyncFiniteFloat(sync, mCenter.x, "peg centre");
     SyncFiniteFloat(sync, mCenter.y, "peg centre");
-    SyncFiniteFloat(sync, mRadius, "peg radius");
+    SyncBoundedFloat(sync, mRadius, kMaxRadius, "peg radius");
 }
 
 bool Peg::SyncProperty(const LarkString& key, LarkString& text, bool toText)

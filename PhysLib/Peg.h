@@ -8,6 +8,11 @@ namespace Lark
 class Peg : public PhysObj
 {
 public:
+    // No peg is larger than the play field (800 x 600); a stream holding
+    // one is refused, since the game takes sizes derived from the radius as
+    // whole numbers.
+    static constexpr float kMaxRadius = 1000.0f;
+
     Peg();
 
     void Sync(DataSync& sync) override;

@@ -66,4 +66,11 @@ void SyncFiniteFloat(DataSync& sync, float& value, const char* what)
         ThrowOakException("PhysLib: %s is not a finite number", what);
 }
 
+void SyncBoundedFloat(DataSync& sync, float& value, float limit, const char* what)
+{
+    SyncFiniteFloat(sync, value, what);
+    if (sync.IsReading() && std::fabs(value) > limit)
+        ThrowOakException("PhysLib: %s %g is out of range", what, static_cast<double>(value));
+}
+
 }

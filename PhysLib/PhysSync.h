@@ -22,4 +22,14 @@ bool SyncPhysLibVersion(DataSync& sync);
 // mover values); a damaged stream throws naming the field.
 void SyncFiniteFloat(DataSync& sync, float& value, const char* what);
 
+// Times counted in updates (timers, ages) are at most this far from 0:
+// 2^24 updates, over 46 hours of play at 100 a second, which no level runs
+// for; the count stays exact in a float and far inside an int.
+constexpr float kMaxSyncedUpdates = 16777216.0f;
+
+// The same for a size, speed or time that the game later takes as a whole
+// number: a value read farther from 0 than limit throws naming the field
+// ("PhysLib: <what> <value> is out of range").
+void SyncBoundedFloat(DataSync& sync, float& value, float limit, const char* what);
+
 }

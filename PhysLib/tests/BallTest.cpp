@@ -188,3 +188,50 @@ TEST(Ball, StreamRoundTripAndNonFiniteVelocityRefused)
     RefPtr<Ball> target(new Ball());
     EXPECT_THROW(target->Sync(bad), OakException);
 }
+
+// Radii are read up to the size of the play field: the game takes sizes
+// made from them as whole numbers. A larger one is refused naming the field.
+TEST(Ball, RadiusBeyondTheFieldIsRefusedForBallsAndPegs)
+{
+    struct Case
+    {
+        bool peg;
+        float radius;
+        const char* error;  // null: read back
+    };
+    const Case cases[] = {
+        {false, Ball::kMaxRadius, nullptr},
+        {false, 1.87e35f, "PhysLib: ball radius 1.87e+35 is out of range"},
+        {true, -Peg::kMaxRadius, nullptr},
+        {true, 1001.0f, "PhysLib: peg radius 1001 is out of range"},
+    };
+    for (const Case& c : cases)
+    {
+        RefPtr<PhysObj> written;
+        if (c.peg)
+        {
+            RefPtr<Peg> peg(new Peg());
+            peg->SetRadius(c.radius);
+            written = peg.Get();
+        }
+        else
+            written = MakeBall({1, 2}, {3, 4}, c.radius).Get();
+        DataSync w;
+        w.SetWriterMemory(64);
+        written->Sync(w);
+        Bytes bytes = Written(w);
+        DataSync r;
+        r.SetReaderBytes(bytes);
+        RefPtr<PhysObj> read(c.peg ? static_cast<PhysObj*>(new Peg()) : new Ball());
+        std::string error;
+        try
+        {
+            read->Sync(r);
+        }
+        catch (const OakException& e)
+        {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error != nullptr ? c.error : "") << c.radius;
+    }
+}

@@ -116,7 +116,7 @@ TEST(Mover, StreamWritesOptionalValuesOnlyWhenSet)
     EXPECT_EQ(back->GetTime(), 12.5f);
 }
 
-TEST(Mover, ReaderRefusesPeriodZeroAndNonFiniteValues)
+TEST(Mover, ReaderRefusesPeriodZeroNonFiniteAndFarValues)
 {
     Bytes zero{0x00, 0x01};
     PutFloats(zero, {0.0f});
@@ -126,7 +126,13 @@ TEST(Mover, ReaderRefusesPeriodZeroAndNonFiniteValues)
     PutFloats(nan, {0.0f});
     PutShort(nan, 300);
     PutFloats(nan, {std::nanf(""), 0.0f, 100.0f});
-    const std::pair<Bytes, const char*> cases[] = {{zero, "period 0"}, {nan, "mover origin"}};
+    // A time beyond any game's length.
+    Bytes far{0x00, 0x01};
+    PutFloats(far, {-3e38f});
+    PutShort(far, 300);
+    PutFloats(far, {0.0f, 0.0f, 100.0f});
+    const std::pair<Bytes, const char*> cases[] = {
+        {zero, "period 0"}, {nan, "mover origin"}, {far, "mover time -3e+38 is out of range"}};
     for (const auto& c : cases)
     {
         DataSync r;

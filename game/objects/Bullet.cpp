@@ -45,6 +45,9 @@ void Bullet::Sync(DataSync& sync)
     mAge.FrameTime::Sync(sync);
     if (sync.IsReading() && !std::isfinite(mAge.Get()))
         ThrowOakException("Bullet: age is not a finite number");
+    // The trail is drawn from the age taken as whole updates.
+    if (sync.IsReading() && std::fabs(mAge.Get()) > kMaxSyncedUpdates)
+        ThrowOakException("Bullet: age %g is out of range", static_cast<double>(mAge.Get()));
     if (sync.GetVersion() >= 110)
     {
         SyncFiniteFloat(sync, mStartPos.x, "bullet start");

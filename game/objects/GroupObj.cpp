@@ -234,34 +234,92 @@ void GroupObj::SetMemberOrigin(Member& member, const Vec2& origin)
     obj->SetPosition(&origin);
 }
 
-void GroupObj::SetPosition(const Vec2* position)
+void GroupObj::PlaceMember(Member& member, const Vec2& origin, bool turn, float rotation)
 {
-    mPosition = *position;
-    if (!gGroupMembersFollow)
-        RecomputeOffsets();
-    else if (mRotation != mBaseRotation)
-        SetRotation(mRotation);
-    else
-        for (Member& m : mMembers)
-            SetMemberOrigin(m, Vec2(mPosition.x + m.mOffset.mX, mPosition.y + m.mOffset.mY));
-    UpdateBounds();
+    PhysObj* obj = member.mObject.Get();
+    Mover* mover = obj->GetMover();
+    GroupObj* group = gGroupMembersFollow ? dynamic_cast<GroupObj*>(obj) : nullptr;
+    if (group == nullptr)
+    {
+        SetMemberOrigin(member, origin);
+        if (turn && (mover == nullptr || !mover->HasRotation()))
+            obj->SetRotation(rotation);
+        return;
+    }
+    // A member group takes its place and rotation in one step: setting them
+    // one after the other would place its members twice, and so on down a
+    // chain of groups, doubling the work at each level.
+    Vec2 position = origin;
+    if (mover != nullptr)
+    {
+        mover->SetOrigin(origin);
+        mover->EvaluatePath();
+        position = mover->GetPosition();
+        if (mover->HasRotation())
+        {
+            turn = true;
+            rotation = mover->GetRotation();
+        }
+    }
+    group->MoveTo(position, turn, rotation);
 }
 
-void GroupObj::SetRotation(float radians)
+void GroupObj::PlaceMembers(bool turn)
 {
-    mRotation = radians;
-    float delta = radians - mBaseRotation;
+    if (!turn)
+    {
+        for (Member& m : mMembers)
+            PlaceMember(m, Vec2(mPosition.x + m.mOffset.mX, mPosition.y + m.mOffset.mY), false, 0.0f);
+        return;
+    }
+    float delta = mRotation - mBaseRotation;
     float c = std::cos(delta);
     float s = std::sin(delta);
     for (Member& m : mMembers)
     {
         float dx = m.mOffset.mX;
         float dy = m.mOffset.mY;
-        SetMemberOrigin(m, Vec2(mPosition.x + c * dx + s * dy, mPosition.y - s * dx + c * dy));
-        Mover* mover = m.mObject->GetMover();
-        if (mover == nullptr || !mover->HasRotation())
-            m.mObject->SetRotation(m.mOffset.mRotation + delta);
+        PlaceMember(m, Vec2(mPosition.x + c * dx + s * dy, mPosition.y - s * dx + c * dy), true,
+                    m.mOffset.mRotation + delta);
     }
+}
+
+void GroupObj::MoveTo(const Vec2& position, bool turn, float radians)
+{
+    mPosition = position;
+    if (turn)
+        mRotation = radians;
+    PlaceMembers(turn || mRotation != mBaseRotation);
+    UpdateBounds();
+}
+
+void GroupObj::SetPosition(const Vec2* position)
+{
+    if (gGroupMembersFollow)
+    {
+        MoveTo(*position, false, 0.0f);
+        return;
+    }
+    mPosition = *position;
+    RecomputeOffsets();
+    UpdateBounds();
+}
+
+void GroupObj::SetRotation(float radians)
+{
+    mRotation = radians;
+    PlaceMembers(true);
+}
+
+void GroupObj::ApplyMover()
+{
+    Mover* mover = GetMover();
+    if (mover == nullptr || !gGroupMembersFollow)
+    {
+        PhysObj::ApplyMover();
+        return;
+    }
+    MoveTo(mover->GetPosition(), mover->HasRotation(), mover->GetRotation());
 }
 
 void GroupObj::Update()
@@ -300,18 +358,45 @@ bool GroupObj::SyncProperty(const LarkString& key, LarkString& text, bool toText
     return handled || handledByData;
 }
 
+const char* GroupObj::FindMemberFault() const
+{
+    // One walk over the groups below this one, each object once: the
+    // members of a group read earlier passed this check when it was read.
+    std::vector<std::pair<const GroupObj*, int>> pending{{this, 1}};
+    std::set<const PhysObj*> seen;
+    while (!pending.empty())
+    {
+        const GroupObj* group = pending.back().first;
+        int level = pending.back().second;
+        pending.pop_back();
+        for (const Member& m : group->mMembers)
+        {
+            const PhysObj* obj = m.mObject.Get();
+            if (obj == nullptr)
+                return "a member is missing";
+            if (obj == this)
+                return "the group lists itself among its members";
+            if (!seen.insert(obj).second)
+                return "an object is listed twice among the members";
+            const GroupObj* inner = dynamic_cast<const GroupObj*>(obj);
+            if (inner == nullptr)
+                continue;
+            if (level >= kMaxNesting)
+                return "groups are nested too deep";
+            pending.emplace_back(inner, level + 1);
+        }
+    }
+    return nullptr;
+}
+
 void GroupObj::CheckMembersAfterRead()
 {
-    for (const Member& m : mMembers)
-    {
-        if (m.mObject && !IsReachableFrom(m.mObject.Get()))
-            continue;
-        // Dropped before the error so that no cycle of references is left.
-        mMembers.clear();
-        if (!m.mObject)
-            ThrowOakException("GroupObj: a member is missing");
-        ThrowOakException("GroupObj: the group lists itself among its members");
-    }
+    const char* fault = FindMemberFault();
+    if (fault == nullptr)
+        return;
+    // Dropped before the error so that no cycle of references is left.
+    mMembers.clear();
+    ThrowOakException("GroupObj: %s", fault);
 }
 
 void GroupObj::SyncMembers(DataSync& sync)

@@ -22,6 +22,10 @@ class GroupObj : public PhysObj
 {
 public:
     static constexpr int kClassType = 108;
+    // Groups may hold groups this many levels deep, counting the outermost
+    // (the data set's levels use one). A deeper stream is refused, as is
+    // one that reaches an object twice through a group's members.
+    static constexpr int kMaxNesting = 16;
 
     // One member's offset from the group's position at the base rotation,
     // and its rotation there.
@@ -53,6 +57,7 @@ public:
     void Update() override;
     void Draw(Graphics* g) override;
     void SetRotation(float radians) override;
+    void ApplyMover() override;
     Vec2 GetPosition() const override { return mPosition; }
     void SetPosition(const Vec2* position) override;
     float GetRotation() const override { return mRotation; }
@@ -86,8 +91,20 @@ public:
 
 private:
     void SetMemberOrigin(Member& member, const Vec2& origin);
+    // Places a member at the origin, turned to rotation when turn is set;
+    // a member group places its own members once.
+    void PlaceMember(Member& member, const Vec2& origin, bool turn, float rotation);
+    // Places every member from its offset, turned by the group's rotation
+    // from its base rotation when turn is set.
+    void PlaceMembers(bool turn);
+    // Position and, when turn is set, rotation at once, members following.
+    void MoveTo(const Vec2& position, bool turn, float radians);
     void UpdateBounds();
     void SyncMembers(DataSync& sync);
+    // What is wrong with the members as read, or null: a missing member,
+    // the group among its own members, an object reached twice, nesting
+    // deeper than kMaxNesting.
+    const char* FindMemberFault() const;
     void CheckMembersAfterRead();
     static Vec2 MemberOrigin(const PhysObj* obj);
 

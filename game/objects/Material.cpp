@@ -11,6 +11,7 @@
 #include "parse/AttributeMap.h"
 #include "streams/DataSync.h"
 #include "PhysObj.h"
+#include "PhysSync.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,11 +68,16 @@ float AttributeFloat(const AttributeMap* attributes, const char* name)
     return text != nullptr ? static_cast<float>(std::atof(text->c_str())) : 0.0f;
 }
 
+// The drawing takes the timers as whole updates (animation cells).
 void SyncTimer(DataSync& sync, FrameTime& timer, const char* what)
 {
     timer.Sync(sync);
-    if (sync.IsReading() && !std::isfinite(timer.Get()))
+    if (!sync.IsReading())
+        return;
+    if (!std::isfinite(timer.Get()))
         ThrowOakException("Material: %s is not a finite number", what);
+    if (std::fabs(timer.Get()) > kMaxSyncedUpdates)
+        ThrowOakException("Material: %s %g is out of range", what, static_cast<double>(timer.Get()));
 }
 
 void SyncUnsignedByte(DataSync& sync, int& value)

@@ -413,7 +413,7 @@ void MyBall::Explode()
     float radius = mRadius + (boost ? 90.0f : 50.0f);
     if (ParticleSystem* particles = mGameObj->GetParticles())
     {
-        particles->AddParticle(new ExplosionParticle(mPosition, static_cast<int>(radius)));
+        particles->AddParticle(new ExplosionParticle(mPosition, DrawCoord(radius)));
         if (gExplosionEmitter != nullptr)
         {
             Emitter* emitter = new Emitter(gExplosionEmitter);
@@ -519,7 +519,9 @@ void MyBall::Grow(PhysObj* hitObject)
         g *= 0.25f;
     else if (mRadius >= 70.0f)
         g *= 0.5f;
-    mRadius += g;
+    // Held at the largest radius a stream may carry, so that every save,
+    // rewind and duel message of the ball reads back.
+    mRadius = std::fmin(mRadius + g, kMaxRadius);
     UpdateBounds();
 }
 

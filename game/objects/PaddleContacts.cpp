@@ -405,7 +405,8 @@ void Paddle::PlayBounceSound(MyBall* ball, const Vec2& normal, const Vec2& surfa
     int last = static_cast<int>(GetEdges().size()) - 1;
     bool longSide = segment == 1 || segment == last;
     bool slide = longSide && Length(ball->GetPosition() - GetPosition()) < static_cast<float>(mRadius) / 2.0f - 40.0f;
-    int gap = gTimeStep < 1.0f ? static_cast<int>(5.0f / gTimeStep) : 5;
+    // Held inside the int range for any time step, however small.
+    int gap = gTimeStep < 1.0f ? static_cast<int>(std::clamp(5.0f / gTimeStep, 5.0f, 1000.0f)) : 5;
     if (mGameObj->IsSlowedPlayback())
         gap *= 4;
     mGameObj->PlaySound(slide ? SOUND_PADDLESLIDER : SOUND_FOULTIP, gap);

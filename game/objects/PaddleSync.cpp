@@ -20,6 +20,8 @@ constexpr int kBeamFlagsSince = 107;
 constexpr int kLegacyExtrasSince = 4;
 constexpr int kLegacyGameObjSince = 15;
 constexpr int kLegacyTargetSince = 16;
+// The game slows time to 0.05 at the most.
+constexpr float kMinSlowMotionScale = 0.01f;
 
 void SyncU16(DataSync& sync, int& value)
 {
@@ -118,6 +120,10 @@ void Paddle::SyncCurrent(DataSync& sync)
     {
         SyncU16(sync, mSlowMotionHold);
         SyncFiniteFloat(sync, mSlowMotionScale, "paddle slow-motion scale");
+        // The scale becomes the time step, which the game divides by.
+        if (sync.IsReading() && !(mSlowMotionScale >= kMinSlowMotionScale && mSlowMotionScale <= 1.0f))
+            ThrowOakException("Paddle: slow-motion scale %g is out of range",
+                              static_cast<double>(mSlowMotionScale));
     }
     else if (sync.IsReading())
         mSlowMotionHold = 0;

@@ -297,7 +297,7 @@ int Paddle::CursorAlpha(int scheme) const
         Vec2 p = GetPosition();
         float dx = wx - p.x;
         float dy = wy - p.y;
-        int d = static_cast<int>(std::sqrt(dx * dx + dy * dy));
+        int d = DrawCoord(std::sqrt(dx * dx + dy * dy));
         return InterpolateInt2(d, 0, 0, 255, 120, 100);
     }
     case 7:

@@ -1,5 +1,6 @@
 #include "objects/GroupObj.h"
 #include "Mover.h"
+#include "FuzzRegressionFile.h"
 #include "ObjectTestHelpers.h"
 #include "Peg.h"
 #include "Poly.h"
@@ -8,11 +9,13 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "objects/GameObj.h"
+#include "objects/GameObjectFactory.h"
 #include "objects/ObjLayerGroup.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace Lark;
 
@@ -248,4 +251,215 @@ TEST(GroupObj, MarkerDrawsOnlyWhenShown)
     EXPECT_EQ(bits[15 * 24 + 15], 0xFFFF0000u);
     EXPECT_EQ(bits[16 * 24 + 16], 0xFF000000u);
     EXPECT_EQ(bits[17 * 24 + 17], 0u);
+}
+
+namespace
+{
+
+// A peg that counts how often it is placed and turned.
+class CountingPeg : public Peg
+{
+public:
+    void SetPosition(const Vec2* position) override
+    {
+        ++mPlaced;
+        Peg::SetPosition(position);
+    }
+    void SetRotation(float radians) override
+    {
+        ++mTurned;
+        mRotation = radians;
+    }
+    float GetRotation() const override { return mRotation; }
+    int mPlaced = 0;
+    int mTurned = 0;
+    float mRotation = 0.0f;
+};
+
+// depth groups, each holding a counting peg and the next group, each turned
+// away from its base rotation; the outermost first.
+struct GroupChain
+{
+    std::vector<RefPtr<GroupObj>> mGroups;
+    std::vector<RefPtr<CountingPeg>> mPegs;
+
+    explicit GroupChain(int depth)
+    {
+        RefPtr<GroupObj> inner;
+        for (int level = depth; level >= 1; --level)
+        {
+            RefPtr<CountingPeg> peg(new CountingPeg());
+            Vec2 p(100.0f + 10.0f * static_cast<float>(level), 200.0f);
+            peg->SetPosition(&p);
+            std::vector<RefPtr<PhysObj>> members{RefPtr<PhysObj>(peg.Get())};
+            if (inner)
+                members.emplace_back(inner.Get());
+            RefPtr<GroupObj> group = MakeGroup(100.0f + 10.0f * static_cast<float>(level), 190.0f, members);
+            group->SetRotation(0.1f);
+            mGroups.insert(mGroups.begin(), group);
+            mPegs.insert(mPegs.begin(), peg);
+            inner = group;
+        }
+        for (RefPtr<CountingPeg>& peg : mPegs)
+            peg->mPlaced = peg->mTurned = 0;
+    }
+};
+
+RefPtr<PhysObj> ReadGroupStream(const Bytes& bytes)
+{
+    RefPtr<PhysObj> read;
+    ReadAt(113, bytes, [&](DataSync& s) { SyncPhysObjRef(s, read); });
+    return read;
+}
+
+std::string ReadError(const Bytes& bytes)
+{
+    try
+    {
+        ReadGroupStream(bytes);
+    }
+    catch (const OakException& e)
+    {
+        return e.what();
+    }
+    return "read";
+}
+
+}
+
+// Turning or moving the outermost of a chain of groups places every object
+// of the chain once, however deep the chain (each nested group used to
+// place its members twice, so the work doubled with each level), and the
+// whole chain turns rigidly.
+TEST(GroupObj, NestedGroupsPlaceEachObjectOnce)
+{
+    GroupChain chain(GroupObj::kMaxNesting);
+    GroupObj& top = *chain.mGroups.front();
+    const Vec2 centre = top.GetPosition();
+    std::vector<Vec2> before;
+    std::vector<float> turnedBefore;
+    for (const RefPtr<CountingPeg>& peg : chain.mPegs)
+    {
+        before.push_back(peg->GetPosition());
+        turnedBefore.push_back(peg->GetRotation());
+    }
+    const float delta = 0.7f;
+    top.SetRotation(top.GetRotation() + delta);
+    float c = std::cos(delta);
+    float s = std::sin(delta);
+    for (size_t i = 0; i < chain.mPegs.size(); ++i)
+    {
+        const CountingPeg& peg = *chain.mPegs[i];
+        EXPECT_EQ(peg.mPlaced, 1) << "level " << i + 1;
+        EXPECT_EQ(peg.mTurned, 1) << "level " << i + 1;
+        float dx = before[i].x - centre.x;
+        float dy = before[i].y - centre.y;
+        EXPECT_NEAR(peg.GetPosition().x, centre.x + c * dx + s * dy, 1e-3f) << i;
+        EXPECT_NEAR(peg.GetPosition().y, centre.y - s * dx + c * dy, 1e-3f) << i;
+        EXPECT_NEAR(peg.GetRotation(), turnedBefore[i] + delta, 1e-5f) << i;
+    }
+
+    // Moving the chain, giving it a turning mover and running that: once
+    // each again, every time.
+    RefPtr<Mover> mover(new Mover());
+    mover->SetType(8);
+    mover->SetPeriod(100);
+    const std::function<void()> steps[] = {
+        [&] {
+            Vec2 to(300.0f, 250.0f);
+            top.SetPosition(&to);
+        },
+        [&] { top.SetMover(mover.Get()); },
+        [&] { top.Update(); },
+    };
+    int expected = 1;
+    for (const auto& step : steps)
+    {
+        step();
+        ++expected;
+        for (const RefPtr<CountingPeg>& peg : chain.mPegs)
+        {
+            EXPECT_EQ(peg->mPlaced, expected);
+            EXPECT_EQ(peg->mTurned, expected);
+        }
+    }
+    EXPECT_TRUE(mover->HasRotation());
+}
+
+// A chain as deep as allowed reads back; one level more, an object listed
+// twice in a group or reached through two of its member groups is refused
+// with the reader's error.
+TEST(GroupObj, StreamNestingIsBounded)
+{
+    FactoryScope factory;
+    auto write = [](const RefPtr<GroupObj>& group) {
+        return WriteAt(113, [&](DataSync& s) {
+            RefPtr<PhysObj> ref(group.Get());
+            SyncPhysObjRef(s, ref);
+        });
+    };
+    GroupChain deepest(GroupObj::kMaxNesting);
+    RefPtr<PhysObj> read = ReadGroupStream(write(deepest.mGroups.front()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(dynamic_cast<GroupObj*>(read.Get())->GetMembers().size(), 2u);
+
+    GroupChain tooDeep(GroupObj::kMaxNesting + 1);
+    EXPECT_EQ(ReadError(write(tooDeep.mGroups.front())), "GroupObj: groups are nested too deep");
+
+    // The last member reference of a group is last in its record: pointing
+    // it at an earlier object's id lists that object a second time.
+    RefPtr<PhysObj> peg = MakePeg(1.0f, 2.0f);
+    RefPtr<PhysObj> other = MakePeg(3.0f, 4.0f);
+    Bytes otherRecord = WriteAt(113, [&](DataSync& s) { SyncPhysObjRef(s, other); });
+    auto pointLastAt = [&](Bytes bytes, int32_t id) {
+        bytes.resize(bytes.size() - otherRecord.size());
+        PutLong(bytes, id);
+        return bytes;
+    };
+    // Ids: the group 0, peg 1.
+    Bytes twice = pointLastAt(write(MakeGroup(0.0f, 0.0f, {peg, other})), 1);
+    EXPECT_EQ(ReadError(twice), "GroupObj: an object is listed twice among the members");
+    // Ids: outer 0, first inner 1, peg 2, second inner 3.
+    RefPtr<GroupObj> first = MakeGroup(0.0f, 0.0f, {peg});
+    RefPtr<GroupObj> second = MakeGroup(0.0f, 0.0f, {other});
+    RefPtr<GroupObj> outer = MakeGroup(0.0f, 0.0f, {RefPtr<PhysObj>(first.Get()), RefPtr<PhysObj>(second.Get())});
+    Bytes diamond = write(outer);
+    // The second inner group's record ends with its member, then the
+    // outer group's record ends there too.
+    diamond = pointLastAt(diamond, 2);
+    EXPECT_EQ(ReadError(diamond), "GroupObj: an object is listed twice among the members");
+}
+
+// The fuzzing input: 24 groups, each the only member of the one before and
+// each turned. Read as the level file's objects, it is refused; what was
+// read before the refusal updates at once.
+TEST(GroupObj, NestedGroupsFoundByFuzzingAreRefused)
+{
+    Bytes bytes = ReadFuzzRegression("gameobj", "nested-groups-slow.bin");
+    ASSERT_FALSE(bytes.empty());
+    PhysObjFactoryFn old = gPhysObjFactory;
+    gPhysObjFactory = CreateGameObject;
+    std::vector<RefPtr<PhysObj>> objects;
+    std::string error;
+    try
+    {
+        DataSync reader;
+        reader.SetReaderBytes(bytes);
+        reader.SetVersion(113);
+        while (reader.GetReader()->GetBytesLeft() > 0)
+        {
+            RefPtr<PhysObj> object;
+            SyncPhysObjRef(reader, object);
+            if (object)
+                objects.push_back(object);
+        }
+    }
+    catch (const OakException& e)
+    {
+        error = e.what();
+    }
+    gPhysObjFactory = old;
+    EXPECT_EQ(error, "GroupObj: groups are nested too deep");
+    for (RefPtr<PhysObj>& object : objects)
+        object->Update();
 }

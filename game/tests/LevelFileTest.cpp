@@ -1,5 +1,6 @@
 #include "levels/LevelInstance.h"
 
+#include "FuzzRegressionFile.h"
 #include "GameBench.h"
 #include "PhysObj.h"
 #include "levels/LevelInfo.h"
@@ -387,6 +388,20 @@ TEST(LevelFile, ObjectListedTwiceIsRefused)
     RefPtr<LevelInstance> read(new LevelInstance(nullptr));
     EXPECT_FALSE(LoadBytes(*read, b));
     EXPECT_EQ(read->GetErrorText().ToStdString(), "Error reading levels/test.bin: Level lists object 1 twice");
+}
+
+// The first mission's first level with a chain of 24 groups added (each
+// the only member of the one before, each turned), as fuzzing wrote it:
+// refused with the reader's error instead of taking minutes to place.
+TEST(LevelFile, GroupsNestedTooDeepAreRefused)
+{
+    std::vector<uint8_t> bytes = ReadFuzzRegression("level", "nested-groups-slow.bin");
+    ASSERT_FALSE(bytes.empty());
+    RefPtr<LevelInstance> level(new LevelInstance(nullptr));
+    EXPECT_FALSE(LoadBytes(*level, bytes));
+    EXPECT_EQ(level->GetErrorText().ToStdString(),
+              "Error reading levels/test.bin: GroupObj: groups are nested too deep");
+    EXPECT_TRUE(level->GetObjects().empty());
 }
 
 TEST(LevelFile, WriterRefusesParAboveAByte)

@@ -1,10 +1,12 @@
 #include "levels/LevelInstance.h"
 
+#include "FuzzRegressionFile.h"
 #include "LevelPlayBench.h"
 #include "ParticleSystem.h"
 #include "files/SystemUtil.h"
 #include "levels/LevelInfo.h"
 #include "objects/GameObj.h"
+#include "streams/DataSync.h"
 
 #include <gtest/gtest.h>
 
@@ -391,4 +393,41 @@ TEST(LevelShots, ObjectsReportTheirPoints)
     paddle->AcceptCollision(ball.Get(), &n, &contact, &still);
     EXPECT_EQ(level.GetChainTotal(), 200);
     EXPECT_EQ(level.GetScore(), 310);
+}
+
+// A level whose bytes, read again as a play-state snapshot (as the duel's
+// level-state messages and the rewind read them), hold an explosive ball of
+// radius far beyond the field: the snapshot is refused with the reader's
+// error, and the button's press and release then act on the level as it
+// was.
+TEST(LevelShots, SnapshotWithAHugeExplosiveBallIsRefused)
+{
+    std::vector<uint8_t> bytes = ReadFuzzRegression("level", "snapshot-explosive-ball-huge-radius.bin");
+    ASSERT_FALSE(bytes.empty());
+    LevelPlayBench bench;
+    LevelInstance& level = *bench.mLevel;
+    ASSERT_TRUE(level.LoadFromMemory(bytes.data(), static_cast<int>(bytes.size()), "levels/fuzz.bin"))
+        << level.GetErrorText().ToStdString();
+    level.StartShot();
+    for (int i = 0; i < 40; ++i)
+        level.Update();
+    std::string error;
+    try
+    {
+        DataSync reader;
+        reader.SetReaderBytes(bytes);
+        level.SyncPlayState(reader);
+    }
+    catch (const OakException& e)
+    {
+        error = e.what();
+    }
+    EXPECT_EQ(error.rfind("PhysLib: ball radius ", 0), 0u) << error;
+    EXPECT_NE(error.find(" is out of range"), std::string::npos) << error;
+    level.ApplyActionInput(1);
+    level.ApplyActionRelease(1);
+    for (int i = 0; i < 40; ++i)
+        level.Update();
+    for (const RefPtr<PhysObj>& ball : level.GetBalls())
+        EXPECT_LE(static_cast<MyBall*>(ball.Get())->GetRadius(), Ball::kMaxRadius);
 }

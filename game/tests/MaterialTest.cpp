@@ -279,7 +279,16 @@ TEST(Material, StreamKeepsAbsentFieldsAndRefusesDamage)
     Bytes nanTimer = bytes;
     Bytes nan = FloatBytes(std::nanf(""));
     std::copy(nan.begin(), nan.end(), nanTimer.begin() + 3);
-    for (const Bytes& damaged : {badKind, nanTimer, Bytes(bytes.begin(), bytes.end() - 1)})
+    // Timers are drawn as whole updates: one beyond any game's length is
+    // refused, one at that length reads.
+    Bytes farTimer = bytes;
+    Bytes far = FloatBytes(-33554432.0f);
+    std::copy(far.begin(), far.end(), farTimer.begin() + 3);
+    Bytes longTimer = bytes;
+    Bytes longest = FloatBytes(16777216.0f);
+    std::copy(longest.begin(), longest.end(), longTimer.begin() + 3);
+    EXPECT_TRUE(ReadAt(113, longTimer, [&](DataSync& s) { read->Sync(s); }));
+    for (const Bytes& damaged : {badKind, nanTimer, farTimer, Bytes(bytes.begin(), bytes.end() - 1)})
     {
         RefPtr<Material> target(new Material(owner.Get()));
         EXPECT_THROW(ReadAt(113, damaged, [&](DataSync& s) { target->Sync(s); }), OakException);

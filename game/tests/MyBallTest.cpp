@@ -388,6 +388,24 @@ TEST(MyBall, Explosion)
     }
 }
 
+// A ball larger than any stream holds (its radius set in code) explodes
+// with its flash's radius pinned as drawing coordinates are.
+TEST(MyBall, ExplosionOfAHugeBall)
+{
+    GameBench bench;
+    bench.mLevel->SetActivePowerups(0x8);
+    RefPtr<MyBall> ball = AddBall(bench, 400, 300);
+    ball->ApplyLevelPowerups();
+    ball->SetRadius(1.87e35f);
+    ball->OnActionPress(1);
+    EXPECT_FALSE(ball->IsExplosive());
+    ParticleSystem* particles = bench.mBoard.GetParticles();
+    ASSERT_GE(particles->GetCount(), 1);
+    auto* flash = dynamic_cast<ExplosionParticle*>(particles->GetParticle(0));
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(flash->GetRadius(), 16777216);
+}
+
 // A katamari ball grows by what it breaks: less when large, half as much
 // for a small block.
 TEST(MyBall, KatamariGrowth)
@@ -413,6 +431,12 @@ TEST(MyBall, KatamariGrowth)
     RefPtr<MyBall> plain(new MyBall());
     MyBall::GrowOnHit(plain.Get(), nullptr);
     EXPECT_EQ(plain->GetRadius(), 9.0f);
+    // It stops at the largest radius a stream holds.
+    RefPtr<MyBall> largest(new MyBall());
+    largest->SetKatamari(true);
+    largest->SetRadius(Ball::kMaxRadius - 0.1f);
+    MyBall::GrowOnHit(largest.Get(), nullptr);
+    EXPECT_EQ(largest->GetRadius(), Ball::kMaxRadius);
 }
 
 namespace
@@ -500,6 +524,27 @@ TEST(Bullet, StreamsBeforeAndFrom110)
     EXPECT_EQ(readOld->mStartPos.x, -1000.0f);
 }
 
+// The trail is drawn from the age as whole updates: an age beyond any
+// game's length is refused.
+TEST(Bullet, AgeBeyondAnyGameIsRefused)
+{
+    RefPtr<Bullet> bullet(new Bullet());
+    for (int i = 0; i < 3; ++i)
+        bullet->Update();
+    Bytes bytes = WriteAt(110, [&](DataSync& s) { bullet->Sync(s); });
+    const Bytes age = FloatBytes(3.0f);
+    auto at = std::search(bytes.begin(), bytes.end(), age.begin(), age.end());
+    ASSERT_NE(at, bytes.end());
+    ASSERT_EQ(std::search(at + 1, bytes.end(), age.begin(), age.end()), bytes.end());
+    for (float far : {-1e30f, 33554432.0f})
+    {
+        const Bytes farAge = FloatBytes(far);
+        std::copy(farAge.begin(), farAge.end(), at);
+        RefPtr<Bullet> read(new Bullet());
+        EXPECT_THROW(ReadAt(110, bytes, [&](DataSync& s) { read->Sync(s); }), OakException) << far;
+    }
+}
+
 // Damaged records: an error, no crash.
 TEST(MyBall, DamagedStreams)
 {
@@ -517,6 +562,47 @@ TEST(MyBall, DamagedStreams)
     {
         RefPtr<MyBall> read(new MyBall());
         EXPECT_THROW(ReadAt(113, damaged, [&](DataSync& s) { read->Sync(s); }), OakException);
+    }
+}
+
+// The radius is read within the play field's size: the explosion, the held
+// ball's arrow and the paddle's reach take sizes from it as whole numbers.
+TEST(MyBall, RadiusBeyondTheFieldIsRefused)
+{
+    struct Case
+    {
+        float radius;
+        const char* error;  // null: read back
+    };
+    const Case cases[] = {
+        {Ball::kMaxRadius, nullptr},
+        {-Ball::kMaxRadius, nullptr},
+        {1000.1f, "PhysLib: ball radius 1000.1 is out of range"},
+        {1.87e35f, "PhysLib: ball radius 1.87e+35 is out of range"},
+        {-3e38f, "PhysLib: ball radius -3e+38 is out of range"},
+    };
+    for (const Case& c : cases)
+    {
+        RefPtr<MyBall> ball = FullBall();
+        ball->SetRadius(c.radius);
+        Bytes bytes = WriteAt(113, [&](DataSync& s) { ball->Sync(s); });
+        RefPtr<MyBall> read(new MyBall());
+        std::string error;
+        try
+        {
+            EXPECT_TRUE(ReadAt(113, bytes, [&](DataSync& s) { read->Sync(s); }));
+        }
+        catch (const OakException& e)
+        {
+            error = e.what();
+        }
+        if (c.error == nullptr)
+        {
+            EXPECT_EQ(error, "") << c.radius;
+            EXPECT_EQ(read->GetRadius(), c.radius);
+        }
+        else
+            EXPECT_EQ(error, c.error) << c.radius;
     }
 }
 

@@ -314,6 +314,36 @@ TEST(Paddle, DamagedStreams)
     EXPECT_EQ(copy->GetRadius(), 1000);
 }
 
+// The slow-motion scale becomes the game's time step, which sounds and the
+// fast-forward divide by: a stream may hold only what the game sets.
+TEST(Paddle, SlowMotionScaleOutsideTheGamesIsRefused)
+{
+    struct Case
+    {
+        float scale;
+        bool read;
+    };
+    const Case cases[] = {{0.05f, true}, {1.0f, true}, {0.0f, false}, {1e-30f, false}, {-0.2f, false}, {1.5f, false}};
+    for (const Case& c : cases)
+    {
+        TestPaddle paddle;
+        paddle.SetRadius(100, true);
+        paddle.StartSlowMotion(0.25f, 10);
+        Bytes bytes = WritePaddle(paddle, 113);
+        const Bytes written = FloatBytes(0.25f);
+        auto at = std::search(bytes.begin(), bytes.end(), written.begin(), written.end());
+        ASSERT_NE(at, bytes.end());
+        ASSERT_EQ(std::search(at + 1, bytes.end(), written.begin(), written.end()), bytes.end());
+        const Bytes scale = FloatBytes(c.scale);
+        std::copy(scale.begin(), scale.end(), at);
+        Paddle copy;
+        if (c.read)
+            EXPECT_TRUE(ReadAt(113, bytes, [&](DataSync& s) { copy.Sync(s); })) << c.scale;
+        else
+            EXPECT_THROW(ReadAt(113, bytes, [&](DataSync& s) { copy.Sync(s); }), OakException) << c.scale;
+    }
+}
+
 TEST(Paddle, RadiusProperty)
 {
     Paddle paddle;

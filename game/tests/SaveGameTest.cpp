@@ -1,9 +1,11 @@
 #include "play/Board.h"
 
+#include "FuzzRegressionFile.h"
 #include "ReplayTestSupport.h"
 #include "core/OakException.h"
 #include "files/FileUtil.h"
 #include "play/GameFactories.h"
+#include "play/MissionSetup.h"
 #include "play/ReplayDemoParser.h"
 #include "play/ReplayDetails.h"
 #include "play/SaveGameFiles.h"
@@ -357,6 +359,34 @@ TEST(SaveGame, MalformedFilesEndInLoadError323)
     fixture.WriteReplay("index", intAt(list, 99));
     ASSERT_EQ(0, other.mBoard.LoadGame("index"));
     EXPECT_EQ(LoadedMgr(other.mBoard).GetCurrentIndex(), 1);
+}
+
+// A saved mission changed in three bytes by fuzzing: the shot's ball becomes
+// explosive with a radius of 1.87e35, which the explosion at the replay's
+// button press took as an int. The undamaged file loads and plays in the
+// mission mode; the damaged one ends in the load error.
+TEST(SaveGame, BallLargerThanTheFieldEndsInLoadError323)
+{
+    SaveFixture fixture;
+    InstallMissionMode(nullptr);
+    for (const char* name : {"saved-mission-clean", "explosive-ball-huge-radius"})
+    {
+        std::vector<uint8_t> bytes = ReadFuzzRegression("savegame", std::string(name) + ".replay");
+        ASSERT_FALSE(bytes.empty()) << name;
+        fixture.WriteReplay(name, bytes);
+    }
+    {
+        LoadBoard clean;
+        ASSERT_EQ(clean.mBoard.LoadGame("saved-mission-clean"), 0);
+        GameLogic* mode = clean.mBoard.GetLogic();
+        ASSERT_EQ(mode->GetMode(), GameLogic::kModeMission);
+        for (int i = 0; i < 200 && mode->GetLevel() != nullptr; ++i)
+            mode->Update();
+    }
+    LoadBoard damaged;
+    EXPECT_EQ(damaged.mBoard.LoadGame("explosive-ball-huge-radius"), 323);
+    for (int mode : {GameLogic::kModeMission, GameLogic::kModeChallenge, GameLogic::kModeMissionRun})
+        RegisterGameLogicType(mode, nullptr);
 }
 
 TEST(SaveGame, MissingAndOversizedFiles)
