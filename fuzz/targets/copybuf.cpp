@@ -45,6 +45,7 @@ void PasteAndPlay(const uint8_t* data, size_t size)
     if (!installed)
     {
         InstallReplayMgr();
+        FuzzShots::InstallPlayer();
         installed = true;
     }
     static MemoryImage canvas;

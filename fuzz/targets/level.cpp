@@ -67,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!installed)
     {
         InstallReplayMgr();
+        FuzzShots::InstallPlayer();
         installed = true;
     }
     static MemoryImage canvas;
