@@ -10,6 +10,8 @@
 #include "play/ReplayEvent.h"
 #include "widgets/Dialog.h"
 
+#include <iterator>
+
 namespace Lark
 {
 
@@ -45,12 +47,6 @@ const PowerupBits kPowers[] = {
 
 // Updates into the shot at which the button goes down.
 const int kPressAt[] = {0, 12, 45, 140};
-
-template<class T, size_t N>
-constexpr size_t Count(const T (&)[N])
-{
-    return N;
-}
 
 // Scheme 0: the paddle turns by keys alone, never towards the mouse.
 class KeyPlayer : public PlayerProfileLink
@@ -173,7 +169,7 @@ void FuzzShots::Play(Board& board, uint32_t seed, int shots)
     for (int shot = 0; shot < shots; ++shot)
     {
         const uint32_t choice = seed + 0x9E3779B9u * static_cast<uint32_t>(shot);
-        const int pressAt = kPressAt[(choice >> 20) % Count(kPressAt)];
+        const int pressAt = kPressAt[(choice >> 20) % std::size(kPressAt)];
         WaitForShot(board);
         // A shot in play already (a snapshot's) gets the button at once.
         if (ShotInPlay(board))
@@ -181,8 +177,8 @@ void FuzzShots::Play(Board& board, uint32_t seed, int shots)
             RunShot(board, 0);
             continue;
         }
-        const float angle = kAngles[(choice >> 12) % Count(kAngles)];
-        if (!Fire(board, angle, kPowers[(choice >> 4) % Count(kPowers)], pressAt))
+        const float angle = kAngles[(choice >> 12) % std::size(kAngles)];
+        if (!Fire(board, angle, kPowers[(choice >> 4) % std::size(kPowers)], pressAt))
             return;
     }
 }
