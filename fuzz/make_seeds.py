@@ -7,6 +7,10 @@ struct and zlib (the binary XML and registry records with the encoders of
 OakLib's own fixture scripts), pictures with PIL. Run it again after
 changing it; the seeds are committed.
 
+The folders seeds/<target>/written/ hold what the game writes itself (a
+level, a copy buffer, saved games; the build's fuzz_written_seeds makes
+them from WrittenSeeds.cpp): this script leaves them in place.
+
     fuzz/make_seeds.py [target ...]
 """
 import io
@@ -20,6 +24,7 @@ from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "seeds")
+WRITTEN = "written"
 sys.path.insert(0, os.path.join(HERE, "..", "OakLib", "tests", "data"))
 
 import make_binxml_fixtures as binxml  # noqa: E402
@@ -929,8 +934,15 @@ def main():
     for target in wanted:
         make = TARGETS[target]
         folder = os.path.join(OUT, target)
-        shutil.rmtree(folder, ignore_errors=True)
-        os.makedirs(folder)
+        os.makedirs(folder, exist_ok=True)
+        for entry in os.listdir(folder):
+            path = os.path.join(folder, entry)
+            if entry == WRITTEN:
+                continue
+            if os.path.isdir(path):
+                shutil.rmtree(path)
+            else:
+                os.remove(path)
         for name, data in make().items():
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(data)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and libFuzzer (ASan and UBSan) in
-# build-fuzz/, then runs each target for a number of minutes.
+# Builds the fuzz targets with clang and libFuzzer (ASan and UBSan, float to
+# integer conversions included) in build-fuzz/, then runs each target for a
+# number of minutes.
 #
 #   scripts/fuzz.sh [-m minutes] [-j parallel] [target...]
 #
@@ -69,10 +70,11 @@ run_target() {
   cp -r fuzz/regressions/"$name"/. "$dir/corpus/" 2>/dev/null || true
   # One input at a time: 10 seconds and 2 GB at most each, and no single
   # allocation above the largest picture (64 megapixels of 4 bytes); the
-  # readers' own output to stdout is dropped.
+  # readers' own output to stdout is dropped. Findings go to the run's
+  # folder by its full path: a target may change the working folder.
   ( cd "$dir" && "../../fuzz/fuzz_$name" corpus -max_total_time=$((MINUTES * 60)) \
       -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=320 -max_len=65536 \
-      -close_fd_mask=1 -print_final_stats=1 > log.txt 2>&1 ) || true
+      -artifact_prefix="$PWD/" -close_fd_mask=1 -print_final_stats=1 > log.txt 2>&1 ) || true
   local execs
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/log.txt" | grep -o '[0-9]*$' || echo "?")
   local found

@@ -117,10 +117,12 @@ void Profile::Reset() {}
 
 bool Profile::Save()
 {
-    assert(gLarkApp != nullptr && "Profile needs the application");
     mDirty = false;
+    // A stand-in that writes nothing (a duel's player on a board without
+    // an application) needs no application either.
     if (mNoSave)
         return true;
+    assert(gLarkApp != nullptr && "Profile needs the application");
     DataSync sync;
     sync.SetWriterMemory(1024);
     int32_t version = GetDataVersion();

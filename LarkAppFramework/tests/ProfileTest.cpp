@@ -151,6 +151,15 @@ TEST(Profile, ADamagedFileIsKeptAsideBeforeTheNextSave)
 
 TEST(Profile, NoSaveWritesNothingAndAFailedWriteStaysDirty)
 {
+    // A stand-in saves nothing, and so needs no application to save.
+    {
+        ASSERT_EQ(gLarkApp, nullptr);
+        RefPtr<TestProfile> standIn = new TestProfile();
+        standIn->mNoSave = true;
+        standIn->mDirty = true;
+        EXPECT_TRUE(standIn->SaveIfDirty());
+        EXPECT_FALSE(standIn->mDirty);
+    }
     Files files;
     RefPtr<TestProfile> placeholder = new TestProfile();
     placeholder->mId = -1;

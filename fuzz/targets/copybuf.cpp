@@ -1,12 +1,27 @@
 // The level editor's copy-buffer files ("LevelEditor/CopyBuf<n>.bin"): the
 // save-version header, then an object list in the level file's form. A
 // damaged file must end in OakException, never in a crash or an allocation
-// sized by the file; what was read must write and read back.
-#include "editor/ObjectListStream.h"
+// sized by the file; what was read must write and read back. Then the
+// editor reads the file as its buffer and pastes it twice into a level (in
+// place, and moved to the mouse), which adds the objects and a pasted
+// group's members; the level is then played on a board, a shot fired into
+// what was pasted.
+#include "FuzzInput.h"
+#include "FuzzShots.h"
 
 #include "PhysObj.h"
+#include "Vec2.h"
 #include "core/OakException.h"
 #include "core/RefPtr.h"
+#include "editor/LevelEditor.h"
+#include "editor/ObjectListStream.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "levels/LevelInstance.h"
+#include "objects/Paddle.h"
+#include "play/Board.h"
+#include "play/RelaxLogic.h"
+#include "play/ReplayMgr.h"
 #include "streams/DataSync.h"
 
 #include <climits>
@@ -15,6 +30,62 @@
 #include <vector>
 
 using namespace Lark;
+
+namespace
+{
+
+constexpr int kBuffer = 1;
+constexpr int kShots = 1;
+
+// The buffer pasted into a relax level that holds a paddle, the level left
+// to play on the board.
+void PasteAndPlay(const uint8_t* data, size_t size)
+{
+    static bool installed = false;
+    if (!installed)
+    {
+        InstallReplayMgr();
+        FuzzShots::InstallPlayer();
+        installed = true;
+    }
+    static MemoryImage canvas;
+    if (canvas.GetWidth() == 0)
+        canvas.Create(800, 600);
+    Board board(nullptr);
+    RefPtr<RelaxLogic> mode(new RelaxLogic(&board));
+    board.SetLogic(mode.Get());
+    RefPtr<LevelInstance> level(new LevelInstance(mode.Get()));
+    RefPtr<Paddle> paddle(new Paddle());
+    paddle->SetRadius(120, true);
+    Vec2 centre(400.0f, 300.0f);
+    paddle->SetPosition(&centre);
+    level->AddObject(paddle.Get());
+    mode->SetLevel(level.Get());
+    {
+        LevelEditor editor(&board);
+        editor.mEditorFolder = FuzzInput::Folder() + "LevelEditor/";
+        editor.mMessageBoxHook = [](const LarkString&, const LarkString&, int) { return 0; };
+        FuzzInput::Write("LevelEditor/CopyBuf1.bin", data, size);
+        editor.ReadCopyBufferFiles();
+        editor.LoadLevel(level.Get());
+        editor.PasteBuffer(false, kBuffer);
+        editor.PasteBuffer(true, kBuffer);
+        LevelEditor::ResetEditorFlags();
+    }
+    level->StartShot();
+    FuzzShots::Play(board, FuzzShots::Seed(data, size), kShots);
+    Graphics g(&canvas);
+    if (GameLogic* current = board.GetLogic())
+    {
+        current->DrawLevel(&g);
+        if (LevelInstance* playing = current->GetLevel())
+            playing->Clear();
+    }
+    level->Clear();
+    board.SetLogic(nullptr);
+}
+
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -44,5 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         current.swap(again);
     }
+    PasteAndPlay(data, size);
     return 0;
 }

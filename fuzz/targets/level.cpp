@@ -1,10 +1,14 @@
 // Level files and play-state snapshots as the game reads them: the bytes
 // are loaded as a level file into one of the game's own modes on a board
-// (mission, relax, duel or tutorial, chosen by the input's length), whose
-// shot is started and played for some updates and drawn; then the bytes are
-// read again as a snapshot into that level and played on. Bad data ends
-// with the level's error text or an OakException where the game catches
-// one; anything else escapes, as it would in the game.
+// (mission, relax, duel or tutorial, chosen by the input's length), on which
+// a player fires shots (angles and power-ups chosen by the input) and plays
+// them to their end, and the level is drawn; then the bytes are read again
+// as a snapshot into that level, whose shot in play gets the button, and
+// play goes on. Bad data ends with the level's error text or an
+// OakException where the game catches one; anything else escapes, as it
+// would in the game.
+#include "FuzzShots.h"
+
 #include "core/OakException.h"
 #include "core/RefPtr.h"
 #include "graphics/Graphics.h"
@@ -27,7 +31,9 @@ using namespace Lark;
 namespace
 {
 
-constexpr int kUpdates = 40;
+// Shots fired from the level file, and after the snapshot.
+constexpr int kFileShots = 3;
+constexpr int kSnapshotShots = 1;
 
 GameLogic* MakeMode(Board* board, size_t size)
 {
@@ -40,13 +46,15 @@ GameLogic* MakeMode(Board* board, size_t size)
     }
 }
 
-void Play(GameLogic* mode, MemoryImage& canvas)
+void Play(Board& board, uint32_t seed, int shots, MemoryImage& canvas)
 {
-    for (int i = 0; i < kUpdates && mode->GetLevel() != nullptr; ++i)
-        mode->Update();
+    FuzzShots::Play(board, seed, shots);
     Graphics g(&canvas);
-    mode->DrawLevel(&g);
-    mode->DrawOverlay(&g);
+    if (GameLogic* mode = board.GetLogic())
+    {
+        mode->DrawLevel(&g);
+        mode->DrawOverlay(&g);
+    }
 }
 
 }
@@ -59,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!installed)
     {
         InstallReplayMgr();
+        FuzzShots::InstallPlayer();
         installed = true;
     }
     static MemoryImage canvas;
@@ -70,9 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RefPtr<LevelInstance> level(new LevelInstance(mode.Get()));
     if (level->LoadFromMemory(data, static_cast<int>(size), "levels/fuzz.bin"))
     {
+        const uint32_t seed = FuzzShots::Seed(data, size);
         mode->SetLevel(level.Get());
         level->StartShot();
-        Play(mode.Get(), canvas);
+        Play(board, seed, kFileShots, canvas);
         // A snapshot read into a level that has one: the duel's level-state
         // messages and the rewind take this path.
         bool read = true;
@@ -87,8 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             read = false;
         }
         if (read)
-            Play(mode.Get(), canvas);
+            Play(board, seed + 1, kSnapshotShots, canvas);
     }
+    // A mode may have replaced itself on the board (a load error).
+    if (GameLogic* current = board.GetLogic())
+        if (LevelInstance* playing = current->GetLevel())
+            playing->Clear();
     if (LevelInstance* playing = mode->GetLevel())
         playing->Clear();
     level->Clear();

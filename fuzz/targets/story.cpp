@@ -4,6 +4,7 @@
 
 #include "shell/StoryParser.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -17,7 +18,8 @@ void ReadAndWalk()
     StoryParser parser;
     if (!parser.Parse("properties/story.xml", false))
         return;
-    int sum = 0;
+    // Only a use of every value: it may wrap, as an unsigned sum does.
+    uint32_t sum = 0;
     for (int32_t s = -1; s <= parser.GetStoryCount(); ++s)
     {
         for (int32_t p = -1; p <= parser.GetPanelCount(s); ++p)
@@ -27,9 +29,10 @@ void ReadAndWalk()
                 continue;
             for (const RefPtr<StoryElement>& element : *panel)
             {
-                sum += element->mKind + element->mMusicType + element->mText.Length();
-                sum += element->mElement.GetAttributeInt("x", 0) + element->mElement.GetAttributeInt("color", -1);
-                sum += int(element->mImage.size());
+                sum += uint32_t(element->mKind) + uint32_t(element->mMusicType) + uint32_t(element->mText.Length());
+                sum += uint32_t(element->mElement.GetAttributeInt("x", 0)) +
+                       uint32_t(element->mElement.GetAttributeInt("color", -1));
+                sum += uint32_t(element->mImage.size());
             }
         }
     }
