@@ -81,7 +81,10 @@ PowerupDialog::ThumbnailInfo::~ThumbnailInfo() = default;
 
 void PowerupDialog::BuildViewButton()
 {
-    mViewButton = MakeHoverButton(kViewId, this, Rect(10, 5, ViewWidth(), ViewHeight()));
+    // The icon stands at the top left, below the frame's light top stripe
+    // (at y 5 it would sit on the stripe).
+    const int top = std::max(5, mBackgroundInsets.mTop + mContentInsets.mTop + mUntitledTopGap);
+    mViewButton = MakeHoverButton(kViewId, this, Rect(10, top, ViewWidth(), ViewHeight()));
     AddWidget(mViewButton);
 }
 

@@ -92,6 +92,10 @@ public:
     int GetHoveredLine() const { return mHoveredLine; }
     int GetHintText() const { return mHintText; }
     bool GetPlayThrough() const { return mPlayThrough; }
+    // The world view's "Your Progress" block as it stands now, in screen
+    // pixels: the four panes it draws (left and right glass, top glass,
+    // the labels' box; an empty rectangle for a picture that is missing).
+    std::vector<Rect> GetStatisticsPanes() const;
 
 private:
     friend class MapScreenDrawing;

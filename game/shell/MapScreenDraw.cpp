@@ -95,14 +95,9 @@ void MapScreen::DrawWorldLayer(Graphics* g)
     DrawStatisticsBox(g);
 }
 
-void MapScreen::DrawStatisticsBox(Graphics* g)
+std::vector<Rect> MapScreen::GetStatisticsPanes() const
 {
-    if (FONT_ACME_LARGE == nullptr || FONT_ACME_NORMAL == nullptr || mTrophyMgr == nullptr)
-        return;
-    g->SetFont(FONT_ACME_LARGE);
-    g->SetColor(Color(0x02, 0x1A, 0x1A));
-    const int width = GetLocAttrInt(708, "width", 100);
-    WriteWordWrapped(g, Rect(157 - width / 2, 638, width, 100), GetLocString(708), 23, 0);
+    // The glass panes slide in from the middle as the overview opens.
     int left = 409, right = 779, top = 610;
     if (mOverviewCounter > 0)
     {
@@ -111,6 +106,23 @@ void MapScreen::DrawStatisticsBox(Graphics* g)
         right -= f;
         top += InterpolateInt(mOverviewCounter - 60, 50, 0, 20);
     }
+    auto pane = [](Image* image, int x, int y) {
+        return image != nullptr ? Rect(x, y, image->GetWidth(), image->GetHeight()) : Rect(x, y, 0, 0);
+    };
+    return {pane(IMAGE_MAP_STATSGLASS_LEFT, left, 655), pane(IMAGE_MAP_STATSGLASS_RIGHT, right, 655),
+            pane(IMAGE_MAP_STATSGLASS_TOP, 544, top), pane(IMAGE_MAP_STATSBOX, 505, 642)};
+}
+
+void MapScreen::DrawStatisticsBox(Graphics* g)
+{
+    if (FONT_ACME_LARGE == nullptr || FONT_ACME_NORMAL == nullptr || mTrophyMgr == nullptr)
+        return;
+    g->SetFont(FONT_ACME_LARGE);
+    g->SetColor(Color(0x02, 0x1A, 0x1A));
+    const int width = GetLocAttrInt(708, "width", 100);
+    WriteWordWrapped(g, Rect(157 - width / 2, 638, width, 100), GetLocString(708), 23, 0);
+    const std::vector<Rect> panes = GetStatisticsPanes();
+    const int left = panes[0].mX, right = panes[1].mX, top = panes[2].mY;
     if (IMAGE_MAP_STATSGLASS_LEFT != nullptr)
         g->DrawImage(IMAGE_MAP_STATSGLASS_LEFT, left, 655);
     if (IMAGE_MAP_STATSGLASS_RIGHT != nullptr)

@@ -1,5 +1,6 @@
 // Every screen and dialog of the game opened in turn in the real program, in
-// a real window (Xvfb), on the build's data set: each is drawn once more with
+// a real window (Xvfb), on the build's data set, in one walk drawn through
+// OpenGL and in another drawn in software: each is drawn once more with
 // every run of text recorded, photographed (into GLIMMER_SCREENSHOT_DIR when
 // it is set) and checked for what a program can see: no text with an
 // unfilled placeholder or a count past its total, no text cut at the edge
@@ -12,18 +13,22 @@
 // background.
 #include "MyApp.h"
 
+#include "common/DisplayMode.h"
 #include "common/GameHelpers.h"
 #include "common/LocStrings.h"
+#include "common/ResourceIds.h"
 #include "dialogs/ControlDialog.h"
 #include "dialogs/EndLevelDialog.h"
 #include "dialogs/HelpDialog.h"
 #include "dialogs/PowerupButton.h"
 #include "dialogs/PowerupDialog.h"
 #include "dialogs/ReplayFileDialog.h"
+#include "files/PathUtil.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/TextDrawnObserver.h"
+#include "imagecodecs/ImageLoader.h"
 #include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
 #include "levels/LevelParser.h"
@@ -36,6 +41,7 @@
 #include "net/NetConnectDialog.h"
 #include "net/NetMgr.h"
 #include "progress/TrophyInfo.h"
+#include "registry/Registry.h"
 #include "progress/TrophyMgr.h"
 #include "tests/support/SDLTestEvents.h"
 #include "platform/PlatformSDL.h"
@@ -65,6 +71,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -104,36 +111,7 @@ struct KnownFault
     const char* step;
     const char* finding;
 };
-const std::vector<KnownFault> kKnownFaults = {
-    // Power-up rows: three entries show Bullet Time's picture and tip.
-    {"", "Bullet Time / Everything slows down"},
-    // The power-up choice: its corner button stands on the frame.
-    {"", "a control of dialog 34 at (10, 5, 32 x 32) leaves the frame's inside"},
-    {"duel_powerups", "button 0 at (629, 254) has no label and a blank picture"},
-    {"duel_powerups", "button 0 at (629, 386) has no label and a blank picture"},
-    // The stage map: its story and world-map buttons are plain boxes whose
-    // tips stand one letter to a line.
-    {"map_stage", "button \"Story\" has no label and a blank picture"},
-    {"map_stage", "button \"World Map\" has no label and a blank picture"},
-    {"map_stage", "the tip of button \"Story\" is 12 pixels wide"},
-    {"map_stage", "the tip of button \"World Map\" is 12 pixels wide"},
-    // Message boxes without a title begin on the frame's top band.
-    {"out_of_balls", "of dialog 33 at (26, 10,"},
-    {"tutorial", "of dialog 42 at (26, 10,"},
-    // The do-over dialog: empty picture boxes, dark labels.
-    {"do_over", "button \"Take It Back\" shows an empty picture box"},
-    {"do_over", "button \"Keep It\" shows an empty picture box"},
-    {"do_over", "\"Take It Back\" stands out only"},
-    {"do_over", "\"Keep It\" stands out only"},
-    // The duel board's names, green on green.
-    {"duel_board", "\"Gallery\" stands out only"},
-    {"duel_board", "\"Guest 2\" stands out only"},
-    // The replay panel before any shot.
-    {"replay_panel", "\"1 of 0\" counts past its total"},
-    // Screens outside this round's list.
-    {"net_connect", "button 0 at (806, 136) has no label and a blank picture"},
-    {"level_select", "\"3\" stands out only"},
-};
+const std::vector<KnownFault> kKnownFaults = {};
 
 // One run of text as a screen drew it.
 struct DrawnText
@@ -222,6 +200,8 @@ struct Expect
     // window's edge is on its way in or out.
     bool scrolls = false;
     std::vector<std::string> findings; // what the step's own checks found
+    // A check of its own on the texts the screen drew, adding findings.
+    std::function<void(const std::vector<DrawnText>&, std::vector<std::string>&)> drawn;
 };
 
 class GalleryApp : public MyApp
@@ -245,6 +225,7 @@ public:
     std::vector<Step> mSteps;
     std::vector<std::string> mFailures;
     std::vector<std::string> mShots; // the pictures taken, in order
+    std::string mShotPrefix = "Gallery_"; // the pictures' and text lists' file names begin so
     std::vector<std::string> mKnown; // findings of kKnownFaults
     std::set<size_t> mKnownSeen;     // the entries of kKnownFaults that matched
     int mUpdates = 0;
@@ -309,6 +290,13 @@ public:
     }
 
     SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
+    // A real click at (x, y) of the 1024 x 768 screen, wherever the window
+    // shows that point.
+    void ClickDesign(int x, int y)
+    {
+        mWidgetManager->LogicalToMouse(x, y);
+        GameTest::ClickAt(Window(), x, y);
+    }
     MainMenu* Menu() { return static_cast<MainMenu*>(mMainMenu); }
     MapScreen* Map() { return static_cast<MapScreen*>(mMapScreen); }
     Board* GetBoard() { return static_cast<Board*>(mBoard); }
@@ -354,11 +342,11 @@ private:
         gTextDrawnObserver = nullptr;
         gRecording = nullptr;
         WaitForXServer(Window());
-        const std::vector<uint32_t> pixels = GrabShownWindow(Window(), 0, 0, 1024, 768);
-        const std::string file = "Gallery_" + step.name + ".png";
-        KeepScreenshot(pixels, 1024, 768, file.c_str());
+        const std::vector<uint32_t> pixels = GrabShownWindow(Window(), 0, 0, GetRealWidth(), GetRealHeight());
+        const std::string file = mShotPrefix + step.name + ".png";
+        KeepScreenshot(pixels, GetRealWidth(), GetRealHeight(), file.c_str());
         mShots.push_back(step.name);
-        WriteTextList(step.name, texts);
+        WriteTextList(mShotPrefix + step.name, texts);
         CheckTexts(step, texts, pixels);
         CheckDialogs(step);
         for (const std::string& f : GameTest::CheckButtons(mWidgetManager))
@@ -372,10 +360,19 @@ private:
         static const std::regex placeholder("%(s[0-9]?|d|u|i)");
         // "3 of 0": a count shown against a total of nothing.
         static const std::regex beyondTotal("\\b[1-9][0-9]* of 0\\b");
-        const Rect screen(0, 0, 1024, 768);
+        // The texts' boxes and clips are the window's pixels (drawn in
+        // software on a smaller window, the screen is scaled down to it).
+        const Rect screen(0, 0, GetRealWidth(), GetRealHeight());
         const Expect expect = step.expect ? step.expect() : Expect();
         for (const std::string& finding : expect.findings)
             Fail(step, finding);
+        if (expect.drawn)
+        {
+            std::vector<std::string> more;
+            expect.drawn(texts, more);
+            for (const std::string& finding : more)
+                Fail(step, finding);
+        }
         const std::vector<Rect> dialogs = OpenDialogRects();
         // A tool-tip lies over everything: its lines cover what is under them.
         const std::set<std::string> tipTexts = GameTest::ShownTipTexts(mWidgetManager);
@@ -429,7 +426,7 @@ private:
             }
             if ((expect.contrast && expect.contrast(t.text)) || labels.count(t.text) != 0)
             {
-                const uint32_t back = BackgroundAround(pixels, 1024, 768, t.box);
+                const uint32_t back = BackgroundAround(pixels, GetRealWidth(), GetRealHeight(), t.box);
                 const double ratio = Contrast(t.colour & 0xFFFFFF, back);
                 if (ratio < 3.0)
                 {
@@ -451,7 +448,7 @@ private:
         const char* folder = std::getenv("GLIMMER_SCREENSHOT_DIR");
         if (folder == nullptr || *folder == 0)
             return;
-        std::ofstream out(std::string(folder) + "/Gallery_" + name + ".txt");
+        std::ofstream out(std::string(folder) + "/" + name + ".txt");
         for (const DrawnText& t : texts)
             out << (t.onScreen ? "" : "(image) ") << t.box.mX << "," << t.box.mY << " " << t.box.mWidth << "x"
                 << t.box.mHeight << " #" << std::hex << t.colour << std::dec << " " << t.text << "\n";
@@ -474,13 +471,18 @@ private:
         return dialogs;
     }
 
+    // The open dialogs' rectangles in the window's pixels, as the texts'
+    // boxes are.
     std::vector<Rect> OpenDialogRects()
     {
         std::vector<Rect> rects;
         for (Dialog* d : OpenDialogs())
         {
             const Point at = d->GetAbsPos();
-            rects.emplace_back(at.mX, at.mY, d->mWidth, d->mHeight);
+            int left = at.mX, top = at.mY, right = at.mX + d->mWidth, bottom = at.mY + d->mHeight;
+            mWidgetManager->LogicalToMouse(left, top);
+            mWidgetManager->LogicalToMouse(right, bottom);
+            rects.emplace_back(left, top, right - left, bottom - top);
         }
         return rects;
     }
@@ -583,8 +585,36 @@ public:
     void StartStun(const std::string&, bool) override {}
 };
 
-class Gallery : public GameTest::GameWindowTest
+// The walk is made twice: drawn through OpenGL ("Is3D" 1), and drawn in
+// software ("Is3D" 0), which on this display means the 800 x 600 window
+// and art.
+class Gallery : public GameTest::GameWindowTest, public testing::WithParamInterface<bool>
 {
+protected:
+    void SetUp() override
+    {
+        GameTest::GameWindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        const std::string folder = mHome->Path() + "/Morvi Games/Glimmerfall";
+        std::filesystem::create_directories(folder);
+        SetBaseFolder("");
+        RegistryRelease();
+        RegistryLoad(folder + "/registry.bin");
+        const uint8_t value[4] = {uint8_t(GetParam() ? 1 : 0), 0, 0, 0};
+        RegistryWriteValue("SOFTWARE\\Morvi\\Glimmerfall", "Is3D", 4, value, 4);
+        RegistrySave();
+        RegistryRelease();
+        gDisplayMode = 1;
+        SetImageFolderPrefix("");
+    }
+
+    void TearDown() override
+    {
+        gDisplayMode = 1;
+        SetImageFolderPrefix("");
+        GameTest::GameWindowTest::TearDown();
+    }
 };
 
 std::string Loc(int id)
@@ -619,6 +649,103 @@ bool TrophyText(const std::string& text)
             return true;
     }
     return false;
+}
+
+// The box around what was painted (alpha from 32 up) into a picture that
+// began clear.
+Rect PaintedBox(MemoryImage& picture)
+{
+    const uint32_t* bits = picture.GetBits();
+    int left = picture.mWidth, top = picture.mHeight, right = -1, bottom = -1;
+    for (int y = 0; y < picture.mHeight; ++y)
+        for (int x = 0; x < picture.mWidth; ++x)
+            if ((bits[size_t(y) * size_t(picture.mWidth) + size_t(x)] >> 24) >= 32)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? Rect(0, 0, 0, 0) : Rect(left, top, right - left + 1, bottom - top + 1);
+}
+
+// Where a picture paints (alpha from 32 up), in its own pixels: a pane
+// drawn with clear margins shows only there.
+Rect PaintedPart(Image* image)
+{
+    if (image == nullptr || image->GetWidth() <= 0 || image->GetHeight() <= 0)
+        return Rect(0, 0, 0, 0);
+    MemoryImage picture(nullptr);
+    picture.Create(image->GetWidth(), image->GetHeight());
+    uint32_t* bits = picture.GetBits();
+    std::fill(bits, bits + size_t(picture.mWidth) * size_t(picture.mHeight), 0u);
+    picture.BitsChanged();
+    Graphics g(&picture);
+    g.DrawImage(image, 0, 0);
+    return PaintedBox(picture);
+}
+
+// Where a dialog's own drawing (its frame, title and lines) paints, in its
+// coordinates, over a picture that reaches past the dialog to its lowest
+// and rightmost control: a frame drawn shorter than the dialog's rectangle
+// (an image of it made before it grew) shows here.
+Rect DrawnFrame(Dialog* d)
+{
+    int width = d->mWidth, height = d->mHeight;
+    for (Widget* child : d->mChildren)
+    {
+        width = std::max(width, child->mX + child->mWidth);
+        height = std::max(height, child->mY + child->mHeight);
+    }
+    MemoryImage picture(nullptr);
+    picture.Create(std::max(1, width), std::max(1, height));
+    uint32_t* bits = picture.GetBits();
+    std::fill(bits, bits + size_t(picture.mWidth) * size_t(picture.mHeight), 0u);
+    picture.BitsChanged();
+    Graphics g(&picture);
+    d->Draw(&g);
+    return PaintedBox(picture);
+}
+
+// The world map's "Your Progress" block: its panes, as they show on the
+// screen, lie apart, and a text that touches a pane stands wholly on it.
+void CheckProgressBlock(GalleryApp& app, const std::vector<DrawnText>& texts, std::vector<std::string>& findings)
+{
+    if (app.Map() == nullptr)
+        return;
+    const std::vector<Rect> panes = app.Map()->GetStatisticsPanes();
+    Image* const pictures[] = {IMAGE_MAP_STATSGLASS_LEFT, IMAGE_MAP_STATSGLASS_RIGHT, IMAGE_MAP_STATSGLASS_TOP,
+                               IMAGE_MAP_STATSBOX};
+    const char* const names[] = {"left glass", "right glass", "top glass", "label box"};
+    std::vector<Rect> shown;
+    for (size_t k = 0; k < panes.size() && k < 4; ++k)
+    {
+        const Rect part = PaintedPart(pictures[k]);
+        // In the window's pixels, as the texts' boxes are.
+        int left = panes[k].mX + part.mX, top = panes[k].mY + part.mY;
+        int right = left + part.mWidth, bottom = top + part.mHeight;
+        app.mWidgetManager->LogicalToMouse(left, top);
+        app.mWidgetManager->LogicalToMouse(right, bottom);
+        shown.emplace_back(left, top, right - left, bottom - top);
+    }
+    auto describe = [](const Rect& r) {
+        std::ostringstream s;
+        s << "(" << r.mX << ", " << r.mY << ", " << r.mWidth << " x " << r.mHeight << ")";
+        return s.str();
+    };
+    // The small art's panes, scaled to the window, may meet across a
+    // pixel's seam.
+    auto seam = [](const Rect& r) { return Rect(r.mX + 1, r.mY + 1, r.mWidth - 2, r.mHeight - 2); };
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            if (OverlapArea(seam(shown[i]), seam(shown[j])) > 0)
+                findings.push_back(std::string("the progress block's ") + names[i] + " " + describe(shown[i]) +
+                                   " and " + names[j] + " " + describe(shown[j]) + " overlap");
+    for (const DrawnText& t : texts)
+        for (size_t k = 0; k < shown.size(); ++k)
+            if (t.placed && OverlapArea(t.box, shown[k]) > 0 && !Inside(t.box, shown[k], 2))
+                findings.push_back("\"" + t.text + "\" at " + describe(t.box) + " runs over the edge of the progress block's " +
+                                   names[k] + " " + describe(shown[k]));
 }
 
 // A step for each button under root that has a tool-tip: the pointer
@@ -689,9 +816,7 @@ void AddSteps(GalleryApp& app)
                  }});
     s.push_back({"quit_dialog",
                  [&app] {
-                     ButtonWidget* quit = app.Menu()->GetButton(7);
-                     const Point at = quit->GetAbsPos();
-                     GameTest::ClickAt(app.Window(), at.mX + quit->mWidth / 2, at.mY + quit->mHeight / 2);
+                     GameTest::ClickWidgetCentre(app.Window(), app.mWidgetManager, app.Menu()->GetButton(7));
                  },
                  [&app] { return app.GetDialog(MainMenu::kQuitDialogId) != nullptr; },
                  [] {
@@ -719,7 +844,28 @@ void AddSteps(GalleryApp& app)
                      *ticked = true;
                      return options->mFullScreenBox->IsChecked();
                  },
-                 none, killDialogs});
+                 [&app] {
+                     // The choices it brought stand on the frame as drawn.
+                     Expect e;
+                     Dialog* options = app.GetDialog(32);
+                     if (options == nullptr)
+                         return e;
+                     const Rect frame = DrawnFrame(options);
+                     for (Widget* child : options->mChildren)
+                     {
+                         const Rect control(child->mX, child->mY, child->mWidth, child->mHeight);
+                         if (child->mVisible && child->mWidth > 0 && child->mHeight > 0 && !Inside(control, frame, 0))
+                         {
+                             std::ostringstream s;
+                             s << "a control of dialog 32 at (" << control.mX << ", " << control.mY << ", "
+                               << control.mWidth << " x " << control.mHeight << ") stands off its drawn frame ("
+                               << frame.mX << ", " << frame.mY << ", " << frame.mWidth << " x " << frame.mHeight << ")";
+                             e.findings.push_back(s.str());
+                         }
+                     }
+                     return e;
+                 },
+                 killDialogs});
     s.push_back({"controls",
                  [&app] {
                      auto* controls = new ControlDialog(app.GetCurrentProfile());
@@ -805,12 +951,15 @@ void AddSteps(GalleryApp& app)
                          app.Map()->ButtonDepress(1006);
                  },
                  [&app] { return app.Map() != nullptr && app.Map()->GetStage() < 0 && app.Map()->GetSlideCounter() == 0; },
-                 [] {
+                 [&app] {
                      Expect e;
                      // The box's heading is wrapped: its last word stands on a line of its own.
                      const std::string heading = Loc(708);
                      e.texts = {Loc(706), heading.substr(heading.rfind(' ') + 1), Loc(718), Loc(719), Loc(720),
                                 Loc(721)};
+                     e.drawn = [&app](const std::vector<DrawnText>& texts, std::vector<std::string>& findings) {
+                         CheckProgressBlock(app, texts, findings);
+                     };
                      return e;
                  },
                  nullptr, kSettle, [&app] {
@@ -903,7 +1052,7 @@ void AddSteps(GalleryApp& app)
     // One shot played (a real click launches it), then the panel again:
     // now it has a shot to show.
     s.push_back({"mission_after_shot",
-                 [&app] { GameTest::ClickAt(app.Window(), 700, 250); },
+                 [&app] { app.ClickDesign(700, 250); },
                  [logic] {
                      GameLogic* game = logic();
                      LevelInstance* level = game != nullptr ? game->GetLevel() : nullptr;
@@ -985,7 +1134,11 @@ void AddSteps(GalleryApp& app)
                      // Both players' names stand on the board, readable.
                      const std::string first = details.mPlayerName.ToUTF8();
                      const std::string second = details.mSecondPlayerName.ToUTF8();
-                     e.texts = {first, second};
+                     // Drawn in software, the board's top bar is a picture
+                     // made when it changes, not in the frame photographed:
+                     // the names are looked for in the OpenGL walk.
+                     if (app.Is3DAccelerated())
+                         e.texts = {first, second};
                      e.contrast = [first, second](const std::string& text) { return text == first || text == second; };
                      return e;
                  },
@@ -999,23 +1152,71 @@ void AddSteps(GalleryApp& app)
                    : nullptr;
     };
     auto sinceWin = std::make_shared<int>(0);
-    s.push_back({"mission_award_perfect", [&app] { app.StartMission(25); },
-                 [&app, award, sinceWin] {
-                     GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
-                     if (game == nullptr || game->GetMode() != GameLogic::kModeMission)
+    // Each round won as its level stands ready, one at a time; false while
+    // the award has not yet come.
+    auto winRounds = [&app, award, sinceWin] {
+        GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
+        LevelInstance* level = game != nullptr ? game->GetLevel() : nullptr;
+        if (++*sinceWin > 100 && game->GetTransition() == nullptr && game->GetCelebrationFrame() == 0 &&
+            level != nullptr && level->GetPlayState() != LevelInstance::kShotInPlay && app.GetDialogCount() == 0)
+        {
+            *sinceWin = 0;
+            game->OnLevelComplete();
+        }
+        return false;
+    };
+    auto missionShown = [&app] {
+        GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
+        return game != nullptr && game->GetMode() == GameLogic::kModeMission;
+    };
+    // A won mission whose first round took two shots: gold, not perfect,
+    // and the mission's first record.
+    auto shotsTaken = std::make_shared<int>(0);
+    s.push_back({"mission_award_gold",
+                 [&app, shotsTaken] {
+                     *shotsTaken = 0;
+                     app.StartMission(25);
+                 },
+                 [&app, award, missionShown, winRounds, shotsTaken, sinceWin] {
+                     if (!missionShown())
                          return false;
                      if (LevelUpParticle* shown = award())
                          return shown->mAge >= shown->GetTimeline().mButtonsStart + 45;
-                     // Each round won as its level stands ready, one at a time.
+                     GameLogic* game = app.GetBoard()->GetLogic();
                      LevelInstance* level = game->GetLevel();
-                     if (++*sinceWin > 100 && game->GetTransition() == nullptr && game->GetCelebrationFrame() == 0 &&
-                         level != nullptr && level->GetPlayState() != LevelInstance::kShotInPlay &&
-                         app.GetDialogCount() == 0)
+                     if (*shotsTaken < 2)
                      {
-                         *sinceWin = 0;
-                         game->OnLevelComplete();
+                         // A real click shoots once the ball stands ready.
+                         if (level != nullptr && level->GetShotsTaken() == *shotsTaken && ++*sinceWin > 100 &&
+                             game->GetTransition() == nullptr && app.GetDialogCount() == 0 &&
+                             level->GetPlayState() != LevelInstance::kShotInPlay)
+                         {
+                             *sinceWin = 0;
+                             app.ClickDesign(700, 250);
+                         }
+                         if (level != nullptr && level->GetShotsTaken() > *shotsTaken)
+                             *shotsTaken = level->GetShotsTaken();
+                         return false;
                      }
-                     return false;
+                     return winRounds();
+                 },
+                 [award] {
+                     Expect e;
+                     LevelUpParticle* shown = award();
+                     if (shown == nullptr || shown->GetFacts().mPerfect || shown->GetFacts().mMedalRank != 0)
+                         e.findings.push_back("the mission was not won gold without being perfect");
+                     else if (shown->GetFacts().mCurrent == nullptr)
+                         e.findings.push_back("the gold mission left no record");
+                     return e;
+                 },
+                 nullptr});
+    s.push_back({"mission_award_perfect", [&app] { app.StartMission(25); },
+                 [award, missionShown, winRounds] {
+                     if (!missionShown())
+                         return false;
+                     if (LevelUpParticle* shown = award())
+                         return shown->mAge >= shown->GetTimeline().mButtonsStart + 45;
+                     return winRounds();
                  },
                  [award] {
                      Expect e;
@@ -1055,10 +1256,11 @@ void AddSteps(GalleryApp& app)
 // tool-tip of the power-up rows and the map and every message box of the
 // lesson (about a hundred pictures), each given time to settle, in one
 // start of the program; it takes about five minutes under ASan with Mesa's
-// software OpenGL.
-TEST_F(Gallery, EveryScreenAndDialogReadsWell)
+// software OpenGL, and about as long drawn in software.
+TEST_P(Gallery, EveryScreenAndDialogReadsWell)
 {
     GalleryApp app;
+    app.mShotPrefix = GetParam() ? "Gallery_" : "Gallery_software_";
     AddSteps(app);
     app.Init();
     // Many updates between draws: the screens settle without being drawn
@@ -1067,6 +1269,7 @@ TEST_F(Gallery, EveryScreenAndDialogReadsWell)
     app.Start();
     app.Shutdown();
     EXPECT_EQ(app.GetExitStatus(), 0);
+    EXPECT_EQ(app.Is3DAccelerated(), GetParam());
     EXPECT_EQ(app.mShots.size(), app.mSteps.size());
     EXPECT_TRUE(app.mMusicAtFirstMenu) << "the menu's track plays when the menu first stands";
     std::ostringstream all;
@@ -1080,3 +1283,6 @@ TEST_F(Gallery, EveryScreenAndDialogReadsWell)
     for (const std::string& f : app.mKnown)
         std::cout << "known fault: " << f << "\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Drawn, Gallery, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "In3D" : "InSoftware"; });

@@ -248,8 +248,10 @@ TEST_F(PowerupDialogTest, TheViewIconHidesTheControlsAtTheEndOfTheFadeAndLeaving
     auto dialog = Make(2);
     ASSERT_NE(dialog->mViewButton, nullptr);
     EXPECT_EQ(dialog->mViewButton->mId, 4);
+    // At the top left, below the frame's top stripe.
     EXPECT_EQ(dialog->mViewButton->mX, 10);
-    EXPECT_EQ(dialog->mViewButton->mY, 5);
+    EXPECT_EQ(dialog->mViewButton->mY,
+              dialog->mBackgroundInsets.mTop + dialog->mContentInsets.mTop + dialog->mUntitledTopGap);
     EXPECT_EQ(dialog->mViewButton->mInsets.mLeft, -10);
     DialogButton* ok = dialog->mOkButton;
     dialog->mViewButton->SetIsOver(true);

@@ -48,6 +48,10 @@ Color MaterialColor(const Cell& c)
         return Color(255, 200, 60);
     if (c.Has("fame_border"))
         return Color(30, 50, 90);
+    // The trophy and level-select screens write white texts straight on
+    // this ground: a dark brown keeps them readable.
+    if (c.Has("fame_background"))
+        return Color(110, 80, 60);
     if (c.Has("lava"))
         return Color(230, 90, 20);
     if (c.Has("vine"))
@@ -310,8 +314,33 @@ void DrawPaddle(Graphics& g, const Cell& c)
 }
 
 // A framed panel; later cells (hover, pressed) are lighter or darker.
-void DrawPanel(Graphics& g, const Cell& c)
+// The map's "Your Progress" block: the label box stands between the glass
+// panes and below the top one, and each picture paints only its own part
+// so that none lies over another (the rest of the cell stays clear; the
+// parts follow the block's layout, scaled with the cell).
+Cell VisiblePane(const Cell& c)
 {
+    Cell v = c;
+    if (c.Has("statsglass_left"))
+        v.mW = c.mW * 96 / 120;
+    else if (c.Has("statsglass_right"))
+    {
+        v.mX = c.mX + c.mW * 106 / 200;
+        v.mW = c.mX + c.mW - v.mX;
+    }
+    else if (c.Has("statsglass_top"))
+        v.mH = c.mH * 40 / 48;
+    else if (c.Has("statsbox"))
+    {
+        v.mY = c.mY + c.mH * 8 / 90;
+        v.mH = c.mY + c.mH - v.mY;
+    }
+    return v;
+}
+
+void DrawPanel(Graphics& g, const Cell& cell)
+{
+    const Cell c = VisiblePane(cell);
     // Grounds that carry the game's light texts (white dialog and bubble
     // text, the trophy screen's pale blue) are dark, so the text reads.
     // The map's statistics: dark numbers on pale glass panes, white labels

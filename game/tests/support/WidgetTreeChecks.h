@@ -387,15 +387,17 @@ inline std::vector<std::string> CheckToolTips(Lark::WidgetContainer* root)
 // How far the frame of a dialog's background picture reaches in from each
 // edge: from the middle of each edge inwards, up to the first pixel of the
 // middle's colour. The picture's corners and edges are drawn at their size
-// (a nine-part box), so these hold on the screen too.
+// (a nine-part box), so these hold on the screen too. Small art (the
+// 800 x 600 set) holds fewer pixels than its size in screen units: the
+// reach is measured in its pixels and given in screen units.
 inline Lark::BoxMargins FrameOf(Lark::Image* back)
 {
     Lark::BoxMargins frame;
     auto* picture = dynamic_cast<Lark::MemoryImage*>(back);
-    if (picture == nullptr || back->mWidth < 3 || back->mHeight < 3)
+    if (picture == nullptr || picture->GetPixelWidth() < 3 || picture->GetPixelHeight() < 3)
         return frame;
     const uint32_t* bits = picture->GetBits();
-    const int w = back->mWidth, h = back->mHeight;
+    const int w = picture->GetPixelWidth(), h = picture->GetPixelHeight();
     auto at = [&](int x, int y) { return bits[size_t(y) * size_t(w) + size_t(x)]; };
     const uint32_t middle = at(w / 2, h / 2);
     auto reach = [&](int x, int y, int dx, int dy, int limit) {
@@ -404,10 +406,12 @@ inline Lark::BoxMargins FrameOf(Lark::Image* back)
             ++n;
         return n;
     };
-    frame.mLeft = reach(0, h / 2, 1, 0, w / 3);
-    frame.mRight = reach(w - 1, h / 2, -1, 0, w / 3);
-    frame.mTop = reach(w / 2, 0, 0, 1, h / 3);
-    frame.mBottom = reach(w / 2, h - 1, 0, -1, h / 3);
+    auto across = [&](int n) { return (n * back->mWidth + w - 1) / w; };
+    auto down = [&](int n) { return (n * back->mHeight + h - 1) / h; };
+    frame.mLeft = across(reach(0, h / 2, 1, 0, w / 3));
+    frame.mRight = across(reach(w - 1, h / 2, -1, 0, w / 3));
+    frame.mTop = down(reach(w / 2, 0, 0, 1, h / 3));
+    frame.mBottom = down(reach(w / 2, h - 1, 0, -1, h / 3));
     return frame;
 }
 
