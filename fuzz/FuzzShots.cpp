@@ -3,11 +3,13 @@
 #include "common/PowerupBits.h"
 #include "levels/LevelInstance.h"
 #include "objects/Paddle.h"
+#include "graphics/MemoryImage.h"
 #include "play/Board.h"
 #include "play/DuelLogic.h"
 #include "play/GameLogic.h"
 #include "play/PlayerProfileLink.h"
 #include "play/ReplayEvent.h"
+#include "play/ReplayMgr.h"
 #include "widgets/Dialog.h"
 
 #include <iterator>
@@ -132,6 +134,21 @@ void WaitForShot(Board& board)
 void FuzzShots::InstallPlayer()
 {
     gCurrentPlayerLink = TheKeyPlayer;
+}
+
+MemoryImage& FuzzShots::PrepareBoardPlay()
+{
+    static bool installed = false;
+    if (!installed)
+    {
+        InstallReplayMgr();
+        InstallPlayer();
+        installed = true;
+    }
+    static MemoryImage canvas;
+    if (canvas.GetWidth() == 0)
+        canvas.Create(800, 600);
+    return canvas;
 }
 
 uint32_t FuzzShots::Seed(const uint8_t* data, size_t size)

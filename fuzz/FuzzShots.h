@@ -9,6 +9,7 @@ namespace Lark
 {
 
 class Board;
+class MemoryImage;
 
 // The game-side targets' player: shots fired on the level of the board's
 // mode as a player fires them, each with a set of power-ups given to the
@@ -29,6 +30,10 @@ public:
     // an application would turn the paddle to its middle, where the mouse
     // stands). Once per process.
     static void InstallPlayer();
+    // The set-up of the targets that play on a board: the game's replay
+    // manager and the player above, installed once per process, and the
+    // 800 x 600 canvas each step is drawn into.
+    static MemoryImage& PrepareBoardPlay();
     // What an input chooses its angles, power-ups and moments by.
     static uint32_t Seed(const uint8_t* data, size_t size);
     // Up to `shots` shots; ends early when the mode has no level to shoot

@@ -21,7 +21,6 @@
 #include "objects/Paddle.h"
 #include "play/Board.h"
 #include "play/RelaxLogic.h"
-#include "play/ReplayMgr.h"
 #include "streams/DataSync.h"
 
 #include <climits>
@@ -41,16 +40,7 @@ constexpr int kShots = 1;
 // to play on the board.
 void PasteAndPlay(const uint8_t* data, size_t size)
 {
-    static bool installed = false;
-    if (!installed)
-    {
-        InstallReplayMgr();
-        FuzzShots::InstallPlayer();
-        installed = true;
-    }
-    static MemoryImage canvas;
-    if (canvas.GetWidth() == 0)
-        canvas.Create(800, 600);
+    MemoryImage& canvas = FuzzShots::PrepareBoardPlay();
     Board board(nullptr);
     RefPtr<RelaxLogic> mode(new RelaxLogic(&board));
     board.SetLogic(mode.Get());

@@ -18,7 +18,6 @@
 #include "play/DuelLogic.h"
 #include "play/MissionLogic.h"
 #include "play/RelaxLogic.h"
-#include "play/ReplayMgr.h"
 #include "play/TutorialLogic.h"
 #include "streams/DataSync.h"
 
@@ -63,16 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > INT_MAX)
         return 0;
-    static bool installed = false;
-    if (!installed)
-    {
-        InstallReplayMgr();
-        FuzzShots::InstallPlayer();
-        installed = true;
-    }
-    static MemoryImage canvas;
-    if (canvas.GetWidth() == 0)
-        canvas.Create(800, 600);
+    MemoryImage& canvas = FuzzShots::PrepareBoardPlay();
     Board board(nullptr);
     RefPtr<GameLogic> mode(MakeMode(&board, size));
     board.SetLogic(mode.Get());
