@@ -343,7 +343,9 @@ TEST_F(DuelPlay, TwoPlayersAlternateAndTheDuelEnds)
     // The winner: the higher score unless exactly one player cleared the
     // level; equal scores of two who did not clear tie.
     if (app.mScores[0] != app.mScores[1])
+    {
         EXPECT_GE(app.mWinner, 0) << "scores " << app.mScores[0] << " : " << app.mScores[1];
+    }
     EXPECT_NE(app.mWinner, -2);
     RecordProperty("turns", static_cast<int>(app.mTurns.size()));
     RecordProperty("updates", app.mUpdates);

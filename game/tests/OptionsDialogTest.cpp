@@ -236,7 +236,9 @@ TEST(OptionsDialog, LeaveGameConfirmationInItsOrder)
         OptionsDialog dialog(nullptr, 2, bench.mContext);
         EXPECT_EQ(dialog.ConfirmLeave(21), c.goesAhead);
         if (c.board)
+        {
             EXPECT_EQ(bench.mLogic->mMenuButtons, std::vector<int>{21}) << "the mode is told which button";
+        }
         EXPECT_EQ(bench.mApp.GetDialog(OptionsDialog::kConfirmDialogId) != nullptr, c.asks);
         EXPECT_EQ(dialog.GetPendingConfirmation(), c.asks ? 21 : -1);
         if (c.asks)

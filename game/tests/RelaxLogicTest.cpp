@@ -130,9 +130,13 @@ TEST(RelaxLogic, RestartAndSwitchTable)
                                                               : std::string();
         EXPECT_EQ(relax->GetLevel()->GetFilePath(), expected);
         if (c.sameObject)
+        {
             EXPECT_EQ(relax->GetLevel(), before);
+        }
         if (c.expectedLevel != '-')
+        {
             EXPECT_EQ(relax->GetLevel()->GetShotsTaken(), 1) << "the new level starts its shot";
+        }
     }
 }
 

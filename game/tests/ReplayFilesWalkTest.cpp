@@ -64,7 +64,6 @@ public:
         kSaveTyped,
         kSaved,
         kOpenLoader,
-        kLoadTyped,
         kPlayback,
         kDemoPause,
         kDemoHide,

@@ -492,7 +492,9 @@ TEST_F(SoftwareWalk, EveryScreenDrawnInSoftwareMatchesTheOpenGLPicture)
         } strips[] = {{780, 0, 20, 600}, {0, 580, 800, 20}};
         for (const auto& s : strips)
             if (BlackShare(reference, 800, s.x, s.y, s.w, s.h) < 0.5)
+            {
                 EXPECT_LT(BlackShare(soft.mPixels, 800, s.x, s.y, s.w, s.h), 0.9)
                     << name << ": a black band at (" << s.x << ", " << s.y << ")";
+            }
     }
 }
