@@ -47,6 +47,7 @@ constexpr int kGiveUpUpdates = 3000;
 class ConnectApp : public MyApp
 {
 public:
+    // The test body set by each test itself: what to do at each update of the menu.
     std::function<void(ConnectApp& app, int menuUpdate)> mScript;
     int mUpdates = 0;
     int mMenuUpdates = -1;

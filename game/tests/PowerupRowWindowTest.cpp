@@ -45,6 +45,7 @@ constexpr int kGiveUpUpdates = 3000;
 class RowApp : public MyApp
 {
 public:
+    // The test body set by each test itself: what to do at each update of the menu.
     std::function<void(RowApp& app, int menuUpdate)> mScript;
     int mUpdates = 0;
     int mMenuUpdates = 0;
