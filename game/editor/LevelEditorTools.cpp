@@ -314,9 +314,11 @@ void LevelEditor::AddChildrenToGroup()
     if (!mPrimary || mPrimary->GetClassType() != GroupObj::kClassType)
         return;
     GroupObj* group = static_cast<GroupObj*>(mPrimary.Get());
+    // Checked against the whole level: a group that holds this one must
+    // stay readable too.
     for (RefPtr<PhysObj>& obj : mSelection)
         if (obj.Get() != group)
-            group->AddMember(obj.Get());
+            group->AddMemberWithin(obj.Get(), mLevel ? mLevel->GetObjects() : mSelection);
     group->RecomputeOffsets();
 }
 

@@ -114,6 +114,26 @@ void GroupObj::AddMember(PhysObj* obj)
         mMembers.pop_back();
 }
 
+bool GroupObj::AddMemberWithin(PhysObj* obj, const std::vector<RefPtr<PhysObj>>& objects)
+{
+    const size_t before = mMembers.size();
+    AddMember(obj);
+    if (mMembers.size() == before)
+        return false;
+    for (const RefPtr<PhysObj>& other : objects)
+    {
+        const GroupObj* outer = dynamic_cast<const GroupObj*>(other.Get());
+        if (outer == nullptr || outer == this || !IsReachableFrom(outer))
+            continue;
+        if (outer->FindMemberFault() != nullptr)
+        {
+            mMembers.pop_back();
+            return false;
+        }
+    }
+    return true;
+}
+
 void GroupObj::SetMembers(const std::vector<RefPtr<PhysObj>>& objects)
 {
     mMembers.clear();

@@ -67,6 +67,11 @@ public:
     // object that a member group holds or a group that would nest the
     // groups deeper than kMaxNesting is not added.
     void AddMember(PhysObj* obj);
+    // AddMember for the editor, which sees the whole level: obj is taken
+    // back when a group among objects that holds this one would then be
+    // refused by the reader (nested too deep, or reaching an object
+    // twice). True when obj was added.
+    bool AddMemberWithin(PhysObj* obj, const std::vector<RefPtr<PhysObj>>& objects);
     void SetMembers(const std::vector<RefPtr<PhysObj>>& objects);
     void RemoveMembersIn(const std::vector<RefPtr<PhysObj>>& objects);
     void AppendMembersTo(std::vector<RefPtr<PhysObj>>& list) const;

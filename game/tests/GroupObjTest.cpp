@@ -455,6 +455,50 @@ TEST(GroupObj, AddingRefusesWhatTheReaderWould)
     EXPECT_EQ(both->GetMembers().size(), 1u);
 }
 
+// Seen from the editor, which knows the whole level: adding to an inner
+// group is refused when a group that holds it would then be refused by
+// the reader, deeper than allowed or reaching an object twice.
+TEST(GroupObj, AddingWithinALevelKeepsTheGroupsAboveReadable)
+{
+    FactoryScope factory;
+    auto written = [](const RefPtr<GroupObj>& group) {
+        return WriteAt(113, [&](DataSync& s) {
+            RefPtr<PhysObj> ref(group.Get());
+            SyncPhysObjRef(s, ref);
+        });
+    };
+    GroupChain chain(GroupObj::kMaxNesting);
+    std::vector<RefPtr<PhysObj>> level;
+    for (const RefPtr<GroupObj>& g : chain.mGroups)
+        level.emplace_back(g.Get());
+    RefPtr<GroupObj> extra = MakeGroup(0.0f, 0.0f, {MakePeg(5.0f, 5.0f)});
+    level.emplace_back(extra.Get());
+    GroupObj& deepest = *chain.mGroups.back();
+    EXPECT_FALSE(deepest.AddMemberWithin(extra.Get(), level));
+    EXPECT_EQ(deepest.GetMembers().size(), 1u);
+    EXPECT_EQ(ReadError(written(chain.mGroups.front())), "read");
+    // What the group alone allows, the reader would refuse.
+    deepest.AddMember(extra.Get());
+    EXPECT_EQ(ReadError(written(chain.mGroups.front())), "GroupObj: groups are nested too deep");
+    deepest.RemoveMembersIn({RefPtr<PhysObj>(extra.Get())});
+
+    RefPtr<PhysObj> peg = MakePeg(1.0f, 2.0f);
+    RefPtr<PhysObj> other = MakePeg(3.0f, 4.0f);
+    RefPtr<GroupObj> first = MakeGroup(0.0f, 0.0f, {peg});
+    RefPtr<GroupObj> second = MakeGroup(0.0f, 0.0f, {other});
+    RefPtr<GroupObj> outer = MakeGroup(0.0f, 0.0f, {RefPtr<PhysObj>(first.Get()), RefPtr<PhysObj>(second.Get())});
+    std::vector<RefPtr<PhysObj>> diamond{peg, other, RefPtr<PhysObj>(first.Get()), RefPtr<PhysObj>(second.Get()),
+                                         RefPtr<PhysObj>(outer.Get())};
+    EXPECT_FALSE(second->AddMemberWithin(peg.Get(), diamond));
+    EXPECT_EQ(second->GetMembers().size(), 1u);
+    // A group beside, held by none: the peg may be in it as well.
+    RefPtr<GroupObj> beside = MakeGroup(0.0f, 0.0f, {other});
+    diamond.emplace_back(beside.Get());
+    EXPECT_TRUE(beside->AddMemberWithin(peg.Get(), diamond));
+    second->AddMember(peg.Get());
+    EXPECT_EQ(ReadError(written(outer)), "GroupObj: an object is listed twice among the members");
+}
+
 // The fuzzing input: 24 groups, each the only member of the one before and
 // each turned. Read as the level file's objects, it is refused; what was
 // read before the refusal updates at once.

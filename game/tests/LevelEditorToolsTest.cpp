@@ -874,6 +874,39 @@ TEST(LevelEditorTools, GroupObjsAreMadeUpdatedAndGiven)
     EXPECT_EQ(group->GetMembers().size(), 2u) << "only with a group as primary";
 }
 
+// "Add Child" looks at the groups above the one it adds to: a group that
+// would reach an object twice (or nest too deep) is not made, since the
+// level could not be read back.
+TEST(LevelEditorTools, AddChildKeepsTheGroupsAboveReadable)
+{
+    EditorBench bench;
+    LevelEditor& e = *bench.mEditor;
+    BlockRect* a = bench.Add(MakeBlock(100, 100));
+    BlockRect* c = bench.Add(MakeBlock(500, 400));
+    auto groupOf = [&](std::initializer_list<PhysObj*> objects) {
+        e.ClearSelection(true);
+        for (PhysObj* obj : objects)
+            e.AddToSelection(obj);
+        Press(e, "GroupObj", "New");
+        return dynamic_cast<GroupObj*>(e.GetPrimary());
+    };
+    GroupObj* inner = groupOf({a});
+    GroupObj* outer = groupOf({inner});
+    GroupObj* side = groupOf({c});
+    ASSERT_TRUE(inner && outer && side);
+    e.ClearSelection(true);
+    e.AddToSelection(outer);
+    e.AddToSelection(side);
+    Press(e, "GroupObj", "Add Child");
+    ASSERT_EQ(outer->GetMembers().size(), 2u);
+
+    e.ClearSelection(true);
+    e.AddToSelection(side);
+    e.AddToSelection(a);
+    Press(e, "GroupObj", "Add Child");
+    EXPECT_EQ(side->GetMembers().size(), 1u) << "the outer group would reach the block twice";
+}
+
 TEST(LevelEditorTools, SpawnOrderNumbersTheSelectedSpawnBlocks)
 {
     EditorBench bench;
