@@ -222,7 +222,7 @@ put(451, "Orb Popping", "Bonus Balls", "Perfect Missions", "Perfect Levels", "Ad
 # its number and 739 on name the stages.
 put(701, "You have earned every trophy in Glimmerfall. You are the Glimmerfall Champion!",
     "Trophy Case", "Adventure", "Map", "Play", "The World", "The boss awaits!",
-    ("Your Progress", {"width": "180"}),
+    ("Your Progress", {"width": "240"}),
     "A new stage awaits you on the map.", "Main Menu", "SAVED!", "Best", "Shots", "Score",
     "Score: %s1", "Perfect", "Total score: %s1", "Levels", "Gold", "Silver", "Shots",
     "World Map", "Story", "Play a random mission",

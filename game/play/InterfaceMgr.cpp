@@ -18,6 +18,7 @@
 #include "play/GameLogic.h"
 #include "play/MissionState.h"
 #include "play/PlayerProfileLink.h"
+#include "scenery/BackgroundMgr.h"
 #include "streams/DataSync.h"
 
 #include <algorithm>
@@ -539,7 +540,12 @@ void InterfaceMgr::StartBonusFlight()
     mBonusFlightStep = 1;
     float startX = mDuel != nullptr && mPlayerIndex == 0 ? kDuelBonusStartX : kBonusStartX;
     int earned = sHooks.mBonusBallsEarned ? sHooks.mBonusBallsEarned() : -1;
-    mParticles->AddParticle(new BonusBallTextParticle(earned, nullptr, startX, kBonusStartY));
+    // Once a won level's award stands, its boxes fill the screen's top
+    // right where the text would fly: the ball's flight and its sound tell
+    // of the ball there.
+    BackgroundMgr* background = mGame->GetBackground();
+    if (background == nullptr || background->FindLevelUpSequence() == nullptr)
+        mParticles->AddParticle(new BonusBallTextParticle(earned, nullptr, startX, kBonusStartY));
     mGame->PlaySound(SOUND_BONUSBALL_FLY);
 }
 

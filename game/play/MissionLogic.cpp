@@ -350,6 +350,15 @@ void MissionLogic::OnBallRefunded()
     mShotsUsed = std::max(mShotsUsed - 1, 0);
     if (GetInterface() != nullptr)
         GetInterface()->OnBallRefunded();
+    // The result was stored as the last orb went; the award counts this
+    // ball as given back, and so does the record (its perfect count is
+    // not raised a second time).
+    if (mMissionResultStored && !IsReplayPlayback())
+        if (BulwarkProfile* profile = GetBulwarkProfile())
+        {
+            if (profile->RecordMissionResult(mMission.Get(), mShotsUsed, GetMissionScore(), false))
+                profile->SaveIfDirty();
+        }
 }
 
 bool MissionLogic::OnShotStart()
@@ -469,7 +478,10 @@ void MissionLogic::RecordLevelEnd()
     {
         const bool perfect = IsPerfect();
         if (mMode == kModeMission)
+        {
             profile->RecordMissionResult(mMission.Get(), mShotsUsed, GetMissionScore(), perfect);
+            mMissionResultStored = true;
+        }
         else if (mMode == kModeChallenge)
         {
             const int number = sHooks.mChallengeNumber ? sHooks.mChallengeNumber() : 1;
@@ -561,6 +573,7 @@ void MissionLogic::ResetState(bool full)
     GameLogic::ResetState(full);
     mExtraShotPending = false;
     mChallengeRoundScore = 0;
+    mMissionResultStored = false;
     if (full)
     {
         mRounds.assign(static_cast<size_t>(GetRoundCount()), RefPtr<LevelInstance>());

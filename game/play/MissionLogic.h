@@ -257,6 +257,9 @@ private:
     int mEndCountdown = 0;
     bool mMissionOver = false;
     bool mEndDialogShown = false;
+    // The won mission's result is in the profile: a ball given back after
+    // that (points still scored as the last balls fly) updates it.
+    bool mMissionResultStored = false;
     bool mAttemptRecorded = false; // this play's abandoned attempt is counted
     // The player's record of this mission as loaded (LoadRecord): best
     // shots (-1 none) and best score.

@@ -16,6 +16,7 @@
 #include "common/DisplayMode.h"
 #include "common/GameHelpers.h"
 #include "common/LocStrings.h"
+#include "common/PowerupBits.h"
 #include "common/ResourceIds.h"
 #include "dialogs/ControlDialog.h"
 #include "dialogs/EndLevelDialog.h"
@@ -572,17 +573,27 @@ private:
     }
 };
 
-// This machine as the connection dialog sees it before any network game:
-// no connection, no public address looked up.
+// This machine as a player's connection dialog sees it once its address
+// lookup has answered: a home network's address and a public one (the
+// documentation ranges), with no network used.
 class QuietAddressSource : public NetAddressSource
 {
 public:
-    bool HasConnection() override { return false; }
-    NetAddr GetLocalAddr() override { return NetAddr(); }
-    int GetLocalPort() override { return 0; }
+    bool HasConnection() override { return true; }
+    NetAddr GetLocalAddr() override { return Addr(0xC0A80114u); }  // 192.168.1.20
+    int GetLocalPort() override { return kPort; }
     bool IsStunRunning() override { return false; }
-    NetAddr GetStunAddr() override { return NetAddr(); }
+    NetAddr GetStunAddr() override { return Addr(0xCB007107u); }   // 203.0.113.7
     void StartStun(const std::string&, bool) override {}
+
+private:
+    static constexpr uint16_t kPort = 22660;
+    static NetAddr Addr(uint32_t ip)
+    {
+        NetAddr addr;
+        addr.SetIPAndPort(ip, kPort);
+        return addr;
+    }
 };
 
 // The walk is made twice: drawn through OpenGL ("Is3D" 1), and drawn in
@@ -908,7 +919,13 @@ void AddSteps(GalleryApp& app)
                      dialog->Resize((1024 - dialog->mWidth) / 2, 20, dialog->mWidth, dialog->mHeight);
                      app.AddDialog(19, dialog);
                  },
-                 [&app] { return app.GetDialog(19) != nullptr; }, none, killDialogs});
+                 [&app] { return app.GetDialog(19) != nullptr; },
+                 [] {
+                     Expect e;
+                     e.texts = {"203.0.113.7:22660", "192.168.1.20:22660"};
+                     return e;
+                 },
+                 killDialogs});
     s.push_back({"credits", [&app] { app.ShowCreditsScreen(false); },
                  [&app] { return app.mCreditsScreen != nullptr; },
                  [] {
@@ -1011,12 +1028,24 @@ void AddSteps(GalleryApp& app)
                      PushKey(false, SDLK_e, KMOD_LCTRL);
                      app.mDebugKeys = false;
                  }});
+    // A win stores its record, which may earn a trophy: its dialog stands
+    // over the award (and holds the board) until the player closes it.
+    auto dismissTrophies = [&app] {
+        if (app.GetDialog(TrophyDialog::kDialogId) != nullptr)
+            app.KillDialog(TrophyDialog::kDialogId);
+    };
     s.push_back({"level_up_award",
                  [&app] {
+                     // As the level reports the last orb: its end (the
+                     // records are kept there), then the win.
                      if (app.GetBoard() != nullptr && app.GetBoard()->GetLogic() != nullptr)
+                     {
+                         app.GetBoard()->GetLogic()->OnLevelEnd();
                          app.GetBoard()->GetLogic()->OnLevelComplete();
+                     }
                  },
-                 [&app] {
+                 [&app, dismissTrophies] {
+                     dismissTrophies();
                      GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
                      auto* award = game != nullptr && game->GetBackground() != nullptr
                                        ? dynamic_cast<LevelUpParticle*>(game->GetBackground()->FindLevelUpSequence())
@@ -1066,6 +1095,37 @@ void AddSteps(GalleryApp& app)
                          game->ShowReplayDialog();
                  },
                  [&app] { return app.GetDialog(35) != nullptr; }, none, killDialogs});
+    // The do-over the level asks for itself after a real shot that left
+    // orbs standing, with the power-up given: its pictures are the board
+    // as the shot began and as it ended.
+    auto level = [logic] {
+        GameLogic* game = logic();
+        return game != nullptr ? game->GetLevel() : nullptr;
+    };
+    s.push_back({"do_over_after_shot", [] {},
+                 [&app, level] {
+                     if (app.GetDialog(10) != nullptr)
+                         return true;
+                     LevelInstance* shown = level();
+                     if (shown != nullptr && shown->GetPlayState() == LevelInstance::kWaitingForShot &&
+                         app.GetDialogCount() == 0)
+                     {
+                         shown->SetPowerups(kPowerupDoOver);
+                         app.ClickDesign(700, 250);
+                     }
+                     return false;
+                 },
+                 [level] {
+                     Expect e;
+                     LevelInstance* shown = level();
+                     if (shown == nullptr || shown->GetDoOverImage(0) == nullptr || shown->GetDoOverImage(1) == nullptr)
+                         e.findings.push_back("the do-over dialog shows no pictures of the shot");
+                     return e;
+                 },
+                 [level] {
+                     if (LevelInstance* shown = level())
+                         shown->CloseDoOverDialog(true);
+                 }});
     s.push_back({"trophy_dialog",
                  [&app] {
                      app.mTrophyMgr->mNewTrophies.clear();
@@ -1154,13 +1214,15 @@ void AddSteps(GalleryApp& app)
     auto sinceWin = std::make_shared<int>(0);
     // Each round won as its level stands ready, one at a time; false while
     // the award has not yet come.
-    auto winRounds = [&app, award, sinceWin] {
+    auto winRounds = [&app, award, sinceWin, dismissTrophies] {
+        dismissTrophies();
         GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
         LevelInstance* level = game != nullptr ? game->GetLevel() : nullptr;
         if (++*sinceWin > 100 && game->GetTransition() == nullptr && game->GetCelebrationFrame() == 0 &&
             level != nullptr && level->GetPlayState() != LevelInstance::kShotInPlay && app.GetDialogCount() == 0)
         {
             *sinceWin = 0;
+            game->OnLevelEnd();
             game->OnLevelComplete();
         }
         return false;
@@ -1177,9 +1239,10 @@ void AddSteps(GalleryApp& app)
                      *shotsTaken = 0;
                      app.StartMission(25);
                  },
-                 [&app, award, missionShown, winRounds, shotsTaken, sinceWin] {
+                 [&app, award, missionShown, winRounds, shotsTaken, sinceWin, dismissTrophies] {
                      if (!missionShown())
                          return false;
+                     dismissTrophies();
                      if (LevelUpParticle* shown = award())
                          return shown->mAge >= shown->GetTimeline().mButtonsStart + 45;
                      GameLogic* game = app.GetBoard()->GetLogic();
@@ -1205,15 +1268,16 @@ void AddSteps(GalleryApp& app)
                      LevelUpParticle* shown = award();
                      if (shown == nullptr || shown->GetFacts().mPerfect || shown->GetFacts().mMedalRank != 0)
                          e.findings.push_back("the mission was not won gold without being perfect");
-                     else if (shown->GetFacts().mCurrent == nullptr)
+                     else if (shown->GetFacts().mCurrent == nullptr || !shown->GetFacts().mCurrent->HasResult())
                          e.findings.push_back("the gold mission left no record");
                      return e;
                  },
                  nullptr});
     s.push_back({"mission_award_perfect", [&app] { app.StartMission(25); },
-                 [award, missionShown, winRounds] {
+                 [award, missionShown, winRounds, dismissTrophies] {
                      if (!missionShown())
                          return false;
+                     dismissTrophies();
                      if (LevelUpParticle* shown = award())
                          return shown->mAge >= shown->GetTimeline().mButtonsStart + 45;
                      return winRounds();

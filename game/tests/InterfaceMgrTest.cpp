@@ -6,8 +6,12 @@
 #include "EffectsTestSupport.h"
 #include "common/ResourceIds.h"
 #include "core/OakException.h"
+#include "effects/BonusBallTextParticle.h"
 #include "graphics/Graphics.h"
+#include "ParticleSystem.h"
+#include "SimpleParticle.h"
 #include "play/DuelState.h"
+#include "scenery/BackgroundMgr.h"
 #include "streams/DataSync.h"
 #include "streams/DataWriter.h"
 #include "tests/support/CallLogImage.h"
@@ -288,6 +292,49 @@ TEST(InterfaceMgr, GivenBackBallCountsUntilTheNextShot)
     EXPECT_TRUE(f.mDisplay->IsBallReturning());
     EXPECT_EQ(f.mDisplay->GetShotsShown(), 2);
     EXPECT_GT(f.Logic().GetLevel()->GetPaddle()->GetFlyInTimer(), 0);
+}
+
+// At a won level's end the award stands at the top of the screen: the
+// given-back ball still flies to its slot, but the "Bonus Ball!" text that
+// would run over the award's boxes is left out.
+TEST(InterfaceMgr, UnderTheAwardTheBonusBallFliesWithoutItsText)
+{
+    struct AwardHook
+    {
+        decltype(BackgroundMgr::sHooks.mMakeLevelUpSequence) mSaved = BackgroundMgr::sHooks.mMakeLevelUpSequence;
+        AwardHook()
+        {
+            BackgroundMgr::sHooks.mMakeLevelUpSequence = [](GameLogic*) -> ParticleBase* { return new SimpleParticle(); };
+        }
+        ~AwardHook() { BackgroundMgr::sHooks.mMakeLevelUpSequence = mSaved; }
+    } hook;
+    for (bool award : {false, true})
+    {
+        SCOPED_TRACE(award);
+        DisplayFixture f;
+        f.Logic().mShots = 3;
+        f.mDisplay->UpdateTargets();
+        f.mDisplay->Reset();
+        f.mDisplay->OnBallRefunded();
+        BackgroundMgr* background = f.Logic().GetBackground();
+        ASSERT_NE(background, nullptr);
+        if (award)
+        {
+            background->StartCelebration();
+            background->UpdateCelebration();
+            ASSERT_NE(background->FindLevelUpSequence(), nullptr);
+        }
+        f.mDisplay->BeginLevelEnd();
+        for (int i = 0; i < 50; ++i)
+            f.mDisplay->Update();
+        ASSERT_EQ(f.mDisplay->GetBonusFlightStep(), 1);
+        int texts = 0;
+        ParticleSystem* particles = f.mDisplay->GetParticles();
+        for (int i = 0; i < particles->GetCount(); ++i)
+            if (dynamic_cast<BonusBallTextParticle*>(particles->GetParticle(i)) != nullptr)
+                ++texts;
+        EXPECT_EQ(texts, award ? 0 : 1);
+    }
 }
 
 TEST(InterfaceMgr, NextBallPoint)

@@ -466,6 +466,29 @@ TEST(MissionLogic, TheLastRoundsResultGoesIntoTheProfileByMode)
     }
 }
 
+// Points scored as the last balls fly out can still fill the bonus meter
+// after the last orb went: the ball given back lowers the stored record
+// too, so that it agrees with the award's count (which counts it).
+TEST(MissionLogic, ABallGivenBackAfterTheLastRoundsEndLowersTheStoredShots)
+{
+    MissionBench bench;
+    RefPtr<MissionInfo> mission = MakeMission({"first_light.bin"});
+    MissionLogic* logic = bench.Start(mission.Get(), GameLogic::kModeMission);
+    logic->SetShots(3, 3);
+    LevelInstance* level = logic->GetLevel();
+    ASSERT_GT(level->GetBonusBallPoints(), 100);
+    level->AddScore(100);
+    logic->OnLevelEnd();
+    ProfileRecord* record = bench.mProfile->FindMissionRecord(mission->GetId(), false);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->mBestShots, 3);
+    const int perfect = record->mPerfectCount;
+    level->AddScore(level->GetBonusBallPoints());
+    EXPECT_EQ(logic->GetShotsUsed(), 2);
+    EXPECT_EQ(record->mBestShots, 2);
+    EXPECT_EQ(record->mPerfectCount, perfect);
+}
+
 // Developer keys act only with the developer switch, and keep their values
 // in range.
 TEST(MissionLogic, DeveloperKeysKeepTheirLimits)

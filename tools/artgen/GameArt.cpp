@@ -52,6 +52,9 @@ Color MaterialColor(const Cell& c)
     // this ground: a dark brown keeps them readable.
     if (c.Has("fame_background"))
         return Color(110, 80, 60);
+    // The map's four border pieces make one frame of dark wood.
+    if (c.Has("map_border"))
+        return Color(84, 56, 34);
     if (c.Has("lava"))
         return Color(230, 90, 20);
     if (c.Has("vine"))
