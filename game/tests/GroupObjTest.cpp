@@ -305,6 +305,14 @@ struct GroupChain
     }
 };
 
+Bytes WriteGroupStream(const RefPtr<GroupObj>& group)
+{
+    return WriteAt(113, [&](DataSync& s) {
+        RefPtr<PhysObj> ref(group.Get());
+        SyncPhysObjRef(s, ref);
+    });
+}
+
 RefPtr<PhysObj> ReadGroupStream(const Bytes& bytes)
 {
     RefPtr<PhysObj> read;
@@ -392,14 +400,8 @@ TEST(GroupObj, NestedGroupsPlaceEachObjectOnce)
 TEST(GroupObj, StreamNestingIsBounded)
 {
     FactoryScope factory;
-    auto write = [](const RefPtr<GroupObj>& group) {
-        return WriteAt(113, [&](DataSync& s) {
-            RefPtr<PhysObj> ref(group.Get());
-            SyncPhysObjRef(s, ref);
-        });
-    };
     GroupChain deepest(GroupObj::kMaxNesting);
-    RefPtr<PhysObj> read = ReadGroupStream(write(deepest.mGroups.front()));
+    RefPtr<PhysObj> read = ReadGroupStream(WriteGroupStream(deepest.mGroups.front()));
     ASSERT_TRUE(read);
     EXPECT_EQ(dynamic_cast<GroupObj*>(read.Get())->GetMembers().size(), 2u);
 
@@ -409,9 +411,9 @@ TEST(GroupObj, StreamNestingIsBounded)
     RefPtr<PhysObj> peg = MakePeg(1.0f, 2.0f);
     RefPtr<PhysObj> other = MakePeg(3.0f, 4.0f);
     Bytes otherRecord = WriteAt(113, [&](DataSync& s) { SyncPhysObjRef(s, other); });
-    Bytes tooDeep = write(MakeGroup(0.0f, 0.0f, {other}));
+    Bytes tooDeep = WriteGroupStream(MakeGroup(0.0f, 0.0f, {other}));
     tooDeep.resize(tooDeep.size() - otherRecord.size());
-    Bytes chain = write(deepest.mGroups.front());
+    Bytes chain = WriteGroupStream(deepest.mGroups.front());
     tooDeep.insert(tooDeep.end(), chain.begin(), chain.end());
     EXPECT_EQ(ReadError(tooDeep), "GroupObj: groups are nested too deep");
     auto pointLastAt = [&](Bytes bytes, int32_t id) {
@@ -420,13 +422,13 @@ TEST(GroupObj, StreamNestingIsBounded)
         return bytes;
     };
     // Ids: the group 0, peg 1.
-    Bytes twice = pointLastAt(write(MakeGroup(0.0f, 0.0f, {peg, other})), 1);
+    Bytes twice = pointLastAt(WriteGroupStream(MakeGroup(0.0f, 0.0f, {peg, other})), 1);
     EXPECT_EQ(ReadError(twice), "GroupObj: an object is listed twice among the members");
     // Ids: outer 0, first inner 1, peg 2, second inner 3.
     RefPtr<GroupObj> first = MakeGroup(0.0f, 0.0f, {peg});
     RefPtr<GroupObj> second = MakeGroup(0.0f, 0.0f, {other});
     RefPtr<GroupObj> outer = MakeGroup(0.0f, 0.0f, {RefPtr<PhysObj>(first.Get()), RefPtr<PhysObj>(second.Get())});
-    Bytes diamond = write(outer);
+    Bytes diamond = WriteGroupStream(outer);
     // The second inner group's record ends with its member, then the
     // outer group's record ends there too.
     diamond = pointLastAt(diamond, 2);
@@ -461,12 +463,6 @@ TEST(GroupObj, AddingRefusesWhatTheReaderWould)
 TEST(GroupObj, AddingWithinALevelKeepsTheGroupsAboveReadable)
 {
     FactoryScope factory;
-    auto written = [](const RefPtr<GroupObj>& group) {
-        return WriteAt(113, [&](DataSync& s) {
-            RefPtr<PhysObj> ref(group.Get());
-            SyncPhysObjRef(s, ref);
-        });
-    };
     GroupChain chain(GroupObj::kMaxNesting);
     std::vector<RefPtr<PhysObj>> level;
     for (const RefPtr<GroupObj>& g : chain.mGroups)
@@ -476,10 +472,10 @@ TEST(GroupObj, AddingWithinALevelKeepsTheGroupsAboveReadable)
     GroupObj& deepest = *chain.mGroups.back();
     EXPECT_FALSE(deepest.AddMemberWithin(extra.Get(), level));
     EXPECT_EQ(deepest.GetMembers().size(), 1u);
-    EXPECT_EQ(ReadError(written(chain.mGroups.front())), "read");
+    EXPECT_EQ(ReadError(WriteGroupStream(chain.mGroups.front())), "read");
     // What the group alone allows, the reader would refuse.
     deepest.AddMember(extra.Get());
-    EXPECT_EQ(ReadError(written(chain.mGroups.front())), "GroupObj: groups are nested too deep");
+    EXPECT_EQ(ReadError(WriteGroupStream(chain.mGroups.front())), "GroupObj: groups are nested too deep");
     deepest.RemoveMembersIn({RefPtr<PhysObj>(extra.Get())});
 
     RefPtr<PhysObj> peg = MakePeg(1.0f, 2.0f);
@@ -496,7 +492,7 @@ TEST(GroupObj, AddingWithinALevelKeepsTheGroupsAboveReadable)
     diamond.emplace_back(beside.Get());
     EXPECT_TRUE(beside->AddMemberWithin(peg.Get(), diamond));
     second->AddMember(peg.Get());
-    EXPECT_EQ(ReadError(written(outer)), "GroupObj: an object is listed twice among the members");
+    EXPECT_EQ(ReadError(WriteGroupStream(outer)), "GroupObj: an object is listed twice among the members");
 }
 
 // The fuzzing input: 24 groups, each the only member of the one before and
