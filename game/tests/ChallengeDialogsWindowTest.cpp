@@ -17,6 +17,7 @@
 
 #include "platform/PlatformSDL.h"
 #include "support/GameWindowTest.h"
+#include "support/MenuScriptApp.h"
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/WindowTestScene.h"
 #include "tests/support/XScreenGrab.h"
@@ -35,25 +36,8 @@ namespace
 {
 constexpr int kGiveUpUpdates = 6000;
 
-class ChallengeApp : public MyApp
+class ChallengeApp : public GameTest::MenuScriptApp<ChallengeApp, kGiveUpUpdates>
 {
-public:
-    std::function<void(ChallengeApp& app, int menuUpdate)> mScript;
-    int mUpdates = 0;
-    int mMenuUpdates = -1;
-
-    void UpdateFrames() override
-    {
-        MyApp::UpdateFrames();
-        if (mMenuUpdates < 0 && mMainMenu != nullptr)
-            mMenuUpdates = 0;
-        if (mMenuUpdates >= 0 && mScript)
-            mScript(*this, mMenuUpdates++);
-        if (++mUpdates == kGiveUpUpdates)
-            PushQuit();
-    }
-
-    SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
 };
 
 class ChallengeDialogsWindow : public GameTest::GameWindowTest

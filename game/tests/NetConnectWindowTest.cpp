@@ -22,6 +22,7 @@
 
 #include "platform/PlatformSDL.h"
 #include "support/GameWindowTest.h"
+#include "support/MenuScriptApp.h"
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/WindowTestScene.h"
 #include "tests/support/XScreenGrab.h"
@@ -44,26 +45,9 @@ namespace
 
 constexpr int kGiveUpUpdates = 3000;
 
-class ConnectApp : public MyApp
+class ConnectApp : public GameTest::MenuScriptApp<ConnectApp, kGiveUpUpdates>
 {
 public:
-    // The test body set by each test itself: what to do at each update of the menu.
-    std::function<void(ConnectApp& app, int menuUpdate)> mScript;
-    int mUpdates = 0;
-    int mMenuUpdates = -1;
-
-    void UpdateFrames() override
-    {
-        MyApp::UpdateFrames();
-        if (mMenuUpdates < 0 && mMainMenu != nullptr)
-            mMenuUpdates = 0;
-        if (mMenuUpdates >= 0 && mScript)
-            mScript(*this, mMenuUpdates++);
-        if (++mUpdates == kGiveUpUpdates)
-            PushQuit();
-    }
-
-    SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
     NetConnectDialog* Connect() { return dynamic_cast<NetConnectDialog*>(GetDialog(NetConnectDialog::kDialogId)); }
 };
 
