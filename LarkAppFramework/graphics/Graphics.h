@@ -229,9 +229,11 @@ public:
     bool NextRenderPass();
     void EndRenderToImage();
 
-private:
     bool HasTransform() const { return !mTransformStack.empty(); }
+    // The current transform; only while HasTransform.
     const Matrix3& TopTransform() const { return mTransformStack.back(); }
+
+private:
     Rect TranslatedRect(int x, int y, int width, int height) const;
     // Images are modulated by the drawing colour only while colorizing.
     Color ImageColor() const { return mColorizeImages ? mDrawColor : Color::White; }

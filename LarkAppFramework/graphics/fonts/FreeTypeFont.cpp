@@ -8,6 +8,8 @@
 #include "graphics/fonts/FreeTypeRenderer.h"
 #include "graphics/fonts/ImageFont.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -19,6 +21,14 @@ namespace
 {
 
 using RenderKey = std::tuple<std::string, int, int, bool, bool, int>;
+// A scaled look: pixel size, outline, shadow offsets.
+using ScaledKey = std::tuple<int, int, int, int>;
+
+// Looks kept per font before they start afresh.
+const size_t kMaxScaledLooks = 8;
+// Bound of a scaled size or offset (pixels); the renderer refuses sizes
+// beyond its own range, so the font then draws through the transform.
+const int kMaxScaledLength = 1 << 20;
 
 // Rendered glyphs by face file, index, size, styles and outline. Plain data
 // (no images), kept for the life of the process; guarded by gRenderCacheMutex
@@ -83,6 +93,42 @@ std::shared_ptr<const RenderedFont> RenderCached(const FontRenderRequest& reques
     return rendered;
 }
 
+// The font data of style from the face file; null when rendering fails (a
+// size out of range, a damaged file).
+FontData* RenderFontData(const FreeTypeFontStyle& style, const std::string& file, int faceIndex)
+{
+    FontRenderRequest request;
+    request.mFile = file;
+    request.mFaceIndex = faceIndex;
+    request.mPixelSize = style.mPixelSize;
+    request.mBold = style.mBold;
+    request.mItalic = style.mItalic;
+    request.mOutline = style.mOutline;
+    std::shared_ptr<const RenderedFont> rendered = RenderCached(request);
+    return rendered ? MakeRenderedFontData(*rendered, style) : nullptr;
+}
+
+// A length of the look scaled to whole pixels; one that was there stays at
+// least a pixel long.
+int ScaledLength(int length, float scale)
+{
+    if (length == 0)
+        return 0;
+    const double scaled = std::round(double(length) * scale);
+    const double magnitude = std::max(1.0, std::min(std::fabs(scaled), double(kMaxScaledLength)));
+    return int(length < 0 ? -magnitude : magnitude);
+}
+
+FreeTypeFontStyle ScaledStyle(const FreeTypeFontStyle& style, float scale)
+{
+    FreeTypeFontStyle scaled = style;
+    scaled.mPixelSize = ScaledLength(style.mPixelSize, scale);
+    scaled.mOutline = ScaledLength(style.mOutline, scale);
+    scaled.mShadowX = ScaledLength(style.mShadowX, scale);
+    scaled.mShadowY = ScaledLength(style.mShadowY, scale);
+    return scaled;
+}
+
 }
 
 FontData* MakeRenderedFontData(const RenderedFont& rendered, const FreeTypeFontStyle& style)
@@ -127,19 +173,66 @@ FontData* MakeRenderedFontData(const RenderedFont& rendered, const FreeTypeFontS
 
 ImageFont* MakeFreeTypeFont(const FreeTypeFontStyle& style)
 {
-    FontRenderRequest request;
-    if (!FreeTypeRenderer::FindFontFile(style.mFamily, style.mBold, style.mItalic, request.mFile, request.mFaceIndex))
+    std::string file;
+    int faceIndex = 0;
+    if (!FreeTypeRenderer::FindFontFile(style.mFamily, style.mBold, style.mItalic, file, faceIndex))
         return nullptr;
-    request.mPixelSize = style.mPixelSize;
-    request.mBold = style.mBold;
-    request.mItalic = style.mItalic;
-    request.mOutline = style.mOutline;
-    std::shared_ptr<const RenderedFont> rendered = RenderCached(request);
-    if (!rendered)
-        return nullptr;
-    FontData* data = MakeRenderedFontData(*rendered, style);
-    ImageFont* font = new ImageFont(data);
-    return font;
+    FontData* data = RenderFontData(style, file, faceIndex);
+    return data != nullptr ? new FreeTypeFont(data, style, file, faceIndex) : nullptr;
+}
+
+// The glyph data made for each scaled look, counted (one reference each).
+struct FreeTypeFont::ScaledGlyphs
+{
+    FreeTypeFontStyle mStyle;
+    std::string mFile;
+    int mFaceIndex = 0;
+    std::map<ScaledKey, FontData*> mData; // null where rendering failed
+
+    ~ScaledGlyphs() { Clear(); }
+    void Clear()
+    {
+        for (auto& entry : mData)
+        {
+            if (entry.second != nullptr)
+                entry.second->Release();
+        }
+        mData.clear();
+    }
+};
+
+FreeTypeFont::FreeTypeFont(FontData* data, const FreeTypeFontStyle& style, const std::string& file,
+                           int faceIndex)
+    : ImageFont(data), mScaled(std::make_shared<ScaledGlyphs>())
+{
+    mScaled->mStyle = style;
+    mScaled->mFile = file;
+    mScaled->mFaceIndex = faceIndex;
+}
+
+FreeTypeFont::FreeTypeFont(const FreeTypeFont& other) : ImageFont(other), mScaled(other.mScaled) {}
+
+Font* FreeTypeFont::Duplicate()
+{
+    return new FreeTypeFont(*this);
+}
+
+FontData* FreeTypeFont::GlyphDataAtScale(float scale)
+{
+    const FreeTypeFontStyle style = ScaledStyle(mScaled->mStyle, scale);
+    const ScaledKey key(style.mPixelSize, style.mOutline, style.mShadowX, style.mShadowY);
+    auto found = mScaled->mData.find(key);
+    if (found != mScaled->mData.end())
+        return found->second;
+    // A window resized again and again asks for many sizes: past a few,
+    // the looks kept start afresh.
+    if (mScaled->mData.size() >= kMaxScaledLooks)
+        mScaled->Clear();
+    FontData* data = RenderFontData(style, mScaled->mFile, mScaled->mFaceIndex);
+    if (data != nullptr)
+        data->AddRef();
+    mScaled->mData[key] = data;
+    return data;
 }
 
 }

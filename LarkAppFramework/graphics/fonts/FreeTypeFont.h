@@ -1,14 +1,15 @@
 #pragma once
 
 #include "graphics/Color.h"
+#include "graphics/fonts/ImageFont.h"
 
+#include <memory>
 #include <string>
 
 namespace Lark
 {
 
 class FontData;
-class ImageFont;
 struct RenderedFont;
 
 // The look of a font rendered from an installed face: its family (found
@@ -35,7 +36,32 @@ struct FreeTypeFontStyle
 // caller owns the result.
 FontData* MakeRenderedFontData(const RenderedFont& rendered, const FreeTypeFontStyle& style);
 // Finds, renders (rendered glyphs are kept for later fonts of the same look)
-// and builds the font; null when no face file is found or rendering fails.
+// and builds the font (a FreeTypeFont); null when no face file is found or
+// rendering fails.
 ImageFont* MakeFreeTypeFont(const FreeTypeFontStyle& style);
+
+// A font rendered from an installed face. It measures in its own pixels as
+// every ImageFont does; drawn under a transform that scales (a screen
+// smaller than the picture), it draws glyphs rendered again at the scaled
+// size, with outline and shadow scaled alike, so that small text keeps
+// whole stems on the screen.
+class FreeTypeFont : public ImageFont
+{
+public:
+    // data (built from the face file at style's size) is counted as for
+    // ImageFont(FontData*).
+    FreeTypeFont(FontData* data, const FreeTypeFontStyle& style, const std::string& file, int faceIndex);
+    // Shares the glyphs rendered for other scales.
+    FreeTypeFont(const FreeTypeFont& other);
+    Font* Duplicate() override;
+
+protected:
+    FontData* GlyphDataAtScale(float scale) override;
+
+private:
+    struct ScaledGlyphs;
+    // Shared with the copies; used under the drawing lock.
+    std::shared_ptr<ScaledGlyphs> mScaled;
+};
 
 }

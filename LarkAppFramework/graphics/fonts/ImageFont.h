@@ -113,6 +113,15 @@ public:
     // Appends every layer image of the font data.
     void CollectLayerImages(std::vector<MemoryImage*>& images);
 
+protected:
+    // Glyphs for text drawn under a transform that scales by scale (real
+    // pixels per logical pixel): font data with the same layer names as this
+    // font's data, rendered at the scaled size. Such glyphs are drawn 1:1 on
+    // real pixels, with the transform set aside; null (the base) draws this
+    // font's glyphs through the transform. Called while drawing, under the
+    // drawing lock; the font keeps the data.
+    virtual FontData* GlyphDataAtScale(float scale);
+
 private:
     void LoadFromFile(FontHost* host, const std::string& file, bool useCache);
     void AddLayersOf(ImageFont* source, float scale);
