@@ -439,6 +439,11 @@ class Checker:
                     seen[data] = short
 
     def check_font(self, name, attrs):
+        if attrs.get("path", "").startswith("!sys:"):
+            # A face of the host system: the framework finds and renders it.
+            if int(attrs.get("size", "0") or 0) < 1:
+                self.fail(self.manifest_rel, name, "a system font needs a point size")
+            return
         rel = "fonts/" + attrs.get("path", "")
         if not os.path.isfile(os.path.join(self.root, rel)):
             self.fail(rel, name, "font descriptor missing")

@@ -67,8 +67,17 @@ def load_art_table(path=ART_TABLE):
     return table
 
 
+# Fonts that stand for a face of the host system (name and point size),
+# rendered by the framework at the size they have on the screen; every
+# other font is a descriptor tools/fontgen writes.
+SYSTEM_FONTS = {"FONT_TINY_SYS": ("tahoma", 8)}
+
+
 def entry_line(rid, art):
     short = rid.name[len(dataset_names.KIND_PREFIX[rid.kind]):]
+    if rid.kind == "font" and rid.name in SYSTEM_FONTS:
+        face, size = SYSTEM_FONTS[rid.name]
+        return '<Font id="%s" path="!sys:%s" size="%d"/>' % (short, face, size)
     if rid.kind == "font":
         return '<Font id="%s" path="%s.txt"/>' % (short, rid.data_name)
     if rid.kind == "sound":

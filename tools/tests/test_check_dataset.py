@@ -132,6 +132,8 @@ class CheckDatasetTest(unittest.TestCase):
              "IMAGE_NOT_AN_ID", "not a resource id"),
             ('<Image id="BALL" path="ball"/>', '<Image id="BALL" path="Ball"/>', "IMAGE_BALL", "lower case"),
             ('<Sound id="POP" path="pop"/>', '<Font id="POP" path="pop"/>', "SOUND_POP", "listed as a font"),
+            ('<Font id="TINY_SYS" path="!sys:tahoma" size="8"/>', '<Font id="TINY_SYS" path="!sys:tahoma"/>',
+             "FONT_TINY_SYS", "point size"),
             ('<SetDefaults path="$(images)" idprefix="IMAGE_"/>', '<SetDefaults path="images" idprefix="IMAGE_"/>',
              "IMAGE_LOADING_MORVI_MORVI", "path folder"),
         ]
