@@ -45,7 +45,8 @@ constexpr int kGiveUpUpdates = 3000;
 class RowApp : public MyApp
 {
 public:
-    // The test body set by each test itself: what to do at each update of the menu.
+    // Stays empty in the application on purpose: a test-only slot that each
+    // test fills with its own body (what to do at each update of the menu).
     std::function<void(RowApp& app, int menuUpdate)> mScript;
     int mUpdates = 0;
     int mMenuUpdates = 0;

@@ -20,8 +20,8 @@ template <class Self, int GiveUpUpdates>
 class MenuScriptApp : public Lark::MyApp
 {
 public:
-    // The test body set by each test itself: what to do at each update
-    // from the menu on.
+    // Stays empty in the application on purpose: a test-only slot that each
+    // test fills with its own body (what to do at each update from the menu on).
     std::function<void(Self& app, int menuUpdate)> mScript;
     int mUpdates = 0;
     int mMenuUpdates = -1;
