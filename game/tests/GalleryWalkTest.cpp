@@ -1173,7 +1173,8 @@ void AddSteps(GalleryApp& app)
                      auto* end = dynamic_cast<EndLevelDialog*>(app.GetDialog(EndLevelDialog::kDialogId));
                      return end != nullptr && !end->IsSliding();
                  },
-                 none, killDialogs});
+                 none, killDialogs, kSettle,
+                 [&app] { return TipSteps(app, "challenge_end", app.GetDialog(EndLevelDialog::kDialogId)); }});
     s.push_back({"duel_powerups",
                  [&app] {
                      // As the menu's Duel button does.
@@ -1289,7 +1290,9 @@ void AddSteps(GalleryApp& app)
                          e.findings.push_back("the mission was not won perfect and gold");
                      return e;
                  },
-                 nullptr});
+                 nullptr, kSettle,
+                 // The award's buttons and their tips.
+                 [&app] { return TipSteps(app, "mission_award_perfect", app.GetBoard()); }});
     s.push_back({"tutorial", [&app] { app.StartTutorial(0, true); },
                  [&app] { return app.GetBoard() != nullptr && app.GetDialogCount() > 0; }, none, nullptr, kSettle,
                  [&app] {
