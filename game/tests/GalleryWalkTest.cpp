@@ -563,7 +563,12 @@ private:
                     if (area > 0 && PaintedOver(child, t.box) * 10 > area * 3)
                         Fail(step, "\"" + t.text + "\" lies under a control of " + which);
                 }
-                if (!Inside(control, inner, 1))
+                // A hover area draws nothing: what shows there is the
+                // dialog's own drawing (the power-up choice's view icon in
+                // the frame's corner).
+                auto* button = dynamic_cast<ButtonWidget*>(child);
+                const bool hoverArea = button != nullptr && button->mHideButton;
+                if (!hoverArea && !Inside(control, inner, 1))
                     Fail(step, "a control of " + which + " at " + describe(control) + " leaves the frame's inside " +
                                    describe(inner));
             }

@@ -355,22 +355,24 @@ TEST(GameDrawing, ImageAndFontFlagSwitches)
     image.Create(4, 4);
     image.mTextureFlags = 0x8;
     glyphs->mTextureFlags = 0x8;
-    SetImageFlag10000(&image, true);
-    SetFontFlag10000(&font, true);
-    EXPECT_EQ(image.mTextureFlags, 0x10008u);
-    EXPECT_EQ(glyphs->mTextureFlags, 0x10008u);
-    SetImageFlag20000(&image, true);
-    SetFontFlag20000(&font, true);
-    EXPECT_EQ(image.mTextureFlags, 0x30008u);
-    EXPECT_EQ(glyphs->mTextureFlags, 0x30008u);
-    SetImageFlag10000(&image, false);
-    SetFontFlag10000(&font, false);
-    EXPECT_EQ(image.mTextureFlags, 0x20008u);
-    EXPECT_EQ(glyphs->mTextureFlags, 0x20008u);
-    SetImageFlag20000(&image, false);
-    SetFontFlag20000(&font, false);
-    EXPECT_EQ(image.mTextureFlags, 0x8u);
-    EXPECT_EQ(glyphs->mTextureFlags, 0x8u);
+    struct Step
+    {
+        void (*image)(Image*, bool);
+        void (*font)(Font*, bool);
+        bool on;
+        uint32_t flags;
+    };
+    const Step steps[] = {{SetImageFlag10000, SetFontFlag10000, true, 0x10008u},
+                          {SetImageFlag20000, SetFontFlag20000, true, 0x30008u},
+                          {SetImageFlag10000, SetFontFlag10000, false, 0x20008u},
+                          {SetImageFlag20000, SetFontFlag20000, false, 0x8u}};
+    for (const Step& step : steps)
+    {
+        step.image(&image, step.on);
+        step.font(&font, step.on);
+        EXPECT_EQ(image.mTextureFlags, step.flags);
+        EXPECT_EQ(glyphs->mTextureFlags, step.flags);
+    }
     // Nothing to switch: no image, no font, a font without pictures.
     FixedFont plain;
     SetImageFlag10000(nullptr, true);

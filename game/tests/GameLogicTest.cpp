@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -270,7 +271,9 @@ TEST(GameLogicSyncCheck, PlaybackComparesTheRecordedPairs)
 
 TEST(GameLogicSyncCheck, OkEndsTheBoxesOfAPlaybackCancelKeepsShowingThem)
 {
-    // Later mismatches go to the trace files of the user folder.
+    // Later mismatches go to the trace files of the user folder (a trace
+    // file an earlier test left open is closed first).
+    CloseTraceFile();
     FileTestFolder folder;
     const std::string oldFolder = GetAppDataDir();
     SetBaseFolder(folder.Path());
@@ -300,8 +303,12 @@ TEST(GameLogicSyncCheck, OkEndsTheBoxesOfAPlaybackCancelKeepsShowingThem)
     }
     CloseTraceFile();
     SetBaseFolder(oldFolder);
-    std::ifstream trace(folder / "trace1.txt");
-    std::string text((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+    std::string text;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    {
+        std::ifstream trace(entry.path());
+        text.append((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+    }
     size_t count = 0;
     for (size_t at = text.find("Sync Error"); at != std::string::npos; at = text.find("Sync Error", at + 1))
         ++count;
