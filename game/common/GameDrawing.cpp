@@ -5,9 +5,13 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/fonts/ImageFont.h"
+#include "graphics/x3d/X3DTypes.h"
 #include "text/LarkString.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Lark
 {
@@ -136,6 +140,53 @@ void DrawOutlinedRect(Graphics* g, int x, int y, int width, int height, int thic
     DrawHighlight(g, x - t, y + height - t - 1, width + 2 * t, t);
     DrawVerticalHighlight(g, x - t, y, height, t);
     DrawVerticalHighlight(g, x + width - 1, y, height, t);
+}
+
+namespace
+{
+
+void SetImageFlag(Image* image, uint32_t bit, bool on)
+{
+    auto* memory = dynamic_cast<MemoryImage*>(image);
+    if (memory == nullptr)
+        return;
+    if (on)
+        memory->mTextureFlags |= bit;
+    else
+        memory->mTextureFlags &= ~bit;
+}
+
+void SetFontFlag(Font* font, uint32_t bit, bool on)
+{
+    auto* imageFont = dynamic_cast<ImageFont*>(font);
+    if (imageFont == nullptr || imageFont->mFontData == nullptr)
+        return;
+    std::vector<MemoryImage*> images;
+    imageFont->CollectLayerImages(images);
+    for (MemoryImage* image : images)
+        SetImageFlag(image, bit, on);
+}
+
+}
+
+void SetImageFlag10000(Image* image, bool on)
+{
+    SetImageFlag(image, X3DTEX_SMOOTH_SCALED, on);
+}
+
+void SetImageFlag20000(Image* image, bool on)
+{
+    SetImageFlag(image, X3DTEX_SCREEN_ALIGN, on);
+}
+
+void SetFontFlag10000(Font* font, bool on)
+{
+    SetFontFlag(font, X3DTEX_SMOOTH_SCALED, on);
+}
+
+void SetFontFlag20000(Font* font, bool on)
+{
+    SetFontFlag(font, X3DTEX_SCREEN_ALIGN, on);
 }
 
 }

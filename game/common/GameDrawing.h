@@ -3,7 +3,9 @@
 namespace Lark
 {
 
+class Font;
 class Graphics;
+class Image;
 class LarkString;
 
 // Text and highlight drawing shared by the game's screens and dialogs.
@@ -31,5 +33,16 @@ void DrawHighlight(Graphics* g, int x, int y, int width, int height);
 // A frame of highlights around (x, y, width, height), thickness pixels
 // wide outside it (0: the thin strips).
 void DrawOutlinedRect(Graphics* g, int x, int y, int width, int height, int thickness);
+
+// Switch one bit of an image's drawing-flag word (its texture flags, read
+// when the accelerated layer draws it): 0x10000 smooths it when drawn
+// scaled, 0x20000 aligns it to the screen's pixels. Nothing for no image or
+// an image without such a word.
+void SetImageFlag10000(Image* image, bool on);
+void SetImageFlag20000(Image* image, bool on);
+// The same bits for a font: the flag words of the pictures its glyphs are
+// drawn from (shared by every copy of the font). Nothing without a font.
+void SetFontFlag10000(Font* font, bool on);
+void SetFontFlag20000(Font* font, bool on);
 
 }

@@ -22,6 +22,17 @@ namespace
 
 // Game buttons draw their label this far above the skin's place, pixels.
 constexpr int kGameButtonLabelOffsetY = -7;
+// Attached tips wait twice as long as others before they show, updates.
+constexpr int kAttachedTipDelay = 40;
+
+// The picture a button shows: a dialog button's icon, else its normal
+// image; null when it has neither.
+Image* WidgetImage(ButtonWidget* button)
+{
+    if (auto* dialogButton = dynamic_cast<DialogButton*>(button); dialogButton != nullptr && dialogButton->mIcon)
+        return dialogButton->mIcon;
+    return button->mNormalImage;
+}
 
 }
 
@@ -60,11 +71,8 @@ void AttachToolTip(Widget* widget, int textId)
         return;
     ToolTipHelper* tip = new ToolTipHelper(button);
     tip->mTextId = textId;
-    if (DialogButton* dialogButton = dynamic_cast<DialogButton*>(button))
-    {
-        if (dialogButton->mIcon != nullptr)
-            tip->SetPicture(dialogButton->mIcon, 0);
-    }
+    tip->mDelay = kAttachedTipDelay;
+    tip->SetPicture(WidgetImage(button), 0);
     button->mToolTip = tip;
 }
 

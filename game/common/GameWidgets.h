@@ -21,8 +21,10 @@ DialogButton* CreateGameButton(int id, ButtonListener* listener, const LarkStrin
 void CentreLoneIcon(DialogButton* button);
 
 // Gives a button the game's tool tip for the string-table text textId,
-// showing the button's icon when it has one. The button holds the tip by
-// counted reference. Nothing for widgets that take no tool tip.
+// shown after the mouse has rested on it for 40 updates, with the button's
+// picture (cell 0 of a dialog button's icon, else of its normal image) when
+// it has one. The button holds the tip by counted reference. Nothing for
+// widgets that take no tool tip.
 void AttachToolTip(Widget* widget, int textId);
 
 // The widest label among the buttons given that exist and are visible; 0

@@ -26,17 +26,15 @@ DoOverButton::DoOverButton(int32_t id, ButtonListener* listener, Image* thumbnai
     mLabel = GetLocString(labelTextId);
     if (FONT_ACME_NORMAL != nullptr)
         SetFont(FONT_ACME_NORMAL);
-    // The label stands on the skin's dark button face: white in every
-    // state, as on the skin's other buttons.
-    const int colours[][3] = {{255, 255, 255}, {255, 255, 255}, {0, 0, 0}, {0, 0, 0},
-                              {0, 0, 0},       {0, 0, 0},       {255, 255, 255}};
+    // Dark blue on the light face, white while pressed.
+    const int colours[][3] = {{0x07, 0x13, 0x39}, {0x07, 0x13, 0x39}, {0, 0, 0}, {0, 0, 0},
+                              {0, 0, 0},          {0, 0, 0},          {255, 255, 255}};
     SetColorsRGB(colours, 7);
     int32_t w = thumbnail != nullptr ? thumbnail->mWidth + 20 : kPlainWidth;
     int32_t h = thumbnail != nullptr ? thumbnail->mHeight + 40 : kPlainHeight;
     Resize(mX, mY, w, h);
-    // Below the picture; without one the label stands in the middle rather
-    // than under an empty frame.
-    mTextOffsetY = thumbnail != nullptr ? h / 2 - 14 : 0;
+    // The label stands at the bottom, below the picture or its place.
+    mTextOffsetY = h / 2 - 14;
 }
 
 DoOverButton::~DoOverButton() = default;

@@ -37,6 +37,7 @@ constexpr int kReplayTip = 408;
 constexpr int kRankText = 300;
 constexpr int kButtonWidth = 256;
 constexpr int kReplayButtonWidth = 200;
+constexpr int kReplayIconOffsetY = 10;
 constexpr uint32_t kRuleColor = 0x05C8FF;
 // The table's part of the preferred height: a fixed block, or by its rows
 // when a long name of the player's own row needs the room.
@@ -161,8 +162,9 @@ void EndLevelDialog::CreateReplayButton()
         return;
     mReplayButton->mIcon = IMAGE_LEVELUP_BUTTON_ICON_WATCHREPLAY;
     mReplayButton->mIconColorize = true;
+    // Ten pixels below where the label would stand.
+    mReplayButton->mIconOffsetY = kReplayIconOffsetY;
     mReplayButton->Resize(mReplayButton->mX, mReplayButton->mY, kReplayButtonWidth, mReplayButton->mHeight);
-    CentreLoneIcon(mReplayButton);
     AttachToolTip(mReplayButton, kReplayTip);
     AddWidget(mReplayButton);
     mReplayButton->SetVisible(false);

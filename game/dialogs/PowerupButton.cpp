@@ -1,5 +1,6 @@
 #include "dialogs/PowerupButton.h"
 
+#include "common/GameDrawing.h"
 #include "common/ResourceIds.h"
 #include "common/ToolTipHelper.h"
 #include "dialogs/GameButtonLook.h"
@@ -152,6 +153,9 @@ void PowerupButton::DrawButton(Graphics* g)
 
 void PowerupButton::Draw(Graphics* g)
 {
+    // Drawn crisp: on the screen's pixels, never smoothed.
+    SetImageFlag10000(mNormalImage, false);
+    SetImageFlag20000(mNormalImage, true);
     DrawButton(g);
     if (mToolTip)
         mToolTip->RequestOverlay();

@@ -38,6 +38,8 @@ constexpr int kListText = 299;
 constexpr int kRankText = 300;
 constexpr int kHitMargin = 10;
 constexpr int kThumbnailX = 64;
+constexpr int kViewX = 10;
+constexpr int kViewY = 5;
 constexpr int kThumbnailStep = 110;
 constexpr int kLastHoverId = 6;
 
@@ -81,10 +83,8 @@ PowerupDialog::ThumbnailInfo::~ThumbnailInfo() = default;
 
 void PowerupDialog::BuildViewButton()
 {
-    // The icon stands at the top left, below the frame's light top stripe
-    // (at y 5 it would sit on the stripe).
-    const int top = std::max(5, mBackgroundInsets.mTop + mContentInsets.mTop + mUntitledTopGap);
-    mViewButton = MakeHoverButton(kViewId, this, Rect(10, top, ViewWidth(), ViewHeight()));
+    // The icon stands in the frame's top left corner.
+    mViewButton = MakeHoverButton(kViewId, this, Rect(kViewX, kViewY, ViewWidth(), ViewHeight()));
     AddWidget(mViewButton);
 }
 

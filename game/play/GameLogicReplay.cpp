@@ -277,10 +277,10 @@ void ReplaySyncCheck(GameLogic* logic, float a, float b, const char* label)
         TracePrintf("%s: %s\n", title.c_str(), text.c_str());
         return;
     }
-    logic->ShowError(LarkString(text.c_str()), LarkString(title.c_str()), 1);
-    // Either answer ends the boxes of this playback: a replay that went out
-    // of step reports a mismatch on every later check.
-    gSyncErrorShown = true;
+    // "Ok" ends the boxes of this playback; "Cancel" asks to see the next
+    // mismatch too.
+    if (logic->ShowError(LarkString(text.c_str()), LarkString(title.c_str()), 1) == 1)
+        gSyncErrorShown = true;
 }
 
 }

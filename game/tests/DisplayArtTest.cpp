@@ -219,7 +219,8 @@ TEST(DisplayArt, TheProgressBoxHoldsItsNumbersAndLabels)
 }
 
 // The do-over buttons' labels stand out from the skin's button face in each
-// state the button draws (normal, mouse over, pressed).
+// state the button draws (normal, mouse over, pressed), and so do the
+// skin's own labels (white, pale green while pressed) on the same face.
 TEST(DisplayArt, DoOverLabelsReadOnTheButtonFace)
 {
     ImageLib::InstallDefaultReaders();
@@ -237,5 +238,7 @@ TEST(DisplayArt, DoOverLabelsReadOnTheButtonFace)
         const uint32_t label = button.GetColor(state.colour).ToInt() & 0xFFFFFF;
         const uint32_t ground = MeanOf(IMAGE_UI_DIALOG_BUTTON, Rect(0, state.row * third, face->GetWidth(), third));
         EXPECT_GE(GameTest::ContrastRatio(label, ground), 3.0) << "state " << state.row;
+        const uint32_t skinLabel = state.row == 2 ? 0xBDD1C9 : 0xFFFFFF;
+        EXPECT_GE(GameTest::ContrastRatio(skinLabel, ground), 3.0) << "skin label, state " << state.row;
     }
 }

@@ -8,6 +8,7 @@
 #include "MyApp.h"
 #include "common/LocStrings.h"
 #include "common/ResourceIds.h"
+#include "common/ToolTipHelper.h"
 #include "parse/Localizer.h"
 #include "play/Board.h"
 #include "play/GameLogic.h"
@@ -256,6 +257,16 @@ TEST_F(EndLevelDialogTest, ItsButtonsStandBelowTheTableAndTheReplayLeavesItOpen)
     // The replay button appears from the first update; the dialog stays.
     if (dialog->mReplayButton != nullptr)
     {
+        // Its picture ten pixels below the label's place; its tip waits 40
+        // updates and shows the picture.
+        EXPECT_EQ(dialog->mReplayButton->mIcon, IMAGE_LEVELUP_BUTTON_ICON_WATCHREPLAY);
+        EXPECT_EQ(dialog->mReplayButton->mIconOffsetY, 10);
+        EXPECT_TRUE(dialog->mReplayButton->mIconColorize);
+        auto* tip = dynamic_cast<ToolTipHelper*>(dialog->mReplayButton->mToolTip.Get());
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->mTextId, 408);
+        EXPECT_EQ(tip->mDelay, 40);
+        EXPECT_EQ(tip->mPicture, IMAGE_LEVELUP_BUTTON_ICON_WATCHREPLAY);
         EXPECT_FALSE(dialog->mReplayButton->mVisible);
         dialog->Update();
         EXPECT_TRUE(dialog->mReplayButton->mVisible);

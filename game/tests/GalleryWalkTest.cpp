@@ -563,7 +563,12 @@ private:
                     if (area > 0 && PaintedOver(child, t.box) * 10 > area * 3)
                         Fail(step, "\"" + t.text + "\" lies under a control of " + which);
                 }
-                if (!Inside(control, inner, 1))
+                // A hover area draws nothing: what shows there is the
+                // dialog's own drawing (the power-up choice's view icon in
+                // the frame's corner).
+                auto* button = dynamic_cast<ButtonWidget*>(child);
+                const bool hoverArea = button != nullptr && button->mHideButton;
+                if (!hoverArea && !Inside(control, inner, 1))
                     Fail(step, "a control of " + which + " at " + describe(control) + " leaves the frame's inside " +
                                    describe(inner));
             }
@@ -1173,7 +1178,8 @@ void AddSteps(GalleryApp& app)
                      auto* end = dynamic_cast<EndLevelDialog*>(app.GetDialog(EndLevelDialog::kDialogId));
                      return end != nullptr && !end->IsSliding();
                  },
-                 none, killDialogs});
+                 none, killDialogs, kSettle,
+                 [&app] { return TipSteps(app, "challenge_end", app.GetDialog(EndLevelDialog::kDialogId)); }});
     s.push_back({"duel_powerups",
                  [&app] {
                      // As the menu's Duel button does.
@@ -1289,7 +1295,9 @@ void AddSteps(GalleryApp& app)
                          e.findings.push_back("the mission was not won perfect and gold");
                      return e;
                  },
-                 nullptr});
+                 nullptr, kSettle,
+                 // The award's buttons and their tips.
+                 [&app] { return TipSteps(app, "mission_award_perfect", app.GetBoard()); }});
     s.push_back({"tutorial", [&app] { app.StartTutorial(0, true); },
                  [&app] { return app.GetBoard() != nullptr && app.GetDialogCount() > 0; }, none, nullptr, kSettle,
                  [&app] {

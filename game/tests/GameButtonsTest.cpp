@@ -99,16 +99,27 @@ TEST(IconButton, ToggleOnWhileHeldWaitsForTheRelease)
     EXPECT_EQ(button.mNormalRect.mY, 0);
 }
 
-TEST(DoOverButton, SizeFollowsTheThumbnail)
+// The label, dark blue (white while pressed), stands at the bottom with or
+// without a picture.
+TEST(DoOverButton, SizeAndLabelFollowTheThumbnail)
 {
     SkinTestApp app;
-    DoOverButton plain(1, nullptr, nullptr, 5);
-    EXPECT_EQ(plain.mWidth, 220);
-    EXPECT_EQ(plain.mHeight, 190);
     auto thumb = Picture(160, 120, 1, 1);
-    DoOverButton framed(2, nullptr, thumb.get(), 5);
-    EXPECT_EQ(framed.mWidth, 180);
-    EXPECT_EQ(framed.mHeight, 160);
+    struct Case
+    {
+        Image* thumbnail;
+        int width, height;
+    };
+    for (const Case& c : {Case{nullptr, 220, 190}, Case{thumb.get(), 180, 160}})
+    {
+        DoOverButton button(1, nullptr, c.thumbnail, 5);
+        EXPECT_EQ(button.mWidth, c.width);
+        EXPECT_EQ(button.mHeight, c.height);
+        EXPECT_EQ(button.mTextOffsetY, c.height / 2 - 14);
+        EXPECT_EQ(button.GetColor(0).ToInt() & 0xFFFFFF, 0x071339u);
+        EXPECT_EQ(button.GetColor(1).ToInt() & 0xFFFFFF, 0x071339u);
+        EXPECT_EQ(button.GetColor(6).ToInt() & 0xFFFFFF, 0xFFFFFFu);
+    }
 }
 
 TEST(ImageTextButton, SizedToItsDrawnBounds)

@@ -5,12 +5,15 @@
 #include "common/LocStrings.h"
 #include "common/PowerupPrecedence.h"
 #include "common/ResourceIds.h"
+#include "common/ToolTipHelper.h"
 
 #include "ParticleRandom.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/fonts/ImageFont.h"
 #include "parse/Localizer.h"
 #include "widgets/ButtonWidget.h"
+#include "widgets/DialogButton.h"
 
 #include "FileTestFolder.h"
 #include "tests/support/CallLogImage.h"
@@ -294,4 +297,85 @@ TEST(GameWidgets, MaxVisibleButtonWidth)
     d.mVisible = true;
     EXPECT_EQ(MaxVisibleButtonWidth(nullptr, nullptr, nullptr, &d), 80);
     EXPECT_EQ(MaxVisibleButtonWidth(nullptr, &b), 0);
+}
+
+// A tip given by AttachToolTip waits 40 updates over its button, and shows
+// the button's picture: a dialog button's icon, else its normal image.
+TEST(GameWidgets, AttachedTipsWaitFortyUpdatesAndShowTheButtonsPicture)
+{
+    MemoryImage icon, face;
+    icon.Create(40, 20);
+    icon.mCols = 2;
+    face.Create(30, 30);
+    DialogButton withIcon(nullptr, 1, nullptr);
+    withIcon.mIcon = &icon;
+    withIcon.mNormalImage = &face;
+    DialogButton bare(nullptr, 2, nullptr);
+    ButtonWidget plain(3, nullptr);
+    plain.mNormalImage = &face;
+    struct Case
+    {
+        ButtonWidget* button;
+        Image* picture;
+        Rect cell;
+    };
+    const Case cases[] = {{&withIcon, &icon, Rect(0, 0, 20, 20)}, {&bare, nullptr, Rect()},
+                          {&plain, &face, Rect(0, 0, 30, 30)}};
+    for (const Case& c : cases)
+    {
+        AttachToolTip(c.button, 408);
+        auto* tip = dynamic_cast<ToolTipHelper*>(c.button->mToolTip.Get());
+        ASSERT_NE(tip, nullptr) << c.button->mId;
+        EXPECT_EQ(tip->mTextId, 408);
+        EXPECT_EQ(tip->mPicture, c.picture) << c.button->mId;
+        if (c.picture != nullptr)
+        {
+            EXPECT_EQ(tip->mPictureRect, c.cell) << c.button->mId;
+        }
+        c.button->mHovered = true;
+        for (int update = 1; update <= 40; ++update)
+            tip->Update();
+        EXPECT_FALSE(tip->ShouldShow()) << "still waiting after 40 updates";
+        tip->Update();
+        EXPECT_TRUE(tip->ShouldShow());
+        c.button->mHovered = false;
+    }
+    Widget notAButton;
+    AttachToolTip(&notAButton, 408);   // takes no tip, and nothing breaks
+}
+
+// The two drawing bits switch on an image's texture flags, and on the
+// pictures a font draws its glyphs from; other bits stay.
+TEST(GameDrawing, ImageAndFontFlagSwitches)
+{
+    auto* glyphs = new MemoryImage();
+    glyphs->Create(8, 8);
+    ImageFont font(glyphs, true);
+    MemoryImage image;
+    image.Create(4, 4);
+    image.mTextureFlags = 0x8;
+    glyphs->mTextureFlags = 0x8;
+    struct Step
+    {
+        void (*image)(Image*, bool);
+        void (*font)(Font*, bool);
+        bool on;
+        uint32_t flags;
+    };
+    const Step steps[] = {{SetImageFlag10000, SetFontFlag10000, true, 0x10008u},
+                          {SetImageFlag20000, SetFontFlag20000, true, 0x30008u},
+                          {SetImageFlag10000, SetFontFlag10000, false, 0x20008u},
+                          {SetImageFlag20000, SetFontFlag20000, false, 0x8u}};
+    for (const Step& step : steps)
+    {
+        step.image(&image, step.on);
+        step.font(&font, step.on);
+        EXPECT_EQ(image.mTextureFlags, step.flags);
+        EXPECT_EQ(glyphs->mTextureFlags, step.flags);
+    }
+    // Nothing to switch: no image, no font, a font without pictures.
+    FixedFont plain;
+    SetImageFlag10000(nullptr, true);
+    SetFontFlag20000(nullptr, true);
+    SetFontFlag20000(&plain, true);
 }

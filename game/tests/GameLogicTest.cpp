@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -268,37 +269,50 @@ TEST(GameLogicSyncCheck, PlaybackComparesTheRecordedPairs)
     }
 }
 
-TEST(GameLogicSyncCheck, OneBoxPerPlaybackWhateverTheAnswer)
+TEST(GameLogicSyncCheck, OkEndsTheBoxesOfAPlaybackCancelKeepsShowingThem)
 {
-    // Later mismatches go to the trace files of the user folder.
+    // Later mismatches go to the trace files of the user folder (a trace
+    // file an earlier test left open is closed first).
+    CloseTraceFile();
     FileTestFolder folder;
     const std::string oldFolder = GetAppDataDir();
     SetBaseFolder(folder.Path());
-    for (int answer : {Platform::ANSWER_OK, Platform::ANSWER_CANCEL})
+    struct Case
+    {
+        int answer;
+        size_t boxes;   // for three mismatches
+        bool shown;
+    };
+    for (const Case& c : {Case{Platform::ANSWER_OK, 1, true}, Case{Platform::ANSWER_CANCEL, 3, false}})
     {
         GameLogicBench bench;
         bench.Replays()->mMode = ReplayControl::kPlaying;
-        bench.mApp.Platform()->mBoxAnswers.push_back(answer);
+        for (int i = 0; i < 3; ++i)
+            bench.mApp.Platform()->mBoxAnswers.push_back(c.answer);
         gSyncCheckValues = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
         for (int i = 0; i < 3; ++i)
             bench.mLogic->CheckSync("x", 2.0f, 2.0f);
-        EXPECT_EQ(bench.mApp.Platform()->mBoxes.size(), 1u) << answer;
-        EXPECT_TRUE(gSyncErrorShown);
+        EXPECT_EQ(bench.mApp.Platform()->mBoxes.size(), c.boxes) << c.answer;
+        EXPECT_EQ(gSyncErrorShown, c.shown) << c.answer;
         // A new playback shows the next one again.
         gSyncErrorShown = false;
         gSyncCheckValues = {1.0f, 1.0f};
         gSyncCheckIndex = 0;
         bench.mLogic->CheckSync("x", 2.0f, 2.0f);
-        EXPECT_EQ(bench.mApp.Platform()->mBoxes.size(), 2u) << answer;
+        EXPECT_EQ(bench.mApp.Platform()->mBoxes.size(), c.boxes + 1) << c.answer;
     }
     CloseTraceFile();
     SetBaseFolder(oldFolder);
-    std::ifstream trace(folder / "trace1.txt");
-    std::string text((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+    std::string text;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    {
+        std::ifstream trace(entry.path());
+        text.append((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+    }
     size_t count = 0;
     for (size_t at = text.find("Sync Error"); at != std::string::npos; at = text.find("Sync Error", at + 1))
         ++count;
-    EXPECT_EQ(count, 4u) << text;
+    EXPECT_EQ(count, 2u) << text;   // after "Ok", the other two
 }
 
 TEST(GameLogicSyncCheck, RecordingInsertsAtTheUpdateThatAppliesIt)

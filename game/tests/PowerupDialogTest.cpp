@@ -248,10 +248,9 @@ TEST_F(PowerupDialogTest, TheViewIconHidesTheControlsAtTheEndOfTheFadeAndLeaving
     auto dialog = Make(2);
     ASSERT_NE(dialog->mViewButton, nullptr);
     EXPECT_EQ(dialog->mViewButton->mId, 4);
-    // At the top left, below the frame's top stripe.
+    // In the frame's top left corner.
     EXPECT_EQ(dialog->mViewButton->mX, 10);
-    EXPECT_EQ(dialog->mViewButton->mY,
-              dialog->mBackgroundInsets.mTop + dialog->mContentInsets.mTop + dialog->mUntitledTopGap);
+    EXPECT_EQ(dialog->mViewButton->mY, 5);
     EXPECT_EQ(dialog->mViewButton->mInsets.mLeft, -10);
     DialogButton* ok = dialog->mOkButton;
     dialog->mViewButton->SetIsOver(true);

@@ -9,6 +9,7 @@
 #include "tests/support/SkinTestApp.h"
 #include "tests/support/TestFolder.h"
 
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
@@ -410,4 +411,21 @@ TEST(PowerupWidget, EveryToggleTellsAConnectedPeer)
         row.SelectPowerup(kPowerupMultiBall);
         EXPECT_EQ(sent, c.mSent) << "case " << &c - cases;
     }
+}
+
+// A button draws its picture on the screen's pixels, never smoothed: its
+// drawing sets the picture's screen-align bit and clears its smoothing bit.
+TEST(PowerupWidget, ButtonsDrawTheirPictureCrisp)
+{
+    RowScene scene(kOrder, 0);
+    PowerupWidget& row = scene.Make();
+    ASSERT_EQ(row.mButtons.size(), 1u);
+    auto* picture = dynamic_cast<MemoryImage*>(row.mButtons[0]->mNormalImage);
+    ASSERT_NE(picture, nullptr);
+    picture->mTextureFlags = 0x10008;
+    MemoryImage screen;
+    screen.Create(100, 100);
+    Graphics g(&screen);
+    row.mButtons[0]->Draw(&g);
+    EXPECT_EQ(picture->mTextureFlags, 0x20008u);
 }

@@ -7,6 +7,8 @@
 #include "play/SyncSaveVersion.h"
 #include "streams/DataSync.h"
 
+#include "tests/support/TestPlatform.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,7 +132,16 @@ TEST(Replay, SyncChecksCatchADifference)
     last->SetGame(&bench.Mode());
     bench.Mgr().SelectReplay(2);
     ASSERT_TRUE(bench.Mgr().StartPlayback());
+    // The board reaches the application through the widget manager, whose
+    // platform takes the box and answers "Ok".
+    auto* platform = new TestPlatform(&bench.mApp);
+    delete bench.mApp.mPlatform;
+    bench.mApp.mPlatform = platform;
+    bench.mBoard.mManager = bench.mApp.mWidgetManager;
     bench.PlayBack(1, false);
+    bench.mBoard.mManager = nullptr;
+    ASSERT_EQ(platform->mBoxes.size(), 1u);
+    EXPECT_EQ(platform->mBoxes[0].mTitle.ToUTF8().rfind("Sync Error", 0), 0u);
     EXPECT_TRUE(gSyncErrorShown);
     bench.Mgr().StopPlayback();
 }

@@ -358,6 +358,11 @@ void DrawPanel(Graphics& g, const Cell& cell)
     // cells stay dark, the current player's (cell 0) tinted green.
     if (c.Has("duel_player_box"))
         fill = c.mIndex == 0 ? Color(20, 60, 45, 240) : Color(22, 26, 38, 240);
+    // The dialog button carries the skin's white labels and the do-over
+    // buttons' dark blue ones (white while pressed): a mid blue face, a
+    // little lighter under the mouse and darker pressed, reads with both.
+    else if (*c.mName == "ui_dialog_button")
+        fill = Shade(Color(84, 124, 180, 240), c.mIndex == 1 ? 20 : c.mIndex == 2 ? -40 : 0);
     else
         fill = Shade(fill, c.mIndex == 1 ? 40 : c.mIndex == 2 ? -40 : 0);
     const int border = std::max(1, std::min(c.mW, c.mH) / 12);

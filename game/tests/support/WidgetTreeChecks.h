@@ -9,6 +9,7 @@
 
 #include "common/LocStrings.h"
 #include "common/ToolTipHelper.h"
+#include "dialogs/DoOverButton.h"
 #include "dialogs/IconButton.h"
 #include "dialogs/PowerupWidget.h"
 #include "dialogs/StageMapButton.h"
@@ -252,7 +253,11 @@ inline std::vector<std::string> CheckButtons(Lark::WidgetContainer* root)
         pictures[b] = DrawButtonAlone(b);
         if (b->mLabel.IsEmpty() && BlankPicture(pictures[b], b->mWidth, b->mHeight))
             findings.push_back(ButtonName(b) + " has no label and a blank picture");
-        if (!b->mLabel.IsEmpty() && EmptyPictureBox(b, pictures[b]))
+        // A do-over button without its shot's picture keeps the picture's
+        // place, its label at the foot as under a picture.
+        auto* doOver = dynamic_cast<Lark::DoOverButton*>(b);
+        const bool pictureMissing = doOver != nullptr && doOver->mThumbnail == nullptr;
+        if (!b->mLabel.IsEmpty() && !pictureMissing && EmptyPictureBox(b, pictures[b]))
             findings.push_back(ButtonName(b) + " shows an empty picture box above its label");
     }
     for (const auto& row : ButtonRows(buttons))
