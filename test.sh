@@ -46,7 +46,7 @@ echo "== test.sh: unit and net tests (headless)"
 # window shows, and on one shared screen two windows could cover each other.
 echo "== test.sh: tests that need a display (Xvfb with Mesa's OpenGL)"
 ( cd "$BUILD" && GLIMMER_OWN_XVFB=1 LIBGL_ALWAYS_SOFTWARE=1 \
-    ctest --output-on-failure -j "$JOBS" -L gl --no-tests=ignore ) || status=1
+    ctest --output-on-failure -j "$JOBS" -L gl --no-tests=error ) || status=1
 
 if [ "$status" -ne 0 ]; then
   echo "== test.sh: FAILED" >&2

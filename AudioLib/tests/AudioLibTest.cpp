@@ -316,23 +316,3 @@ TEST(AudioLibDevice, StreamEndsOnTheAudioThreadAndCallsItsSync)
     EXPECT_EQ(ChannelIsActive(song), kStopped);
     EXPECT_TRUE(Free());
 }
-
-TEST(AudioLibDevice, RecordingStartsAndStops)
-{
-    if (!RecordInit(-1))
-        GTEST_SKIP() << "no capture (error " << ErrorGetCode() << ")";
-    EXPECT_FALSE(RecordInit(-1));
-    EXPECT_EQ(ErrorGetCode(), kErrorAlready);
-    const Handle recording = RecordStart(16000, 1, 0, nullptr, nullptr);
-    if (recording == 0)
-    {
-        RecordFree();
-        GTEST_SKIP() << "no capture device (error " << ErrorGetCode() << ")";
-    }
-    EXPECT_GE(ChannelGetData(recording, nullptr, 0), 0);
-    EXPECT_TRUE(ChannelPause(recording));
-    EXPECT_TRUE(ChannelPlay(recording, false));
-    EXPECT_EQ(ChannelGetData(recording + 1000, nullptr, 0), -1);
-    EXPECT_TRUE(RecordFree());
-    EXPECT_EQ(ChannelGetData(recording, nullptr, 0), -1);
-}

@@ -336,3 +336,58 @@ TEST(FreeTypeFont, CopiesDrawScaledAlike)
     font.reset();
     EXPECT_EQ(Differences(*DrawnScaled(*copy, "Editing", 10, 30), *first), "");
 }
+
+// A dialog zoomed in through scales 1 to 30 and out again: the glyphs kept
+// for the scaled looks stay within their bound all the way, the cache of
+// rendered faces keeps none of them, and the font's looks go with its last
+// copy. Text zoomed in still draws from glyphs of the zoomed size.
+TEST(FreeTypeFont, ZoomingKeepsTheGlyphCachesBounded)
+{
+    FreeTypeFontStyle style = Sans();
+    style.mOutline = 1;
+    style.mShadow = true;
+    auto font = MakeFont(style);
+    ASSERT_TRUE(font);
+    std::unique_ptr<Font> copy(font->Duplicate());
+    const GlyphCacheFigures facesBefore = GetRenderCacheFigures();
+    const GlyphCacheFigures looksBefore = GetScaledLookCacheFigures();
+    // In by whole steps, but by halves through the large looks that are
+    // still kept (more of them than the bound holds); out by whole steps.
+    std::vector<float> scales;
+    for (float scale = 1.0f; scale <= 30.0f; scale += (scale >= 4.0f && scale < 8.0f ? 0.5f : 1.0f))
+        scales.push_back(scale);
+    for (int scale = 30; scale >= 1; --scale)
+        scales.push_back(float(scale));
+    size_t most = 0;
+    for (size_t i = 0; i < scales.size(); ++i)
+    {
+        const float scale = scales[i];
+        Drawn(i % 2 == 0 ? *font : *copy, "Zoom", 2, 20,
+              [scale](Graphics& g) { g.PushScale(scale, scale, 0.0f, 0.0f); });
+        const GlyphCacheFigures looks = GetScaledLookCacheFigures();
+        ASSERT_LE(looks.mBytes, kScaledLookCacheBytes) << "at scale " << scale;
+        ASSERT_LE(looks.mLooks, kScaledLookCacheLooks);
+        most = std::max(most, looks.mBytes);
+    }
+    EXPECT_GT(most, kScaledLookCacheBytes - kMaxScaledLookBytes) << "the bound was reached";
+    const GlyphCacheFigures faces = GetRenderCacheFigures();
+    EXPECT_EQ(faces.mLooks, facesBefore.mLooks) << "scaled looks are not kept as rendered faces";
+    EXPECT_EQ(faces.mBytes, facesBefore.mBytes);
+
+    // Twice the size: the font rendered at twice its size, drawn 1:1.
+    FreeTypeFontStyle twice = style;
+    twice.mPixelSize *= 2;
+    twice.mOutline *= 2;
+    twice.mShadowX *= 2;
+    twice.mShadowY *= 2;
+    auto big = MakeFont(twice);
+    ASSERT_TRUE(big);
+    auto zoomed = Drawn(*font, "Zoom", 2, 10, [](Graphics& g) { g.PushScale(2.0f, 2.0f, 0.0f, 0.0f); });
+    EXPECT_EQ(Differences(*zoomed, *DrawnPlain(*big, "Zoom", 4, 20)), "");
+
+    font.reset();
+    EXPECT_GT(GetScaledLookCacheFigures().mBytes, looksBefore.mBytes) << "the copy still draws with them";
+    copy.reset();
+    EXPECT_EQ(GetScaledLookCacheFigures().mBytes, looksBefore.mBytes);
+    EXPECT_EQ(GetScaledLookCacheFigures().mLooks, looksBefore.mLooks);
+}

@@ -27,7 +27,7 @@ void FileReader::Init()
 
 void FileReader::CloseFile()
 {
-    mPushBack.clear();
+    mPushBack.Clear();
     DropBuffer();
     if (mFile != nullptr)
         PakFClose(mFile);
@@ -66,22 +66,18 @@ bool FileReader::OpenFile(const std::string& path)
         mDecoder = littleEndian ? Decoder::Utf16LE : Decoder::Utf16BE;
         return true;
     }
-    for (int b : {b2, b1, b0})
-    {
-        if (b >= 0)
-            mPushBack.push_back(static_cast<uint16_t>(b));
-    }
+    // The bytes read are delivered again, from the first (a byte is -1 only
+    // past the end, so those read form a prefix).
+    const uint8_t read[3] = {uint8_t(b0), uint8_t(b1), uint8_t(b2)};
+    mPushBack.PushBytes(read, b0 < 0 ? 0 : b1 < 0 ? 1 : b2 < 0 ? 2 : 3);
     return true;
 }
 
 int FileReader::GetCharSlowly()
 {
     int ch;
-    if (!mPushBack.empty())
-    {
-        ch = mPushBack.back();
-        mPushBack.pop_back();
-    }
+    if (!mPushBack.IsEmpty())
+        ch = mPushBack.Pop();
     else if (mFile == nullptr || mDecodeError)
         return -1;
     else
@@ -155,8 +151,7 @@ int FileReader::DecodeUtf8()
 
 void FileReader::PushBackString(const LarkString& text)
 {
-    for (int i = text.Length() - 1; i >= 0; --i)
-        mPushBack.push_back(static_cast<uint16_t>(text.CharAt(i)));
+    mPushBack.PushText(text);
 }
 
 void FileReader::SetSourceText(const LarkString& text)
@@ -172,8 +167,7 @@ void FileReader::SetSourceString(const std::string& text)
     CloseFile();
     FileReader::Init();
     mFileName.clear();
-    for (size_t i = text.size(); i > 0; --i)
-        mPushBack.push_back(static_cast<unsigned char>(text[i - 1]));
+    mPushBack.PushBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 LarkString FileReader::ReadLine()
@@ -186,7 +180,7 @@ LarkString FileReader::ReadLine()
 
 bool FileReader::IsEndOfData()
 {
-    if (!mPushBack.empty())
+    if (!mPushBack.IsEmpty())
         return false;
     if (mBufferPos < mBufferCount)
         return mFile == nullptr || mDecodeError;

@@ -1,4 +1,6 @@
 #pragma once
+#include "files/PushBackStack.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,7 +40,7 @@ public:
     {
         // A plain byte or ASCII character already buffered, with nothing
         // pushed back: the common case, kept inline.
-        if (mBufferPos < mBufferCount && mPushBack.empty() && !mDecodeError &&
+        if (mBufferPos < mBufferCount && mPushBack.IsEmpty() && !mDecodeError &&
             (mDecoder == Decoder::Bytes || (mDecoder == Decoder::Utf8 && mBuffer[mBufferPos] < 0x80)))
         {
             const int ch = mBuffer[mBufferPos++];
@@ -47,20 +49,30 @@ public:
         }
         return GetCharSlowly();
     }
-    // The bytes GetChar would deliver next, each as one character, when
-    // nothing is pushed back and the file is plain bytes or UTF-8 (whose
-    // bytes below 128 are characters); count is how many are buffered,
-    // 0 when none can be handed over this way. Skip consumes them.
+    // The characters GetChar would deliver next, each as one byte, taken as
+    // runs by the XML reader: the pushed-back characters while there are
+    // any (those above 127 as 0xFF), else the file's buffered bytes when the
+    // file is plain bytes or UTF-8 (whose bytes below 128 are characters).
+    // count is how many there are, 0 when none can be handed over this way.
     const uint8_t* PeekBufferedBytes(int& count) const
     {
+        if (!mPushBack.IsEmpty())
+            return mPushBack.PeekBytes(count);
         const bool plain = mDecoder == Decoder::Bytes || mDecoder == Decoder::Utf8;
-        count = (plain && mPushBack.empty() && !mDecodeError) ? mBufferCount - mBufferPos : 0;
+        count = (plain && !mDecodeError) ? mBufferCount - mBufferPos : 0;
         return mBuffer + mBufferPos;
     }
-    // Consumes count bytes of those; the caller counts no line feeds in them.
-    void SkipBufferedBytes(int count) { mBufferPos += count; }
+    // Consumes count of the bytes last peeked; the caller counts the line
+    // feeds among them.
+    void SkipBufferedBytes(int count)
+    {
+        if (!mPushBack.IsEmpty())
+            mPushBack.Skip(count);
+        else
+            mBufferPos += count;
+    }
     // The character is delivered next.
-    void PushBackChar(int ch) { mPushBack.push_back(static_cast<uint16_t>(ch)); }
+    void PushBackChar(int ch) { mPushBack.Push(static_cast<uint16_t>(ch)); }
     // The string's characters are delivered next, in their own order, before
     // anything pushed earlier.
     void PushBackString(const LarkString& text);
@@ -98,7 +110,7 @@ protected:
     int RefillAndNext();
     void DropBuffer() { mBufferPos = mBufferCount = 0; }
 
-    std::vector<uint16_t> mPushBack; // the last entry is delivered first
+    PushBackStack mPushBack;
     PFILE* mFile;                    // owned; null when no file is open
     std::string mFileName;
     bool mDecodeError;

@@ -8,6 +8,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <mutex>
 #include <pwd.h>
 #include <spawn.h>
@@ -240,6 +243,13 @@ int GetUpdateDepth()
 void SetUpdateDepth(int depth)
 {
     gUpdateDepth.store(depth < 0 ? 0 : depth);
+}
+
+void ReturnFreeMemoryToSystem()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }

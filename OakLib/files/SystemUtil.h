@@ -51,6 +51,13 @@ void SetSystemOpenerHook(SystemOpenerHook hook);
 // started, and the program is reaped in the background.
 void SetSystemOpenerWaits(bool wait);
 
+// Gives the free memory the heap keeps back to the system. The C library
+// serves large blocks from its heap once one such block has been freed, and
+// keeps them when they are freed; a cache that has just let go of many
+// megabytes calls this so that the process shrinks with it. Takes a few
+// milliseconds; nothing where the library has no such call.
+void ReturnFreeMemoryToSystem();
+
 // The nesting count of frame drawing and deferred deletion: leaving false
 // adds one, true takes one away (never below 0). Returns the new count.
 int ChangeUpdateDepth(bool leaving);

@@ -358,7 +358,8 @@ constexpr ByteClasses kByteClasses;
 // that could change nothing but the count of a pending run of spaces is
 // passed over in one run too. Between runs, a buffered character that
 // cannot complete an element goes straight to HandleChar, as the read loop
-// would hand it over.
+// would hand it over. Characters pushed back are taken the same way, before
+// the file's.
 void XMLParser::AppendPlainRun(TextState& state, ParserElement& element)
 {
     for (;;)
@@ -398,11 +399,10 @@ void XMLParser::AppendPlainRun(TextState& state, ParserElement& element)
                                 state.kind == ParserElement::kStart || state.kind == ParserElement::kEnd;
         if (!printable || completes || !simpleKind)
             return;
-        SkipBufferedBytes(1);
-        // Nothing is pushed back while bytes are buffered this way.
-        state.charDepth = 0;
+        state.charDepth = GetPushBackDepth();
         if (state.kind == ParserElement::kNone)
-            mElementStartDepth = 0;
+            mElementStartDepth = state.charDepth;
+        SkipBufferedBytes(1);
         HandleChar(state, element, c);
     }
 }

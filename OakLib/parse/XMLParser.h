@@ -56,7 +56,7 @@ public:
     // element whose start count lies above the count at which a text was
     // pushed back was read from that text (the parser base uses this to find
     // macros that expand themselves).
-    int GetPushBackDepth() const { return static_cast<int>(mPushBack.size()); }
+    int GetPushBackDepth() const { return mPushBack.Size(); }
     int GetElementStartDepth() const { return mElementStartDepth; }
 
     // When set, a run made only of spaces inside a text keeps all its

@@ -3,6 +3,7 @@
 
 #include "FileTestFolder.h"
 
+#include <string>
 #include <vector>
 
 using namespace Lark;
@@ -93,6 +94,44 @@ TEST(FileReader, PushedBackCharactersComeFirst)
     EXPECT_EQ(ReadAll(reader).chars, expected);
     EXPECT_EQ(reader.GetLineNumber(), 2);
     EXPECT_TRUE(reader.IsEndOfData());
+}
+
+// A text pushed back is handed over as one run of bytes, as the file's
+// buffered bytes are, so that a long macro body is not read again a
+// character at a time; characters above 127 stand as 0xFF and come from
+// GetChar. The file's bytes follow once the stack is empty.
+TEST(FileReader, PushedBackTextIsOneRun)
+{
+    FileTestFolder folder;
+    FileTestFolder::WriteFile(folder / "f.txt", "\xEF\xBB\xBF" "file"); // UTF-8: nothing pushed back
+    FileReader reader;
+    ASSERT_TRUE(reader.OpenFile(folder / "f.txt"));
+    EXPECT_EQ(reader.GetChar(), 'f');
+    LarkString text("ab\xE9");
+    text.AppendChar(0x3A9u);
+    text.AppendChar('c');
+    reader.PushBackString(text);
+    reader.PushBackChar('<');
+
+    int count = 0;
+    const uint8_t* bytes = reader.PeekBufferedBytes(count);
+    ASSERT_EQ(count, 6);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 6), "<ab\xFF\xFF" "c");
+    reader.SkipBufferedBytes(3);
+    EXPECT_EQ(reader.GetChar(), 0xE9);
+    EXPECT_EQ(reader.GetChar(), 0x3A9);
+    bytes = reader.PeekBufferedBytes(count);
+    ASSERT_EQ(count, 1);
+    reader.SkipBufferedBytes(1);
+    bytes = reader.PeekBufferedBytes(count);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), size_t(count)), "ile");
+
+    // A long text costs one copy, and comes out whole.
+    const std::string body(1 << 20, 'y');
+    reader.PushBackString(LarkString(body));
+    reader.PeekBufferedBytes(count);
+    EXPECT_EQ(count, 1 << 20);
+    EXPECT_EQ(reader.ReadLine().ToStdString(), body + "ile");
 }
 
 TEST(FileReader, GivenTextIsTheWholeInput)

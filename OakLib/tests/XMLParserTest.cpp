@@ -393,11 +393,11 @@ std::string RandomDocument(uint32_t seed)
 
 }
 
-// The file path (which takes runs of plain bytes from its read buffer) and
-// the string path (a character at a time) give the same elements, errors
-// and line numbers, in every encoding the reader knows, with and without
-// runs of spaces kept.
-TEST(XMLParser, FileReadsEqualStringReads)
+// Reads that take runs of plain characters (files of bytes or UTF-8, and a
+// given text, which comes through the push-back stack) give the same
+// elements, errors and line numbers as a UTF-16 file, which the reader
+// takes a character at a time; with and without runs of spaces kept.
+TEST(XMLParser, RunReadsEqualCharacterReads)
 {
     FileTestFolder dir;
     for (uint32_t seed = 1; seed <= 8; ++seed)
@@ -405,12 +405,6 @@ TEST(XMLParser, FileReadsEqualStringReads)
         SCOPED_TRACE(seed);
         const bool keepSpaceRuns = seed % 2 == 0;
         const std::string doc = RandomDocument(seed);
-        XMLParser fromString;
-        fromString.mKeepSpaceRuns = keepSpaceRuns;
-        fromString.SetSourceString(doc);
-        const Result expected = ReadAll(fromString);
-        ASSERT_TRUE(expected.error.empty()) << expected.error;
-
         std::string utf8 = "\xEF\xBB\xBF", utf16 = "\xFF\xFE";
         for (unsigned char c : doc)
         {
@@ -420,15 +414,28 @@ TEST(XMLParser, FileReadsEqualStringReads)
                 utf8 += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
             utf16 += {char(c), '\0'};
         }
-        for (const std::string& bytes : {doc, utf8, utf16})
+        XMLParser oneAtATime;
+        oneAtATime.mKeepSpaceRuns = keepSpaceRuns;
+        ASSERT_TRUE(oneAtATime.OpenFile(dir.Write("utf16.xml", utf16), false));
+        const Result expected = ReadAll(oneAtATime);
+        ASSERT_TRUE(expected.error.empty()) << expected.error;
+
+        XMLParser fromString;
+        fromString.mKeepSpaceRuns = keepSpaceRuns;
+        fromString.SetSourceString(doc);
+        const Result got = ReadAll(fromString);
+        EXPECT_EQ(got.elements, expected.elements);
+        EXPECT_EQ(got.error, expected.error);
+        EXPECT_EQ(fromString.GetLineNumber(), oneAtATime.GetLineNumber());
+        for (const std::string& bytes : {doc, utf8})
         {
             XMLParser fromFile;
             fromFile.mKeepSpaceRuns = keepSpaceRuns;
             ASSERT_TRUE(fromFile.OpenFile(dir.Write("doc.xml", bytes), false));
-            const Result got = ReadAll(fromFile);
-            EXPECT_EQ(got.elements, expected.elements);
-            EXPECT_EQ(got.error, expected.error);
-            EXPECT_EQ(fromFile.GetLineNumber(), fromString.GetLineNumber());
+            const Result read = ReadAll(fromFile);
+            EXPECT_EQ(read.elements, expected.elements);
+            EXPECT_EQ(read.error, expected.error);
+            EXPECT_EQ(fromFile.GetLineNumber(), oneAtATime.GetLineNumber());
         }
     }
 }

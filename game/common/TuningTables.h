@@ -22,6 +22,8 @@ extern std::vector<float> gAimCurveSpeed;
 extern std::vector<float> gContrastCurveA;
 extern std::vector<float> gContrastCurveB;
 // Pairs of a colour name and its 0xRRGGBB value, all separated by ','.
+// Deliberately fixed: the game's built-in colour names (the tweak-variable
+// file that could change them is never read).
 extern std::string gColorNameTable;
 // Trophy numbers for the trophy check's developer mode. Deliberately fixed.
 extern std::string gTrophyDebugList;

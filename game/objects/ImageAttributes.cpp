@@ -10,13 +10,9 @@
 namespace Lark
 {
 
-const ResourceManager* gImageAttributeManager = nullptr;
-
 const AttributeMap* GetImageAttributesById(int id)
 {
-    const ResourceManager* manager = gImageAttributeManager;
-    if (manager == nullptr && gLarkApp != nullptr)
-        manager = gLarkApp->mResourceManager;
+    const ResourceManager* manager = gLarkApp != nullptr ? gLarkApp->mResourceManager : nullptr;
     if (manager == nullptr)
         return nullptr;
     return &manager->GetImageAttributes(GetStringIdById(id));

@@ -9,10 +9,11 @@ namespace Lark
 constexpr int kMapStageCount = 13;
 constexpr int kMapCityCount = 137;
 
-// The map's coordinate tables. Deliberately fixed: built-in data.
-// Top-left corner of each stage's picture on the world map.
+// Top-left corner of each stage's picture on the world map. Deliberately
+// fixed: built-in data.
 extern Point gMapWorldPicturePos[kMapStageCount];
-// Centre of each stage's number marker on the world map.
+// Centre of each stage's number marker on the world map. Deliberately
+// fixed: built-in data.
 extern Point gMapStageMarker[kMapStageCount];
 // Top-left corner of each stage's map picture in the stage view; (0, 0)
 // until FillMapCoordTables runs.

@@ -3,6 +3,7 @@
 #include "BlockArt.h"
 #include "GameBench.h"
 #include "Peg.h"
+#include "app/LarkAppBase.h"
 #include "core/OakException.h"
 #include "objects/BlockRect.h"
 #include "objects/GameObj.h"
@@ -311,8 +312,7 @@ TEST(Material, ImageParamsFromTheManifest)
                       "<Image id=\"IMAGE_PC2_BLOCK_WOOD\" path=\"images/orb.png\" frametime=\"11\"/>\n"
                       "</Resources>\n</ResourceManifest>\n");
     ASSERT_TRUE(manager.ParseResourcesFile("properties/resources.xml")) << manager.GetErrorText().ToStdString();
-    const ResourceManager* saved = gImageAttributeManager;
-    gImageAttributeManager = &manager;
+    ASSERT_EQ(gLarkApp, &app) << "the attributes come from the application's manager";
     int savedSet = gMaterialSet;
     struct Case
     {
@@ -342,5 +342,4 @@ TEST(Material, ImageParamsFromTheManifest)
     }
     gMaterialSet = savedSet;
     Material::LoadImageParams();
-    gImageAttributeManager = saved;
 }

@@ -1,5 +1,7 @@
 #include "graphics/fonts/FreeTypeFont.h"
 
+#include "core/LruByteCache.h"
+#include "files/SystemUtil.h"
 #include "threads/Mutex.h"
 #include "threads/MutexLock.h"
 #include "graphics/MemoryImage.h"
@@ -9,8 +11,9 @@
 #include "graphics/fonts/ImageFont.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <tuple>
 
@@ -21,20 +24,77 @@ namespace
 {
 
 using RenderKey = std::tuple<std::string, int, int, bool, bool, int>;
-// A scaled look: pixel size, outline, shadow offsets.
-using ScaledKey = std::tuple<int, int, int, int>;
+// A scaled look of one font (and its copies): the font's number, then pixel
+// size, outline and shadow offsets.
+using ScaledKey = std::tuple<uint64_t, int, int, int, int>;
 
-// Looks kept per font before they start afresh.
-const size_t kMaxScaledLooks = 8;
 // Bound of a scaled size or offset (pixels); the renderer refuses sizes
 // beyond its own range, so the font then draws through the transform.
 const int kMaxScaledLength = 1 << 20;
 
-// Rendered glyphs by face file, index, size, styles and outline. Plain data
-// (no images), kept for the life of the process; guarded by gRenderCacheMutex
-// since fonts may be made on the loading thread.
-Mutex gRenderCacheMutex;
-std::map<RenderKey, std::shared_ptr<const RenderedFont>>* gRenderCache = nullptr;
+// Both caches are guarded by gGlyphCacheMutex: fonts are made on the
+// loading thread too, and a font may go on any thread.
+Mutex gGlyphCacheMutex;
+// Rendered faces by face file, index, size, styles and outline, for fonts
+// made later of the same look: plain coverage, no images.
+LruByteCache<RenderKey, std::shared_ptr<const RenderedFont>>* gRenderCache = nullptr;
+// The glyph data of the scaled looks that fonts draw with, each counted
+// once (released by the deleter). A font's looks go with its last copy.
+// Their images are made and deleted outside the lock: an image takes the
+// application's lock, under which fonts may be made.
+using LookCache = LruByteCache<ScaledKey, std::shared_ptr<FontData>>;
+LookCache* gScaledLooks = nullptr;
+std::atomic<uint64_t> gNextFontNumber{1};
+// Glyph images released at once beyond which the heap gives memory back.
+const size_t kReturnMemoryBytes = size_t(4) << 20;
+
+LruByteCache<RenderKey, std::shared_ptr<const RenderedFont>>& RenderCache()
+{
+    if (gRenderCache == nullptr)
+        gRenderCache = new LruByteCache<RenderKey, std::shared_ptr<const RenderedFont>>(
+            kRenderCacheBytes, kRenderCacheLooks);
+    return *gRenderCache;
+}
+
+LookCache& ScaledLooks()
+{
+    if (gScaledLooks == nullptr)
+        gScaledLooks = new LookCache(kScaledLookCacheBytes, kScaledLookCacheLooks);
+    return *gScaledLooks;
+}
+
+size_t CoverageBytes(const RenderedFont& rendered)
+{
+    size_t bytes = 0;
+    for (const RenderedLayer& layer : rendered.mLayers)
+        bytes += layer.mCoverage.size();
+    return bytes;
+}
+
+// The bytes of the 32-bit glyph images of data.
+size_t ImageBytes(const FontData& data)
+{
+    size_t bytes = 0;
+    for (const auto& layer : data.mLayers)
+    {
+        const MemoryImage* image = layer->mImage ? layer->mImage->Get() : nullptr;
+        if (image != nullptr)
+            bytes += size_t(image->GetWidth()) * size_t(image->GetHeight()) * 4;
+    }
+    return bytes;
+}
+
+// The same of the images that MakeRenderedFontData makes of rendered for
+// style: the main layer, the outline layer, and the shadow (a copy of the
+// outline, else of the main layer).
+size_t ImageBytes(const RenderedFont& rendered, const FreeTypeFontStyle& style)
+{
+    size_t main = 0;
+    size_t outline = 0;
+    for (const RenderedLayer& layer : rendered.mLayers)
+        (layer.mName == "OUTLINE" ? outline : main) += size_t(layer.mWidth) * size_t(layer.mHeight) * 4;
+    return main + outline + (style.mShadow ? (outline != 0 ? outline : main) : 0);
+}
 
 MemoryImage* MakeGlyphImage(const RenderedLayer& layer)
 {
@@ -75,27 +135,7 @@ void TintLayer(FontLayer& layer, const Color& color)
     layer.mColorAdd = Color(color.mRed, color.mGreen, color.mBlue, 0);
 }
 
-std::shared_ptr<const RenderedFont> RenderCached(const FontRenderRequest& request)
-{
-    RenderKey key(request.mFile, request.mFaceIndex, request.mPixelSize, request.mBold, request.mItalic,
-                  request.mOutline);
-    MutexLock lock(gRenderCacheMutex);
-    if (gRenderCache == nullptr)
-        gRenderCache = new std::map<RenderKey, std::shared_ptr<const RenderedFont>>();
-    auto found = gRenderCache->find(key);
-    if (found != gRenderCache->end())
-        return found->second;
-    auto rendered = std::make_shared<RenderedFont>();
-    std::string error;
-    if (!FreeTypeRenderer::Render(request, *rendered, error))
-        return nullptr;
-    (*gRenderCache)[key] = rendered;
-    return rendered;
-}
-
-// The font data of style from the face file; null when rendering fails (a
-// size out of range, a damaged file).
-FontData* RenderFontData(const FreeTypeFontStyle& style, const std::string& file, int faceIndex)
+FontRenderRequest RequestFor(const FreeTypeFontStyle& style, const std::string& file, int faceIndex)
 {
     FontRenderRequest request;
     request.mFile = file;
@@ -104,7 +144,30 @@ FontData* RenderFontData(const FreeTypeFontStyle& style, const std::string& file
     request.mBold = style.mBold;
     request.mItalic = style.mItalic;
     request.mOutline = style.mOutline;
-    std::shared_ptr<const RenderedFont> rendered = RenderCached(request);
+    return request;
+}
+
+// The face rendered for the request, from the cache when it holds it.
+std::shared_ptr<const RenderedFont> RenderCached(const FontRenderRequest& request)
+{
+    RenderKey key(request.mFile, request.mFaceIndex, request.mPixelSize, request.mBold, request.mItalic,
+                  request.mOutline);
+    MutexLock lock(gGlyphCacheMutex);
+    if (const auto* kept = RenderCache().Find(key))
+        return *kept;
+    auto rendered = std::make_shared<RenderedFont>();
+    std::string error;
+    if (!FreeTypeRenderer::Render(request, *rendered, error))
+        return nullptr;
+    RenderCache().Insert(key, rendered, CoverageBytes(*rendered));
+    return rendered;
+}
+
+// The font data of style from the face file; null when rendering fails (a
+// size out of range, a damaged file).
+FontData* RenderFontData(const FreeTypeFontStyle& style, const std::string& file, int faceIndex)
+{
+    std::shared_ptr<const RenderedFont> rendered = RenderCached(RequestFor(style, file, faceIndex));
     return rendered ? MakeRenderedFontData(*rendered, style) : nullptr;
 }
 
@@ -181,23 +244,34 @@ ImageFont* MakeFreeTypeFont(const FreeTypeFontStyle& style)
     return data != nullptr ? new FreeTypeFont(data, style, file, faceIndex) : nullptr;
 }
 
-// The glyph data made for each scaled look, counted (one reference each).
+// What a font and its copies share: the look to scale, and the number that
+// keys their scaled looks. The last copy to go takes the looks with it.
 struct FreeTypeFont::ScaledGlyphs
 {
     FreeTypeFontStyle mStyle;
     std::string mFile;
     int mFaceIndex = 0;
-    std::map<ScaledKey, FontData*> mData; // null where rendering failed
+    uint64_t mNumber = gNextFontNumber++;
+    size_t mBytes = 0; // of the glyph images at the style's own size
 
-    ~ScaledGlyphs() { Clear(); }
-    void Clear()
+    ~ScaledGlyphs()
     {
-        for (auto& entry : mData)
+        LookCache::Dropped looks; // deleted once the lock is let go
+        size_t released = 0;
         {
-            if (entry.second != nullptr)
-                entry.second->Release();
+            MutexLock lock(gGlyphCacheMutex);
+            if (gScaledLooks == nullptr)
+                return;
+            const size_t before = gScaledLooks->GetBytes();
+            gScaledLooks->EraseRange(ScaledKey(mNumber, INT_MIN, INT_MIN, INT_MIN, INT_MIN),
+                                     ScaledKey(mNumber, INT_MAX, INT_MAX, INT_MAX, INT_MAX), &looks);
+            released = before - gScaledLooks->GetBytes();
         }
-        mData.clear();
+        looks.clear();
+        // Zoomed text leaves megabytes of glyph images that the heap would
+        // otherwise keep after the font is gone.
+        if (released >= kReturnMemoryBytes)
+            ReturnFreeMemoryToSystem();
     }
 };
 
@@ -208,6 +282,7 @@ FreeTypeFont::FreeTypeFont(FontData* data, const FreeTypeFontStyle& style, const
     mScaled->mStyle = style;
     mScaled->mFile = file;
     mScaled->mFaceIndex = faceIndex;
+    mScaled->mBytes = ImageBytes(*data);
 }
 
 FreeTypeFont::FreeTypeFont(const FreeTypeFont& other) : ImageFont(other), mScaled(other.mScaled) {}
@@ -220,19 +295,52 @@ Font* FreeTypeFont::Duplicate()
 FontData* FreeTypeFont::GlyphDataAtScale(float scale)
 {
     const FreeTypeFontStyle style = ScaledStyle(mScaled->mStyle, scale);
-    const ScaledKey key(style.mPixelSize, style.mOutline, style.mShadowX, style.mShadowY);
-    auto found = mScaled->mData.find(key);
-    if (found != mScaled->mData.end())
-        return found->second;
-    // A window resized again and again asks for many sizes: past a few,
-    // the looks kept start afresh.
-    if (mScaled->mData.size() >= kMaxScaledLooks)
-        mScaled->Clear();
-    FontData* data = RenderFontData(style, mScaled->mFile, mScaled->mFaceIndex);
-    if (data != nullptr)
-        data->AddRef();
-    mScaled->mData[key] = data;
-    return data;
+    const ScaledKey key(mScaled->mNumber, style.mPixelSize, style.mOutline, style.mShadowX, style.mShadowY);
+    // Only drawing (under the font drawing lock) finds and adds looks, so a
+    // look returned here stays until the draw that asked for it ends.
+    {
+        MutexLock lock(gGlyphCacheMutex);
+        if (const auto* kept = ScaledLooks().Find(key))
+            return kept->get();
+    }
+    // Scaled looks do not go through the cache of rendered faces: their
+    // images are kept here instead. The glyphs' area grows with the square
+    // of the size; a look that would plainly be too large is not rendered.
+    const double growth = double(style.mPixelSize) / std::max(1, mScaled->mStyle.mPixelSize);
+    const bool plainlyTooLarge = double(mScaled->mBytes) * growth * growth > 2.0 * double(kMaxScaledLookBytes);
+    RenderedFont rendered;
+    std::string error;
+    std::shared_ptr<FontData> data;
+    size_t bytes = 0;
+    if (!plainlyTooLarge &&
+        FreeTypeRenderer::Render(RequestFor(style, mScaled->mFile, mScaled->mFaceIndex), rendered, error))
+    {
+        bytes = ImageBytes(rendered, style);
+        if (bytes <= kMaxScaledLookBytes)
+        {
+            FontData* made = MakeRenderedFontData(rendered, style);
+            made->AddRef();
+            data.reset(made, [](FontData* counted) { counted->Release(); });
+        }
+    }
+    // A look not made (too large, or refused by the renderer) is kept as
+    // none, so that it is not tried again at every draw; the text is drawn
+    // through the transform.
+    LookCache::Dropped dropped; // deleted once the lock is let go
+    MutexLock lock(gGlyphCacheMutex);
+    return ScaledLooks().Insert(key, data, data ? bytes : 0, &dropped) ? data.get() : nullptr;
+}
+
+GlyphCacheFigures GetScaledLookCacheFigures()
+{
+    MutexLock lock(gGlyphCacheMutex);
+    return {ScaledLooks().GetEntryCount(), ScaledLooks().GetBytes()};
+}
+
+GlyphCacheFigures GetRenderCacheFigures()
+{
+    MutexLock lock(gGlyphCacheMutex);
+    return {RenderCache().GetEntryCount(), RenderCache().GetBytes()};
 }
 
 }

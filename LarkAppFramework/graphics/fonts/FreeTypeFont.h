@@ -3,6 +3,7 @@
 #include "graphics/Color.h"
 #include "graphics/fonts/ImageFont.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,27 @@ FontData* MakeRenderedFontData(const RenderedFont& rendered, const FreeTypeFontS
 // rendering fails.
 ImageFont* MakeFreeTypeFont(const FreeTypeFontStyle& style);
 
+// The bounds of the two caches of rendered glyphs, which keep the most
+// recently used within them. Rendered faces (8-bit coverage, kept for fonts
+// made later at the same size and styles): a few MB holds every font of the
+// data set. Scaled looks (the 32-bit glyph images of fonts drawn under a
+// scaling transform, each font's gone with it): a look larger than
+// kMaxScaledLookBytes is drawn through the transform instead.
+const size_t kRenderCacheBytes = size_t(8) << 20;
+const size_t kRenderCacheLooks = 256;
+const size_t kScaledLookCacheBytes = size_t(48) << 20;
+const size_t kScaledLookCacheLooks = 256;
+const size_t kMaxScaledLookBytes = size_t(16) << 20;
+
+// What a cache of rendered glyphs holds: its looks, and their bytes.
+struct GlyphCacheFigures
+{
+    size_t mLooks;
+    size_t mBytes;
+};
+GlyphCacheFigures GetRenderCacheFigures();
+GlyphCacheFigures GetScaledLookCacheFigures();
+
 // A font rendered from an installed face. It measures in its own pixels as
 // every ImageFont does; drawn under a transform that scales (a screen
 // smaller than the picture), it draws glyphs rendered again at the scaled
@@ -60,7 +82,8 @@ protected:
 
 private:
     struct ScaledGlyphs;
-    // Shared with the copies; used under the drawing lock.
+    // Shared with the copies: the look to scale, and the key of the scaled
+    // looks made for them.
     std::shared_ptr<ScaledGlyphs> mScaled;
 };
 
