@@ -4,6 +4,7 @@
 // when the application goes.
 #include "MyApp.h"
 
+#include "common/ResourceIds.h"
 #include "dialogs/PowerupButton.h"
 #include "dialogs/PowerupWidget.h"
 #include "effects/PowerupButtonParticle.h"
@@ -105,6 +106,9 @@ void InstallHintHooks(MyApp* app)
             map->UpdateTutorialLocks();
     };
     hint.mPropertiesReloaded = [] { return gPropertiesReloaded; };
+    // Read through the ids at each use: a reload of the resources binds
+    // them to new pictures.
+    hint.mMentorPicture = [](bool alternative) { return alternative ? IMAGE_UI_ZOVOV_ALT : IMAGE_UI_ZOVOV; };
     TutorialLogic::sHooks.mStartAdventure = [app] { app->StartAdventure(); };
 }
 

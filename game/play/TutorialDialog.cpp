@@ -28,8 +28,6 @@ namespace Lark
 {
 
 TutorialDialog::Hooks TutorialDialog::sHooks;
-Image* TutorialDialog::sMentorPicture = nullptr;
-Image* TutorialDialog::sAltMentorPicture = nullptr;
 
 namespace
 {
@@ -125,6 +123,11 @@ bool TutorialDialog::AllowsOtherPopups(LarkAppBase* app)
         return false;
     int text = hint->mTextId;
     return text == 729 || text == 730 || text == 731 || text == 1048;
+}
+
+Image* TutorialDialog::MentorPicture(bool alternative)
+{
+    return sHooks.mMentorPicture ? sHooks.mMentorPicture(alternative) : nullptr;
 }
 
 PlayerProfileLink* TutorialDialog::Profile() const
@@ -246,7 +249,7 @@ void TutorialDialog::Layout()
     int width = GetLocalizedInt(mTextId, "width", kDefaultWidth);
     mDrawPicture = GetLocalizedInt(mTextId, "drawpic", mDrawPicture ? 1 : 0) != 0;
     // Without the mentor's pictures the text takes the picture's room.
-    if (sMentorPicture == nullptr && sAltMentorPicture == nullptr)
+    if (MentorPicture(false) == nullptr && MentorPicture(true) == nullptr)
         mDrawPicture = false;
     mAltPicture = false;
 
@@ -518,7 +521,7 @@ void TutorialDialog::Draw(Graphics* g)
     SimpleDialog::Draw(g);
     if (IsAnimatingCached() || mRenderingCache)
         return;
-    Image* mentor = mAltPicture ? sAltMentorPicture : sMentorPicture;
+    Image* mentor = MentorPicture(mAltPicture);
     if (mDrawPicture && mentor != nullptr)
         g->DrawImage(mentor, 20, 20);
     if (mIconKind > 0 && mAge >= kIconDelay)

@@ -54,6 +54,10 @@ public:
         std::function<void()> mRefreshMapLocks;
         // A debug reload of the properties happened this update.
         std::function<bool()> mPropertiesReloaded;
+        // The mentor's picture drawn on the dialog's left, normal or
+        // alternative; not owned. Null (or no hook): none drawn, and the
+        // text takes the picture's room.
+        std::function<Image*(bool alternative)> mMentorPicture;
     };
     static Hooks sHooks;
 
@@ -126,12 +130,6 @@ public:
     int mAge = 0;          // updates since shown (the icon waits 15)
     bool mNoPopup = false; // not made the widget manager's pop-up
 
-    // The mentor's pictures (normal and alternative); not owned. Null: none
-    // drawn, and the text takes the picture's room. Deliberately fixed: the
-    // game's art has no mentor pictures, so nothing installs them.
-    static Image* sMentorPicture;
-    static Image* sAltMentorPicture;
-
     // The body as laid out (after the more pages cut it).
     const LarkString& GetBody() const { return mLines; }
 
@@ -142,6 +140,7 @@ private:
     void AddMorePages(LarkString& body);
     void PlaceBelowText();
     void AutoClose();
+    static Image* MentorPicture(bool alternative);
     void DrawArrows(Graphics* g);
     void DrawIcon(Graphics* g);
     void DrawSwing(Graphics* g, int x, int y);

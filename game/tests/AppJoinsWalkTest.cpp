@@ -118,6 +118,9 @@ std::vector<HookState> GameHooks()
         GLIMMER_HOOK(hint, mMapIsCurrent), GLIMMER_HOOK(hint, mScreenTransitionRunning),
         GLIMMER_HOOK(hint, mPowerupAnchor), GLIMMER_HOOK(hint, mCountSelectedPowerups),
         GLIMMER_HOOK(hint, mRefreshMapLocks), GLIMMER_HOOK(hint, mPropertiesReloaded),
+        GLIMMER_HOOK(hint, mMentorPicture),
+        HookState{"the mentor's picture", hint.mMentorPicture && hint.mMentorPicture(false) != nullptr},
+        HookState{"the mentor's other picture", hint.mMentorPicture && hint.mMentorPicture(true) != nullptr},
         // The scenery.
         GLIMMER_HOOK(scenery, mPlayMusicTrack), GLIMMER_HOOK(scenery, mMusicChangePending),
         GLIMMER_HOOK(scenery, mMakeLevelUpSequence), GLIMMER_HOOK(scenery, mResetLevelUpSequence),
@@ -727,7 +730,7 @@ TEST_F(AppJoins, AtTheMainMenuEveryHookTheGameDeclaresIsFilled)
     const size_t slot = sizeof(std::function<void()>);
     EXPECT_EQ(sizeof(GameLogic::AppHooks), 23 * slot + sizeof(void*));
     EXPECT_EQ(sizeof(InterfaceMgr::Hooks), 4 * slot);
-    EXPECT_EQ(sizeof(TutorialDialog::Hooks), 6 * slot);
+    EXPECT_EQ(sizeof(TutorialDialog::Hooks), 7 * slot);
     EXPECT_EQ(sizeof(BackgroundMgr::AppHooks), 7 * slot);
     EXPECT_EQ(sizeof(PowerupWidget::Hooks), 14 * slot);
     EXPECT_EQ(sizeof(MissionLogic::Hooks), 17 * slot);

@@ -64,7 +64,9 @@ public:
         else
             mFlags.erase(flag);
     }
+    int GetLevelsReached() const override { return mLevelsReached; }
     std::set<int> mFlags;
+    int mLevelsReached = 0;
 };
 
 FlagProfile* gFlagProfile = nullptr;
@@ -83,6 +85,23 @@ struct ProfileScope
         gCurrentPlayerLink = mOld;
         gFlagProfile = nullptr;
     }
+};
+
+// The mentor's two pictures (92 x 132, as the game's art draws them)
+// installed for the scope.
+struct MentorScope
+{
+    MemoryImage mNormal;
+    MemoryImage mAlternative;
+    MentorScope()
+    {
+        mNormal.Create(92, 132);
+        mAlternative.Create(92, 132);
+        TutorialDialog::sHooks.mMentorPicture = [this](bool alternative) {
+            return alternative ? static_cast<Image*>(&mAlternative) : static_cast<Image*>(&mNormal);
+        };
+    }
+    ~MentorScope() { TutorialDialog::sHooks.mMentorPicture = nullptr; }
 };
 
 std::unique_ptr<TutorialDialog> Hint(int textId, int second = -1)
@@ -120,14 +139,11 @@ TEST(TutorialDialog, WidthFromTheEntryOrButtons)
 TEST(TutorialDialog, TheMentorsPictureKeepsTheLeastHeight)
 {
     DialogBench bench;
-    MemoryImage mentor;
-    mentor.Create(100, 140);
-    TutorialDialog::sMentorPicture = &mentor;
+    MentorScope mentor;
     auto plain = std::make_unique<TutorialDialog>(500, 505, -1);
     plain->Layout();
     auto two = std::make_unique<TutorialDialog>(501, 505, 506);
     two->Layout();
-    TutorialDialog::sMentorPicture = nullptr;
     ASSERT_TRUE(plain->mDrawPicture);
     EXPECT_GE(plain->mHeight, 180);
     EXPECT_GE(two->mHeight, 220) << "two buttons: at least 220 high";
@@ -361,7 +377,7 @@ TEST(TutorialDialog, MentorPictureTakesTheLeftOfTheText)
     EXPECT_FALSE(none->mDrawPicture) << "no mentor picture installed: no room kept for it";
     EXPECT_EQ(none->mContentInsets.mLeft, none->mContentInsets.mRight);
 
-    BoundImage mentor(TutorialDialog::sMentorPicture, 90, 120);
+    MentorScope mentor;
     auto with = std::make_unique<TutorialDialog>(500, 0, -1);
     with->Layout();
     EXPECT_TRUE(with->mDrawPicture);
@@ -370,6 +386,27 @@ TEST(TutorialDialog, MentorPictureTakesTheLeftOfTheText)
     with->Layout();
     EXPECT_FALSE(with->mDrawPicture) << "a header turns the picture off";
     EXPECT_EQ(with->mHeader.ToStdString(), "A header");
+}
+
+TEST(TutorialDialog, TheAlternativeMentorGreetsAPlayerFarIntoTheAdventure)
+{
+    DialogBench bench;
+    ProfileScope player;
+    MentorScope mentor;
+    // Rank 10 (110 levels reached) to one short of every level.
+    const struct
+    {
+        int reached;
+        bool alternative;
+    } cases[] = {{0, false}, {109, false}, {110, true}, {136, true}, {137, false}};
+    for (const auto& c : cases)
+    {
+        player.mProfile.mLevelsReached = c.reached;
+        TutorialDialog dialog(500, 0, -1);
+        dialog.Layout();
+        EXPECT_TRUE(dialog.mDrawPicture);
+        EXPECT_EQ(dialog.mAltPicture, c.alternative) << c.reached << " levels reached";
+    }
 }
 
 // ---- The speech bubble.

@@ -3,6 +3,7 @@
 #include "ArtShading.h"
 #include "BackdropArt.h"
 #include "IconArt.h"
+#include "MentorArt.h"
 #include "TrophyArt.h"
 
 #include "graphics/Graphics.h"
@@ -894,6 +895,8 @@ void DrawCell(Graphics& g, const std::string& style, const Cell& c)
         return;
     else if (style == "trophy")
         DrawTrophyPart(g, c.mX, c.mY, c.mW, c.mH, *c.mName);
+    else if (style == "mentor")
+        DrawMentor(g, c.mX, c.mY, c.mW, c.mH, c.Has("alt"));
     else
         DrawIcon(g, c);
 }
@@ -948,7 +951,7 @@ const int kSmoothFactor = 4;
 
 bool DrawsSmooth(const ArtEntry& entry, int width, int height)
 {
-    static const char* const kStyles[] = {"face", "ball", "shell", "icon", "medal", "toggle", "hat", "corner"};
+    static const char* const kStyles[] = {"face", "ball", "shell", "icon", "medal", "toggle", "hat", "corner", "mentor"};
     bool round = false;
     for (const char* style : kStyles)
         round = round || entry.mStyle == style;

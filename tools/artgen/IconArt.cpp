@@ -574,21 +574,6 @@ const std::map<std::string, Symbol>& Symbols()
              p.Rect(kOutline, 0.12, -0.58, 0.25, -0.28);
              p.Rect(kInk, -0.45, 0.1, 0.45, 0.65);
          }},
-        {"zovov",
-         [](const Pen& p, bool d)
-         {
-             p.Rect(InkOr(d, kInk), -0.5, -0.55, 0.5, -0.35);
-             p.Rect(InkOr(d, kInk), -0.5, 0.35, 0.5, 0.55);
-             p.Bar(InkOr(d, kInk), 0.42, -0.4, -0.42, 0.4, 0.2);
-         }},
-        {"zovov_alt",
-         [](const Pen& p, bool d)
-         {
-             p.Rect(InkOr(d, kGold), -0.5, -0.55, 0.5, -0.35);
-             p.Rect(InkOr(d, kGold), -0.5, 0.35, 0.5, 0.55);
-             p.Bar(InkOr(d, kGold), 0.42, -0.4, -0.42, 0.4, 0.2);
-             Star(p, InkOr(d, kGold), 0.55, -0.6, 0.3);
-         }},
     };
     return kSymbols;
 }
@@ -613,7 +598,7 @@ std::string SymbolFor(const std::string& n)
         {"pw_button_stickypaddle", "stickypaddle"}, {"pw_button_targetsight", "targetsight"},
         {"pw_button_timewarp", "clock"},    {"pw_button_tractorbeam", "beam"},  {"pw_button_shuffle", "shuffle"},
         {"pw_button_doover", "doover"},     {"pw_button_bonusball", "bonusball"},
-        {"map_saved", "disk"},              {"zovov_alt", "zovov_alt"},         {"zovov", "zovov"},
+        {"map_saved", "disk"},
         {"map_button_worldmap", "globe"},   {"map_button_story", "book"},       {"map_button_shuffle", "dice"},
     };
     for (const auto& entry : kByWord)
@@ -850,7 +835,7 @@ void DrawIconPicture(Graphics& g, int x, int y, int w, int h, int cell, int coun
     auto found = Symbols().find(symbolName);
     int alpha = 255;
     const bool button = Has(name, "replay_icon") || Has(name, "pw_button") || Has(name, "levelup_") ||
-                        Has(name, "map_saved") || Has(name, "zovov") || Has(name, "map_button");
+                        Has(name, "map_saved") || Has(name, "map_button");
     if (button)
     {
         ButtonBack(p, name, cell, count, alpha);
