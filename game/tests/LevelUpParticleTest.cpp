@@ -115,6 +115,16 @@ LevelUpFacts Facts(int rank, bool missionGame)
     return f;
 }
 
+// A won challenge level whose own score is the given one.
+LevelUpFacts ChallengeFacts(int rank, int score)
+{
+    LevelUpFacts f = Facts(rank, true);
+    f.mMission = false;
+    f.mChallenge = true;
+    f.mChallengeScore = score;
+    return f;
+}
+
 }
 
 // b (flight) 70 gold, 60 silver, 20 below; c (title) 80 for a mission game,
@@ -345,11 +355,7 @@ TEST(LevelUpParticle, ChallengeScoreOfZeroNeverFlies)
     for (int score : {0, 250})
     {
         SCOPED_TRACE(score);
-        LevelUpFacts facts = Facts(1, true);
-        facts.mMission = false;
-        facts.mChallenge = true;
-        facts.mChallengeScore = score;
-        AwardRun run(facts);
+        AwardRun run(ChallengeFacts(1, score));
         const int start = run.mAward->GetTimeline().mChallengeScoreStart;
         run.TickTo(start + 20);
         const bool whooshed = std::find(run.mSounds.begin(), run.mSounds.end(),
@@ -380,11 +386,7 @@ TEST(LevelUpParticle, MeasuresItsEndBoundsAtTheStartAndTellsTheDisplayWhichScore
     for (int score : {0, 250})
     {
         SCOPED_TRACE(score);
-        LevelUpFacts facts = Facts(0, true);
-        facts.mMission = false;
-        facts.mChallenge = true;
-        facts.mChallengeScore = score;
-        AwardRun run(facts);
+        AwardRun run(ChallengeFacts(0, score));
         const Rect medal(512 - 70, 365 - 70, 140, 140);
         const Rect& bounds = run.mAward->GetBounds();
         EXPECT_EQ(Rect::Intersection(bounds, medal), medal)

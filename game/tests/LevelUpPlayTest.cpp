@@ -468,9 +468,9 @@ TEST_F(LevelUpPlay, AWonRelaxLevelAndMissionPlayTheAwardAndItsButtonsWork)
     EXPECT_TRUE(app.mMissionAward);
     EXPECT_TRUE(app.mButtonsInPlace[1]);
     EXPECT_TRUE(app.mContinuedMission);
-    // Each award covers its landed medal (the giant medal at its end point)
-    // and its title's row.
-    const Rect medal(512 - 70, 365 - 70, 140, 140);
+    // Each award covers its landed medal (the giant medal at its end point,
+    // to the pixel its centring rounds away) and its title's row.
+    const Rect medal(512 - 69, 365 - 69, 138, 138);
     for (const Rect& bounds : app.mBounds)
     {
         EXPECT_EQ(Rect::Intersection(bounds, medal), medal);

@@ -344,6 +344,21 @@ public:
 class MapStartApp : public MyApp
 {
 protected:
+    // True once the map stands asked for, on a stage, for a player at the
+    // level (false in the update that asks for it).
+    bool MapOpenedFor(const char* name, int level)
+    {
+        if (mMapOpened)
+            return true;
+        if (PlayerAtLevel(name, level) != nullptr)
+        {
+            ShowMapScreen(true, true);
+            mMapOpened = true;
+        }
+        return false;
+    }
+    bool mMapOpened = false;
+
     BulwarkProfile* PlayerAtLevel(const char* name, int level)
     {
         if (mMainMenu == nullptr || ++mMenuUpdates < 20)
@@ -666,15 +681,8 @@ public:
             PushQuit();
         if (mTransition != nullptr)
             return;
-        if (!mStarted)
-        {
-            if (PlayerAtLevel("Tips", 137) != nullptr)
-            {
-                ShowMapScreen(true, true);
-                mStarted = true;
-            }
+        if (!MapOpenedFor("Tips", 137))
             return;
-        }
         MapScreen* map = static_cast<MapScreen*>(mMapScreen);
         if (map == nullptr || map->GetStage() < 0 || map->GetSlideCounter() != 0 || map->GetSwitchCounter() != 0)
             return;
@@ -723,7 +731,6 @@ public:
     }
 
     int mUpdates = 0;
-    bool mStarted = false;
     bool mPointed = false;
     bool mDone = false;
     std::map<int, IconButton*> mButtons;
@@ -758,15 +765,8 @@ public:
             PushQuit();
         if (mTransition != nullptr || mUpdates - mLastInput < kPause)
             return;
-        if (!mStarted)
-        {
-            if (PlayerAtLevel("Fonts", 137) != nullptr)
-            {
-                ShowMapScreen(true, true);
-                mStarted = true;
-            }
+        if (!MapOpenedFor("Fonts", 137))
             return;
-        }
         MapScreen* map = static_cast<MapScreen*>(mMapScreen);
         if (map == nullptr || map->GetSlideCounter() != 0 || map->GetSwitchCounter() != 0)
             return;
@@ -844,7 +844,6 @@ private:
 
     int mUpdates = 0;
     int mLastInput = 0;
-    bool mStarted = false;
 };
 
 MapFontsApp::Fonts* MapFontsApp::sFonts = nullptr;
