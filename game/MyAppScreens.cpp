@@ -509,8 +509,8 @@ void MyApp::ShowReplayHelpDialog()
 
 void MyApp::ShowAudioConfigDialog()
 {
-    if (!AudioConfigDialog::IsSupported() || GetDialog(AudioConfigDialog::kDialogId) != nullptr)
-        return;
+    // The options offer it only where it is supported. A dialog already
+    // open under its id gives way to the new one.
     AudioConfigDialog* dialog = new AudioConfigDialog();
     dialog->Move((mWidth - dialog->mWidth) / 2, 20);
     AddDialog(AudioConfigDialog::kDialogId, dialog);

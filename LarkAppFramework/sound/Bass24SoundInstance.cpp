@@ -3,7 +3,6 @@
 #include "sound/Bass24SoundInfo.h"
 #include "sound/Bass24SoundManager.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace Lark
@@ -72,11 +71,9 @@ void Bass24SoundInstance::ApplyVolume()
     AudioLib::ChannelSetAttribute(mChannel, AudioLib::kAttribVolume, float(volume));
 }
 
-void Bass24SoundInstance::ApplyPan()
-{
-    const double pan = std::clamp((double(mBasePan) + double(mPan)) / 10000.0, -1.0, 1.0);
-    AudioLib::ChannelSetAttribute(mChannel, AudioLib::kAttribPan, float(pan));
-}
+// The pan values are kept for the callers that read them back; this back end
+// plays every sound centred, so nothing goes to the channel.
+void Bass24SoundInstance::ApplyPan() {}
 
 bool Bass24SoundInstance::IsForSound(DefSoundInfo* sound)
 {

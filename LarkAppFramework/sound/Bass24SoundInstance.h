@@ -10,8 +10,8 @@ namespace Lark
 class Bass24SoundManager;
 
 // A sound playing on its own channel of the sound's sample. Volume is the
-// base volume x the volume x the manager's master volume (unless ignored);
-// pan is the base pan + the pan, -10000 (left) .. 10000 (right).
+// base volume x the volume x the manager's master volume (unless ignored).
+// Pans are stored (DefSoundInstance) but every sound plays centred.
 class Bass24SoundInstance : public DefSoundInstance
 {
 public:

@@ -82,22 +82,18 @@ TEST_F(Bass24SoundManagerTest, ChannelVolumeIsBaseTimesVolumeTimesMaster)
     }
 }
 
-TEST_F(Bass24SoundManagerTest, PanIsBasePanPlusPan)
+TEST_F(Bass24SoundManagerTest, PanIsStoredButEverySoundPlaysCentred)
 {
-    struct Case
+    const int32_t pans[][2] = {{0, -10000}, {2500, 2500}, {-5000, 0}, {8000, 8000}};
+    for (const auto& p : pans)
     {
-        int32_t base, pan;
-        float expected;
-    };
-    const Case cases[] = {{0, 0, 0.0f},        {0, -10000, -1.0f}, {2500, 2500, 0.5f},
-                          {-5000, 0, -0.5f},   {8000, 8000, 1.0f}};
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << c.base << " + " << c.pan);
-        ASSERT_TRUE(mManager->SetBasePan(0, c.base));
+        SCOPED_TRACE(testing::Message() << p[0] << " + " << p[1]);
+        ASSERT_TRUE(mManager->SetBasePan(0, p[0]));
         Bass24SoundInstance* instance = NewInstance();
-        instance->SetPan(c.pan);
-        EXPECT_NEAR(Attribute(instance, AudioLib::kAttribPan), c.expected, 1e-6);
+        instance->SetPan(p[1]);
+        EXPECT_EQ(instance->mBasePan, p[0]);
+        EXPECT_EQ(instance->mPan, p[1]);
+        EXPECT_EQ(Attribute(instance, AudioLib::kAttribPan), 0.0f);
         instance->Release();
     }
 }

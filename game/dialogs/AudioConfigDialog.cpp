@@ -1,5 +1,7 @@
 #include "dialogs/AudioConfigDialog.h"
 
+#include "MyApp.h"
+
 #include "common/LocStrings.h"
 #include "common/ResourceIds.h"
 #include "common/ToolTipHelper.h"
@@ -115,6 +117,13 @@ void AudioConfigDialog::Update()
             gLarkApp->PlaySample(SOUND_BUTTON_CLICK);
         MarkDirty();
     }
+    // After a properties reload the first dialog builds itself again from
+    // the new texts: a fresh one takes its place (this one is killed, so
+    // nothing of it is touched afterwards).
+    MyApp* app = dynamic_cast<MyApp*>(gLarkApp);
+    if (gPropertiesReloaded && app != nullptr && !app->mDialogList.empty() && app->mDialogList.front() == this &&
+        mUpdateCount > 1)
+        app->ShowAudioConfigDialog();
 }
 
 void AudioConfigDialog::Draw(Graphics* g)

@@ -3,6 +3,7 @@
 // right, sliding up from below the screen.
 #include "effects/LevelUpParticle.h"
 
+#include "common/GameHelpers.h"
 #include "common/ToolTipHelper.h"
 #include "play/Board.h"
 #include "play/GameLogic.h"
@@ -56,6 +57,10 @@ void LevelUpParticle::LayoutButtons(bool animated)
     const bool refresh = mServices.mDeveloperRefresh && mServices.mDeveloperRefresh();
     if (!(refresh && replay->mY >= 768))
     {
+        // The award's own places: no margins kept from another layout.
+        const int margin = IsTouchInterface() ? -40 : 0;
+        for (Widget* button : mButtons)
+            button->mInsets = BoxMargins(margin, margin, margin, margin);
         const int height = replay->mHeight > 0 ? replay->mHeight : 40;
         watch->Resize(12, 764 - height, kButtonWidth, height);
         replay->Layout(kBesideFlags, watch, 437, 0, 0, 0);

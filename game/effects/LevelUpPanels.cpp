@@ -100,7 +100,7 @@ void LevelUpParticle::MeasureStatistics(int size, Rect& left, Rect& right)
 
 void LevelUpParticle::Draw(Graphics* g)
 {
-    const int layers = DrawnLayers(false);
+    const int layers = DrawnLayers(mMeasuring);
     g->PushState();
     if (layers & kLayerDim)
         DrawDim(g);
@@ -117,7 +117,7 @@ void LevelUpParticle::Draw(Graphics* g)
     if (layers & kLayerStatistics)
         DrawStatistics(g);
     if (layers & kLayerDuelTally)
-        DrawDuelTally(g, false);
+        DrawDuelTally(g, mMeasuring);
     g->PopState();
 }
 

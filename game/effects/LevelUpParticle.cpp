@@ -8,6 +8,8 @@
 #include "common/ResourceIds.h"
 #include "effects/LevelUpMedalParticle.h"
 #include "effects/SparkleParticle.h"
+#include "graphics/CalcBoundsImageEx.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "math/Interpolation.h"
 #include "math/Path2.h"
@@ -130,6 +132,40 @@ void LevelUpParticle::Init()
     GetMedalEndPoint(mFacts.mDuel, mMedalEndX, mMedalEndY);
     mMedalPath = LoadMedalPath(mFacts.mMedalRank, mFacts.mDuel, sResolveDataFile);
     SetUpSparkles();
+    MeasureBounds();
+}
+
+// Draws everything as it stands at the end (the medal landed at full size)
+// into a bounds image. The challenge score drawn there or not also tells
+// the in-game display which score to show from the start.
+void LevelUpParticle::MeasureBounds()
+{
+    constexpr int kEndAge = 1000;
+    const int age = mAge;
+    const float progress = mMedalProgress, x = mMedalX, y = mMedalY, scale = mMedalScale;
+    mAge = kEndAge;
+    mMeasuring = true;
+    mMedalProgress = 1.0f;
+    mMedalScale = 1.0f;
+    mMedalX = mMedalEndX;
+    mMedalY = mMedalEndY;
+    bool scoreDrawn = false;
+    {
+        CalcBoundsImageEx measure(nullptr, false);
+        Graphics* g = measure.GetContext();
+        Draw(g);
+        DrawMedal(g);
+        scoreDrawn = DrawChallengeScore(g);
+        mBounds = measure.GetBoundsRect();
+    }
+    mAge = age;
+    mMeasuring = false;
+    mMedalProgress = progress;
+    mMedalScale = scale;
+    mMedalX = x;
+    mMedalY = y;
+    if (mServices.mShowTotalScore)
+        mServices.mShowTotalScore(scoreDrawn);
 }
 
 void LevelUpParticle::SetUpSparkles()
@@ -191,6 +227,7 @@ void LevelUpParticle::Relayout()
         mFacts = GatherLevelUpFacts(mGame);
     mChallengeScoreImage.reset();
     BuildTitle();
+    MeasureBounds();
     mMedalPath = LoadMedalPath(mFacts.mMedalRank, mFacts.mDuel, sResolveDataFile);
     SetUpSparkles();
     UpdateMedal();

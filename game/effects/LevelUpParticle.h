@@ -158,6 +158,9 @@ public:
     bool IsTitleShrunk() const { return mTitleShrunk; }
     const LarkString& GetTitle() const { return mTitle; }
     const Path2* GetMedalPath() const { return mMedalPath.get(); }
+    // The area the whole sequence covers once everything has come in
+    // (design pixels), measured at construction and on each relayout.
+    const Rect& GetBounds() const { return mBounds; }
     // The three buttons: replay level, watch replay, continue (null without
     // a board).
     Widget* GetButton(int index) const { return mButtons[index]; }
@@ -173,6 +176,7 @@ private:
     void BuildTitle();
     void MeasureStatistics(int size, Rect& left, Rect& right);
     void SetUpSparkles();
+    void MeasureBounds();
     void UpdateMedal();
     void ShedSparkles();
     void ShowHint(int number);
@@ -199,6 +203,8 @@ private:
     LarkString mTitle;
     int mTitleSize = 40;
     bool mTitleShrunk = false;
+    Rect mBounds;
+    bool mMeasuring = false; // drawing into the bounds measurement
     Rect mLeftBox;
     Rect mRightBox;
     std::unique_ptr<Path2> mMedalPath;

@@ -1,5 +1,6 @@
 #include "screens/CreditsScreen.h"
 
+#include "common/DisplayMode.h"
 #include "common/GameDrawing.h"
 #include "common/GameHelpers.h"
 #include "common/LocStrings.h"
@@ -10,11 +11,13 @@
 #include "screens/ScreenHost.h"
 
 #include "app/LarkAppBase.h"
+#include "graphics/CalcBoundsImageEx.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/TextBlock.h"
+#include "graphics/x3d/X3DSettings.h"
 #include "platform/KeyCodes.h"
 #include "text/StringUtil.h"
 #include "widgets/ButtonWidget.h"
@@ -359,6 +362,35 @@ void CreditsScreen::Update()
 
 void CreditsScreen::DrawPicture(Graphics* g, CreditImage& picture)
 {
+    if (GetDisplayMode() != 0)
+    {
+        DrawPictureDirect(g, picture);
+        return;
+    }
+    // With the small art the picture is drawn once into an image of its
+    // own, measured first, with a pixel to spare on every side.
+    if (!picture.mCached)
+    {
+        Rect bounds;
+        {
+            CalcBoundsImageEx measure(nullptr, gLarkApp != nullptr && gLarkApp->Is3DAccelerated());
+            DrawPictureDirect(measure.GetContext(), picture);
+            bounds = measure.GetBoundsRect();
+        }
+        if (bounds.mWidth <= 0 || bounds.mHeight <= 0)
+            return;
+        auto cached = std::make_unique<MemoryImage>();
+        cached->Create(bounds.mWidth + 2, bounds.mHeight + 2);
+        Graphics cg(cached.get());
+        cg.Translate(1 - bounds.mX, 1 - bounds.mY);
+        DrawPictureDirect(&cg, picture);
+        picture.mCached = std::move(cached);
+    }
+    g->DrawImage(picture.mCached.get(), picture.mX - 9, picture.mY - 9);
+}
+
+void CreditsScreen::DrawPictureDirect(Graphics* g, const CreditImage& picture)
+{
     if (IMAGE_UI_DIALOG_INNERWINDOW != nullptr)
         g->DrawImageBoxWhole(Rect(picture.mX - 4, picture.mY - 3, picture.mWidth + 8, picture.mHeight + 8),
                              IMAGE_UI_DIALOG_INNERWINDOW);
@@ -420,6 +452,9 @@ void CreditsScreen::Draw(Graphics* g)
         if (entry.mUnderline)
             DrawHighlight(g, entry.mX + (entry.mWidth - widest) / 2, entry.mY + entry.mHeight - 2, widest, 4);
     }
+    // The pictures keep their own filtering on the accelerated layer.
+    const bool filterException = gX3DPerImageFilterException;
+    gX3DPerImageFilterException = false;
     for (Entry& entry : mEntries)
     {
         CreditImage& picture = entry.mPicture;
@@ -432,6 +467,7 @@ void CreditsScreen::Draw(Graphics* g)
         }
         DrawPicture(g, picture);
     }
+    gX3DPerImageFilterException = filterException;
     g->PopState();
     g->SetColor(Color(0, 0, 0));
     g->FillRect(0, 0, mWidth, kBarHeight);

@@ -147,7 +147,10 @@ private:
     Entry& Append(int x, int width, const LarkString& text, Font* font, int spacing, int justification,
                   const Color& color);
     void PlaceHatButton();
+    // Through the picture's cached image with the 800 x 600 art, else directly.
     void DrawPicture(Graphics* g, CreditImage& picture);
+    // The frame, then the character or the parts, clipped to the box.
+    void DrawPictureDirect(Graphics* g, const CreditImage& picture);
     Image* LookUpImage(const std::string& file);
 };
 

@@ -47,6 +47,11 @@ extern bool gPreviewDrawsBackgrounds;
 namespace
 {
 constexpr int kPictureWidth = 136;
+// Point sizes of the map's texts (fonts scaled from their own size).
+constexpr int kStatisticsSize = 14;
+constexpr int kWorldTitleSize = 32;
+constexpr int kStageTitleSize = 36;
+constexpr int kBossNoticeSize = 32;
 constexpr int kPictureHeight = 102;
 
 int Lerp(int a, int b, float t)
@@ -115,9 +120,10 @@ std::vector<Rect> MapScreen::GetStatisticsPanes() const
 
 void MapScreen::DrawStatisticsBox(Graphics* g)
 {
-    if (FONT_ACME_LARGE == nullptr || FONT_ACME_NORMAL == nullptr || mTrophyMgr == nullptr)
+    Font* font = GetScaledFont(FONT_ACME_LARGE, kStatisticsSize);
+    if (font == nullptr || FONT_ACME_NORMAL == nullptr || mTrophyMgr == nullptr)
         return;
-    g->SetFont(FONT_ACME_LARGE);
+    g->SetFont(font);
     g->SetColor(Color(0x02, 0x1A, 0x1A));
     const int width = GetLocAttrInt(708, "width", 100);
     WriteWordWrapped(g, Rect(157 - width / 2, 638, width, 100), GetLocString(708), 23, 0);
@@ -243,7 +249,7 @@ void MapScreen::DrawStageLayer(Graphics* g)
 
 void MapScreen::DrawBossNotice(Graphics* g)
 {
-    Font* font = FONT_HUGE_OUTLINE;
+    Font* font = GetScaledFont(FONT_HUGE_OUTLINE, kBossNoticeSize);
     if (font == nullptr)
         return;
     g->SetFont(font);
@@ -276,9 +282,10 @@ void MapScreen::DrawBossFace(Graphics* g, int x, int y, int fixedCell)
 
 void MapScreen::PlaceStageButtons()
 {
-    if (FONT_HUGE_OUTLINE == nullptr)
+    Font* font = GetScaledFont(FONT_HUGE_OUTLINE, kStageTitleSize);
+    if (font == nullptr)
         return;
-    const int w = std::max(280, FONT_HUGE_OUTLINE->StringWidth(GetLocStringFormatted(738, LarkString("WW")))) / 2;
+    const int w = std::max(280, font->StringWidth(GetLocStringFormatted(738, LarkString("WW")))) / 2;
     mPreviousButton->Move(517 - w - mPreviousButton->mWidth, 42);
     mNextButton->Move(w + 537, 42);
     mWorldButton->Move(974 - mWorldButton->mWidth, 24);
@@ -309,7 +316,8 @@ void MapScreen::DrawOverlayPriority(Graphics* g, int32_t priority)
     }
     if (mMenuButton != nullptr)
         DrawOwnedChild(g, mMenuButton, [this](Graphics* cg) { mMenuButton->Draw(cg); });
-    if ((mStage < 0 || mSlideCounter > 0) && FONT_HUGE_OUTLINE != nullptr)
+    Font* worldTitleFont = GetScaledFont(FONT_HUGE_OUTLINE, kWorldTitleSize);
+    if ((mStage < 0 || mSlideCounter > 0) && worldTitleFont != nullptr)
     {
         const int a = mSlideCounter > 0 ? InterpolateInt(mSlideCounter, 255, 0, 20) : 255;
         const bool shuffle = mShuffleButton->mVisible || mWorldShuffleButton->mVisible;
@@ -317,8 +325,8 @@ void MapScreen::DrawOverlayPriority(Graphics* g, int32_t priority)
             DrawOwnedChild(g, mWorldShuffleButton, [this, a](Graphics* cg) { mWorldShuffleButton->DrawFaded(cg, a); });
         if (a > 0)
         {
-            g->SetFont(FONT_HUGE_OUTLINE);
-            FONT_HUGE_OUTLINE->SetLayerColorInt("outline", (static_cast<uint32_t>(a) << 24) | 0x0B2B52u);
+            g->SetFont(worldTitleFont);
+            worldTitleFont->SetLayerColorInt("outline", (static_cast<uint32_t>(a) << 24) | 0x0B2B52u);
             g->SetColor(Color(0x29, 0xBB, 0xF7, a));
             DrawTextCentered(g, GetLocString(706), shuffle ? 587 : 637, 72);
         }
@@ -339,10 +347,11 @@ void MapScreen::DrawOverlayPriority(Graphics* g, int32_t priority)
 
 void MapScreen::DrawStageTitle(Graphics* g, int alpha)
 {
-    if (FONT_HUGE_OUTLINE == nullptr)
+    Font* font = GetScaledFont(FONT_HUGE_OUTLINE, kStageTitleSize);
+    if (font == nullptr)
         return;
-    g->SetFont(FONT_HUGE_OUTLINE);
-    FONT_HUGE_OUTLINE->SetLayerColorInt("outline", (static_cast<uint32_t>(alpha) << 24) | 0x0B2B52u);
+    g->SetFont(font);
+    font->SetLayerColorInt("outline", (static_cast<uint32_t>(alpha) << 24) | 0x0B2B52u);
     g->SetColor(Color(0x29, 0xBB, 0xF7, alpha));
     DrawTextCentered(g, GetLocStringFormatted(738, LarkString(std::to_string(mStage + 1))), 527, 76);
     if (!mStageButtonsPlaced)

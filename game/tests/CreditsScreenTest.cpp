@@ -7,6 +7,8 @@
 #include "screens/ScreenHost.h"
 #include "tests/support/SkinTestApp.h"
 
+#include "common/DisplayMode.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/TouchScrollWidget.h"
@@ -62,7 +64,14 @@ std::map<int, StringTableScope::Entry> ListedTexts()
 struct CreditsBench
 {
     SkinTestApp mApp;
-    StringTableScope mTable{ListedTexts(), kTableSize};
+    StringTableScope mTable;
+    explicit CreditsBench(std::map<int, StringTableScope::Entry> extra = {}) : mTable(WithExtra(extra), kTableSize) {}
+    static std::map<int, StringTableScope::Entry> WithExtra(std::map<int, StringTableScope::Entry> extra)
+    {
+        const std::map<int, StringTableScope::Entry> listed = ListedTexts();
+        extra.insert(listed.begin(), listed.end());
+        return extra;
+    }
     CreditsHost* mHost = new CreditsHost(); // owned by the screen
 
     std::unique_ptr<CreditsScreen> Open(bool shortForm, bool withPlayer)
@@ -131,6 +140,65 @@ TEST(CreditsScreen, GalleryPictureCropScaleAndEmptyFrame)
     EXPECT_EQ(cropped.mParts[0].mSource, Rect(250, 20, 50, 180)) << "the crop is cut to the image";
     EXPECT_EQ(cropped.mParts[1].mDest, Rect(10, 20, 300, 200)) << "later parts sit relative to the crop";
     EXPECT_EQ(cropped.mHeight, 180);
+}
+
+// With the 1024 x 768 art a gallery picture is drawn as it stands; with the
+// 800 x 600 art it is drawn once into an image of its measured size with a
+// pixel to spare, kept, and placed 9 pixels up and left of its box. A
+// picture that draws nothing gets no image and shows nothing.
+TEST(CreditsScreen, SmallArtDrawsEachPictureOnceIntoAMeasuredImage)
+{
+    CreditsBench bench({{1232, {"Painted", "image=\"pic\""}}});
+    MemoryImage picture;
+    picture.Create(150, 100);
+    for (int i = 0; i < 150 * 100; ++i)
+        picture.GetBits()[i] = 0xFFFF0000u;
+    picture.BitsChanged();
+    auto screen = bench.Open(false, false);
+    screen->mImageLookup = [&](const std::string& file) -> Image* { return file == "pic" ? &picture : nullptr; };
+    screen->Build(true);
+    auto painted = std::find_if(screen->mEntries.begin(), screen->mEntries.end(),
+                                [](const CreditsScreen::Entry& e) { return !e.mPicture.mParts.empty(); });
+    ASSERT_NE(painted, screen->mEntries.end());
+    const CreditsScreen::CreditImage& box = painted->mPicture;
+    // The character just above draws nothing here: no pictures are bound.
+    auto character = std::find_if(screen->mEntries.begin(), screen->mEntries.end(),
+                                  [](const CreditsScreen::Entry& e) { return e.mPicture.mHat == 1; });
+    ASSERT_NE(character, screen->mEntries.end());
+    const CreditsScreen::CreditImage& empty = character->mPicture;
+    screen->mScroll = float(box.mY - 500);
+    ASSERT_GT(empty.mY - int(screen->mScroll), 0) << "both pictures on the screen";
+    const int saved = gDisplayMode;
+    for (int mode : {1, 0})
+    {
+        SCOPED_TRACE(mode);
+        gDisplayMode = mode;
+        MemoryImage shown;
+        shown.Create(1024, 768);
+        Graphics g(&shown);
+        screen->Draw(&g);
+        const int y = box.mY - int(screen->mScroll);
+        // Each blend may write an opaque 255 one lower (twice through the cache).
+        auto red = [&](int px, int py) {
+            const uint32_t c = shown.GetBits()[py * 1024 + px];
+            return (c >> 16 & 0xFF) >= 0xF8 && (c & 0xFFFF) == 0;
+        };
+        if (mode == 1)
+        {
+            EXPECT_EQ(box.mCached, nullptr);
+            EXPECT_TRUE(red(box.mX, y + 1)) << "the part's corner, one pixel below the box's top";
+            EXPECT_FALSE(red(box.mX - 1, y + 1));
+            continue;
+        }
+        ASSERT_NE(box.mCached, nullptr);
+        EXPECT_EQ(box.mCached->GetWidth(), 152);
+        EXPECT_EQ(box.mCached->GetHeight(), 102);
+        EXPECT_TRUE(red(box.mX - 8, y - 8)) << "the image's first painted pixel, one in from its corner";
+        EXPECT_FALSE(red(box.mX - 9, y - 8));
+        EXPECT_FALSE(red(box.mX - 8 + 150, y - 8));
+        EXPECT_EQ(empty.mCached, nullptr) << "an empty box measures nothing";
+    }
+    gDisplayMode = saved;
 }
 
 TEST(CreditsScreen, ScrollingClampsAtBothEnds)

@@ -48,12 +48,14 @@
 #include "platform/PlatformSDL.h"
 #include "play/Board.h"
 #include "play/GameLogic.h"
+#include "play/InterfaceMgr.h"
 #include "play/MissionLogic.h"
 #include "play/ReplayDetails.h"
 #include "play/TutorialDialog.h"
 #include "play/TutorialLogic.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/MyProfileMgr.h"
+#include "screens/CreditsScreen.h"
 #include "shell/MainMenu.h"
 #include "shell/MapScreen.h"
 #include "sound/MusicInterface.h"
@@ -939,6 +941,25 @@ void AddSteps(GalleryApp& app)
                      return e;
                  },
                  nullptr, 600});
+    // The gallery of the cast, rolled to the picture with the hat toggle:
+    // framed characters beside their names (with the 800 x 600 art, each
+    // drawn once into a picture of its own).
+    s.push_back({"credits_cast",
+                 [&app] {
+                     auto* credits = dynamic_cast<CreditsScreen*>(app.mCreditsScreen);
+                     if (credits == nullptr)
+                         return;
+                     for (const CreditsScreen::Entry& entry : credits->mEntries)
+                         if (entry.mPicture.mHat == 1)
+                             credits->ScrollBy(float(entry.mPicture.mY - 300) - credits->mScroll);
+                 },
+                 [&app] { return app.mCreditsScreen != nullptr; },
+                 [] {
+                     Expect e;
+                     e.scrolls = true;
+                     return e;
+                 },
+                 nullptr});
     // The story's captions and speech bubbles; its heading carries an
     // outline of its own.
     s.push_back({"story", [&app] { app.ShowStoryScreen(1, 0); }, [&app] { return app.mStoryScreen != nullptr; },
@@ -975,10 +996,7 @@ void AddSteps(GalleryApp& app)
                  [&app] { return app.Map() != nullptr && app.Map()->GetStage() < 0 && app.Map()->GetSlideCounter() == 0; },
                  [&app] {
                      Expect e;
-                     // The box's heading is wrapped: its last word stands on a line of its own.
-                     const std::string heading = Loc(708);
-                     e.texts = {Loc(706), heading.substr(heading.rfind(' ') + 1), Loc(718), Loc(719), Loc(720),
-                                Loc(721)};
+                     e.texts = {Loc(706), Loc(708), Loc(718), Loc(719), Loc(720), Loc(721)};
                      e.drawn = [&app](const std::vector<DrawnText>& texts, std::vector<std::string>& findings) {
                          CheckProgressBlock(app, texts, findings);
                      };
@@ -1298,6 +1316,49 @@ void AddSteps(GalleryApp& app)
                  nullptr, kSettle,
                  // The award's buttons and their tips.
                  [&app] { return TipSteps(app, "mission_award_perfect", app.GetBoard()); }});
+    // A won challenge level: its score flies to the middle, and the in-game
+    // display shows the run's total.
+    auto scored = std::make_shared<bool>(false);
+    s.push_back({"challenge_award",
+                 [&app, scored] {
+                     *scored = false;
+                     app.StartBoard(true);
+                 },
+                 [&app, award, winRounds, scored, dismissTrophies] {
+                     dismissTrophies();
+                     GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
+                     if (game == nullptr || game->GetMode() != GameLogic::kModeChallenge)
+                         return false;
+                     if (Dialog* choice = app.GetDialog(PowerupDialog::kDialogId))
+                     {
+                         choice->ButtonDepress(1000);
+                         return false;
+                     }
+                     if (LevelUpParticle* shown = award())
+                     {
+                         const LevelUpTimeline& t = shown->GetTimeline();
+                         return shown->mAge >= std::max(t.mButtonsStart + 45, t.mChallengeScoreStart + 30);
+                     }
+                     if (!*scored)
+                         if (auto* mission = dynamic_cast<MissionLogic*>(game))
+                         {
+                             mission->SetMissionScore(12345);
+                             *scored = true;
+                         }
+                     return winRounds();
+                 },
+                 [&app, award] {
+                     Expect e;
+                     LevelUpParticle* shown = award();
+                     GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
+                     auto* display = game != nullptr ? dynamic_cast<InterfaceMgr*>(game->GetDisplay()) : nullptr;
+                     if (shown == nullptr || !shown->GetFacts().mChallenge || shown->GetFacts().mChallengeScore <= 0)
+                         e.findings.push_back("no challenge award with a score");
+                     else if (display == nullptr || !display->GetShowTotalScore())
+                         e.findings.push_back("the in-game display does not show the run's total");
+                     return e;
+                 },
+                 nullptr});
     s.push_back({"tutorial", [&app] { app.StartTutorial(0, true); },
                  [&app] { return app.GetBoard() != nullptr && app.GetDialogCount() > 0; }, none, nullptr, kSettle,
                  [&app] {

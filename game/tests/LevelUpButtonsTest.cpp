@@ -1,6 +1,7 @@
 // The award's three buttons on a real board: where they end up, when each
 // starts sliding up from below the screen, and that the slide waits while
 // a hint is on top; the buttons hide again when the award is gone.
+// They take the award's margins (none) whatever margins they had.
 #include "effects/LevelUpParticle.h"
 
 #include "ParticleSystem.h"
@@ -40,6 +41,9 @@ TEST(LevelUpButtons, SlideInOneAfterTheOtherAndWaitUnderAHint)
     RefPtr<RelaxLogic> relax(new RelaxLogic(bench.mBoard));
     relax->SetLevelName(bench.mLevelA);
     bench.mBoard->StartGame(relax.Get());
+    // Margins another layout left on the buttons do not come along.
+    for (int id : {Board::kRestartButton, Board::kReplayButton, Board::kNextLevelButton})
+        bench.mBoard->GetGameButton(id)->mInsets = BoxMargins(-40, -40, -40, -40);
     relax->OnLevelComplete();
     relax->GetBackground()->Update(); // the celebration's first step starts the award
     LevelUpParticle* award = FindAward(*relax);
@@ -55,6 +59,7 @@ TEST(LevelUpButtons, SlideInOneAfterTheOtherAndWaitUnderAHint)
     {
         EXPECT_TRUE(b->mVisible);
         EXPECT_EQ(b->mY, 788) << "below the screen until the slide";
+        EXPECT_TRUE(b->mInsets.IsZero());
     }
     const int start = award->GetTimeline().mButtonsStart;
     auto stepTo = [&](int age) {

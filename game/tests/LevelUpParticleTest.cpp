@@ -7,6 +7,8 @@
 #include "StringTableScope.h"
 #include "common/ResourceIds.h"
 #include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "tests/support/FixedFont.h"
 #include "effects/LevelUpParticle.h"
 #include "effects/LevelUpRules.h"
 #include "math/PointPath.h"
@@ -65,6 +67,7 @@ struct AwardRun
     bool mWaiting = false;
     bool mAccelerated = true;
     bool mTotalShown = false;
+    std::vector<std::pair<int, bool>> mTotalCalls; // (age, shown)
     RefPtr<ParticleSystem> mSystem;
     RefPtr<LevelUpParticle> mAward;
 
@@ -81,7 +84,10 @@ struct AwardRun
             mHintTargets = targets;
         };
         s.mSetHintFlag = [this] { ++mFlagSets; };
-        s.mShowTotalScore = [this](bool show) { mTotalShown = mTotalShown || show; };
+        s.mShowTotalScore = [this](bool show) {
+            mTotalShown = mTotalShown || show;
+            mTotalCalls.emplace_back(mAward ? mAward->mAge : -1, show);
+        };
         mSystem = new ParticleSystem();
         mAward = new LevelUpParticle(facts, s);
         mSystem->AddParticle(mAward.Get());
@@ -106,6 +112,16 @@ LevelUpFacts Facts(int rank, bool missionGame)
     f.mMission = missionGame;
     f.mRelax = !missionGame;
     f.mShots = 4;
+    return f;
+}
+
+// A won challenge level whose own score is the given one.
+LevelUpFacts ChallengeFacts(int rank, int score)
+{
+    LevelUpFacts f = Facts(rank, true);
+    f.mMission = false;
+    f.mChallenge = true;
+    f.mChallengeScore = score;
     return f;
 }
 
@@ -339,11 +355,7 @@ TEST(LevelUpParticle, ChallengeScoreOfZeroNeverFlies)
     for (int score : {0, 250})
     {
         SCOPED_TRACE(score);
-        LevelUpFacts facts = Facts(1, true);
-        facts.mMission = false;
-        facts.mChallenge = true;
-        facts.mChallengeScore = score;
-        AwardRun run(facts);
+        AwardRun run(ChallengeFacts(1, score));
         const int start = run.mAward->GetTimeline().mChallengeScoreStart;
         run.TickTo(start + 20);
         const bool whooshed = std::find(run.mSounds.begin(), run.mSounds.end(),
@@ -356,6 +368,37 @@ TEST(LevelUpParticle, ChallengeScoreOfZeroNeverFlies)
             EXPECT_FALSE(run.mAward->DrawChallengeScore(&g));
         }
     }
+}
+
+// At its start the award measures what it covers once everything has come
+// in (the medal landed at full size at its end point, the challenge score
+// flown in) without moving its own clock or medal, and the display hears
+// at once whether the total score is shown.
+TEST(LevelUpParticle, MeasuresItsEndBoundsAtTheStartAndTellsTheDisplayWhichScore)
+{
+    MemoryImage giant;
+    giant.Create(140, 140);
+    FixedFont scoreFont;
+    Image* const savedGiant = IMAGE_MEDAL_GOLD_GIANT;
+    Font* const savedFont = FONT_ACME_LARGE_OUTLINE;
+    IMAGE_MEDAL_GOLD_GIANT = &giant;
+    FONT_ACME_LARGE_OUTLINE = &scoreFont;
+    for (int score : {0, 250})
+    {
+        SCOPED_TRACE(score);
+        AwardRun run(ChallengeFacts(0, score));
+        const Rect medal(512 - 70, 365 - 70, 140, 140);
+        const Rect& bounds = run.mAward->GetBounds();
+        EXPECT_EQ(Rect::Intersection(bounds, medal), medal)
+            << bounds.mX << "," << bounds.mY << " " << bounds.mWidth << "x" << bounds.mHeight;
+        EXPECT_EQ(run.mAward->mAge, 0);
+        EXPECT_LT(run.mAward->GetMedalProgress(), 0.0f) << "the medal has not started its flight";
+        EXPECT_FALSE(run.mTotalCalls.empty());
+        if (!run.mTotalCalls.empty())
+            EXPECT_EQ(run.mTotalCalls.front(), std::make_pair(-1, score > 0)) << "told while the award is made";
+    }
+    IMAGE_MEDAL_GOLD_GIANT = savedGiant;
+    FONT_ACME_LARGE_OUTLINE = savedFont;
 }
 
 // The path files: N points (a tag "TCEV" after N above 50), then a count of

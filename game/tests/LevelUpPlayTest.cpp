@@ -106,6 +106,7 @@ public:
     std::vector<uint32_t> mMissionShot;
     bool mRelaxAward = false, mMissionAward = false;
     bool mButtonsInPlace[2] = {false, false};
+    Rect mBounds[2]; // what each award measured it covers
     bool mWatched = false;
     int mWinningShots = 0;
     int mWatchedReplay = -1;
@@ -366,6 +367,7 @@ private:
             {
                 (mMission ? mMissionAward : mRelaxAward) = true;
                 mButtonsInPlace[mMission ? 1 : 0] = true;
+                mBounds[mMission ? 1 : 0] = Award()->GetBounds();
                 (mMission ? mMissionShot : mRelaxShot) = Grab();
                 Next(mMission ? kContinue : kWatch);
             }
@@ -466,6 +468,14 @@ TEST_F(LevelUpPlay, AWonRelaxLevelAndMissionPlayTheAwardAndItsButtonsWork)
     EXPECT_TRUE(app.mMissionAward);
     EXPECT_TRUE(app.mButtonsInPlace[1]);
     EXPECT_TRUE(app.mContinuedMission);
+    // Each award covers its landed medal (the giant medal at its end point,
+    // to the pixel its centring rounds away) and its title's row.
+    const Rect medal(512 - 69, 365 - 69, 138, 138);
+    for (const Rect& bounds : app.mBounds)
+    {
+        EXPECT_EQ(Rect::Intersection(bounds, medal), medal);
+        EXPECT_LT(bounds.mY, 20 + 75);
+    }
     if (!app.mRelaxShot.empty())
         KeepScreenshot(app.mRelaxShot, 1024, 768, "LevelUpPlay_relax.png");
     if (!app.mMissionShot.empty())

@@ -14,6 +14,10 @@
 #include "dialogs/IconButton.h"
 #include "dialogs/StageMapButton.h"
 #include "graphics/Font.h"
+#include "graphics/fonts/FontData.h"
+#include "graphics/Graphics.h"
+#include "graphics/fonts/ImageFont.h"
+#include "graphics/TextDrawnObserver.h"
 #include "graphics/Image.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
@@ -47,6 +51,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -339,6 +344,21 @@ public:
 class MapStartApp : public MyApp
 {
 protected:
+    // True once the map stands asked for, on a stage, for a player at the
+    // level (false in the update that asks for it).
+    bool MapOpenedFor(const char* name, int level)
+    {
+        if (mMapOpened)
+            return true;
+        if (PlayerAtLevel(name, level) != nullptr)
+        {
+            ShowMapScreen(true, true);
+            mMapOpened = true;
+        }
+        return false;
+    }
+    bool mMapOpened = false;
+
     BulwarkProfile* PlayerAtLevel(const char* name, int level)
     {
         if (mMainMenu == nullptr || ++mMenuUpdates < 20)
@@ -661,15 +681,8 @@ public:
             PushQuit();
         if (mTransition != nullptr)
             return;
-        if (!mStarted)
-        {
-            if (PlayerAtLevel("Tips", 137) != nullptr)
-            {
-                ShowMapScreen(true, true);
-                mStarted = true;
-            }
+        if (!MapOpenedFor("Tips", 137))
             return;
-        }
         MapScreen* map = static_cast<MapScreen*>(mMapScreen);
         if (map == nullptr || map->GetStage() < 0 || map->GetSlideCounter() != 0 || map->GetSwitchCounter() != 0)
             return;
@@ -718,7 +731,6 @@ public:
     }
 
     int mUpdates = 0;
-    bool mStarted = false;
     bool mPointed = false;
     bool mDone = false;
     std::map<int, IconButton*> mButtons;
@@ -729,6 +741,113 @@ public:
 private:
     SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
 };
+
+// The height a font of the data set has when drawn at a point size.
+int HeightAtPoints(Font* font, int points)
+{
+    auto* own = dynamic_cast<ImageFont*>(font);
+    if (own == nullptr || own->mFontData == nullptr || own->mFontData->mDefaultPointSize <= 0)
+        return -1;
+    return int(std::lround(double(font->GetHeight()) * points / own->mFontData->mDefaultPointSize));
+}
+
+// The map's titles and its progress box as a player sees them: a boss
+// mission chosen on its stage shows the boss notice under the stage title;
+// the world button (a real click) shows the world title and the "Your
+// Progress" box. Each text's font is recorded as the frame draws it.
+class MapFontsApp : public MapStartApp
+{
+public:
+    void UpdateFrames() override
+    {
+        MyApp::UpdateFrames();
+        if (++mUpdates == kGiveUpUpdates)
+            PushQuit();
+        if (mTransition != nullptr || mUpdates - mLastInput < kPause)
+            return;
+        if (!MapOpenedFor("Fonts", 137))
+            return;
+        MapScreen* map = static_cast<MapScreen*>(mMapScreen);
+        if (map == nullptr || map->GetSlideCounter() != 0 || map->GetSwitchCounter() != 0)
+            return;
+        if (mBossLevel < 0)
+        {
+            for (int level = 0; level < 137 && mBossLevel < 0; ++level)
+                if (MissionInfo* mission = mLevelParser->GetMission(level))
+                    if (mission->IsBoss())
+                        mBossLevel = level;
+            if (mBossLevel < 0)
+            {
+                PushQuit();
+                return;
+            }
+            map->SelectLevel(mBossLevel);
+            mLastInput = mUpdates;
+            return;
+        }
+        if (mStageFonts.empty())
+        {
+            if (map->GetStage() != mBossLevel / 11 || map->GetCity() != mBossLevel % 11)
+                return;
+            mStageFonts = RecordFrame("Map_boss_notice.png");
+            for (Widget* child : map->mChildren)
+                if (auto* world = dynamic_cast<IconButton*>(child))
+                    if (world->mVisible && world->mId == MapScreen::kWorldButtonId)
+                    {
+                        GameTest::ClickAt(Window(), world->mX + world->mWidth / 2, world->mY + world->mHeight / 2);
+                        mLastInput = mUpdates;
+                    }
+            return;
+        }
+        // The world view, once its panes have slid into place.
+        if (map->GetStage() >= 0 || map->GetStatisticsPanes()[0].mX != 409 || map->GetStatisticsPanes()[2].mY != 610)
+            return;
+        mWorldFonts = RecordFrame("Map_world_progress.png");
+        PushQuit();
+    }
+
+    // The height of the font each run of text was drawn in, by its text.
+    using Fonts = std::map<std::string, int>;
+    Fonts mStageFonts, mWorldFonts;
+    int mBossLevel = -1;
+    // The heights the data set's fonts have at the map's point sizes.
+    int mHugeAt32 = -1, mHugeAt36 = -1, mLargeAt14 = -1;
+    std::string mBossNotice, mStageTitle, mWorldTitle, mProgress;
+
+private:
+    static Fonts* sFonts;
+    static void Record(Graphics& g, const LarkString& text, int, int)
+    {
+        if (sFonts != nullptr)
+            (*sFonts)[text.ToUTF8()] = g.GetFont() != nullptr ? g.GetFont()->GetHeight() : -1;
+    }
+    Fonts RecordFrame(const char* screenshot)
+    {
+        mBossNotice = GetLocString(707).ToUTF8();
+        mStageTitle = GetLocStringFormatted(738, LarkString(std::to_string(mBossLevel / 11 + 1))).ToUTF8();
+        mWorldTitle = GetLocString(706).ToUTF8();
+        mProgress = GetLocString(708).ToUTF8();
+        mHugeAt32 = HeightAtPoints(FONT_HUGE_OUTLINE, 32);
+        mHugeAt36 = HeightAtPoints(FONT_HUGE_OUTLINE, 36);
+        mLargeAt14 = HeightAtPoints(FONT_ACME_LARGE, 14);
+        Fonts fonts;
+        sFonts = &fonts;
+        gTextDrawnObserver = Record;
+        DrawFrame(true);
+        gTextDrawnObserver = nullptr;
+        sFonts = nullptr;
+        WaitForXServer(Window());
+        KeepScreenshot(GrabShownWindow(Window(), 0, 0, 1024, 768), 1024, 768, screenshot);
+        return fonts;
+    }
+    SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
+
+    int mUpdates = 0;
+    int mLastInput = 0;
+};
+
+MapFontsApp::Fonts* MapFontsApp::sFonts = nullptr;
+
 
 // The real game in a window on the data set.
 class MenuMapWalk : public GameTest::GameWindowTest
@@ -859,4 +978,37 @@ TEST_F(MenuMapWalk, TheStageButtonsShowPicturesAndTheirTipsReadOnOneLine)
     EXPECT_GE(app.mTipWidth, app.mTitleWidth + 16);
     EXPECT_LE(app.mTipWidth, 500);
     EXPECT_LT(app.mTipHeight, 100);
+}
+
+// About a minute under AddressSanitizer: the game loads its data set and
+// draws the map twice in a real window.
+TEST_F(MenuMapWalk, TheMapsTitlesAndProgressBoxStandAtTheirPointSizes)
+{
+    MapFontsApp app;
+    app.Init();
+    app.mSpeed = 4.0;
+    app.Start();
+    app.Shutdown();
+    EXPECT_EQ(app.GetExitStatus(), 0);
+    ASSERT_GE(app.mBossLevel, 0) << "the data set has a boss mission";
+    struct Case
+    {
+        const MapFontsApp::Fonts& drawn;
+        std::string text;
+        int height; // of the font at the point size the map wants
+    };
+    const Case cases[] = {
+        {app.mStageFonts, app.mBossNotice, app.mHugeAt32},
+        {app.mStageFonts, app.mStageTitle, app.mHugeAt36},
+        {app.mWorldFonts, app.mWorldTitle, app.mHugeAt32},
+        {app.mWorldFonts, app.mProgress, app.mLargeAt14},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        ASSERT_GT(c.height, 0) << "the font's own point size is known";
+        auto found = c.drawn.find(c.text);
+        ASSERT_NE(found, c.drawn.end()) << "drawn on one line";
+        EXPECT_NEAR(found->second, c.height, 1);
+    }
 }

@@ -25,9 +25,9 @@ extern float gX3DPixelOffset;
 // itself is remembered (set while the screen transform is pushed).
 extern bool gX3DForceLinearFilter;
 
-// While true, images without X3DTEX_SMOOTH_SCALED keep the remembered filter
-// request on the scaled and stretch paths instead of the forced filter.
-// Deliberately fixed: on.
+// While true (the default), images without X3DTEX_SMOOTH_SCALED keep the
+// remembered filter request on the scaled and stretch paths instead of the
+// forced filter; a screen may turn it off while it draws and restore it.
 extern bool gX3DPerImageFilterException;
 
 // The application's choice whether images of a shared texture group may use
