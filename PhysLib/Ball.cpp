@@ -27,14 +27,16 @@ void Ball::Sync(DataSync& sync)
     SyncFiniteFloat(sync, mPosition.y, "ball position");
     SyncFiniteFloat(sync, mVelocity.x, "ball velocity");
     SyncFiniteFloat(sync, mVelocity.y, "ball velocity");
-    SyncBoundedFloat(sync, mRadius, kMaxRadius, "ball radius");
+    SyncBoundedFloat(sync, mRadius, 0.0f, kMaxRadius, "ball radius");
 }
 
 bool Ball::SyncProperty(const LarkString& key, LarkString& text, bool toText)
 {
     if (key.ToStdString() != "Dim_Radius")
         return PhysObj::SyncProperty(key, text, toText);
-    PropSync::SyncFloat(&mRadius, text, toText);
+    // Only a radius the reader takes back (0 to kMaxRadius); any other
+    // text leaves the radius as it is.
+    PropSync::SyncFloatRange(&mRadius, text, toText, 0.0f, kMaxRadius);
     if (!toText)
         UpdateBounds();
     return true;

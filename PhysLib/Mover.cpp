@@ -201,9 +201,9 @@ bool Mover::SyncProperty(const LarkString& key, LarkString& text, bool toText)
     else if (name == "Mover_Time")
         PropSync::SyncIntRange(&mPeriod, text, toText, 1, 65535);
     else if (name == "Mover_Radius")
-        PropSync::SyncFloat(&mRadius, text, toText);
+        PropSync::SyncFloatRange(&mRadius, text, toText, -kMaxEditedCoordinate, kMaxEditedCoordinate);
     else if (name == "Mover_Radius2")
-        PropSync::SyncFloat(&mRadius2, text, toText);
+        PropSync::SyncFloatRange(&mRadius2, text, toText, -kMaxEditedCoordinate, kMaxEditedCoordinate);
     else if (name == "Mover_Phase")
         PropSync::SyncFloat(&mPhase, text, toText);
     else if (name == "Mover_RotOffset")

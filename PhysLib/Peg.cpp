@@ -26,14 +26,16 @@ void Peg::Sync(DataSync& sync)
     PhysObj::Sync(sync);
     SyncFiniteFloat(sync, mCenter.x, "peg centre");
     SyncFiniteFloat(sync, mCenter.y, "peg centre");
-    SyncBoundedFloat(sync, mRadius, kMaxRadius, "peg radius");
+    SyncBoundedFloat(sync, mRadius, 0.0f, kMaxRadius, "peg radius");
 }
 
 bool Peg::SyncProperty(const LarkString& key, LarkString& text, bool toText)
 {
     if (key.ToStdString() != "Dim_Radius")
         return PhysObj::SyncProperty(key, text, toText);
-    PropSync::SyncFloat(&mRadius, text, toText);
+    // Only a radius the reader takes back (0 to kMaxRadius); any other
+    // text leaves the radius as it is.
+    PropSync::SyncFloatRange(&mRadius, text, toText, 0.0f, kMaxRadius);
     if (!toText)
         UpdateBounds();
     return true;

@@ -10,7 +10,7 @@ class Peg : public PhysObj
 public:
     // No peg is larger than the play field (800 x 600); a stream holding
     // one is refused, since the game takes sizes derived from the radius as
-    // whole numbers.
+    // whole numbers, and so is a negative one.
     static constexpr float kMaxRadius = 1000.0f;
 
     Peg();

@@ -9,6 +9,8 @@
 #include "math/Interpolation.h"
 #include "streams/DataSync.h"
 
+#include <cmath>
+
 namespace Lark
 {
 
@@ -122,7 +124,7 @@ bool PhysObj::SyncProperty(const LarkString& key, LarkString& text, bool toText)
     if (name.size() >= 6 && LarkString(name.substr(0, 6).c_str()).CompareNoCaseCString("Mover_") == 0)
         return SyncMoverProperty(key, text, toText);
     if (name == "PhysObj_UserId")
-        PropSync::SyncString(&mUserId, text, toText);
+        SyncStreamString(&mUserId, text, toText);
     else if (name == "PhysObj_UserInt")
         PropSync::SyncInt(&mUserInt, text, toText);
     else if (name == "PhysObj_EditorInt")
@@ -146,7 +148,7 @@ bool PhysObj::SyncProperty(const LarkString& key, LarkString& text, bool toText)
     {
         Vec2 pos = GetPosition();
         float* value = name == "Dim_X" ? &pos.x : &pos.y;
-        PropSync::SyncFloat(value, text, toText);
+        PropSync::SyncFloatRange(value, text, toText, -kMaxEditedCoordinate, kMaxEditedCoordinate);
         if (!toText)
         {
             SetPosition(&pos);
@@ -157,12 +159,24 @@ bool PhysObj::SyncProperty(const LarkString& key, LarkString& text, bool toText)
     {
         float degrees = GetRotation() * 180.0f / kPi;
         PropSync::SyncFloat(&degrees, text, toText);
-        if (!toText)
-            SetRotation(degrees * kPi / 180.0f);
+        // The largest degrees overflow on their way to radians, which no
+        // stream would take back.
+        const float radians = degrees * kPi / 180.0f;
+        if (!toText && std::isfinite(radians))
+            SetRotation(radians);
     }
     else
         return false;
     return true;
+}
+
+void PhysObj::SyncStreamString(std::string* value, LarkString& text, bool toText)
+{
+    constexpr size_t kMaxStreamString = 0xFFFF;
+    std::string copy = *value;
+    PropSync::SyncString(&copy, text, toText);
+    if (!toText && copy.size() <= kMaxStreamString)
+        *value = copy;
 }
 
 bool PhysObj::SyncMoverProperty(const LarkString& key, LarkString& text, bool toText)

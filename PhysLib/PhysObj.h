@@ -28,6 +28,12 @@ extern float gGravity;
 extern int gPhysLibVersion;
 extern int gPhysObjVersion;
 
+// The editor's properties place objects and mover paths at most this far
+// from the origin (play-field units): far past any play field, and near
+// enough that a position plus its mover's swing stays a finite number,
+// which every level stream needs.
+constexpr float kMaxEditedCoordinate = 1000000.0f;
+
 enum PhysShapeKind
 {
     kShapeLine = 1,
@@ -111,6 +117,10 @@ public:
     float mMaxY = 0.0f;
 
 protected:
+    // A text property that a stream stores as a string (at most 65535
+    // bytes): a longer text leaves the value, so that every save can write it.
+    static void SyncStreamString(std::string* value, LarkString& text, bool toText);
+
     int mShapeKind;
     int mClassType;
     bool mSyncData = true;

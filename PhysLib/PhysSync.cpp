@@ -59,6 +59,14 @@ bool SyncPhysLibVersion(DataSync& sync)
     return true;
 }
 
+PhysVersionScope::PhysVersionScope() : mLibVersion(gPhysLibVersion), mObjVersion(gPhysObjVersion) {}
+
+PhysVersionScope::~PhysVersionScope()
+{
+    gPhysLibVersion = mLibVersion;
+    gPhysObjVersion = mObjVersion;
+}
+
 void SyncFiniteFloat(DataSync& sync, float& value, const char* what)
 {
     sync.SyncFloat(value);
@@ -68,8 +76,13 @@ void SyncFiniteFloat(DataSync& sync, float& value, const char* what)
 
 void SyncBoundedFloat(DataSync& sync, float& value, float limit, const char* what)
 {
+    SyncBoundedFloat(sync, value, -limit, limit, what);
+}
+
+void SyncBoundedFloat(DataSync& sync, float& value, float minimum, float maximum, const char* what)
+{
     SyncFiniteFloat(sync, value, what);
-    if (sync.IsReading() && std::fabs(value) > limit)
+    if (sync.IsReading() && (value < minimum || value > maximum))
         ThrowOakException("PhysLib: %s %g is out of range", what, static_cast<double>(value));
 }
 

@@ -18,6 +18,23 @@ void SyncPhysObjDataRef(DataSync& sync, RefPtr<PhysObjData>& data);
 // library; an older stream sets gPhysObjVersion to its version.
 bool SyncPhysLibVersion(DataSync& sync);
 
+// Holds gPhysLibVersion and gPhysObjVersion for the life of a read whose
+// version record may change them: the objects built during the read take
+// the stream's versions, and the ones in effect before come back when the
+// scope ends, also when the read throws.
+class PhysVersionScope
+{
+public:
+    PhysVersionScope();
+    ~PhysVersionScope();
+    PhysVersionScope(const PhysVersionScope&) = delete;
+    PhysVersionScope& operator=(const PhysVersionScope&) = delete;
+
+private:
+    int mLibVersion;
+    int mObjVersion;
+};
+
 // A float that must be finite when read (positions, velocities, radii,
 // mover values); a damaged stream throws naming the field.
 void SyncFiniteFloat(DataSync& sync, float& value, const char* what);
@@ -31,5 +48,8 @@ constexpr float kMaxSyncedUpdates = 16777216.0f;
 // number: a value read farther from 0 than limit throws naming the field
 // ("PhysLib: <what> <value> is out of range").
 void SyncBoundedFloat(DataSync& sync, float& value, float limit, const char* what);
+// The same with a range of its own: a value read below minimum or above
+// maximum throws.
+void SyncBoundedFloat(DataSync& sync, float& value, float minimum, float maximum, const char* what);
 
 }

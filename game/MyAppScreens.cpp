@@ -219,11 +219,11 @@ void MyApp::StartAdventure()
 void MyApp::StartMission(int missionIndex)
 {
     MissionInfo* mission = mLevelParser->GetMission(missionIndex);
-    if (mission == nullptr)
-        return;
     ResetPendingScreen();
     mPendingMission = mission;
-    const bool boss = mission->IsBoss();
+    // A list without this mission (or with no adventure at all) still
+    // takes the player to the board, which says that there are no levels.
+    const bool boss = mission != nullptr && mission->IsBoss();
     if (boss)
         PlayMusicTrack(kTrackBoss, true);
     else
@@ -553,8 +553,11 @@ void MyApp::ShowTrophyScreenNow()
 
 void MyApp::StartMissionNow()
 {
+    Board* board = static_cast<Board*>(MakeBoard());
     if (mPendingMission != nullptr)
-        StartMissionGame(static_cast<Board*>(MakeBoard()), mPendingMission, GameLogic::kModeMission);
+        StartMissionGame(board, mPendingMission, GameLogic::kModeMission);
+    else
+        board->ShowLoadError(LarkString(LevelParser::kNoLevelsText));
 }
 
 void MyApp::StartTutorialNow()

@@ -276,17 +276,14 @@ void MyApp::LoadLevels()
     const char* const path = "levels/levels.xml";
     for (;;)
     {
-        LarkString error;
-        if (!mLevelParser->Parse(path, false))
-            error = mLevelParser->GetErrorText();
-        else if (const std::string unplayable = mLevelParser->FindUnplayableMode(); !unplayable.empty())
-            error = LarkString(FormatString("%s (%s)", unplayable.c_str(), path));
-        else
+        // A list that parses is taken even when it holds no level for a mode:
+        // that mode says so when the player chooses it.
+        if (mLevelParser->Parse(path, false))
         {
             mLevelsLoaded = true;
             return;
         }
-        if (MsgBox(error, "Levels.xml error", kParseErrorBoxButtons) == kParseErrorBoxCancel)
+        if (MsgBox(mLevelParser->GetErrorText(), "Levels.xml error", kParseErrorBoxButtons) == kParseErrorBoxCancel)
             DoExit(1);
     }
 }

@@ -184,9 +184,16 @@ def user(home, *parts):
     return os.path.join(home, COMPANY, PRODUCT, *parts)
 
 
+def levels_xml_empty(data, home):
+    # An empty list parses: the game starts, and the adventure says on its
+    # board that it has no levels when the developer's Ctrl+Q starts it.
+    empty(os.path.join(data, "levels", "levels.xml"))
+    developer_keys(data)
+
+
 CASES = [
-    ("levels.xml empty", lambda d, h: empty(os.path.join(d, "levels", "levels.xml")),
-     "fails", "Levels.xml error: No adventure missions.", False, None),
+    ("levels.xml empty", levels_xml_empty,
+     "recovers", "Load error shown: no levels available", False, ["Control_L", "q"]),
     ("levels.xml cut", lambda d, h: cut(os.path.join(d, "levels", "levels.xml")),
      "fails", "Levels.xml error", False, None),
     ("levels.xml bit-flipped", lambda d, h: flip_bits(os.path.join(d, "levels", "levels.xml"), 1),

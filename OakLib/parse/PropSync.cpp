@@ -46,12 +46,18 @@ bool ScanInt(const LarkString& text, const char* format, int32_t* out)
     return true;
 }
 
+// "%f" also reads "inf" and "nan" and overflows to infinity; no property
+// takes a number that is not finite, and none is stored.
 bool ScanFloat(const LarkString& text, float* out)
 {
     if (text.IsWide())
         return false;
     std::string bytes = text.ToStdString();
-    return std::sscanf(bytes.c_str(), "%f", out) == 1;
+    float value = 0.0f;
+    if (std::sscanf(bytes.c_str(), "%f", &value) != 1 || !std::isfinite(value))
+        return false;
+    *out = value;
+    return true;
 }
 
 }

@@ -29,7 +29,8 @@ public:
     virtual bool GetPropChoices(const LarkString& name, PropChoiceList* choices);
 
     // Converters for implementers. A text that does not convert, lies out
-    // of range, or is wide where a number is expected leaves the value.
+    // of range, is wide where a number is expected, or gives a float that is
+    // not finite ("inf", "nan", past the float's range) leaves the value.
     static void SyncInt(int32_t* value, LarkString& text, bool toText);
     static void SyncHex(int32_t* value, LarkString& text, bool toText);
     static void SyncIntRange(int32_t* value, LarkString& text, bool toText, int32_t minimum, int32_t maximum);

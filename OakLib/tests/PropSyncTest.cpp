@@ -103,6 +103,13 @@ TEST(PropSync, FloatsShowAsPercentG)
     LarkString letters("abc");
     PropSync::SyncFloat(&value, letters, false);
     EXPECT_EQ(2.5f, value);
+    // What scans but is no finite number leaves the value too.
+    for (const char* notFinite : {"inf", "-INF", "nan", "1e39"})
+    {
+        LarkString text(notFinite);
+        PropSync::SyncFloat(&value, text, false);
+        EXPECT_EQ(2.5f, value) << notFinite;
+    }
 }
 
 TEST(PropSync, AnglesInDegreesWithCompassDirectionsExact)

@@ -189,8 +189,9 @@ TEST(Ball, StreamRoundTripAndNonFiniteVelocityRefused)
     EXPECT_THROW(target->Sync(bad), OakException);
 }
 
-// Radii are read up to the size of the play field: the game takes sizes
-// made from them as whole numbers. A larger one is refused naming the field.
+// Radii are read from 0 up to the size of the play field: the game takes
+// sizes made from them as whole numbers. A larger or a negative one is
+// refused naming the field.
 TEST(Ball, RadiusBeyondTheFieldIsRefusedForBallsAndPegs)
 {
     struct Case
@@ -202,7 +203,9 @@ TEST(Ball, RadiusBeyondTheFieldIsRefusedForBallsAndPegs)
     const Case cases[] = {
         {false, Ball::kMaxRadius, nullptr},
         {false, 1.87e35f, "PhysLib: ball radius 1.87e+35 is out of range"},
-        {true, -Peg::kMaxRadius, nullptr},
+        {false, -0.5f, "PhysLib: ball radius -0.5 is out of range"},
+        {true, 0.0f, nullptr},
+        {true, -Peg::kMaxRadius, "PhysLib: peg radius -1000 is out of range"},
         {true, 1001.0f, "PhysLib: peg radius 1001 is out of range"},
     };
     for (const Case& c : cases)

@@ -1,9 +1,10 @@
-// The level list: the file read and checked as the game loads it, then the
-// queries the game makes of an accepted list (missions, level numbers,
-// random levels, challenge rounds and scores, power-up order). Nothing is
-// caught here that the game lets through.
+// The level list: the file read as the game loads it, then the queries the
+// game makes of a list that parses (missions, level numbers, random levels,
+// challenge rounds and scores, power-up order). A round that cannot be drawn
+// throws, as the game catches it.
 #include "FuzzInput.h"
 
+#include "core/OakException.h"
 #include "levels/LevelInfo.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
@@ -19,8 +20,7 @@ namespace
 void ReadAndQuery()
 {
     LevelParser parser;
-    // What the game refuses at load goes no further, as in the game.
-    if (!parser.Parse("levels/levels.xml", false) || !parser.FindUnplayableMode().empty())
+    if (!parser.Parse("levels/levels.xml", false))
         return;
     for (int i = 0; i < parser.GetMissionCount(); ++i)
     {
@@ -33,12 +33,17 @@ void ReadAndQuery()
     parser.GetPowerupOrder(order);
     parser.CountPowerupsUnlocked(3, nullptr, nullptr);
     LevelParser::ClearRandomPools();
-    // A list the game accepts makes every challenge round: with every
-    // mission reached, nothing here may throw.
     for (int n : {1, 20, 21})
     {
-        RefPtr<MissionInfo> challenge = parser.MakeChallengeMission(n, false);
-        parser.GetChallengeScore(*challenge, 5, n);
+        try
+        {
+            RefPtr<MissionInfo> challenge = parser.MakeChallengeMission(n, false);
+            parser.GetChallengeScore(*challenge, 5, n);
+        }
+        catch (const OakException&)
+        {
+            // No levels for the round: the game's board says so.
+        }
     }
 }
 

@@ -30,7 +30,7 @@ template<class T>
 class Setting : public RefCount, public PropSync
 {
 public:
-    // Whole numbers are held within minimum..maximum when minimum < maximum.
+    // Numbers are held within minimum..maximum when minimum < maximum.
     Setting(std::function<T()> get, std::function<void(T)> set, T minimum = T(), T maximum = T())
         : mGet(std::move(get)), mSet(std::move(set)), mMinimum(minimum), mMaximum(maximum)
     {
@@ -158,15 +158,20 @@ void LevelEditor::BuildPropertyPanel()
     b.Text("obj layers", "LayerObj_Num");
     b.Check("obj cycle", "LayerObj_Cycle");
     auto layers = [this] { return mLevel ? mLevel->GetLayerMgr() : nullptr; };
+    // The level file holds these three in 16 bits each.
+    const int kStoredShort = 0xFFFF;
     b.Bound("game cycle", RefPtr<Setting<int>>(new Setting<int>(
                               [layers] { return layers() != nullptr ? layers()->GetLayerCount() : 0; },
-                              [layers](int v) { if (layers() != nullptr) layers()->SetLayerCount(v); })));
+                              [layers](int v) { if (layers() != nullptr) layers()->SetLayerCount(v); }, 0,
+                              kStoredShort)));
     b.Bound("cycle time", RefPtr<Setting<int>>(new Setting<int>(
                               [layers] { return layers() != nullptr ? layers()->GetPeriod() : 0; },
-                              [layers](int v) { if (layers() != nullptr) layers()->SetPeriod(v); })));
+                              [layers](int v) { if (layers() != nullptr) layers()->SetPeriod(v); }, 0,
+                              kStoredShort)));
     b.Bound("cycle speed", RefPtr<Setting<int>>(new Setting<int>(
                                [layers] { return layers() != nullptr ? layers()->GetMoveTime() : 0; },
-                               [layers](int v) { if (layers() != nullptr) layers()->SetMoveTime(v); })));
+                               [layers](int v) { if (layers() != nullptr) layers()->SetMoveTime(v); }, 0,
+                               kStoredShort)));
     b.Bound("ping pong", RefPtr<Setting<bool>>(new Setting<bool>(
                              [layers] { return layers() != nullptr && layers()->IsPingPong(); },
                              [layers](bool v) { if (layers() != nullptr) layers()->SetPingPong(v); })));
@@ -200,7 +205,9 @@ void LevelEditor::BuildPropertyPanel()
     b.Button("SpaceEvenly", &LevelEditor::SpaceEvenly);
 
     b.Category("Rotation");
-    b.Bound("amount", VariableSetting(&mRotationAmount));
+    // A whole turn either way: far larger amounts overflow on their way to
+    // radians and would turn the selection to no angle a level can hold.
+    b.Bound("amount", VariableSetting(&mRotationAmount, -360.0f, 360.0f));
     b.Button("Rotate", &LevelEditor::RotateSelection);
 
     b.Category("SelectGroup");

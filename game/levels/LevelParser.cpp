@@ -638,33 +638,6 @@ bool LevelParser::HasPowerupUnlocked(int progress) const
     return !mPowerupOrder.empty() && progress >= mPowerupOrder.begin()->first;
 }
 
-std::string LevelParser::FindUnplayableMode() const
-{
-    if (mAdventure.empty())
-        return "No adventure missions.";
-    for (const RefPtr<MissionInfo>& mission : mAdventure)
-    {
-        bool playable = false;
-        for (int j = 0; j < mission->GetLevelCount() && !playable; ++j)
-            playable = !mission->GetLevel(j)->GetPath().empty();
-        if (!playable)
-            return FormatString("Mission %s holds no level.", mission->GetId().c_str());
-    }
-    // A challenge round takes three different levels, told apart as
-    // MakeChallengeMission tells them.
-    std::vector<std::string> levels;
-    std::vector<std::string> bosses;
-    GetAllMissionLevels(levels);
-    GetBossLevels(bosses);
-    const auto isBoss = [](const std::string& path)
-    { return StartsWithNoCase(GetPathFileName(path, false), "boss", 4); };
-    if (std::count_if(levels.begin(), levels.end(), [&](const std::string& path) { return !isBoss(path); }) < 3)
-        return "Challenges need three adventure levels that are not boss levels.";
-    if (bosses.size() < 3)
-        return "The boss challenge needs three boss levels.";
-    return std::string();
-}
-
 RefPtr<MissionInfo> LevelParser::MakeChallengeMission(int n, bool boss)
 {
     RefPtr<MissionInfo> mission = new MissionInfo();
@@ -680,7 +653,7 @@ RefPtr<MissionInfo> LevelParser::MakeChallengeMission(int n, bool boss)
         // Without any acceptable level the round cannot be made: refusing
         // here keeps the round from holding levels without a file.
         if (path.empty())
-            ThrowOakException("no levels available");
+            ThrowOakException(kNoLevelsText);
         std::string name = GetPathFileName(path, false);
         if (!boss && StartsWithNoCase(name, "boss", 4))
             continue;

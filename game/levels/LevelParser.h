@@ -90,15 +90,13 @@ public:
     void GetPowerupOrder(std::vector<PowerupBits>& out) const;
     bool HasPowerupUnlocked(int progress) const;
 
-    // What keeps a game mode from being played with the list just read, as
-    // an error text; empty when every mode has its levels. A list can parse
-    // and hold nothing to play (an empty file parses): the adventure needs
-    // a level in every mission, the challenges three adventure levels that
-    // are not boss levels and three boss levels.
-    std::string FindUnplayableMode() const;
+    // What a game mode says when the list holds no level for it (a list
+    // may parse and hold none: an empty file parses). The game starts with
+    // any list that parses; only the mode chosen says so, on its board.
+    static constexpr const char* kNoLevelsText = "no levels available";
 
     // A challenge round of three random levels (boss levels for a boss
-    // challenge); throws "no levels available" when no level qualifies.
+    // challenge); throws kNoLevelsText when no level qualifies.
     RefPtr<MissionInfo> MakeChallengeMission(int n, bool boss);
     void ComputeChallengeTargets(MissionInfo& mission, int n) const;
     int GetChallengeScore(const MissionInfo& mission, int shots, int n) const;

@@ -130,6 +130,16 @@ int MissionInfo::FindLevel(const std::string& path) const
     return -1;
 }
 
+bool MissionInfo::HasLevelFile() const
+{
+    for (const RefPtr<LevelInfo>& level : mLevels)
+    {
+        if (level && !level->GetPath().empty())
+            return true;
+    }
+    return false;
+}
+
 int MissionInfo::GetParSum() const
 {
     int sum = 0;

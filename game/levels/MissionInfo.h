@@ -56,6 +56,8 @@ public:
     // The first level whose file name (no folder, no extension) equals
     // that of path without regard to case; -1 when none.
     int FindLevel(const std::string& path) const;
+    // True when a level of the mission names a file to play.
+    bool HasLevelFile() const;
 
     void ComputeParSum() { mParSum = GetParSum(); }
     int GetParSum() const;

@@ -5,6 +5,7 @@
 #include "net/DataMsg.h"
 #include "net/NetProfile.h"
 #include "play/GameLogic.h"
+#include "play/SyncSaveVersion.h"
 #include "NetAddr.h"
 #include "NetConnection.h"
 #include "streams/DataReader.h"
@@ -23,20 +24,6 @@ int32_t ClampLevels(int32_t levels)
 {
     return std::clamp<int32_t>(levels, 0, kMaxLevelCount);
 }
-
-// A level state is the state of a level in play, as the game's own
-// snapshots write it.
-class InGameSnapshotScope
-{
-public:
-    InGameSnapshotScope() : mOld(gInGameSnapshot) { gInGameSnapshot = true; }
-    ~InGameSnapshotScope() { gInGameSnapshot = mOld; }
-    InGameSnapshotScope(const InGameSnapshotScope&) = delete;
-    InGameSnapshotScope& operator=(const InGameSnapshotScope&) = delete;
-
-private:
-    bool mOld;
-};
 
 }
 

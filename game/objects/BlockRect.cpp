@@ -436,7 +436,8 @@ bool BlockRect::SyncProperty(const LarkString& key, LarkString& text, bool toTex
     }
     else if (name == "Block_SpawnOrder")
     {
-        PropSync::SyncInt(&mSpawnOrder, text, toText);
+        // The stream holds it in one byte.
+        PropSync::SyncIntRange(&mSpawnOrder, text, toText, 0, 0xFF);
     }
     else
     {

@@ -257,7 +257,8 @@ void GroupObj::SetMemberOrigin(Member& member, const Vec2& origin)
     obj->SetPosition(&origin);
 }
 
-void GroupObj::PlaceMember(Member& member, const Vec2& origin, bool turn, float rotation)
+void GroupObj::PlaceMember(Member& member, const Vec2& origin, bool turn, float rotation,
+                           const LastPlacers* placers)
 {
     PhysObj* obj = member.mObject.Get();
     Mover* mover = obj->GetMover();
@@ -284,15 +285,52 @@ void GroupObj::PlaceMember(Member& member, const Vec2& origin, bool turn, float 
             rotation = mover->GetRotation();
         }
     }
-    group->MoveTo(position, turn, rotation);
+    group->MoveTo(position, turn, rotation, placers);
 }
 
-void GroupObj::PlaceMembers(bool turn)
+void GroupObj::FindLastPlacers(LastPlacers& placers) const
 {
+    // Placing walks the members in order, each member group's members
+    // right after the group itself. Walking that order backwards, the
+    // first record met for an object is the one that places it last; an
+    // object met again is skipped with everything below it, which was met
+    // below its later place already. Each object is visited once.
+    for (auto m = mMembers.rbegin(); m != mMembers.rend(); ++m)
+    {
+        const PhysObj* obj = m->mObject.Get();
+        if (!placers.emplace(obj, &*m).second)
+            continue;
+        if (const GroupObj* inner = dynamic_cast<const GroupObj*>(obj))
+            inner->FindLastPlacers(placers);
+    }
+}
+
+void GroupObj::PlaceMembers(bool turn, const LastPlacers* placers)
+{
+    // Only member groups can reach an object twice (a member listed twice
+    // in this group alone is placed twice, the later record last, at no
+    // cost below it).
+    LastPlacers own;
+    if (placers == nullptr && gGroupMembersFollow)
+    {
+        auto isGroup = [](const Member& m) { return dynamic_cast<const GroupObj*>(m.mObject.Get()) != nullptr; };
+        if (std::any_of(mMembers.begin(), mMembers.end(), isGroup))
+        {
+            FindLastPlacers(own);
+            placers = &own;
+        }
+    }
+    auto placesLast = [placers](const Member& m) {
+        if (placers == nullptr)
+            return true;
+        auto last = placers->find(m.mObject.Get());
+        return last == placers->end() || last->second == &m;
+    };
     if (!turn)
     {
         for (Member& m : mMembers)
-            PlaceMember(m, Vec2(mPosition.x + m.mOffset.mX, mPosition.y + m.mOffset.mY), false, 0.0f);
+            if (placesLast(m))
+                PlaceMember(m, Vec2(mPosition.x + m.mOffset.mX, mPosition.y + m.mOffset.mY), false, 0.0f, placers);
         return;
     }
     float delta = mRotation - mBaseRotation;
@@ -300,19 +338,21 @@ void GroupObj::PlaceMembers(bool turn)
     float s = std::sin(delta);
     for (Member& m : mMembers)
     {
+        if (!placesLast(m))
+            continue;
         float dx = m.mOffset.mX;
         float dy = m.mOffset.mY;
         PlaceMember(m, Vec2(mPosition.x + c * dx + s * dy, mPosition.y - s * dx + c * dy), true,
-                    m.mOffset.mRotation + delta);
+                    m.mOffset.mRotation + delta, placers);
     }
 }
 
-void GroupObj::MoveTo(const Vec2& position, bool turn, float radians)
+void GroupObj::MoveTo(const Vec2& position, bool turn, float radians, const LastPlacers* placers)
 {
     mPosition = position;
     if (turn)
         mRotation = radians;
-    PlaceMembers(turn || mRotation != mBaseRotation);
+    PlaceMembers(turn || mRotation != mBaseRotation, placers);
     UpdateBounds();
 }
 
@@ -320,7 +360,7 @@ void GroupObj::SetPosition(const Vec2* position)
 {
     if (gGroupMembersFollow)
     {
-        MoveTo(*position, false, 0.0f);
+        MoveTo(*position, false, 0.0f, nullptr);
         return;
     }
     mPosition = *position;
@@ -331,7 +371,7 @@ void GroupObj::SetPosition(const Vec2* position)
 void GroupObj::SetRotation(float radians)
 {
     mRotation = radians;
-    PlaceMembers(true);
+    PlaceMembers(true, nullptr);
 }
 
 void GroupObj::ApplyMover()
@@ -342,7 +382,7 @@ void GroupObj::ApplyMover()
         PhysObj::ApplyMover();
         return;
     }
-    MoveTo(mover->GetPosition(), mover->HasRotation(), mover->GetRotation());
+    MoveTo(mover->GetPosition(), mover->HasRotation(), mover->GetRotation(), nullptr);
 }
 
 void GroupObj::Update()
@@ -383,32 +423,47 @@ bool GroupObj::SyncProperty(const LarkString& key, LarkString& text, bool toText
 
 const char* GroupObj::FindMemberFault() const
 {
-    // One walk over the groups below this one, each object once: the
-    // members of a group read earlier passed this check when it was read.
-    std::vector<std::pair<const GroupObj*, int>> pending{{this, 1}};
-    std::set<const PhysObj*> seen;
-    while (!pending.empty())
+    GroupHeights heights;
+    int height = 0;
+    return CheckGroupBelow(this, 1, heights, height);
+}
+
+const char* GroupObj::CheckGroupBelow(const GroupObj* group, int level, GroupHeights& heights, int& height) const
+{
+    // A group reached again by another way is not walked again: its height
+    // tells how deep the groups go below it. The walk goes no deeper than
+    // kMaxNesting.
+    heights[group] = 0;
+    int own = 1;
+    for (const Member& m : group->mMembers)
     {
-        const GroupObj* group = pending.back().first;
-        int level = pending.back().second;
-        pending.pop_back();
-        for (const Member& m : group->mMembers)
+        const PhysObj* obj = m.mObject.Get();
+        if (obj == nullptr)
+            return "a member is missing";
+        if (obj == this)
+            return "the group lists itself among its members";
+        const GroupObj* inner = dynamic_cast<const GroupObj*>(obj);
+        if (inner == nullptr)
+            continue;
+        int below = 0;
+        auto known = heights.find(inner);
+        if (known == heights.end())
         {
-            const PhysObj* obj = m.mObject.Get();
-            if (obj == nullptr)
-                return "a member is missing";
-            if (obj == this)
-                return "the group lists itself among its members";
-            if (!seen.insert(obj).second)
-                return "an object is listed twice among the members";
-            const GroupObj* inner = dynamic_cast<const GroupObj*>(obj);
-            if (inner == nullptr)
-                continue;
             if (level >= kMaxNesting)
                 return "groups are nested too deep";
-            pending.emplace_back(inner, level + 1);
+            if (const char* fault = CheckGroupBelow(inner, level + 1, heights, below))
+                return fault;
         }
+        else if (known->second == 0)
+            return "groups hold each other";
+        else
+            below = known->second;
+        if (level + below > kMaxNesting)
+            return "groups are nested too deep";
+        own = std::max(own, below + 1);
     }
+    heights[group] = own;
+    height = own;
     return nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "PhysObj.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace Lark
@@ -24,7 +25,8 @@ public:
     static constexpr int kClassType = 108;
     // Groups may hold groups this many levels deep, counting the outermost
     // (the data set's levels use one). A deeper stream is refused, as is
-    // one that reaches an object twice through a group's members.
+    // one whose groups hold each other. An object may be a member of
+    // several groups, one inside another or side by side.
     static constexpr int kMaxNesting = 16;
 
     // One member's offset from the group's position at the base rotation,
@@ -63,14 +65,13 @@ public:
     float GetRotation() const override { return mRotation; }
 
     // Offsets start at 0 (RecomputeOffsets measures them). An object that
-    // is already a member, the group itself, a group that holds this one, an
-    // object that a member group holds or a group that would nest the
-    // groups deeper than kMaxNesting is not added.
+    // is already a member, the group itself, a group that holds this one or
+    // a group that would nest the groups deeper than kMaxNesting is not
+    // added; an object that a member group holds may be.
     void AddMember(PhysObj* obj);
     // AddMember for the editor, which sees the whole level: obj is taken
     // back when a group among objects that holds this one would then be
-    // refused by the reader (nested too deep, or reaching an object
-    // twice). True when obj was added.
+    // refused by the reader (nested too deep). True when obj was added.
     bool AddMemberWithin(PhysObj* obj, const std::vector<RefPtr<PhysObj>>& objects);
     void SetMembers(const std::vector<RefPtr<PhysObj>>& objects);
     void RemoveMembersIn(const std::vector<RefPtr<PhysObj>>& objects);
@@ -96,21 +97,34 @@ public:
     bool IsReachableFrom(const PhysObj* obj) const;
 
 private:
+    // For each object that placing this group's members reaches, the member
+    // record that places it last: an object reached through several groups
+    // ends where the last of them puts it, and is placed there only.
+    using LastPlacers = std::unordered_map<const PhysObj*, const Member*>;
+    // Heights of the groups a check has walked (levels of groups from each
+    // down, itself included); 0 while its walk is under way.
+    using GroupHeights = std::unordered_map<const GroupObj*, int>;
+
     void SetMemberOrigin(Member& member, const Vec2& origin);
     // Places a member at the origin, turned to rotation when turn is set;
     // a member group places its own members once.
-    void PlaceMember(Member& member, const Vec2& origin, bool turn, float rotation);
+    void PlaceMember(Member& member, const Vec2& origin, bool turn, float rotation, const LastPlacers* placers);
     // Places every member from its offset, turned by the group's rotation
-    // from its base rotation when turn is set.
-    void PlaceMembers(bool turn);
+    // from its base rotation when turn is set. placers is null at the
+    // outermost group, which finds them when it holds groups.
+    void PlaceMembers(bool turn, const LastPlacers* placers);
+    void FindLastPlacers(LastPlacers& placers) const;
     // Position and, when turn is set, rotation at once, members following.
-    void MoveTo(const Vec2& position, bool turn, float radians);
+    void MoveTo(const Vec2& position, bool turn, float radians, const LastPlacers* placers);
     void UpdateBounds();
     void SyncMembers(DataSync& sync);
     // What is wrong with the members as read, or null: a missing member,
-    // the group among its own members, an object reached twice, nesting
-    // deeper than kMaxNesting.
+    // the group among its own members, groups holding each other, nesting
+    // deeper than kMaxNesting. Each group below is walked once.
     const char* FindMemberFault() const;
+    // FindMemberFault's walk of group, which lies level levels down
+    // (this group is level 1); height gets the group's height.
+    const char* CheckGroupBelow(const GroupObj* group, int level, GroupHeights& heights, int& height) const;
     void CheckMembersAfterRead();
     static Vec2 MemberOrigin(const PhysObj* obj);
 

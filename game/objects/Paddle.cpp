@@ -2,6 +2,7 @@
 #include "common/PowerupBits.h"
 #include "graphics/Image.h"
 #include "objects/GameObj.h"
+#include "objects/MyBall.h"
 #include "text/LarkString.h"
 
 #include <algorithm>
@@ -102,6 +103,11 @@ void Paddle::SetGuide(bool on)
 void Paddle::SetBallSpeedCap(float cap)
 {
     mBallSpeedCap = cap;
+    for (StickyBall& held : mHeldBalls)
+    {
+        if (held.mBall)
+            held.mBall->SetSpeedCap(cap);
+    }
 }
 
 bool Paddle::HoldsBalls() const

@@ -60,6 +60,8 @@ public:
     // Copies the level's power-ups of the shot into the paddle's flags.
     void ApplyPowerups();
     void SetGuide(bool on);
+    // The highest point (y) the paddle's balls rise to when launched: the
+    // balls it holds take it now, the balls of later shots when made.
     void SetBallSpeedCap(float cap);
 
     // Turning (all angles radians).

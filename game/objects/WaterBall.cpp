@@ -109,8 +109,10 @@ int WaterBall::GetShellPoints(int kind)
 
 // The largest scale a stream may carry: the editor offers up to 10, and the
 // radius it gives (a shell's radius times the scale) must stay inside the
-// radius a peg may have, since the hop takes it as a whole number.
+// radius a peg may have, since the hop takes it as a whole number. The
+// smallest is above 0: the drawing divides by the scale.
 constexpr float kMaxReadScale = 16.0f;
+const float kMinReadScale = std::nextafter(0.0f, 1.0f);
 
 void WaterBall::UpdateRadius()
 {
@@ -525,12 +527,13 @@ bool WaterBall::SyncProperty(const LarkString& key, LarkString& text, bool toTex
     }
     if (name == "Orb_Boss")
         PropSync::SyncBool(&mBoss, text, toText);
+    // The stream holds the revival's rate and offset in 16 bits each.
     else if (name == "Orb_BossRespawnRate")
-        PropSync::SyncInt(&mBossRespawnRate, text, toText);
+        PropSync::SyncIntRange(&mBossRespawnRate, text, toText, 0, 0xFFFF);
     else if (name == "Orb_BossRespawnOffset")
-        PropSync::SyncInt(&mBossRespawnOffset, text, toText);
+        PropSync::SyncIntRange(&mBossRespawnOffset, text, toText, 0, 0xFFFF);
     else if (name == "Orb_RespawnId")
-        PropSync::SyncString(&mRespawnId, text, toText);
+        SyncStreamString(&mRespawnId, text, toText);
     else
         return handled;
     return true;
@@ -597,7 +600,7 @@ void WaterBall::SyncCurrent(DataSync& sync)
     if (hasPop)
         SyncTimerFloat(sync, mPopTimer, "orb pop timer");
     if (hasScale)
-        SyncBoundedFloat(sync, mScale, kMaxReadScale, "orb scale");
+        SyncBoundedFloat(sync, mScale, kMinReadScale, kMaxReadScale, "orb scale");
     if (hasRespawnId)
         sync.SyncString(mRespawnId);
     if (hasRevive)

@@ -37,19 +37,6 @@ constexpr int kReplayDialogId = 35;
 constexpr int kHelpDialogId = 13;
 constexpr int kReplayHelpFlag = 29;
 
-// Raised for the life of a snapshot save or restore.
-class SnapshotScope
-{
-public:
-    SnapshotScope() : mOld(gInGameSnapshot) { gInGameSnapshot = true; }
-    ~SnapshotScope() { gInGameSnapshot = mOld; }
-    SnapshotScope(const SnapshotScope&) = delete;
-    SnapshotScope& operator=(const SnapshotScope&) = delete;
-
-private:
-    bool mOld;
-};
-
 }
 
 bool GameLogic::IsReplayPlayback() const
@@ -212,7 +199,7 @@ void GameLogic::Sync(DataSync& sync)
 
 void GameLogic::SaveSnapshot(DataSync& sync)
 {
-    SnapshotScope snapshot;
+    InGameSnapshotScope snapshot;
     sync.SetWriterMemory(1024);
     Sync(sync);
     sync.ClearRefCounts();
@@ -222,7 +209,7 @@ bool GameLogic::RestoreSnapshot(DataSync& data)
 {
     if (data.GetWriter() == nullptr || data.GetWriter()->GetLength() == 0)
         return false;
-    SnapshotScope snapshot;
+    InGameSnapshotScope snapshot;
     DataSync sync;
     sync.SetReaderFromSync(data);
     try

@@ -141,8 +141,15 @@ void MissionLogic::BeginPlay()
         profile->mHintCounter = 0;
     mRounds.clear();
     LoadRecord();
-    if (!mMission || mMission->GetLevelCount() == 0)
+    if (!mMission)
         return;
+    // A mission of the list that names no level file: the board says so in
+    // place of this game, whose OK leads back to the menu.
+    if (!mMission->HasLevelFile())
+    {
+        ShowLoadErrorOnBoard(LarkString(LevelParser::kNoLevelsText));
+        return;
+    }
     for (int i = 0; i < mMission->GetLevelCount(); ++i)
     {
         RefPtr<LevelInstance> level(MakeRoundLevel());

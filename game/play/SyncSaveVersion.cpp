@@ -32,4 +32,14 @@ void SyncSaveVersion(DataSync& sync)
         gPhysObjVersion = kCurrentPhysObjVersion;
 }
 
+InGameSnapshotScope::InGameSnapshotScope() : mOld(gInGameSnapshot)
+{
+    gInGameSnapshot = true;
+}
+
+InGameSnapshotScope::~InGameSnapshotScope()
+{
+    gInGameSnapshot = mOld;
+}
+
 }

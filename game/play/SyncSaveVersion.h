@@ -1,4 +1,5 @@
 #pragma once
+#include "PhysSync.h"
 
 namespace Lark
 {
@@ -20,5 +21,23 @@ constexpr int kNewestSaveVersion = 114;
 // synced (gInGameSnapshot): its objects keep the version the snapshot
 // carries.
 void SyncSaveVersion(DataSync& sync);
+
+// Raised for the life of a snapshot of the running game being saved or
+// restored (the rewind, a replay's start, a duel's level state): sets
+// gInGameSnapshot, and keeps the physics versions that a snapshot read
+// brings to the objects it builds, giving back the ones in effect before
+// when it ends.
+class InGameSnapshotScope
+{
+public:
+    InGameSnapshotScope();
+    ~InGameSnapshotScope();
+    InGameSnapshotScope(const InGameSnapshotScope&) = delete;
+    InGameSnapshotScope& operator=(const InGameSnapshotScope&) = delete;
+
+private:
+    bool mOld;
+    PhysVersionScope mVersions;
+};
 
 }

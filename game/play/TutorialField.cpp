@@ -43,6 +43,7 @@ void TutorialLogic::PlacePaddle(float x, float y)
     {
         RefPtr<Paddle> paddle(new Paddle());
         paddle->SetRadius(kPaddleRadius, true);
+        paddle->SetBallSpeedCap(kBallApex);
         level->SetBallCeiling(kBallApex);
         level->AddObject(paddle.Get());
     }

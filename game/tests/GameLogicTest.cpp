@@ -5,8 +5,13 @@
 #include "GameLogicBench.h"
 #include "debug/Trace.h"
 #include "files/PathUtil.h"
+#include "core/OakException.h"
+#include "net/DataMsg.h"
+#include "net/DuelMessages.h"
 #include "objects/MyBall.h"
+#include "objects/Paddle.h"
 #include "play/ReplaySyncCheck.h"
+#include "streams/DataReader.h"
 
 #include <gtest/gtest.h>
 
@@ -465,6 +470,51 @@ TEST(GameLogic, SnapshotRestoresTheLevel)
 
     DataSync empty;
     EXPECT_FALSE(bench.mLogic->RestoreSnapshot(empty));
+}
+
+// A snapshot's objects are built with the physics versions it carries (a
+// rewind of a game that a replay of older rules started, or whatever a
+// damaged file or a peer sends); when its read ends, also by an error, the
+// versions in effect before come back, so that the balls made afterwards
+// behave as the game's own.
+TEST(GameLogic, ASnapshotsPhysicsVersionsHoldOnlyWhileItIsRead)
+{
+    GameLogicBench bench;
+    Launch(bench);
+    const int current = gPhysObjVersion;
+    gPhysObjVersion = 2;
+    DataSync saved;
+    bench.mLogic->SaveSnapshot(saved);
+    DataMsg levelState(kDuelMsgNewLevel);
+    WriteDuelLevelState(levelState, *bench.mLevel);
+    gPhysObjVersion = current;
+
+    ASSERT_TRUE(bench.mLogic->RestoreSnapshot(saved));
+    ASSERT_NE(bench.mLevel->GetPaddle(), nullptr);
+    EXPECT_EQ(bench.mLevel->GetPaddle()->GetObjVersion(), 2) << "built as the snapshot says";
+    EXPECT_EQ(gPhysObjVersion, current);
+    EXPECT_EQ(RefPtr<MyBall>(new MyBall())->GetObjVersion(), current);
+
+    // A peer's level state, whole and cut short.
+    for (int length : {levelState.GetLength(), levelState.GetLength() / 2})
+    {
+        SCOPED_TRACE(length);
+        DataReader in;
+        in.OpenMemory(levelState.GetData(), length, false);
+        in.Skip(1);
+        RefPtr<LevelInstance> level(new LevelInstance(bench.mLogic.Get()));
+        if (length == levelState.GetLength())
+        {
+            ReadDuelLevelState(in, *level);
+        }
+        else
+        {
+            EXPECT_THROW(ReadDuelLevelState(in, *level), OakException);
+        }
+        EXPECT_EQ(gPhysObjVersion, current);
+        EXPECT_EQ(gPhysLibVersion, 3);
+        level->Clear();
+    }
 }
 
 // First-time power-up hints: at most one per level, never once button 1 was

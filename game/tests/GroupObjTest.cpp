@@ -394,10 +394,95 @@ TEST(GroupObj, NestedGroupsPlaceEachObjectOnce)
     EXPECT_TRUE(mover->HasRotation());
 }
 
-// A chain as deep as allowed reads back; one level more, an object listed
-// twice in a group or reached through two of its member groups is refused
-// with the reader's error.
-TEST(GroupObj, StreamNestingIsBounded)
+// Groups that share their members, level under level: at each of 15
+// levels two groups both hold the two groups of the level below (and a peg
+// of their own), under one outermost group. Placing every path would place
+// the deepest pegs 2^15 times; each object is placed once, and the groups
+// turn rigidly. The whole set reads back from a stream.
+TEST(GroupObj, SharedMembersArePlacedOnce)
+{
+    const int levels = GroupObj::kMaxNesting - 1;
+    std::vector<RefPtr<CountingPeg>> pegs;
+    std::vector<RefPtr<PhysObj>> below;
+    for (int level = levels; level >= 1; --level)
+    {
+        std::vector<RefPtr<PhysObj>> pair;
+        for (int side = 0; side < 2; ++side)
+        {
+            RefPtr<CountingPeg> peg(new CountingPeg());
+            Vec2 p(100.0f + 20.0f * static_cast<float>(side), 100.0f + 10.0f * static_cast<float>(level));
+            peg->SetPosition(&p);
+            pegs.push_back(peg);
+            std::vector<RefPtr<PhysObj>> members{RefPtr<PhysObj>(peg.Get())};
+            members.insert(members.end(), below.begin(), below.end());
+            RefPtr<GroupObj> group = MakeGroup(p.x, p.y - 5.0f, members);
+            ASSERT_EQ(group->GetMembers().size(), members.size()) << level;
+            pair.emplace_back(group.Get());
+        }
+        below = pair;
+    }
+    RefPtr<GroupObj> top = MakeGroup(200.0f, 200.0f, below);
+    ASSERT_EQ(top->GetMembers().size(), 2u);
+    std::vector<Vec2> before;
+    for (RefPtr<CountingPeg>& peg : pegs)
+    {
+        before.push_back(peg->GetPosition());
+        peg->mPlaced = peg->mTurned = 0;
+    }
+    const float delta = 0.4f;
+    top->SetRotation(delta);
+    const float c = std::cos(delta);
+    const float s = std::sin(delta);
+    for (size_t i = 0; i < pegs.size(); ++i)
+    {
+        EXPECT_EQ(pegs[i]->mPlaced, 1) << i;
+        EXPECT_EQ(pegs[i]->mTurned, 1) << i;
+        const float dx = before[i].x - 200.0f;
+        const float dy = before[i].y - 200.0f;
+        EXPECT_NEAR(pegs[i]->GetPosition().x, 200.0f + c * dx + s * dy, 1e-3f) << i;
+        EXPECT_NEAR(pegs[i]->GetPosition().y, 200.0f - s * dx + c * dy, 1e-3f) << i;
+    }
+    Vec2 to(250.0f, 180.0f);
+    top->SetPosition(&to);
+    for (const RefPtr<CountingPeg>& peg : pegs)
+        EXPECT_EQ(peg->mPlaced, 2);
+
+    FactoryScope factory;
+    EXPECT_EQ(ReadError(WriteGroupStream(top)), "read");
+}
+
+// An object held by two groups that measured it at different places, both
+// under one group: moving that group leaves it where the later of the two
+// puts it, as when each group placed it in turn.
+TEST(GroupObj, ASharedMemberEndsWhereTheLastGroupPutsIt)
+{
+    RefPtr<CountingPeg> peg(new CountingPeg());
+    Vec2 at(120.0f, 100.0f);
+    peg->SetPosition(&at);
+    RefPtr<GroupObj> first = MakeGroup(100.0f, 100.0f, {RefPtr<PhysObj>(peg.Get())});
+    at = Vec2(140.0f, 130.0f);
+    peg->SetPosition(&at);
+    RefPtr<GroupObj> second = MakeGroup(100.0f, 100.0f, {RefPtr<PhysObj>(peg.Get())});
+    RefPtr<GroupObj> outer = MakeGroup(0.0f, 0.0f, {RefPtr<PhysObj>(first.Get()), RefPtr<PhysObj>(second.Get())});
+    ASSERT_EQ(outer->GetMembers().size(), 2u);
+    peg->mPlaced = 0;
+    Vec2 to(10.0f, -5.0f);
+    outer->SetPosition(&to);
+    EXPECT_EQ(peg->mPlaced, 1);
+    EXPECT_EQ(peg->GetPosition().x, 150.0f);
+    EXPECT_EQ(peg->GetPosition().y, 125.0f);
+    // Listed the other way round, the first group has the last word.
+    RefPtr<GroupObj> reversed = MakeGroup(0.0f, 0.0f, {RefPtr<PhysObj>(second.Get()), RefPtr<PhysObj>(first.Get())});
+    to = Vec2(0.0f, 0.0f);
+    reversed->SetPosition(&to);
+    EXPECT_EQ(peg->GetPosition().x, 130.0f);
+    EXPECT_EQ(peg->GetPosition().y, 95.0f);
+}
+
+// A chain as deep as allowed reads back and one level more is refused with
+// the reader's error; an object listed twice in a group or reached through
+// two of its member groups reads back.
+TEST(GroupObj, StreamNestingIsBoundedAndMembersMayBeShared)
 {
     FactoryScope factory;
     GroupChain deepest(GroupObj::kMaxNesting);
@@ -423,7 +508,7 @@ TEST(GroupObj, StreamNestingIsBounded)
     };
     // Ids: the group 0, peg 1.
     Bytes twice = pointLastAt(WriteGroupStream(MakeGroup(0.0f, 0.0f, {peg, other})), 1);
-    EXPECT_EQ(ReadError(twice), "GroupObj: an object is listed twice among the members");
+    EXPECT_EQ(ReadError(twice), "read");
     // Ids: outer 0, first inner 1, peg 2, second inner 3.
     RefPtr<GroupObj> first = MakeGroup(0.0f, 0.0f, {peg});
     RefPtr<GroupObj> second = MakeGroup(0.0f, 0.0f, {other});
@@ -432,11 +517,18 @@ TEST(GroupObj, StreamNestingIsBounded)
     // The second inner group's record ends with its member, then the
     // outer group's record ends there too.
     diamond = pointLastAt(diamond, 2);
-    EXPECT_EQ(ReadError(diamond), "GroupObj: an object is listed twice among the members");
+    EXPECT_EQ(ReadError(diamond), "read");
+    RefPtr<PhysObj> shared = ReadGroupStream(diamond);
+    const auto& outerMembers = dynamic_cast<GroupObj*>(shared.Get())->GetMembers();
+    ASSERT_EQ(outerMembers.size(), 2u);
+    const auto* firstRead = dynamic_cast<GroupObj*>(outerMembers[0].mObject.Get());
+    const auto* secondRead = dynamic_cast<GroupObj*>(outerMembers[1].mObject.Get());
+    ASSERT_TRUE(firstRead && secondRead);
+    EXPECT_EQ(firstRead->GetMembers()[0].mObject.Get(), secondRead->GetMembers()[0].mObject.Get());
 }
 
-// The editor makes no group that the reader would refuse: none nested
-// deeper than allowed, none reaching an object twice.
+// The editor makes no group that the reader would refuse (none nested
+// deeper than allowed), and an object may be held by several groups.
 TEST(GroupObj, AddingRefusesWhatTheReaderWould)
 {
     GroupChain deepest(GroupObj::kMaxNesting);
@@ -454,12 +546,16 @@ TEST(GroupObj, AddingRefusesWhatTheReaderWould)
     both->AddMember(first.Get());
     both->AddMember(second.Get());
     both->AddMember(peg.Get());
-    EXPECT_EQ(both->GetMembers().size(), 1u);
+    both->AddMember(peg.Get());
+    EXPECT_EQ(both->GetMembers().size(), 3u) << "the peg once more, as a member of its own";
+    // Nor a group that holds this one.
+    first->AddMember(both.Get());
+    EXPECT_EQ(first->GetMembers().size(), 1u);
 }
 
 // Seen from the editor, which knows the whole level: adding to an inner
 // group is refused when a group that holds it would then be refused by
-// the reader, deeper than allowed or reaching an object twice.
+// the reader (deeper than allowed); an object shared below is not.
 TEST(GroupObj, AddingWithinALevelKeepsTheGroupsAboveReadable)
 {
     FactoryScope factory;
@@ -485,14 +581,13 @@ TEST(GroupObj, AddingWithinALevelKeepsTheGroupsAboveReadable)
     RefPtr<GroupObj> outer = MakeGroup(0.0f, 0.0f, {RefPtr<PhysObj>(first.Get()), RefPtr<PhysObj>(second.Get())});
     std::vector<RefPtr<PhysObj>> diamond{peg, other, RefPtr<PhysObj>(first.Get()), RefPtr<PhysObj>(second.Get()),
                                          RefPtr<PhysObj>(outer.Get())};
-    EXPECT_FALSE(second->AddMemberWithin(peg.Get(), diamond));
-    EXPECT_EQ(second->GetMembers().size(), 1u);
+    EXPECT_TRUE(second->AddMemberWithin(peg.Get(), diamond));
+    EXPECT_EQ(second->GetMembers().size(), 2u);
     // A group beside, held by none: the peg may be in it as well.
     RefPtr<GroupObj> beside = MakeGroup(0.0f, 0.0f, {other});
     diamond.emplace_back(beside.Get());
     EXPECT_TRUE(beside->AddMemberWithin(peg.Get(), diamond));
-    second->AddMember(peg.Get());
-    EXPECT_EQ(ReadError(WriteGroupStream(outer)), "GroupObj: an object is listed twice among the members");
+    EXPECT_EQ(ReadError(WriteGroupStream(outer)), "read");
 }
 
 // The fuzzing input: 24 groups, each the only member of the one before and

@@ -30,6 +30,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -874,9 +875,9 @@ TEST(LevelEditorTools, GroupObjsAreMadeUpdatedAndGiven)
     EXPECT_EQ(group->GetMembers().size(), 2u) << "only with a group as primary";
 }
 
-// "Add Child" looks at the groups above the one it adds to: a group that
-// would reach an object twice (or nest too deep) is not made, since the
-// level could not be read back.
+// "Add Child" looks at the groups above the one it adds to, so that none is
+// nested deeper than the reader takes; an object that a group above reaches
+// already may be added, and the level saved with it opens again.
 TEST(LevelEditorTools, AddChildKeepsTheGroupsAboveReadable)
 {
     EditorBench bench;
@@ -904,7 +905,13 @@ TEST(LevelEditorTools, AddChildKeepsTheGroupsAboveReadable)
     e.AddToSelection(side);
     e.AddToSelection(a);
     Press(e, "GroupObj", "Add Child");
-    EXPECT_EQ(side->GetMembers().size(), 1u) << "the outer group would reach the block twice";
+    EXPECT_EQ(side->GetMembers().size(), 2u) << "the outer group reaches the block twice";
+
+    const std::string path = e.mEditorFolder + "shared.bin";
+    ASSERT_TRUE(e.SaveLevel(path));
+    RefPtr<LevelInstance> read(new LevelInstance(nullptr));
+    const std::string bytes = ReadAll(path);
+    EXPECT_TRUE(read->LoadFromMemory(bytes.data(), int(bytes.size()), path)) << read->GetErrorText().ToStdString();
 }
 
 TEST(LevelEditorTools, SpawnOrderNumbersTheSelectedSpawnBlocks)
@@ -1070,6 +1077,96 @@ TEST(LevelEditorPanel, BoundRowsHoldTheirLimitsAndObjectRowsReachTheWholeSelecti
         EXPECT_FLOAT_EQ(obj->GetPosition().x, 123.0f);
     EXPECT_FLOAT_EQ(selected[2]->GetPosition().y, 300.0f);
     EXPECT_TRUE(e.IsChanged());
+}
+
+// Whatever is typed, a field keeps a value that the level file holds and
+// reads back: the level saved after every one of these opens again. Object
+// rows leave the value for a text out of range; bound rows hold theirs.
+TEST(LevelEditorPanel, EveryFieldKeepsWhatTheSavedLevelOpensWith)
+{
+    EditorBench bench;
+    LevelEditor& e = *bench.mEditor;
+    WaterBall* orb = bench.Add(MakeOrb(300.0f, 200.0f));
+    BlockRect* block = bench.Add(MakeBlock(500.0f, 300.0f));
+    const std::string tooLong(0x10000, 'a');
+    auto shown = [](PhysObj* obj, const char* key) {
+        LarkString text;
+        obj->SyncProp(LarkString(key), text, true);
+        return text.ToStdString();
+    };
+    struct Case
+    {
+        PhysObj* mObject;
+        const char* mCategory;
+        const char* mLabel;
+        const char* mKey;
+        std::string mText;
+        const char* mShown; // null: the value stays
+    };
+    const Case cases[] = {
+        {orb, "Dimension", "radius", "Dim_Radius", "1500", nullptr},
+        {orb, "Dimension", "radius", "Dim_Radius", "-5", nullptr},
+        {orb, "Dimension", "radius", "Dim_Radius", "40", "40"},
+        {orb, "Dimension", "x", "Dim_X", "inf", nullptr},
+        {orb, "Dimension", "x", "Dim_X", "nan", nullptr},
+        {orb, "Dimension", "x", "Dim_X", "1e38", nullptr},
+        {orb, "Dimension", "x", "Dim_X", "250", "250"},
+        {block, "Dimension", "rotation", "Dim_Rotation", "3e38", nullptr},
+        {block, "Dimension", "spawn", "Block_SpawnOrder", "300", nullptr},
+        {block, "Dimension", "spawn", "Block_SpawnOrder", "7", "7"},
+        {orb, "Boss", "scale", "Orb_Scale", "0", nullptr},
+        {orb, "Boss", "respawn rate", "Orb_BossRespawnRate", "70000", nullptr},
+        {orb, "Boss", "respawn offset", "Orb_BossRespawnOffset", "-1", nullptr},
+        {orb, "Boss", "respawn rate", "Orb_BossRespawnRate", "300", "300"},
+        {orb, "Boss", "respawn id", "Orb_RespawnId", tooLong, nullptr},
+        {orb, "Physics", "id", "PhysObj_UserId", tooLong, nullptr},
+        {orb, "Mover", "type", "Mover_Type", "1", "1"},
+        {orb, "Mover", "radius", "Mover_Radius", "1e38", nullptr},
+        {orb, "Mover", "rot-offset", "Mover_RotOffset", "inf", nullptr},
+        {orb, "Mover", "radius", "Mover_Radius", "30", "30"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mLabel) + " " + c.mText.substr(0, 10));
+        e.ClearSelection(true);
+        e.AddToSelection(c.mObject);
+        const std::string before = shown(c.mObject, c.mKey);
+        Type(e, c.mCategory, c.mLabel, c.mText.c_str());
+        EXPECT_EQ(shown(c.mObject, c.mKey), c.mShown != nullptr ? c.mShown : before);
+    }
+    struct Bound
+    {
+        const char* mCategory;
+        const char* mLabel;
+        const char* mText;
+        std::function<float()> mValue;
+        float mExpected;
+    };
+    ObjLayerMgr* layers = bench.mLevel->GetLayerMgr();
+    const Bound bounds[] = {
+        {"Layer", "game cycle", "70000", [&] { return float(layers->GetLayerCount()); }, 65535},
+        {"Layer", "cycle time", "-5", [&] { return float(layers->GetPeriod()); }, 0},
+        {"Layer", "cycle speed", "65536", [&] { return float(layers->GetMoveTime()); }, 65535},
+        {"Level", "start-y", "inf", [&] { return bench.mLevel->GetBallCeiling(); }, 50},
+        {"Rotation", "amount", "1e38", [&] { return e.mRotationAmount; }, 360},
+    };
+    for (const Bound& b : bounds)
+    {
+        SCOPED_TRACE(std::string(b.mLabel) + " " + b.mText);
+        Type(e, b.mCategory, b.mLabel, b.mText);
+        EXPECT_FLOAT_EQ(b.mValue(), b.mExpected);
+    }
+    e.ClearSelection(true);
+    e.AddToSelection(block);
+    Press(e, "Rotation", "Rotate");
+
+    const std::string path = e.mEditorFolder + "bounded.bin";
+    ASSERT_TRUE(e.SaveLevel(path));
+    RefPtr<LevelInstance> read(new LevelInstance(nullptr));
+    const std::string bytes = ReadAll(path);
+    ASSERT_TRUE(read->LoadFromMemory(bytes.data(), int(bytes.size()), path)) << read->GetErrorText().ToStdString();
+    ASSERT_EQ(read->GetObjects().size(), 2u);
+    EXPECT_FLOAT_EQ(read->GetLayerMgr()->GetLayerCount(), 65535);
 }
 
 TEST(LevelEditorPanel, ECyclesThePanelBottomTopHidden)

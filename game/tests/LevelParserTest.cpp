@@ -269,46 +269,75 @@ TEST(LevelParser, ChallengeWithoutLevelsRefuses)
     }
 }
 
-TEST(LevelParser, AListWithoutLevelsForAModeIsFoundUnplayable)
+// A list may parse and hold no level for a mode: it is read as it stands,
+// and only that mode finds nothing to play (a mission that names no level
+// file, a challenge round that cannot be drawn); the others play.
+TEST(LevelParser, AListLackingAModeParsesAndOnlyThatModeHasNoLevels)
 {
     const std::string bosses = MissionText("b", {"boss0", "boss1", "boss2"});
     struct Case
     {
         const char* name;
         std::string list;
-        const char* error;
+        int missions;
+        const char* missionWithoutFile; // id, or null when every mission names one
+        bool plainRound;
+        bool bossRound;
     };
     const Case cases[] = {
-        {"empty file", "", "No adventure missions."},
-        {"pars only", ParLines(), "No adventure missions."},
-        {"missions outside the adventure", ParLines() + MissionText("m", {"a0", "a1", "a2"}) + bosses,
-         "No adventure missions."},
+        {"empty file", "", 0, nullptr, false, false},
+        {"missions outside the adventure", ParLines() + MissionText("m", {"a0", "a1", "a2"}) + bosses, 0, nullptr,
+         false, false},
         {"a mission without a level",
          ParLines() + "<Adventure>" + MissionText("m", {"a0", "a1", "a2"}) + MissionText("none", {}) + bosses +
              "</Adventure>",
-         "Mission none holds no level."},
-        {"a mission of empty paths", ParLines() + "<Adventure>" + MissionText("blank", {"", ""}) + "</Adventure>",
-         "Mission blank holds no level."},
+         3, "none", true, true},
+        {"a mission of empty paths", ParLines() + "<Adventure>" + MissionText("blank", {"", ""}) + "</Adventure>", 1,
+         "blank", false, false},
         {"two plain levels", ParLines() + "<Adventure>" + MissionText("m", {"a0", "a1", "a0"}) + bosses + "</Adventure>",
-         "Challenges need three adventure levels that are not boss levels."},
+         2, nullptr, false, true},
         {"two boss levels",
          ParLines() + "<Adventure>" + MissionText("m", {"a0", "a1", "a2"}) + MissionText("b", {"boss0", "boss1"}) +
              "</Adventure>",
-         "The boss challenge needs three boss levels."},
-        {"every mode", ParLines() + "<Adventure>" + MissionText("m", {"a0", "a1", "a2"}) + bosses + "</Adventure>", ""},
+         2, nullptr, true, false},
+        {"every mode", ParLines() + "<Adventure>" + MissionText("m", {"a0", "a1", "a2"}) + bosses + "</Adventure>", 2,
+         nullptr, true, true},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.name);
         TestFolder folder;
         LevelParser parser;
-        ASSERT_EQ(ParseText(parser, folder, c.list), "") << c.name << ": the file itself is sound";
-        EXPECT_EQ(parser.FindUnplayableMode(), c.error) << c.name;
-        if (*c.error != '\0')
-            continue;
-        // What the check accepts makes every round of a run.
-        LevelParser::ClearRandomPools();
-        for (int n = 1; n <= 21; ++n)
-            EXPECT_EQ(parser.MakeChallengeMission(n, false)->GetLevelCount(), 3) << c.name << " " << n;
+        ASSERT_EQ(ParseText(parser, folder, c.list), "") << "the file itself is sound";
+        ASSERT_EQ(parser.GetMissionCount(), c.missions);
+        for (int i = 0; i < parser.GetMissionCount(); ++i)
+        {
+            MissionInfo* mission = parser.GetMission(i);
+            const bool named = c.missionWithoutFile != nullptr && mission->GetId() == c.missionWithoutFile;
+            EXPECT_EQ(mission->HasLevelFile(), !named) << mission->GetId();
+        }
+        for (bool boss : {false, true})
+        {
+            const bool makes = boss ? c.bossRound : c.plainRound;
+            std::string error;
+            // Every round of a run, once the pools run dry (round 20 is
+            // always a boss round).
+            LevelParser::ClearRandomPools();
+            for (int n = 1; n <= 21 && error.empty(); ++n)
+            {
+                if (!boss && n == 20)
+                    continue;
+                try
+                {
+                    EXPECT_EQ(parser.MakeChallengeMission(n, boss)->GetLevelCount(), 3) << n;
+                }
+                catch (const OakException& e)
+                {
+                    error = e.mMessage.ToUTF8();
+                }
+            }
+            EXPECT_EQ(error, makes ? "" : LevelParser::kNoLevelsText) << (boss ? "boss" : "plain");
+        }
     }
 }
 

@@ -10,9 +10,12 @@
 #include "net/NetDuelLogic.h"
 #include "objects/GameObj.h"
 #include "objects/GameObjectFactory.h"
+#include "objects/GroupObj.h"
+#include "Mover.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Lark;
@@ -516,6 +519,70 @@ TEST(LevelPlay, SeededRunsRepeat)
     Restore(*bench.mLevel, halfway);
     PlayScript(bench, 5000, 10000);
     EXPECT_EQ(Snapshot(*bench.mLevel), result[0]);
+}
+
+// A block held by two groups side by side, both under a group that swings:
+// the level file loads, the shared block is one object in both groups, it
+// swings with them, and the level plays its shots.
+TEST(LevelPlay, AnObjectInTwoGroupsLoadsAndPlays)
+{
+    Bytes file;
+    {
+        LevelPlayBench bench;
+        BuildLevel(bench);
+        BlockRect* shared = bench.AddBlock(400.0f, 130.0f, 60);
+        BlockRect* own = bench.AddBlock(470.0f, 130.0f, 40);
+        RefPtr<GroupObj> left(new GroupObj());
+        Vec2 at(350.0f, 130.0f);
+        left->SetPosition(&at);
+        left->SetMembers({RefPtr<PhysObj>(shared)});
+        RefPtr<GroupObj> right(new GroupObj());
+        at = Vec2(450.0f, 130.0f);
+        right->SetPosition(&at);
+        right->SetMembers({RefPtr<PhysObj>(shared), RefPtr<PhysObj>(own)});
+        RefPtr<GroupObj> swing(new GroupObj());
+        at = Vec2(400.0f, 110.0f);
+        swing->SetPosition(&at);
+        swing->SetMembers({RefPtr<PhysObj>(left.Get()), RefPtr<PhysObj>(right.Get())});
+        ASSERT_EQ(swing->GetMembers().size(), 2u);
+        RefPtr<Mover> mover(new Mover());
+        mover->SetType(1);
+        mover->SetPeriod(200);
+        mover->SetRadius(40.0f);
+        swing->SetMover(mover.Get());
+        for (GroupObj* group : {left.Get(), right.Get(), swing.Get()})
+            bench.mLevel->AddObject(group);
+        bench.mLevel->MoveObjectToEnd(bench.mLevel->GetPaddle(), true);
+        DataSync sync;
+        sync.SetWriterMemory(4096);
+        bench.mLevel->SyncLevelStream(sync);
+        file = Written(sync);
+    }
+    LevelPlayBench bench;
+    ASSERT_TRUE(bench.mLevel->LoadFromMemory(file.data(), static_cast<int>(file.size()), "levels/shared.bin"))
+        << bench.mLevel->GetErrorText().ToStdString();
+    std::vector<GroupObj*> groups;
+    for (const RefPtr<PhysObj>& obj : bench.mLevel->GetObjects())
+        if (obj->GetClassType() == GroupObj::kClassType)
+            groups.push_back(static_cast<GroupObj*>(obj.Get()));
+    ASSERT_EQ(groups.size(), 3u);
+    PhysObj* shared = groups[0]->GetMembers()[0].mObject.Get();
+    ASSERT_EQ(groups[1]->GetMembers()[0].mObject.Get(), shared);
+    const GroupObj& right = *groups[1];
+    bench.mLevel->StartShot();
+    std::vector<float> xs;
+    for (int part = 0; part < 4; ++part)
+    {
+        PlayScript(bench, part * 50, (part + 1) * 50);
+        // Where the later of its two groups puts it.
+        const GroupObj::Member& held = right.GetMembers()[0];
+        EXPECT_NEAR(shared->GetPosition().x, right.GetPosition().x + held.mOffset.mX, 1e-3f) << part;
+        EXPECT_NEAR(shared->GetPosition().y, right.GetPosition().y + held.mOffset.mY, 1e-3f) << part;
+        xs.push_back(shared->GetPosition().x);
+    }
+    EXPECT_GT(*std::max_element(xs.begin(), xs.end()) - *std::min_element(xs.begin(), xs.end()), 10.0f);
+    PlayScript(bench, 200, 3000);
+    EXPECT_GT(bench.mLevel->GetShotsTaken() + bench.mLevel->GetRefunds(), 0);
 }
 
 // Both drawing passes over every kind of object, into a software screen.

@@ -132,6 +132,18 @@ public:
 
 const MyApp::ScreenCallback kCount = static_cast<MyApp::ScreenCallback>(&ShellApp::CountMidpoint);
 
+// The board's dialogs as asked for (the game's skin needs its pictures).
+struct DialogApp : ShellApp
+{
+    Dialog* DoDialog(int id, bool, const LarkString&, const LarkString& header, const LarkString&, int) override
+    {
+        mAsked.emplace_back(id, header.ToStdString());
+        return nullptr;
+    }
+    std::vector<std::pair<int, std::string>> mAsked;
+};
+using Asked = std::vector<std::pair<int, std::string>>;
+
 const std::string kSettingsKey = "SOFTWARE\\Morvi\\Glimmerfall";
 
 class MyAppShell : public testing::Test
@@ -450,12 +462,19 @@ TEST_F(MyAppShell, AScheduledGameTrackBecomesTheMenuTrackWithoutABoard)
     EXPECT_EQ(app.mMessages.back(), 25);
 }
 
-TEST_F(MyAppShell, StartMissionOutsideTheListChangesNothing)
+// A mission the list does not hold (a list without an adventure, a
+// player's mission past its end) takes the player to the board, which says
+// that there are no levels; its OK leads back to the menu.
+TEST_F(MyAppShell, StartMissionOutsideTheListSaysSoOnTheBoard)
 {
-    ShellApp app;
+    ResourceTest::TempFolder folder;
+    WorkingFolder working(folder.Path());
+    DialogApp app;
+    app.mLevelsLoaded = true;
+    app.mNoTransitionOnce = true;
     app.StartMission(500);
-    EXPECT_EQ(app.mTransition, nullptr);
-    EXPECT_TRUE(app.mMusic->mCalls.empty());
+    ASSERT_NE(app.mBoard, nullptr);
+    EXPECT_EQ(app.mAsked, (Asked{{Board::kLoadErrorDialog, LevelParser::kNoLevelsText}}));
 }
 
 TEST_F(MyAppShell, LevelScreenWithoutNameOrBoardKeepsTheDefaults)
@@ -570,14 +589,7 @@ TEST_F(MyAppShell, ABrokenLevelListOffersRetryAndReadsItAgain)
         const char* list;
         const char* error;
     };
-    // A list that parses but holds nothing to play is refused as well.
-    const Case cases[] = {{"malformed", "<Levels><Mission", "Unexpected element: Levels"},
-                          {"empty", "", "No adventure missions. (levels/levels.xml)"},
-                          {"no boss levels",
-                           "<Par path=\"a\" par=\"1\"/><Par path=\"b\" par=\"1\"/><Par path=\"c\" par=\"1\"/>"
-                           "<Adventure><Mission id=\"m\"><Level path=\"a\"/><Level path=\"b\"/>"
-                           "<Level path=\"c\"/></Mission></Adventure>",
-                           "The boss challenge needs three boss levels. (levels/levels.xml)"}};
+    const Case cases[] = {{"malformed", "<Levels><Mission", "Unexpected element: Levels"}};
     for (const Case& c : cases)
     {
         ResourceTest::TempFolder folder;
@@ -605,32 +617,49 @@ TEST_F(MyAppShell, ABrokenLevelListOffersRetryAndReadsItAgain)
     }
 }
 
+// A list that parses is taken as it stands, whatever mode it holds no level
+// for: no box at start-up, and the list is read once.
+TEST_F(MyAppShell, AListLackingAModeIsTakenWithoutABox)
+{
+    const char* const lists[] = {
+        "",
+        "<Par path=\"a\" par=\"1\"/><Par path=\"b\" par=\"1\"/><Par path=\"c\" par=\"1\"/>"
+        "<Adventure><Mission id=\"m\"><Level path=\"a\"/><Level path=\"b\"/>"
+        "<Level path=\"c\"/></Mission><Mission id=\"none\"></Mission></Adventure>",
+    };
+    for (const char* list : lists)
+    {
+        SCOPED_TRACE(list);
+        ResourceTest::TempFolder folder;
+        WorkingFolder working(folder.Path());
+        std::filesystem::create_directories(folder.Path("levels"));
+        std::ofstream(folder.Path("levels/levels.xml")) << list;
+        ShellApp app;
+        int boxes = 0;
+        app.Desktop().mOnBox = [&](const LarkString&, const LarkString&) {
+            ++boxes;
+            return 2;
+        };
+        app.LoadLevels();
+        EXPECT_TRUE(app.mLevelsLoaded);
+        EXPECT_EQ(boxes, 0);
+        EXPECT_EQ(app.mLevelParser->GetMissionCount(), *list == '\0' ? 0 : 2);
+    }
+}
+
 TEST_F(MyAppShell, AChallengeRoundWithoutLevelsShowsTheLevelErrorInsteadOfEndingTheGame)
 {
-    // The board's dialogs as asked for (the game's skin needs its pictures).
-    struct DialogApp : ShellApp
-    {
-        Dialog* DoDialog(int id, bool, const LarkString&, const LarkString& header, const LarkString&,
-                         int) override
-        {
-            mAsked.emplace_back(id, header.ToStdString());
-            return nullptr;
-        }
-        std::vector<std::pair<int, std::string>> mAsked;
-    };
     ResourceTest::TempFolder folder;
     WorkingFolder working(folder.Path());
     DialogApp app;
-    // A list read without a level in it (the start-up check refuses such a
-    // list; a developer's reload or a player before the first mission can
-    // still meet a round that cannot be drawn).
+    // A list read without a level in it: the game starts with it, and the
+    // challenge says so when the player chooses it.
     app.mLevelsLoaded = true;
     LevelParser::ClearRandomPools();
     app.mNoTransitionOnce = true;
     EXPECT_NO_THROW(app.StartBoard(true));
     ASSERT_NE(app.mBoard, nullptr);
-    using Asked = std::vector<std::pair<int, std::string>>;
-    EXPECT_EQ(app.mAsked, (Asked{{Board::kLoadErrorDialog, "no levels available"}}));
+    EXPECT_EQ(app.mAsked, (Asked{{Board::kLoadErrorDialog, LevelParser::kNoLevelsText}}));
 }
 
 TEST(MyAppBatch, TheLevelPassTakesBinFilesNotMarkedAside)

@@ -565,7 +565,7 @@ TEST(MyBall, DamagedStreams)
     }
 }
 
-// The radius is read within the play field's size: the explosion, the held
+// The radius is read from 0 within the play field's size: the explosion, the held
 // ball's arrow and the paddle's reach take sizes from it as whole numbers.
 TEST(MyBall, RadiusBeyondTheFieldIsRefused)
 {
@@ -576,7 +576,8 @@ TEST(MyBall, RadiusBeyondTheFieldIsRefused)
     };
     const Case cases[] = {
         {Ball::kMaxRadius, nullptr},
-        {-Ball::kMaxRadius, nullptr},
+        {0.0f, nullptr},
+        {-Ball::kMaxRadius, "PhysLib: ball radius -1000 is out of range"},
         {1000.1f, "PhysLib: ball radius 1000.1 is out of range"},
         {1.87e35f, "PhysLib: ball radius 1.87e+35 is out of range"},
         {-3e38f, "PhysLib: ball radius -3e+38 is out of range"},

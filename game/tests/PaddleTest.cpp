@@ -4,6 +4,7 @@
 #include "core/OakException.h"
 #include "graphics/MemoryImage.h"
 #include "objects/GameObj.h"
+#include "objects/MyBall.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,37 @@ TEST(Paddle, ShotStartTakesBoostAndRearm)
         EXPECT_EQ(paddle->GuidePathSize(), 0u);
         level->Clear();
     }
+}
+
+// The cap goes at once to every ball the paddle holds, and to each ball of
+// the shots after; a launch takes its speed from it, not from the level.
+TEST(Paddle, BallSpeedCapReachesTheHeldBallsAndLaterShots)
+{
+    RefPtr<LevelInstance> level(new LevelInstance(nullptr));
+    RefPtr<TestPaddle> paddle(new TestPaddle());
+    paddle->SetRadius(200, true);
+    Vec2 centre(400.0f, 300.0f);
+    paddle->SetPosition(&centre);
+    level->AddObject(paddle.Get());
+    level->SetActivePowerups(kPowerupMultiBall);
+    paddle->ApplyPowerups();
+    paddle->OnStartShot();
+    ASSERT_EQ(paddle->GetHeldBalls().size(), 2u);
+    const float cap = 60.0f;
+    paddle->SetBallSpeedCap(cap);
+    for (int shot = 0; shot < 2; ++shot)
+    {
+        SCOPED_TRACE(shot == 0 ? "held" : "next shot");
+        ASSERT_EQ(paddle->GetHeldBalls().size(), 2u);
+        for (const StickyBall& held : paddle->GetHeldBalls())
+        {
+            EXPECT_EQ(held.mBall->GetSpeedCap(), cap);
+            const float y = held.mBall->GetPosition().y;
+            EXPECT_NEAR(held.mBall->GetLaunchSpeedSquared(), (y - cap) * 2.0f * 0.08f, 1e-3f);
+        }
+        paddle->OnStartShot();
+    }
+    level->Clear();
 }
 
 // The current stream with every optional field set comes back as it was,

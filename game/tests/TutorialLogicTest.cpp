@@ -547,6 +547,20 @@ TEST(TutorialLogic, ASavedTutorialIsRefused)
 // paddle lying on the marker the wrong way round is at the marker; with a
 // ball on it (step 5) only the face the marker's arrow shows sends the ball
 // at the orb, so the wrong way round is not.
+// The lesson's paddle gives its balls the lesson's apex, as they are made
+// for each shot.
+TEST(TutorialLogic, ThePaddlesBallsRiseToTheLessonsApex)
+{
+    TutorialBench bench;
+    TutorialLogic* logic = bench.Start(0);
+    bench.CloseHint();
+    logic->GoToStep(5, false);
+    Paddle* paddle = bench.GetPaddle();
+    ASSERT_TRUE(paddle->HoldsBalls());
+    for (const StickyBall& held : paddle->GetHeldBalls())
+        EXPECT_EQ(held.mBall->GetSpeedCap(), 20.0f);
+}
+
 TEST(TutorialLogic, AimStepsTakeTheMarkerEitherWayRoundUnlessABallIsHeld)
 {
     TutorialBench bench;

@@ -392,6 +392,14 @@ TEST(WaterBall, DamagedStreamsAreRefused)
     Bytes hugeScale = WriteOrb(scaled);
     Bytes huge = FloatBytes(1.87e35f);
     std::copy(huge.begin(), huge.end(), hugeScale.begin() + static_cast<long>(scaleAt));
+    // The drawing divides by the scale: none of 0 or below.
+    std::vector<Bytes> flatScales;
+    for (float scale : {0.0f, -0.0f, -2.0f})
+    {
+        flatScales.push_back(WriteOrb(scaled));
+        Bytes value = FloatBytes(scale);
+        std::copy(value.begin(), value.end(), flatScales.back().begin() + static_cast<long>(scaleAt));
+    }
 
     // A boss's revival clock counts updates: one far beyond any game's
     // length (it would be taken as an int) is refused.
@@ -408,7 +416,7 @@ TEST(WaterBall, DamagedStreamsAreRefused)
     const Bytes far = FloatBytes(-2.3e38f);
     std::copy(far.begin(), far.end(), clockAt);
 
-    for (const Bytes* damaged : {&longId, &nanScale, &hugeScale, &farClock})
+    for (const Bytes* damaged : {&longId, &nanScale, &hugeScale, &flatScales[0], &flatScales[1], &flatScales[2], &farClock})
     {
         WaterBall target;
         EXPECT_THROW(ReadAt(113, *damaged, [&](DataSync& s) { target.Sync(s); }), OakException);
