@@ -13,6 +13,19 @@
 using namespace Lark;
 using namespace ProfileTest;
 
+namespace
+{
+// A test profile of the id, loaded from the bytes put in its file.
+RefPtr<TestProfile> LoadFrom(const Files& files, int32_t id, const std::string& bytes)
+{
+    files.Put("user" + std::to_string(id) + ".dat", bytes);
+    RefPtr<TestProfile> profile = new TestProfile();
+    profile->mId = id;
+    profile->Load();
+    return profile;
+}
+}
+
 TEST(Profile, ReadsFixtureFilesByTheirTrailerAndVersion)
 {
     struct Case
@@ -121,10 +134,7 @@ TEST(Profile, ANewerFileIsNeverWrittenOver)
 {
     Files files;
     const std::string newer = Fixture("p14_newer.dat");
-    files.Put("user5.dat", newer);
-    RefPtr<TestProfile> profile = new TestProfile();
-    profile->mId = 5;
-    profile->Load();
+    RefPtr<TestProfile> profile = LoadFrom(files, 5, newer);
     EXPECT_NE(GetLastPlayerFileReport().find("newer"), std::string::npos) << GetLastPlayerFileReport();
     profile->mScore = 10;
     profile->mDirty = true;
@@ -163,10 +173,7 @@ TEST(Profile, AFileThatCannotBeReadIsNeverWrittenOver)
 TEST(Profile, AnEmptyFileIsKeptAsideAsDamaged)
 {
     Files files;
-    files.Put("user4.dat", "");
-    RefPtr<TestProfile> profile = new TestProfile();
-    profile->mId = 4;
-    profile->Load();
+    RefPtr<TestProfile> profile = LoadFrom(files, 4, "");
     EXPECT_TRUE(profile->mFileWasDamaged);
     ASSERT_EQ(files.Problems(), std::vector<UserFileReport::Problem>{UserFileReport::kDamaged});
     EXPECT_EQ(files.mReports[0].mAside, files.User("user4.dat.bad"));
@@ -183,10 +190,7 @@ TEST(Profile, AValuePutRightKeepsACopyOfTheFileAsItWas)
 {
     Files files;
     const std::string original = Fixture("p13_score_minus40.dat");
-    files.Put("user3.dat", original);
-    RefPtr<TestProfile> profile = new TestProfile();
-    profile->mId = 3;
-    profile->Load();
+    RefPtr<TestProfile> profile = LoadFrom(files, 3, original);
     EXPECT_EQ(profile->mScore, -1);
     EXPECT_EQ(profile->mGems, 56);
     EXPECT_TRUE(profile->mChecksummed);
@@ -207,10 +211,7 @@ TEST(Profile, ADamagedFileIsKeptAsideBeforeTheNextSave)
 {
     Files files;
     const std::string damaged = Fixture("p13_truncated.dat");
-    files.Put("user4.dat", damaged);
-    RefPtr<TestProfile> profile = new TestProfile();
-    profile->mId = 4;
-    profile->Load();
+    RefPtr<TestProfile> profile = LoadFrom(files, 4, damaged);
     EXPECT_NE(GetLastPlayerFileReport().find("user4.dat.bad"), std::string::npos) << GetLastPlayerFileReport();
     profile->mScore = 1234;
     profile->mGems = 56;
