@@ -209,7 +209,8 @@ bool HighScoreList::Save()
     catch (const OakException& e)
     {
         mDirty = true;
-        ReportPlayerFileProblem(UserFileReport::kNotWritten, mFileName, "Score list " + mFileName + " not saved: " + e.what());
+        ReportPlayerFileProblem(UserFileReport::kNotWritten, mFileName,
+                                "Score list " + mFileName + " not saved: " + e.what());
         return false;
     }
     const DataWriter* writer = sync.GetWriter();
