@@ -30,6 +30,7 @@
 #include "progress/BulwarkProfile.h"
 #include "progress/ChallengeScores.h"
 #include "progress/MyProfileMgr.h"
+#include "progress/PlayerFileNotices.h"
 #include "progress/ProgressServices.h"
 #include "progress/TrophyMgr.h"
 #include "net/NetVOIP.h"
@@ -122,6 +123,7 @@ void MyApp::Construct()
     mResizable = true;
     mAllowMaximizeFullScreen = false;
     mHTTPDemoBridge = std::make_unique<HTTPDemoBridge>(*this);
+    mPlayerFileNotices = std::make_unique<PlayerFileNotices>(this);
     InstallGameHooks();
 }
 
@@ -235,6 +237,7 @@ void MyApp::UpdateFrames()
     LarkAppBase::UpdateFrames();
     mNetMgr->Update();
     mGamePad->Update();
+    mPlayerFileNotices->Update();
     MusicTick();
     if (gPropertiesReloaded)
     {

@@ -24,6 +24,7 @@ class LevelParser;
 class MissionInfo;
 class MyProfileMgr;
 class NetMgr;
+class PlayerFileNotices;
 class SimpleOptionsDialog;
 class StoryParser;
 class TransitionScreen;
@@ -254,6 +255,8 @@ public:
     RefPtr<BulwarkProfile> mGuestProfiles[2];
 
     RefPtr<HighScoreList> mChallengeScores;
+    // What went wrong with the player's own files, told on screen.
+    std::unique_ptr<PlayerFileNotices> mPlayerFileNotices;
     int mChallengeNumber = 0;
     int mChallengeScore = 0;
 

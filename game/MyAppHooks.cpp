@@ -20,8 +20,13 @@
 #include "play/TutorialDialog.h"
 #include "play/TutorialLogic.h"
 #include "progress/BulwarkProfile.h"
+#include "progress/PlayerFileNotices.h"
 #include "scenery/BackgroundMgr.h"
 #include "shell/MapScreen.h"
+
+#include "debug/Trace.h"
+#include "profiles/PlayerFiles.h"
+#include "registry/Registry.h"
 
 namespace Lark
 {
@@ -120,6 +125,17 @@ void InstallSceneryHooks(MyApp* app)
     };
 }
 
+// Problems with the settings and the player files reach the player. The
+// settings are read in Init, so the hooks are there from construction.
+void InstallPlayerFileHooks(MyApp* app)
+{
+    SetPlayerFileReportHook([app](const UserFileReport& report) { app->mPlayerFileNotices->Add(report); });
+    SetRegistryReportHook([app](const UserFileReport& report) {
+        TraceLine(report.mText.c_str());
+        app->mPlayerFileNotices->Add(report);
+    });
+}
+
 }
 
 void MyApp::InstallSubsystemHooks()
@@ -128,6 +144,7 @@ void MyApp::InstallSubsystemHooks()
     InstallDisplayHooks(this);
     InstallHintHooks(this);
     InstallSceneryHooks(this);
+    InstallPlayerFileHooks(this);
     // The game modes' own hooks (players, level list, music, screens) are
     // there from the start, not only once a game began.
     InstallRelaxHooks(this);
@@ -147,6 +164,8 @@ void MyApp::RemoveSubsystemHooks()
     TutorialDialog::sHooks = TutorialDialog::Hooks();
     TutorialLogic::sHooks = TutorialLogic::Hooks();
     BackgroundMgr::sHooks.mIsFastForwarding = nullptr;
+    SetPlayerFileReportHook(nullptr);
+    SetRegistryReportHook(nullptr);
 }
 
 }

@@ -17,6 +17,7 @@
 #include "progress/BulwarkProfile.h"
 #include "progress/ChallengeScores.h"
 #include "progress/MyProfileMgr.h"
+#include "progress/PlayerFileNotices.h"
 #include "profiles/ProfileNameDialog.h"
 #include "progress/ProgressServices.h"
 #include "progress/TrophyMgr.h"
@@ -264,6 +265,9 @@ void MyApp::OnLoadingDone()
     // The menu's track otherwise starts only with the maker's logo, which a
     // run without that logo never shows; a track already playing goes on.
     PlayMusicTrack(1, false);
+    // What went wrong with the settings or the player files while they were
+    // read is told over the menu.
+    mPlayerFileNotices->SetReady();
     // The start-up is over: a developer (and a script that starts the game
     // on damaged data) reads in the trace that it went well.
     TraceLine("Loading done: main menu shown");

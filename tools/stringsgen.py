@@ -2,7 +2,7 @@
 """Writes the game's string table, data/properties/strings.xml.
 
 The game finds its texts by number (the entry's place in the file), so this
-script lays out every entry 0 to 1277 in order: the texts below, the mission
+script lays out every entry 0 to 1285 in order: the texts below, the mission
 and stage names, the trophies with their attributes, the help pages and the
 credits. Run it after changing a text and commit both:
 
@@ -16,7 +16,7 @@ from xml.sax.saxutils import escape, quoteattr
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "data", "properties", "strings.xml")
-COUNT = 1278
+COUNT = 1286
 
 # Numbered texts. A value is the text, or (text, {attributes}); an id name
 # other than the number can be given as the attribute "id".
@@ -610,6 +610,23 @@ put(1264, "Do-Over", "Once in each level, take back a shot that went wrong and t
     "Do-Over: once in each level, a shot that went wrong can be taken back and tried again.",
     "Bonus Ball: the bonus meter fills faster, so a free ball comes sooner.")
 
+# --- the player's own files ---------------------------------------------------
+# The title of the message that tells the player what went wrong with the
+# settings or a player file, then its text for each kind of problem in the
+# order the program numbers them: %s1 is the file, %s2 where its damaged
+# bytes were kept.
+put(1278, "Saved Data",
+    "Glimmerfall cannot read %s1. The file is left as it is and nothing is saved over it: "
+    "check that it can be read, then start Glimmerfall again.",
+    "%s1 was damaged. It has been kept as %s2, and what it held starts afresh.",
+    "%s1 is damaged and could not be moved aside. It is left as it is and nothing is saved over it.",
+    "%s1 was saved by a newer version of Glimmerfall. It is left as it is and nothing is saved over it.",
+    "%s1 could not be saved. The copy saved before is kept.",
+    "The list of players %s1 was damaged. It has been kept as %s2, and the players have been found "
+    "again from their own files.",
+    "%s1 held a value that cannot be right, and it has been put right. A copy of the file as it was "
+    "is kept as %s2.")
+
 # --- spare numbers ----------------------------------------------------------
 # Entries the game does not read yet keep their place with a text of their
 # neighbours' kind, so that the numbers after them stay where the code wants
@@ -634,8 +651,8 @@ def entry(i):
 
 
 GROUPS = {0: "Dialog", 212: "Menu", 411: "Trophies", 739: "Stages", 752: "Missions", 1086: "Help",
-          1156: "Credits", 1264: "Powerups", 1272: "Network"}
-GROUP_ENDS = {211, 458, 751, 1025, 1155, 1263, 1271, 1277}
+          1156: "Credits", 1264: "Powerups", 1272: "Network", 1278: "PlayerFiles"}
+GROUP_ENDS = {211, 458, 751, 1025, 1155, 1263, 1271, 1277, 1285}
 
 
 def render():

@@ -150,28 +150,42 @@ bool HighScoreList::Merge(const HighScoreList* other, Profile* profile)
 bool HighScoreList::Load()
 {
     mDirty = false;
+    mReadOnly = false;
     mEntries.clear();
     Buffer bytes;
-    if (mFileName.empty() || gLarkApp == nullptr || !gLarkApp->ReadUserFile(mFileName, bytes, false))
+    if (mFileName.empty() || gLarkApp == nullptr)
         return false;
-    DataSync sync;
-    sync.SetReaderBuffer(bytes);
-    try
+    std::string why = kEmptyPlayerFileWhy;
+    switch (ReadPlayerFile(mFileName, bytes))
     {
-        Sync(sync);
-        return true;
-    }
-    catch (const OakException& e)
-    {
-        mEntries.clear();
-        if (SetUserFileAside(mFileName))
-            ReportPlayerFileProblem("Score list " + mFileName + " is damaged (" + e.what() + "); kept as " +
-                                    mFileName + ".bad, the list starts empty.");
-        else
-            ReportPlayerFileProblem("Score list " + mFileName + " is damaged (" + e.what() +
-                                    ") and could not be set aside.");
+    case PlayerFileRead::kMissing:
         return false;
+    case PlayerFileRead::kUnreadable:
+        mReadOnly = true;
+        ReportUnreadablePlayerFile(mFileName, "Score list");
+        return false;
+    case PlayerFileRead::kEmpty:
+        break;
+    case PlayerFileRead::kRead:
+    {
+        DataSync sync;
+        sync.SetReaderBuffer(bytes);
+        try
+        {
+            Sync(sync);
+            return true;
+        }
+        catch (const OakException& e)
+        {
+            mEntries.clear();
+            why = e.what();
+        }
+        break;
     }
+    }
+    if (!KeepDamagedPlayerFile(mFileName, "Score list", why, "the list starts empty"))
+        mReadOnly = true;
+    return false;
 }
 
 bool HighScoreList::Save()
@@ -179,6 +193,13 @@ bool HighScoreList::Save()
     mDirty = false;
     if (mFileName.empty() || gLarkApp == nullptr)
         return false;
+    if (mReadOnly)
+    {
+        // The player was told when the list was read.
+        mDirty = true;
+        TracePlayerFileProblem("Score list " + mFileName + " is not written: the file there is kept.");
+        return false;
+    }
     DataSync sync;
     sync.SetWriterMemory(1024);
     try
@@ -188,14 +209,16 @@ bool HighScoreList::Save()
     catch (const OakException& e)
     {
         mDirty = true;
-        ReportPlayerFileProblem("Score list " + mFileName + " not saved: " + e.what());
+        ReportPlayerFileProblem(UserFileReport::kNotWritten, mFileName,
+                                "Score list " + mFileName + " not saved: " + e.what());
         return false;
     }
     const DataWriter* writer = sync.GetWriter();
     if (gLarkApp->WriteUserFile(mFileName, writer->GetData(), uint32_t(writer->GetLength()), false))
         return true;
     mDirty = true;
-    ReportPlayerFileProblem("Score list " + mFileName + " could not be written; the previous file is kept.");
+    ReportPlayerFileProblem(UserFileReport::kNotWritten, mFileName,
+                            "Score list " + mFileName + " could not be written; the previous file is kept.");
     return false;
 }
 

@@ -28,8 +28,10 @@ class ProfileMgr;
 // int32 player id, LarkString name. Levels and second counts beyond a byte
 // are stored as 255 (below 0 as 0). The file is exactly this, no version.
 //
-// A damaged file is kept aside as "<file>.bad" and reported, the list
-// starting empty; a failed write keeps the list dirty and is reported.
+// A damaged (or empty) file is kept aside as "<file>.bad" and reported, the
+// list starting empty; a file that is there but cannot be read is reported
+// and never written over (the list is then read-only for the run); a failed
+// write keeps the list dirty and is reported.
 class HighScoreList : public RefCount
 {
 public:
@@ -54,6 +56,7 @@ public:
     std::vector<Entry> mEntries; // best first
     int32_t mCapacity = kDefaultCapacity;
     bool mRecordPlayers = false; // entries take the id and name of their profile
+    bool mReadOnly = false;      // set by Load: the file there could not be read
 
     HighScoreList();
     ~HighScoreList() override;
@@ -64,9 +67,10 @@ public:
     // Adds other's entries as the profile's (skipping those already here
     // for its id, score and level); true when any stayed.
     bool Merge(const HighScoreList* other, Profile* profile);
-    // False for a missing or damaged file (the list is then empty).
+    // False for a missing, unreadable or damaged file (the list is then empty).
     bool Load();
-    // False when the write failed (the list stays dirty) or there is no file.
+    // False when the write failed (the list stays dirty), there is no file,
+    // or the list is read-only.
     bool Save();
     bool SaveIfDirty();
     void Sync(DataSync& sync);

@@ -7,8 +7,12 @@
 #include "files/FileUtil.h"
 #include "files/PathUtil.h"
 
+#include <cassert>
+
 namespace Lark
 {
+
+const char* const kEmptyPlayerFileWhy = "the file is empty";
 
 namespace
 {
@@ -47,12 +51,27 @@ const std::string& GetProfileFolder()
     return gProfileFolder;
 }
 
-void ReportPlayerFileProblem(const std::string& text)
+void ReportPlayerFileProblem(UserFileReport::Problem problem, const std::string& name, const std::string& text,
+                             const std::string& aside)
+{
+    TracePlayerFileProblem(text);
+    if (!gReportHook)
+        return;
+    UserFileReport report;
+    report.mProblem = problem;
+    report.mPath = GetUserFileFullPath(name);
+    if (report.mPath.empty())
+        report.mPath = name;
+    if (!aside.empty())
+        report.mAside = GetUserFileFullPath(aside);
+    report.mText = text;
+    gReportHook(report);
+}
+
+void TracePlayerFileProblem(const std::string& text)
 {
     gLastReport = text;
     TraceLine(text.c_str());
-    if (gReportHook)
-        gReportHook(text);
 }
 
 const std::string& GetLastPlayerFileReport()
@@ -68,6 +87,69 @@ void ClearLastPlayerFileReport()
 void SetPlayerFileReportHook(PlayerFileReportHook hook)
 {
     gReportHook = std::move(hook);
+}
+
+bool HasPlayerFileReportHook()
+{
+    return static_cast<bool>(gReportHook);
+}
+
+PlayerFileRead ReadPlayerFile(const std::string& name, Buffer& out, bool* fromFirstFolder)
+{
+    assert(gLarkApp != nullptr && "player files need the application");
+    if (gLarkApp->mUserDataMgr->ReadFile(name, out, fromFirstFolder, false))
+        return PlayerFileRead::kRead;
+    // A demo's reads come from its record, whatever lies on this disk.
+    if (PlayingBack())
+        return PlayerFileRead::kMissing;
+    // Where the registry looks: the second folder (when one is set), then
+    // the user data folder.
+    std::string paths[2];
+    ConfinePath(UserDataFolder(), name, paths[0]);
+    ConfinePath(GetAppDataDir(), name, paths[1]);
+    PlayerFileRead result = PlayerFileRead::kMissing;
+    for (const std::string& path : paths)
+    {
+        uint64_t size = 0;
+        switch (path.empty() ? PathKind::kMissing : GetPathKind(path, &size))
+        {
+        case PathKind::kMissing:
+            break;
+        case PathKind::kFile:
+            if (size == 0)
+            {
+                result = PlayerFileRead::kEmpty;
+                break;
+            }
+            return PlayerFileRead::kUnreadable;
+        case PathKind::kOther:
+            return PlayerFileRead::kUnreadable;
+        }
+    }
+    return result;
+}
+
+void ReportUnreadablePlayerFile(const std::string& name, const std::string& what)
+{
+    ReportPlayerFileProblem(UserFileReport::kUnreadable, name,
+                            what + " " + name + " cannot be read; it is left as it is and not written.");
+}
+
+bool KeepDamagedPlayerFile(const std::string& name, const std::string& what, const std::string& why,
+                           const std::string& afresh, UserFileReport::Problem kept)
+{
+    if (SetUserFileAside(name))
+    {
+        ReportPlayerFileProblem(kept, name,
+                                what + " " + name + " is damaged (" + why + "); kept as " + name + ".bad, " + afresh +
+                                    ".",
+                                name + ".bad");
+        return true;
+    }
+    ReportPlayerFileProblem(UserFileReport::kDamagedLeft, name,
+                            what + " " + name + " is damaged (" + why +
+                                ") and could not be set aside; it is left as it is and not written.");
+    return false;
 }
 
 std::string GetUserFileFullPath(const std::string& name)

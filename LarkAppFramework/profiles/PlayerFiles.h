@@ -1,10 +1,14 @@
 #pragma once
 
+#include "files/UserFileReport.h"
+
 #include <functional>
 #include <string>
 
 namespace Lark
 {
+
+class Buffer;
 
 // The profile folder and the care every player file gets: where the files
 // lie, how a problem with one is reported, and how a damaged file is kept
@@ -23,14 +27,49 @@ namespace Lark
 void SetProfileFolder(const std::string& path);
 const std::string& GetProfileFolder();
 
-// Reports a problem with a player file: written to the trace, kept as the
-// last report and handed to the hook when one is installed (the game may
-// show it). Texts never hold the file key.
-void ReportPlayerFileProblem(const std::string& text);
+// Reports a problem with a player file (name relative to the user data
+// folder, aside the same for where its damaged bytes were kept): the text
+// goes to the trace, is kept as the last report, and the report goes to the
+// hook when one is installed (the game tells the player). Texts never hold
+// the file key.
+void ReportPlayerFileProblem(UserFileReport::Problem problem, const std::string& name, const std::string& text,
+                             const std::string& aside = std::string());
+// The trace and the last report alone: for what the player has been told
+// already, and for the developer's own files.
+void TracePlayerFileProblem(const std::string& text);
 const std::string& GetLastPlayerFileReport();
 void ClearLastPlayerFileReport();
-using PlayerFileReportHook = std::function<void(const std::string& text)>;
+using PlayerFileReportHook = std::function<void(const UserFileReport& report)>;
 void SetPlayerFileReportHook(PlayerFileReportHook hook);
+bool HasPlayerFileReportHook();
+
+// How a read of a player file went. Only a file that is not there is
+// missing: one that is there but gives no bytes (no permission, a folder in
+// its place, a link that leads nowhere) is unreadable, and must be left as
+// it is; an empty one is damaged (the program never writes one).
+enum class PlayerFileRead
+{
+    kRead,
+    kMissing,
+    kEmpty,
+    kUnreadable
+};
+// Reads the user file whole through the application's user-file registry
+// (and so through demo recording; while a demo plays back, a file the demo
+// did not read counts as missing). fromFirstFolder as UserDataMgr::ReadFile.
+PlayerFileRead ReadPlayerFile(const std::string& name, Buffer& out, bool* fromFirstFolder = nullptr);
+
+// Reports an unreadable player file: what names its kind ("Profile").
+void ReportUnreadablePlayerFile(const std::string& name, const std::string& what);
+// Keeps a damaged player file aside (SetUserFileAside) and reports it as
+// kept (kDamaged, or kListRebuilt for a list made again), with why it is
+// damaged and what starts afresh ("the list starts empty"). False when it
+// could not be moved: it is then reported as left where it is, and the
+// caller must not write it.
+bool KeepDamagedPlayerFile(const std::string& name, const std::string& what, const std::string& why,
+                           const std::string& afresh, UserFileReport::Problem kept = UserFileReport::kDamaged);
+// Why an empty file is damaged, for KeepDamagedPlayerFile.
+extern const char* const kEmptyPlayerFileWhy;
 
 // The user file's full path in the user-data folder that the application
 // reads it from; "" when the name would leave that folder.

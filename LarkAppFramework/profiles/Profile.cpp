@@ -62,9 +62,25 @@ void Profile::Load()
     assert(gLarkApp != nullptr && "Profile needs the application");
     mFileWasNewer = false;
     mFileWasDamaged = false;
+    mFileWasUnreadable = false;
+    mRepairs.clear();
     Buffer bytes;
-    if (!gLarkApp->ReadUserFile(GetFilePath(), bytes, false))
+    switch (ReadPlayerFile(GetFilePath(), bytes))
     {
+    case PlayerFileRead::kRead:
+        break;
+    case PlayerFileRead::kMissing:
+        Reset();
+        return;
+    case PlayerFileRead::kEmpty:
+        LoadFailed(kEmptyPlayerFileWhy);
+        return;
+    case PlayerFileRead::kUnreadable:
+        // What the file holds is unknown: this player starts afresh for
+        // now, and the file stays for a run that can read it.
+        mFileWasUnreadable = true;
+        mNoSave = true;
+        ReportUnreadablePlayerFile(GetFilePath(), "Profile");
         Reset();
         return;
     }
@@ -75,7 +91,8 @@ void Profile::Load()
         // writes over that file.
         mFileWasNewer = true;
         mNoSave = true;
-        ReportPlayerFileProblem(FormatString("Profile %s is of data version %d, newer than this program's %d; "
+        ReportPlayerFileProblem(UserFileReport::kNewer, GetFilePath(),
+                                FormatString("Profile %s is of data version %d, newer than this program's %d; "
                                              "it is left as it is and this player is not saved.",
                                              GetFilePath().c_str(), int(version), int(GetDataVersion())));
         Reset();
@@ -93,23 +110,37 @@ void Profile::Load()
     catch (const OakException& e)
     {
         LoadFailed(e.what());
+        return;
     }
+    if (!mRepairs.empty())
+        KeepRepairedFile();
+}
+
+void Profile::NoteRepair(const std::string& what)
+{
+    mRepairs += mRepairs.empty() ? what : ", " + what;
+}
+
+void Profile::KeepRepairedFile()
+{
+    // The next save writes the values put right: the file as it was stays
+    // beside it.
+    const std::string path = GetFilePath();
+    if (BackUpUserFile(path, ".bad"))
+        ReportPlayerFileProblem(UserFileReport::kRepaired, path,
+                                "Profile " + path + " held " + mRepairs + "; a copy is kept as " + path + ".bad.",
+                                path + ".bad");
+    else
+        TracePlayerFileProblem("Profile " + path + " held " + mRepairs + "; no copy of it could be kept.");
+    mRepairs.clear();
 }
 
 void Profile::LoadFailed(const std::string& why)
 {
     mFileWasDamaged = true;
-    std::string path = GetFilePath();
-    if (SetUserFileAside(path))
-        ReportPlayerFileProblem("Profile " + path + " is damaged (" + why + "); kept as " + path +
-                                ".bad, the player starts afresh.");
-    else
-    {
-        // Left where it is, it must not be written over either.
+    // Left where it is, it must not be written over either.
+    if (!KeepDamagedPlayerFile(GetFilePath(), "Profile", why, "the player starts afresh"))
         mNoSave = true;
-        ReportPlayerFileProblem("Profile " + path + " is damaged (" + why +
-                                ") and could not be set aside; this player is not saved.");
-    }
     Reset();
 }
 
@@ -140,14 +171,16 @@ bool Profile::Save()
         // Data that cannot be stored (a text too long for its field):
         // nothing is written rather than a file the next load refuses.
         mDirty = true;
-        ReportPlayerFileProblem("Profile " + GetFilePath() + " not saved: " + e.what());
+        ReportPlayerFileProblem(UserFileReport::kNotWritten, GetFilePath(),
+                                "Profile " + GetFilePath() + " not saved: " + e.what());
         return false;
     }
     const DataWriter* writer = sync.GetWriter();
     if (gLarkApp->WriteUserFile(GetFilePath(), writer->GetData(), uint32_t(writer->GetLength()), false))
         return true;
     mDirty = true;
-    ReportPlayerFileProblem("Profile " + GetFilePath() + " could not be written; the previous file is kept.");
+    ReportPlayerFileProblem(UserFileReport::kNotWritten, GetFilePath(),
+                            "Profile " + GetFilePath() + " could not be written; the previous file is kept.");
     return false;
 }
 

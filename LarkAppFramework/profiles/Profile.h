@@ -26,8 +26,9 @@ class DataSync;
 // Files are read and written through the application's user-file
 // operations (gLarkApp): every write goes to a temporary file renamed over
 // the old one. A damaged file is kept aside as "<file>.bad" and reported
-// before anything can write over it; a file of a newer data version is
-// reported and never written over (the profile turns no-save). Main thread
+// before anything can write over it; a file of a newer data version, or one
+// that is there but cannot be read, is reported and never written over (the
+// profile turns no-save). Main thread
 // only; reference counts go through the global lock.
 class Profile : public RefCount
 {
@@ -35,7 +36,7 @@ public:
     static constexpr int kTrailerSize = 16;
 
     bool mDirty = false;        // stored data changed since the last save
-    bool mNoSave = false;       // Save writes nothing (placeholders, a newer file)
+    bool mNoSave = false;       // Save writes nothing (placeholders, a file kept as it is)
     int32_t mId = 0;            // unique within the manager; negative for placeholders
     bool mChecksummed = false;  // the file carries, and must carry, the trailer
     LarkString mName;           // as the player entered it
@@ -51,8 +52,8 @@ public:
     // The version this class writes; a file of a higher one is not read.
     virtual int32_t GetDataVersion();
     virtual std::string GetFilePrefix();
-    // Reads the file. A missing, short, malformed or newer file leaves the
-    // profile Reset. Fields the file's version lacks keep their values; the
+    // Reads the file. A missing, unreadable, empty, short, malformed or
+    // newer file leaves the profile Reset. Fields the file's version lacks keep their values; the
     // dirty flag is not touched.
     virtual void Load();
     // The state of a new player (empty here).
@@ -75,13 +76,23 @@ public:
     std::string GetFilePath();
     bool SaveIfDirty();
 
-    // Set by Load: the file was of a newer data version (the profile is then
-    // no-save), or damaged (and kept aside).
+    // Set by Load: the file was of a newer data version or could not be
+    // read (the profile is then no-save), or damaged (and kept aside).
     bool mFileWasNewer = false;
+    bool mFileWasUnreadable = false;
     bool mFileWasDamaged = false;
+
+protected:
+    // For SyncData while reading: a value of the file was out of its
+    // bounds and has been put right (what says which and how). Load then
+    // keeps a copy of the file as it was ("<file>.bad") and reports it.
+    void NoteRepair(const std::string& what);
 
 private:
     void LoadFailed(const std::string& why);
+    void KeepRepairedFile();
+
+    std::string mRepairs; // of the Load under way
 };
 
 }

@@ -317,19 +317,32 @@ bool ProfileMgr::ReadListFile()
     mListWasDamaged = false;
     Buffer bytes;
     bool fromFirstFolder = false;
-    if (!mApp->mUserDataMgr->ReadFile(path, bytes, &fromFirstFolder, false))
-    {
-        Clear();
-        return false;
-    }
+    const PlayerFileRead read = ReadPlayerFile(path, bytes, &fromFirstFolder);
     Clear();
+    switch (read)
+    {
+    case PlayerFileRead::kMissing:
+        return false;
+    case PlayerFileRead::kUnreadable:
+        // Which players it names is unknown: none are offered, and nothing
+        // is written over it for a run that can read it.
+        mListReadOnly = true;
+        mListDirty = false;
+        ReportUnreadablePlayerFile(path, "Player list");
+        return false;
+    case PlayerFileRead::kEmpty:
+        return ListDamaged(bytes, kEmptyPlayerFileWhy);
+    case PlayerFileRead::kRead:
+        break;
+    }
     int32_t format = 0;
     if (StoredVersion(bytes, format) && format > kListFormatVersion)
     {
         // A newer program's list: an empty list here, and the file stays.
         mListReadOnly = true;
         mListDirty = false;
-        ReportPlayerFileProblem(FormatString("Player list %s is of format %d, newer than this program's %d; "
+        ReportPlayerFileProblem(UserFileReport::kNewer, path,
+                                FormatString("Player list %s is of format %d, newer than this program's %d; "
                                              "it is left as it is and not written.",
                                              path.c_str(), int(format), int(kListFormatVersion)));
         return true;
@@ -342,23 +355,115 @@ bool ProfileMgr::ReadListFile()
     }
     catch (const OakException& e)
     {
-        Clear();
-        mListWasDamaged = true;
-        if (SetUserFileAside(path))
-            ReportPlayerFileProblem("Player list " + path + " is damaged (" + e.what() + "); kept as " + path +
-                                    ".bad, the list starts empty.");
-        else
-        {
-            mListReadOnly = true;
-            ReportPlayerFileProblem("Player list " + path + " is damaged (" + e.what() +
-                                    ") and could not be set aside; it is not written.");
-        }
-        return false;
+        return ListDamaged(bytes, e.what());
     }
     mListDirty = false;
     if (fromFirstFolder)
         CopyFilesToSecondFolder();
     return true;
+}
+
+bool ProfileMgr::ListDamaged(const Buffer& bytes, const std::string& why)
+{
+    const std::string path = GetListFilePath();
+    Clear();
+    mListWasDamaged = true;
+    // The players' own files are intact: they make the list again, under
+    // the names the damaged list still gives them.
+    if (mRebuildDamagedList)
+        AddProfilesFromFiles(SalvageNames(bytes), true);
+    const bool rebuilt = !mProfiles.empty();
+    const std::string afresh =
+        rebuilt ? FormatString("the list is made again from %d player files", int(mProfiles.size()))
+                : std::string("the list starts empty");
+    if (!KeepDamagedPlayerFile(path, "Player list", why, afresh,
+                               rebuilt ? UserFileReport::kListRebuilt : UserFileReport::kDamaged))
+    {
+        Clear();
+        mListDirty = false;
+        mListReadOnly = true;
+        return false;
+    }
+    if (!rebuilt)
+        return false;
+    // Written at once: a list missing at the next start would not be made
+    // again.
+    mListDirty = true;
+    SaveProfiles();
+    return true;
+}
+
+std::map<int32_t, LarkString> ProfileMgr::SalvageNames(const Buffer& bytes)
+{
+    std::map<int32_t, LarkString> names;
+    DataSync sync;
+    sync.SetReaderBuffer(bytes);
+    try
+    {
+        int32_t format = 0;
+        int32_t value = 0;
+        sync.SyncLong(format);
+        if (format < 1 || format > kListFormatVersion)
+            return names;
+        if (mVersionFirst)
+            sync.SyncLong(value);
+        sync.SyncLong(value);
+        int32_t count = 0;
+        sync.SyncLong(count);
+        // A count too large for the file ends at the first entry that
+        // does not read.
+        for (int32_t i = 0; i < count; ++i)
+        {
+            RefPtr<Profile> profile = MakeProfile();
+            profile->SyncIdAndName(sync);
+            if (!profile->mName.IsEmpty())
+                names.emplace(profile->mId, profile->mName);
+        }
+    }
+    catch (const OakException&)
+    {
+    }
+    return names;
+}
+
+std::vector<int32_t> ProfileMgr::FindProfileFileIds()
+{
+    std::vector<std::string> names;
+    ListDirectory(GetUserFileFullPath(GetProfileFolder()), names, false);
+    RefPtr<Profile> probe = MakeProfile();
+    std::vector<int32_t> ids;
+    for (const std::string& name : names)
+    {
+        int32_t n = 0;
+        if (ParseProfileFileName(name, probe->GetFilePrefix(), n))
+            ids.push_back(n);
+    }
+    // The folder's listing order is the file system's: by number, the
+    // result is the same on every machine.
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void ProfileMgr::AddProfilesFromFiles(const std::map<int32_t, LarkString>& names, bool readableOnly)
+{
+    for (int32_t n : FindProfileFileIds())
+    {
+        RefPtr<Profile> profile = MakeProfile();
+        profile->mId = n;
+        // A look only, outside any demo: the profile's Load reads it.
+        Buffer bytes;
+        if (readableOnly && !mApp->mUserDataMgr->ReadFile(profile->GetFilePath(), bytes, nullptr, true))
+            continue;
+        auto named = names.find(n);
+        if (named != names.end() && FindProfile(named->second, false) == nullptr)
+            profile->mName = named->second;
+        else
+            profile->mName = FormatLarkString("user%03d", int(n));
+        profile->mDirty = false;
+        // As adding gives last id + 1, then the file's id passes it.
+        mLastId = std::max(mLastId + 1, n + 1);
+        mProfiles.push_back(profile);
+    }
 }
 
 void ProfileMgr::CopyFilesToSecondFolder()
@@ -380,7 +485,8 @@ bool ProfileMgr::WriteListFile()
     }
     catch (const OakException& e)
     {
-        ReportPlayerFileProblem("Player list " + GetListFilePath() + " not written: " + e.what());
+        ReportPlayerFileProblem(UserFileReport::kNotWritten, GetListFilePath(),
+                                "Player list " + GetListFilePath() + " not written: " + e.what());
         return false;
     }
     const DataWriter* writer = sync.GetWriter();
@@ -394,22 +500,29 @@ bool ProfileMgr::SaveProfiles()
     bool saved = true;
     if (mCurrentProfile)
     {
-        mApp->RegistryWriteInteger(GetKeyName("UserProfileInt"), mCurrentProfile->mId);
-        mApp->RegistryWriteLarkString(GetKeyName("UserProfile"), mCurrentProfile->mName);
+        // The settings name a player of the list: while the list there is
+        // kept as it is, so are they.
+        if (!mListReadOnly)
+        {
+            mApp->RegistryWriteInteger(GetKeyName("UserProfileInt"), mCurrentProfile->mId);
+            mApp->RegistryWriteLarkString(GetKeyName("UserProfile"), mCurrentProfile->mName);
+        }
         saved = mCurrentProfile->SaveIfDirty();
     }
     if (!mListDirty)
         return saved;
     if (mListReadOnly)
     {
-        ReportPlayerFileProblem("Player list " + GetListFilePath() + " is not written: the file there is kept.");
+        // The player was told when the list was read.
+        TracePlayerFileProblem("Player list " + GetListFilePath() + " is not written: the file there is kept.");
         return false;
     }
     mListDirty = false;
     if (WriteListFile())
         return saved;
     mListDirty = true;
-    ReportPlayerFileProblem("Player list " + GetListFilePath() + " could not be written; the previous file is kept.");
+    ReportPlayerFileProblem(UserFileReport::kNotWritten, GetListFilePath(),
+                            "Player list " + GetListFilePath() + " could not be written; the previous file is kept.");
     return false;
 }
 
@@ -441,35 +554,13 @@ void ProfileMgr::RecoverProfiles()
     // The old list is copied aside before anything is written.
     if (!BackUpUserFile(listPath, ".bak"))
     {
-        ReportPlayerFileProblem("Player list " + listPath + " could not be copied to " + listPath +
+        TracePlayerFileProblem("Player list " + listPath + " could not be copied to " + listPath +
                                 ".bak; the players are not recovered.");
         return;
     }
     mListReadOnly = false;
     mProfiles.clear();
-    std::vector<std::string> names;
-    ListDirectory(GetUserFileFullPath(GetProfileFolder()), names, false);
-    RefPtr<Profile> probe = MakeProfile();
-    std::vector<int32_t> ids;
-    for (const std::string& name : names)
-    {
-        int32_t n = 0;
-        if (ParseProfileFileName(name, probe->GetFilePrefix(), n))
-            ids.push_back(n);
-    }
-    // The folder's listing order is the file system's: by number, the
-    // result is the same on every machine.
-    std::sort(ids.begin(), ids.end());
-    for (int32_t n : ids)
-    {
-        RefPtr<Profile> profile = MakeProfile();
-        profile->mName = FormatLarkString("user%03d", int(n));
-        profile->mId = n;
-        profile->mDirty = false;
-        // As adding gives last id + 1, then the file's id passes it.
-        mLastId = std::max(mLastId + 1, n + 1);
-        mProfiles.push_back(profile);
-    }
+    AddProfilesFromFiles({}, false);
     mListDirty = true;
     SaveProfiles();
     LoadProfiles(LarkString());
@@ -485,7 +576,7 @@ void ProfileMgr::WriteProfileNames()
     }
     std::string path = GetProfileFolder() + "_ProfileNames.txt";
     if (!mApp->WriteUserFile(path, text.data(), uint32_t(text.size()), true))
-        ReportPlayerFileProblem("Player names could not be written to " + path + ".");
+        TracePlayerFileProblem("Player names could not be written to " + path + ".");
 }
 
 }

@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace Lark
 {
 
+class Buffer;
 class DataSync;
 class Dialog;
 class LarkAppBase;
@@ -36,11 +38,14 @@ class Widget;
 // N x (int32 id, LarkString name), [int32 manager version, format 2 and not
 // version-first], [extra data of a subclass, format 2].
 //
-// Player data is never lost: a damaged list is kept as "users.dat.bad" and
-// reported; a list of a newer format is reported and never written over
-// (the manager is then read-only for its list); a failed list write keeps
-// the list dirty and is reported; a new player never takes the id of a file
-// that already lies in the folder.
+// Player data is never lost: a damaged (or empty) list is kept as
+// "users.dat.bad", made again from the profile files that read (under the
+// names the damaged list still gives, else "user005" and so on) and
+// reported; a list of a newer format, or one that is there but cannot be
+// read, is reported and never written over (the manager is then read-only
+// for its list and the current-player settings); a failed list write keeps
+// the list dirty and is reported; a new player never takes the id of a
+// file that already lies in the folder.
 //
 // Main thread only.
 class ProfileMgr : public RefCount, public DialogListener
@@ -75,9 +80,13 @@ public:
     bool mVersionFirst = false; // the manager version stands before the ids
     bool mTopmostOnly = false; // the player list shows only while topmost
     int32_t mDialogTop = 100;  // y of the name dialog
+    // A damaged list is made again from the profile files (profiles whose
+    // data lives in the list itself have none).
+    bool mRebuildDamagedList = true;
 
-    // The list file could not be read as ours: of a newer format (never
-    // written over) or damaged (kept aside). Set by the list read.
+    // The list file could not be read as ours: of a newer format or
+    // unreadable (never written over), or damaged (kept aside). Set by the
+    // list read.
     bool mListReadOnly = false;
     bool mListWasDamaged = false;
 
@@ -162,6 +171,19 @@ protected:
     void FocusTopDialog();
     Profile* MakeProfile();
     bool ReadListFile();
+    // A list that does not read: kept aside, then made again from the
+    // profile files when mRebuildDamagedList is set. True when players were
+    // found (the new list is then written).
+    bool ListDamaged(const Buffer& bytes, const std::string& why);
+    // The names a damaged list still holds, by id: its entries read in
+    // order up to the first that does not read.
+    std::map<int32_t, LarkString> SalvageNames(const Buffer& bytes);
+    // The ids of the profile files of the folder ("user<digits>.dat" as
+    // GetFilePath writes them), ascending.
+    std::vector<int32_t> FindProfileFileIds();
+    // Appends a profile for each profile file (only those that read, when
+    // readableOnly), named from names, else after its number ("user005").
+    void AddProfilesFromFiles(const std::map<int32_t, LarkString>& names, bool readableOnly);
     void SyncList(DataSync& sync);
     bool WriteListFile();
     void CopyFilesToSecondFolder();

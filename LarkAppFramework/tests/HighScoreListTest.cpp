@@ -239,11 +239,11 @@ TEST(HighScoreList, LevelsBeyondAByteAreStoredAs255)
 
 TEST(HighScoreList, ADamagedFileIsKeptAsideAndTheListStartsEmpty)
 {
-    for (const char* fixture : {"scores_51_untagged.dat", "p_three_bytes.dat"})
+    for (const char* fixture : {"scores_51_untagged.dat", "p_three_bytes.dat", ""})
     {
         SCOPED_TRACE(fixture);
         Files files;
-        const std::string damaged = Fixture(fixture);
+        const std::string damaged = *fixture != 0 ? Fixture(fixture) : std::string();
         files.Put("ChallengeScores.dat", damaged);
         RefPtr<HighScoreList> list = new HighScoreList();
         list->mFileName = "users/ChallengeScores.dat";
@@ -258,6 +258,26 @@ TEST(HighScoreList, ADamagedFileIsKeptAsideAndTheListStartsEmpty)
     missing->mFileName = "users/ChallengeScores.dat";
     EXPECT_FALSE(missing->Load());
     EXPECT_TRUE(GetLastPlayerFileReport().empty());
+}
+
+TEST(HighScoreList, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    for (const Unreadable& c : UnreadableCases())
+    {
+        SCOPED_TRACE(c.mName);
+        Files files;
+        c.mMake(files.User("ChallengeScores.dat"));
+        const std::string before = EntryAt(files.User("ChallengeScores.dat"));
+        RefPtr<HighScoreList> list = new HighScoreList();
+        list->mFileName = "users/ChallengeScores.dat";
+        EXPECT_FALSE(list->Load());
+        EXPECT_TRUE(list->mReadOnly);
+        ASSERT_EQ(files.Problems(), std::vector<UserFileReport::Problem>{UserFileReport::kUnreadable});
+        ASSERT_TRUE(list->Insert(nullptr, 100, 1));
+        EXPECT_FALSE(list->SaveIfDirty());
+        EXPECT_EQ(EntryAt(files.User("ChallengeScores.dat")), before);
+        EXPECT_EQ(files.mReports.size(), 1u);
+    }
 }
 
 TEST(HighScoreList, AFailedWriteStaysDirtyAndIsReported)

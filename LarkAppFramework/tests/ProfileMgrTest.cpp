@@ -195,6 +195,103 @@ TEST(ProfileMgr, AListOfANewerFormatIsNeverWrittenOver)
     EXPECT_TRUE(files.Exists("user2.dat"));
 }
 
+// A list cut short, emptied or with a huge count: the players' own files
+// are intact, and they make the list again, under the names the damaged
+// list still gives; the damaged list is kept aside and the player told.
+TEST(ProfileMgr, ADamagedListIsMadeAgainFromThePlayerFilesThatRead)
+{
+    struct Case
+    {
+        const char* mFixture; // "" for an empty file
+        std::vector<std::string> mNames;
+    };
+    const Case cases[] = {
+        {"users_cut_in_second.dat", {"Ann", "user007"}},
+        {"users_huge_count_named.dat", {"Ann", "Bo"}},
+        {"users_truncated.dat", {"user003", "user007"}},
+        {"", {"user003", "user007"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(*c.mFixture != 0 ? c.mFixture : "empty");
+        Files files;
+        const std::string damaged = *c.mFixture != 0 ? Fixture(c.mFixture) : std::string();
+        files.Put("users.dat", damaged);
+        files.Put("user3.dat", Fixture("p13_signed.dat"));
+        files.Put("user7.dat", Fixture("p12_signed.dat"));
+        // Neither offered: a file that cannot be read, and one that is not
+        // a profile file.
+        std::filesystem::create_directories(files.User("user9.dat"));
+        files.Put("user3.dat.bad", "x");
+        files.mApp.RegistryWriteString("UserProfile", "Someone Else");
+        files.mApp.RegistryWriteInteger("UserProfileInt", 7);
+
+        TestProfileMgr manager(&files.mApp);
+        EXPECT_TRUE(manager.LoadProfiles(LarkString()));
+        EXPECT_EQ(NamesOf(manager), c.mNames);
+        EXPECT_EQ(IdsOf(manager), (std::vector<int32_t>{3, 7}));
+        EXPECT_TRUE(manager.mListWasDamaged);
+        EXPECT_FALSE(manager.mListReadOnly);
+        // The player of the settings' id plays on, read from the file.
+        ASSERT_NE(manager.Current(), nullptr);
+        EXPECT_EQ(manager.Current()->mId, 7);
+        EXPECT_EQ(manager.Current()->mScore, 777);
+        ASSERT_EQ(files.Problems(), std::vector<UserFileReport::Problem>{UserFileReport::kListRebuilt});
+        EXPECT_EQ(files.mReports[0].mAside, files.User("users.dat.bad"));
+        EXPECT_EQ(files.Read("users.dat.bad"), damaged);
+        EXPECT_EQ(manager.AddProfile("Cy", true)->mId, 10);
+
+        // Written at once: the next start reads the list made again.
+        TestProfileMgr again(&files.mApp);
+        ASSERT_TRUE(again.LoadProfiles(LarkString()));
+        EXPECT_FALSE(again.mListWasDamaged);
+        std::vector<std::string> names = c.mNames;
+        names.push_back("Cy");
+        EXPECT_EQ(NamesOf(again), names);
+    }
+}
+
+// Only a list that is not there starts afresh: one that is there but gives
+// no bytes is left for a run that can read it, with the settings that name
+// its current player; a player made meanwhile takes a number no file has.
+TEST(ProfileMgr, AListThatCannotBeReadIsLeftAsItIsWithItsSettings)
+{
+    for (const Unreadable& c : UnreadableCases())
+    {
+        SCOPED_TRACE(c.mName);
+        Files files;
+        c.mMake(files.User("users.dat"));
+        const std::string before = EntryAt(files.User("users.dat"));
+        files.Put("user1.dat", Fixture("p13_signed.dat"));
+        files.mApp.RegistryWriteString("UserProfile", "Ann");
+        files.mApp.RegistryWriteInteger("UserProfileInt", 1);
+
+        TestProfileMgr manager(&files.mApp);
+        EXPECT_FALSE(manager.LoadProfiles(LarkString()));
+        EXPECT_TRUE(manager.mListReadOnly);
+        EXPECT_EQ(manager.Current(), nullptr);
+        ASSERT_EQ(files.Problems(), std::vector<UserFileReport::Problem>{UserFileReport::kUnreadable});
+        EXPECT_EQ(files.mReports[0].mPath, files.User("users.dat"));
+
+        Profile* added = manager.AddProfile("Bob", true);
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->mId, 2);
+        manager.SetCurrentProfile(added);
+        added->mDirty = true;
+        EXPECT_FALSE(manager.SaveProfiles());
+        EXPECT_EQ(EntryAt(files.User("users.dat")), before);
+        EXPECT_EQ(files.Read("user1.dat"), Fixture("p13_signed.dat"));
+        LarkString name;
+        int id = 0;
+        ASSERT_TRUE(files.mApp.RegistryReadLarkString("UserProfile", name));
+        ASSERT_TRUE(files.mApp.RegistryReadInteger("UserProfileInt", id));
+        EXPECT_EQ(name.ToStdString(), "Ann");
+        EXPECT_EQ(id, 1);
+        // Told once, at the read.
+        EXPECT_EQ(files.mReports.size(), 1u);
+    }
+}
+
 TEST(ProfileMgr, AFailedListWriteStaysDirtyAndIsReported)
 {
     Files files;

@@ -13,6 +13,19 @@
 using namespace Lark;
 using namespace ProfileTest;
 
+namespace
+{
+// A test profile of the id, loaded from the bytes put in its file.
+RefPtr<TestProfile> LoadFrom(const Files& files, int32_t id, const std::string& bytes)
+{
+    files.Put("user" + std::to_string(id) + ".dat", bytes);
+    RefPtr<TestProfile> profile = new TestProfile();
+    profile->mId = id;
+    profile->Load();
+    return profile;
+}
+}
+
 TEST(Profile, ReadsFixtureFilesByTheirTrailerAndVersion)
 {
     struct Case
@@ -121,10 +134,7 @@ TEST(Profile, ANewerFileIsNeverWrittenOver)
 {
     Files files;
     const std::string newer = Fixture("p14_newer.dat");
-    files.Put("user5.dat", newer);
-    RefPtr<TestProfile> profile = new TestProfile();
-    profile->mId = 5;
-    profile->Load();
+    RefPtr<TestProfile> profile = LoadFrom(files, 5, newer);
     EXPECT_NE(GetLastPlayerFileReport().find("newer"), std::string::npos) << GetLastPlayerFileReport();
     profile->mScore = 10;
     profile->mDirty = true;
@@ -133,14 +143,75 @@ TEST(Profile, ANewerFileIsNeverWrittenOver)
     EXPECT_EQ(files.Read("user5.dat"), newer);
 }
 
+// Only a file that is not there starts afresh: one that is there but gives
+// no bytes is left for a run that can read it, and this player is not saved.
+TEST(Profile, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    for (const Unreadable& c : UnreadableCases())
+    {
+        SCOPED_TRACE(c.mName);
+        Files files;
+        c.mMake(files.User("user5.dat"));
+        const std::string before = EntryAt(files.User("user5.dat"));
+        RefPtr<TestProfile> profile = new TestProfile();
+        profile->mId = 5;
+        profile->mScore = 10;
+        profile->Load();
+        EXPECT_EQ(profile->mScore, -1);
+        EXPECT_TRUE(profile->mFileWasUnreadable);
+        EXPECT_FALSE(profile->mFileWasDamaged);
+        ASSERT_EQ(files.Problems(), std::vector<UserFileReport::Problem>{UserFileReport::kUnreadable});
+        EXPECT_EQ(files.mReports[0].mPath, files.User("user5.dat"));
+        profile->mScore = 20;
+        profile->mDirty = true;
+        EXPECT_TRUE(profile->SaveIfDirty());
+        EXPECT_EQ(EntryAt(files.User("user5.dat")), before);
+        EXPECT_EQ(files.mReports.size(), 1u);
+    }
+}
+
+TEST(Profile, AnEmptyFileIsKeptAsideAsDamaged)
+{
+    Files files;
+    RefPtr<TestProfile> profile = LoadFrom(files, 4, "");
+    EXPECT_TRUE(profile->mFileWasDamaged);
+    ASSERT_EQ(files.Problems(), std::vector<UserFileReport::Problem>{UserFileReport::kDamaged});
+    EXPECT_EQ(files.mReports[0].mAside, files.User("user4.dat.bad"));
+    EXPECT_TRUE(files.Exists("user4.dat.bad"));
+    profile->mScore = 1234;
+    profile->mGems = 56;
+    ASSERT_TRUE(profile->Save());
+    EXPECT_EQ(files.Read("user4.dat"), Fixture("p13_signed.dat"));
+}
+
+// A value put right while reading: the rest of the file is read, a copy
+// of the file as it was stays beside it, and the player is told.
+TEST(Profile, AValuePutRightKeepsACopyOfTheFileAsItWas)
+{
+    Files files;
+    const std::string original = Fixture("p13_score_minus40.dat");
+    RefPtr<TestProfile> profile = LoadFrom(files, 3, original);
+    EXPECT_EQ(profile->mScore, -1);
+    EXPECT_EQ(profile->mGems, 56);
+    EXPECT_TRUE(profile->mChecksummed);
+    EXPECT_FALSE(profile->mFileWasDamaged);
+    ASSERT_EQ(files.Problems(), std::vector<UserFileReport::Problem>{UserFileReport::kRepaired});
+    EXPECT_EQ(files.mReports[0].mAside, files.User("user3.dat.bad"));
+    EXPECT_NE(files.mReports[0].mText.find("score -40"), std::string::npos) << files.mReports[0].mText;
+    EXPECT_EQ(files.Read("user3.dat"), original);
+    EXPECT_EQ(files.Read("user3.dat.bad"), original);
+    ASSERT_TRUE(profile->Save());
+    EXPECT_EQ(files.Read("user3.dat.bad"), original);
+    // Written as put right, the file reads without a repair.
+    profile->Load();
+    EXPECT_EQ(files.mReports.size(), 1u);
+}
+
 TEST(Profile, ADamagedFileIsKeptAsideBeforeTheNextSave)
 {
     Files files;
     const std::string damaged = Fixture("p13_truncated.dat");
-    files.Put("user4.dat", damaged);
-    RefPtr<TestProfile> profile = new TestProfile();
-    profile->mId = 4;
-    profile->Load();
+    RefPtr<TestProfile> profile = LoadFrom(files, 4, damaged);
     EXPECT_NE(GetLastPlayerFileReport().find("user4.dat.bad"), std::string::npos) << GetLastPlayerFileReport();
     profile->mScore = 1234;
     profile->mGems = 56;

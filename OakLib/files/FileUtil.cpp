@@ -438,6 +438,23 @@ bool FileExists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
+PathKind GetPathKind(const std::string& path, uint64_t* size)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0)
+    {
+        if (!S_ISREG(info.st_mode))
+            return PathKind::kOther;
+        if (size != nullptr)
+            *size = uint64_t(info.st_size);
+        return PathKind::kFile;
+    }
+    // Not to be followed: the entry itself may still be there.
+    if (::lstat(path.c_str(), &info) == 0)
+        return PathKind::kOther;
+    return errno == ENOENT || errno == ENOTDIR ? PathKind::kMissing : PathKind::kOther;
+}
+
 bool RemoveFile(const std::string& path)
 {
     return std::remove(path.c_str()) == 0;

@@ -59,6 +59,18 @@ void ListDirectory(const std::string& folder, std::vector<std::string>& names, b
 bool DeleteDirectoryTree(const std::string& folder);
 
 bool FileExists(const std::string& path);
+// What lies at the path, links followed: nothing (no such entry, or a
+// folder on the way that is a file), a regular file (its size in bytes in
+// size when given), or anything else that is there but holds no file to
+// read: a folder, a device, a link that leads nowhere or round in a circle,
+// an entry behind a folder this process may not search.
+enum class PathKind
+{
+    kMissing,
+    kFile,
+    kOther
+};
+PathKind GetPathKind(const std::string& path, uint64_t* size = nullptr);
 bool RemoveFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 bool ChangeDirectory(const std::string& path);

@@ -41,11 +41,16 @@ RegistryState& State()
     return *sState;
 }
 
-void Report(const std::string& line)
+void Report(UserFileReport::Problem problem, const std::string& aside, const std::string& line)
 {
     RegistryState& state = State();
+    UserFileReport report;
+    report.mProblem = problem;
+    report.mPath = state.mPath;
+    report.mAside = aside;
+    report.mText = line;
     if (state.mReport)
-        state.mReport(line);
+        state.mReport(report);
     else
         TraceLine(line.c_str());
 }
@@ -120,13 +125,15 @@ void KeepDamagedFile(RegistryState& state, const std::string& why)
     RemoveFile(aside);
     if (RenameFile(state.mPath, aside))
     {
-        Report("Registry file " + state.mPath + " is damaged (" + why + "); kept as " + aside +
-               ", settings start empty.");
+        Report(UserFileReport::kDamaged, aside,
+               "Registry file " + state.mPath + " is damaged (" + why + "); kept as " + aside +
+                   ", settings start empty.");
         return;
     }
     state.mSaveRefused = true;
-    Report("Registry file " + state.mPath + " is damaged (" + why +
-           ") and could not be set aside; it is left as it is and settings will not be saved.");
+    Report(UserFileReport::kDamagedLeft, "",
+           "Registry file " + state.mPath + " is damaged (" + why +
+               ") and could not be set aside; it is left as it is and settings will not be saved.");
 }
 
 }
@@ -199,13 +206,16 @@ void RegistryLoad(const std::string& filePath)
     state.mRoot = new FRegKey();
     state.mPath = filePath;
     state.mSaveRefused = false;
-    if (!FileExists(filePath))
+    // Only a file that is not there starts afresh: a link that leads nowhere
+    // is left for its owner like a file that cannot be read.
+    if (GetPathKind(filePath) == PathKind::kMissing)
         return;
     std::vector<uint8_t> bytes;
     if (!ReadFileToBytes(filePath, bytes))
     {
         state.mSaveRefused = true;
-        Report("Registry file " + filePath + " cannot be read; it is left as it is and settings will not be saved.");
+        Report(UserFileReport::kUnreadable, "",
+               "Registry file " + filePath + " cannot be read; it is left as it is and settings will not be saved.");
         return;
     }
     if (bytes.empty())
@@ -219,7 +229,8 @@ void RegistryLoad(const std::string& filePath)
         break;
     case ParseResult::kNewer:
         state.mSaveRefused = true;
-        Report("Registry file " + filePath + ": " + why + "; it is left as it is and settings will not be saved.");
+        Report(UserFileReport::kNewer, "",
+               "Registry file " + filePath + ": " + why + "; it is left as it is and settings will not be saved.");
         break;
     case ParseResult::kDamaged:
         KeepDamagedFile(state, why);
@@ -243,13 +254,14 @@ bool RegistrySave()
     }
     catch (const OakException& e)
     {
-        Report("Registry not saved: " + e.mMessage.ToStdString());
+        Report(UserFileReport::kNotWritten, "", "Registry not saved: " + e.mMessage.ToStdString());
         return false;
     }
     const DataWriter* writer = sync.GetWriter();
     if (WriteBytesToFileMakeDirs(state.mPath, writer->GetData(), writer->GetLength()))
         return true;
-    Report("Registry file " + state.mPath + " could not be written; the old file is kept.");
+    Report(UserFileReport::kNotWritten, "",
+           "Registry file " + state.mPath + " could not be written; the old file is kept.");
     return false;
 }
 
@@ -267,6 +279,13 @@ void SetRegistryReportHook(RegistryReportHook hook)
     RegistryState& state = State();
     MutexLock lock(state.mMutex);
     state.mReport = std::move(hook);
+}
+
+bool HasRegistryReportHook()
+{
+    RegistryState& state = State();
+    MutexLock lock(state.mMutex);
+    return static_cast<bool>(state.mReport);
 }
 
 }

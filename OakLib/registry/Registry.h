@@ -1,4 +1,6 @@
 #pragma once
+#include "files/UserFileReport.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,10 +58,13 @@ bool RegistrySave();
 // it at exit after saving.
 void RegistryRelease();
 
-// Problems with the registry file are reported through this hook, one line
-// each. By default they go to the trace file; tests install a recorder. An
-// empty hook restores the default.
-using RegistryReportHook = std::function<void(const std::string& line)>;
+// Problems with the registry file are reported through this hook, one
+// report each (its line says it for the trace file). By default the lines go
+// to the trace file; the game installs a hook that tells the player, tests a
+// recorder. An empty hook restores the default. The hook runs under the
+// registry's lock: it must not use the registry.
+using RegistryReportHook = std::function<void(const UserFileReport& report)>;
 void SetRegistryReportHook(RegistryReportHook hook);
+bool HasRegistryReportHook();
 
 }

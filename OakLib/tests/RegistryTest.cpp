@@ -87,7 +87,10 @@ protected:
     {
         mPath = mFolder / "registry.bin";
         RegistryRelease();
-        SetRegistryReportHook([this](const std::string& line) { mReports.push_back(line); });
+        SetRegistryReportHook([this](const UserFileReport& report) {
+            mReports.push_back(report.mText);
+            mProblems.push_back(report.mProblem);
+        });
     }
 
     void TearDown() override
@@ -107,6 +110,7 @@ protected:
     FileTestFolder mFolder;
     std::string mPath;
     std::vector<std::string> mReports;
+    std::vector<UserFileReport::Problem> mProblems;
 };
 
 }
@@ -271,6 +275,39 @@ TEST_F(Registry, EmptyOrMissingFileGivesAnEmptyRegistry)
     RegistryLoad(mPath);
     EXPECT_TRUE(RegistrySave());
     EXPECT_EQ(ReadFile(mPath), kEmptyRegistry);
+}
+
+// What is in the file's place but gives no bytes is not a missing file:
+// it is left as it is, and the run saves nothing over it.
+TEST_F(Registry, AFileThatCannotBeReadIsLeftAndNeverSavedOver)
+{
+    struct Case
+    {
+        const char* mName;
+        void (*mMake)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& path) { std::filesystem::create_directories(path + "/inside"); }},
+        {"a link that leads nowhere",
+         [](const std::string& path) { std::filesystem::create_symlink(path + ".elsewhere", path); }},
+        {"a link to itself", [](const std::string& path) { std::filesystem::create_symlink(path, path); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        RegistryRelease();
+        std::filesystem::remove_all(mPath);
+        mReports.clear();
+        mProblems.clear();
+        c.mMake(mPath);
+        const auto kind = std::filesystem::symlink_status(mPath).type();
+        RegistryLoad(mPath);
+        ASSERT_EQ(mProblems, std::vector<UserFileReport::Problem>{UserFileReport::kUnreadable});
+        EXPECT_NE(mReports[0].find("cannot be read"), std::string::npos) << mReports[0];
+        EXPECT_TRUE(WriteNumber("A", "V", 7));
+        EXPECT_FALSE(RegistrySave());
+        EXPECT_EQ(std::filesystem::symlink_status(mPath).type(), kind);
+    }
 }
 
 TEST_F(Registry, ValuesAndBuffers)

@@ -11,7 +11,7 @@ using namespace Lark;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    SetRegistryReportHook([](const std::string&) {});
+    SetRegistryReportHook([](const UserFileReport&) {});
     const std::string path = FuzzInput::Write("registry.dat", data, size);
     RegistryLoad(path);
     // The keys the seeds hold; the fuzzer finds others only by chance.

@@ -27,6 +27,9 @@ NetProfileMgr::NetProfileMgr(LarkAppBase* app) : ProfileMgr(app, [] { return new
     mAskName = false;
     mSaveOnAdd = false;
     mVersionFirst = true;
+    // Network profiles live in the list alone: a damaged list has no files
+    // to be made again from.
+    mRebuildDamagedList = false;
 }
 
 NetProfileMgr::~NetProfileMgr() = default;
@@ -98,7 +101,8 @@ bool NetProfileMgr::ListIsOfNewerVersion()
     int32_t version = int32_t(uint32_t(d[4]) | uint32_t(d[5]) << 8 | uint32_t(d[6]) << 16 | uint32_t(d[7]) << 24);
     if (format != kListFormatVersion || version <= kManagerVersion)
         return false;
-    ReportPlayerFileProblem(FormatString("Network player list %s is of version %d, newer than this program's %d; "
+    ReportPlayerFileProblem(UserFileReport::kNewer, path,
+                            FormatString("Network player list %s is of version %d, newer than this program's %d; "
                                          "it is left as it is and not written.",
                                          path.c_str(), int(version), int(kManagerVersion)));
     return true;

@@ -178,7 +178,7 @@ void BulwarkProfile::WriteRecordsFile()
     }
     const std::string name = GetProfileFolder() + "records" + std::to_string(mId) + ".txt";
     if (!gLarkApp->WriteUserFile(name, text.data(), static_cast<uint32_t>(text.size()), false))
-        ReportPlayerFileProblem("Records file " + name + " could not be written.");
+        TracePlayerFileProblem("Records file " + name + " could not be written.");
 }
 
 }

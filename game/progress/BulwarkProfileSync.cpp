@@ -9,6 +9,7 @@
 #include "streams/DataSync.h"
 
 #include <algorithm>
+#include <string>
 
 // The profile file's data, version 13, and the reading of versions 1 to 12:
 // each item stands in the stream from the version that introduced it on.
@@ -167,7 +168,11 @@ void BulwarkProfile::SyncData(DataSync& sync)
     SyncRecords(sync, mLevelRecords);
     SyncRecords(sync, mMissionRecords);
     sync.SyncLong(mLevelsReached);
-    mLevelsReached = std::min(mLevelsReached, kMaxLevelCount);
+    // Only a damaged or edited file holds a count outside the adventure;
+    // one below 0 would leave the map without a stage to choose.
+    if (mLevelsReached < 0)
+        NoteRepair("levels reached " + std::to_string(mLevelsReached) + ", read as 0");
+    mLevelsReached = std::clamp(mLevelsReached, 0, kMaxLevelCount);
     if (version >= kFlagsVectorVersion)
     {
         sync.SyncBoolVector(mFlags);

@@ -16,6 +16,7 @@
 #include "common/SoundMgr.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/MyProfileMgr.h"
+#include "progress/PlayerFileNotices.h"
 #include "progress/TrophyMgr.h"
 #include "dialogs/TrophyDialog.h"
 #include "levels/LevelParser.h"
@@ -312,6 +313,10 @@ void MainMenu::Update()
 void MainMenu::TestAnnouncement()
 {
     if (mSlideCounter >= 1 && mSlideCounter <= 14)
+        return;
+    // What went wrong with the player's files is told first: the
+    // announcement waits for its answer.
+    if (mApp->GetDialog(PlayerFileNotices::kDialogId) != nullptr)
         return;
     mAnnouncementPending = false;
     if (mProfile == nullptr)

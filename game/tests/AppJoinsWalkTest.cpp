@@ -47,6 +47,8 @@
 #include "play/TutorialLogic.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/MyProfileMgr.h"
+#include "profiles/PlayerFiles.h"
+#include "registry/Registry.h"
 #include "screens/CreditsScreen.h"
 #include "scenery/BackgroundMgr.h"
 #include "shell/MainMenu.h"
@@ -162,6 +164,9 @@ std::vector<HookState> GameHooks()
         HookState{"LevelParser::mProgressHook", static_cast<bool>(app.mLevelParser->mProgressHook)},
         HookState{"TrophyMgr::mBoardExists", app.mTrophyMgr != nullptr},
         HookState{"gPhysObjFactory", gPhysObjFactory != nullptr},
+        // Problems with the player's files reach the player.
+        HookState{"SetPlayerFileReportHook", HasPlayerFileReportHook()},
+        HookState{"SetRegistryReportHook", HasRegistryReportHook()},
     };
 }
 

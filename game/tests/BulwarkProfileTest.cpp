@@ -21,12 +21,16 @@ using namespace Lark;
 namespace
 {
 
-std::vector<uint8_t> ReadFixture(int version)
+std::vector<uint8_t> ReadFixture(const std::string& name)
 {
-    const std::string path =
-        std::string(GLIMMER_GAME_TEST_DATA_DIR) + "/profiles/bulwark_v" + std::to_string(version) + ".dat";
+    const std::string path = std::string(GLIMMER_GAME_TEST_DATA_DIR) + "/profiles/" + name;
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<uint8_t> ReadFixture(int version)
+{
+    return ReadFixture("bulwark_v" + std::to_string(version) + ".dat");
 }
 
 // Reads a profile file's body (int32 version, data) as Profile::Load does,
@@ -126,6 +130,19 @@ TEST(BulwarkProfile, WrittenDataReadsBackTheSame)
     ExpectFixtureValues(*second, 13);
     // Written again, the same bytes: nothing is lost on the way.
     EXPECT_EQ(WriteBody(*second), bytes);
+}
+
+// A count below the adventure's first level would leave the map without a
+// stage to choose: it reads as none reached.
+TEST(BulwarkProfile, ANegativeLevelsReachedReadsAsZero)
+{
+    RefPtr<BulwarkProfile> profile = new BulwarkProfile();
+    ASSERT_NO_THROW(ReadBody(*profile, ReadFixture("bulwark_v13_reached_minus40.dat")));
+    EXPECT_EQ(profile->GetLevelsReached(), 0);
+    EXPECT_EQ(profile->GetRank(), 0);
+    EXPECT_EQ(profile->GetLevelsDoneInRank(0), 0);
+    EXPECT_EQ(profile->GetCurrentLevel(), 0);
+    EXPECT_FALSE(profile->mDirty);
 }
 
 TEST(BulwarkProfile, DamagedDataThrows)

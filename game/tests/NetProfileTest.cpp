@@ -150,6 +150,23 @@ TEST(NetProfileMgr, DamagedOrNewerListsAreKept)
         EXPECT_FALSE(manager->SaveProfiles());
         EXPECT_EQ(files.Read("netusers.dat"), newer);
     }
+    {
+        // There but unreadable (a link that leads nowhere): the friends and
+        // the address server it holds are kept for a run that can read it.
+        NetFiles files;
+        std::filesystem::create_directories(files.User(""));
+        std::filesystem::create_symlink(files.User("elsewhere.dat"), files.User("netusers.dat"));
+        RefPtr<NetProfileMgr> manager(new NetProfileMgr(&files.mApp));
+        manager->LoadProfiles(LarkString());
+        EXPECT_TRUE(manager->mProfiles.empty());
+        EXPECT_NE(GetLastPlayerFileReport().find("cannot be read"), std::string::npos) << GetLastPlayerFileReport();
+        manager->UseAddress("10.1.1.1");
+        manager->AddAddressProfile("10.1.1.1");
+        manager->SetStunServer("stun.example.org:3478");
+        EXPECT_FALSE(manager->SaveProfiles());
+        EXPECT_TRUE(std::filesystem::is_symlink(files.User("netusers.dat")));
+        EXPECT_FALSE(std::filesystem::exists(files.User("elsewhere.dat")));
+    }
 }
 
 TEST(NetProfileMgr, TypedAddressesAndTemporaryProfiles)

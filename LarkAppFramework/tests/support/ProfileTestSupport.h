@@ -26,6 +26,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace ProfileTest
@@ -75,9 +76,11 @@ public:
         Lark::SetHmacMd5Key(key.data(), key.size());
         Lark::SetProfileFolder("users/");
         Lark::ClearLastPlayerFileReport();
+        Lark::SetPlayerFileReportHook([this](const Lark::UserFileReport& report) { mReports.push_back(report); });
     }
     ~Files()
     {
+        Lark::SetPlayerFileReportHook(nullptr);
         Lark::ResetHmacMd5Key();
         Lark::SetProfileFolder("");
         Lark::RegistryRelease();
@@ -99,13 +102,62 @@ public:
         return names;
     }
 
+    // The problems reported to the player, in order.
+    std::vector<Lark::UserFileReport::Problem> Problems() const
+    {
+        std::vector<Lark::UserFileReport::Problem> problems;
+        for (const Lark::UserFileReport& report : mReports)
+            problems.push_back(report.mProblem);
+        return problems;
+    }
+
     TestFolder mRoot;
     DataFolderScope mScope;
     Lark::TraceApp mApp;
+    std::vector<Lark::UserFileReport> mReports;
 };
 
+// What can lie in a file's place and give no bytes, for root as for a user:
+// a folder, a link that leads nowhere, a link to itself; and, where this
+// process is not root, a file it may not read.
+struct Unreadable
+{
+    const char* mName;
+    void (*mMake)(const std::string& path);
+};
+
+inline std::vector<Unreadable> UnreadableCases()
+{
+    std::vector<Unreadable> cases = {
+        {"a folder", [](const std::string& path) { std::filesystem::create_directories(path + "/inside"); }},
+        {"a link that leads nowhere",
+         [](const std::string& path) { std::filesystem::create_symlink(path + ".elsewhere", path); }},
+        {"a link to itself", [](const std::string& path) { std::filesystem::create_symlink(path, path); }},
+    };
+    if (::geteuid() != 0)
+        cases.push_back({"a file without read permission", [](const std::string& path) {
+                             std::ofstream(path, std::ios::binary) << "bytes";
+                             std::filesystem::permissions(path, std::filesystem::perms::none);
+                         }});
+    return cases;
+}
+
+// What lies at the path, without following a link, as a comparable text.
+inline std::string EntryAt(const std::string& path)
+{
+    const auto status = std::filesystem::symlink_status(path);
+    if (status.type() == std::filesystem::file_type::symlink)
+        return "link to " + std::filesystem::read_symlink(path).string();
+    if (status.type() == std::filesystem::file_type::directory)
+        return "folder";
+    if (status.type() == std::filesystem::file_type::regular)
+        return "file " + std::to_string(std::filesystem::file_size(path));
+    return "nothing";
+}
+
 // Data version 13: int32 score, from version 13 on int32 gems. A new player
-// has -1 in both and is checksummed, as the game's profile is.
+// has -1 in both and is checksummed, as the game's profile is. A stored
+// score below -1 cannot be right: it is read as -1 and noted as repaired.
 class TestProfile : public Lark::Profile
 {
 public:
@@ -125,6 +177,11 @@ public:
     void SyncData(Lark::DataSync& sync) override
     {
         sync.SyncLong(mScore);
+        if (sync.IsReading() && mScore < -1)
+        {
+            NoteRepair("score " + std::to_string(mScore) + ", read as -1");
+            mScore = -1;
+        }
         if (sync.GetVersion() >= 13)
             sync.SyncLong(mGems);
     }

@@ -7,8 +7,10 @@ values are the same in every file; a version simply lacks the items that
 came after it. An independent encoder (struct only), so the C++ reader is
 checked against the layout, not against itself.
 
-Run from anywhere: writes game/tests/data/profiles/bulwark_v<N>.dat; with
---check it only compares them with what it would write (a test runs that).
+Run from anywhere: writes game/tests/data/profiles/bulwark_v<N>.dat and
+bulwark_v13_reached_minus40.dat (levels reached -40, as a damaged file holds
+it); with --check it only compares them with what it would write (a test
+runs that).
 """
 import os
 import struct
@@ -95,7 +97,7 @@ def record(w, version, r):
             w.u8(r["attempts"])
 
 
-def profile(version):
+def profile(version, levels_reached=LEVELS_REACHED):
     w = Writer()
     w.i32(version)
     next_id = 0
@@ -113,7 +115,7 @@ def profile(version):
         record(w, version, r)
     w.string(SHARED_MISSION)
     w.i32(0)
-    w.i32(LEVELS_REACHED)
+    w.i32(levels_reached)
     if version >= 12:
         w.u32(41)
         for i in range(41):
@@ -169,19 +171,26 @@ def profile(version):
     return bytes(w.data)
 
 
+def fixtures():
+    out = {"bulwark_v%d.dat" % version: profile(version) for version in range(1, 14)}
+    # Damaged: a count of levels reached below the adventure's first.
+    out["bulwark_v13_reached_minus40.dat"] = profile(13, levels_reached=-40)
+    return out
+
+
 def main():
     check = "--check" in sys.argv[1:]
     if not check:
         os.makedirs(OUT, exist_ok=True)
-    for version in range(1, 14):
-        path = os.path.join(OUT, "bulwark_v%d.dat" % version)
+    for name, data in sorted(fixtures().items()):
+        path = os.path.join(OUT, name)
         if check:
             with open(path, "rb") as f:
-                if f.read() != profile(version):
+                if f.read() != data:
                     sys.exit("make_profile_fixtures: %s is not what the script writes" % path)
             continue
         with open(path, "wb") as f:
-            f.write(profile(version))
+            f.write(data)
     if check:
         print("1 passed, 0 failed")
 

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "files/UserFileReport.h"
+#include "text/LarkString.h"
+#include "widgets/DialogListener.h"
+
+#include <deque>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace Lark
+{
+
+class LarkAppBase;
+
+// Tells the player about the problems found with the player's own files
+// (the settings, the profiles and their lists, the score lists): each
+// report becomes a message in the game's words (string-table entries
+// kTitleText and on), naming the file. The settings and the players are
+// read before the game can show a dialog: their reports wait until the main
+// menu is up (SetReady). The application's update shows them one at a time,
+// each problem with a file once a run, and none once it shuts down. Main
+// thread only.
+class PlayerFileNotices : public DialogListener
+{
+public:
+    static constexpr int kDialogId = 43;
+    static constexpr int kWidth = 600;
+    // The title, then one text per UserFileReport::Problem in its order.
+    static constexpr int kTitleText = 1278;
+
+    // app is not owned and outlives the notices.
+    explicit PlayerFileNotices(LarkAppBase* app);
+    ~PlayerFileNotices() override;
+    PlayerFileNotices(const PlayerFileNotices&) = delete;
+    PlayerFileNotices& operator=(const PlayerFileNotices&) = delete;
+
+    void Add(const UserFileReport& report);
+    // Dialogs can be shown from now on.
+    void SetReady() { mReady = true; }
+    // Shows the next waiting message when none is shown.
+    void Update();
+    bool IsShowing() const;
+    size_t GetWaitingCount() const { return mWaiting.size(); }
+
+    void DialogButtonDepress(int dialogId, int buttonId) override;
+
+    // The message of a report, with the file (and where its damaged bytes
+    // were kept) filled in.
+    static LarkString GetMessage(const UserFileReport& report);
+
+private:
+    LarkAppBase* mApp;
+    std::deque<UserFileReport> mWaiting;
+    std::set<std::pair<int, std::string>> mSeen; // problem and file
+    bool mReady = false;
+};
+
+}
