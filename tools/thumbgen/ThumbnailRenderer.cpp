@@ -31,7 +31,8 @@ class DrawingScope
 {
 public:
     DrawingScope(int mode, Board* board, Image* ground = nullptr, const Rect& part = Rect())
-        : mMode(gThumbnailMode), mBoard(gAppBoard), mGround(gThumbnailBackground), mPart(gThumbnailBackgroundRect)
+        : mMode(gThumbnailMode), mBoard(gAppBoard), mGround(gThumbnailBackground),
+          mPart(gThumbnailBackgroundRect)
     {
         gThumbnailMode = mode;
         gAppBoard = board;
@@ -124,7 +125,8 @@ void ThumbnailRenderer::RenderMission(MissionInfo& mission, bool levels)
         }
         else
         {
-            DrawingScope drawing(kPlayMode, mBoard.get(), ground, Rect(0, 0, ground->GetWidth(), ground->GetHeight()));
+            DrawingScope drawing(kPlayMode, mBoard.get(), ground,
+                                 Rect(0, 0, ground->GetWidth(), ground->GetHeight()));
             RefPtr<LevelInfo> copy = CopyLevel(level);
             copy->RenderThumbnail(ground->GetWidth());
             Take(level.GetThumbnailArtPath(), copy->GetThumbnailImage());

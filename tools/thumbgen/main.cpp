@@ -151,8 +151,7 @@ int main(int argc, char** argv)
             renderer.RenderMission(*missions[i], i < adventure.size());
         }
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("thumbgen: part %d of %d: %d pictures, %lld bytes, %.1f s\n", part + 1, parts, tally.mFiles,
                 static_cast<long long>(tally.mBytes), seconds);
     return tally.mFailed ? 1 : 0;
