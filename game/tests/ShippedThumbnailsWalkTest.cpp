@@ -144,17 +144,9 @@ protected:
     {
         if (mMainMenu == nullptr || ++mMenuUpdates < 20)
             return nullptr;
-        if (GetCurrentProfile() == nullptr)
-            if (Profile* made = mProfileMgr->AddProfile(LarkString("Ann"), false))
-                mProfileMgr->SetCurrentProfile(made);
-        BulwarkProfile* player = GetCurrentProfile();
+        BulwarkProfile* player = GameTest::PlayerAtLevel(*this, "Ann", kMission);
         if (player == nullptr)
             return nullptr;
-        KillAllDialogs();
-        player->SetAllHintFlags();
-        player->SetRankUpPending(false);
-        player->SetLevelsReached(kMission);
-        player->SetCurrentLevel(kMission);
         MissionInfo* mission = mLevelParser->GetMission(kMission);
         if (mission != nullptr)
         {

@@ -211,6 +211,13 @@ class CheckDatasetTest(unittest.TestCase):
             ("images/relax_bg.png", 400, 192, "IMAGE_RELAX_BG", "at most 341"),
             ("images/ball.png", 1, 1, "IMAGE_BALL", "placeholder"),
             ("images/ui_scrollbar_thumb.png", 20, 30, "IMAGE_UI_SCROLLBAR_THUMB", "at least 35"),
+            # The thumbnails of the level list, named by mission or level.
+            (low + "images/thumbnails/mission/s01m02.jpg", 0, 0, "mission s01m02", "missing"),
+            # A row short: the replays' rows and the map's shares disagree.
+            ("images/thumbnails/mission/s01m02.jpg", 350, 524, "mission s01m02", "reads 350 x 786"),
+            ("images/thumbnails/mission/boss01_boss01_b.jpg", 256, 192, "mission boss01", "reads 350 x 262"),
+            ("images/thumbnails/relax/boss01_b.jpg", 0, 0, "level boss01_b", "missing"),
+            ("images/thumbnails/mission/challenge20.jpg", 0, 0, "challenge 20", "missing"),
         ]
         for rel, width, height, entry, words in cases:
             with self.subTest(file=rel):
@@ -270,23 +277,6 @@ class CheckDatasetTest(unittest.TestCase):
         self.addCleanup(os.remove, path)
         self.assertFault(check_dataset.check(self.root, kinds=["image"]), "res_800/images/stray.png", "stray.png",
                          "no picture")
-
-    def test_thumbnail_faults_name_the_file_and_the_mission_or_level(self):
-        low = dataset_names.LOW_RES_PREFIX
-        cases = [
-            (low + "images/thumbnails/mission/s01m02.jpg", 0, 0, "mission s01m02", "missing"),
-            # A row short: the replays' rows and the map's shares disagree.
-            ("images/thumbnails/mission/s01m02.jpg", 350, 524, "mission s01m02", "reads 350 x 786"),
-            ("images/thumbnails/mission/boss01_boss01_b.jpg", 256, 192, "mission boss01", "reads 350 x 262"),
-            ("images/thumbnails/relax/boss01_b.jpg", 0, 0, "level boss01_b", "missing"),
-            ("images/thumbnails/mission/challenge20.jpg", 0, 0, "challenge 20", "missing"),
-        ]
-        for rel, width, height, entry, words in cases:
-            with self.subTest(file=rel):
-                self.replace_picture(rel, width, height)
-                errors = check_dataset.check(self.root, kinds=["image"])
-                self.doCleanups()
-                self.assertFault(errors, rel, entry, words)
 
     def test_a_thumbnail_that_is_not_a_jpeg_is_named(self):
         rel = "images/thumbnails/relax/s01m02a.jpg"

@@ -10,6 +10,8 @@
 #include "files/PathUtil.h"
 #include "objects/WaterBall.h"
 #include "platform/PlatformSDL.h"
+#include "progress/BulwarkProfile.h"
+#include "progress/MyProfileMgr.h"
 #include "registry/Registry.h"
 #include "GameResourceManifest.h"
 #include "tests/support/SDLTestEvents.h"
@@ -51,6 +53,26 @@ inline void WriteIs3DSetting(const std::string& home, bool is3D)
     Lark::RegistryWriteValue("SOFTWARE\\Morvi\\Glimmerfall", "Is3D", 4, value, 4);
     Lark::RegistrySave();
     Lark::RegistryRelease();
+}
+
+// The game's current player (made under name when there is none) at a
+// level of the adventure (reached and current), with every hint seen and
+// no rank-up pending, every dialog closed; null without a player.
+template <class App>
+inline Lark::BulwarkProfile* PlayerAtLevel(App& app, const char* name, int level)
+{
+    if (app.GetCurrentProfile() == nullptr)
+        if (Lark::Profile* made = app.mProfileMgr->AddProfile(Lark::LarkString(name), false))
+            app.mProfileMgr->SetCurrentProfile(made);
+    Lark::BulwarkProfile* player = app.GetCurrentProfile();
+    if (player == nullptr)
+        return nullptr;
+    app.KillAllDialogs();
+    player->SetAllHintFlags();
+    player->SetRankUpPending(false);
+    player->SetLevelsReached(level);
+    player->SetCurrentLevel(level);
+    return player;
 }
 
 // A real left click at (x, y) of the window.
