@@ -1,7 +1,8 @@
 """Checks the game's data set: the resource manifest against the game's
 resource ids, the pictures of both art folders against the grids and
-sizes the game's code reads, and the texts, story, start-up parameters and
-particle effects the game reads at start-up.
+sizes the game's code reads, the thumbnails that ship with the art for the
+missions and levels of the level list, and the texts, story, start-up
+parameters and particle effects the game reads at start-up.
 
     /usr/bin/python3 tools/check_dataset.py <data folder> [--manifest properties/resources.xml]
                                             [--kinds image,font,sound]
@@ -175,7 +176,33 @@ SHIPPED_ON_FLAGS = {"NetDuel"}
 PARAMS = "properties/params.xml"
 
 PARTICLES = "images/particle/Particles.xml"
+
+# The thumbnails that ship with the art, below images/ of both trees, at the
+# thumbnail tool's sizes. A mission's picture holds one row for each level,
+# the last level's on top: the replay browser cuts rows 600/800 of the
+# picture's width high, the map a level count's share of its height, so the
+# height must be the rows of exactly that size. Each level has a picture
+# over its mission's scenery and one over the relax scenery. The replays of
+# the twenty challenge rounds (three levels each) read a picture of each.
+LEVELS = "levels/levels.xml"
+THUMBNAIL_WIDTH = 350
+THUMBNAIL_ROW = THUMBNAIL_WIDTH * 600 // 800
+MISSION_LEVEL_SIZE = (THUMBNAIL_WIDTH, THUMBNAIL_WIDTH * 768 // 1024)
+RELAX_SIZE = (256, 192)
+CHALLENGE_ROUNDS = 20
+CHALLENGE_LEVELS = 3
 EMITTERS = ["Explosion", "FlashGordon", "FlashGordonLite"]
+
+
+def safe_file_name(name):
+    """The characters of a name that the game keeps in a file name."""
+    return re.sub(r"[^A-Za-z0-9_.-]", "", name)
+
+
+def level_file_name(path):
+    """A level's file name without folder and extension."""
+    name = path.replace("\\", "/").rsplit("/", 1)[-1]
+    return name.rsplit(".", 1)[0] if "." in name else name
 
 
 def may_be_placeholder(name):
@@ -464,6 +491,51 @@ class Checker:
                 if not os.path.isfile(os.path.join(self.root, rel)):
                     self.fail(LOW_RES + rel, f, "no picture of that name in images/")
 
+    def picture_info(self, rel):
+        """(format, (width, height)) of a picture, or None."""
+        from PIL import Image  # Debian's python3-pil
+        try:
+            with Image.open(os.path.join(self.root, rel)) as im:
+                return im.format, im.size
+        except OSError:
+            return None
+
+    def wanted_thumbnails(self):
+        """(file below images/, size, entry) of every thumbnail the level
+        list's missions and levels and the challenge rounds need."""
+        elements = self.read_xml(LEVELS)
+        if elements is None:
+            return []
+        wanted = {}
+        for adventure in (el for el in elements if el.tag == "Adventure"):
+            for mission in (el for el in adventure if el.tag == "Mission"):
+                mid = safe_file_name(mission.get("id", ""))
+                names = [safe_file_name(level_file_name(el.get("path")))
+                         for el in mission if el.tag == "Level" and el.get("path")]
+                if not names:
+                    continue
+                where = "mission %s" % mission.get("id", "")
+                wanted["thumbnails/mission/%s.jpg" % mid] = ((THUMBNAIL_WIDTH, THUMBNAIL_ROW * len(names)), where)
+                for name in names:
+                    wanted["thumbnails/mission/%s_%s.jpg" % (mid, name)] = (MISSION_LEVEL_SIZE, where)
+                    wanted["thumbnails/relax/%s.jpg" % name] = (RELAX_SIZE, "level %s" % name)
+        for n in range(1, CHALLENGE_ROUNDS + 1):
+            wanted["thumbnails/mission/challenge%02d.jpg" % n] = (
+                (THUMBNAIL_WIDTH, THUMBNAIL_ROW * CHALLENGE_LEVELS), "challenge %d" % n)
+        return [(rel, size, where) for rel, (size, where) in wanted.items()]
+
+    def check_thumbnails(self):
+        for rel, size, where in self.wanted_thumbnails():
+            for prefix in ("", LOW_RES):
+                path = "%simages/%s" % (prefix, rel)
+                info = self.picture_info(path)
+                if info is None:
+                    self.fail(path, where, "thumbnail missing or unreadable")
+                elif info[0] != "JPEG":
+                    self.fail(path, where, "a %s picture, the game reads a .jpg file as JPEG" % info[0])
+                elif info[1] != size:
+                    self.fail(path, where, "%d x %d, the game reads %d x %d" % (info[1] + size))
+
     # -- the files read at start-up -----------------------------------------
 
     def read_xml(self, rel):
@@ -663,6 +735,7 @@ class Checker:
             self.check_distinct(entries)
             self.check_contrast(entries)
             self.check_corners(entries)
+            self.check_thumbnails()
         self.check_strings()
         self.check_story(kinds)
         self.check_params()

@@ -220,9 +220,14 @@ WrappedImageRef MissionInfo::LoadThumbnail() const
     WrappedImageRef holder;
     if (gLarkApp == nullptr)
         return holder;
-    ImageLoadParams request(ImagePath("thumbnails/mission/" + LevelInfo::SafeFileName(mId)), true);
+    ImageLoadParams request(GetThumbnailArtPath(), true);
     AssignWrappedImage(holder, gLarkApp->GetImageFromFile(request, true, true), true);
     return holder;
+}
+
+std::string MissionInfo::GetThumbnailArtPath() const
+{
+    return ImagePath("thumbnails/mission/" + LevelInfo::SafeFileName(mId));
 }
 
 void MissionInfo::ShuffleLevels()
@@ -332,7 +337,7 @@ void MissionInfo::ClearLevelThumbnails()
     }
 }
 
-bool MissionInfo::CreateThumbnail()
+std::unique_ptr<ImageLib::Image> MissionInfo::StackLevelThumbnails() const
 {
     int width = 0;
     int height = 0;
@@ -340,12 +345,12 @@ bool MissionInfo::CreateThumbnail()
     {
         MemoryImage* image = level ? level->GetThumbnailImage() : nullptr;
         if (image == nullptr || image->GetBits() == nullptr)
-            return false;
+            return nullptr;
         width = std::max(width, image->GetWidth());
         height += image->GetHeight();
     }
     if (width == 0 || height == 0 || !ImageLib::IsSaneImageSize(width, height))
-        return false;
+        return nullptr;
     std::unique_ptr<ImageLib::Image> out(new ImageLib::Image(width, height, false));
     int row = 0;
     for (int i = GetLevelCount() - 1; i >= 0; --i)
@@ -356,6 +361,14 @@ bool MissionInfo::CreateThumbnail()
             std::memcpy(out->mBits + int64_t(row) * width, bits + int64_t(y) * image->GetWidth(),
                         sizeof(uint32_t) * image->GetWidth());
     }
+    return out;
+}
+
+bool MissionInfo::CreateThumbnail()
+{
+    std::unique_ptr<ImageLib::Image> out = StackLevelThumbnails();
+    if (!out)
+        return false;
     const std::string path = GetThumbnailCachePath();
     MakeDirectoryTree(GetPathDir(path));
     return ImageLib::WritePNGImage(path, out.get());

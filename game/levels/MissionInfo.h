@@ -4,8 +4,14 @@
 #include "core/RefPtr.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace ImageLib
+{
+class Image;
+}
 
 namespace Lark
 {
@@ -92,6 +98,9 @@ public:
     // The shipped picture of the mission ("thumbnails/mission/" + id in the
     // image folder); an empty holder when there is none.
     WrappedImageRef LoadThumbnail() const;
+    // Its path below the data folder, without an extension (the image
+    // loader chooses it).
+    std::string GetThumbnailArtPath() const;
     // Swaps level k with a random earlier-or-same level, k = 1 .. count - 1.
     void ShuffleLevels();
 
@@ -110,6 +119,9 @@ public:
     // Stacks the level thumbnails (the last level on top) into one PNG in
     // the cache folder; false when a level has none or the write failed.
     bool CreateThumbnail();
+    // The stacked picture itself: as wide as the widest level thumbnail,
+    // each left-aligned; null when a level has none.
+    std::unique_ptr<ImageLib::Image> StackLevelThumbnails() const;
     std::string GetThumbnailCachePath() const;
 
 private:

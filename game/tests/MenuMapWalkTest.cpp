@@ -363,18 +363,7 @@ protected:
     {
         if (mMainMenu == nullptr || ++mMenuUpdates < 20)
             return nullptr;
-        if (GetCurrentProfile() == nullptr)
-            if (Profile* made = mProfileMgr->AddProfile(LarkString(name), false))
-                mProfileMgr->SetCurrentProfile(made);
-        BulwarkProfile* player = GetCurrentProfile();
-        if (player == nullptr)
-            return nullptr;
-        KillAllDialogs();
-        player->SetAllHintFlags();
-        player->SetRankUpPending(false);
-        player->SetLevelsReached(level);
-        player->SetCurrentLevel(level);
-        return player;
+        return GameTest::PlayerAtLevel(*this, name, level);
     }
 
 private:

@@ -29,7 +29,6 @@
 
 #include "imagecodecs/ImageLoader.h"
 #include "platform/PlatformSDL.h"
-#include "registry/Registry.h"
 #include "tests/support/PixelCompare.h"
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/WindowTestScene.h"
@@ -409,15 +408,8 @@ struct WalkResult
 
 WalkResult Walk(bool is3D, const std::string& home)
 {
-    fs::create_directories(home + "/Morvi Games/Glimmerfall");
     setenv("XDG_DATA_HOME", home.c_str(), 1);
-    SetBaseFolder("");
-    RegistryRelease();
-    RegistryLoad(home + "/Morvi Games/Glimmerfall/registry.bin");
-    const uint8_t value[4] = {uint8_t(is3D ? 1 : 0), 0, 0, 0};
-    RegistryWriteValue("SOFTWARE\\Morvi\\Glimmerfall", "Is3D", 4, value, 4);
-    RegistrySave();
-    RegistryRelease();
+    GameTest::WriteIs3DSetting(home, is3D);
     GameTest::ClearResourceGlobals();
     gDisplayMode = 1;
     SetImageFolderPrefix("");

@@ -1,8 +1,9 @@
 """Tests of tools/check_dataset.py on a data set made here: the real
 manifest with plain pictures of the art table's sizes in both folders,
-fonts and sounds as empty files, and copies of the project's texts, story,
-parameters and particle files; each test breaks one thing and expects an
-error naming the file and the entry."""
+fonts and sounds as empty files, copies of the project's texts, story,
+parameters and particle files, and a level list of two missions with their
+thumbnails; each test breaks one thing and expects an error naming the
+file and the entry."""
 
 import os
 import shutil
@@ -20,10 +21,32 @@ import dataset_names  # noqa: E402
 import make_manifest  # noqa: E402
 
 MANIFEST = "properties/resources.xml"
+LEVELS = "levels/levels.xml"
 DATA = os.path.join(HERE, "..", "..", "data")
 PROPERTIES = ["properties/strings.xml", "properties/story.xml", "properties/params.xml"]
 PARTICLES = "images/particle/Particles.xml"
 LOW_PARTICLES = dataset_names.LOW_RES_PREFIX + PARTICLES
+
+# Two missions: the second names a level with a folder and an extension,
+# whose pictures go by its bare name.
+LEVEL_LIST = """<Par path="s01m02a" par="2"/>
+<Adventure>
+  <!-- two missions -->
+  <Mission id="s01m02" background="background1.xml">
+    <Level path="s01m02a"/><Level path="s01m02b"/><Level path="s01m02c"/>
+  </Mission>
+  <Mission id="boss01" background="background1.xml">
+    <Level path="boss01_a"/><Level path="more/boss01_b.bin"/>
+  </Mission>
+</Adventure>
+"""
+THUMBNAILS = [("thumbnails/mission/s01m02.jpg", 350, 786), ("thumbnails/mission/boss01.jpg", 350, 524)]
+for _mission, _levels in (("s01m02", ["s01m02a", "s01m02b", "s01m02c"]), ("boss01", ["boss01_a", "boss01_b"])):
+    for _level in _levels:
+        THUMBNAILS.append(("thumbnails/mission/%s_%s.jpg" % (_mission, _level), 350, 262))
+        THUMBNAILS.append(("thumbnails/relax/%s.jpg" % _level, 256, 192))
+for _n in range(1, 21):
+    THUMBNAILS.append(("thumbnails/mission/challenge%02d.jpg" % _n, 350, 786))
 
 
 def write_picture(path, width, height, colour=None):
@@ -34,7 +57,10 @@ def write_picture(path, width, height, colour=None):
         h = zlib.crc32(os.path.basename(path).encode())
         # dark, so that the light texts drawn on some of them read
         colour = (h & 0x3F, (h >> 8) & 0x3F, (h >> 16) & 0x3F, 255)
-    Image.new("RGBA", (width, height), colour).save(path)
+    if path.endswith(".jpg"):
+        Image.new("RGB", (width, height), colour[:3]).save(path, "JPEG")
+    else:
+        Image.new("RGBA", (width, height), colour).save(path)
 
 
 class CheckDatasetTest(unittest.TestCase):
@@ -60,6 +86,10 @@ class CheckDatasetTest(unittest.TestCase):
             os.makedirs(os.path.dirname(os.path.join(cls.shared, rel)), exist_ok=True)
             shutil.copy(os.path.join(DATA, rel), os.path.join(cls.shared, rel))
         cls.manifest_text = make_manifest.build_manifest()
+        cls.write_text(os.path.join(cls.shared, LEVELS), LEVEL_LIST, make_folder=True)
+        for rel, width, height in THUMBNAILS:
+            for prefix in ("", dataset_names.LOW_RES_PREFIX):
+                write_picture(os.path.join(cls.shared, prefix + "images", rel), width, height)
 
     @classmethod
     def tearDownClass(cls):
@@ -73,7 +103,7 @@ class CheckDatasetTest(unittest.TestCase):
     def setUp(self):
         # A data folder of its own: its manifest, the shared files linked in.
         self.root = tempfile.mkdtemp(prefix="CheckDatasetTest_%s_" % self._testMethodName)
-        for name in ("images", "res_800", "fonts", "sounds", "music"):
+        for name in ("images", "res_800", "fonts", "sounds", "music", "levels"):
             os.symlink(os.path.join(self.shared, name), os.path.join(self.root, name))
         self.write_manifest(self.manifest_text)
         for rel in PROPERTIES:
@@ -102,7 +132,9 @@ class CheckDatasetTest(unittest.TestCase):
         self.write_text(path, text.replace(old, new, 1))
 
     @staticmethod
-    def write_text(path, text):
+    def write_text(path, text, make_folder=False):
+        if make_folder:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
 
@@ -179,6 +211,13 @@ class CheckDatasetTest(unittest.TestCase):
             ("images/relax_bg.png", 400, 192, "IMAGE_RELAX_BG", "at most 341"),
             ("images/ball.png", 1, 1, "IMAGE_BALL", "placeholder"),
             ("images/ui_scrollbar_thumb.png", 20, 30, "IMAGE_UI_SCROLLBAR_THUMB", "at least 35"),
+            # The thumbnails of the level list, named by mission or level.
+            (low + "images/thumbnails/mission/s01m02.jpg", 0, 0, "mission s01m02", "missing"),
+            # A row short: the replays' rows and the map's shares disagree.
+            ("images/thumbnails/mission/s01m02.jpg", 350, 524, "mission s01m02", "reads 350 x 786"),
+            ("images/thumbnails/mission/boss01_boss01_b.jpg", 256, 192, "mission boss01", "reads 350 x 262"),
+            ("images/thumbnails/relax/boss01_b.jpg", 0, 0, "level boss01_b", "missing"),
+            ("images/thumbnails/mission/challenge20.jpg", 0, 0, "challenge 20", "missing"),
         ]
         for rel, width, height, entry, words in cases:
             with self.subTest(file=rel):
@@ -239,6 +278,12 @@ class CheckDatasetTest(unittest.TestCase):
         self.assertFault(check_dataset.check(self.root, kinds=["image"]), "res_800/images/stray.png", "stray.png",
                          "no picture")
 
+    def test_a_thumbnail_that_is_not_a_jpeg_is_named(self):
+        rel = "images/thumbnails/relax/s01m02a.jpg"
+        self.replace_picture(rel, 0, 0)
+        Image.new("RGB", (256, 192)).save(os.path.join(self.shared, rel), "PNG")
+        self.addCleanup(os.remove, os.path.join(self.shared, rel))
+        self.assertFault(check_dataset.check(self.root, kinds=["image"]), rel, "level s01m02a", "PNG picture")
 
     def test_start_up_file_faults_name_the_file_and_entry(self):
         strings, story, params = PROPERTIES

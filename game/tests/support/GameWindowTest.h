@@ -7,8 +7,12 @@
 
 #include "PhysObj.h"
 #include "levels/LevelInstance.h"
+#include "files/PathUtil.h"
 #include "objects/WaterBall.h"
 #include "platform/PlatformSDL.h"
+#include "progress/BulwarkProfile.h"
+#include "progress/MyProfileMgr.h"
+#include "registry/Registry.h"
 #include "GameResourceManifest.h"
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/SDLWindowTest.h"
@@ -34,6 +38,41 @@ inline void MovePointerTo(SDL_Window* window, int x, int y)
 {
     SDL_WarpMouseInWindow(window, x, y);
     Lark::PushMotion(x, y);
+}
+
+// The game's "Is3D" setting written into the registry file of the user data
+// folder home before the game starts: off, it draws in software (800 x 600
+// with the 800 x 600 art).
+inline void WriteIs3DSetting(const std::string& home, bool is3D)
+{
+    std::filesystem::create_directories(home + "/Morvi Games/Glimmerfall");
+    Lark::SetBaseFolder("");
+    Lark::RegistryRelease();
+    Lark::RegistryLoad(home + "/Morvi Games/Glimmerfall/registry.bin");
+    const uint8_t value[4] = {uint8_t(is3D ? 1 : 0), 0, 0, 0};
+    Lark::RegistryWriteValue("SOFTWARE\\Morvi\\Glimmerfall", "Is3D", 4, value, 4);
+    Lark::RegistrySave();
+    Lark::RegistryRelease();
+}
+
+// The game's current player (made under name when there is none) at a
+// level of the adventure (reached and current), with every hint seen and
+// no rank-up pending, every dialog closed; null without a player.
+template <class App>
+inline Lark::BulwarkProfile* PlayerAtLevel(App& app, const char* name, int level)
+{
+    if (app.GetCurrentProfile() == nullptr)
+        if (Lark::Profile* made = app.mProfileMgr->AddProfile(Lark::LarkString(name), false))
+            app.mProfileMgr->SetCurrentProfile(made);
+    Lark::BulwarkProfile* player = app.GetCurrentProfile();
+    if (player == nullptr)
+        return nullptr;
+    app.KillAllDialogs();
+    player->SetAllHintFlags();
+    player->SetRankUpPending(false);
+    player->SetLevelsReached(level);
+    player->SetCurrentLevel(level);
+    return player;
 }
 
 // A real left click at (x, y) of the window.
