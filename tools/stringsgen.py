@@ -191,7 +191,7 @@ put(356, "Loading the story...", "Chapter %s1", "Next", "Back", "Main Menu", "Ba
 put(367, "Play", "Levels", "Back", "Random", "Page:", "Levels %s1", "Next", "Previous",
     "Gold:", "Silver:", "Best shots:", "Best score:", "%s1", "Perfect", "Total score:", "Total shots:",
     "Perfect:", "Gold:", "Silver:", "No medal:", "Level %s1", "Mission: %s1",
-    "Level: %s1", "Your Result", "Silver!", "Medal!", "Score: %s1", "Challenge Level %s1",
+    "Level: %s1", "Your Result", "Silver!", "Medal!", "Score: %s1", "Challenge Total: %s1",
     "Levels reached: %s1", "Gold medals: %s1", "Silver medals: %s1", "No medal: %s1", "Total shots: %s1",
     "Total Score", "Shots", "Score", "Time")
 put(404, ("Perfect!", {"local": "1"}), "Well done!", "Restart this level", "Start the challenge again",
