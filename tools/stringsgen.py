@@ -57,10 +57,11 @@ put(27, "Leave this mission? Your progress in it will be lost.", "Quit Mission?"
     "Please choose a name your opponent will see.")
 put(40, "%s1 is ready to shoot. Take your turn?", "Shoot", "%s1 is ready for the next level. Go on?", "Next Level",
     "Waiting for %s1...", "Connected to %s1", "Players", "Server...", "Connect to a Friend",
-    "Type your friend's address, or give them yours.", "Connect", "Copy", "Finding your address...",
+    "Both players type the other's address and press Connect: type your friend's address below, "
+    "and give them your address to type on their computer.", "Connect", "Copy", "Finding your address...",
     "Your address could not be found.", "Internet address:", "Local address:", "Connection Lost",
     "The connection to %s1 was lost.", "Please type an address.", "The address %s1 could not be found.",
-    "Connecting", "Waiting for the other player to answer...", "No network port is free for Glimmerfall.",
+    "Connecting", "Waiting for the other player: they must type your address and press Connect too.", "No network port is free for Glimmerfall.",
     "The other player runs a different version of Glimmerfall.", "Address Server",
     "Choose the server that tells you your internet address.", "%s1: %s2", "Ready", "Choosing...", "Watching a replay", "Ready!",
     "Waiting for %s1 to choose power-ups.", "%s1 is watching a replay.", "%s1 is choosing power-ups.",
