@@ -2,7 +2,7 @@
 """Writes the game's string table, data/properties/strings.xml.
 
 The game finds its texts by number (the entry's place in the file), so this
-script lays out every entry 0 to 1277 in order: the texts below, the mission
+script lays out every entry 0 to 1278 in order: the texts below, the mission
 and stage names, the trophies with their attributes, the help pages and the
 credits. Run it after changing a text and commit both:
 
@@ -16,7 +16,7 @@ from xml.sax.saxutils import escape, quoteattr
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "data", "properties", "strings.xml")
-COUNT = 1278
+COUNT = 1279
 
 # Numbered texts. A value is the text, or (text, {attributes}); an id name
 # other than the number can be given as the attribute "id".
@@ -479,6 +479,8 @@ put(1256, ("Made with care", {"id": "MadeWith"}),
 put(1272, "Leave Duel?", "Leave this duel? It ends for your opponent too.",
     "The address server was not found.", "The address server did not answer.",
     "The address server gave no usable answer.", "The address server could not be reached.")
+# The address entry's local address on a machine that is on no network.
+put(1278, "None: this computer is not on a network.")
 
 # --- trophies ----------------------------------------------------------------
 SHAPES = ["BeerGlass", "BigTower", "Bowl", "Goblet", "Medal", "SmallTower", "WineGlass"]
@@ -636,7 +638,7 @@ def entry(i):
 
 GROUPS = {0: "Dialog", 212: "Menu", 411: "Trophies", 739: "Stages", 752: "Missions", 1086: "Help",
           1156: "Credits", 1264: "Powerups", 1272: "Network"}
-GROUP_ENDS = {211, 458, 751, 1025, 1155, 1263, 1271, 1277}
+GROUP_ENDS = {211, 458, 751, 1025, 1155, 1263, 1271, 1278}
 
 
 def render():
