@@ -121,19 +121,43 @@ NetAddr NetAddr::NetAddrFromString(const std::string& text, int defaultPort, boo
 
 uint32_t NetAddr::ChooseInterfaceIP(const ::ifaddrs* interfaces)
 {
-    uint32_t loopback = kNoIP;
     for (const ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next)
     {
-        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & IFF_UP) == 0)
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & IFF_UP) == 0 ||
+            (entry->ifa_flags & IFF_LOOPBACK) != 0)
             continue;
         const uint32_t ip = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr;
-        const bool isLoopback = (entry->ifa_flags & IFF_LOOPBACK) != 0 || (ntohl(ip) >> 24) == 127;
-        if (!isLoopback)
+        if (!IsLoopbackIP(ip))
             return ip;
-        if (loopback == kNoIP)
-            loopback = ip;
     }
-    return loopback;
+    return kNoIP;
+}
+
+bool NetAddr::IsLoopbackIP(uint32_t ip)
+{
+    return (ntohl(ip) >> 24) == 127;
+}
+
+NetAddr NetAddr::LocalHostFrom(const ::ifaddrs* interfaces, const char* hostName)
+{
+    // The host name usually resolves to a loopback address (Debian's
+    // /etc/hosts), which no other machine can reach: the interfaces say
+    // where this machine really is, and the name is asked only without one.
+    const uint32_t ip = ChooseInterfaceIP(interfaces);
+    if (hostName == nullptr && ip == kNoIP)
+        return Empty();
+    NetAddr address;
+    if (hostName != nullptr)
+        address.mHostName = hostName;
+    if (ip != kNoIP)
+    {
+        address.mIP = ip;
+        return address;
+    }
+    uint32_t resolved = kNoIP;
+    if (ResolveHostName(address.mHostName, resolved) && !IsLoopbackIP(resolved))
+        address.mIP = resolved;
+    return address;
 }
 
 NetAddr NetAddr::NetAddrLocalHost()
@@ -141,27 +165,12 @@ NetAddr NetAddr::NetAddrLocalHost()
     char name[1024];
     const bool named = gethostname(name, sizeof(name) - 1) == 0;
     name[sizeof(name) - 1] = '\0';
-    // The host name usually resolves to a loopback address (Debian's
-    // /etc/hosts), which no other machine can reach: the interfaces say
-    // where this machine really is.
-    uint32_t ip = kNoIP;
     ifaddrs* interfaces = nullptr;
-    if (getifaddrs(&interfaces) == 0)
-    {
-        ip = ChooseInterfaceIP(interfaces);
+    if (getifaddrs(&interfaces) != 0)
+        interfaces = nullptr;
+    NetAddr address = LocalHostFrom(interfaces, named ? name : nullptr);
+    if (interfaces != nullptr)
         freeifaddrs(interfaces);
-    }
-    if (!named && ip == kNoIP)
-        return Empty();
-    NetAddr address;
-    if (ip == kNoIP)
-    {
-        address.SetHost(name);
-        return address;
-    }
-    address.mIP = ip;
-    if (named)
-        address.mHostName = name;
     return address;
 }
 

@@ -40,13 +40,19 @@ public:
     // colon. With async the name goes to the name-lookup thread.
     static NetAddr NetAddrFromString(const std::string& text, int defaultPort, bool async);
     // This machine's address as another machine on its network reaches it,
-    // port 0: the first interface address that ChooseInterfaceIP takes,
-    // else the host name resolved at once; empty when neither is known.
+    // port 0 (LocalHostFrom with the system's interfaces and host name).
     static NetAddr NetAddrLocalHost();
-    // Of a list of interfaces (getifaddrs), the IPv4 address (network
-    // order) of the first one that is up and not loopback; a loopback
-    // address only when there is no other; kNoIP when there is none.
+    // The same from a list of interfaces (getifaddrs; may be null) and the
+    // host name (null when unknown): the address ChooseInterfaceIP takes,
+    // else the host name resolved at once; no IP when neither gives one
+    // that is not loopback (a machine on no network), the empty address
+    // without a name either.
+    static NetAddr LocalHostFrom(const ::ifaddrs* interfaces, const char* hostName);
+    // Of a list of interfaces, the IPv4 address (network order) of the
+    // first one that is up and not loopback; kNoIP when there is none.
     static uint32_t ChooseInterfaceIP(const ::ifaddrs* interfaces);
+    // 127.x.x.x (network order): this machine only.
+    static bool IsLoopbackIP(uint32_t ip);
     // The process-wide empty address.
     static const NetAddr& Empty();
 

@@ -2,7 +2,7 @@
 """Writes the game's string table, data/properties/strings.xml.
 
 The game finds its texts by number (the entry's place in the file), so this
-script lays out every entry 0 to 1285 in order: the texts below, the mission
+script lays out every entry 0 to 1286 in order: the texts below, the mission
 and stage names, the trophies with their attributes, the help pages and the
 credits. Run it after changing a text and commit both:
 
@@ -16,7 +16,7 @@ from xml.sax.saxutils import escape, quoteattr
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "data", "properties", "strings.xml")
-COUNT = 1286
+COUNT = 1287
 
 # Numbered texts. A value is the text, or (text, {attributes}); an id name
 # other than the number can be given as the attribute "id".
@@ -57,10 +57,11 @@ put(27, "Leave this mission? Your progress in it will be lost.", "Quit Mission?"
     "Please choose a name your opponent will see.")
 put(40, "%s1 is ready to shoot. Take your turn?", "Shoot", "%s1 is ready for the next level. Go on?", "Next Level",
     "Waiting for %s1...", "Connected to %s1", "Players", "Server...", "Connect to a Friend",
-    "Type your friend's address, or give them yours.", "Connect", "Copy", "Finding your address...",
+    "Both players type the other's address and press Connect: type your friend's address below, "
+    "and give them your address to type on their computer.", "Connect", "Copy", "Finding your address...",
     "Your address could not be found.", "Internet address:", "Local address:", "Connection Lost",
     "The connection to %s1 was lost.", "Please type an address.", "The address %s1 could not be found.",
-    "Connecting", "Waiting for the other player to answer...", "No network port is free for Glimmerfall.",
+    "Connecting", "Waiting for the other player: they must type your address and press Connect too.", "No network port is free for Glimmerfall.",
     "The other player runs a different version of Glimmerfall.", "Address Server",
     "Choose the server that tells you your internet address.", "%s1: %s2", "Ready", "Choosing...", "Watching a replay", "Ready!",
     "Waiting for %s1 to choose power-ups.", "%s1 is watching a replay.", "%s1 is choosing power-ups.",
@@ -478,6 +479,8 @@ put(1256, ("Made with care", {"id": "MadeWith"}),
 put(1272, "Leave Duel?", "Leave this duel? It ends for your opponent too.",
     "The address server was not found.", "The address server did not answer.",
     "The address server gave no usable answer.", "The address server could not be reached.")
+# The address entry's local address on a machine that is on no network.
+put(1286, "None: this computer is not on a network.")
 
 # --- trophies ----------------------------------------------------------------
 SHAPES = ["BeerGlass", "BigTower", "Bowl", "Goblet", "Medal", "SmallTower", "WineGlass"]
@@ -651,8 +654,8 @@ def entry(i):
 
 
 GROUPS = {0: "Dialog", 212: "Menu", 411: "Trophies", 739: "Stages", 752: "Missions", 1086: "Help",
-          1156: "Credits", 1264: "Powerups", 1272: "Network", 1278: "PlayerFiles"}
-GROUP_ENDS = {211, 458, 751, 1025, 1155, 1263, 1271, 1277, 1285}
+          1156: "Credits", 1264: "Powerups", 1272: "Network", 1278: "PlayerFiles", 1286: "NetworkAddress"}
+GROUP_ENDS = {211, 458, 751, 1025, 1155, 1263, 1271, 1277, 1285, 1286}
 
 
 def render():

@@ -255,8 +255,8 @@ TEST(NetAddr, TheLocalAddressIsTheFirstUpInterfaceThatIsNotLoopback)
          {{"lo", lo, "127.0.0.1"}, {"eth0", up, "v6"}, {"eth0", up, ""}, {"eth1", up, "172.16.0.9"}}, "172.16.0.9"},
         {"a 127 address without the loopback flag is still loopback",
          {{"dummy0", up, "127.0.1.1"}, {"eth0", up, "192.168.1.20"}}, "192.168.1.20"},
-        {"loopback only when there is no other", {{"lo", lo, "127.0.0.1"}, {"eth0", IFF_BROADCAST, "10.0.0.5"}},
-         "127.0.0.1"},
+        {"a machine on no network has none, not its loopback",
+         {{"lo", lo, "127.0.0.1"}, {"eth0", IFF_BROADCAST, "10.0.0.5"}}, "none"},
         {"nothing up", {{"eth0", IFF_BROADCAST, "10.0.0.5"}, {"eth1", up, "v6"}}, "none"},
         {"no interfaces", {}, "none"},
     };
@@ -265,6 +265,47 @@ TEST(NetAddr, TheLocalAddressIsTheFirstUpInterfaceThatIsNotLoopback)
         InterfaceList list(c.rows);
         EXPECT_EQ(Dotted(NetAddr::ChooseInterfaceIP(list.Head())), c.chosen) << c.what;
     }
+}
+
+// On a machine with no IPv4 network the host name answers a loopback
+// address (Debian's /etc/hosts): that is no address another machine can
+// reach, so there is none.
+TEST(NetAddr, LocalHostFromInterfacesOrTheHostNameNeverLoopback)
+{
+    const unsigned up = IFF_UP | IFF_RUNNING;
+    const unsigned lo = IFF_UP | IFF_RUNNING | IFF_LOOPBACK;
+    std::string answer;
+    NetAddr::SetResolver([&answer](const std::string& name, uint32_t& ip) {
+        if (name != "box" || answer.empty())
+            return false;
+        ip = inet_addr(answer.c_str());
+        return true;
+    });
+    const struct
+    {
+        const char* what;
+        std::vector<InterfaceList::Row> rows;
+        const char* hostName; // null: gethostname failed
+        const char* resolvesTo; // "" does not resolve
+        const char* local;
+    } cases[] = {
+        {"an interface", {{"lo", lo, "127.0.0.1"}, {"eth0", up, "192.168.1.20"}}, "box", "127.0.1.1", "192.168.1.20"},
+        {"only loopback, the name answers 127.0.1.1", {{"lo", lo, "127.0.0.1"}}, "box", "127.0.1.1", "none"},
+        {"only loopback, the name answers 127.0.0.1", {{"lo", lo, "127.0.0.1"}}, "box", "127.0.0.1", "none"},
+        {"only loopback, the name does not resolve", {{"lo", lo, "127.0.0.1"}}, "box", "", "none"},
+        {"no interface list, the name answers a network address", {}, "box", "10.1.2.3", "10.1.2.3"},
+        {"no name, no network", {{"lo", lo, "127.0.0.1"}}, nullptr, "", "none"},
+    };
+    for (const auto& c : cases)
+    {
+        answer = c.resolvesTo;
+        InterfaceList list(c.rows);
+        const NetAddr local = NetAddr::LocalHostFrom(list.Head(), c.hostName);
+        EXPECT_EQ(Dotted(local.GetIP()), c.local) << c.what;
+        EXPECT_EQ(local.GetPort(), 0) << c.what;
+        EXPECT_EQ(local.GetHostName(), c.hostName != nullptr ? c.hostName : "") << c.what;
+    }
+    NetAddr::SetResolver(nullptr);
 }
 
 TEST(NetAddr, LocalHostIsThisMachinesInterfaceAddress)

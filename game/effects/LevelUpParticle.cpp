@@ -125,7 +125,8 @@ void LevelUpParticle::Init()
 {
     mId = kId;
     mLife = 0;
-    mTimeline = LevelUpTimeline::Compute(mFacts.mMedalRank, mFacts.mMissionGame, mFacts.mTrophiesDue, mFacts.mHintDue);
+    mTimeline = LevelUpTimeline::Compute(mFacts.mMedalRank, mFacts.mMissionGame, mFacts.mTrophiesDue, mFacts.mHintDue,
+                                         mFacts.mDuel);
     mTrophyAge = mTimeline.mTrophyAge;
     mHintAge = mTimeline.mHintAge;
     BuildTitle();

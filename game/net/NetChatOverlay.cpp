@@ -9,6 +9,7 @@
 #include "graphics/TextBlock.h"
 #include "net/NetDuelLogic.h"
 #include "net/NetMgr.h"
+#include "play/InterfaceMgr.h"
 #include "widgets/EditWidget.h"
 #include "widgets/WidgetManager.h"
 
@@ -280,6 +281,16 @@ void NetChatOverlay::RestoreAppFocus()
         mApp->RestoreFocus();
 }
 
+int NetChatOverlay::AreaTop()
+{
+    return InterfaceMgr::kTopBarBottom;
+}
+
+int NetChatOverlay::GetBoxTop()
+{
+    return AreaTop() + kTextY;
+}
+
 void NetChatOverlay::PlaceEntry()
 {
     mLayoutDirty = false;
@@ -287,7 +298,7 @@ void NetChatOverlay::PlaceEntry()
         return;
     Font* font = mEntry->mFont;
     const int fontHeight = font != nullptr ? font->GetHeight() : kFallbackLineHeight;
-    const int y = mHasImage ? kTextY + mBoxHeight + 10 + 10 : fontHeight + 18;
+    const int y = mHasImage ? GetBoxTop() + mBoxHeight + 10 + 10 : AreaTop() + fontHeight + 18;
     mEntry->Resize(kTextX, y, kEntryWidth, fontHeight + 8);
 }
 
@@ -413,14 +424,15 @@ void NetChatOverlay::Draw(Graphics* g)
     const int alpha = GetBoxAlpha();
     const int boxWidth = mBoxWidth + 10;
     const int boxHeight = mBoxHeight + 10;
+    const int top = GetBoxTop();
     g->SetColor(WithAlpha(kBoxFill, alpha));
-    g->FillRect(kTextX, kTextY, boxWidth, boxHeight);
+    g->FillRect(kTextX, top, boxWidth, boxHeight);
     g->SetColor(WithAlpha(kBoxOutline, alpha));
-    g->DrawRect(kTextX, kTextY, boxWidth - 1, boxHeight - 1);
+    g->DrawRect(kTextX, top, boxWidth - 1, boxHeight - 1);
     g->SetFont(GetLineFont());
     g->SetColor(Color::ColorFromIntAlpha(0xFFFFFF, alpha));
     const int boxWidthBefore = mBoxWidth;
-    DrawLines(g, mBoxLines, kTextX + 5, kTextY + 5, true);
+    DrawLines(g, mBoxLines, kTextX + 5, top + 5, true);
     mBoxWidth = boxWidthBefore;
 }
 

@@ -22,6 +22,10 @@ class NetMgr;
 // creates it when a game starts or a line arrives and removes it when the
 // session ends. Main thread only.
 //
+// The box and the entry keep to the area under the in-game display's top
+// bar, whose left end holds the first player's name, score and bonus meter:
+// kTextX and kTextY place the box in that area, not on the screen's corner.
+//
 // A chat line comes from a player's keyboard or from the other machine:
 // each one is cut to 200 characters and loses its control characters,
 // whether it is sent or received.
@@ -76,6 +80,10 @@ public:
     std::vector<LarkString> GetHintLines() const;
     // The alpha of the line box (0..255) as it is drawn now.
     int GetBoxAlpha() const;
+    // The top of the chat's area (the top bar's bottom) and of the line
+    // box in it, design pixels.
+    static int AreaTop();
+    static int GetBoxTop();
 
     // ---- EditListener
     void EditWidgetText(int id, const LarkString& text) override;

@@ -91,6 +91,8 @@ constexpr int kServerUnknownText = 1274;
 constexpr int kNoAnswerText = 1275;
 constexpr int kUnusableAnswerText = 1276;
 constexpr int kUnreachableText = 1277;
+// The local address of a machine on no network.
+constexpr int kNoNetworkText = 1286;
 
 int StunFailureText(int status)
 {
@@ -179,6 +181,11 @@ bool NetConnectDialog::IsCopyPublicShown() const
     return mCopyPublicButton->mVisible;
 }
 
+bool NetConnectDialog::IsCopyLocalEnabled() const
+{
+    return !mCopyLocalButton->mDisabled;
+}
+
 std::string NetConnectDialog::StunServer() const
 {
     return mNetProfiles != nullptr ? mNetProfiles->mStunServer : std::string(NetProfileMgr::kDefaultStunServer);
@@ -237,11 +244,11 @@ void NetConnectDialog::ShowAddresses()
         return;
     if (mLocalText.IsEmpty())
     {
+        // A machine on no network has no address a friend could type:
+        // the line says so, and there is nothing to copy.
         const NetAddr local = mSource->GetLocalAddr();
-        if (!local.HasIP())
-            mLocalText = LarkString(" (Local Port: " + std::to_string(mSource->GetLocalPort()) + ")");
-        else
-            mLocalText = AddressText(local);
+        mLocalText = local.HasIP() ? AddressText(local) : GetLocString(kNoNetworkText);
+        mCopyLocalButton->SetDisabled(!local.HasIP());
         MarkDirty();
     }
     if (mSource->IsStunRunning())

@@ -70,6 +70,7 @@ public:
     bool IsPublicFound() const { return mPublicFound; }
     bool IsStunButtonShown() const;
     bool IsCopyPublicShown() const;
+    bool IsCopyLocalEnabled() const;
     NetProfile* GetSelectedProfile() const { return mSelectedProfile.Get(); }
     ComboBox* GetCombo() const { return mProfileCombo; }
     DialogButton* GetStunButton() const { return mStunButton; }

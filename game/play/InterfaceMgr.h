@@ -99,6 +99,12 @@ public:
     Vec2 GetMeterEndPoint() const;
     // The gap before slot k (see the layout).
     int SeparatorX(int k) const;
+    // The bottom of the bar the display draws across the top of the screen
+    // (design pixels): the ball bar and the duel's name boxes are 40 high in
+    // our art, and the winner's check mark, whose picture ends at y 45 under
+    // a name, paints nothing below 40. What the board shows over the play
+    // field (the network chat) starts below it.
+    static constexpr int kTopBarBottom = 40;
 
     // State, for the game modes, the award sequence and tests.
     const std::vector<SlotPos>& GetSlots() const { return mSlots; }

@@ -169,6 +169,33 @@ TEST(DisplayArt, DuelNamesReadOnTheirBoxes)
     }
 }
 
+// What the board shows over the play field (the network chat) starts at
+// the top bar's bottom: the ball bar and the name boxes end there, and the
+// winner's check mark, drawn with its picture's bottom at y 45 under a
+// name, paints nothing below it.
+TEST(DisplayArt, TheTopBarsPicturesEndAtItsBottom)
+{
+    ImageLib::InstallDefaultReaders();
+    DataSetArt art;
+    Image* bar = nullptr;
+    Image* box = nullptr;
+    Image* check = nullptr;
+    ASSERT_TRUE(art.Load(bar, "int_ballbar"));
+    ASSERT_TRUE(art.Load(box, "int_duel_player_box"));
+    ASSERT_TRUE(art.Load(check, "checkmark"));
+    box->mRows = 2; // highlighted and not, one above the other (the manifest's grid)
+    EXPECT_LE(bar->GetHeight(), InterfaceMgr::kTopBarBottom);
+    EXPECT_LE(box->GetCellRect(0).mHeight, InterfaceMgr::kTopBarBottom);
+    auto* picture = static_cast<MemoryImage*>(check);
+    int lastPainted = -1;
+    for (int y = 0; y < picture->GetHeight(); ++y)
+        for (int x = 0; x < picture->GetWidth(); ++x)
+            if ((picture->GetBits()[size_t(y) * size_t(picture->GetWidth()) + size_t(x)] >> 24) >= 32)
+                lastPainted = y;
+    ASSERT_GE(lastPainted, 0);
+    EXPECT_LT(45 - check->GetHeight() + lastPainted, InterfaceMgr::kTopBarBottom);
+}
+
 // The world map's progress box, at the places the map draws it: the
 // numbers stand on the visible parts of their glass panes, the labels on
 // the box between them, dark numbers and white labels each readable; at the

@@ -5,13 +5,19 @@
 // its Play button. Each turn the next-shot dialog is confirmed by a
 // click on its button, the pointer aims, a click launches and Tab
 // fast-forwards the shot, until the duel is decided. The turns must pass
-// from one player to the other (a given-back ball keeps the turn) and the
-// duel must end with a winner. It runs the game's whole start-up and up to
-// 20 shots (about 45 seconds under the sanitizers).
+// from one player to the other (a given-back ball keeps the turn), the
+// duel must end with a winner, and its award must name the winner and show
+// no medal (a duel has none; its screenshot is DuelPlay_award.png). It runs
+// the game's whole start-up and up to 20 shots (about 45 seconds under the
+// sanitizers).
 #include "MyApp.h"
 
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PowerupDialog.h"
+#include "common/LocStrings.h"
+#include "effects/LevelUpParticle.h"
+#include "graphics/TextDrawnObserver.h"
+#include "scenery/BackgroundMgr.h"
 
 #include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
@@ -36,6 +42,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -66,6 +73,7 @@ public:
         kWaitDialog,
         kConfirmed,
         kFlying,
+        kAward,
         kDone
     };
 
@@ -104,6 +112,13 @@ public:
     int mAimStart = 0;
     std::string mState;
     std::string mLaunchState;
+    // The award at the duel's end: the texts it wrote once its buttons
+    // stood, its title, and whether a medal showed at any update.
+    std::vector<std::string> mAwardTexts;
+    std::string mAwardTitle;
+    std::string mMedalLabel; // the label over an award's medal (text 390)
+    bool mAwardMedalSeen = false;
+    static inline std::vector<std::string>* sAwardTexts = nullptr;
     // The options opened during the second player's first turn: whose
     // settings they show.
     bool mOptionsOpened = false;
@@ -199,7 +214,7 @@ private:
         {
             if (duel != nullptr && duel->IsDuelOver())
             {
-                Finish(duel);
+                Next(kAward);
                 break;
             }
             // The power-up choice before the level: its Play button.
@@ -267,9 +282,41 @@ private:
             else if (mInPhase > 3000)
                 Fail();
             break;
+        case kAward:
+            // The award stands once its buttons have slid in.
+            if (LevelUpParticle* award = Award(duel);
+                award != nullptr && award->mAge >= award->GetTimeline().mButtonsStart + 45)
+            {
+                // What the award writes, and whether its medal ever came.
+                std::vector<std::string> texts;
+                sAwardTexts = &texts;
+                gTextDrawnObserver = [](Graphics&, const LarkString& text, int, int) {
+                    sAwardTexts->push_back(text.ToUTF8());
+                };
+                DrawFrame(true);
+                gTextDrawnObserver = nullptr;
+                sAwardTexts = nullptr;
+                mAwardTexts = texts;
+                mAwardTitle = award->GetTitle().ToUTF8();
+                mMedalLabel = GetLocString(390).ToUTF8();
+                mAwardMedalSeen = mAwardMedalSeen || award->GetMedalProgress() >= 0.0f;
+                KeepScreenshot(GrabShownWindow(Window(), 0, 0, 1024, 768), 1024, 768, "DuelPlay_award.png");
+                Finish(duel);
+            }
+            else if (award != nullptr)
+                mAwardMedalSeen = mAwardMedalSeen || award->GetMedalProgress() >= 0.0f;
+            else if (mInPhase > 3000)
+                Fail();
+            break;
         case kDone:
             break;
         }
+    }
+
+    static LevelUpParticle* Award(DuelLogic* duel)
+    {
+        BackgroundMgr* background = duel != nullptr ? duel->GetBackground() : nullptr;
+        return background != nullptr ? dynamic_cast<LevelUpParticle*>(background->FindLevelUpSequence()) : nullptr;
     }
 
     void Finish(DuelLogic* duel)
@@ -347,6 +394,14 @@ TEST_F(DuelPlay, TwoPlayersAlternateAndTheDuelEnds)
         EXPECT_GE(app.mWinner, 0) << "scores " << app.mScores[0] << " : " << app.mScores[1];
     }
     EXPECT_NE(app.mWinner, -2);
+    // The award names the winner (or the draw) and shows no medal: a duel
+    // has none.
+    EXPECT_FALSE(app.mAwardMedalSeen);
+    EXPECT_NE(std::find(app.mAwardTexts.begin(), app.mAwardTexts.end(), app.mAwardTitle), app.mAwardTexts.end())
+        << "the award's title is not drawn";
+    ASSERT_FALSE(app.mMedalLabel.empty());
+    EXPECT_EQ(std::find(app.mAwardTexts.begin(), app.mAwardTexts.end(), app.mMedalLabel), app.mAwardTexts.end())
+        << "\"" << app.mMedalLabel << "\" at a duel's end";
     RecordProperty("turns", static_cast<int>(app.mTurns.size()));
     RecordProperty("updates", app.mUpdates);
     RecordProperty("aiming", app.mAimUpdates);

@@ -39,6 +39,7 @@
 #include "scenery/BackgroundMgr.h"
 #include "net/DuelModeSelectDialog.h"
 #include "net/NetAddressSource.h"
+#include "net/NetChatOverlay.h"
 #include "net/NetConnectDialog.h"
 #include "net/NetMgr.h"
 #include "progress/TrophyInfo.h"
@@ -65,6 +66,7 @@
 #include "tests/support/XScreenGrab.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
+#include "widgets/EditWidget.h"
 #include "widgets/SimpleCheckbox.h"
 #include "widgets/SimpleOptionsDialog.h"
 #include "widgets/WidgetManager.h"
@@ -1227,6 +1229,75 @@ void AddSteps(GalleryApp& app)
                      return e;
                  },
                  nullptr});
+    // A network duel's chat over the duel board: the tips shown as the game
+    // starts, then a line from the other player. (Without a connection the
+    // board is a local duel's: its top bar is the same.) The box must keep
+    // clear of the names and scores of the top bar.
+    auto chat = [&app] { return app.mNetMgr->GetChatOverlay(); };
+    auto removeChat = [&app] { app.mNetMgr->RemoveChatOverlay(); };
+    s.push_back({"duel_chat_tips",
+                 [&app] {
+                     NetChatOverlay* overlay = app.mNetMgr->EnsureChatOverlay();
+                     overlay->ClearLines();
+                     overlay->Show(true, NetMgr::kGameStartChatUpdates);
+                 },
+                 [chat] { return chat() != nullptr && chat()->IsShown(); },
+                 [] {
+                     Expect e;
+                     e.texts = {Loc(86)};
+                     return e;
+                 },
+                 nullptr});
+    s.push_back({"duel_chat_line",
+                 [&app] {
+                     app.mNetMgr->EnsureChatOverlay()->AddLine(
+                         GetLocStringFormatted(66, LarkString("Opponent"), LarkString("good luck, and no mercy!")));
+                 },
+                 [chat] { return chat() != nullptr && !chat()->GetLines().empty(); },
+                 [] {
+                     Expect e;
+                     e.texts = {"good luck, and no mercy!"};
+                     return e;
+                 },
+                 nullptr});
+    // A busy chat fills its box, and the player types the next line below
+    // it while the next-shot dialog waits: box and entry keep clear of the
+    // top bar and of the dialog.
+    s.push_back({"duel_chat_entry",
+                 [&app] {
+                     NetChatOverlay* overlay = app.mNetMgr->EnsureChatOverlay();
+                     for (int i = 1; i <= 8; ++i)
+                         overlay->AddLine(GetLocStringFormatted(66, LarkString(i % 2 ? "Opponent" : "Gallery"),
+                                                                LarkString("line " + std::to_string(i) + " of a busy chat")));
+                     overlay->SetEntryOpen(true);
+                     PushText("typing the next one");
+                 },
+                 [chat] {
+                     return chat() != nullptr && chat()->IsEntryOpen() &&
+                            chat()->GetEntry()->mText.ToUTF8() == "typing the next one";
+                 },
+                 [&app, chat] {
+                     Expect e;
+                     e.texts = {"line 8 of a busy chat", "typing the next one"};
+                     // The entry's cursor writes the text again clipped to
+                     // its two pixels: not a text cut at an edge.
+                     e.scrolls = true;
+                     NetChatOverlay* overlay = chat();
+                     Dialog* next = app.GetDialog(31);
+                     if (overlay == nullptr || next == nullptr)
+                         return e;
+                     const Rect entry(overlay->GetEntry()->mX, overlay->GetEntry()->mY, overlay->GetEntry()->mWidth,
+                                      overlay->GetEntry()->mHeight);
+                     if (OverlapArea(entry, Rect(next->mX, next->mY, next->mWidth, next->mHeight)) > 0)
+                     {
+                         std::ostringstream s;
+                         s << "the chat's entry at (" << entry.mX << ", " << entry.mY << ", " << entry.mWidth << " x "
+                           << entry.mHeight << ") lies over the next-shot dialog at y " << next->mY;
+                         e.findings.push_back(s.str());
+                     }
+                     return e;
+                 },
+                 removeChat});
     // A won mission with no shot missed: the perfect, gold award with the
     // mission's new record.
     auto award = [&app]() -> LevelUpParticle* {

@@ -225,6 +225,34 @@ TEST(LevelUpParticle, MedalFlightSoundAndSparklesPerMedalAndMode)
     }
 }
 
+// A duel's award names the winner and shows no medal, whatever the last
+// shooter's copy of the level would have earned: no flight, no sparkles,
+// no medal sound; the buttons come as they would.
+TEST(LevelUpParticle, ADuelShowsNoMedal)
+{
+    SoundIds sounds;
+    for (int rank : {0, 2})
+    {
+        SCOPED_TRACE("rank " + std::to_string(rank));
+        LevelUpFacts facts = Facts(rank, false);
+        facts.mRelax = false;
+        facts.mDuel = true;
+        facts.mDuelWinner = 1;
+        AwardRun run(facts);
+        const LevelUpTimeline relax = LevelUpTimeline::Compute(rank, false, false, false);
+        int sparkles = 0;
+        while (run.mAward->mAge < relax.mButtonsStart + 45)
+        {
+            run.Tick();
+            sparkles += run.mAward->GetLastSparkleCount();
+            ASSERT_LT(run.mAward->GetMedalProgress(), 0.0f) << "age " << run.mAward->mAge;
+        }
+        EXPECT_EQ(sparkles, 0);
+        EXPECT_TRUE(run.mSounds.empty());
+        EXPECT_EQ(run.mAward->GetTimeline().mButtonsStart, relax.mButtonsStart);
+    }
+}
+
 // Bronze flies linearly; gold and silver ease out.
 TEST(LevelUpParticle, BronzeFliesLinearlyTheBetterMedalsEaseOut)
 {
@@ -557,9 +585,9 @@ TEST(LevelUpPanels, LayersPerMode)
         {"relax without a record", q(false, false, false, false, false, true, false),
          kLayerDim | kLayerSplat | kLayerTitle | kLayerTargets | kLayerStatistics, kLayerRecords | kLayerDuelTally},
         {"local duel", q(false, true, false, false, false, false, false), kLayerDim | kLayerTitle | kLayerDuelTally,
-         kLayerTargets | kLayerNetStatus | kLayerStatistics},
+         kLayerTargets | kLayerMedalLabel | kLayerNetStatus | kLayerStatistics},
         {"network duel", q(false, true, true, true, false, false, false), kLayerDuelTally | kLayerNetStatus,
-         kLayerTargets},
+         kLayerTargets | kLayerMedalLabel},
         {"network duel, gone", q(false, true, true, false, false, false, false), kLayerDuelTally, kLayerNetStatus},
         {"network duel, measuring", q(false, true, true, true, false, false, true), kLayerDuelTally | kLayerTitle,
          kLayerNetStatus | kLayerDim | kLayerSplat},

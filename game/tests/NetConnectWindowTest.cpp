@@ -1,6 +1,8 @@
 // The network duel's address entry in the real program's window (Xvfb), on
 // the session's real UDP socket: it offers this machine's address on its
-// network (a loopback address only on a machine that has no other), says
+// network (on a machine that is on no network it says there is none, never
+// a loopback address: ctest runs it so as well, in a network namespace of
+// its own, NetConnectWindow.OnAMachineOnNoNetwork), says
 // why it shows no internet address when its address server cannot be
 // asked, and the address server choice it opens with a real click closes
 // with a real Escape. The address server's name is under ".invalid", so
@@ -55,8 +57,9 @@ class NetConnectWindow : public GameTest::GameWindowTest
 {
 };
 
-// This machine's address as a friend on its network is told it.
-std::string InterfaceAddress(bool& loopback)
+// This machine's address as a friend on its network is told it; empty on
+// a machine that is on no network.
+std::string InterfaceAddress()
 {
     ifaddrs* interfaces = nullptr;
     uint32_t ip = NetAddr::kNoIP;
@@ -65,7 +68,6 @@ std::string InterfaceAddress(bool& loopback)
         ip = NetAddr::ChooseInterfaceIP(interfaces);
         freeifaddrs(interfaces);
     }
-    loopback = ip == NetAddr::kNoIP || (ntohl(ip) >> 24) == 127;
     in_addr address{};
     address.s_addr = ip;
     return ip == NetAddr::kNoIP ? std::string() : std::string(inet_ntoa(address));
@@ -88,6 +90,7 @@ int WhitePixels(const std::vector<uint32_t>& shot, int x0, int y0, int x1, int y
 struct Seen
 {
     std::string mLocal;
+    bool mCopyLocal = false;
     int mPort = 0;
     std::string mPublic;
     bool mStunButton = false;
@@ -134,11 +137,13 @@ TEST_F(NetConnectWindow, NamesTheLanAddressSaysWhyNoInternetAddressAndEscapeClos
             if (connect == nullptr || !connect->IsStunButtonShown() || connect->mUpdateCount < 150)
                 return;
             seen.mLocal = connect->GetLocalText().ToUTF8();
+            seen.mCopyLocal = connect->IsCopyLocalEnabled();
             seen.mPort = a.mNetMgr->GetLocalPort();
             seen.mPublic = connect->GetPublicText().ToUTF8();
             seen.mStunButton = connect->IsStunButtonShown();
             const std::vector<uint32_t> shot = GrabShownWindow(a.Window(), 0, 0, 1024, 768);
-            KeepScreenshot(shot, 1024, 768, "net_connect_dialog.png");
+            KeepScreenshot(shot, 1024, 768,
+                           InterfaceAddress().empty() ? "net_connect_dialog_no_network.png" : "net_connect_dialog.png");
             // The row of the server button, from the label's end to the button.
             Widget* button = connect->GetStunButton();
             const Point at = button->GetAbsPos();
@@ -183,19 +188,17 @@ TEST_F(NetConnectWindow, NamesTheLanAddressSaysWhyNoInternetAddressAndEscapeClos
     GameTest::ClearResourceGlobals();
     EXPECT_EQ(app.GetExitStatus(), 0);
 
-    // A friend on the same network is given this machine's address there.
-    bool loopbackOnly = false;
-    const std::string lan = InterfaceAddress(loopbackOnly);
-    ASSERT_FALSE(lan.empty()) << "this machine has no IPv4 address";
+    // A friend on the same network is given this machine's address there;
+    // a machine on no network (NoNetwork below) says it has none, never its
+    // loopback address.
+    LoadStringTable(std::string(GLIMMER_DATA_SET_DIR) + "/properties/strings.xml");
+    const std::string lan = InterfaceAddress();
     const std::string port = seen.mPort == NetConnectDialog::kDefaultPort ? "" : ":" + std::to_string(seen.mPort);
-    EXPECT_EQ(seen.mLocal, lan + port);
-    if (!loopbackOnly)
-    {
-        EXPECT_NE(seen.mLocal.rfind("127.", 0), 0u) << "a loopback address while the machine has another";
-    }
+    EXPECT_EQ(seen.mLocal, lan.empty() ? GetLocString(1286).ToUTF8() : lan + port);
+    EXPECT_NE(seen.mLocal.rfind("127.", 0), 0u) << "a loopback address is no address on a network";
+    EXPECT_EQ(seen.mCopyLocal, !lan.empty()) << "only an address is there to copy";
     // No internet address, and the line says why.
     EXPECT_TRUE(seen.mStunButton);
-    LoadStringTable(std::string(GLIMMER_DATA_SET_DIR) + "/properties/strings.xml");
     EXPECT_EQ(seen.mPublic, GetLocString(1274).ToUTF8());
     GetStringTable().Clear();
     EXPECT_GT(seen.mReasonPixels, 30) << "the reason is drawn on the internet address's row";

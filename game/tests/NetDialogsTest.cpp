@@ -94,18 +94,20 @@ struct ConnectBench
     std::unique_ptr<NetConnectDialog> mDialog;
 };
 
+// A machine on no network (no local address) says it has none and has
+// nothing to copy.
 TEST_F(NetDialogsTest, ConnectDialogShowsTheLocalAddressWithItsPortOnlyOffTheDuelPort)
 {
     struct Case
     {
-        const char* local; // empty: the host's address is unknown
+        const char* local; // empty: the machine has no address on a network
         int port;
-        const char* shown;
+        std::string shown;
     };
     const Case cases[] = {
         {"192.168.1.20:35110", 35110, "192.168.1.20"},
         {"192.168.1.20:35112", 35112, "192.168.1.20:35112"},
-        {"", 35113, " (Local Port: 35113)"},
+        {"", 35113, GetLocString(1286).ToUTF8()},
     };
     for (const Case& c : cases)
     {
@@ -115,6 +117,8 @@ TEST_F(NetDialogsTest, ConnectDialogShowsTheLocalAddressWithItsPortOnlyOffTheDue
         bench.mSource->mLocalPort = c.port;
         bench.Updates(1);
         EXPECT_EQ(bench.mDialog->GetLocalText().ToUTF8(), c.shown);
+        EXPECT_FALSE(bench.mDialog->GetLocalText().IsEmpty());
+        EXPECT_EQ(bench.mDialog->IsCopyLocalEnabled(), *c.local != '\0') << c.shown;
     }
 }
 

@@ -76,7 +76,7 @@ bool InNoCase(const std::string& name, const std::set<std::string>& names)
 
 TEST_F(StringTableData, HoldsEveryNumberWithTheFixedTexts)
 {
-    EXPECT_EQ(GetStringTable().GetCount(), 1286);
+    EXPECT_EQ(GetStringTable().GetCount(), 1287);
     EXPECT_EQ(Text(0), "OK");
     EXPECT_EQ(Text(1), "Cancel");
     EXPECT_EQ(Text(2), "Yes");
@@ -223,6 +223,26 @@ TEST_F(StringTableData, ControlChoicesAndTheirHintsAgree)
     std::set<std::string> speeds;
     for (int n = 161; n <= 165; ++n)
         EXPECT_TRUE(speeds.insert(Text(n)).second) << n;
+}
+
+// Two machines meet only when each player has typed the other's address:
+// the address entry (49) tells both players so, and the wait after Connect
+// (61) tells what the other player still has to do.
+TEST_F(StringTableData, TheAddressEntrySaysBothPlayersTypeTheOthersAddress)
+{
+    const struct
+    {
+        int number;
+        std::vector<std::string> words;
+    } texts[] = {{49, {"both", "other's address", "connect"}}, {61, {"your address", "connect"}}};
+    for (const auto& t : texts)
+    {
+        std::string text = Text(t.number);
+        for (char& c : text)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        for (const std::string& word : t.words)
+            EXPECT_NE(text.find(word), std::string::npos) << t.number << " lacks \"" << word << "\": " << Text(t.number);
+    }
 }
 
 // The duel dialog's network hint: a lead-in and one of three tips, read
