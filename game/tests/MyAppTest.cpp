@@ -390,8 +390,8 @@ private:
     std::string mDisplay; // empty when the server did not start
 };
 
-// What a start-up chose, taken once the loading screen has drawn a few
-// frames; then the run quits.
+// What a start-up chose, taken once a few frames are drawn (on the loading
+// screen, or on the menu when loading ended sooner); then the run quits.
 struct DisplayChoice
 {
     bool mIs3D = false;
@@ -410,7 +410,7 @@ public:
     {
         MyApp::UpdateFrames();
         ++mUpdates;
-        if (mLoadingScreen != nullptr && mUpdates == kTakenAt)
+        if (mUpdates == kTakenAt)
         {
             SDL_Window* window = static_cast<PlatformSDL*>(mPlatform)->GetWindow();
             mChoice.mIs3D = Is3DAccelerated();
