@@ -21,17 +21,25 @@ struct LiveGame
     ReplayBench bench;
     std::string lastEnd;
     std::vector<std::string> lastTrace;
+    std::vector<std::string> lastStates;
 
-    // Three live shots; the trace and end of the last one are kept.
-    explicit LiveGame(const std::string& level = "stone_garden") : bench(level)
+    // Three live shots; the trace, play states and end of the last one are
+    // kept. With power-ups a frame is drawn after every update, as the game
+    // does.
+    explicit LiveGame(const std::string& level = "stone_garden", PowerupBits powerups = 0)
+        : bench(level, 2, powerups)
     {
+        bench.Mode().mTracesState = powerups != 0;
+        bench.Mode().mDrawEvery = powerups != 0 ? 1 : 0;
         for (int shot = 0; shot < 3; ++shot)
         {
             bench.Mode().mTrace.clear();
+            bench.Mode().mStates.clear();
             bench.PlayShot(shot);
         }
         lastEnd = bench.Mode().mEnds.back();
         lastTrace = bench.Mode().mTrace;
+        lastStates = bench.Mode().mStates;
     }
 };
 
@@ -91,6 +99,31 @@ TEST(Replay, PlaybackEqualsLivePlay)
         bench.Mgr().StopPlayback();
         EXPECT_EQ(bench.Mgr().GetMode(), ReplayMgr::kIdle);
     }
+}
+
+// The guide's path is worked out in the update, so whether frames are
+// drawn (and work it out for the picture) changes nothing of the play
+// state, while the player aims and through the shot.
+TEST(Replay, DrawnFramesLeaveThePlayStateAlone)
+{
+    std::vector<std::string> runs[2];
+    for (int draws = 0; draws < 2; ++draws)
+    {
+        ReplayBench bench("first_light", 2, kPowerupGuide);
+        bench.Mode().mDrawEvery = draws;
+        bench.Mode().mTracesState = true;
+        // The aim sweeps round, so that the guide passes over orbs.
+        for (int i = 0; i < 300; ++i)
+        {
+            if (i % 5 == 0)
+                bench.Mode().ApplyReplayEvent(ReplayEvent::InitRotatePaddle(0.03f));
+            bench.Mode().Step();
+            runs[draws].push_back(PlayStateBytes(bench.Level()));
+        }
+        bench.PlayShot(0);
+        runs[draws].insert(runs[draws].end(), bench.Mode().mStates.begin(), bench.Mode().mStates.end());
+    }
+    EXPECT_EQ(StateDifference(runs[0], runs[1]), "");
 }
 
 // The sync checks recorded every 50 updates are compared in playback; a
@@ -295,6 +328,35 @@ TEST(ReplayMgr, RewindToASnapshotPlaysOnToTheSameEnd)
     bench.PlayBack(1, false);
     EXPECT_EQ(bench.Mode().mEnds.back(), game.lastEnd);
     EXPECT_EQ(bench.Mode().mTrace, game.lastTrace);
+}
+
+// Rewinds land on the play state that the live game had at that update,
+// byte for byte, on every level of a table and at every update of the
+// shot's rest: what the orbs were looking at comes back with them.
+TEST(ReplayMgr, ARewindBringsBackThePlayStateBytes)
+{
+    for (const char* level : {"first_light", "s13m04c"})
+    {
+        SCOPED_TRACE(level);
+        LiveGame game(level, kPowerupGuide);
+        ReplayBench& bench = game.bench;
+        const std::vector<std::string>& live = game.lastStates;
+        ASSERT_GT(live.size(), 60u);
+        ASSERT_TRUE(bench.Mgr().StartPlayback());
+        while (bench.Mgr().GetHoldCount() > 0 || bench.Mode().GetUpdateCount() < 40)
+            bench.Mode().Step();
+        RefPtr<ReplayMgr::RewindState> state(new ReplayMgr::RewindState());
+        bench.Mode().SaveSnapshot(state->mState);
+        state->mUpdate = 40;
+        state->mCursor = bench.Mgr().GetCurrentReplay()->GetCursor();
+        bench.Mgr().AddSnapshot(state);
+        while (bench.Mode().GetUpdateCount() < 60)
+            bench.Mode().Step();
+        bench.Mgr().RewindFrom(40 + ReplayMgr::kRewindGap + 1);
+        bench.Mode().mStates.assign(live.begin(), live.begin() + 40);
+        bench.PlayBack(1, false);
+        EXPECT_EQ(StateDifference(live, bench.Mode().mStates, 40), "");
+    }
 }
 
 TEST(ReplayMgr, RewindTable)
