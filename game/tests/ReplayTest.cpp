@@ -244,6 +244,26 @@ RefPtr<ReplayMgr::RewindState> StateAt(int update)
     return state;
 }
 
+// Plays the shot back to update `at`, keeps a snapshot there (by hand),
+// plays on to update `on` and rewinds; the snapshot kept. The trace starts
+// with the playback.
+RefPtr<ReplayMgr::RewindState> RewindAfterASnapshot(ReplayBench& bench, int at, int on)
+{
+    EXPECT_TRUE(bench.Mgr().StartPlayback());
+    bench.Mode().mTrace.clear();
+    while (bench.Mgr().GetHoldCount() > 0 || bench.Mode().GetUpdateCount() < at)
+        bench.Mode().Step();
+    RefPtr<ReplayMgr::RewindState> state(new ReplayMgr::RewindState());
+    bench.Mode().SaveSnapshot(state->mState);
+    state->mUpdate = at;
+    state->mCursor = bench.Mgr().GetCurrentReplay()->GetCursor();
+    bench.Mgr().AddSnapshot(state);
+    while (bench.Mode().GetUpdateCount() < on)
+        bench.Mode().Step();
+    bench.Mgr().RewindFrom(at + ReplayMgr::kRewindGap + 1);
+    return state;
+}
+
 std::vector<int> Updates(const ReplayMgr& mgr)
 {
     std::vector<int> updates;
@@ -309,18 +329,7 @@ TEST(ReplayMgr, RewindToASnapshotPlaysOnToTheSameEnd)
     LiveGame game;
     ReplayBench& bench = game.bench;
     ASSERT_GT(game.lastTrace.size(), 40u);
-    ASSERT_TRUE(bench.Mgr().StartPlayback());
-    bench.Mode().mTrace.clear();
-    while (bench.Mgr().GetHoldCount() > 0 || bench.Mode().GetUpdateCount() < 20)
-        bench.Mode().Step();
-    RefPtr<ReplayMgr::RewindState> state(new ReplayMgr::RewindState());
-    bench.Mode().SaveSnapshot(state->mState);
-    state->mUpdate = 20;
-    state->mCursor = bench.Mgr().GetCurrentReplay()->GetCursor();
-    bench.Mgr().AddSnapshot(state);
-    while (bench.Mode().GetUpdateCount() < 40)
-        bench.Mode().Step();
-    bench.Mgr().RewindFrom(20 + ReplayMgr::kRewindGap + 1);
+    const RefPtr<ReplayMgr::RewindState> state = RewindAfterASnapshot(bench, 20, 40);
     EXPECT_EQ(bench.Mode().GetUpdateCount(), 20);
     EXPECT_EQ(bench.Mgr().GetCurrentReplay()->GetCursor(), state->mCursor);
     EXPECT_TRUE(bench.Mgr().GetSnapshots().empty());
@@ -342,17 +351,7 @@ TEST(ReplayMgr, ARewindBringsBackThePlayStateBytes)
         ReplayBench& bench = game.bench;
         const std::vector<std::string>& live = game.lastStates;
         ASSERT_GT(live.size(), 60u);
-        ASSERT_TRUE(bench.Mgr().StartPlayback());
-        while (bench.Mgr().GetHoldCount() > 0 || bench.Mode().GetUpdateCount() < 40)
-            bench.Mode().Step();
-        RefPtr<ReplayMgr::RewindState> state(new ReplayMgr::RewindState());
-        bench.Mode().SaveSnapshot(state->mState);
-        state->mUpdate = 40;
-        state->mCursor = bench.Mgr().GetCurrentReplay()->GetCursor();
-        bench.Mgr().AddSnapshot(state);
-        while (bench.Mode().GetUpdateCount() < 60)
-            bench.Mode().Step();
-        bench.Mgr().RewindFrom(40 + ReplayMgr::kRewindGap + 1);
+        RewindAfterASnapshot(bench, 40, 60);
         bench.Mode().mStates.assign(live.begin(), live.begin() + 40);
         bench.PlayBack(1, false);
         EXPECT_EQ(StateDifference(live, bench.Mode().mStates, 40), "");
