@@ -320,17 +320,21 @@ void ReplayFileDialog::EditWidgetText(int id, const LarkString& text)
     if (id != kNameField)
         return;
     const LarkString selected = GetSelectedText();
-    if (selected.IsEmpty() || text.CompareNoCase(selected) != 0)
-        return;
-    if (mDetails)
-    {
-        Load();
-    }
-    else if (SelectedIsFolder())
+    const bool onSelected = !selected.IsEmpty() && text.CompareNoCase(selected) == 0;
+    if (onSelected && SelectedIsFolder())
     {
         EnterFolder(selected.ToStdString());
         SelectLine(0);
         CopySelectionToName();
+    }
+    else if (mSaveMode)
+    {
+        // Return saves the whole game under the typed name, as Save Game.
+        Save(false, true);
+    }
+    else if (onSelected && mDetails)
+    {
+        Load();
     }
 }
 
@@ -366,7 +370,7 @@ void ReplayFileDialog::UpdateDetails()
     {
         mDetails = nullptr;
         mShownName.clear();
-        MarkDirty();
+        MeasureDetails();
         return;
     }
     if (name == mShownName)
@@ -378,6 +382,11 @@ void ReplayFileDialog::UpdateDetails()
         mDetails = LoadReplayDetails(path);
     if (mDetails)
         mDetails->BuildThumbnails();
+    MeasureDetails();
+}
+
+void ReplayFileDialog::MeasureDetails()
+{
     mThumbScroll = 0;
     mDetailsHeight = 100;
     Graphics measure(nullptr);
@@ -391,9 +400,17 @@ void ReplayFileDialog::UpdateDetails()
     MarkDirty();
 }
 
+bool ReplayFileDialog::HoldsNoGames() const
+{
+    return std::all_of(mLines.begin(), mLines.end(),
+                       [](const ReplayFolder::Line& line) { return line.mText == ReplayFolder::kUpLine; });
+}
+
 int ReplayFileDialog::DrawDetails(Graphics* g, int top, bool draw)
 {
-    if (GetSelectedName().empty())
+    const bool selected = !GetSelectedName().empty();
+    // With nothing to pick, the panel says so rather than stay blank.
+    if (!selected && !HoldsNoGames())
         return 0;
     Font* font = FONT_SMALL != nullptr ? FONT_SMALL : mSkin->mTextFont;
     if (font == nullptr)
@@ -401,10 +418,12 @@ int ReplayFileDialog::DrawDetails(Graphics* g, int top, bool draw)
     g->SetFont(font);
     g->SetColor(Color::White);
     const Rect box(4, top + 4, mDetailsPanel->mList->mWidth - 8, mDetailsHeight - 8);
+    if (box.mWidth < 1)
+        return 0; // not laid out yet
     if (!mDetails)
     {
         const int y = font->GetAscent() + 4;
-        const LarkString text = GetLocString(kNoDetailsText);
+        const LarkString text = GetLocString(selected ? kNoDetailsText : kNoGamesText);
         const int height = Graphics::GetWordWrappedHeight(g, box.mWidth, text);
         if (draw)
             g->WriteWordWrapped(Rect(box.mX, top + y - font->GetAscent(), box.mWidth, height), text);
@@ -580,8 +599,12 @@ void ReplayFileDialog::Save(bool saveShot, bool ask)
         }
         return;
     }
-    board->SaveGame(mFolder.BoardName(name), saveShot);
+    // A failed write is reported by the board; the browser then stays for
+    // another try.
+    if (!board->SaveGame(mFolder.BoardName(name), saveShot))
+        return;
     Close();
+    Message(kSavedHeaderText, kSavedBodyText, LarkString(name));
 }
 
 void ReplayFileDialog::AskRename()
@@ -827,6 +850,9 @@ void ReplayFileDialog::Resize(int32_t x, int32_t y, int32_t width, int32_t heigh
     const Rect list = mListbox->GetRect();
     const int panelX = list.mX + list.mWidth + 10;
     mDetailsPanel->Resize(panelX, list.mY, std::max(10, width - list.mX - panelX), list.mHeight);
+    // The word of an empty folder wraps in the panel's new width.
+    if (!mSaveMode && GetSelectedName().empty())
+        MeasureDetails();
 }
 
 }

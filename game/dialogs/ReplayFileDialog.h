@@ -55,6 +55,12 @@ public:
     static constexpr int kBrowseWidth = 700;
     static constexpr int kHeight = 600;
     static constexpr uint32_t kFolderColor = 0x00FF00;
+    // Texts of the string table: the message after a save (header, and the
+    // text naming the game), and the details panel's word for a folder
+    // without saved games.
+    static constexpr int kSavedHeaderText = 1287;
+    static constexpr int kSavedBodyText = 1288;
+    static constexpr int kNoGamesText = 1289;
 
     // base: the folder below which it browses; empty: "replays/" of the
     // user data folder. app may be null (tests): no board then.
@@ -121,6 +127,10 @@ private:
     void RememberLocation(const std::string& name);
     void LookUpTypedName();
     bool SelectedIsFolder() const;
+    // The current folder lists no replay and no folder below it.
+    bool HoldsNoGames() const;
+    // Sets the panel's height from what DrawDetails draws now.
+    void MeasureDetails();
     // Draws (draw false: only measures) the details from y; the height used.
     int DrawDetails(Graphics* g, int top, bool draw);
     void Message(int header, int text, const LarkString& argument);

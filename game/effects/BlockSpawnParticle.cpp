@@ -42,9 +42,9 @@ bool BlockSpawnParticle::Update()
 
 void BlockSpawnParticle::StartFlight()
 {
+    // The level turns the orb to the block (LevelInstance::LookAtStartingFlights).
     if (mSource)
     {
-        mSource->LookAtObject(mBlock.Get());
         const Vec2 p = mSource->GetPosition();
         mStartX = mX = p.x;
         mStartY = mY = p.y;

@@ -370,6 +370,8 @@ void LevelInstance::Update()
     mTimeScale = 1.0f;
     if (mPlayState == kShotInPlay)
         ++mUpdatesInPlay;
+    if (mSpawnSequenceRunning)
+        LookAtStartingFlights();
     StepObjects();
     CheckShotEnd();
     StepShotEnd();
@@ -476,12 +478,6 @@ void LevelInstance::ForgetBlockThumbnails()
     for (RefPtr<PhysObj>& obj : mObjects)
         if (obj->GetClassType() == BlockRect::kClassType)
             static_cast<BlockRect*>(obj.Get())->ForgetThumbnailImages();
-}
-
-void LevelInstance::FinishBallFades()
-{
-    for (RefPtr<PhysObj>& ball : mBalls)
-        static_cast<MyBall*>(ball.Get())->FinishFade();
 }
 
 uint32_t LevelInstance::NextRandom()

@@ -103,7 +103,6 @@ public:
     void RefreshGraphics();
     void RefreshBlockImages();
     void ForgetBlockThumbnails();
-    void FinishBallFades();
     void ApplyPaddlePowerups();
     void StartLayerCycling();
 
@@ -178,13 +177,15 @@ public:
     void StartSpawnSequence(bool immediate);
     void CancelSpawnSequence();
     void CheckSpawnSequenceEnd();
+    // The orb that brings the blocks back looks at each as its flight starts.
+    void LookAtStartingFlights();
     bool IsSpawnSequenceRunning() const { return mSpawnSequenceRunning; }
     bool KeyChar(int key);
     void DestroyAllObjects(bool keepPaddle);
     bool ForwardDebugBallKey(int key);
     void SettleAfterRestore();
-    // After a snapshot was restored for replay playback: the paddle's aim
-    // state and the balls' game data are brought up to date.
+    // After a snapshot was restored for replay playback: what the picture
+    // needs beyond the snapshot (the guide's path) is worked out again.
     void PrepareReplayStart() { SettleAfterRestore(); }
     void ForceFirstShotClear();
     int TestGuideCoverage();

@@ -10,6 +10,7 @@
 #include "graphics/Graphics.h"
 #include "math/Interpolation.h"
 #include "objects/BlockRect.h"
+#include "objects/GameObj.h"
 #include "objects/Material.h"
 #include "objects/MyBall.h"
 #include "objects/Paddle.h"
@@ -349,6 +350,35 @@ void LevelInstance::CancelSpawnSequence()
     }
 }
 
+void LevelInstance::LookAtStartingFlights()
+{
+    // The level turns the orb, not the flight's particle: what an orb looks
+    // at is part of the level's state, which effects switched off or a
+    // restored snapshot (whose flights have no particles) must not change.
+    WaterBall* source = nullptr;
+    for (RefPtr<PhysObj>& obj : mObjects)
+        if (IsOrb(obj.Get()) && static_cast<WaterBall*>(obj.Get())->IsBringingBlocks())
+        {
+            source = static_cast<WaterBall*>(obj.Get());
+            break;
+        }
+    if (source == nullptr)
+        return;
+    for (RefPtr<PhysObj>& obj : mObjects)
+    {
+        if (!IsBlock(obj.Get()))
+            continue;
+        BlockRect* block = static_cast<BlockRect*>(obj.Get());
+        // A block's hidden wait ends with its flight, whose particle starts
+        // when the wait left equals the flight's length.
+        const GameObj* data = GameObj::FromPhysObj(block);
+        if (block->HasSpawnOrder() &&
+            block->GetSpawnDelay() == BlockSpawnParticle::FlightDuration(block->GetLength()) &&
+            data != nullptr && data->IsPlayActive())
+            source->LookAtObject(block);
+    }
+}
+
 void LevelInstance::CheckSpawnSequenceEnd()
 {
     if (!mSpawnSequenceRunning || (mLogic != nullptr && mLogic->HasTransition()))
@@ -393,12 +423,11 @@ bool LevelInstance::ForwardDebugBallKey(int key)
 
 void LevelInstance::SettleAfterRestore()
 {
-    bool old = gSkipAnimation;
-    gSkipAnimation = true;
+    // Snapshots hold no guide path: it is worked out again for the picture.
+    // Nothing else changes, so that the restored shot plays on exactly as it
+    // was played (the orbs keep their looks, the balls their fades).
     if (mPaddle)
-        mPaddle->GuideUpdate(true);
-    FinishBallFades();
-    gSkipAnimation = old;
+        mPaddle->RedrawGuide();
 }
 
 bool LevelInstance::KeyChar(int key)

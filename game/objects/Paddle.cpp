@@ -180,7 +180,11 @@ void Paddle::Update()
     GuideFadeStep();
     if (mBallLayoutDirty)
         PlaceHeldBalls(false);
-    GuideUpdate(false);
+    // The path of waiting balls is worked out here rather than when a frame
+    // draws it: the orbs on it turn to look at its ball, and their looks are
+    // part of the game's state, which must not depend on how often frames
+    // are drawn (a replay draws at another pace than the live game did).
+    GuideUpdate(HoldsBalls());
     // A new base picture (the beam was fired) wants a new cached picture.
     if (mCachedImage != nullptr && ChooseBaseImage() != mCachedImageBase)
         DropCachedImages();

@@ -111,6 +111,9 @@ public:
 
     // Guide prediction (PaddleGuide.cpp).
     void GuideUpdate(bool compute);
+    // The path alone, for the picture after the level was restored: the
+    // orbs on it keep the look the restored state gave them.
+    void RedrawGuide();
     void StartGuideFade();
     int GuideVisibleLength() const;
     const std::vector<Vec2>& GetGuidePath() const { return mGuidePath; }
@@ -235,6 +238,7 @@ protected:
     int LastHitEdgeIndex() const;
     // Guide steps.
     void GuideFadeStep();
+    void UpdateGuide(bool compute, bool markOrbs);
     void PredictHeldBalls(const std::vector<PhysObj*>& obstacles);
     void PredictFlight(const std::vector<PhysObj*>& obstacles);
     void LaunchOne(StickyBall& held);

@@ -85,10 +85,10 @@ private:
 class SimulationFlags
 {
 public:
-    SimulationFlags() : mSimulating(gSimulatingPath), mMarking(gOrbMarking)
+    explicit SimulationFlags(bool markOrbs) : mSimulating(gSimulatingPath), mMarking(gOrbMarking)
     {
         gSimulatingPath = true;
-        gOrbMarking = true;
+        gOrbMarking = markOrbs;
     }
     ~SimulationFlags()
     {
@@ -137,6 +137,16 @@ void Paddle::GuideFadeStep()
 
 void Paddle::GuideUpdate(bool compute)
 {
+    UpdateGuide(compute, true);
+}
+
+void Paddle::RedrawGuide()
+{
+    UpdateGuide(true, false);
+}
+
+void Paddle::UpdateGuide(bool compute, bool markOrbs)
+{
     mGuideDirty = false;
     bool heldMode = mGuide && HoldsBalls();
     if (!heldMode)
@@ -164,7 +174,7 @@ void Paddle::GuideUpdate(bool compute)
             obstacles.push_back(obj.Get());
     }
     mGuidePath.clear();
-    SimulationFlags flags;
+    SimulationFlags flags(markOrbs);
     if (heldMode)
         PredictHeldBalls(obstacles);
     else

@@ -23,7 +23,6 @@ namespace Lark
 {
 
 bool gOrbMarking = false;
-bool gSkipAnimation = false;
 bool gMinionHats = false;
 
 namespace
@@ -418,11 +417,6 @@ void WaterBall::LookAt(PhysObj* ball)
     mForcedLookMode = 2;
     mCloseLook = false;
     mLookCooldown = 0;
-    if (!gSkipAnimation)
-        return;
-    mForcedLookTimer += 20;
-    for (int i = 0; i < 20; ++i)
-        StepFace();
 }
 
 void WaterBall::HoldGuideLook()
@@ -610,13 +604,34 @@ void WaterBall::SyncCurrent(DataSync& sync)
     }
     if (hasSpawn)
         SyncSpawnState(sync);
-    uint8_t facing = static_cast<uint8_t>(mFacing);
-    sync.SyncByte(facing);
-    mFacing = facing != 0 ? 1 : 0;
+    SyncFacing(sync);
     if (mBoss)
         SyncBossPart(sync);
     if (sync.IsReading())
         UpdateBounds();
+}
+
+void WaterBall::SyncFacing(DataSync& sync)
+{
+    // Level files hold 0 or 1; a snapshot of the running game sets the
+    // second bit when the face's look follows.
+    constexpr uint8_t kFaceFollows = 2;
+    bool hasFace = sync.IsWriting() && gInGameSnapshot && !IsFaceAtRest();
+    uint8_t facing = static_cast<uint8_t>(mFacing | (hasFace ? kFaceFollows : 0));
+    sync.SyncByte(facing);
+    if (sync.IsReading())
+    {
+        if (gInGameSnapshot)
+        {
+            hasFace = (facing & kFaceFollows) != 0;
+            facing = static_cast<uint8_t>(facing & ~kFaceFollows);
+            if (!hasFace)
+                ResetFace();
+        }
+        mFacing = facing != 0 ? 1 : 0;
+    }
+    if (hasFace)
+        SyncFaceState(sync);
 }
 
 void WaterBall::SyncSpawnState(DataSync& sync)

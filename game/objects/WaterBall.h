@@ -18,9 +18,6 @@ class MyBall;
 // Set while the waiting balls' paths are predicted: an orb that a simulated
 // ball touches turns to look at it, so every orb on the guide shows it.
 extern bool gOrbMarking;
-// Raised while the level settles after a restored replay start: a look
-// imposed from outside runs its face steps at once.
-extern bool gSkipAnimation;
 // The profile's option, copied by the level at each shot start: while set,
 // minions wear hats.
 extern bool gMinionHats;
@@ -79,6 +76,8 @@ public:
     // added.
     void StartSpawn(int length, bool glow, int fixed);
     bool IsSpawning() const;
+    // The orb whose spawn glows brings the level's blocks back.
+    bool IsBringingBlocks() const { return mSpawnGlow && mSpawnTime > 0; }
     void DropCachedFrame() { mEyeCell = -1; }
     // Developer key: a ball of the developer list approaching from one of
     // eight directions; '9' and '0' clear it.
@@ -97,7 +96,7 @@ public:
     static void ReviveMinion(WaterBall* boss, WaterBall* orb);
     bool StartRevive(int delay);
 
-    // One face step (from Update; 20 at once while the level settles).
+    // One face step (from Update).
     void StepFace();
 
     // Look cell of the direction from (ox, oy) to (tx, ty) among n cells:
@@ -150,8 +149,17 @@ private:
     void SyncBossPart(DataSync& sync);
     void SyncSpawnState(DataSync& sync);
     void SyncLegacy(DataSync& sync);
+    // The facing byte, and in a snapshot of the running game the look that
+    // follows it when the face is not at rest.
+    void SyncFacing(DataSync& sync);
 
     // Faces (WaterBallFace.cpp).
+    bool IsFaceAtRest() const;
+    void ResetFace();
+    // What the face looks at, how its eyes move and its timers: in play it
+    // decides when the face turns to its other side, so a snapshot of the
+    // running game carries it.
+    void SyncFaceState(DataSync& sync);
     const std::vector<RefPtr<PhysObj>>* GetCandidates() const;
     void StepFaceBasic();
     void StepFaceSet1();

@@ -4,12 +4,15 @@
 // look direction.
 #include "objects/WaterBall.h"
 
+#include "PhysSync.h"
 #include "common/ResourceIds.h"
+#include "core/OakException.h"
 #include "graphics/Image.h"
 #include "math/MersenneTwister.h"
 #include "objects/GameObj.h"
 #include "objects/Material.h"
 #include "objects/MyBall.h"
+#include "streams/DataSync.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +42,27 @@ constexpr int kRestCellLeft = 26;
 constexpr int kLookCooldown = 50;
 constexpr int kPcLookCount = 32;
 constexpr int kHatCellForEye[9] = {28, 24, 20, 30, 24, 18, 4, 8, 12};
+// A face's timers and cells read from a snapshot stay within these.
+constexpr int kMaxFaceTimer = 10000;
+constexpr int kMaxLookCell = 255;
+constexpr int kEyeCells = 9;
+constexpr float kMaxEyeGrid = 4.0f;
+
+// A small signed number of the face, checked against its range on reading.
+void SyncFaceInt(DataSync& sync, int& value, int low, int high, const char* what)
+{
+    int16_t v = static_cast<int16_t>(value);
+    sync.SyncShort(v);
+    if (sync.IsReading() && (v < low || v > high))
+        ThrowOakException("Snapshot orb %s %d is out of range", what, static_cast<int>(v));
+    value = v;
+}
+
+void SyncFacePoint(DataSync& sync, Vec2& point, float limit, const char* what)
+{
+    SyncBoundedFloat(sync, point.x, limit, what);
+    SyncBoundedFloat(sync, point.y, limit, what);
+}
 
 int CellCount(const Image* image, int fallback)
 {
@@ -125,6 +149,61 @@ const std::vector<RefPtr<PhysObj>>* WaterBall::GetCandidates() const
     if (mGameObj->GetLevel() == nullptr)
         return nullptr;
     return &mGameObj->GetBallList();
+}
+
+bool WaterBall::IsFaceAtRest() const
+{
+    return mLookIndex == -1 && mLookTarget == -1 && mEyeCell == -1 && mEyeDelay == 0 && !mEyeToRest &&
+           mEyeFrom.x == 0.0f && mEyeFrom.y == 0.0f && mEyeTo.x == 0.0f && mEyeTo.y == 0.0f &&
+           mEyeStep.x == 0.0f && mEyeStep.y == 0.0f && mLookCooldown == 0 && mWatchTimer == 0 &&
+           !mWatchLocked && mHurtTimer == 0 && !mCloseLook && mForcedLookTimer == 0 && mForcedLookMode == 0 &&
+           mForcedLookPos.x == 0.0f && mForcedLookPos.y == 0.0f && mHopTimer == 0 && mHopRadius == 0;
+}
+
+void WaterBall::ResetFace()
+{
+    mLookIndex = -1;
+    mLookTarget = -1;
+    mEyeCell = -1;
+    mEyeDelay = 0;
+    mEyeToRest = false;
+    mEyeFrom = Vec2();
+    mEyeTo = Vec2();
+    mEyeStep = Vec2();
+    mLookCooldown = 0;
+    mWatchTimer = 0;
+    mWatchLocked = false;
+    mHurtTimer = 0;
+    mCloseLook = false;
+    mForcedLookTimer = 0;
+    mForcedLookMode = 0;
+    mForcedLookPos = Vec2();
+    mHopTimer = 0;
+    mHopRadius = 0;
+    mHopLift = 0.0f;
+}
+
+void WaterBall::SyncFaceState(DataSync& sync)
+{
+    SyncFaceInt(sync, mLookIndex, -1, kMaxLookCell, "look cell");
+    SyncFaceInt(sync, mLookTarget, -1, kMaxLookCell, "look target");
+    SyncFaceInt(sync, mEyeCell, -1, kEyeCells - 1, "eye cell");
+    SyncFaceInt(sync, mEyeDelay, 0, kMaxFaceTimer, "eye delay");
+    SyncFaceInt(sync, mLookCooldown, 0, kMaxFaceTimer, "look cooldown");
+    SyncFaceInt(sync, mWatchTimer, 0, kMaxFaceTimer, "watch timer");
+    SyncFaceInt(sync, mHurtTimer, 0, kMaxFaceTimer, "hurt timer");
+    SyncFaceInt(sync, mForcedLookTimer, 0, kMaxFaceTimer, "forced look timer");
+    SyncFaceInt(sync, mForcedLookMode, 0, 2, "forced look mode");
+    SyncFaceInt(sync, mHopTimer, 0, kHopLength, "hop timer");
+    SyncFaceInt(sync, mHopRadius, 0, kMaxFaceTimer, "hop radius");
+    sync.SyncBool(mEyeToRest);
+    sync.SyncBool(mWatchLocked);
+    sync.SyncBool(mCloseLook);
+    sync.AlignToByte();
+    SyncFacePoint(sync, mEyeFrom, kMaxEyeGrid, "eye position");
+    SyncFacePoint(sync, mEyeTo, kMaxEyeGrid, "eye target");
+    SyncFacePoint(sync, mEyeStep, kMaxEyeGrid, "eye step");
+    SyncFacePoint(sync, mForcedLookPos, kMaxSyncedUpdates, "forced look point");
 }
 
 unsigned WaterBall::NextFaceRandom()

@@ -112,7 +112,7 @@ TEST(BlockFlight, WaitingFlightDoesNothing)
     }
     EXPECT_EQ(DrawCalls(*block), 0u) << "the block itself stays hidden";
     flight->Update(); // age 0: the flight starts
-    EXPECT_EQ(orb->GetForcedLookTimer(), 30);
+    EXPECT_EQ(orb->GetForcedLookTimer(), 0) << "the level turns the orb, not the particle";
     ASSERT_EQ(bench.mSounds->mLog.size(), 1u);
     EXPECT_EQ(bench.mSounds->mLog[0].mId, SOUND_SPAWN_BLOCK_ID);
     EXPECT_GT(DrawCalls(*flight), 0u);
@@ -125,6 +125,33 @@ TEST(BlockFlight, WaitingFlightDoesNothing)
     while (flight->Update())
         ++left;
     EXPECT_EQ(left, 4) << "it ends when its life of 10 is reached";
+}
+
+// The orb that brings the blocks back looks at each as its flight starts:
+// the level turns it when the block's wait left equals its flight, whether
+// or not the flights' particles run.
+TEST(BlockFlight, TheLevelTurnsTheBringingOrbToEachFlight)
+{
+    LevelPlayBench bench;
+    bench.AddPaddle();
+    WaterBall* orb = bench.AddOrb(400, 100, kMaterialWood);
+    BlockRect* near = bench.AddBlock(200, 500, 40);
+    BlockRect* far = bench.AddBlock(600, 500, 250);
+    bench.mLevel->StartSpawnSequence(false);
+    // Waits 20 and 40 (two blocks), flights 10 and 30.
+    ASSERT_EQ(near->GetSpawnDelay(), 30);
+    ASSERT_EQ(far->GetSpawnDelay(), 70);
+    // A turn sets the look's timer to 30; the orb's own step follows.
+    std::vector<int> turns;
+    int last = orb->GetForcedLookTimer();
+    for (int u = 1; u <= 60; ++u)
+    {
+        bench.mLevel->Update();
+        if (orb->GetForcedLookTimer() > last)
+            turns.push_back(u);
+        last = orb->GetForcedLookTimer();
+    }
+    EXPECT_EQ(turns, (std::vector<int>{21, 41}));
 }
 
 TEST(BlockFlight, TurnsOnlyWhenMoving)

@@ -137,12 +137,27 @@ TEST(PaddleGuide, PredictionLeavesTheLevelAsItWasAndIsSilent)
     EXPECT_EQ(orb->GetForcedLookTimer(), 10);
 }
 
-TEST(PaddleGuide, UpdateOnlyMarksThePathForTheNextDraw)
+// The waiting balls' path is worked out by the update, whose orbs turn to
+// look, and not left to the next frame; a redraw after a restore gives the
+// same path and leaves the orbs' looks alone.
+TEST(PaddleGuide, UpdateWorksOutTheWaitingBallsPathARedrawLeavesTheOrbs)
 {
-    GuideBench f(kPowerupGuide);
-    f.paddle->Update();
-    EXPECT_TRUE(f.paddle->IsGuideDirty());
-    EXPECT_TRUE(f.paddle->GetGuidePath().empty());
+    for (bool redraw : {false, true})
+    {
+        SCOPED_TRACE(redraw ? "redraw" : "update");
+        GuideBench f(kPowerupGuide);
+        RefPtr<WaterBall> orb(new WaterBall());
+        Vec2 p(400.0f, 100.0f);
+        orb->SetPosition(&p);
+        f.bench.mLevel->AddObject(orb.Get());
+        if (redraw)
+            f.paddle->RedrawGuide();
+        else
+            f.paddle->Update();
+        EXPECT_FALSE(f.paddle->IsGuideDirty());
+        EXPECT_FALSE(f.paddle->GetGuidePath().empty());
+        EXPECT_EQ(orb->GetForcedLookTimer(), redraw ? 0 : 10);
+    }
 }
 
 TEST(PaddleGuide, FadeLastsTheLongerLeg)

@@ -6,13 +6,16 @@
 #include "dialogs/ReplayFileDialog.h"
 
 #include "FileTestFolder.h"
+#include "app/AppMessage.h"
 #include "common/LocStrings.h"
+#include "common/ResourceIds.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "parse/Localizer.h"
 #include "play/ReplayDetails.h"
 #include "streams/DataSync.h"
 #include "streams/DataWriter.h"
 #include "tests/support/SkinTestApp.h"
-#include "app/AppMessage.h"
 #include "widgets/DialogButton.h"
 #include "widgets/EditWidget.h"
 #include "widgets/ListWidget.h"
@@ -40,11 +43,14 @@ struct BrowserBench
     std::string mBase = mDir / "replays/";
     ReplayFileDialog* mDialog = nullptr; // registered with the application
 
-    BrowserBench()
+    // withFiles false: a new player, who has no "replays/" folder yet.
+    explicit BrowserBench(bool withFiles = true)
     {
         LoadStringTable(std::string(GLIMMER_SOURCE_DATA_DIR) + "/properties/strings.xml");
         ReplayFileDialog::sRememberedFolder.clear();
         ReplayFileDialog::sRememberedName.clear();
+        if (!withFiles)
+            return;
         for (const char* name : {"b.replay", "Apple.replay", "c.replay", "sub/inner.replay", "readme.txt"})
             mDir.Write("replays/" + std::string(name), "not a replay");
         WriteHeader("good.replay");
@@ -244,4 +250,48 @@ TEST(ReplayFileDialog, SaveModeHidesLoadAndTheDetails)
     dialog.ButtonDepress(ReplayFileDialog::kSaveGameButton);
     EXPECT_FALSE(fs::exists(bench.mBase + "fresh.replay")) << "no game to save";
     EXPECT_NE(bench.mApp.GetDialog(ReplayFileDialog::kDialogId), nullptr);
+}
+
+// Browsing a folder without any saved game, the details panel says there
+// is none yet instead of staying blank; with games in the folder and none
+// picked it stays blank.
+TEST(ReplayFileDialog, AFolderWithoutGamesSaysThereAreNoneYet)
+{
+    FixedFont font;
+    Font* const oldFont = FONT_SMALL;
+    FONT_SMALL = &font;
+    struct Case
+    {
+        const char* name;
+        bool files;
+        const char* enter; // a folder line entered first
+        bool notice;
+    };
+    const Case cases[] = {{"a new player without a replays folder", false, nullptr, true},
+                          {"games in the folder, none picked", true, nullptr, false},
+                          {"a sub-folder holding no replay", true, "empty/", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BrowserBench bench(c.files);
+        if (c.files)
+            bench.mDir.Write("replays/empty/notes.txt", "not a replay");
+        ReplayFileDialog& dialog = bench.Open();
+        if (c.enter != nullptr)
+            dialog.EnterFolder(c.enter);
+        font.mCalls.clear();
+        MemoryImage picture;
+        picture.Create(400, 400);
+        Graphics g(&picture);
+        dialog.ListDrawItem(&g, ReplayFileDialog::kDetailsList, 0, 0, LarkString(), 0, 0);
+        // The lines as drawn (measuring the wrapped height draws them too).
+        std::string drawn;
+        for (const FixedFont::Call& call : font.mCalls)
+            drawn += (drawn.empty() ? "" : " ") + call.mText;
+        if (c.notice)
+            EXPECT_NE(drawn.find(GetLocString(ReplayFileDialog::kNoGamesText).ToStdString()), std::string::npos) << drawn;
+        else
+            EXPECT_EQ(drawn, "");
+    }
+    FONT_SMALL = oldFont;
 }

@@ -63,6 +63,7 @@ public:
         kOpenSaver,
         kSaveTyped,
         kSaved,
+        kSavedClosed,
         kOpenLoader,
         kPlayback,
         kDemoPause,
@@ -118,6 +119,9 @@ public:
     bool mShotRecorded = false;
     bool mSaverOpened = false;
     bool mSavedFile = false;
+    bool mSaveConfirmed = false;
+    std::vector<uint32_t> mSaverShot;
+    std::vector<uint32_t> mSavedShot;
     bool mLoadedWithPanel = false;
     bool mDemoKeysReachBoard = false;
     bool mEscapeOpensOptions = false;
@@ -242,15 +246,31 @@ private:
                 Type("first game");
             break;
         case kSaveTyped:
-            if (Browser() == nullptr)
+            if (Browser() == nullptr || Browser()->GetNameText().ToStdString() != "first game")
                 return;
-            ClickWidget(Browser()->GetButton(ReplayFileDialog::kSaveGameButton));
+            DrawFrame(true);
+            WaitForXServer(Window());
+            mSaverShot = GrabShownWindow(Window(), 0, 0, 1024, 768);
+            Return(); // in the name field: saves as Save Game does
             Next(kSaved);
             break;
         case kSaved:
-            if (Browser() != nullptr)
+        {
+            Dialog* saved = GetDialog(ReplayFileDialog::kMessageDialogId);
+            if (Browser() != nullptr || saved == nullptr)
                 return;
             mSavedFile = fs::exists(Replays() + "first game.replay");
+            mSaveConfirmed = saved->mLines.ToStdString().find("first game") != std::string::npos;
+            DrawFrame(true);
+            WaitForXServer(Window());
+            mSavedShot = GrabShownWindow(Window(), 0, 0, 1024, 768);
+            ClickWidget(saved->mYesButton);
+            Next(kSavedClosed);
+            break;
+        }
+        case kSavedClosed:
+            if (GetDialog(ReplayFileDialog::kMessageDialogId) != nullptr)
+                return;
             TheBoard()->LoadGame(std::string()); // the browser for loading
             Next(kOpenLoader);
             break;
@@ -423,7 +443,8 @@ TEST_F(ReplayFilesWalk, SavedThroughTheBrowserPlayedWithThePanelRenamedAndDelete
     EXPECT_TRUE(app.mDeleted) << "the walk stopped at step " << app.mFailedStep;
     EXPECT_TRUE(app.mShotRecorded);
     EXPECT_TRUE(app.mSaverOpened) << "the board's save without a name opens the browser for saving";
-    EXPECT_TRUE(app.mSavedFile) << "Save Game wrote \"first game.replay\"";
+    EXPECT_TRUE(app.mSavedFile) << "Return in the name field wrote \"first game.replay\"";
+    EXPECT_TRUE(app.mSaveConfirmed) << "a message names the saved game";
     EXPECT_TRUE(app.mReopenedOnFile);
     EXPECT_TRUE(app.mLoadedWithPanel);
     EXPECT_TRUE(app.mDemoKeysReachBoard) << "p pauses, h hides and shows the panel, p goes on";
@@ -439,4 +460,6 @@ TEST_F(ReplayFilesWalk, SavedThroughTheBrowserPlayedWithThePanelRenamedAndDelete
     KeepScreenshot(app.mPanelShot, 1024, 768, "ReplayFilesWalk_panel.png");
     KeepScreenshot(app.mOptionsShot, 1024, 768, "ReplayFilesWalk_options.png");
     KeepScreenshot(app.mBrowserShot, 1024, 768, "ReplayFilesWalk_browser.png");
+    KeepScreenshot(app.mSaverShot, 1024, 768, "ReplayFilesWalk_saver.png");
+    KeepScreenshot(app.mSavedShot, 1024, 768, "ReplayFilesWalk_saved.png");
 }

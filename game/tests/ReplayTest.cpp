@@ -23,17 +23,25 @@ struct LiveGame
     ReplayBench bench;
     std::string lastEnd;
     std::vector<std::string> lastTrace;
+    std::vector<std::string> lastStates;
 
-    // Three live shots; the trace and end of the last one are kept.
-    explicit LiveGame(const std::string& level = "stone_garden") : bench(level)
+    // Three live shots; the trace, play states and end of the last one are
+    // kept. With power-ups a frame is drawn after every update, as the game
+    // does.
+    explicit LiveGame(const std::string& level = "stone_garden", PowerupBits powerups = 0)
+        : bench(level, 2, powerups)
     {
+        bench.Mode().mTracesState = powerups != 0;
+        bench.Mode().mDrawEvery = powerups != 0 ? 1 : 0;
         for (int shot = 0; shot < 3; ++shot)
         {
             bench.Mode().mTrace.clear();
+            bench.Mode().mStates.clear();
             bench.PlayShot(shot);
         }
         lastEnd = bench.Mode().mEnds.back();
         lastTrace = bench.Mode().mTrace;
+        lastStates = bench.Mode().mStates;
     }
 };
 
@@ -93,6 +101,31 @@ TEST(Replay, PlaybackEqualsLivePlay)
         bench.Mgr().StopPlayback();
         EXPECT_EQ(bench.Mgr().GetMode(), ReplayMgr::kIdle);
     }
+}
+
+// The guide's path is worked out in the update, so whether frames are
+// drawn (and work it out for the picture) changes nothing of the play
+// state, while the player aims and through the shot.
+TEST(Replay, DrawnFramesLeaveThePlayStateAlone)
+{
+    std::vector<std::string> runs[2];
+    for (int draws = 0; draws < 2; ++draws)
+    {
+        ReplayBench bench("first_light", 2, kPowerupGuide);
+        bench.Mode().mDrawEvery = draws;
+        bench.Mode().mTracesState = true;
+        // The aim sweeps round, so that the guide passes over orbs.
+        for (int i = 0; i < 300; ++i)
+        {
+            if (i % 5 == 0)
+                bench.Mode().ApplyReplayEvent(ReplayEvent::InitRotatePaddle(0.03f));
+            bench.Mode().Step();
+            runs[draws].push_back(PlayStateBytes(bench.Level()));
+        }
+        bench.PlayShot(0);
+        runs[draws].insert(runs[draws].end(), bench.Mode().mStates.begin(), bench.Mode().mStates.end());
+    }
+    EXPECT_EQ(StateDifference(runs[0], runs[1]), "");
 }
 
 // The sync checks recorded every 50 updates are compared in playback; a
@@ -222,6 +255,26 @@ RefPtr<ReplayMgr::RewindState> StateAt(int update)
     return state;
 }
 
+// Plays the shot back to update `at`, keeps a snapshot there (by hand),
+// plays on to update `on` and rewinds; the snapshot kept. The trace starts
+// with the playback.
+RefPtr<ReplayMgr::RewindState> RewindAfterASnapshot(ReplayBench& bench, int at, int on)
+{
+    EXPECT_TRUE(bench.Mgr().StartPlayback());
+    bench.Mode().mTrace.clear();
+    while (bench.Mgr().GetHoldCount() > 0 || bench.Mode().GetUpdateCount() < at)
+        bench.Mode().Step();
+    RefPtr<ReplayMgr::RewindState> state(new ReplayMgr::RewindState());
+    bench.Mode().SaveSnapshot(state->mState);
+    state->mUpdate = at;
+    state->mCursor = bench.Mgr().GetCurrentReplay()->GetCursor();
+    bench.Mgr().AddSnapshot(state);
+    while (bench.Mode().GetUpdateCount() < on)
+        bench.Mode().Step();
+    bench.Mgr().RewindFrom(at + ReplayMgr::kRewindGap + 1);
+    return state;
+}
+
 std::vector<int> Updates(const ReplayMgr& mgr)
 {
     std::vector<int> updates;
@@ -287,18 +340,7 @@ TEST(ReplayMgr, RewindToASnapshotPlaysOnToTheSameEnd)
     LiveGame game;
     ReplayBench& bench = game.bench;
     ASSERT_GT(game.lastTrace.size(), 40u);
-    ASSERT_TRUE(bench.Mgr().StartPlayback());
-    bench.Mode().mTrace.clear();
-    while (bench.Mgr().GetHoldCount() > 0 || bench.Mode().GetUpdateCount() < 20)
-        bench.Mode().Step();
-    RefPtr<ReplayMgr::RewindState> state(new ReplayMgr::RewindState());
-    bench.Mode().SaveSnapshot(state->mState);
-    state->mUpdate = 20;
-    state->mCursor = bench.Mgr().GetCurrentReplay()->GetCursor();
-    bench.Mgr().AddSnapshot(state);
-    while (bench.Mode().GetUpdateCount() < 40)
-        bench.Mode().Step();
-    bench.Mgr().RewindFrom(20 + ReplayMgr::kRewindGap + 1);
+    const RefPtr<ReplayMgr::RewindState> state = RewindAfterASnapshot(bench, 20, 40);
     EXPECT_EQ(bench.Mode().GetUpdateCount(), 20);
     EXPECT_EQ(bench.Mgr().GetCurrentReplay()->GetCursor(), state->mCursor);
     EXPECT_TRUE(bench.Mgr().GetSnapshots().empty());
@@ -306,6 +348,25 @@ TEST(ReplayMgr, RewindToASnapshotPlaysOnToTheSameEnd)
     bench.PlayBack(1, false);
     EXPECT_EQ(bench.Mode().mEnds.back(), game.lastEnd);
     EXPECT_EQ(bench.Mode().mTrace, game.lastTrace);
+}
+
+// Rewinds land on the play state that the live game had at that update,
+// byte for byte, on every level of a table and at every update of the
+// shot's rest: what the orbs were looking at comes back with them.
+TEST(ReplayMgr, ARewindBringsBackThePlayStateBytes)
+{
+    for (const char* level : {"first_light", "s13m04c"})
+    {
+        SCOPED_TRACE(level);
+        LiveGame game(level, kPowerupGuide);
+        ReplayBench& bench = game.bench;
+        const std::vector<std::string>& live = game.lastStates;
+        ASSERT_GT(live.size(), 60u);
+        RewindAfterASnapshot(bench, 40, 60);
+        bench.Mode().mStates.assign(live.begin(), live.begin() + 40);
+        bench.PlayBack(1, false);
+        EXPECT_EQ(StateDifference(live, bench.Mode().mStates, 40), "");
+    }
 }
 
 TEST(ReplayMgr, RewindTable)

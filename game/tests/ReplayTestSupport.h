@@ -14,6 +14,9 @@
 #include "play/Replay.h"
 #include "play/ReplayEvent.h"
 #include "play/ReplayMgr.h"
+#include "play/SyncSaveVersion.h"
+#include "streams/DataSync.h"
+#include "streams/DataWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +54,49 @@ class KeyboardPlayer : public Lark::PlayerProfileLink
 {
 public:
     int GetControlScheme() const override { return 0; }
+    Lark::PowerupBits GetSelectedPowerups() const override { return mPowerups; }
+
+    Lark::PowerupBits mPowerups = 0;
 };
+
+// The level's play state as a snapshot writes it: every object and every
+// play field, byte for byte.
+inline std::string PlayStateBytes(Lark::LevelInstance& level)
+{
+    bool old = Lark::gInGameSnapshot;
+    Lark::gInGameSnapshot = true;
+    Lark::DataSync sync;
+    sync.SetWriterMemory(1024);
+    Lark::SyncSaveVersion(sync);
+    level.SyncPlayState(sync);
+    sync.ClearRefCounts();
+    Lark::gInGameSnapshot = old;
+    const Lark::DataWriter* writer = sync.GetWriter();
+    return std::string(reinterpret_cast<const char*>(writer->GetData()), writer->GetLength());
+}
+
+// Where two runs of play-state bytes (one entry per update in play, from
+// update 1) first part, in words; empty when they agree from update
+// from + 1 on.
+inline std::string StateDifference(const std::vector<std::string>& live, const std::vector<std::string>& back,
+                                   size_t from = 0)
+{
+    for (size_t u = from; u < live.size() && u < back.size(); ++u)
+    {
+        const std::string& a = live[u];
+        const std::string& b = back[u];
+        if (a == b)
+            continue;
+        size_t at = 0;
+        while (at < a.size() && at < b.size() && a[at] == b[at])
+            ++at;
+        return "update " + std::to_string(u + 1) + ": byte " + std::to_string(at) + " of " +
+               std::to_string(a.size()) + " differs";
+    }
+    if (live.size() != back.size())
+        return std::to_string(live.size()) + " updates live, " + std::to_string(back.size()) + " played back";
+    return std::string();
+}
 
 class ReplayMode : public Lark::GameLogic
 {
@@ -84,10 +129,26 @@ public:
         GameLogic::Update();
         if (check && !held && mgr->IsPlayingBack())
             CheckSync("ball", a, b);
+        if (mDrawEvery > 0 && ++mStepsSinceDraw >= mDrawEvery)
+        {
+            mStepsSinceDraw = 0;
+            DrawGuide();
+        }
         if (!mLevel || held)
             return;
-        if (mLevel->GetPlayState() == Lark::LevelInstance::kShotInPlay)
-            mTrace.push_back(std::to_string(GetUpdateCount()) + " " + Fingerprint());
+        if (mLevel->GetPlayState() != Lark::LevelInstance::kShotInPlay)
+            return;
+        mTrace.push_back(std::to_string(GetUpdateCount()) + " " + Fingerprint());
+        if (mTracesState)
+            mStates.push_back(PlayStateBytes(*mLevel));
+    }
+    // What a drawn frame does to the level: the guide, when it is due, is
+    // worked out before it is drawn.
+    void DrawGuide()
+    {
+        Lark::Paddle* paddle = mLevel ? mLevel->GetPaddle() : nullptr;
+        if (paddle != nullptr && paddle->IsGuideDirty())
+            paddle->GuideUpdate(true);
     }
     bool OnShotEnd() override
     {
@@ -127,6 +188,12 @@ public:
     }
 
     int mSyncEvery = 50;
+    // A frame is drawn after every mDrawEvery-th step (0: none).
+    int mDrawEvery = 0;
+    int mStepsSinceDraw = 0;
+    // The play-state bytes of each update in play are kept in mStates.
+    bool mTracesState = false;
+    std::vector<std::string> mStates;
 
     std::vector<std::string> mEnds;
     std::vector<std::string> mTrace;
@@ -143,11 +210,14 @@ struct ReplayBench
     Lark::Board mBoard{nullptr};
     Lark::RefPtr<ReplayMode> mMode;
 
-    explicit ReplayBench(const std::string& level = "stone_garden", int mode = 2)
+    // powerups: the player's choice, in effect from the first shot on.
+    explicit ReplayBench(const std::string& level = "stone_garden", int mode = 2,
+                         Lark::PowerupBits powerups = 0)
     {
         Lark::InstallReplayMgr();
         mApp.mSoundManager = mSounds;
         mMode = new ReplayMode(&mBoard, mode);
+        mMode->mPlayer.mPowerups = powerups;
         mBoard.SetLogic(mMode.Get());
         Load(*mMode, level);
     }

@@ -404,6 +404,32 @@ TEST(SaveGame, MissingAndOversizedFiles)
     EXPECT_FALSE(LoadReplayDetails(fixture.ReplayPath("huge")));
 }
 
+namespace
+{
+
+// Runs the test of the given filter again in a new process of this program,
+// with name set to value in its environment; its exit status (-1 when it
+// did not exit).
+int RunInNewProcess(const char* filter, const char* name, const std::string& value)
+{
+    pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0)
+    {
+        setenv(name, value.c_str(), 1);
+        std::string option = std::string("--gtest_filter=") + filter;
+        char* argv[] = {const_cast<char*>("/proc/self/exe"), option.data(), nullptr};
+        execv("/proc/self/exe", argv);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}
+
 // A game saved here is loaded by a new process of this program, which
 // writes the end of its playback for the comparison.
 TEST(SaveGame, LoadedByAFreshProcess)
@@ -427,21 +453,152 @@ TEST(SaveGame, LoadedByAFreshProcess)
     live.PlayShot(0);
     live.PlayShot(1);
     ASSERT_TRUE(live.mBoard.SaveGame("fresh", false));
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0)
+    EXPECT_EQ(
+        RunInNewProcess("SaveGame.LoadedByAFreshProcess", "GLIMMER_REPLAY_CHILD", fixture.folder.Path()), 0);
+    EXPECT_EQ(TestFolder::ReadFile(fixture.folder / "end.txt"),
+              live.Mode().mEnds[0] + "\n" + live.Mode().mEnds[1]);
+}
+
+namespace
+{
+
+// Play-state bytes of every update of every shot: the shot count, then per
+// shot the update count and each update's bytes after their length.
+using ShotStates = std::vector<std::vector<std::string>>;
+
+void PutCount(std::string& out, size_t n)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(char(uint32_t(n) >> (8 * i)));
+}
+
+size_t TakeCount(const std::string& in, size_t& at)
+{
+    uint32_t n = 0;
+    for (int i = 0; i < 4 && at < in.size(); ++i)
+        n |= uint32_t(uint8_t(in[at++])) << (8 * i);
+    return n;
+}
+
+std::string PackStates(const ShotStates& shots)
+{
+    std::string out;
+    PutCount(out, shots.size());
+    for (const std::vector<std::string>& shot : shots)
     {
-        setenv("GLIMMER_REPLAY_CHILD", fixture.folder.Path().c_str(), 1);
-        char filter[] = "--gtest_filter=SaveGame.LoadedByAFreshProcess";
-        char* argv[] = {const_cast<char*>("/proc/self/exe"), filter, nullptr};
-        execv("/proc/self/exe", argv);
-        _exit(127);
+        PutCount(out, shot.size());
+        for (const std::string& state : shot)
+        {
+            PutCount(out, state.size());
+            out += state;
+        }
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(TestFolder::ReadFile(fixture.folder / "end.txt"), live.Mode().mEnds[0] + "\n" + live.Mode().mEnds[1]);
+    return out;
+}
+
+ShotStates UnpackStates(const std::string& in)
+{
+    size_t at = 0;
+    ShotStates shots(TakeCount(in, at));
+    for (std::vector<std::string>& shot : shots)
+    {
+        shot.resize(TakeCount(in, at));
+        for (std::string& state : shot)
+        {
+            size_t n = TakeCount(in, at);
+            state = in.substr(std::min(at, in.size()), n);
+            at += n;
+        }
+    }
+    return shots;
+}
+
+// The first update whose bytes differ, in words; empty when all agree.
+std::string FirstDifference(const ShotStates& live, const ShotStates& back)
+{
+    if (live.size() != back.size())
+        return FormatString("%zu shots live, %zu played back", live.size(), back.size());
+    for (size_t shot = 0; shot < live.size(); ++shot)
+    {
+        std::string difference = StateDifference(live[shot], back[shot]);
+        if (!difference.empty())
+            return FormatString("shot %zu, ", shot) + difference;
+    }
+    return std::string();
+}
+
+// The first level of the data set, and the levels whose second shot with
+// the Guide once drew another random number in its playback.
+const char* const kGuideLevels[] = {"first_light", "s03m06a", "s07m09b", "s13m04c"};
+constexpr int kGuideShots = 2;
+
+}
+
+// Playing shots aimed with the Guide (a frame drawn after every update, as
+// in the game) and saving them, then loading the file and playing each shot
+// back (a frame every third update), each in a new process of this program
+// so that nothing else of this one takes part: the level's play-state
+// bytes of the playback agree with the live game's at every update of every
+// shot.
+TEST(SaveGame, GuideShotsRepeatTheLivePlayStateInAFreshProcess)
+{
+    const char* const kTest = "SaveGame.GuideShotsRepeatTheLivePlayStateInAFreshProcess";
+    if (const char* live = std::getenv("GLIMMER_GUIDE_LIVE"))
+    {
+        ModeMakers makers;
+        DataFolderScope data(live);
+        for (const char* level : kGuideLevels)
+        {
+            ReplayBench bench(level, 2, kPowerupGuide);
+            bench.Mode().mTracesState = true;
+            bench.Mode().mDrawEvery = 1;
+            ShotStates shots;
+            for (int shot = 0; shot < kGuideShots; ++shot)
+            {
+                bench.Mode().mStates.clear();
+                bench.PlayShot(shot);
+                shots.push_back(bench.Mode().mStates);
+            }
+            ASSERT_TRUE(bench.mBoard.SaveGame(std::string("guide ") + level, false)) << level;
+            FileTestFolder::WriteFile(std::string(live) + "/" + level + ".live", PackStates(shots));
+        }
+        return;
+    }
+    if (const char* back = std::getenv("GLIMMER_GUIDE_BACK"))
+    {
+        ModeMakers makers;
+        DataFolderScope data(back);
+        ReplayBench bench;
+        for (const char* level : kGuideLevels)
+        {
+            ASSERT_EQ(0, bench.mBoard.LoadGame(std::string("guide ") + level)) << level;
+            ShotStates shots;
+            for (int shot = 0; shot < kGuideShots; ++shot)
+            {
+                ReplayMode& mode = Loaded(bench.mBoard);
+                mode.mTracesState = true;
+                mode.mDrawEvery = 3;
+                mode.mStates.clear();
+                PlayLoaded(bench);
+                shots.push_back(mode.mStates);
+                LoadedMgr(bench.mBoard).StepReplay(1);
+            }
+            FileTestFolder::WriteFile(std::string(back) + "/" + level + ".back", PackStates(shots));
+        }
+        return;
+    }
+    SaveFixture fixture;
+    ASSERT_EQ(RunInNewProcess(kTest, "GLIMMER_GUIDE_LIVE", fixture.folder.Path()), 0);
+    ASSERT_EQ(RunInNewProcess(kTest, "GLIMMER_GUIDE_BACK", fixture.folder.Path()), 0);
+    for (const char* level : kGuideLevels)
+    {
+        SCOPED_TRACE(level);
+        ShotStates live = UnpackStates(TestFolder::ReadFile(fixture.folder / (std::string(level) + ".live")));
+        ShotStates back = UnpackStates(TestFolder::ReadFile(fixture.folder / (std::string(level) + ".back")));
+        ASSERT_EQ(live.size(), size_t(kGuideShots));
+        EXPECT_GT(live[1].size(), 0u);
+        EXPECT_EQ(FirstDifference(live, back), "");
+    }
 }
 
 TEST(SaveGameFiles, NextAutosaveName)

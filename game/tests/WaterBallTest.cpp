@@ -10,6 +10,7 @@
 #include "objects/GameObjectFactory.h"
 #include "objects/Material.h"
 #include "objects/MyBall.h"
+#include "play/GameLogic.h"
 #include "text/LarkString.h"
 
 #include <gtest/gtest.h>
@@ -421,6 +422,68 @@ TEST(WaterBall, DamagedStreamsAreRefused)
         WaterBall target;
         EXPECT_THROW(ReadAt(113, *damaged, [&](DataSync& s) { target.Sync(s); }), OakException);
     }
+}
+
+// A snapshot of the running game carries what the face looks at, so that
+// the restored orb turns its face when the live one did; a level file keeps
+// its one facing byte, and a restored orb without a look rests.
+TEST(WaterBall, ASnapshotCarriesTheFacesLookALevelFileDoesNot)
+{
+    MaterialSetScope art(3);
+    GameBench bench;
+    RefPtr<WaterBall> orb = AddOrb(bench, 400.0f, 200.0f);
+    RefPtr<MyBall> ball = NewBall(bench, 380.0f, 120.0f);
+    orb->LookAt(ball.Get());
+    for (int i = 0; i < 4; ++i)
+        orb->Update();
+    ASSERT_GE(orb->GetLookIndex(), 0);
+    ASSERT_GT(orb->GetForcedLookTimer(), 0);
+    const bool wasInSnapshot = gInGameSnapshot;
+
+    gInGameSnapshot = false;
+    Bytes file = WriteOrb(*orb);
+    EXPECT_EQ(file.back(), orb->GetFacing()) << "a level file ends in the facing byte";
+    gInGameSnapshot = true;
+    Bytes snapshot = WriteOrb(*orb);
+    ASSERT_GT(snapshot.size(), file.size());
+
+    RefPtr<WaterBall> copy = AddOrb(bench, 0.0f, 0.0f);
+    copy->LookAt(ball.Get());
+    ASSERT_TRUE(ReadAt(113, file, [&](DataSync& s) { copy->Sync(s); }));
+    EXPECT_EQ(copy->GetForcedLookTimer(), 0) << "a snapshot without a look leaves the face at rest";
+    EXPECT_EQ(copy->GetLookIndex(), -1);
+    ASSERT_TRUE(ReadAt(113, snapshot, [&](DataSync& s) { copy->Sync(s); }));
+    EXPECT_EQ(WriteOrb(*copy), snapshot);
+    for (int i = 0; i < 80; ++i)
+    {
+        orb->Update();
+        copy->Update();
+        ASSERT_EQ(WriteOrb(*copy), WriteOrb(*orb)) << "update " << i;
+    }
+
+    // A look cell, an eye cell or a timer out of its range is refused.
+    const size_t faceAt = file.size();
+    struct Case
+    {
+        const char* name;
+        size_t at;
+        uint8_t low;
+        uint8_t high;
+    };
+    const Case damaged[] = {{"look cell", faceAt, 0x00, 0x10},
+                            {"eye cell", faceAt + 4, 9, 0},
+                            {"forced look mode", faceAt + 16, 3, 0},
+                            {"hop timer", faceAt + 18, 36, 0}};
+    for (const Case& c : damaged)
+    {
+        SCOPED_TRACE(c.name);
+        Bytes bad = snapshot;
+        bad[c.at] = c.low;
+        bad[c.at + 1] = c.high;
+        WaterBall target;
+        EXPECT_THROW(ReadAt(113, bad, [&](DataSync& s) { target.Sync(s); }), OakException);
+    }
+    gInGameSnapshot = wasInSnapshot;
 }
 
 TEST(WaterBall, LegacyStreamTakesKindAndFacing)
