@@ -4,11 +4,13 @@
 
 #include "common/LocStrings.h"
 #include "net/NextShotDialog.h"
+#include "parse/Localizer.h"
 #include "widgets/DialogButton.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 using namespace Lark;
 using namespace NetDuelTest;
@@ -119,4 +121,30 @@ TEST(NextShotDialog, NetworkDuelButtonNoteAndHeight)
     NextShotDialog during(pair.mDuelB.Get());
     EXPECT_TRUE(pair.mB.IsTurnOpen());
     EXPECT_FALSE(during.IsButtonShown());
+}
+
+// With the game's own texts, the dialog names whose turn it is in words
+// that hold on both machines: the watcher, who has no button, is asked
+// nothing (neither to take the turn nor to go on to the next level).
+TEST(NextShotDialog, TheWatcherIsToldWhoseTurnItIsAndAskedNothing)
+{
+    DuelPair pair;
+    pair.Start();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    LoadStringTable(std::string(GLIMMER_SOURCE_DATA_DIR) + "/properties/strings.xml");
+    for (bool shotFlag : {false, true})
+    {
+        SCOPED_TRACE(shotFlag ? "shot flag" : "plain shot");
+        if (shotFlag)
+            for (NetDuelLogic* duel : {pair.mDuelA.Get(), pair.mDuelB.Get()})
+                duel->GetLevel()->RefundShot();
+        NextShotDialog watcher(pair.mDuelB.Get());
+        NextShotDialog shooter(pair.mDuelA.Get());
+        ASSERT_FALSE(watcher.IsButtonShown());
+        const std::string lines = watcher.mLines.ToUTF8();
+        EXPECT_NE(lines.find("Ann"), std::string::npos) << lines;
+        EXPECT_EQ(lines.find('?'), std::string::npos) << lines;
+        EXPECT_EQ(shooter.mLines.ToUTF8(), lines) << "the same words on both machines";
+        EXPECT_TRUE(shooter.IsButtonShown());
+    }
 }
