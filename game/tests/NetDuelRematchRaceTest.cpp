@@ -7,10 +7,11 @@
 // ends with both machines in the same duel, the old one or a new one, and
 // its next shot played on one and followed on the other to equal levels:
 // - the asker cancels its question, and the opponent, not told yet, accepts;
-// - the asker's notice is closed by the game (a shot's end does that when
-//   it brings in a new level; here the peer closes every dialog) and the
-//   asker shoots on before the opponent's yes arrives;
-// - both ask at once and each question reaches a machine that asked too;
+// - the asker's notice is closed by the game without an answer (every
+//   dialog closes when, say, the opponent's new level arrives; here the
+//   peer closes them all) and the asker shoots on before the yes arrives;
+// - both ask at once, each question reaching a machine that asked too, and
+//   should either show the other's question, both say yes at once;
 // - the shooter's ball is in flight when the shooter accepts, and the
 //   restart reaches it only 300 updates later.
 #include "levels/LevelInstance.h"
@@ -72,6 +73,7 @@ protected:
             mCommand = line.substr(space + 1);
             mStarted = mUpdates;
             mActed = false;
+            mAnswered = false;
         }
         std::string result;
         if (Do(result))
@@ -145,6 +147,8 @@ private:
             result = InFlight() ? "in flight" : "landed";
             return mUpdates - mStarted >= 300;
         }
+        if (mCommand == "answer")
+            return Answer(result);
         if (mCommand == "restarted")
             return Restarted(result);
         if (mCommand == "shot")
@@ -196,17 +200,37 @@ private:
         return false;
     }
 
+    // Releases the held messages; should they bring the opponent's
+    // question, holds again at once and answers yes, so that the answer
+    // leaves before the opponent's can arrive. Done once answered, or once
+    // this machine's notice has closed without a question.
+    bool Answer(std::string& result)
+    {
+        if (!mActed)
+        {
+            mHolding->mHold = false;
+            mActed = true;
+            return false;
+        }
+        if (Dialog* asked = GetDialog(NetMgr::kDialogRematchAsked))
+        {
+            mHolding->mHold = true;
+            if (asked->mVisible && asked->mUpdateCount > 40 && !mAnswered)
+            {
+                ClickButton(asked->mYesButton);
+                mAnswered = true;
+            }
+            return false;
+        }
+        result = mAnswered ? "yes" : "no question";
+        return mAnswered || GetDialog(NetMgr::kDialogRematchWait) == nullptr;
+    }
+
     // The old level is no longer part of the duel, no rematch dialog is
-    // open, and the new duel's first turn stands with both ready. A
-    // rematch question that shows meanwhile is accepted.
+    // open, and the new duel's first turn stands with both ready.
     bool Restarted(std::string& result)
     {
         NetDuelLogic* duel = Duel();
-        if (Dialog* asked = Settled(NetMgr::kDialogRematchAsked))
-        {
-            ClickButton(asked->mYesButton);
-            return false;
-        }
         const bool oldGone = mOldLevel.Get() != duel->GetLevel() && mOldLevel.Get() != duel->GetPlayerLevel(0) &&
                              mOldLevel.Get() != duel->GetPlayerLevel(1);
         if (!oldGone || GetDialog(NetMgr::kDialogRematchWait) != nullptr ||
@@ -260,6 +284,7 @@ private:
     std::string mCommand;
     int mStarted = 0;
     bool mActed = false;
+    bool mAnswered = false;
     RefPtr<LevelInstance> mOldLevel; // held so that a new one cannot take its place
     bool mInTurn = false;
     int mTurnPlayer = 0;
@@ -419,8 +444,11 @@ TEST(NetDuelRematchRace, BothAskAtOnceAndBothStartTheSameNewDuel)
     race.Do(race.mBob, "hold");
     race.Do(race.mAnn, "ask");
     race.Do(race.mBob, "ask");
-    race.Do(race.mAnn, "release");
-    race.Do(race.mBob, "release");
+    // Should a question show, both say yes before either yes arrives.
+    const auto [ann, bob] = race.Both("answer");
+    EXPECT_EQ(ann, "no question") << "the crossing questions are one rematch";
+    EXPECT_EQ(bob, "no question");
+    race.Both("release");
     race.ExpectBothRestarted();
     race.PlayTheNextShot(true);
     race.Quit();
