@@ -16,6 +16,9 @@
 //   restart reaches it only 300 updates later.
 #include "levels/LevelInstance.h"
 #include "support/DuelPeers.h"
+#include "tests/support/WindowTestScene.h"
+#include "tests/support/XScreenGrab.h"
+#include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
 
@@ -123,6 +126,19 @@ private:
             return !ConfirmPowerups() && !ConfirmNextShot() && WaitsToShoot();
         if (mCommand == "fire")
             return Fire();
+        if (mCommand == "paused")
+        {
+            auto* board = static_cast<Board*>(mBoard);
+            result = "text " + std::to_string(duel->ShowsPausedText()) + " button " +
+                     std::to_string(board->FindButton(Board::kPauseButton)->mVisible);
+            return board->IsPaused();
+        }
+        if (mCommand == "question")
+        {
+            if (GetDialog(NetMgr::kDialogDuelOver) == nullptr)
+                OpenQuestion();
+            return Settled(NetMgr::kDialogDuelOver) != nullptr;
+        }
         if (mCommand == "ask")
             return Ask();
         if (mCommand == "asked")
@@ -136,6 +152,13 @@ private:
         {
             ClickOnce(Settled(NetMgr::kDialogRematchWait));
             return mActed && GetDialog(NetMgr::kDialogRematchWait) == nullptr;
+        }
+        if (mCommand.rfind("photo ", 0) == 0)
+        {
+            // What the player sees, kept when GLIMMER_SCREENSHOT_DIR is set.
+            KeepScreenshot(GrabShownWindow(Window(), 0, 0, 1024, 768), 1024, 768,
+                           ("net_" + mCommand.substr(6) + ".png").c_str());
+            return true;
         }
         if (mCommand == "close")
         {
@@ -193,11 +216,15 @@ private:
         if (Dialog* question = Settled(NetMgr::kDialogDuelOver))
             ClickOnce(question);
         else if (GetDialog(NetMgr::kDialogDuelOver) == nullptr && !mActed)
-        {
-            Duel()->HandleMenuButton(21);
-            mLastInput = mUpdates;
-        }
+            OpenQuestion();
         return false;
+    }
+
+    // What the options' Restart does in a network duel.
+    void OpenQuestion()
+    {
+        Duel()->HandleMenuButton(21);
+        mLastInput = mUpdates;
     }
 
     // Releases the held messages; should they bring the opponent's
@@ -403,7 +430,13 @@ TEST(NetDuelRematchRace, TheAskerCancelsThenTheOpponentAcceptsAndBothPlayOnInThe
     RematchRace race;
     race.Start();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    race.Do(*race.mWatcher, "photo watcher_next_shot");
     race.Do(*race.mShooter, "confirm");
+    // The shooter's question pauses its board, and the watcher's with it:
+    // "PAUSED", and no button to end a pause that is not the watcher's.
+    race.Do(*race.mShooter, "question");
+    EXPECT_EQ(race.Do(*race.mWatcher, "paused"), "text 1 button 0");
+    race.Do(*race.mWatcher, "photo watcher_sees_the_shooter_pause");
     race.Do(*race.mShooter, "ask");
     race.Do(*race.mWatcher, "asked");
     race.Do(*race.mWatcher, "hold");
