@@ -55,7 +55,7 @@ put(27, "Leave this mission? Your progress in it will be lost.", "Quit Mission?"
     "Level %s1 of %s2", "Duel", "Who are you playing against?", "Same Computer", "Network",
     "Play Online", "Network duels send your moves straight to the other player. Make sure your firewall lets Glimmerfall through.",
     "Please choose a name your opponent will see.")
-put(40, "It is %s1's turn to shoot.", "Shoot", "%s1 goes on to the next level.", "Next Level",
+put(40, "%s1 is ready to shoot. Take your turn?", "Shoot", "%s1 is ready for the next level. Go on?", "Next Level",
     "Waiting for %s1...", "Connected to %s1", "Players", "Server...", "Connect to a Friend",
     "Type your friend's address, or give them yours.", "Connect", "Copy", "Finding your address...",
     "Your address could not be found.", "Internet address:", "Local address:", "Connection Lost",
@@ -64,7 +64,7 @@ put(40, "It is %s1's turn to shoot.", "Shoot", "%s1 goes on to the next level.",
     "The other player runs a different version of Glimmerfall.", "Address Server",
     "Choose the server that tells you your internet address.", "%s1: %s2", "Ready", "Choosing...", "Watching a replay", "Ready!",
     "Waiting for %s1 to choose power-ups.", "%s1 is watching a replay.", "%s1 is choosing power-ups.",
-    "%s1 chooses the power-ups.", "Fast-forwarding to catch up...", "New Duel", "Start a new duel? Your opponent is asked first.",
+    "%s1 chooses the power-ups.", "Fast-forwarding to catch up...", "Duel Over", "Play another duel?",
     "%s1 wants a rematch!", "Waiting", "Waiting for %s1 to answer...", "No Rematch",
     "%s1 does not want to play again.", "Rematch", "Not Now")
 put(85, "Network tip: ", "Press Enter to chat with your opponent.",

@@ -617,7 +617,8 @@ bool NetDuelLogic::HandleMenuButton(int buttonId)
     if (buttonId == kRestartButton)
     {
         app->SetDialogsVisible(false);
-        Dialog* dialog = app->DoDialog(kDuelOverDialog, true, GetLocString(76), GetLocString(77), LarkString(),
+        Dialog* dialog = app->DoDialog(kDuelOverDialog, true, NetMgr::RematchQuestionHeader(this),
+                                       GetLocString(77), LarkString(),
                                        Dialog::BUTTONS_YES_NO);
         if (dialog != nullptr)
         {

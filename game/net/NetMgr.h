@@ -18,6 +18,7 @@ class BulwarkProfile;
 class DataMsg;
 class DataReader;
 struct DuelRematch;
+class GameLogic;
 class LevelInstance;
 class MyApp;
 class NetConnection;
@@ -44,6 +45,9 @@ class VoiceCapture;
 // catch of std::exception and dropped, with a log line naming the peer,
 // when it is malformed; hello, hello reply and power-up fields are clamped
 // before use; a level state that cannot be read whole ends the session.
+// An unreliable datagram needs nothing but the peer's address as its
+// sender, so only voice is taken from one; anything else is dropped with a
+// log line.
 class NetMgr : public DialogListener, public NetVOIPListener
 {
 public:
@@ -196,6 +200,10 @@ public:
     // The player's answer to the opponent's question (dialog 26).
     void AnswerRematch(bool accepted);
     void ClosePostGameDialogs();
+    // The header of the rematch questions (dialogs 25 and 26): the asker
+    // may ask while the duel still runs, and only a duel that is over is
+    // called so.
+    static LarkString RematchQuestionHeader(GameLogic* duel);
     // Both machines, at the restart: the turn in progress ends and the
     // duel starts afresh.
     void PrepareRematch();

@@ -54,7 +54,8 @@ void NetMgr::Send(DataMsg& msg)
 // meanwhile waits, so that the other machine hears it after the mark.
 bool NetMgr::HoldsForRematchLevel(const DataMsg& msg)
 {
-    if (!mMarkNewLevel || mMarkedLevelSent || msg.GetType() == kDuelMsgNewLevel || !IsDuelPlayMsg(msg.GetType()))
+    if (!mMarkNewLevel || mMarkedLevelSent || msg.GetType() == kDuelMsgNewLevel ||
+        !IsDuelPlayMsg(msg.GetType()))
         return false;
     mHeldSends.emplace_back(msg.GetData(), msg.GetData() + msg.GetLength());
     return true;

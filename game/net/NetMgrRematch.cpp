@@ -16,6 +16,7 @@
 #include "net/DuelMessages.h"
 #include "net/NetDuelLink.h"
 #include "play/Board.h"
+#include "play/DuelState.h"
 #include "play/GameLogic.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
@@ -41,7 +42,8 @@ void NetMgr::AskRematch()
     if (mRematch != kRematchNone)
         return;
     mApp->SetDialogsVisible(false);
-    ShowNotice(kDialogRematchWait, GetLocString(79), GetLocStringFormatted(80, GetPlayerName(mRemoteIndex)), 1);
+    ShowNotice(kDialogRematchWait, GetLocString(79), GetLocStringFormatted(80, GetPlayerName(mRemoteIndex)),
+               1);
     mRematch = kRematchAsking;
     mRematchCrossed = false;
     SendRematchMsg(true, false);
@@ -79,10 +81,18 @@ void NetMgr::CheckRematchDialogs()
     }
 }
 
+LarkString NetMgr::RematchQuestionHeader(GameLogic* duel)
+{
+    const auto* state = dynamic_cast<const DuelState*>(duel);
+    return GetLocString(state != nullptr && state->IsDuelOver() ? 76 : 83);
+}
+
 void NetMgr::ShowRematchQuestion()
 {
     mApp->SetDialogsVisible(false);
-    Dialog* dialog = mApp->DoDialog(kDialogRematchAsked, true, GetLocString(76),
+    NetDuelLink* duel = GetNetDuelLogic();
+    Dialog* dialog = mApp->DoDialog(kDialogRematchAsked, true,
+                                    RematchQuestionHeader(duel != nullptr ? duel->GetNetLogic() : nullptr),
                                     GetLocStringFormatted(78, GetPlayerName(mRemoteIndex)), LarkString(),
                                     Dialog::BUTTONS_YES_NO);
     if (dialog == nullptr)

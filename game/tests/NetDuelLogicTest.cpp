@@ -6,9 +6,9 @@
 #include "common/LocStrings.h"
 #include "objects/Paddle.h"
 #include "play/TutorialDialog.h"
+#include "streams/DataReader.h"
 #include "support/BoardDialogBench.h"
 #include "widgets/ButtonWidget.h"
-#include "streams/DataReader.h"
 #include "widgets/DialogButton.h"
 
 #include <gtest/gtest.h>
@@ -313,12 +313,13 @@ TEST(NetDuelLogic, MenuButtonsAskForARematchOrWhetherToLeave)
     app.KillAllDialogs();
     Dialog* options = app.DoDialog(32, false, LarkString("options"), LarkString(), LarkString(), Dialog::BUTTONS_NONE);
 
-    // Restart: the question, its No changes nothing.
+    // Restart: the question (the duel runs, so it is not called over), its
+    // No changes nothing.
     ASSERT_TRUE(pair.mDuelA->HandleMenuButton(21));
     Dialog* question = app.GetDialog(NetDuelLogic::kDuelOverDialog);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->mDialogListener, pair.mDuelA.Get());
-    EXPECT_EQ(question->mHeader.ToStdString(), GetLocString(76).ToStdString());
+    EXPECT_EQ(question->mHeader.ToStdString(), GetLocString(83).ToStdString());
     EXPECT_EQ(question->mLines.ToStdString(), GetLocString(77).ToStdString());
     EXPECT_EQ(question->mYesButton->mLabel.ToStdString(), GetLocString(83).ToStdString());
     EXPECT_FALSE(options->mVisible) << "the other dialogs are hidden";
@@ -335,7 +336,8 @@ TEST(NetDuelLogic, MenuButtonsAskForARematchOrWhetherToLeave)
     EXPECT_TRUE(Contains(pair.mA.mPipe->mSentTypes, kDuelMsgRematch));
     for (int i = 0; i < 3 && app.GetDialog(NetMgr::kDialogRematchAsked) == nullptr; ++i)
         pair.Pump();
-    EXPECT_NE(app.GetDialog(NetMgr::kDialogRematchAsked), nullptr);
+    ASSERT_NE(app.GetDialog(NetMgr::kDialogRematchAsked), nullptr);
+    EXPECT_EQ(app.GetDialog(NetMgr::kDialogRematchAsked)->mHeader.ToStdString(), GetLocString(83).ToStdString());
     app.KillAllDialogs();
 
     // Main menu (0), map (18): leaving is asked first, in the duel's words.
@@ -412,13 +414,15 @@ TEST(NetDuelLogic, AnAgreedRematchEndsTheTurnInProgress)
     EXPECT_EQ(watcherNet.mPipe->mSentTypes.front(), kDuelMsgNewLevel);
     EXPECT_TRUE(watcherNet.IsDroppingOldDuel());
     EXPECT_TRUE(isFresh(watcher)) << "the duel starts afresh";
-    EXPECT_FALSE(watcherNet.IsPlayerReady(shooterNet.GetLocalIndex())) << "each player says ready for the new duel";
+    EXPECT_FALSE(watcherNet.IsPlayerReady(shooterNet.GetLocalIndex()))
+        << "each player says ready for the new duel";
     pair.Pump();
     EXPECT_FALSE(shooterNet.IsWaitingForRematch());
     EXPECT_TRUE(isFresh(shooter));
     const std::vector<int>& sent = shooterNet.mPipe->mSentTypes;
     const auto confirmed = std::find(sent.begin(), sent.end(), kDuelMsgRematch);
-    EXPECT_TRUE(std::find(sent.begin(), confirmed, kDuelMsgTurnEnd) != confirmed) << "the old turn closes first";
+    EXPECT_TRUE(std::find(sent.begin(), confirmed, kDuelMsgTurnEnd) != confirmed)
+        << "the old turn closes first";
     EXPECT_TRUE(std::find(sent.begin(), confirmed, kDuelMsgPlayerStatus) == confirmed)
         << "the new duel speaks after the confirmation";
     pair.Pump();

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -258,8 +259,7 @@ private:
     bool Restarted(std::string& result)
     {
         NetDuelLogic* duel = Duel();
-        const bool oldGone = mOldLevel.Get() != duel->GetLevel() && mOldLevel.Get() != duel->GetPlayerLevel(0) &&
-                             mOldLevel.Get() != duel->GetPlayerLevel(1);
+        const bool oldGone = mOldLevel.Get() != duel->GetLevel() && !HoldsOldLevel();
         if (!oldGone || GetDialog(NetMgr::kDialogRematchWait) != nullptr ||
             GetDialog(NetMgr::kDialogDuelOver) != nullptr || !AtTurn())
             return false;
@@ -289,6 +289,13 @@ private:
         return false;
     }
 
+    // The level of the first turn is still one of the players' levels.
+    bool HoldsOldLevel()
+    {
+        NetDuelLogic* duel = Duel();
+        return mOldLevel.Get() == duel->GetPlayerLevel(0) || mOldLevel.Get() == duel->GetPlayerLevel(1);
+    }
+
     // What both machines must agree on.
     std::string Digest(int player, bool withLevel)
     {
@@ -297,10 +304,9 @@ private:
             LevelInstance* level = duel->GetPlayerLevel(i);
             return std::to_string(level != nullptr ? level->GetScore() : duel->GetStoredScore(i));
         };
-        const bool oldLevel = mOldLevel.Get() == duel->GetPlayerLevel(0) || mOldLevel.Get() == duel->GetPlayerLevel(1);
         std::string text = "current " + std::to_string(duel->GetCurrentPlayer()) + " over " +
                            std::to_string(duel->IsDuelOver()) + " scores " + score(0) + "," + score(1) +
-                           " old level " + std::to_string(oldLevel);
+                           " old level " + std::to_string(HoldsOldLevel());
         if (withLevel)
             text += " hash " + std::to_string(NetDuelLogic::HashLevelState(duel->GetPlayerLevel(player)));
         return text;
@@ -322,20 +328,37 @@ class NetDuelRematchRacePeer : public GameTest::GameWindowTest
 {
 };
 
-// Two connected peers, told apart by their part in the first turn.
-class RematchRace
+// Two connected peers, told apart by their part in the first turn; each
+// test starts them (about a minute under the sanitizers) and tells them to
+// quit at its end.
+class NetDuelRematchRace : public testing::Test
 {
-public:
-    RematchRace() : mAnn("Ann", kPeerTest), mBob("Bob", kPeerTest) {}
+protected:
+    NetDuelRematchRace() : mAnn("Ann", kPeerTest), mBob("Bob", kPeerTest) {}
 
-    void Start()
+    void SetUp() override
     {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
         ConnectPeers(mAnn, mBob);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         const auto [annTurn, bobTurn] = Both("turn");
         ASSERT_NE(annTurn, bobTurn) << "one shoots, the other watches";
         mShooter = annTurn == "shooter" ? &mAnn : &mBob;
         mWatcher = annTurn == "shooter" ? &mBob : &mAnn;
+    }
+
+    void TearDown() override
+    {
+        if (mShooter != nullptr)
+            Quit();
+    }
+
+    // Commands one after the other.
+    void Steps(std::initializer_list<std::pair<PeerProcess*, const char*>> steps)
+    {
+        for (const auto& [peer, command] : steps)
+            Do(*peer, command);
     }
 
     // Sends one command and returns what the peer reported when done; an
@@ -365,7 +388,8 @@ public:
             ADD_FAILURE() << command << " was not done" << mAnn.mTranscript << mBob.mTranscript;
             return {};
         }
-        return {FindReport(mAnn, prefix).substr(prefix.size()), FindReport(mBob, prefix).substr(prefix.size())};
+        return {FindReport(mAnn, prefix).substr(prefix.size()),
+                FindReport(mBob, prefix).substr(prefix.size())};
     }
 
     // Both peers follow the next shot to its end and must agree on it.
@@ -396,116 +420,75 @@ public:
 
     PeerProcess mAnn;
     PeerProcess mBob;
+    // Set once both boards stand at the first turn.
     PeerProcess* mShooter = nullptr;
     PeerProcess* mWatcher = nullptr;
     int mCommands = 0;
 };
-
-bool HasDisplay()
-{
-    return std::getenv("DISPLAY") != nullptr;
-}
 
 }
 
 // One peer; run only by the NetDuelRematchRace tests below.
 TEST_F(NetDuelRematchRacePeer, DISABLED_Play)
 {
-    const char* name = std::getenv("GLIMMER_PEER_NAME");
-    ASSERT_NE(name, nullptr) << "run by NetDuelRematchRace";
-    RacePeer app(name);
-    app.Init();
-    app.mSpeed = 4.0;
-    app.Start();
-    app.Shutdown();
-    EXPECT_TRUE(app.mQuit);
+    PlayPeer<RacePeer>("NetDuelRematchRace", [](RacePeer& app) { EXPECT_TRUE(app.mQuit); });
 }
 
-// Each test starts two game processes (about a minute under the
-// sanitizers).
-TEST(NetDuelRematchRace, TheAskerCancelsThenTheOpponentAcceptsAndBothPlayOnInTheDuel)
+TEST_F(NetDuelRematchRace, TheAskerCancelsThenTheOpponentAcceptsAndBothPlayOnInTheDuel)
 {
-    if (!HasDisplay())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    RematchRace race;
-    race.Start();
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    race.Do(*race.mWatcher, "photo watcher_next_shot");
-    race.Do(*race.mShooter, "confirm");
+    Steps({{mWatcher, "photo watcher_next_shot"}, {mShooter, "confirm"}, {mShooter, "question"}});
     // The shooter's question pauses its board, and the watcher's with it:
     // "PAUSED", and no button to end a pause that is not the watcher's.
-    race.Do(*race.mShooter, "question");
-    EXPECT_EQ(race.Do(*race.mWatcher, "paused"), "text 1 button 0");
-    race.Do(*race.mWatcher, "photo watcher_sees_the_shooter_pause");
-    race.Do(*race.mShooter, "ask");
-    race.Do(*race.mWatcher, "asked");
-    race.Do(*race.mWatcher, "hold");
-    race.Do(*race.mShooter, "cancel");
-    race.Do(*race.mWatcher, "accept");
-    race.Do(*race.mWatcher, "release");
-    race.PlayTheNextShot(false);
-    race.Quit();
+    EXPECT_EQ(Do(*mWatcher, "paused"), "text 1 button 0");
+    Steps({{mShooter, "photo restart_question"},
+           {mWatcher, "photo watcher_sees_the_shooter_pause"},
+           {mShooter, "ask"},
+           {mWatcher, "asked"},
+           {mWatcher, "hold"},
+           {mShooter, "cancel"},
+           {mWatcher, "accept"},
+           {mWatcher, "release"}});
+    PlayTheNextShot(false);
 }
 
-TEST(NetDuelRematchRace, TheAskersNoticeClosesAndItShootsBeforeTheYesArrivesAndBothPlayOn)
+TEST_F(NetDuelRematchRace, TheAskersNoticeClosesAndItShootsBeforeTheYesArrivesAndBothPlayOn)
 {
-    if (!HasDisplay())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    RematchRace race;
-    race.Start();
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    race.Do(*race.mShooter, "confirm");
-    race.Do(*race.mShooter, "ask");
-    race.Do(*race.mWatcher, "asked");
-    race.Do(*race.mWatcher, "hold");
-    race.Do(*race.mShooter, "close");
-    race.Do(*race.mShooter, "fire");
-    race.Do(*race.mWatcher, "accept");
-    race.Do(*race.mWatcher, "release");
-    race.PlayTheNextShot(false);
-    race.Quit();
+    Steps({{mShooter, "confirm"},
+           {mShooter, "ask"},
+           {mWatcher, "asked"},
+           {mWatcher, "hold"},
+           {mShooter, "close"},
+           {mShooter, "fire"},
+           {mWatcher, "accept"},
+           {mWatcher, "release"}});
+    PlayTheNextShot(false);
 }
 
-TEST(NetDuelRematchRace, BothAskAtOnceAndBothStartTheSameNewDuel)
+TEST_F(NetDuelRematchRace, BothAskAtOnceAndBothStartTheSameNewDuel)
 {
-    if (!HasDisplay())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    RematchRace race;
-    race.Start();
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    race.Do(race.mAnn, "hold");
-    race.Do(race.mBob, "hold");
-    race.Do(race.mAnn, "ask");
-    race.Do(race.mBob, "ask");
+    Steps({{&mAnn, "hold"}, {&mBob, "hold"}, {&mAnn, "ask"}, {&mBob, "ask"}});
     // Should a question show, both say yes before either yes arrives.
-    const auto [ann, bob] = race.Both("answer");
+    const auto [ann, bob] = Both("answer");
     EXPECT_EQ(ann, "no question") << "the crossing questions are one rematch";
     EXPECT_EQ(bob, "no question");
-    race.Both("release");
-    race.ExpectBothRestarted();
-    race.PlayTheNextShot(true);
-    race.Quit();
+    Both("release");
+    ExpectBothRestarted();
+    PlayTheNextShot(true);
 }
 
-TEST(NetDuelRematchRace, TheShooterAcceptsWithItsBallInFlightAndBothStartTheSameNewDuel)
+TEST_F(NetDuelRematchRace, TheShooterAcceptsWithItsBallInFlightAndBothStartTheSameNewDuel)
 {
-    if (!HasDisplay())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    RematchRace race;
-    race.Start();
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     // The watcher's question reaches the shooter once its ball flies.
-    race.Do(*race.mShooter, "confirm");
-    race.Do(*race.mShooter, "hold");
-    race.Do(*race.mWatcher, "ask");
-    race.Do(*race.mShooter, "fire");
-    race.Do(*race.mShooter, "release");
-    race.Do(*race.mShooter, "asked");
-    race.Do(*race.mShooter, "hold");
-    race.Do(*race.mShooter, "accept");
-    EXPECT_EQ(race.Do(*race.mShooter, "run 300"), "in flight") << "no shot of the old duel ends after the yes";
-    race.Do(*race.mShooter, "release");
-    race.ExpectBothRestarted();
-    race.PlayTheNextShot(true);
-    race.Quit();
+    Steps({{mShooter, "confirm"},
+           {mShooter, "hold"},
+           {mWatcher, "ask"},
+           {mShooter, "fire"},
+           {mShooter, "release"},
+           {mShooter, "asked"},
+           {mShooter, "hold"},
+           {mShooter, "accept"}});
+    EXPECT_EQ(Do(*mShooter, "run 300"), "in flight") << "no shot of the old duel ends after the yes";
+    Do(*mShooter, "release");
+    ExpectBothRestarted();
+    PlayTheNextShot(true);
 }

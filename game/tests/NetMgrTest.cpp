@@ -398,7 +398,7 @@ TEST(NetMgr, RematchQuestionAndAnswers)
     asked.mNet.Update();
     Dialog* question = asked.mApp.GetDialog(26);
     ASSERT_NE(question, nullptr);
-    EXPECT_EQ(question->mHeader.ToStdString(), "s76");
+    EXPECT_EQ(question->mHeader.ToStdString(), "s83") << "no duel that is over: the question is not called so";
     asked.mNet.DialogButtonDepress(26, 1000);
     EXPECT_EQ(asked.mApp.GetDialog(26), nullptr);
     EXPECT_EQ(asked.Fake().mSent, (std::vector<ByteList>{{0x0D, 0x02}}));
@@ -481,7 +481,8 @@ TEST(NetMgr, RematchQuestionsAreWithdrawnRefusedCrossedAndConfirmed)
         DuelNewLevel{false, true, true}.Write(w), WriteDuelLevelState(w, source);
     }));
     player1.mNet.Update();
-    EXPECT_EQ(duel.mLog, (std::vector<std::string>{"starter 1", "rematch", "level without transition, 0 objects"}));
+    EXPECT_EQ(duel.mLog,
+              (std::vector<std::string>{"starter 1", "rematch", "level without transition, 0 objects"}));
     EXPECT_EQ(player1.Fake().mSent, std::vector<ByteList>{restarted});
     EXPECT_EQ(player1.mNet.GetRematchState(), NetMgr::kRematchNone);
     EXPECT_EQ(player1.mApp.GetDialog(27), nullptr);

@@ -123,10 +123,10 @@ TEST(NextShotDialog, NetworkDuelButtonNoteAndHeight)
     EXPECT_FALSE(during.IsButtonShown());
 }
 
-// With the game's own texts, the dialog names whose turn it is in words
-// that hold on both machines: the watcher, who has no button, is asked
-// nothing (neither to take the turn nor to go on to the next level).
-TEST(NextShotDialog, TheWatcherIsToldWhoseTurnItIsAndAskedNothing)
+// With the game's own texts: the shooter is asked to take its turn, the
+// watcher, who has no button, is only told whom it waits for (neither to
+// take the turn nor to go on to the next level).
+TEST(NextShotDialog, TheWatcherIsToldWhomItWaitsForAndAskedNothing)
 {
     DuelPair pair;
     pair.Start();
@@ -142,9 +142,9 @@ TEST(NextShotDialog, TheWatcherIsToldWhoseTurnItIsAndAskedNothing)
         NextShotDialog shooter(pair.mDuelA.Get());
         ASSERT_FALSE(watcher.IsButtonShown());
         const std::string lines = watcher.mLines.ToUTF8();
-        EXPECT_NE(lines.find("Ann"), std::string::npos) << lines;
+        EXPECT_EQ(lines, GetLocStringFormatted(44, LarkString("Ann")).ToUTF8());
         EXPECT_EQ(lines.find('?'), std::string::npos) << lines;
-        EXPECT_EQ(shooter.mLines.ToUTF8(), lines) << "the same words on both machines";
         EXPECT_TRUE(shooter.IsButtonShown());
+        EXPECT_NE(shooter.mLines.ToUTF8(), lines) << "the shooter is asked";
     }
 }

@@ -244,22 +244,6 @@ TEST_F(StringTableData, NetworkHintKeepsItsBlank)
         EXPECT_EQ(PowerupDialog::JoinNetHint(LarkString(c.leadIn), LarkString(c.tip)).ToUTF8(), c.expected) << c.leadIn;
 }
 
-// Restart asks for a rematch while the duel still runs (header 76, lines
-// 77), and the opponent's question has the same header: neither may call
-// the duel over.
-TEST_F(StringTableData, TheRematchQuestionDoesNotCallARunningDuelOver)
-{
-    for (int n : {76, 77})
-    {
-        std::string words;
-        for (char c : Text(n))
-            words += static_cast<char>(std::isalpha(static_cast<unsigned char>(c)) ? std::tolower(c) : ' ');
-        std::istringstream in(words);
-        for (std::string word; in >> word;)
-            EXPECT_NE(word, "over") << n << ": " << Text(n);
-    }
-}
-
 TEST_F(StringTableData, HelpHasSevenPagesWithOneReplayAndOneKeyboardPage)
 {
     std::vector<int> pages;

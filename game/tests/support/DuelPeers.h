@@ -42,6 +42,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -312,6 +313,21 @@ private:
         mStep = kPlay;
     }
 };
+
+// The body of a peer's (disabled) test: plays the peer game named by the
+// test that started it to its end, then hands it to check.
+template <class App, class Check>
+void PlayPeer(const char* startedBy, Check check)
+{
+    const char* name = std::getenv("GLIMMER_PEER_NAME");
+    ASSERT_NE(name, nullptr) << "run by " << startedBy;
+    App app(name);
+    app.Init();
+    app.mSpeed = 4.0;
+    app.Start();
+    app.Shutdown();
+    check(app);
+}
 
 // One peer process: this program running the given (disabled) test, its
 // standard input and output through pipes; the peer's name and any extra
