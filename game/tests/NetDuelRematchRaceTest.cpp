@@ -156,7 +156,12 @@ private:
         }
         if (mCommand.rfind("photo ", 0) == 0)
         {
-            // What the player sees, kept when GLIMMER_SCREENSHOT_DIR is set.
+            // What the player sees, kept when GLIMMER_SCREENSHOT_DIR is set,
+            // once the duel's dialogs have settled.
+            for (int id : {int(DuelLogic::kNextShotDialog), int(NetMgr::kDialogDuelOver),
+                           int(NetMgr::kDialogRematchAsked), int(NetMgr::kDialogRematchWait)})
+                if (GetDialog(id) != nullptr && GetDialog(id)->mVisible && Settled(id) == nullptr)
+                    return false;
             KeepScreenshot(GrabShownWindow(Window(), 0, 0, 1024, 768), 1024, 768,
                            ("net_" + mCommand.substr(6) + ".png").c_str());
             return true;
