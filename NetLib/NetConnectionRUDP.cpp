@@ -400,6 +400,7 @@ void NetConnectionRUDP::HandleUnreliablePacket(const NetConnectionRUDPPacket& pa
     bytes.WriteBytes(packet.mData.GetData() + 1, length);
     RefPtr<NetMsg> msg = new NetMsg();
     msg->SetData(bytes);
+    msg->SetUnreliable(true);
     mRecvQueue.push_back(msg);
 }
 

@@ -9,8 +9,11 @@ namespace Lark
 
 class DataReader;
 
-// One received or queued message: its bytes and, for datagrams, the sender
-// (empty otherwise).
+// One received or queued message: its bytes, for datagrams the sender
+// (empty otherwise), and whether it came without delivery guarantee (a
+// reliable-UDP connection's unreliable kind): such a datagram needs nothing
+// but the peer's address as its sender, so the owner decides which
+// messages it takes from it.
 class NetMsg : public RefCount
 {
 public:
@@ -26,10 +29,13 @@ public:
 
     const DataWriter& GetData() const { return mData; }
     int GetLength() const { return mData.GetLength(); }
+    bool IsUnreliable() const { return mUnreliable; }
+    void SetUnreliable(bool unreliable) { mUnreliable = unreliable; }
 
 private:
     DataWriter mData;
     NetAddr mAddr;
+    bool mUnreliable = false;
 };
 
 }

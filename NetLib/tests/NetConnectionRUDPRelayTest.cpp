@@ -149,8 +149,21 @@ TEST(NetConnectionRUDP, CutAndStrangeDatagramsAreDropped)
     }
     ASSERT_NE(msg, nullptr);
     EXPECT_EQ(BytesOf(*msg), Bytes(longest.begin() + 1, longest.end()));
+    EXPECT_TRUE(msg->IsUnreliable()) << "its owner is told how it came";
     EXPECT_EQ(pair.mSides[0]->GetMsg(), nullptr);
     EXPECT_TRUE(pair.mSides[0]->IsConnected());
+
+    // What the reliable stream delivers is not marked.
+    Send(*pair.mSides[1], Bytes{0x07, 0x01});
+    msg = nullptr;
+    for (int i = 0; i < 100 && !msg; ++i)
+    {
+        pair.Step();
+        msg = pair.mSides[0]->GetMsg();
+    }
+    ASSERT_NE(msg, nullptr);
+    EXPECT_EQ(BytesOf(*msg), (Bytes{0x07, 0x01}));
+    EXPECT_FALSE(msg->IsUnreliable());
 }
 
 TEST(NetConnectionRUDP, StunQueryRunsOnTheConnectionsSocket)

@@ -222,6 +222,8 @@ void DuelRematch::Write(DataWriter& out) const
 {
     out.WriteBool(mRequest);
     out.WriteBool(mAccepted);
+    out.WriteBool(mWithdrawn);
+    out.WriteBool(mRestarted);
     out.AlignToByte();
 }
 
@@ -230,6 +232,8 @@ void DuelRematch::Read(DataReader& in)
     DuelRematch read;
     read.mRequest = in.ReadBool();
     read.mAccepted = in.ReadBool();
+    read.mWithdrawn = in.ReadBool();
+    read.mRestarted = in.ReadBool();
     in.AlignToByte();
     *this = read;
 }
@@ -238,6 +242,7 @@ void DuelNewLevel::Write(DataWriter& out) const
 {
     out.WriteBool(mTransition);
     out.WriteBool(mStarterIsPlayer1);
+    out.WriteBool(mRematch);
     out.AlignToByte();
 }
 
@@ -246,6 +251,7 @@ void DuelNewLevel::Read(DataReader& in)
     DuelNewLevel read;
     read.mTransition = in.ReadBool();
     read.mStarterIsPlayer1 = in.ReadBool();
+    read.mRematch = in.ReadBool();
     in.AlignToByte();
     *this = read;
 }

@@ -115,21 +115,33 @@ struct DuelPlayerStatus
     void Read(DataReader& in);
 };
 
-// Message 13.
+// Message 13: a question (request), its answer (accepted or not), and two
+// marks in the bits the layout leaves free after them: the asker withdraws
+// its question (its notice closed without an answer), and the other
+// machine has restarted on the rematch's level. Both marks are sent with
+// accepted set, which a peer that knows no marks reads as an answer without
+// a question of its own: it only closes its rematch dialogs.
 struct DuelRematch
 {
     bool mRequest = false;
     bool mAccepted = false;
+    bool mWithdrawn = false;
+    bool mRestarted = false;
 
     void Write(DataWriter& out) const;
     void Read(DataReader& in);
 };
 
-// Message 8's two bits before the level state.
+// Message 8's bits before the level state: the transition, the starting
+// player and, in the first bit the layout leaves free, the rematch mark:
+// this level begins the agreed rematch, so the receiver starts its duel
+// afresh with it. A peer that knows no mark reads the two bits and skips
+// the rest of the byte.
 struct DuelNewLevel
 {
     bool mTransition = false;
     bool mStarterIsPlayer1 = false;
+    bool mRematch = false;
 
     void Write(DataWriter& out) const;
     void Read(DataReader& in);

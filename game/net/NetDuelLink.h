@@ -37,9 +37,10 @@ public:
     virtual void SetSharedStartingPlayer(int player) = 0;
     // Ready flags or statuses changed.
     virtual void RefreshNetDisplay() = 0;
-    // A rematch was agreed: a turn in progress ends here (the shooter tells
+    // The rematch's restart: a turn in progress ends here (the shooter tells
     // the other machine), nothing of it is followed any more, and the duel
-    // starts afresh; the asker's restart then sends the new level.
+    // starts afresh; the deciding machine then reloads the level and sends
+    // it with the rematch mark, the other takes that level.
     virtual void PrepareRematch() {}
 };
 

@@ -130,6 +130,11 @@ bool NetDuelLogic::HasOpenConnection() const
     return mNetMgr != nullptr && mNetMgr->IsConnected();
 }
 
+bool NetDuelLogic::IsWaitingForRematch() const
+{
+    return mNetMgr != nullptr && mNetMgr->IsWaitingForRematch();
+}
+
 bool NetDuelLogic::IsWaitingToShoot() const
 {
     LarkAppBase* app = GetAppBase();
@@ -144,8 +149,10 @@ bool NetDuelLogic::IsBoardPaused() const
 
 void NetDuelLogic::SetBoardPaused(bool paused)
 {
+    // The duel pauses for the network (the shooter's pause, the chat): the
+    // board's resume button is not this player's to press.
     if (mBoard != nullptr)
-        mBoard->SetPaused(paused, true);
+        mBoard->SetPaused(paused, false);
 }
 
 void NetDuelLogic::PauseIfWaiting()
@@ -205,9 +212,9 @@ void NetDuelLogic::PrepareRematch()
     // new duel, and the watcher would follow it there.
     CloseTurn();
     OnRemoteGameState();
-    // Both machines start the new duel from the same state: the asker's
-    // restart resets its own, and the new level it sends resets the other
-    // only when it comes with a transition (not when it is the same level).
+    // Both machines start the new duel from the same state: the deciding
+    // machine before it reloads the level, the other before it takes the
+    // level that came with the rematch mark.
     ResetState(true);
 }
 
@@ -386,6 +393,10 @@ void NetDuelLogic::ShowPowerupDialog(bool zoom)
 
 void NetDuelLogic::Update()
 {
+    // Agreed to a rematch, the duel waits for the other machine's restart:
+    // nothing of the old duel moves on meanwhile.
+    if (IsWaitingForRematch())
+        return;
     if (!IsReplayPlayback() && !NetworkStep())
         return;
     mInLocalStep = mNetUpdate > 0 && IsLocalTurn();
@@ -457,6 +468,8 @@ void NetDuelLogic::ApplyDueRemoteEvents()
 
 void NetDuelLogic::UpdatePaused()
 {
+    if (IsWaitingForRematch())
+        return;
     DuelLogic::UpdatePaused();
     if (mPauseCountdown > 0 && --mPauseCountdown == 0)
         SetBoardPaused(false);
@@ -604,7 +617,8 @@ bool NetDuelLogic::HandleMenuButton(int buttonId)
     if (buttonId == kRestartButton)
     {
         app->SetDialogsVisible(false);
-        Dialog* dialog = app->DoDialog(kDuelOverDialog, true, GetLocString(76), GetLocString(77), LarkString(),
+        Dialog* dialog = app->DoDialog(kDuelOverDialog, true, NetMgr::RematchQuestionHeader(this),
+                                       GetLocString(77), LarkString(),
                                        Dialog::BUTTONS_YES_NO);
         if (dialog != nullptr)
         {

@@ -133,6 +133,7 @@ protected:
     bool IsBoardPaused() const;
     bool IsTurnOpen() const;
     bool HasOpenConnection() const;
+    bool IsWaitingForRematch() const;
     // Ends the session because of what the other machine sent.
     void RefuseRemote(const std::string& why);
 

@@ -300,6 +300,11 @@ void NetMgr::ResetSession()
     mTieBreak = 0;
     mHelloReceived = false;
     mFirstLevelSent = false;
+    mRematch = kRematchNone;
+    mRematchCrossed = false;
+    mDropOldDuel = false;
+    mMarkNewLevel = false;
+    mHeldSends.clear();
     // A peer's wish for the long silence time-out ends with its session.
     mNoTimeOut = false;
     // The power-up dialog's network hints start over with the next duel.
@@ -343,6 +348,9 @@ void NetMgr::Update()
         OnConnectionLost();
         return;
     }
+    // A rematch notice closed since the last update is settled before the
+    // peer's answer is read.
+    CheckRematchDialogs();
     // A session that ended takes no more of its peer's messages.
     if (mSessionState != 0)
         RecvMessages();
@@ -634,36 +642,6 @@ void NetMgr::PlayAlert(int soundId, int volume)
     mSoundMgr.Play(params);
 }
 
-void NetMgr::AskRematch()
-{
-    if (!IsConnected() || GetNetDuelLogic() == nullptr)
-        return;
-    mApp->SetDialogsVisible(false);
-    ShowNotice(kDialogRematchWait, GetLocString(79), GetLocStringFormatted(80, GetPlayerName(mRemoteIndex)), 1);
-    SendRematchMsg(true, false);
-}
-
-void NetMgr::PrepareRematch()
-{
-    // What the other machine still sends of the old turn must not open it
-    // again here, and neither player is ready for the new duel before
-    // saying so: ready flags left from the old one would let its first
-    // shooter start while this machine still sets the new duel up.
-    mTurnOpen = false;
-    ClearReadyFlags();
-    RefreshDuelDialogs();
-    if (NetDuelLink* duel = GetNetDuelLogic())
-        duel->PrepareRematch();
-}
-
-void NetMgr::ClosePostGameDialogs()
-{
-    mApp->KillDialog(kDialogRematchAsked);
-    mApp->KillDialog(kDialogDuelOver);
-    mApp->KillDialog(kDialogRematchWait);
-    mApp->SetDialogsVisible(true);
-}
-
 void NetMgr::DialogButtonDepress(int dialogId, int buttonId)
 {
     switch (dialogId)
@@ -684,13 +662,13 @@ void NetMgr::DialogButtonDepress(int dialogId, int buttonId)
         mApp->KillDialog(kDialogNotice);
         break;
     case kDialogRematchAsked:
-        ClosePostGameDialogs();
-        if (buttonId == 1000)
-            PrepareRematch();
-        SendRematchMsg(false, buttonId == 1000);
+        AnswerRematch(buttonId == 1000);
         break;
     case kDialogRematchWait:
+        // Cancel while waiting withdraws the question; after a refusal
+        // the notice only closes.
         ClosePostGameDialogs();
+        WithdrawRematch();
         break;
     case kDialogHostOrJoin:
         mApp->KillDialog(kDialogHostOrJoin);

@@ -17,6 +17,8 @@ namespace Lark
 class BulwarkProfile;
 class DataMsg;
 class DataReader;
+struct DuelRematch;
+class GameLogic;
 class LevelInstance;
 class MyApp;
 class NetConnection;
@@ -43,6 +45,9 @@ class VoiceCapture;
 // catch of std::exception and dropped, with a log line naming the peer,
 // when it is malformed; hello, hello reply and power-up fields are clamped
 // before use; a level state that cannot be read whole ends the session.
+// An unreliable datagram needs nothing but the peer's address as its
+// sender, so only voice is taken from one; anything else is dropped with a
+// log line.
 class NetMgr : public DialogListener, public NetVOIPListener
 {
 public:
@@ -138,11 +143,14 @@ public:
     void SendPowerupSelection(PowerupBits mask);
     void SendReplayEvent(const ReplayEvent& event);
     void SendRematchMsg(bool request, bool accepted);
+    void SendRematchMsg(const DuelRematch& fields);
     // An already built message: reliable with or without batching, or as
     // one unreliable datagram.
     void SendReliable(DataMsg& msg, bool batching);
     void SendUnreliable(DataMsg& msg);
-    void RecvMessages();
+    // Dispatches the received messages; a test's manager may hold them
+    // back for a while (they wait on the connection's queue).
+    virtual void RecvMessages();
     void RequeueHeldMsg();
     bool HasHeldMsg() const { return mHeldMsg.Get() != nullptr; }
     bool IsInReceiveLoop() const { return mInReceiveLoop; }
@@ -165,10 +173,39 @@ public:
     NetVOIP* GetVoiceChat() const { return mVoice.get(); }
     void OnVoiceData(const uint8_t* bytes, int length) override;
     virtual void PlayAlert(int soundId, int volume);
+
+    // ---- Rematch (NetMgrRematch.cpp)
+    // A rematch restarts the duel on both machines in one agreed step. One
+    // machine decides: the asker when the answer is yes, player 0 when both
+    // asked at once. It restarts and sends the duel's level with the
+    // rematch mark; the other machine restarts when that level arrives and
+    // confirms it, and until the confirmation what the other machine still
+    // sends of its old duel is dropped. A machine that agreed stands still
+    // while it waits, so no shot of the old duel ends into the new one. A
+    // question whose notice closes without an answer is withdrawn (the
+    // asker's) or refused (the asked machine's).
+    enum RematchState
+    {
+        kRematchNone,
+        kRematchAsking, // this machine asked; its notice (27) is open
+        kRematchAsked,  // the opponent asked; the question (26) is open
+        kRematchAgreed  // this machine agreed and waits for the restart
+    };
+    RematchState GetRematchState() const { return mRematch; }
+    // This machine waits for the other's restart: its duel stands still.
+    bool IsWaitingForRematch() const;
+    // The other machine's old duel is dropped until it confirms the restart.
+    bool IsDroppingOldDuel() const { return mDropOldDuel; }
     void AskRematch();
+    // The player's answer to the opponent's question (dialog 26).
+    void AnswerRematch(bool accepted);
     void ClosePostGameDialogs();
-    // Both machines, once a rematch is agreed: the turn in progress ends
-    // and the duel starts afresh.
+    // The header of the rematch questions (dialogs 25 and 26): the asker
+    // may ask while the duel still runs, and only a duel that is over is
+    // called so.
+    static LarkString RematchQuestionHeader(GameLogic* duel);
+    // Both machines, at the restart: the turn in progress ends and the
+    // duel starts afresh.
     void PrepareRematch();
 
     void DialogButtonDepress(int dialogId, int buttonId) override;
@@ -219,6 +256,27 @@ private:
     void OnPlayerStatus(DataReader& in);
     void OnReplayEvent(DataReader& in);
     void OnRematch(DataReader& in);
+    // Whether a message of this type belongs to the duel's play, which the
+    // other machine's old duel must not reach once this one restarted.
+    static bool IsDuelPlayMsg(int type);
+
+    // Rematch steps (NetMgrRematch.cpp).
+    void OnRematchRequest();
+    void OnRematchWithdrawn();
+    void WithdrawRematch();
+    // The deciding machine's restart, and the other's on the marked level.
+    void RestartForRematch();
+    void FollowRematch();
+    // A notice closed without an answer (a shot's end, a new level, any
+    // closing of every dialog) withdraws or refuses its question.
+    void CheckRematchDialogs();
+    void ShowRematchQuestion();
+    // Every duel message goes out here.
+    void Send(DataMsg& msg);
+    // Keeps a message of the new duel back while the rematch's level is
+    // still to be sent; SendHeldSends sends them after it.
+    bool HoldsForRematchLevel(const DataMsg& msg);
+    void SendHeldSends();
     // Reads a level state whole into level; false (and the session
     // dropped) when it cannot.
     bool ReadLevelOrDrop(DataReader& in, LevelInstance& level);
@@ -244,6 +302,17 @@ private:
     bool mHelloReceived = false;
     // Player 0 has sent its board's first level (see SendFirstLevelIfDue).
     bool mFirstLevelSent = false;
+    RematchState mRematch = kRematchNone;
+    // This machine asked, the opponent asked too, and this machine (player
+    // 1) waits for player 0's restart; its own question still stands should
+    // the opponent's be withdrawn.
+    bool mRematchCrossed = false;
+    bool mDropOldDuel = false;
+    // Set while the deciding machine restarts: the level it sends carries
+    // the rematch mark.
+    bool mMarkNewLevel = false;
+    bool mMarkedLevelSent = false;
+    std::vector<std::vector<uint8_t>> mHeldSends;
     RefPtr<BulwarkProfile> mSpareProfiles[2];
     std::unique_ptr<NetVOIP> mVoice;
     NetChatOverlay* mChatOverlay = nullptr; // owned; in the widget manager while it exists

@@ -32,7 +32,7 @@ namespace Lark
 
 void NetMgr::SendReliable(DataMsg& msg, bool batching)
 {
-    if (!mConnection)
+    if (!mConnection || HoldsForRematchLevel(msg))
         return;
     mConnection->SetBatching(batching);
     mConnection->SendMsg(msg, NetAddr::Empty());
@@ -40,7 +40,37 @@ void NetMgr::SendReliable(DataMsg& msg, bool batching)
 
 void NetMgr::SendUnreliable(DataMsg& msg)
 {
-    SendDuelMsg(mConnection.Get(), msg);
+    Send(msg);
+}
+
+void NetMgr::Send(DataMsg& msg)
+{
+    if (!HoldsForRematchLevel(msg))
+        SendDuelMsg(mConnection.Get(), msg);
+}
+
+// The restart for a rematch begins the new duel's first turn before its
+// level is sent (the level is set, then sent): what the new duel says
+// meanwhile waits, so that the other machine hears it after the mark.
+bool NetMgr::HoldsForRematchLevel(const DataMsg& msg)
+{
+    if (!mMarkNewLevel || mMarkedLevelSent || msg.GetType() == kDuelMsgNewLevel ||
+        !IsDuelPlayMsg(msg.GetType()))
+        return false;
+    mHeldSends.emplace_back(msg.GetData(), msg.GetData() + msg.GetLength());
+    return true;
+}
+
+void NetMgr::SendHeldSends()
+{
+    std::vector<std::vector<uint8_t>> held;
+    held.swap(mHeldSends);
+    for (const std::vector<uint8_t>& bytes : held)
+    {
+        DataMsg msg(bytes[0]);
+        msg.WriteBytes(bytes.data() + 1, static_cast<int>(bytes.size()) - 1);
+        SendDuelMsg(mConnection.Get(), msg);
+    }
 }
 
 void NetMgr::SendHello()
@@ -58,7 +88,7 @@ void NetMgr::SendHello()
     hello.mTieBreak = mTieBreak;
     DataMsg msg(kDuelMsgHello);
     hello.Write(msg);
-    SendDuelMsg(mConnection.Get(), msg);
+    Send(msg);
 }
 
 void NetMgr::SendHelloReply(bool accepted)
@@ -73,7 +103,7 @@ void NetMgr::SendHelloReply(bool accepted)
     }
     DataMsg msg(kDuelMsgHelloReply);
     reply.Write(msg);
-    SendDuelMsg(mConnection.Get(), msg);
+    Send(msg);
 }
 
 void NetMgr::SendGameState()
@@ -83,14 +113,14 @@ void NetMgr::SendGameState()
         return;
     DataMsg msg(kDuelMsgGameState);
     WriteDuelLevelState(msg, *duel->GetNetLevel());
-    SendDuelMsg(mConnection.Get(), msg);
+    Send(msg);
 }
 
 void NetMgr::SendChat(const LarkString& text)
 {
     DataMsg msg(kDuelMsgChat);
     msg.WriteLarkString(NetChatOverlay::CleanChatText(text));
-    SendDuelMsg(mConnection.Get(), msg);
+    Send(msg);
 }
 
 void NetMgr::SendTurnParams(int endUpdate, int counter, bool levelEnded, bool shotFlag)
@@ -102,14 +132,14 @@ void NetMgr::SendTurnParams(int endUpdate, int counter, bool levelEnded, bool sh
     params.mCounter = counter;
     DataMsg msg(kDuelMsgTurnParams);
     params.Write(msg);
-    SendDuelMsg(mConnection.Get(), msg);
+    Send(msg);
 }
 
 void NetMgr::SendTurnEnd()
 {
     DataMsg msg(kDuelMsgTurnEnd);
     WriteDuelBit(msg, false);
-    SendDuelMsg(mConnection.Get(), msg);
+    Send(msg);
 }
 
 void NetMgr::SendUpdate(int update, bool withBallStates)
@@ -151,7 +181,7 @@ void NetMgr::SendUpdate(int update, bool withBallStates)
     }
     DataMsg msg(kDuelMsgUpdate);
     fields.Write(msg);
-    SendDuelMsg(mConnection.Get(), msg);
+    Send(msg);
 }
 
 void NetMgr::SendLevelState(LevelInstance* level)
@@ -161,7 +191,7 @@ void NetMgr::SendLevelState(LevelInstance* level)
     DataMsg msg(kDuelMsgLevelState);
     msg.WriteLong(static_cast<uint32_t>(mApp->mUpdateCount.load()));
     WriteDuelLevelState(msg, *level);
-    SendDuelMsg(mConnection.Get(), msg);
+    Send(msg);
 }
 
 void NetMgr::SendNewLevel(LevelInstance* level, bool withTransition)
@@ -172,17 +202,19 @@ void NetMgr::SendNewLevel(LevelInstance* level, bool withTransition)
     head.mTransition = withTransition;
     NetDuelLink* duel = GetNetDuelLogic();
     head.mStarterIsPlayer1 = duel != nullptr && duel->GetSharedStartingPlayer() == 1;
+    head.mRematch = mMarkNewLevel;
+    mMarkedLevelSent = mMarkedLevelSent || mMarkNewLevel;
     DataMsg msg(kDuelMsgNewLevel);
     head.Write(msg);
     WriteDuelLevelState(msg, *level);
-    SendDuelMsg(mConnection.Get(), msg);
+    Send(msg);
 }
 
 void NetMgr::SendPause(bool paused)
 {
     DataMsg msg(kDuelMsgPause);
     WriteDuelBit(msg, paused);
-    SendDuelMsg(mConnection.Get(), msg);
+    Send(msg);
 }
 
 void NetMgr::SendPowerupSelection(PowerupBits mask)
@@ -191,14 +223,14 @@ void NetMgr::SendPowerupSelection(PowerupBits mask)
         return;
     DataMsg msg(kDuelMsgPowerupSelection);
     msg.WriteLong(static_cast<uint32_t>(mask));
-    SendDuelMsg(mConnection.Get(), msg);
+    Send(msg);
 }
 
 void NetMgr::SendReplayEvent(const ReplayEvent& event)
 {
     DataMsg msg(kDuelMsgReplayEvent);
     WriteDuelReplayEvent(msg, event);
-    SendDuelMsg(mConnection.Get(), msg);
+    Send(msg);
 }
 
 void NetMgr::SendRematchMsg(bool request, bool accepted)
@@ -206,9 +238,14 @@ void NetMgr::SendRematchMsg(bool request, bool accepted)
     DuelRematch fields;
     fields.mRequest = request;
     fields.mAccepted = accepted;
+    SendRematchMsg(fields);
+}
+
+void NetMgr::SendRematchMsg(const DuelRematch& fields)
+{
     DataMsg msg(kDuelMsgRematch);
     fields.Write(msg);
-    SendDuelMsg(mConnection.Get(), msg);
+    Send(msg);
 }
 
 void NetMgr::RequeueHeldMsg()
@@ -243,6 +280,18 @@ void NetMgr::HandleMsg(NetMsg& msg)
     if (in.GetBytesLeft() < 1)
         return;
     const int type = in.ReadByte();
+    // Only voice travels unreliably. Such a datagram proves nothing but
+    // the peer's address as its sender, so it may carry nothing else.
+    if (msg.IsUnreliable() && type != kDuelMsgVoice)
+    {
+        LogPrintf("NetMgr: dropped a duel message of type %d that came from %s as an unreliable datagram; "
+                  "only voice comes that way",
+                  type, GetPeerText().c_str());
+        return;
+    }
+    // Sent before the other machine restarted on the rematch's level.
+    if (mDropOldDuel && IsDuelPlayMsg(type))
+        return;
     try
     {
         DispatchMsg(type, in, msg);
@@ -436,7 +485,26 @@ void NetMgr::OnNewLevel(DataReader& in, NetMsg& msg)
     RefPtr<LevelInstance> level(new LevelInstance(duel->GetNetLogic()));
     if (!ReadLevelOrDrop(in, *level))
         return;
+    // The other machine restarted for the rematch: this one restarts with
+    // the level it sent, whatever it was doing.
+    if (head.mRematch)
+        FollowRematch();
     duel->SetRemoteLevel(level.Get(), head.mTransition);
+}
+
+bool NetMgr::IsDuelPlayMsg(int type)
+{
+    switch (type)
+    {
+    case kDuelMsgChat:
+    case kDuelMsgHello:
+    case kDuelMsgHelloReply:
+    case kDuelMsgRematch:
+    case kDuelMsgVoice:
+        return false;
+    default:
+        return true;
+    }
 }
 
 void NetMgr::OnPause(DataReader& in)
@@ -479,43 +547,6 @@ void NetMgr::OnReplayEvent(DataReader& in)
     if (duel == nullptr)
         return;
     duel->AddRemoteEvent(ReadDuelReplayEvent(in));
-}
-
-void NetMgr::OnRematch(DataReader& in)
-{
-    DuelRematch fields;
-    fields.Read(in);
-    if (fields.mRequest)
-    {
-        mApp->SetDialogsVisible(false);
-        Dialog* dialog = mApp->DoDialog(kDialogRematchAsked, true, GetLocString(76),
-                                        GetLocStringFormatted(78, GetPlayerName(mRemoteIndex)), LarkString(),
-                                        Dialog::BUTTONS_YES_NO);
-        if (dialog != nullptr)
-        {
-            dialog->mDialogListener = this;
-            if (dialog->mYesButton != nullptr)
-                dialog->mYesButton->mLabel = GetLocString(83);
-            if (dialog->mNoButton != nullptr)
-                dialog->mNoButton->mLabel = GetLocString(84);
-        }
-        return;
-    }
-    if (!fields.mAccepted)
-    {
-        mApp->SetDialogsVisible(false);
-        ShowNotice(kDialogRematchWait, GetLocString(81), GetLocStringFormatted(82, GetPlayerName(mRemoteIndex)));
-        return;
-    }
-    auto* board = static_cast<Board*>(mApp->mBoard);
-    if (GetNetDuelLogic() != nullptr && mApp->GetDialog(kDialogRematchWait) != nullptr && board != nullptr)
-    {
-        PrepareRematch();
-        mApp->KillAllDialogs();
-        board->RestartGame();
-        return;
-    }
-    ClosePostGameDialogs();
 }
 
 }

@@ -39,10 +39,12 @@ NextShotDialog::NextShotDialog(DuelLogic* logic)
     const bool flag = ShotFlag(logic);
     const LarkString name = ShooterName(logic);
     mHeader = name;
-    mLines = GetLocStringFormatted(flag ? 42 : 40, name);
+    mShowButton = mNetLogic == nullptr || mNetLogic->IsLocalTurn();
+    // The shooter is asked to take the turn; the watching machine has
+    // nothing to take and waits for the shooter.
+    mLines = GetLocStringFormatted(mShowButton ? (flag ? 42 : 40) : 44, name);
     if (mYesButton != nullptr)
         mYesButton->mLabel = GetLocString(flag ? 43 : 41);
-    mShowButton = mNetLogic == nullptr || mNetLogic->IsLocalTurn();
     if (mYesButton != nullptr)
     {
         mYesButton->SetVisible(mShowButton);

@@ -212,14 +212,9 @@ class NetDuelPeer : public GameTest::GameWindowTest
 // One peer of the end-to-end duel; run only by NetDuelEndToEnd below.
 TEST_F(NetDuelPeer, DISABLED_Play)
 {
-    const char* name = std::getenv("GLIMMER_PEER_NAME");
-    ASSERT_NE(name, nullptr) << "run by NetDuelEndToEnd";
-    EndToEndPeer app(name);
-    app.Init();
-    app.mSpeed = 4.0;
-    app.Start();
-    app.Shutdown();
-    EXPECT_TRUE(app.mSawLostNotice) << "stopped at phase " << app.mPhase;
+    PlayPeer<EndToEndPeer>("NetDuelEndToEnd", [](EndToEndPeer& app) {
+        EXPECT_TRUE(app.mSawLostNotice) << "stopped at phase " << app.mPhase;
+    });
 }
 
 TEST(NetDuelEndToEnd, TwoGamesConnectPlayShotsChatAndTheSurvivorSeesTheLostConnection)

@@ -7,6 +7,8 @@
 #include "objects/Paddle.h"
 #include "play/TutorialDialog.h"
 #include "streams/DataReader.h"
+#include "support/BoardDialogBench.h"
+#include "widgets/ButtonWidget.h"
 #include "widgets/DialogButton.h"
 
 #include <gtest/gtest.h>
@@ -311,12 +313,13 @@ TEST(NetDuelLogic, MenuButtonsAskForARematchOrWhetherToLeave)
     app.KillAllDialogs();
     Dialog* options = app.DoDialog(32, false, LarkString("options"), LarkString(), LarkString(), Dialog::BUTTONS_NONE);
 
-    // Restart: the question, its No changes nothing.
+    // Restart: the question (the duel runs, so it is not called over), its
+    // No changes nothing.
     ASSERT_TRUE(pair.mDuelA->HandleMenuButton(21));
     Dialog* question = app.GetDialog(NetDuelLogic::kDuelOverDialog);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->mDialogListener, pair.mDuelA.Get());
-    EXPECT_EQ(question->mHeader.ToStdString(), GetLocString(76).ToStdString());
+    EXPECT_EQ(question->mHeader.ToStdString(), GetLocString(83).ToStdString());
     EXPECT_EQ(question->mLines.ToStdString(), GetLocString(77).ToStdString());
     EXPECT_EQ(question->mYesButton->mLabel.ToStdString(), GetLocString(83).ToStdString());
     EXPECT_FALSE(options->mVisible) << "the other dialogs are hidden";
@@ -333,7 +336,8 @@ TEST(NetDuelLogic, MenuButtonsAskForARematchOrWhetherToLeave)
     EXPECT_TRUE(Contains(pair.mA.mPipe->mSentTypes, kDuelMsgRematch));
     for (int i = 0; i < 3 && app.GetDialog(NetMgr::kDialogRematchAsked) == nullptr; ++i)
         pair.Pump();
-    EXPECT_NE(app.GetDialog(NetMgr::kDialogRematchAsked), nullptr);
+    ASSERT_NE(app.GetDialog(NetMgr::kDialogRematchAsked), nullptr);
+    EXPECT_EQ(app.GetDialog(NetMgr::kDialogRematchAsked)->mHeader.ToStdString(), GetLocString(83).ToStdString());
     app.KillAllDialogs();
 
     // Main menu (0), map (18): leaving is asked first, in the duel's words.
@@ -357,16 +361,18 @@ TEST(NetDuelLogic, MenuButtonsAskForARematchOrWhetherToLeave)
     }
 }
 
-// A rematch agreed while a turn runs ends the turn on both machines: the
-// shooter sends its end and stops streaming, what the watcher still
-// receives of the old turn does not start it there again, and the
-// watcher's duel starts afresh (the new level may come without a
-// transition, which would not reset it).
+// A rematch agreed while a turn runs: the shooter, whose yes answers the
+// watcher's question, stands still with its shot in flight until the
+// watcher's restart reaches it; the watcher restarts at once and sends the
+// level with the rematch mark; the shooter then ends its turn and starts
+// the same new duel, and what it sent of the old turn meanwhile does not
+// reach the watcher's new duel.
 TEST(NetDuelLogic, AnAgreedRematchEndsTheTurnInProgress)
 {
     DuelPair pair;
     pair.Start();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    MyApp& app = pair.mBench.mApp;
     NetDuelLogic& shooter = pair.Shooter();
     NetDuelLogic& watcher = pair.Watcher();
     PairNetMgr& shooterNet = &shooter == pair.mDuelA.Get() ? pair.mA : pair.mB;
@@ -376,34 +382,77 @@ TEST(NetDuelLogic, AnAgreedRematchEndsTheTurnInProgress)
         pair.StepBoth(shooter, watcher);
     ASSERT_GT(shooter.GetNetUpdate(), 20);
     ASSERT_GT(watcher.GetNetUpdate(), 0) << "the watcher follows the turn";
-    ASSERT_TRUE(watcherNet.IsTurnOpen());
 
-    // The watcher accepts the question; the shooter, asked later, has
-    // streamed on meanwhile.
-    pair.mBench.mApp.DoDialog(NetMgr::kDialogRematchAsked, true, LarkString("q"), LarkString(), LarkString(),
-                              Dialog::BUTTONS_YES_NO);
-    watcherNet.DialogButtonDepress(NetMgr::kDialogRematchAsked, 1000);
-    EXPECT_EQ(watcher.GetNetUpdate(), 0);
-    EXPECT_FALSE(watcherNet.IsTurnOpen());
-    EXPECT_TRUE(watcher.IsFirstTurn()) << "the duel starts afresh";
-    EXPECT_FALSE(watcherNet.AreBothPlayersReady()) << "each player says ready for the new duel";
-    EXPECT_EQ(watcher.GetCurrentPlayer(), gNextDuelStarter);
+    watcherNet.AskRematch();
+    pair.Pump();
+    ASSERT_EQ(shooterNet.GetRematchState(), NetMgr::kRematchAsked);
+    shooterNet.AnswerRematch(true);
+    EXPECT_TRUE(shooterNet.IsWaitingForRematch());
+    // Both machines share this application's dialogs: the watcher's
+    // notice, which the answer closed here, stands on its own screen.
+    app.DoDialog(NetMgr::kDialogRematchWait, true, LarkString("w"), LarkString(), LarkString(),
+                 Dialog::BUTTONS_FOOTER);
+    const int shooterUpdate = shooter.GetNetUpdate();
+    shooterNet.mPipe->mSentTypes.clear();
     for (int i = 0; i < 30; ++i)
         shooter.Update();
-    shooterNet.mPipe->mSentTypes.clear();
-    shooterNet.PrepareRematch();
-    EXPECT_EQ(shooter.GetNetUpdate(), 0);
-    EXPECT_TRUE(Contains(shooterNet.mPipe->mSentTypes, kDuelMsgTurnEnd)) << "the other machine is told";
-    for (int i = 0; i < 10; ++i)
-    {
-        shooter.Update();
-        pair.Pump();
-        watcher.Update();
-    }
-    EXPECT_FALSE(Contains(shooterNet.mPipe->mSentTypes, kDuelMsgGameState));
-    EXPECT_EQ(std::count(shooterNet.mPipe->mSentTypes.begin(), shooterNet.mPipe->mSentTypes.end(), kDuelMsgUpdate), 1)
-        << "only the closing update: the old turn is no longer streamed";
-    EXPECT_EQ(shooter.GetNetUpdate(), 0);
-    EXPECT_EQ(watcher.GetNetUpdate(), 0) << "the late updates do not start the old turn again";
-    EXPECT_FALSE(watcherNet.IsTurnOpen());
+    EXPECT_EQ(shooter.GetNetUpdate(), shooterUpdate) << "the shooter stands still while it waits";
+    EXPECT_EQ(shooterNet.mPipe->mSentTypes, std::vector<int>{});
+
+    // The watcher hears the yes and restarts; the shooter hears the
+    // restart and follows.
+    // Each machine's new duel begins at once (its first turn's ready
+    // report), but the other machine hears of it only after the restart:
+    // the mark, then the confirmation.
+    auto isFresh = [](NetDuelLogic& duel) {
+        return duel.GetNetUpdate() == 0 && duel.GetCurrentPlayer() == gNextDuelStarter &&
+               duel.GetPlayerLevel(0)->GetScore() == 0 && duel.GetPlayerLevel(1)->GetScore() == 0;
+    };
+    watcherNet.mPipe->mSentTypes.clear();
+    pair.Pump();
+    ASSERT_FALSE(watcherNet.mPipe->mSentTypes.empty());
+    EXPECT_EQ(watcherNet.mPipe->mSentTypes.front(), kDuelMsgNewLevel);
+    EXPECT_TRUE(watcherNet.IsDroppingOldDuel());
+    EXPECT_TRUE(isFresh(watcher)) << "the duel starts afresh";
+    EXPECT_FALSE(watcherNet.IsPlayerReady(shooterNet.GetLocalIndex()))
+        << "each player says ready for the new duel";
+    pair.Pump();
+    EXPECT_FALSE(shooterNet.IsWaitingForRematch());
+    EXPECT_TRUE(isFresh(shooter));
+    const std::vector<int>& sent = shooterNet.mPipe->mSentTypes;
+    const auto confirmed = std::find(sent.begin(), sent.end(), kDuelMsgRematch);
+    EXPECT_TRUE(std::find(sent.begin(), confirmed, kDuelMsgTurnEnd) != confirmed)
+        << "the old turn closes first";
+    EXPECT_TRUE(std::find(sent.begin(), confirmed, kDuelMsgPlayerStatus) == confirmed)
+        << "the new duel speaks after the confirmation";
+    pair.Pump();
+    EXPECT_FALSE(watcherNet.IsDroppingOldDuel());
+    EXPECT_FALSE(watcherNet.IsTurnOpen()) << "the old turn's end does not reach the new duel";
+    EXPECT_TRUE(pair.mA.AreBothPlayersReady() && pair.mB.AreBothPlayersReady());
+    // The new duel's first turn plays to equal levels.
+    const int first = pair.mDuelA->GetCurrentPlayer();
+    ASSERT_TRUE(pair.PlayTurn(1.1f));
+    EXPECT_EQ(pair.mFirstMismatch, -1);
+    EXPECT_EQ(NetDuelLogic::HashLevelState(pair.mDuelA->GetPlayerLevel(first)),
+              NetDuelLogic::HashLevelState(pair.mDuelB->GetPlayerLevel(first)));
+}
+
+// The shooter's pause reaches the watcher's board as a pause without the
+// board's resume button: that button ends a pause of this machine's own,
+// and the shooter's is not the watcher's to end.
+TEST(NetDuelLogic, TheShootersPauseShowsNoResumeButtonToTheWatcher)
+{
+    GameTest::BoardDialogBench bench;
+    // Without a session every turn is the opponent's.
+    RefPtr<NetDuelLogic> duel(new NetDuelLogic(&bench.mBoard, nullptr));
+    bench.mBoard.SetLogic(duel.Get());
+    ASSERT_FALSE(duel->IsLocalTurn());
+    ButtonWidget* resume = bench.mBoard.FindButton(Board::kPauseButton);
+    ASSERT_NE(resume, nullptr);
+    duel->SetRemotePaused(true);
+    EXPECT_TRUE(bench.mBoard.IsPausedByBoard());
+    EXPECT_FALSE(resume->mVisible);
+    duel->SetRemotePaused(false);
+    EXPECT_FALSE(bench.mBoard.IsPausedByBoard());
+    bench.mBoard.SetLogic(nullptr);
 }

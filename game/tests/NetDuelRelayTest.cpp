@@ -6,6 +6,7 @@
 #include "LossRelay.h"
 #include "NetConnectionRUDP.h"
 #include "NetDuelBench.h"
+#include "net/DataMsg.h"
 #include "net/NetProfileMgr.h"
 
 #include <gtest/gtest.h>
@@ -80,4 +81,58 @@ TEST(NetDuelRelay, TurnsOverLossyReliableUdpLeaveEqualLevels)
     EXPECT_GT(pair.mDuelB->GetPlayerLevel(0)->GetScore() + pair.mDuelB->GetPlayerLevel(1)->GetScore(), 0)
         << "the shots were played";
     EXPECT_GT(duel.mRelay.mForwarded, 100);
+}
+
+// A datagram of the unreliable kind needs nothing but the peer's address as
+// its sender to be taken, so anyone who knows both addresses can forge one.
+// Only voice travels that way: a forged level state (garbage that would end
+// the duel) and a forged chat line are dropped and logged, and the duel
+// goes on.
+TEST(NetDuelRelay, ForgedUnreliableDatagramsCarryNoDuelMessage)
+{
+    RelayedDuel duel(7);
+    duel.mRelay.mLossPercent = 0;
+    duel.mRelay.mDuplicatePercent = 0;
+    DuelPair& pair = duel.mPair;
+    pair.Start();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pair.mBench.mLog.clear();
+
+    const rudptest::Bytes levelState = {0x05, 0x07, 0xff, 0xff, 0xff, 0xff, 0x01, 0x02,
+                                        0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
+    DataMsg chat(kDuelMsgChat);
+    chat.WriteLarkString(LarkString("forged line"));
+    rudptest::Bytes chatDatagram = {0x05};
+    chatDatagram.insert(chatDatagram.end(), chat.GetData(), chat.GetData() + chat.GetLength());
+    for (int side : {0, 1})
+    {
+        duel.mRelay.Inject(side, levelState);
+        duel.mRelay.Inject(side, chatDatagram);
+    }
+    for (int i = 0; i < 20; ++i)
+        pair.Pump();
+
+    EXPECT_TRUE(pair.mA.IsConnected() && pair.mB.IsConnected());
+    EXPECT_EQ(pair.mA.GetSessionState(), 2);
+    EXPECT_EQ(pair.mB.GetSessionState(), 2);
+    for (PairNetMgr* net : {&pair.mA, &pair.mB})
+        for (const LarkString& line : net->GetChatLines())
+            EXPECT_EQ(line.ToUTF8().find("forged"), std::string::npos) << line.ToUTF8();
+    int dropped[2] = {0, 0};
+    for (const std::string& line : pair.mBench.mLog)
+    {
+        if (line.find("unreliable datagram") == std::string::npos)
+            continue;
+        dropped[0] += line.find("type 7 ") != std::string::npos;
+        dropped[1] += line.find("type 1 ") != std::string::npos;
+    }
+    EXPECT_EQ(dropped[0], 2) << "each side logs the level state it dropped";
+    EXPECT_EQ(dropped[1], 2) << "and the chat line";
+
+    // The levels still agree turn for turn.
+    const int shooter = pair.mDuelA->GetCurrentPlayer();
+    ASSERT_TRUE(pair.PlayTurn(0.9f, 40000));
+    EXPECT_EQ(pair.mFirstMismatch, -1);
+    EXPECT_EQ(NetDuelLogic::HashLevelState(pair.mDuelA->GetPlayerLevel(shooter)),
+              NetDuelLogic::HashLevelState(pair.mDuelB->GetPlayerLevel(shooter)));
 }

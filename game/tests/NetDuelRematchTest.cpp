@@ -280,14 +280,8 @@ class NetDuelRematchPeer : public GameTest::GameWindowTest
 // One peer; run only by NetDuelRematch below.
 TEST_F(NetDuelRematchPeer, DISABLED_Play)
 {
-    const char* name = std::getenv("GLIMMER_PEER_NAME");
-    ASSERT_NE(name, nullptr) << "run by NetDuelRematch";
-    RematchPeer app(name);
-    app.Init();
-    app.mSpeed = 4.0;
-    app.Start();
-    app.Shutdown();
-    EXPECT_EQ(app.mPhase, RematchPeer::kEnd);
+    PlayPeer<RematchPeer>("NetDuelRematch",
+                          [](RematchPeer& app) { EXPECT_EQ(app.mPhase, RematchPeer::kEnd); });
 }
 
 // Two game processes (about a minute under the sanitizers): they connect,
@@ -309,12 +303,12 @@ TEST(NetDuelRematch, RestartAsksTheOpponentAndLeavingIsConfirmedAndSeenByTheOppo
     PeerProcess* other = asker == &ann ? &bob : &ann;
     const std::string otherName = other == &ann ? "Ann" : "Bob";
     const std::string askerName = asker == &ann ? "Ann" : "Bob";
-    EXPECT_EQ(FindReport(*asker, "question "), "question " + GetLocString(76).ToUTF8() + "|" +
+    EXPECT_EQ(FindReport(*asker, "question "), "question " + GetLocString(83).ToUTF8() + "|" +
                                                     GetLocString(77).ToUTF8() + "|" + GetLocString(83).ToUTF8());
     EXPECT_EQ(FindReport(*other, "question "), "") << "only the asker is asked";
     EXPECT_EQ(FindReport(*asker, "waiting "),
               "waiting " + GetLocString(79).ToUTF8() + "|" + GetLocStringFormatted(80, LarkString(otherName)).ToUTF8());
-    EXPECT_EQ(FindReport(*other, "asked "), "asked " + GetLocString(76).ToUTF8() + "|" +
+    EXPECT_EQ(FindReport(*other, "asked "), "asked " + GetLocString(83).ToUTF8() + "|" +
                                                 GetLocStringFormatted(78, LarkString(askerName)).ToUTF8() + "|" +
                                                 GetLocString(83).ToUTF8());
     // Both machines stand at the start of a new duel, idle between turns.

@@ -120,6 +120,7 @@ public:
         mLog.push_back("starter " + std::to_string(player));
     }
     void RefreshNetDisplay() override { ++mRefreshes; }
+    void PrepareRematch() override { mLog.push_back("rematch"); }
 
     RefPtr<LevelInstance> mLevel{new LevelInstance(nullptr)};
     std::vector<std::string> mLog;

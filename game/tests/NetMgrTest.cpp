@@ -398,10 +398,94 @@ TEST(NetMgr, RematchQuestionAndAnswers)
     asked.mNet.Update();
     Dialog* question = asked.mApp.GetDialog(26);
     ASSERT_NE(question, nullptr);
-    EXPECT_EQ(question->mHeader.ToStdString(), "s76");
+    EXPECT_EQ(question->mHeader.ToStdString(), "s83") << "no duel that is over: the question is not called so";
     asked.mNet.DialogButtonDepress(26, 1000);
     EXPECT_EQ(asked.mApp.GetDialog(26), nullptr);
     EXPECT_EQ(asked.Fake().mSent, (std::vector<ByteList>{{0x0D, 0x02}}));
+}
+
+// The question's marks, one machine at a time: Cancel and any other
+// closing of the waiting notice withdraw the question, and a yes that
+// comes afterwards restarts nothing; a withdrawal closes the question here
+// or frees the yes given to it; a question closed without an answer is
+// refused; asking back answers yes; on player 1 a request that crosses its
+// own waits for player 0's restart, which comes as a level with the
+// rematch mark and is confirmed.
+TEST(NetMgr, RematchQuestionsAreWithdrawnRefusedCrossedAndConfirmed)
+{
+    const ByteList request = {0x0D, 0x01};
+    const ByteList yes = {0x0D, 0x02};
+    const ByteList no = {0x0D, 0x00};
+    const ByteList withdrawn = {0x0D, 0x06};
+    const ByteList restarted = {0x0D, 0x0A};
+    {
+        NetBench asker;
+        asker.Play();
+        DuelDouble duel;
+        asker.mNet.mDuel = &duel;
+        asker.mNet.AskRematch();
+        asker.mNet.DialogButtonDepress(27, 1000);
+        asker.mNet.AskRematch();
+        asker.mApp.KillAllDialogs();
+        asker.mNet.Update();
+        asker.Fake().Deliver(yes);
+        asker.mNet.Update();
+        EXPECT_EQ(asker.Fake().mSent, (std::vector<ByteList>{request, withdrawn, request, withdrawn}));
+        EXPECT_EQ(asker.mNet.GetRematchState(), NetMgr::kRematchNone);
+        EXPECT_EQ(duel.mLog, std::vector<std::string>{}) << "nothing restarts";
+    }
+    {
+        NetBench asked;
+        asked.Play();
+        DuelDouble duel;
+        asked.mNet.mDuel = &duel;
+        asked.Fake().Deliver(request);
+        asked.mNet.Update();
+        EXPECT_EQ(asked.mNet.GetRematchState(), NetMgr::kRematchAsked);
+        asked.Fake().Deliver(withdrawn);
+        asked.mNet.Update();
+        EXPECT_EQ(asked.mApp.GetDialog(26), nullptr) << "the withdrawn question closes";
+        asked.Fake().Deliver(request);
+        asked.mNet.Update();
+        asked.mApp.KillAllDialogs();
+        asked.mNet.Update();
+        asked.Fake().Deliver(request);
+        asked.mNet.Update();
+        asked.mNet.AskRematch();
+        EXPECT_TRUE(asked.mNet.IsWaitingForRematch());
+        asked.Fake().Deliver(withdrawn);
+        asked.mNet.Update();
+        EXPECT_FALSE(asked.mNet.IsWaitingForRematch()) << "the duel goes on";
+        EXPECT_EQ(asked.Fake().mSent, (std::vector<ByteList>{no, yes}));
+        EXPECT_EQ(duel.mLog, std::vector<std::string>{});
+    }
+    NetBench player1;
+    player1.Connect(10);
+    player1.Fake().Deliver(Hello(false, 50));
+    DuelDouble duel;
+    player1.mNet.mDuel = &duel;
+    LevelInstance source(nullptr);
+    player1.Fake().Deliver(Built(kDuelMsgNewLevel, [&](DataWriter& w) {
+        DuelNewLevel{false, false}.Write(w), WriteDuelLevelState(w, source);
+    }));
+    player1.mNet.Update();
+    ASSERT_EQ(player1.mNet.GetLocalIndex(), 1);
+    player1.mNet.AskRematch();
+    player1.Fake().Deliver(request);
+    player1.mNet.Update();
+    EXPECT_TRUE(player1.mNet.IsWaitingForRematch()) << "player 0 restarts";
+    EXPECT_NE(player1.mApp.GetDialog(27), nullptr) << "its own question still stands";
+    player1.Fake().mSent.clear();
+    duel.mLog.clear();
+    player1.Fake().Deliver(Built(kDuelMsgNewLevel, [&](DataWriter& w) {
+        DuelNewLevel{false, true, true}.Write(w), WriteDuelLevelState(w, source);
+    }));
+    player1.mNet.Update();
+    EXPECT_EQ(duel.mLog,
+              (std::vector<std::string>{"starter 1", "rematch", "level without transition, 0 objects"}));
+    EXPECT_EQ(player1.Fake().mSent, std::vector<ByteList>{restarted});
+    EXPECT_EQ(player1.mNet.GetRematchState(), NetMgr::kRematchNone);
+    EXPECT_EQ(player1.mApp.GetDialog(27), nullptr);
 }
 
 // The power-up row's messages: the local selection (10) and the local

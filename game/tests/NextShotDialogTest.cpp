@@ -4,11 +4,13 @@
 
 #include "common/LocStrings.h"
 #include "net/NextShotDialog.h"
+#include "parse/Localizer.h"
 #include "widgets/DialogButton.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 using namespace Lark;
 using namespace NetDuelTest;
@@ -119,4 +121,30 @@ TEST(NextShotDialog, NetworkDuelButtonNoteAndHeight)
     NextShotDialog during(pair.mDuelB.Get());
     EXPECT_TRUE(pair.mB.IsTurnOpen());
     EXPECT_FALSE(during.IsButtonShown());
+}
+
+// With the game's own texts: the shooter is asked to take its turn, the
+// watcher, who has no button, is only told whom it waits for (neither to
+// take the turn nor to go on to the next level).
+TEST(NextShotDialog, TheWatcherIsToldWhomItWaitsForAndAskedNothing)
+{
+    DuelPair pair;
+    pair.Start();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    LoadStringTable(std::string(GLIMMER_SOURCE_DATA_DIR) + "/properties/strings.xml");
+    for (bool shotFlag : {false, true})
+    {
+        SCOPED_TRACE(shotFlag ? "shot flag" : "plain shot");
+        if (shotFlag)
+            for (NetDuelLogic* duel : {pair.mDuelA.Get(), pair.mDuelB.Get()})
+                duel->GetLevel()->RefundShot();
+        NextShotDialog watcher(pair.mDuelB.Get());
+        NextShotDialog shooter(pair.mDuelA.Get());
+        ASSERT_FALSE(watcher.IsButtonShown());
+        const std::string lines = watcher.mLines.ToUTF8();
+        EXPECT_EQ(lines, GetLocStringFormatted(44, LarkString("Ann")).ToUTF8());
+        EXPECT_EQ(lines.find('?'), std::string::npos) << lines;
+        EXPECT_TRUE(shooter.IsButtonShown());
+        EXPECT_NE(shooter.mLines.ToUTF8(), lines) << "the shooter is asked";
+    }
 }

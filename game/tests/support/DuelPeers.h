@@ -38,9 +38,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -312,6 +314,21 @@ private:
     }
 };
 
+// The body of a peer's (disabled) test: plays the peer game named by the
+// test that started it to its end, then hands it to check.
+template <class App, class Check>
+void PlayPeer(const char* startedBy, Check check)
+{
+    const char* name = std::getenv("GLIMMER_PEER_NAME");
+    ASSERT_NE(name, nullptr) << "run by " << startedBy;
+    App app(name);
+    app.Init();
+    app.mSpeed = 4.0;
+    app.Start();
+    app.Shutdown();
+    check(app);
+}
+
 // One peer process: this program running the given (disabled) test, its
 // standard input and output through pipes; the peer's name and any extra
 // environment entries ("NAME=value") are its environment.
@@ -402,48 +419,65 @@ public:
     std::string mTranscript; // everything it printed, for a failure's message
 };
 
-// Waits until every peer in want has a report starting with prefix, or
-// until the peers stop talking for a long time (a stuck or crashed peer).
-inline bool WaitForReports(std::vector<PeerProcess*> want, const std::string& prefix)
+// Takes in what the peers printed, waiting at most a second for it; false
+// when a peer has ended.
+inline bool ReadReports(const std::vector<PeerProcess*>& peers)
 {
+    std::vector<pollfd> entries;
+    for (PeerProcess* p : peers)
+        entries.push_back({p->mOut, POLLIN, 0});
+    if (poll(entries.data(), entries.size(), 1000) <= 0)
+        return true;
+    for (size_t i = 0; i < peers.size(); ++i)
+    {
+        if ((entries[i].revents & (POLLIN | POLLHUP)) == 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = read(peers[i]->mOut, buffer, sizeof(buffer));
+        if (n <= 0)
+            return false;
+        peers[i]->mPending.append(buffer, size_t(n));
+        peers[i]->mTranscript.append(buffer, size_t(n));
+        size_t end;
+        while ((end = peers[i]->mPending.find('\n')) != std::string::npos)
+        {
+            const std::string line = peers[i]->mPending.substr(0, end);
+            peers[i]->mPending.erase(0, end + 1);
+            if (line.rfind(kReport, 0) == 0)
+                peers[i]->mReports.push_back(line.substr(std::strlen(kReport)));
+        }
+    }
+    return true;
+}
+
+inline bool HasReport(const PeerProcess& p, const std::string& prefix)
+{
+    for (const std::string& report : p.mReports)
+        if (report.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
+// Waits until every peer in want has a report starting with prefix, taking
+// in what the others in read print meanwhile (a peer whose output is not
+// read stops once the pipe is full), or until the peers stop talking for a
+// long time (a stuck or crashed peer).
+inline bool WaitForReports(std::vector<PeerProcess*> want, const std::string& prefix,
+                           std::vector<PeerProcess*> read = {})
+{
+    for (PeerProcess* p : want)
+        if (std::find(read.begin(), read.end(), p) == read.end())
+            read.push_back(p);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(4);
-    auto has = [&](PeerProcess* p) {
-        for (const std::string& report : p->mReports)
-            if (report.rfind(prefix, 0) == 0)
-                return true;
-        return false;
-    };
     while (std::chrono::steady_clock::now() < give_up)
     {
         bool all = true;
         for (PeerProcess* p : want)
-            all = all && has(p);
+            all = all && HasReport(*p, prefix);
         if (all)
             return true;
-        std::vector<pollfd> entries;
-        for (PeerProcess* p : want)
-            entries.push_back({p->mOut, POLLIN, 0});
-        if (poll(entries.data(), entries.size(), 1000) <= 0)
-            continue;
-        for (size_t i = 0; i < want.size(); ++i)
-        {
-            if ((entries[i].revents & (POLLIN | POLLHUP)) == 0)
-                continue;
-            char buffer[4096];
-            const ssize_t n = read(want[i]->mOut, buffer, sizeof(buffer));
-            if (n <= 0)
-                return false; // the peer ended before its report
-            want[i]->mPending.append(buffer, size_t(n));
-            want[i]->mTranscript.append(buffer, size_t(n));
-            size_t end;
-            while ((end = want[i]->mPending.find('\n')) != std::string::npos)
-            {
-                const std::string line = want[i]->mPending.substr(0, end);
-                want[i]->mPending.erase(0, end + 1);
-                if (line.rfind(kReport, 0) == 0)
-                    want[i]->mReports.push_back(line.substr(std::strlen(kReport)));
-            }
-        }
+        if (!ReadReports(read))
+            return false; // a peer ended before its report
     }
     return false;
 }

@@ -1,0 +1,499 @@
+// A network duel's rematch when the two machines' steps cross, between two
+// real game processes (support/DuelPeers.h, each running
+// NetDuelRematchRacePeer.DISABLED_Play). The test drives each peer by
+// numbered commands and waits for each to be reported done, never for time;
+// where two steps must cross, a peer holds back the messages it receives
+// (they wait on its connection) until the test releases them. Every case
+// ends with both machines in the same duel, the old one or a new one, and
+// its next shot played on one and followed on the other to equal levels:
+// - the asker cancels its question, and the opponent, not told yet, accepts;
+// - the asker's notice is closed by the game without an answer (every
+//   dialog closes when, say, the opponent's new level arrives; here the
+//   peer closes them all) and the asker shoots on before the yes arrives;
+// - both ask at once, each question reaching a machine that asked too, and
+//   should either show the other's question, both say yes at once;
+// - the shooter's ball is in flight when the shooter accepts, and the
+//   restart reaches it only 300 updates later.
+#include "levels/LevelInstance.h"
+#include "support/DuelPeers.h"
+#include "tests/support/WindowTestScene.h"
+#include "tests/support/XScreenGrab.h"
+#include "widgets/ButtonWidget.h"
+#include "widgets/Dialog.h"
+#include "widgets/DialogButton.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+using namespace Lark;
+using namespace DuelPeers;
+
+namespace
+{
+
+constexpr const char* kPeerTest = "NetDuelRematchRacePeer.DISABLED_Play";
+
+// The session manager of a peer, whose received messages the test can hold
+// back.
+class HoldingNetMgr : public NetMgr
+{
+public:
+    using NetMgr::NetMgr;
+    void RecvMessages() override
+    {
+        if (!mHold)
+            NetMgr::RecvMessages();
+    }
+    bool mHold = false;
+};
+
+// Does what the test's commands say ("<number> <command> [argument]") and
+// reports "done #<number> <result>" when each is done.
+class RacePeer : public PeerApp
+{
+public:
+    explicit RacePeer(std::string name) : PeerApp(std::move(name))
+    {
+        delete mNetMgr;
+        mNetMgr = mHolding = new HoldingNetMgr(this);
+    }
+
+    bool mQuit = false;
+
+protected:
+    void Play() override
+    {
+        if (mCommand.empty())
+        {
+            std::string line;
+            if (!mCommands.Next(line))
+                return;
+            const size_t space = line.find(' ');
+            mNumber = line.substr(0, space);
+            mCommand = line.substr(space + 1);
+            mStarted = mUpdates;
+            mActed = false;
+            mAnswered = false;
+        }
+        std::string result;
+        if (Do(result))
+        {
+            Report("done #" + mNumber + " " + result);
+            mCommand.clear();
+        }
+    }
+
+    std::string DuelState() override { return PeerApp::DuelState() + " command " + mCommand; }
+
+private:
+    Dialog* Settled(int id)
+    {
+        Dialog* dialog = GetDialog(id);
+        return dialog != nullptr && dialog->mVisible && dialog->mUpdateCount > 40 ? dialog : nullptr;
+    }
+
+    // Clicks the first button of a settled dialog once per command.
+    void ClickOnce(Dialog* dialog)
+    {
+        if (dialog == nullptr || mActed)
+            return;
+        ClickButton(dialog->mYesButton);
+        mActed = true;
+    }
+
+    bool Do(std::string& result)
+    {
+        NetDuelLogic* duel = Duel();
+        if (duel == nullptr)
+            return false;
+        if (mCommand == "turn")
+        {
+            if (!AtTurn())
+                return false;
+            mOldLevel = duel->GetLevel();
+            result = duel->IsLocalTurn() ? "shooter" : "watcher";
+            return true;
+        }
+        if (mCommand == "hold" || mCommand == "release")
+        {
+            mHolding->mHold = mCommand == "hold";
+            return true;
+        }
+        if (mCommand == "confirm")
+            return !ConfirmPowerups() && !ConfirmNextShot() && WaitsToShoot();
+        if (mCommand == "fire")
+            return Fire();
+        if (mCommand == "paused")
+        {
+            auto* board = static_cast<Board*>(mBoard);
+            result = "text " + std::to_string(duel->ShowsPausedText()) + " button " +
+                     std::to_string(board->FindButton(Board::kPauseButton)->mVisible);
+            return board->IsPaused();
+        }
+        if (mCommand == "question")
+        {
+            if (GetDialog(NetMgr::kDialogDuelOver) == nullptr)
+                OpenQuestion();
+            return Settled(NetMgr::kDialogDuelOver) != nullptr;
+        }
+        if (mCommand == "ask")
+            return Ask();
+        if (mCommand == "asked")
+            return Settled(NetMgr::kDialogRematchAsked) != nullptr;
+        if (mCommand == "accept")
+        {
+            ClickOnce(Settled(NetMgr::kDialogRematchAsked));
+            return mActed && GetDialog(NetMgr::kDialogRematchAsked) == nullptr;
+        }
+        if (mCommand == "cancel")
+        {
+            ClickOnce(Settled(NetMgr::kDialogRematchWait));
+            return mActed && GetDialog(NetMgr::kDialogRematchWait) == nullptr;
+        }
+        if (mCommand.rfind("photo ", 0) == 0)
+        {
+            // What the player sees, kept when GLIMMER_SCREENSHOT_DIR is set,
+            // once the duel's dialogs have settled.
+            for (int id : {int(DuelLogic::kNextShotDialog), int(NetMgr::kDialogDuelOver),
+                           int(NetMgr::kDialogRematchAsked), int(NetMgr::kDialogRematchWait)})
+                if (GetDialog(id) != nullptr && GetDialog(id)->mVisible && Settled(id) == nullptr)
+                    return false;
+            KeepScreenshot(GrabShownWindow(Window(), 0, 0, 1024, 768), 1024, 768,
+                           ("net_" + mCommand.substr(6) + ".png").c_str());
+            return true;
+        }
+        if (mCommand == "close")
+        {
+            KillAllDialogs();
+            return true;
+        }
+        if (mCommand == "run 300")
+        {
+            result = InFlight() ? "in flight" : "landed";
+            return mUpdates - mStarted >= 300;
+        }
+        if (mCommand == "answer")
+            return Answer(result);
+        if (mCommand == "restarted")
+            return Restarted(result);
+        if (mCommand == "shot")
+            return Shot(result);
+        if (mCommand == "quit")
+        {
+            PushQuit();
+            mQuit = true;
+            return true;
+        }
+        result = "unknown command";
+        return true;
+    }
+
+    // The duel stands at a turn: both ready, the next-shot dialog open.
+    bool AtTurn()
+    {
+        return !ConfirmPowerups() && GetDialog(DuelLogic::kNextShotDialog) != nullptr &&
+               mNetMgr->AreBothPlayersReady();
+    }
+
+    bool InFlight()
+    {
+        LevelInstance* level = Duel()->GetLevel();
+        return level != nullptr && level->GetPlayState() == LevelInstance::kShotInPlay;
+    }
+
+    bool Fire()
+    {
+        if (InFlight())
+            return true;
+        AimAndLaunch(0);
+        return false;
+    }
+
+    // The question the options' Restart asks (dialog 25), answered with
+    // Rematch; done once this machine waits for the answer.
+    bool Ask()
+    {
+        if (GetDialog(NetMgr::kDialogRematchWait) != nullptr)
+            return true;
+        if (Dialog* question = Settled(NetMgr::kDialogDuelOver))
+            ClickOnce(question);
+        else if (GetDialog(NetMgr::kDialogDuelOver) == nullptr && !mActed)
+            OpenQuestion();
+        return false;
+    }
+
+    // What the options' Restart does in a network duel.
+    void OpenQuestion()
+    {
+        Duel()->HandleMenuButton(21);
+        mLastInput = mUpdates;
+    }
+
+    // Releases the held messages; should they bring the opponent's
+    // question, holds again at once and answers yes, so that the answer
+    // leaves before the opponent's can arrive. Done once answered, or once
+    // this machine's notice has closed without a question.
+    bool Answer(std::string& result)
+    {
+        if (!mActed)
+        {
+            mHolding->mHold = false;
+            mActed = true;
+            return false;
+        }
+        if (Dialog* asked = GetDialog(NetMgr::kDialogRematchAsked))
+        {
+            mHolding->mHold = true;
+            if (asked->mVisible && asked->mUpdateCount > 40 && !mAnswered)
+            {
+                ClickButton(asked->mYesButton);
+                mAnswered = true;
+            }
+            return false;
+        }
+        result = mAnswered ? "yes" : "no question";
+        return mAnswered || GetDialog(NetMgr::kDialogRematchWait) == nullptr;
+    }
+
+    // The old level is no longer part of the duel, no rematch dialog is
+    // open, and the new duel's first turn stands with both ready.
+    bool Restarted(std::string& result)
+    {
+        NetDuelLogic* duel = Duel();
+        const bool oldGone = mOldLevel.Get() != duel->GetLevel() && !HoldsOldLevel();
+        if (!oldGone || GetDialog(NetMgr::kDialogRematchWait) != nullptr ||
+            GetDialog(NetMgr::kDialogDuelOver) != nullptr || !AtTurn())
+            return false;
+        result = Digest(duel->GetCurrentPlayer(), false);
+        return true;
+    }
+
+    // Plays the turn to its end on the shooter, follows it on the watcher;
+    // done when the turn has closed here.
+    bool Shot(std::string& result)
+    {
+        NetDuelLogic* duel = Duel();
+        if (duel->GetNetUpdate() > 0)
+        {
+            mTurnPlayer = duel->GetCurrentPlayer();
+            mInTurn = true;
+        }
+        else if (mInTurn)
+        {
+            mInTurn = false;
+            result = Digest(mTurnPlayer, true);
+            return true;
+        }
+        if (ConfirmPowerups() || !duel->IsLocalTurn() || ConfirmNextShot())
+            return false;
+        AimAndLaunch(mShots++);
+        return false;
+    }
+
+    // The level of the first turn is still one of the players' levels.
+    bool HoldsOldLevel()
+    {
+        NetDuelLogic* duel = Duel();
+        return mOldLevel.Get() == duel->GetPlayerLevel(0) || mOldLevel.Get() == duel->GetPlayerLevel(1);
+    }
+
+    // What both machines must agree on.
+    std::string Digest(int player, bool withLevel)
+    {
+        NetDuelLogic* duel = Duel();
+        auto score = [&](int i) {
+            LevelInstance* level = duel->GetPlayerLevel(i);
+            return std::to_string(level != nullptr ? level->GetScore() : duel->GetStoredScore(i));
+        };
+        std::string text = "current " + std::to_string(duel->GetCurrentPlayer()) + " over " +
+                           std::to_string(duel->IsDuelOver()) + " scores " + score(0) + "," + score(1) +
+                           " old level " + std::to_string(HoldsOldLevel());
+        if (withLevel)
+            text += " hash " + std::to_string(NetDuelLogic::HashLevelState(duel->GetPlayerLevel(player)));
+        return text;
+    }
+
+    HoldingNetMgr* mHolding;
+    std::string mNumber;
+    std::string mCommand;
+    int mStarted = 0;
+    bool mActed = false;
+    bool mAnswered = false;
+    RefPtr<LevelInstance> mOldLevel; // held so that a new one cannot take its place
+    bool mInTurn = false;
+    int mTurnPlayer = 0;
+    int mShots = 0;
+};
+
+class NetDuelRematchRacePeer : public GameTest::GameWindowTest
+{
+};
+
+// Two connected peers, told apart by their part in the first turn; each
+// test starts them (about a minute under the sanitizers) and tells them to
+// quit at its end.
+class NetDuelRematchRace : public testing::Test
+{
+protected:
+    NetDuelRematchRace() : mAnn("Ann", kPeerTest), mBob("Bob", kPeerTest) {}
+
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        ConnectPeers(mAnn, mBob);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const auto [annTurn, bobTurn] = Both("turn");
+        ASSERT_NE(annTurn, bobTurn) << "one shoots, the other watches";
+        mShooter = annTurn == "shooter" ? &mAnn : &mBob;
+        mWatcher = annTurn == "shooter" ? &mBob : &mAnn;
+    }
+
+    void TearDown() override
+    {
+        if (mShooter != nullptr)
+            Quit();
+    }
+
+    // Commands one after the other.
+    void Steps(std::initializer_list<std::pair<PeerProcess*, const char*>> steps)
+    {
+        for (const auto& [peer, command] : steps)
+            Do(*peer, command);
+    }
+
+    // Sends one command and returns what the peer reported when done; an
+    // empty text when it never was (the test has failed then).
+    std::string Do(PeerProcess& peer, const std::string& command)
+    {
+        const std::string number = std::to_string(++mCommands);
+        peer.Send(number + " " + command);
+        const std::string prefix = "done #" + number + " ";
+        if (!WaitForReports({&peer}, prefix, {&mAnn, &mBob}))
+        {
+            ADD_FAILURE() << command << " was not done" << mAnn.mTranscript << mBob.mTranscript;
+            return "";
+        }
+        return FindReport(peer, prefix).substr(prefix.size());
+    }
+
+    // The same command to both peers at once; what each reported.
+    std::pair<std::string, std::string> Both(const std::string& command)
+    {
+        const std::string number = std::to_string(++mCommands);
+        mAnn.Send(number + " " + command);
+        mBob.Send(number + " " + command);
+        const std::string prefix = "done #" + number + " ";
+        if (!WaitForReports({&mAnn, &mBob}, prefix))
+        {
+            ADD_FAILURE() << command << " was not done" << mAnn.mTranscript << mBob.mTranscript;
+            return {};
+        }
+        return {FindReport(mAnn, prefix).substr(prefix.size()),
+                FindReport(mBob, prefix).substr(prefix.size())};
+    }
+
+    // Both peers follow the next shot to its end and must agree on it.
+    void PlayTheNextShot(bool restarted)
+    {
+        const auto [ann, bob] = Both("shot");
+        EXPECT_EQ(ann, bob) << "both machines played the same shot of the same duel";
+        EXPECT_NE(ann.find(restarted ? "old level 0" : "old level 1"), std::string::npos) << ann;
+    }
+
+    // Both stand at the first turn of the same new duel.
+    void ExpectBothRestarted()
+    {
+        const auto [ann, bob] = Both("restarted");
+        EXPECT_EQ(ann, bob);
+        EXPECT_NE(ann.find("over 0 scores 0,0 old level 0"), std::string::npos) << ann;
+    }
+
+    void Quit()
+    {
+        mAnn.Send("0 quit");
+        mBob.Send("0 quit");
+        const int annStatus = mAnn.Wait();
+        const int bobStatus = mBob.Wait();
+        EXPECT_TRUE(WIFEXITED(annStatus) && WEXITSTATUS(annStatus) == 0) << mAnn.mTranscript;
+        EXPECT_TRUE(WIFEXITED(bobStatus) && WEXITSTATUS(bobStatus) == 0) << mBob.mTranscript;
+    }
+
+    PeerProcess mAnn;
+    PeerProcess mBob;
+    // Set once both boards stand at the first turn.
+    PeerProcess* mShooter = nullptr;
+    PeerProcess* mWatcher = nullptr;
+    int mCommands = 0;
+};
+
+}
+
+// One peer; run only by the NetDuelRematchRace tests below.
+TEST_F(NetDuelRematchRacePeer, DISABLED_Play)
+{
+    PlayPeer<RacePeer>("NetDuelRematchRace", [](RacePeer& app) { EXPECT_TRUE(app.mQuit); });
+}
+
+TEST_F(NetDuelRematchRace, TheAskerCancelsThenTheOpponentAcceptsAndBothPlayOnInTheDuel)
+{
+    Steps({{mWatcher, "photo watcher_next_shot"}, {mShooter, "confirm"}, {mShooter, "question"}});
+    // The shooter's question pauses its board, and the watcher's with it:
+    // "PAUSED", and no button to end a pause that is not the watcher's.
+    EXPECT_EQ(Do(*mWatcher, "paused"), "text 1 button 0");
+    Steps({{mShooter, "photo restart_question"},
+           {mWatcher, "photo watcher_sees_the_shooter_pause"},
+           {mShooter, "ask"},
+           {mWatcher, "asked"},
+           {mWatcher, "hold"},
+           {mShooter, "cancel"},
+           {mWatcher, "accept"},
+           {mWatcher, "release"}});
+    PlayTheNextShot(false);
+}
+
+TEST_F(NetDuelRematchRace, TheAskersNoticeClosesAndItShootsBeforeTheYesArrivesAndBothPlayOn)
+{
+    Steps({{mShooter, "confirm"},
+           {mShooter, "ask"},
+           {mWatcher, "asked"},
+           {mWatcher, "hold"},
+           {mShooter, "close"},
+           {mShooter, "fire"},
+           {mWatcher, "accept"},
+           {mWatcher, "release"}});
+    PlayTheNextShot(false);
+}
+
+TEST_F(NetDuelRematchRace, BothAskAtOnceAndBothStartTheSameNewDuel)
+{
+    Steps({{&mAnn, "hold"}, {&mBob, "hold"}, {&mAnn, "ask"}, {&mBob, "ask"}});
+    // Should a question show, both say yes before either yes arrives.
+    const auto [ann, bob] = Both("answer");
+    EXPECT_EQ(ann, "no question") << "the crossing questions are one rematch";
+    EXPECT_EQ(bob, "no question");
+    Both("release");
+    ExpectBothRestarted();
+    PlayTheNextShot(true);
+}
+
+TEST_F(NetDuelRematchRace, TheShooterAcceptsWithItsBallInFlightAndBothStartTheSameNewDuel)
+{
+    // The watcher's question reaches the shooter once its ball flies.
+    Steps({{mShooter, "confirm"},
+           {mShooter, "hold"},
+           {mWatcher, "ask"},
+           {mShooter, "fire"},
+           {mShooter, "release"},
+           {mShooter, "asked"},
+           {mShooter, "hold"},
+           {mShooter, "accept"}});
+    EXPECT_EQ(Do(*mShooter, "run 300"), "in flight") << "no shot of the old duel ends after the yes";
+    Do(*mShooter, "release");
+    ExpectBothRestarted();
+    PlayTheNextShot(true);
+}
