@@ -205,6 +205,8 @@ protected:
     // Each of the paddle's update steps, in the order Update runs them.
     void TurningStep();
     void ArriveAtTarget();
+    // The angle a paddle stopping close to the marker snaps to.
+    float SnapToMarker(float angle) const;
     void PlaceHeldBalls(bool force);
     void SyncCurrent(DataSync& sync);
     void SyncLegacy(DataSync& sync);

@@ -208,8 +208,20 @@ void Paddle::ArriveAtTarget()
 {
     float angle = LimitAngle(mTargetAngle);
     if (mMarkerShown && mSnapToMarker && DistanceToMarker(mMarkerAngle, angle, HoldsBalls()) < kMarkerTolerance)
-        angle = mMarkerAngle;
+        angle = SnapToMarker(angle);
     mTargetAngle = angle;
+}
+
+float Paddle::SnapToMarker(float angle) const
+{
+    // A paddle without balls may lie on the marker the other way round. It
+    // keeps that side: put onto the marker itself it would flip half a
+    // turn, and the pointer, which stands at the other end, would turn it
+    // straight back, over and over.
+    const float d = std::remainder(angle - mMarkerAngle, kFullTurn);
+    if (HoldsBalls() || std::fabs(d) <= kQuarterTurn)
+        return mMarkerAngle;
+    return mMarkerAngle + (d > 0.0f ? kPi : -kPi);
 }
 
 float Paddle::TurnRange() const

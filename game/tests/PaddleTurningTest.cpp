@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Lark;
@@ -198,6 +199,43 @@ TEST(PaddleTurning, MarkerReachedEitherWayRoundAcrossTheWrapPoint)
         paddle.SetAngleAndTarget(c.angle, c.angle);
         paddle.SetAngleMarker(true, c.marker, false);
         EXPECT_EQ(paddle.IsAtTargetAngle(), c.reached) << c.marker << " " << c.angle;
+    }
+}
+
+// A paddle without balls stopping on the snapping marker the other way round
+// keeps that side, so that a pointer at the marker's other end holds it
+// still; before, it was flipped onto the marker and the pointer turned it
+// half a turn back, again and again. Turned either way, across the wrap
+// point too, it rests at the marker for the tutorial's check.
+TEST(PaddleTurning, SnapKeepsTheSideAPaddleWithoutBallsLiesOn)
+{
+    const float marker = 1.2217305f; // the tutorial's first marker, 70 degrees
+    for (float target : {marker + kPi - 0.03f, marker - kPi + 0.03f, marker + 0.03f})
+    {
+        PaddleRig rig;
+        Paddle& paddle = *rig.paddle;
+        paddle.SetAngleMarker(true, marker, true);
+        // The pointer asks for where it stands before each update, as the
+        // mouse aim does whenever the target differs.
+        float lowest = 1e9f;
+        float highest = -1e9f;
+        for (int i = 0; i < 100; ++i)
+        {
+            if (paddle.GetTargetAngle() != target)
+                paddle.SetTargetAngle(target);
+            paddle.Update();
+            if (i >= 60)
+            {
+                lowest = std::min(lowest, paddle.GetRotation());
+                highest = std::max(highest, paddle.GetRotation());
+            }
+        }
+        SCOPED_TRACE(target);
+        EXPECT_NEAR(paddle.GetRotation(), target, 0.05f);
+        EXPECT_NEAR(std::remainder(paddle.GetRotation() - marker, kPi), 0.0f, 1e-5f);
+        EXPECT_TRUE(paddle.IsAtTargetAngle());
+        // Settled: it lay still for the last forty updates.
+        EXPECT_EQ(lowest, highest);
     }
 }
 
