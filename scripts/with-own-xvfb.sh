@@ -13,7 +13,8 @@
 # clients holding the run's own cookie may connect. The server is stopped
 # when COMMAND ends, when this script is stopped, and, through the parent
 # death signal, even when this script is killed outright (as is COMMAND).
-# COMMAND's exit status is this script's.
+# COMMAND's exit status is this script's. The screen is 1920 x 1080 unless
+# GLIMMER_XVFB_SCREEN names another (WIDTHxHEIGHTxDEPTH, as Xvfb's -screen).
 set -uo pipefail
 
 if [ $# -eq 0 ]; then
@@ -22,6 +23,12 @@ if [ $# -eq 0 ]; then
 fi
 if [ "${GLIMMER_OWN_XVFB:-}" != 1 ]; then
   exec "$@"
+fi
+
+screen=${GLIMMER_XVFB_SCREEN:-1920x1080x24}
+if ! [[ "$screen" =~ ^[0-9]+x[0-9]+x[0-9]+$ ]]; then
+  echo "$0: GLIMMER_XVFB_SCREEN must read WIDTHxHEIGHTxDEPTH, not '$screen'" >&2
+  exit 2
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/glimmer-xvfb.XXXXXX") || exit 1
@@ -66,7 +73,7 @@ fi
 # -noreset: the server must not reset between the clients a test opens one
 # after the other (a connection made during a reset is dropped).
 mkfifo "$work/displayfd"
-setpriv --pdeathsig TERM -- Xvfb -displayfd 3 -screen 0 1920x1080x24 +extension GLX -nolisten tcp -noreset \
+setpriv --pdeathsig TERM -- Xvfb -displayfd 3 -screen 0 "$screen" +extension GLX -nolisten tcp -noreset \
   -auth "$XAUTHORITY" 3>"$work/displayfd" </dev/null >"$work/Xvfb.log" 2>&1 &
 server=$!
 number=""

@@ -22,8 +22,6 @@
 #include "objects/Paddle.h"
 #include "play/DuelLogic.h"
 #include "support/DuelPeers.h"
-#include "tests/support/WindowTestScene.h"
-#include "tests/support/XScreenGrab.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
 
@@ -151,10 +149,7 @@ private:
             if (line.ToUTF8().find(kChatText) != std::string::npos)
             {
                 // The line as each player sees it over the board.
-                DrawFrame(true);
-                WaitForXServer(Window());
-                KeepScreenshot(GrabShownWindow(Window(), 0, 0, GetRealWidth(), GetRealHeight()), GetRealWidth(),
-                               GetRealHeight(), ("NetDuel_chat_" + mName + ".png").c_str());
+                Photograph("NetDuel_chat_" + mName + ".png");
                 Report("chat " + line.ToUTF8());
                 mPhase = kPlaying;
                 return;

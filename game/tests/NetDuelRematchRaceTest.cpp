@@ -16,11 +16,10 @@
 //   restart reaches it only 300 updates later.
 #include "levels/LevelInstance.h"
 #include "support/DuelPeers.h"
-#include "tests/support/WindowTestScene.h"
-#include "tests/support/XScreenGrab.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
+#include "widgets/SimpleDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -157,13 +156,21 @@ private:
         if (mCommand.rfind("photo ", 0) == 0)
         {
             // What the player sees, kept when GLIMMER_SCREENSHOT_DIR is set,
-            // once the duel's dialogs have settled.
+            // once the screen has settled: no screen transition, the duel's
+            // dialogs settled, none still zooming or sliding.
+            if (mTransition != nullptr)
+                return false;
             for (int id : {int(DuelLogic::kNextShotDialog), int(NetMgr::kDialogDuelOver),
                            int(NetMgr::kDialogRematchAsked), int(NetMgr::kDialogRematchWait)})
-                if (GetDialog(id) != nullptr && GetDialog(id)->mVisible && Settled(id) == nullptr)
+            {
+                Dialog* dialog = GetDialog(id);
+                if (dialog == nullptr || !dialog->mVisible)
+                    continue;
+                auto* simple = dynamic_cast<SimpleDialog*>(dialog);
+                if (Settled(id) == nullptr || (simple != nullptr && (simple->mZoomMode != 0 || simple->IsSliding())))
                     return false;
-            KeepScreenshot(GrabShownWindow(Window(), 0, 0, 1024, 768), 1024, 768,
-                           ("net_" + mCommand.substr(6) + ".png").c_str());
+            }
+            Photograph("net_" + mCommand.substr(6) + ".png");
             return true;
         }
         if (mCommand == "close")

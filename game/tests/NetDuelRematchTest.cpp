@@ -11,8 +11,6 @@
 #include "dialogs/OptionsDialog.h"
 #include "levels/LevelInstance.h"
 #include "support/DuelPeers.h"
-#include "tests/support/WindowTestScene.h"
-#include "tests/support/XScreenGrab.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
 
@@ -77,12 +75,6 @@ private:
         return dialog != nullptr && dialog->mVisible && dialog->mUpdateCount > 40 ? dialog : nullptr;
     }
 
-    // A picture of the window as the player sees it (GLIMMER_SCREENSHOT_DIR).
-    void Photograph(const std::string& what)
-    {
-        KeepScreenshot(GrabShownWindow(Window(), 0, 0, 1024, 768), 1024, 768, ("net_" + what + ".png").c_str());
-    }
-
     // Header and lines, and with withButton the first button's label.
     std::string Texts(Dialog* dialog, bool withButton)
     {
@@ -110,7 +102,7 @@ private:
         if (Dialog* question = Settled(NetMgr::kDialogDuelOver))
         {
             Report("question " + Texts(question, true));
-            Photograph("rematch_question");
+            Photograph("net_rematch_question.png");
             ClickButton(question->mYesButton);
             mPhase = kWaitAnswer;
             return;
@@ -146,7 +138,7 @@ private:
         if (asked == nullptr)
             return;
         Report("asked " + Texts(asked, true));
-        Photograph("rematch_asked");
+        Photograph("net_rematch_asked.png");
         ClickButton(asked->mYesButton);
         mPhase = kWaitAnswer;
     }
@@ -209,7 +201,7 @@ private:
         {
             Report(std::string(confirm ? "leave again " : "leave ") + Texts(question, true));
             if (!confirm)
-                Photograph("leave_duel");
+                Photograph("net_leave_duel.png");
             ClickButton(confirm ? question->mYesButton : question->mNoButton);
             mPhase = confirm ? kStayOrLost : kLeaveAgain;
             mLeft = confirm;
@@ -238,7 +230,7 @@ private:
         if (!mLeft && Settled(NetMgr::kDialogLost) != nullptr)
         {
             Report("end lost " + Texts(GetDialog(NetMgr::kDialogLost), false));
-            Photograph("duel_left_by_opponent");
+            Photograph("net_duel_left_by_opponent.png");
             mPhase = kEnd;
         }
     }

@@ -50,16 +50,20 @@ bool WaitForXServer(SDL_Window* window)
     return true;
 }
 
-std::vector<uint32_t> GrabShownWindow(SDL_Window* window, int x, int y, int width, int height)
+bool ShownWindowPlace(SDL_Window* window, int& left, int& top)
 {
     SDL_SysWMinfo info;
     if (!WaitForXServer(window) || !X11WindowOf(window, info))
-        return {};
-    ::Display* display = info.info.x11.display;
-    int left = 0, top = 0;
+        return false;
     ::Window child = 0;
-    if (!XTranslateCoordinates(display, info.info.x11.window, DefaultRootWindow(display), 0, 0, &left, &top,
-                               &child))
+    return XTranslateCoordinates(info.info.x11.display, info.info.x11.window,
+                                 DefaultRootWindow(info.info.x11.display), 0, 0, &left, &top, &child);
+}
+
+std::vector<uint32_t> GrabShownWindow(SDL_Window* window, int x, int y, int width, int height)
+{
+    int left = 0, top = 0;
+    if (!ShownWindowPlace(window, left, top))
         return {};
     return GrabXScreen(left + x, top + y, width, height);
 }

@@ -19,6 +19,11 @@ std::vector<uint32_t> GrabXScreen(int x, int y, int width, int height);
 // the window is not an X11 window.
 bool WaitForXServer(SDL_Window* window);
 
+// Where the server has an SDL window's content (its top left corner on the
+// root window), after WaitForXServer: the server's place, not SDL's record
+// of it. False when the window is not an X11 window.
+bool ShownWindowPlace(SDL_Window* window, int& left, int& top);
+
 // The area (x, y, width x height) of an SDL window's content as the server
 // shows it, after WaitForXServer; the window's place is the server's, not
 // SDL's record of it. Empty when the window is not an X11 window.

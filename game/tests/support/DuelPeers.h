@@ -26,6 +26,8 @@
 #include "shell/MainMenu.h"
 #include "GameWindowTest.h"
 #include "tests/support/SDLTestEvents.h"
+#include "tests/support/WindowTestScene.h"
+#include "tests/support/XScreenGrab.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
 
@@ -54,6 +56,9 @@ namespace DuelPeers
 
 // Reports a peer writes to its standard output start with this.
 constexpr const char* kReport = "@peer ";
+
+// The widest window a peer opens; the second stands to the right of it.
+constexpr int kWindowWidth = 1024;
 
 inline void Report(const std::string& text)
 {
@@ -164,6 +169,15 @@ protected:
     // Two windows share the display and only one has the input focus;
     // buttons take clicks and keys only in a focused application, as a
     // player's click would give it the focus.
+    // The window as the player sees it, kept as file when
+    // GLIMMER_SCREENSHOT_DIR is set: the present state drawn and shown
+    // first, as the last frame shown may be older than this update.
+    void Photograph(const std::string& file)
+    {
+        DrawFrame(true);
+        Lark::KeepScreenshot(Lark::GrabShownWindow(Window(), 0, 0, GetRealWidth(), GetRealHeight()), GetRealWidth(),
+                             GetRealHeight(), file.c_str());
+    }
     void Focus() { Lark::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, 0, 0, SDL_GetWindowID(Window())); }
     void Click(int x, int y)
     {
@@ -304,12 +318,20 @@ private:
         auto* duel = board != nullptr ? dynamic_cast<Lark::DuelLogic*>(board->GetLogic()) : nullptr;
         if (mNetMgr->GetSessionState() != 2 || duel == nullptr || duel->GetLevel() == nullptr)
             return;
-        Report("board player " + std::to_string(mNetMgr->GetLocalIndex()) + " against " +
-               mNetMgr->GetPlayerName(mNetMgr->GetRemoteIndex()).ToUTF8());
         // Side by side, so that the pointer over one window is over no
         // other (the display has no window manager: the window under the
-        // pointer has the input focus).
-        SDL_SetWindowPosition(Window(), mName == "Ann" ? 0 : 896, 0);
+        // pointer has the input focus), and a photo of one shows none of
+        // the other; the test checks that they do not overlap.
+        SDL_SetWindowPosition(Window(), mName == "Ann" ? 0 : kWindowWidth, 0);
+        int left = -1, top = -1, width = 0, height = 0;
+        Lark::ShownWindowPlace(Window(), left, top);
+        SDL_GetWindowSize(Window(), &width, &height);
+        SDL_Rect screen{};
+        SDL_GetDisplayBounds(0, &screen);
+        Report("board player " + std::to_string(mNetMgr->GetLocalIndex()) + " against " +
+               mNetMgr->GetPlayerName(mNetMgr->GetRemoteIndex()).ToUTF8() + " window " + std::to_string(left) +
+               " " + std::to_string(top) + " " + std::to_string(width) + " " + std::to_string(height) + " screen " +
+               std::to_string(screen.w) + " " + std::to_string(screen.h));
         mStep = kPlay;
     }
 };
@@ -490,8 +512,18 @@ inline std::string FindReport(const PeerProcess& p, const std::string& prefix)
     return "";
 }
 
+// The window's area (x, y, width, height) and the screen's size that a
+// "board player" report names.
+inline bool ReadWindowArea(const std::string& report, int area[6])
+{
+    const size_t at = report.find(" window ");
+    return at != std::string::npos && std::sscanf(report.c_str() + at, " window %d %d %d %d screen %d %d", &area[0],
+                                                  &area[1], &area[2], &area[3], &area[4], &area[5]) == 6;
+}
+
 // Starts both peers and connects them: each reports its port, is told the
 // other's, and reports its standing board; Ann and Bob play each other.
+
 inline void ConnectPeers(PeerProcess& ann, PeerProcess& bob)
 {
     ASSERT_GT(ann.mPid, 0);
@@ -508,6 +540,17 @@ inline void ConnectPeers(PeerProcess& ann, PeerProcess& bob)
     EXPECT_NE(annBoard.substr(0, 14), bobBoard.substr(0, 14)) << "one is player 0, the other player 1";
     EXPECT_NE(annBoard.find("against Bob"), std::string::npos) << annBoard;
     EXPECT_NE(bobBoard.find("against Ann"), std::string::npos) << bobBoard;
+    // Where one window covers the other, a photo of the one below shows the
+    // other's pixels there, and the pointer there is over the other; a
+    // window partly off the screen cannot be photographed whole.
+    int a[6] = {}, b[6] = {};
+    ASSERT_TRUE(ReadWindowArea(annBoard, a)) << annBoard;
+    ASSERT_TRUE(ReadWindowArea(bobBoard, b)) << bobBoard;
+    auto onScreen = [](const int* w) { return w[0] >= 0 && w[1] >= 0 && w[0] + w[2] <= w[4] && w[1] + w[3] <= w[5]; };
+    const bool apart = a[0] + a[2] <= b[0] || b[0] + b[2] <= a[0] || a[1] + a[3] <= b[1] || b[1] + b[3] <= a[1];
+    EXPECT_TRUE(apart && onScreen(a) && onScreen(b))
+        << "the two games' windows must stand side by side on the screen (" << annBoard << "; " << bobBoard
+        << "): the duel tests need a screen " << 2 * kWindowWidth << " pixels wide, as GLIMMER_OWN_XVFB=1 gives them";
 }
 
 }
