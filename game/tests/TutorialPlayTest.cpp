@@ -216,7 +216,11 @@ public:
     {
         MyApp::UpdateFrames();
         ++mUpdates;
-        if (mUpdates - mRunStart == kRunGiveUp)
+        // A lesson that has not ended after this many updates is stuck. The
+        // loading before the menu runs on its own thread, at the machine's
+        // pace, so it is waited for however many updates it takes (ctest's
+        // timeout is the backstop).
+        if (mRun >= 0 && mUpdates - mRunStart == kRunGiveUp)
             Quit();
         if (mQuitPushed)
             return;
