@@ -33,7 +33,8 @@ using ScaledKey = std::tuple<uint64_t, int, int, int, int>;
 const int kMaxScaledLength = 1 << 20;
 
 // Both caches are guarded by gGlyphCacheMutex: fonts are made on the
-// loading thread too, and a font may go on any thread.
+// loading thread too, and a font may go on any thread. Deliberately fixed:
+// a lock of this file's own, which nothing outside it sets or needs.
 Mutex gGlyphCacheMutex;
 // Rendered faces by face file, index, size, styles and outline, for fonts
 // made later of the same look: plain coverage, no images.
