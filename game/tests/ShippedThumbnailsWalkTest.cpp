@@ -5,7 +5,9 @@
 //   800 x 600 with the 800 x 600 art), the levels drawn live over it;
 // - a mission game's two shots, one in each of its first two rounds, saved
 //   and opened in the replay browser: each level's thumbnail stands on its
-//   own part of the mission picture (the first level on the bottom row).
+//   own part of the mission picture (the first level on the bottom row) and
+//   looks like the level as it was played (the screen before the round's
+//   first shot).
 // Without the pictures the list and the thumbnails show the relax scenery.
 // The screenshots go to GLIMMER_SCREENSHOT_DIR when it is set. Each walk
 // starts the whole game: about a minute under the sanitizers (the mission's
@@ -263,6 +265,8 @@ public:
 
     std::vector<std::string> mLevelNames;
     std::vector<Pixels> mThumbnails;
+    // The window before each round's first shot.
+    std::vector<Pixels> mInPlay;
     int mShots = 0;
 
 private:
@@ -321,9 +325,19 @@ private:
                 Next(kFlight);
                 return;
             }
+            if (!Aiming())
+                return;
+            // The level as the player sees it, once its round has come in.
+            if (mInPlay.size() == size_t(mShots))
+            {
+                if (Logic()->HasTransition())
+                    return;
+                mInPlay.push_back(Look("ShippedThumbnailsWalk_round" + std::to_string(mShots + 1) + ".png"));
+                mLastInput = mUpdates;
+                return;
+            }
             // The board takes a press once the pointer has settled on it.
-            if (Aiming())
-                Click(512, 150);
+            Click(512, 150);
             break;
         case kFlight:
             GameTest::CloseAllDialogs(*this);
@@ -457,8 +471,11 @@ TEST_F(ShippedThumbnailsWalk, ASavedMissionsThumbnailsStandOnTheirPartsOfTheMiss
     ASSERT_EQ(app.mThumbnails.size(), 2u);
     EXPECT_EQ(app.mLevelNames[0], app.mMissionId + "a");
     EXPECT_EQ(app.mLevelNames[1], app.mMissionId + "b");
+    ASSERT_EQ(app.mInPlay.size(), 2u);
     // Level i stands on row 2 - i (the last level's on top); each matches
-    // its own row far better than the other's.
+    // its own row far better than the other's, and looks like the level in
+    // play: the sky, the scenery and the objects where the game draws them
+    // (the paddle and the display's bars are not in a thumbnail).
     for (int i = 0; i < 2; ++i)
     {
         const Pixels& thumbnail = app.mThumbnails[size_t(i)];
@@ -470,5 +487,9 @@ TEST_F(ShippedThumbnailsWalk, ASavedMissionsThumbnailsStandOnTheirPartsOfTheMiss
                                         (1 + i) * 262, 350, 262);
         EXPECT_GT(own, 0.8) << "level " << i << " on its part of the mission picture";
         EXPECT_LT(other, own - 0.3) << "level " << i;
+        const Pixels& screen = app.mInPlay[size_t(i)];
+        const double look = MatchShare(thumbnail, 0, 0, kPictureWidth, kPictureHeight - 1, screen, 0, 0,
+                                       screen.mWidth, screen.mHeight);
+        EXPECT_GT(look, 0.8) << "level " << i << " looks like the level in play";
     }
 }
