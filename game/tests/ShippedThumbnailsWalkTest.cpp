@@ -1,8 +1,9 @@
 // The mission pictures that ship with the data set, seen where the game
-// shows them, in a real window (Xvfb) after the real start-up:
+// shows them, in a real window (Xvfb) after the real start-up, with 3D on at
+// 1024 x 768 and the full art, and in software at 800 x 600 with the
+// 800 x 600 art:
 // - the map's level list of the selected mission stands on the mission's
-//   picture (with 3D on at 1024 x 768 and the full art, and in software at
-//   800 x 600 with the 800 x 600 art), the levels drawn live over it;
+//   picture, the levels drawn live over it;
 // - a mission game's two shots, one in each of its first two rounds, saved
 //   and opened in the replay browser: each level's thumbnail stands on its
 //   own part of the mission picture (the first level on the bottom row) and
@@ -263,6 +264,8 @@ public:
         kBrowser
     };
 
+    explicit MissionReplayApp(const std::string& display) : mShotPrefix("ShippedThumbnailsWalk_" + display + "_") {}
+
     std::vector<std::string> mLevelNames;
     std::vector<Pixels> mThumbnails;
     // The window before each round's first shot.
@@ -332,7 +335,7 @@ private:
             {
                 if (Logic()->HasTransition())
                     return;
-                mInPlay.push_back(Look("ShippedThumbnailsWalk_round" + std::to_string(mShots + 1) + ".png"));
+                mInPlay.push_back(Look(mShotPrefix + "round" + std::to_string(mShots + 1) + ".png"));
                 mLastInput = mUpdates;
                 return;
             }
@@ -394,13 +397,14 @@ private:
             mLevelNames = details.mLevelNames;
             for (const WrappedImageRef& thumbnail : details.mThumbnails)
                 mThumbnails.push_back(Copy(thumbnail ? thumbnail->Get() : nullptr));
-            Look("ShippedThumbnailsWalk_replay_browser.png");
+            Look(mShotPrefix + "replay_browser.png");
             Finish();
             break;
         }
         }
     }
 
+    std::string mShotPrefix;
     Step mStep = kStart;
     int mStepStart = 0;
     int mBrowserUpdates = 0;
@@ -452,13 +456,10 @@ TEST_P(ShippedThumbnailsWalk, TheMapsLevelListStandsOnTheMissionPicture)
     EXPECT_GT(share, 0.8) << "the list shows the mission's picture under its levels";
 }
 
-INSTANTIATE_TEST_SUITE_P(Display, ShippedThumbnailsWalk, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info)
-                         { return info.param ? "OpenGL" : "Software"; });
-
-TEST_F(ShippedThumbnailsWalk, ASavedMissionsThumbnailsStandOnTheirPartsOfTheMissionPicture)
+TEST_P(ShippedThumbnailsWalk, ASavedMissionsThumbnailsStandOnTheirPartsOfTheMissionPicture)
 {
-    MissionReplayApp app;
+    GameTest::WriteIs3DSetting(mHome->Path(), GetParam());
+    MissionReplayApp app(GetParam() ? "gl" : "software");
     app.Init();
     app.Start();
     app.Shutdown();
@@ -493,3 +494,7 @@ TEST_F(ShippedThumbnailsWalk, ASavedMissionsThumbnailsStandOnTheirPartsOfTheMiss
         EXPECT_GT(look, 0.8) << "level " << i << " looks like the level in play";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Display, ShippedThumbnailsWalk, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info)
+                         { return info.param ? "OpenGL" : "Software"; });
