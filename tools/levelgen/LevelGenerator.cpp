@@ -157,7 +157,7 @@ bool LevelGenerator::CheckAll(const std::string& folder)
             return false;
         }
         const bool same = Serialise(*loaded) == Serialise(*built);
-        const auto first = seen.emplace(ObjectKey(*loaded), entry.mPath).first->second;
+        const std::string first = seen.emplace(ObjectKey(*loaded), entry.mPath).first->second;
         loaded->Clear();
         built->Clear();
         if (!same)
