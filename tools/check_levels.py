@@ -5,8 +5,10 @@
 
 Reads levels/levels.xml (the adventure, pars, power-up order, default
 backgrounds, balance and challenge settings), the header, par byte and boss
-bit of every level file, and every background definition with the pictures
-it names in both art trees (8-bit palette PNGs; 1 x 1 palette pictures).
+bit of every level file, that no two level files hold the same level (the
+same bytes after the header, whatever their names, pars and boss bits), and
+every background definition with the pictures it names in both art trees
+(8-bit palette PNGs; 1 x 1 palette pictures).
 With --levelgen it runs the level tool a second time into a fresh folder and
 compares every level file byte for byte. Prints every fault and exits 1 when
 there is one.
@@ -27,6 +29,9 @@ POWERUPS = ["Guide", "StickyPaddle", "MultiBall", "BulletTime", "LaserBall", "Do
             "Border", "ExplosiveBall", "TractorBeam", "KatamariBall", "Boost", "BonusBall"]
 CHOICE_ENTRIES = ["ChooseTwo", "Shuffle"]
 ID = re.compile(r"^[A-Za-z0-9_]+$")
+# The header of a level file: stream version, physics library and object
+# versions, par byte and boss bit byte; the level's objects follow.
+LEVEL_HEADER = 14
 # The current layout of a level stream (the boss bit came with 106); the
 # writer stores its own version, at least the one the data set began with.
 LEVEL_VERSIONS = range(113, 1000)
@@ -189,17 +194,23 @@ class Checker:
     # -- the level files ------------------------------------------------------
 
     def check_level_files(self, levels):
+        bodies = {}
         for path in sorted(set(p for p, _ in levels)):
             rel = "levels/" + path
             try:
                 with open(os.path.join(self.root, rel), "rb") as f:
-                    head = f.read(14)
+                    data = f.read()
             except OSError:
                 self.fail(rel, "missing")
                 continue
-            if len(head) < 14:
+            head = data[:LEVEL_HEADER]
+            if len(head) < LEVEL_HEADER:
                 self.fail(rel, "shorter than its header")
                 continue
+            body = data[LEVEL_HEADER:]
+            if body in bodies:
+                self.fail(rel, f"the same level as levels/{bodies[body]} (only the name or header differs)")
+            bodies.setdefault(body, path)
             version, physlib, physobj = struct.unpack("<iii", head[:12])
             if version not in LEVEL_VERSIONS or (physlib, physobj) != (3, 3):
                 self.fail(rel, f"header {version}, {physlib}, {physobj}, not a current level stream (113 on, 3, 3)")

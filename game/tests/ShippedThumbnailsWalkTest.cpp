@@ -1,11 +1,14 @@
 // The mission pictures that ship with the data set, seen where the game
-// shows them, in a real window (Xvfb) after the real start-up:
+// shows them, in a real window (Xvfb) after the real start-up, with 3D on at
+// 1024 x 768 and the full art, and in software at 800 x 600 with the
+// 800 x 600 art:
 // - the map's level list of the selected mission stands on the mission's
-//   picture (with 3D on at 1024 x 768 and the full art, and in software at
-//   800 x 600 with the 800 x 600 art), the levels drawn live over it;
+//   picture, the levels drawn live over it;
 // - a mission game's two shots, one in each of its first two rounds, saved
 //   and opened in the replay browser: each level's thumbnail stands on its
-//   own part of the mission picture (the first level on the bottom row).
+//   own part of the mission picture (the first level on the bottom row) and
+//   looks like the level as it was played (the screen before the round's
+//   first shot).
 // Without the pictures the list and the thumbnails show the relax scenery.
 // The screenshots go to GLIMMER_SCREENSHOT_DIR when it is set. Each walk
 // starts the whole game: about a minute under the sanitizers (the mission's
@@ -261,8 +264,12 @@ public:
         kBrowser
     };
 
+    explicit MissionReplayApp(const std::string& display) : mShotPrefix("ShippedThumbnailsWalk_" + display + "_") {}
+
     std::vector<std::string> mLevelNames;
     std::vector<Pixels> mThumbnails;
+    // The window before each round's first shot.
+    std::vector<Pixels> mInPlay;
     int mShots = 0;
 
 private:
@@ -321,9 +328,19 @@ private:
                 Next(kFlight);
                 return;
             }
+            if (!Aiming())
+                return;
+            // The level as the player sees it, once its round has come in.
+            if (mInPlay.size() == size_t(mShots))
+            {
+                if (Logic()->HasTransition())
+                    return;
+                mInPlay.push_back(Look(mShotPrefix + "round" + std::to_string(mShots + 1) + ".png"));
+                mLastInput = mUpdates;
+                return;
+            }
             // The board takes a press once the pointer has settled on it.
-            if (Aiming())
-                Click(512, 150);
+            Click(512, 150);
             break;
         case kFlight:
             GameTest::CloseAllDialogs(*this);
@@ -380,13 +397,14 @@ private:
             mLevelNames = details.mLevelNames;
             for (const WrappedImageRef& thumbnail : details.mThumbnails)
                 mThumbnails.push_back(Copy(thumbnail ? thumbnail->Get() : nullptr));
-            Look("ShippedThumbnailsWalk_replay_browser.png");
+            Look(mShotPrefix + "replay_browser.png");
             Finish();
             break;
         }
         }
     }
 
+    std::string mShotPrefix;
     Step mStep = kStart;
     int mStepStart = 0;
     int mBrowserUpdates = 0;
@@ -438,13 +456,10 @@ TEST_P(ShippedThumbnailsWalk, TheMapsLevelListStandsOnTheMissionPicture)
     EXPECT_GT(share, 0.8) << "the list shows the mission's picture under its levels";
 }
 
-INSTANTIATE_TEST_SUITE_P(Display, ShippedThumbnailsWalk, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info)
-                         { return info.param ? "OpenGL" : "Software"; });
-
-TEST_F(ShippedThumbnailsWalk, ASavedMissionsThumbnailsStandOnTheirPartsOfTheMissionPicture)
+TEST_P(ShippedThumbnailsWalk, ASavedMissionsThumbnailsStandOnTheirPartsOfTheMissionPicture)
 {
-    MissionReplayApp app;
+    GameTest::WriteIs3DSetting(mHome->Path(), GetParam());
+    MissionReplayApp app(GetParam() ? "gl" : "software");
     app.Init();
     app.Start();
     app.Shutdown();
@@ -457,8 +472,11 @@ TEST_F(ShippedThumbnailsWalk, ASavedMissionsThumbnailsStandOnTheirPartsOfTheMiss
     ASSERT_EQ(app.mThumbnails.size(), 2u);
     EXPECT_EQ(app.mLevelNames[0], app.mMissionId + "a");
     EXPECT_EQ(app.mLevelNames[1], app.mMissionId + "b");
+    ASSERT_EQ(app.mInPlay.size(), 2u);
     // Level i stands on row 2 - i (the last level's on top); each matches
-    // its own row far better than the other's.
+    // its own row far better than the other's, and looks like the level in
+    // play: the sky, the scenery and the objects where the game draws them
+    // (the paddle and the display's bars are not in a thumbnail).
     for (int i = 0; i < 2; ++i)
     {
         const Pixels& thumbnail = app.mThumbnails[size_t(i)];
@@ -470,5 +488,13 @@ TEST_F(ShippedThumbnailsWalk, ASavedMissionsThumbnailsStandOnTheirPartsOfTheMiss
                                         (1 + i) * 262, 350, 262);
         EXPECT_GT(own, 0.8) << "level " << i << " on its part of the mission picture";
         EXPECT_LT(other, own - 0.3) << "level " << i;
+        const Pixels& screen = app.mInPlay[size_t(i)];
+        const double look = MatchShare(thumbnail, 0, 0, kPictureWidth, kPictureHeight - 1, screen, 0, 0,
+                                       screen.mWidth, screen.mHeight);
+        EXPECT_GT(look, 0.8) << "level " << i << " looks like the level in play";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Display, ShippedThumbnailsWalk, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info)
+                         { return info.param ? "OpenGL" : "Software"; });

@@ -1,14 +1,18 @@
 #include "LevelGenerator.h"
 #include "LevelRecipes.h"
 
+#include "PhysObj.h"
 #include "files/FileUtil.h"
 #include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
+#include "play/SyncSaveVersion.h"
 #include "streams/DataSync.h"
 #include "streams/DataWriter.h"
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 namespace Lark
@@ -94,6 +98,22 @@ std::vector<uint8_t> LevelGenerator::Serialise(LevelInstance& level)
     return std::vector<uint8_t>(writer->GetData(), writer->GetData() + writer->GetLength());
 }
 
+std::vector<std::vector<uint8_t>> LevelGenerator::ObjectKey(LevelInstance& level)
+{
+    std::vector<std::vector<uint8_t>> key;
+    for (RefPtr<PhysObj>& obj : level.GetObjects())
+    {
+        DataSync sync;
+        sync.SetWriterMemory(512);
+        SyncSaveVersion(sync);
+        SyncPhysObjRef(sync, obj);
+        const DataWriter* writer = sync.GetWriter();
+        key.emplace_back(writer->GetData(), writer->GetData() + writer->GetLength());
+    }
+    std::sort(key.begin(), key.end());
+    return key;
+}
+
 bool LevelGenerator::FilePath(const std::string& folder, const Entry& entry, std::string& out)
 {
     if (!ConfinePath(folder, entry.mPath, out))
@@ -121,6 +141,7 @@ bool LevelGenerator::WriteAll(const std::string& folder)
 
 bool LevelGenerator::CheckAll(const std::string& folder)
 {
+    std::map<std::vector<std::vector<uint8_t>>, std::string> seen;
     for (const Entry& entry : mEntries)
     {
         std::string path;
@@ -135,11 +156,14 @@ bool LevelGenerator::CheckAll(const std::string& folder)
             loaded->Clear();
             return false;
         }
-        bool same = Serialise(*loaded) == Serialise(*built);
+        const bool same = Serialise(*loaded) == Serialise(*built);
+        const std::string first = seen.emplace(ObjectKey(*loaded), entry.mPath).first->second;
         loaded->Clear();
         built->Clear();
         if (!same)
             return Fail(path + " differs from the level levelgen builds");
+        if (first != entry.mPath)
+            return Fail(path + " holds the same objects as " + first + ": the adventure plays that level twice");
     }
     return true;
 }

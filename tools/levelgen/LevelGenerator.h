@@ -49,13 +49,18 @@ public:
     RefPtr<LevelInstance> Build(const Entry& entry);
     // The level stream of a level, as a level file holds it.
     static std::vector<uint8_t> Serialise(LevelInstance& level);
+    // The level's objects, each written as a stream of its own, in sorted
+    // order: two levels with equal keys hold the same objects, whatever
+    // their order in the list, their names, pars and boss flags.
+    static std::vector<std::vector<uint8_t>> ObjectKey(LevelInstance& level);
 
     // Writes every level into the folder (made when missing), each file
     // confined to it. False with the error text set at the first failure.
     bool WriteAll(const std::string& folder);
     // Loads every level file of the folder as the game does and compares
     // it, written again, with the level built here. False with the error
-    // text naming the first file that is missing, unreadable or different.
+    // text naming the first file that is missing, unreadable or different,
+    // or that holds the same objects as another (one level twice).
     bool CheckAll(const std::string& folder);
 
     const std::string& GetError() const { return mError; }

@@ -76,8 +76,10 @@ class DataSet:
         with open(path, "wb") as f:
             f.write(data.encode() if isinstance(data, str) else data)
 
-    def level(self, name, par, boss):
-        self.write(f"levels/{name}.bin", struct.pack("<iiiBB", 113, 3, 3, par, int(boss)) + bytes(20))
+    def level(self, name, par, boss, body=None):
+        """A level file: the header, then a body of its own (the name's)."""
+        body = name.encode().ljust(20, b"\0") if body is None else body
+        self.write(f"levels/{name}.bin", struct.pack("<iiiBB", 113, 3, 3, par, int(boss)) + body)
 
     def picture(self, rel, width, height, colour_type=3):
         self.write(rel, png(width, height, colour_type))
@@ -108,6 +110,10 @@ class CheckLevelsCases(unittest.TestCase):
              "header 99, 3, 3"),
             ("missing file", lambda d: os.remove(os.path.join(d.root, "levels/m002_c.bin")),
              "levels/m002_c.bin: missing"),
+            ("a level twice", lambda d: d.level("m005_b", 3, False, b"m000_a".ljust(20, b"\0")),
+             "levels/m005_b.bin: the same level as levels/m000_a.bin"),
+            ("a boss level again", lambda d: d.level("m007_c", 3, False, b"boss010_a".ljust(20, b"\0")),
+             "levels/m007_c.bin: the same level as levels/boss010_a.bin"),
             ("rgba picture", lambda d: d.picture("images/background/hill.png", 32, 16, 6),
              "not an 8-bit palette picture"),
             ("wrong low size", lambda d: d.picture("res_800/images/background/sky.png", 64, 48),

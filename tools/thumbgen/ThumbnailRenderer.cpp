@@ -1,12 +1,13 @@
 #include "ThumbnailRenderer.h"
 
 #include "common/GameHelpers.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "imagecodecs/ImageLibImage.h"
 #include "levels/LevelInfo.h"
 #include "levels/MissionInfo.h"
 #include "play/Board.h"
-#include "play/MissionSetup.h"
+#include "scenery/BackgroundMgr.h"
 
 #include <cstring>
 
@@ -16,13 +17,18 @@ namespace
 {
 
 // The thumbnail tool's modes (LevelParser::CreateThumbnails): 1 the relax
-// pictures, 4 the missions' scenery alone; 0 is normal play, in which the
-// replay browser draws a level over its part of the mission's picture.
+// pictures; 0 is normal play, in which the scenery is loaded as a mission
+// game loads it and the replay browser draws a level over its part of the
+// mission's picture.
 constexpr int kPlayMode = 0;
 constexpr int kRelaxMode = 1;
-constexpr int kMissionSceneryMode = 4;
 // The relax preview's own width (256 x 192).
 constexpr int kRelaxWidth = 0;
+// A row of the mission's picture: the screen made 350 pixels wide.
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+constexpr int kRowWidth = 350;
+constexpr int kRowHeight = kRowWidth * kScreenHeight / kScreenWidth;
 
 // The game-wide state of one drawing, for the life of the scope: the
 // tool's mode, the application's board (through which a level renders its
@@ -64,12 +70,26 @@ RefPtr<LevelInfo> CopyLevel(const LevelInfo& level)
     return copy;
 }
 
+// The scenery as the game shows it behind a level, at the scroll in effect:
+// its elements drawn as the scenery draws its cached screen, scaled down to
+// a row of the mission's picture. The caller owns the picture.
+MemoryImage* DrawRow(BackgroundMgr& background)
+{
+    MemoryImage* row = new MemoryImage();
+    row->Create(kRowWidth, kRowHeight);
+    Graphics g(row);
+    g.SetLinearBlend(true);
+    g.PushScale(static_cast<float>(kRowWidth) / kScreenWidth, static_cast<float>(kRowHeight) / kScreenHeight,
+                0.0f, 0.0f);
+    background.DrawVisibleElements(&g);
+    g.PopTransform();
+    return row;
+}
+
 }
 
 ThumbnailRenderer::ThumbnailRenderer(Sink sink) : mSink(std::move(sink)), mBoard(new Board(nullptr))
 {
-    // The mission mode draws a mission's scenery behind its levels.
-    InstallMissionHooks(nullptr);
 }
 
 ThumbnailRenderer::~ThumbnailRenderer() = default;
@@ -81,12 +101,23 @@ const ThumbnailRenderer::Scenery& ThumbnailRenderer::DrawScenery(MissionInfo& mi
     if (found != mScenery.end())
         return found->second;
     Scenery& scenery = mScenery[key];
-    DrawingScope drawing(kMissionSceneryMode, mBoard.get());
+    DrawingScope drawing(kPlayMode, mBoard.get());
+    BackgroundMgr background(nullptr);
+    if (!background.LoadFile(GetBackgroundPath(mission.GetBackground())))
+        return scenery;
+    // Round i of a mission is played with the scenery scrolled i screens
+    // on; each row is that screen.
+    const float scroll = BackgroundMgr::GetScrollY();
     mission.ClearLevelThumbnails();
-    mission.RenderLevelThumbnails();
-    scenery.mPicture = mission.StackLevelThumbnails();
     for (int i = 0; i < mission.GetLevelCount(); ++i)
-        scenery.mParts.push_back(WrappedImageRef(mission.GetLevel(i)->GetThumbnail()));
+    {
+        BackgroundMgr::SetScrollY(static_cast<float>(i));
+        LevelInfo& level = *mission.GetLevel(i);
+        level.SetThumbnail(DrawRow(background));
+        scenery.mParts.push_back(WrappedImageRef(level.GetThumbnail()));
+    }
+    BackgroundMgr::SetScrollY(scroll);
+    scenery.mPicture = mission.StackLevelThumbnails();
     mission.ClearLevelThumbnails();
     return scenery;
 }
@@ -114,8 +145,10 @@ void ThumbnailRenderer::RenderMission(MissionInfo& mission, bool levels)
     for (int i = 0; i < mission.GetLevelCount(); ++i)
     {
         LevelInfo& level = *mission.GetLevel(i);
-        const WrappedImageRef& part = scenery.mParts[size_t(i)];
-        MemoryImage* ground = part ? part->Get() : nullptr;
+        // No parts when the scenery did not load.
+        const size_t index = static_cast<size_t>(i);
+        MemoryImage* ground =
+            index < scenery.mParts.size() && scenery.mParts[index] ? scenery.mParts[index]->Get() : nullptr;
         // The mission's id is part of the picture's name.
         level.SetRelaxVariant(false);
         level.NeedsThumbnail(mission.GetId());

@@ -20,11 +20,12 @@ class MissionInfo;
 }
 
 // Draws the pictures that ship with the art from the real levels, through
-// the game's own thumbnail drawing on boards of its own:
-// - the mission's picture: the mission's scenery behind each of its levels
-//   without the level (the thumbnail tool's mode 4), 350 x 262 a level,
-//   stacked with the last level on top; missions over the same scenery
-//   with as many levels have the same picture, drawn once;
+// the game's own scenery and thumbnail drawing on boards of its own:
+// - the mission's picture: for each of its levels, the mission's scenery as
+//   the game shows it while that level is played (round i scrolled i
+//   screens on), without the level, 350 x 262 a level, stacked with the
+//   last level on top; missions over the same scenery with as many levels
+//   have the same picture, drawn once;
 // - each level over its part of that picture, as the replay browser draws
 //   a saved game's level (the scenery is not drawn again), 350 x 262;
 // - each level over the relax scenery, as the relax preview draws it

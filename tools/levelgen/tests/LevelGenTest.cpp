@@ -262,6 +262,46 @@ TEST(LevelGen, CheckNamesTheFileThatIsMissingDamagedOrDifferent)
     }
 }
 
+// One level under two names: the same objects in another order, at another
+// par, is still the same level, and the check names both files.
+TEST(LevelGen, CheckFindsALevelPlayedTwice)
+{
+    const std::string parts[] = {"arc n=6 r=200 from=20 to=160 shell=0,0,1", "walls mat=1 len=180 x=30"};
+    auto recipe = [&parts](const std::string& second) {
+        return "stage 1 T\nmission m ace=2\nlevel a par=2 " + parts[0] + " | " + parts[1] +
+               "\nlevel b par=3 " + second + "\nlevel c par=2 row n=6 y=70 | " + parts[1] + "\n";
+    };
+    const std::string list =
+        ListWith("<Par path=\"a\" par=\"2\"/><Par path=\"b\" par=\"3\"/><Par path=\"c\" par=\"2\"/>",
+                 "<Level path=\"a\"/><Level path=\"b\"/><Level path=\"c\"/>");
+    struct Case
+    {
+        std::string second;
+        bool same;
+    };
+    const Case cases[] = {
+        {parts[1] + " | " + parts[0], true},
+        {parts[0] + " | " + parts[1], true},
+        {parts[1] + " | arc n=6 r=210 from=20 to=160 shell=0,0,1", false},
+        {parts[1] + " | arc n=6 r=200 from=20 to=160 shell=0,1,0", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.second);
+        TestFolder folder;
+        LevelGenerator generator;
+        ASSERT_TRUE(generator.ReadList(folder.Write("levels.xml", list), folder.Write("recipe.txt", recipe(c.second))))
+            << generator.GetError();
+        ASSERT_TRUE(generator.WriteAll(folder.Path("levels"))) << generator.GetError();
+        EXPECT_EQ(generator.CheckAll(folder.Path("levels")), !c.same) << generator.GetError();
+        if (c.same)
+        {
+            EXPECT_NE(generator.GetError().find("b.bin holds the same objects as a.bin"), std::string::npos)
+                << generator.GetError();
+        }
+    }
+}
+
 TEST(LevelGen, ListAndDesignsMustAgree)
 {
     struct Case
