@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace Lark;
@@ -36,6 +37,25 @@ TEST(MapCoords, FilledStageAndCityPositions)
     const Point before = gMapCityPos[77];
     FillMapCoordTables();
     EXPECT_EQ(gMapCityPos[77], before);
+}
+
+// Every city stands on its stage's picture (760 x 560 from the stage's
+// position), far enough inside for the path arrow beside a first or last
+// city (its centre 35 pixels out, 16 to its edge), and left of the
+// information panel that covers the picture from x 693 on.
+TEST(MapCoords, EveryCityStandsOnItsStagePicture)
+{
+    FillMapCoordTables();
+    constexpr int kReach = 35 + 16;
+    for (int n = 0; n < kMapCityCount; ++n)
+    {
+        const Point& stage = gMapStagePos[n / 11];
+        const Point& city = gMapCityPos[n];
+        EXPECT_GE(city.mX - kReach, stage.mX) << "level " << n;
+        EXPECT_GE(city.mY - kReach, stage.mY) << "level " << n;
+        EXPECT_LE(city.mX + kReach, std::min(stage.mX + 760, 693)) << "level " << n;
+        EXPECT_LE(city.mY + kReach, stage.mY + 560) << "level " << n;
+    }
 }
 
 TEST(MapCoords, AngleTables)

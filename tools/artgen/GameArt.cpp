@@ -638,6 +638,76 @@ void DrawSplat(Graphics& g, const Cell& c)
     }
 }
 
+// A city's marker on a stage map: a shaded ball in a dark rim that reads
+// on any land, its colour by the city's result (gold, silver, bronze for a
+// boss, blue when done, the blight's purple while open; a boss's deep red);
+// the second cell is the lit look under the pointer, brighter in a white
+// rim. A perfect result carries a white star, a boss a dark crown. The
+// highlight of the selected city is a glowing ring of the same colour
+// around the marker, drawn under it.
+Color PipColor(const Cell& c)
+{
+    if (c.Has("gold") || c.Has("perfect"))
+        return Color(255, 200, 60);
+    if (c.Has("silver"))
+        return Color(205, 205, 215);
+    if (c.Has("bronze"))
+        return Color(205, 127, 50);
+    if (c.Has("complete"))
+        return Color(90, 150, 240);
+    if (c.Has("boss"))
+        return Color(200, 40, 60);
+    return Color(160, 70, 200); // the blight: open or locked
+}
+
+void DrawPip(Graphics& g, const Cell& c)
+{
+    const double cx = c.mX + c.mW / 2.0, cy = c.mY + c.mH / 2.0;
+    const Color base = PipColor(c);
+    if (c.Has("highlight"))
+    {
+        // A ring from the marker's edge outwards, brightest just outside it.
+        const double inner = std::min(c.mW, c.mH) * 14.0 / 44.0, outer = std::min(c.mW, c.mH) / 2.0 - 0.5;
+        const int steps = 8;
+        for (int i = steps; i >= 1; --i)
+        {
+            const double t = double(i) / steps;
+            g.SetColor(Shade(base, 70, int(std::lround(255 * (1.0 - t) * (1.0 - t) + 40))));
+            FillCircle(g, cx, cy, inner + (outer - inner) * t);
+        }
+        return;
+    }
+    const bool lit = c.mIndex == 1;
+    const double r = std::min(c.mW, c.mH) / 2.0 - 0.5;
+    const double rim = std::max(1.0, r / 7.0);
+    g.SetColor(lit ? Color(255, 255, 255) : Color(24, 18, 36));
+    FillCircle(g, cx, cy, r);
+    DrawSphere(g, cx, cy, r - rim, lit ? Shade(base, 50) : base);
+    if (c.Has("perfect"))
+    {
+        std::vector<Point> star;
+        for (int i = 0; i < 10; ++i)
+        {
+            const double a = -kPi / 2 + i * kPi / 5;
+            const double rr = (i % 2 == 0 ? 0.55 : 0.25) * r;
+            star.emplace_back(int(std::lround(cx + std::cos(a) * rr)), int(std::lround(cy + std::sin(a) * rr)));
+        }
+        g.SetColor(Color(255, 255, 255));
+        g.PolyFill(star.data(), int(star.size()), true);
+    }
+    else if (c.Has("boss"))
+    {
+        const double w = r * 0.5, h = r * 0.35, y = cy + r * 0.2;
+        const std::vector<Point> crown = {
+            Point(int(std::lround(cx - w)), int(std::lround(y))), Point(int(std::lround(cx - w)), int(std::lround(y - h))),
+            Point(int(std::lround(cx - w / 2)), int(std::lround(y - h / 2))), Point(int(std::lround(cx)), int(std::lround(y - h * 1.3))),
+            Point(int(std::lround(cx + w / 2)), int(std::lround(y - h / 2))), Point(int(std::lround(cx + w)), int(std::lround(y - h))),
+            Point(int(std::lround(cx + w)), int(std::lround(y)))};
+        g.SetColor(Color(30, 20, 30, 220));
+        g.PolyFill(crown.data(), int(crown.size()), true);
+    }
+}
+
 // A button's glyph, white on a dark rim: two chevrons (continue), a
 // circling arrow (replay the level) or a play mark on a screen (watch the
 // replay). The rim of every part is drawn before any white, so the parts
@@ -871,6 +941,8 @@ void DrawCell(Graphics& g, const std::string& style, const Cell& c)
         DrawSplat(g, c);
     else if (style == "glyph")
         DrawGlyph(g, c);
+    else if (style == "pip")
+        DrawPip(g, c);
     else if (style == "logo")
         DrawLogo(g, c);
     else if (style == "scene")
@@ -951,7 +1023,8 @@ const int kSmoothFactor = 4;
 
 bool DrawsSmooth(const ArtEntry& entry, int width, int height)
 {
-    static const char* const kStyles[] = {"face", "ball", "shell", "icon", "medal", "toggle", "hat", "corner", "mentor"};
+    static const char* const kStyles[] = {"face", "ball", "shell", "icon", "medal", "toggle", "hat", "corner", "mentor",
+                                          "pip"};
     bool round = false;
     for (const char* style : kStyles)
         round = round || entry.mStyle == style;
