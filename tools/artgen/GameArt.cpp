@@ -375,6 +375,31 @@ void DrawPanel(Graphics& g, const Cell& cell)
     g.FillRect(c.mX + border, c.mY + border, std::max(1, c.mW - 2 * border), std::max(1, border));
 }
 
+// The game's big button: a raised key whose face stands on a darker base
+// along its bottom. The game writes a label (or stands a picture) on the
+// baseline 7 pixels above the button's middle, and the face's middle is
+// there: the base is 28 hundredths of the height. Rows: normal, under the
+// pointer (lighter), pressed (darker, the face sunk into its base).
+void DrawKeycap(Graphics& g, const Cell& c)
+{
+    const Color face = Shade(Color(40, 60, 110), c.mIndex == 1 ? 40 : c.mIndex == 2 ? -20 : 0);
+    const int rim = std::max(1, c.mH / 28);
+    const int base = std::max(2, c.mH * 28 / 100);
+    const int sink = c.mIndex == 2 ? std::max(1, base / 4) : 0;
+    g.SetColor(Color(16, 18, 40));
+    g.FillRect(c.mX, c.mY, c.mW, c.mH);
+    g.SetColor(Shade(face, -45));
+    g.FillRect(c.mX + rim, c.mY + rim, c.mW - 2 * rim, c.mH - 2 * rim);
+    const int top = c.mY + rim + sink;
+    const int height = c.mH - base - rim;
+    g.SetColor(face);
+    g.FillRect(c.mX + rim, top, c.mW - 2 * rim, height);
+    g.SetColor(Shade(face, 50));
+    g.FillRect(c.mX + rim, top, c.mW - 2 * rim, rim);
+    g.SetColor(Shade(face, -70));
+    g.FillRect(c.mX + rim, top + height - rim, c.mW - 2 * rim, rim);
+}
+
 void DrawBar(Graphics& g, const Cell& c)
 {
     const Color base = MaterialColor(c);
@@ -943,6 +968,8 @@ void DrawCell(Graphics& g, const std::string& style, const Cell& c)
         DrawGlyph(g, c);
     else if (style == "pip")
         DrawPip(g, c);
+    else if (style == "keycap")
+        DrawKeycap(g, c);
     else if (style == "logo")
         DrawLogo(g, c);
     else if (style == "scene")
@@ -1024,7 +1051,7 @@ const int kSmoothFactor = 4;
 bool DrawsSmooth(const ArtEntry& entry, int width, int height)
 {
     static const char* const kStyles[] = {"face", "ball", "shell", "icon", "medal", "toggle", "hat", "corner", "mentor",
-                                          "pip"};
+                                          "pip", "glyph"};
     bool round = false;
     for (const char* style : kStyles)
         round = round || entry.mStyle == style;
