@@ -74,7 +74,8 @@ put(85, "Network tip: ", "Press Enter to chat with your opponent.",
 put(90, "Sound", "Music", "Voice chat", "Main Menu", "Help", "Credits", "Story")
 put(97, "Out of Balls", "You are out of balls!", "Don't give up: every try teaches the level a little better.",
     "Try Again")
-put(101, "It's a Draw!", "%s1 Wins!", "%s1:", "Round %s1", "%s1 won, %s2 lost", "Total", "Challenge Results",
+put(101, "It's a Draw!", "%s1 Wins!", "%s1:", "Round %s1", "%s1 won, %s2 lost", "%s1 won, %s2 lost, %s3 drawn",
+    "Challenge Results",
     "Player", "Score", "Level", "Challenge Over", "Challenge Complete!",
     "You finished every level of the challenge!\nWell played.", "Rank", "Replay", "New Challenge",
     "Best shots:", "Best score:", "%s1, perfect", "(new)")
