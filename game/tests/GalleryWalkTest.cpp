@@ -52,6 +52,7 @@
 #include "play/Board.h"
 #include "play/GameLogic.h"
 #include "play/InterfaceMgr.h"
+#include "play/DuelLogic.h"
 #include "play/MissionLogic.h"
 #include "play/ReplayDetails.h"
 #include "play/TutorialDialog.h"
@@ -436,9 +437,24 @@ private:
             GameTest::VisibleWidgets(mWidgetManager, widgets);
         else
             GameTest::VisibleWidgets(open.back(), widgets);
+        // A disabled button's label is drawn faded on purpose: where one
+        // stands (window pixels), a text is let pass.
+        std::vector<Rect> disabled;
         for (Widget* w : widgets)
             if (auto* b = dynamic_cast<ButtonWidget*>(w); b != nullptr && !b->mHideButton && !b->mLabel.IsEmpty())
+            {
                 labels.insert(b->mLabel.ToUTF8());
+                if (!b->mDisabled)
+                    continue;
+                const Point at = b->GetAbsPos();
+                int left = at.mX, top = at.mY, right = at.mX + b->mWidth, bottom = at.mY + b->mHeight;
+                mWidgetManager->LogicalToMouse(left, top);
+                mWidgetManager->LogicalToMouse(right, bottom);
+                disabled.emplace_back(left, top, right - left, bottom - top);
+            }
+        auto faded = [&disabled](const DrawnText& t) {
+            return std::any_of(disabled.begin(), disabled.end(), [&t](const Rect& r) { return Inside(t.box, r, 1); });
+        };
         std::vector<bool> found(expect.texts.size(), false);
         for (size_t i = 0; i < texts.size(); ++i)
         {
@@ -460,7 +476,7 @@ private:
                 if (smaller > 0 && OverlapArea(t.box, u.box) * 10 > smaller * 3)
                     Fail(step, "\"" + t.text + "\" and \"" + u.text + "\" are drawn over each other");
             }
-            if ((expect.contrast && expect.contrast(t.text)) || labels.count(t.text) != 0)
+            if (((expect.contrast && expect.contrast(t.text)) || labels.count(t.text) != 0) && !faded(t))
             {
                 const uint32_t back = BackgroundAround(pixels, GetRealWidth(), GetRealHeight(), t.box);
                 const double ratio = Contrast(t.colour & 0xFFFFFF, back);
@@ -639,7 +655,7 @@ public:
     NetAddr GetStunAddr() override { return Addr(0xCB007107u); }   // 203.0.113.7
     void StartStun(const std::string&, bool) override {}
 
-private:
+protected:
     static constexpr uint16_t kPort = 22660;
     static NetAddr Addr(uint32_t ip)
     {
@@ -647,6 +663,13 @@ private:
         addr.SetIPAndPort(ip, kPort);
         return addr;
     }
+};
+
+// A machine on no network: no local address it could give a friend.
+class NoNetworkAddressSource : public QuietAddressSource
+{
+public:
+    NetAddr GetLocalAddr() override { return NetAddr(); }
 };
 
 // The walk is made twice: drawn through OpenGL ("Is3D" 1), and drawn in
@@ -933,6 +956,43 @@ std::vector<GalleryApp::Step> TipSteps(GalleryApp& app, const std::string& prefi
     return steps;
 }
 
+// The duel decided on the board the walk stands on: its award lands the
+// medal below the tally, with the medal's label.
+void AddDuelAwardStep(GalleryApp& app)
+{
+    auto duel = [&app]() -> DuelLogic* {
+        return app.GetBoard() != nullptr ? dynamic_cast<DuelLogic*>(app.GetBoard()->GetLogic()) : nullptr;
+    };
+    auto award = [duel]() -> LevelUpParticle* {
+        DuelLogic* game = duel();
+        return game != nullptr && game->GetBackground() != nullptr
+                   ? dynamic_cast<LevelUpParticle*>(game->GetBackground()->FindLevelUpSequence())
+                   : nullptr;
+    };
+    app.mSteps.push_back({"duel_award",
+                          [&app, duel] {
+                              app.KillAllDialogs();
+                              if (DuelLogic* game = duel())
+                                  game->EndDuel();
+                          },
+                          [&app, award] {
+                              if (app.GetDialog(TrophyDialog::kDialogId) != nullptr)
+                                  app.KillDialog(TrophyDialog::kDialogId);
+                              LevelUpParticle* shown = award();
+                              return shown != nullptr && shown->mAge >= shown->GetTimeline().mButtonsStart + 45;
+                          },
+                          [award] {
+                              Expect e;
+                              e.texts = {Loc(390)};
+                              LevelUpParticle* shown = award();
+                              if (shown == nullptr || shown->GetMedalProgress() < 1.0f || shown->GetMedalX() != 512.0f ||
+                                  shown->GetMedalY() != 410.0f)
+                                  e.findings.push_back("the duel's medal has not landed at (512, 410)");
+                              return e;
+                          },
+                          nullptr});
+}
+
 // A new player's second mission in the real game: before its first shot
 // the hint with the mission's medal targets (numbers filled in before the
 // first picture of it), then its "More..." page; after the win the award's
@@ -1172,6 +1232,21 @@ void AddSteps(GalleryApp& app)
                  [] {
                      Expect e;
                      e.texts = {"203.0.113.7:22660", "192.168.1.20:22660"};
+                     return e;
+                 },
+                 killDialogs});
+    // On a machine on no network the local line names the port only.
+    s.push_back({"net_connect_no_network",
+                 [&app] {
+                     auto* dialog = new NetConnectDialog(&app, std::make_unique<NoNetworkAddressSource>(),
+                                                         app.mNetMgr->GetNetProfiles());
+                     dialog->Resize((1024 - dialog->mWidth) / 2, 20, dialog->mWidth, dialog->mHeight);
+                     app.AddDialog(19, dialog);
+                 },
+                 [&app] { return app.GetDialog(19) != nullptr; },
+                 [] {
+                     Expect e;
+                     e.texts = {"203.0.113.7:22660", "(Local Port: 22660)"};
                      return e;
                  },
                  killDialogs});
@@ -1541,6 +1616,7 @@ void AddSteps(GalleryApp& app)
                      return e;
                  },
                  removeChat});
+    AddDuelAwardStep(app);
     // A won mission with no shot missed: the perfect, gold award with the
     // mission's new record.
     auto award = [&app]() -> LevelUpParticle* {
