@@ -956,6 +956,15 @@ std::vector<GalleryApp::Step> TipSteps(GalleryApp& app, const std::string& prefi
     return steps;
 }
 
+// The level-up award of the board's game, or null.
+LevelUpParticle* AwardOnBoard(GalleryApp& app)
+{
+    GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
+    return game != nullptr && game->GetBackground() != nullptr
+               ? dynamic_cast<LevelUpParticle*>(game->GetBackground()->FindLevelUpSequence())
+               : nullptr;
+}
+
 // The duel decided on the board the walk stands on: its award lands the
 // medal below the tally, with the medal's label.
 void AddDuelAwardStep(GalleryApp& app)
@@ -963,12 +972,7 @@ void AddDuelAwardStep(GalleryApp& app)
     auto duel = [&app]() -> DuelLogic* {
         return app.GetBoard() != nullptr ? dynamic_cast<DuelLogic*>(app.GetBoard()->GetLogic()) : nullptr;
     };
-    auto award = [duel]() -> LevelUpParticle* {
-        DuelLogic* game = duel();
-        return game != nullptr && game->GetBackground() != nullptr
-                   ? dynamic_cast<LevelUpParticle*>(game->GetBackground()->FindLevelUpSequence())
-                   : nullptr;
-    };
+    auto award = [&app] { return AwardOnBoard(app); };
     app.mSteps.push_back({"duel_award",
                           [&app, duel] {
                               app.KillAllDialogs();
@@ -1009,12 +1013,7 @@ void AddMissionHintSteps(GalleryApp& app)
     auto mission = [&app]() -> MissionLogic* {
         return app.GetBoard() != nullptr ? dynamic_cast<MissionLogic*>(app.GetBoard()->GetLogic()) : nullptr;
     };
-    auto award = [mission]() -> LevelUpParticle* {
-        MissionLogic* game = mission();
-        return game != nullptr && game->GetBackground() != nullptr
-                   ? dynamic_cast<LevelUpParticle*>(game->GetBackground()->FindLevelUpSequence())
-                   : nullptr;
-    };
+    auto award = [&app] { return AwardOnBoard(app); };
     auto click = [&app](Widget* button) {
         if (button != nullptr)
             GameTest::ClickWidgetCentre(app.Window(), app.mWidgetManager, button);
@@ -1221,35 +1220,30 @@ void AddSteps(GalleryApp& app)
                      app.AddDialog(DuelModeSelectDialog::kDialogId, dialog);
                  },
                  [&app] { return app.GetDialog(DuelModeSelectDialog::kDialogId) != nullptr; }, none, killDialogs});
-    s.push_back({"net_connect",
-                 [&app] {
-                     auto* dialog = new NetConnectDialog(&app, std::make_unique<QuietAddressSource>(),
-                                                         app.mNetMgr->GetNetProfiles());
-                     dialog->Resize((1024 - dialog->mWidth) / 2, 20, dialog->mWidth, dialog->mHeight);
-                     app.AddDialog(19, dialog);
-                 },
-                 [&app] { return app.GetDialog(19) != nullptr; },
-                 [] {
-                     Expect e;
-                     e.texts = {"203.0.113.7:22660", "192.168.1.20:22660"};
-                     return e;
-                 },
-                 killDialogs});
+    // The address entry as the session manager opens it, on a machine that
+    // knows its addresses as the source says.
+    auto connectStep = [&app, killDialogs](const std::string& name, std::function<NetAddressSource*()> source,
+                                           std::vector<std::string> texts) {
+        return GalleryApp::Step{name,
+                                [&app, source] {
+                                    auto* dialog = new NetConnectDialog(
+                                        &app, std::unique_ptr<NetAddressSource>(source()), app.mNetMgr->GetNetProfiles());
+                                    dialog->Resize((1024 - dialog->mWidth) / 2, 20, dialog->mWidth, dialog->mHeight);
+                                    app.AddDialog(19, dialog);
+                                },
+                                [&app] { return app.GetDialog(19) != nullptr; },
+                                [texts] {
+                                    Expect e;
+                                    e.texts = texts;
+                                    return e;
+                                },
+                                killDialogs};
+    };
+    s.push_back(connectStep("net_connect", [] { return new QuietAddressSource(); },
+                            {"203.0.113.7:22660", "192.168.1.20:22660"}));
     // On a machine on no network the local line names the port only.
-    s.push_back({"net_connect_no_network",
-                 [&app] {
-                     auto* dialog = new NetConnectDialog(&app, std::make_unique<NoNetworkAddressSource>(),
-                                                         app.mNetMgr->GetNetProfiles());
-                     dialog->Resize((1024 - dialog->mWidth) / 2, 20, dialog->mWidth, dialog->mHeight);
-                     app.AddDialog(19, dialog);
-                 },
-                 [&app] { return app.GetDialog(19) != nullptr; },
-                 [] {
-                     Expect e;
-                     e.texts = {"203.0.113.7:22660", "(Local Port: 22660)"};
-                     return e;
-                 },
-                 killDialogs});
+    s.push_back(connectStep("net_connect_no_network", [] { return new NoNetworkAddressSource(); },
+                            {"203.0.113.7:22660", "(Local Port: 22660)"}));
     s.push_back({"credits", [&app] { app.ShowCreditsScreen(false); },
                  [&app] { return app.mCreditsScreen != nullptr; },
                  [] {
@@ -1619,12 +1613,7 @@ void AddSteps(GalleryApp& app)
     AddDuelAwardStep(app);
     // A won mission with no shot missed: the perfect, gold award with the
     // mission's new record.
-    auto award = [&app]() -> LevelUpParticle* {
-        GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
-        return game != nullptr && game->GetBackground() != nullptr
-                   ? dynamic_cast<LevelUpParticle*>(game->GetBackground()->FindLevelUpSequence())
-                   : nullptr;
-    };
+    auto award = [&app] { return AwardOnBoard(app); };
     auto sinceWin = std::make_shared<int>(0);
     // Each round won as its level stands ready, one at a time; false while
     // the award has not yet come.

@@ -672,12 +672,10 @@ void DrawSplat(Graphics& g, const Cell& c)
 // around the marker, drawn under it.
 Color PipColor(const Cell& c)
 {
-    if (c.Has("gold") || c.Has("perfect"))
+    if (c.Has("gold") || c.Has("silver") || c.Has("bronze"))
+        return MaterialColor(c);
+    if (c.Has("perfect"))
         return Color(255, 200, 60);
-    if (c.Has("silver"))
-        return Color(205, 205, 215);
-    if (c.Has("bronze"))
-        return Color(205, 127, 50);
     if (c.Has("complete"))
         return Color(90, 150, 240);
     if (c.Has("boss"))
