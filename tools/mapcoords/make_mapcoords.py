@@ -4,8 +4,10 @@
 (data/properties/mapcoords.xml) that MapCoordParser reads.
 
 Each stage's cities wind across its stage picture in three rows (the last
-stage's five in one arc); a few cities are pinned where the stage art puts
-its landmarks. Positions are design pixels of the 1024 x 768 screen and lie
+stage's five in one arc, the first two stages along routes of their own);
+a few cities are pinned where the stage art puts its landmarks. A stage's
+path runs clear of its other cities and never crosses itself
+(MapCoords.EveryStagesPathRunsClearOfItsOtherCities checks it). Positions are design pixels of the 1024 x 768 screen and lie
 within x 117..723, y 142..642. Every city stands on its stage picture, far
 enough inside it for its marker and the path arrows beside the first and
 last city, and left of the information panel that covers the picture's
@@ -18,6 +20,14 @@ STAGE_BASES = [(293, 90), (356, 89), (395, 77), (254, 187), (422, 84), (366, 93)
 STAGE_OFFSETS = [(0, 10), (0, 5), (40, 0), (0, 0), (0, 5)] + [(0, 0)] * 8
 PINNED = {0: (376, 172), 1: (618, 232), 10: (620, 500), 11: (323, 565),
           132: (236, 242), 136: (380, 569)}
+# Stages whose pinned cities a serpentine does not suit (it would run back
+# over them, or stand a city on one): their whole route, through the pins.
+ROUTES = {
+    0: [(376, 172), (618, 232), (500, 320), (350, 300), (200, 240), (160, 390), (300, 430), (180, 560),
+        (340, 580), (480, 520), (620, 500)],
+    1: [(323, 565), (470, 540), (610, 560), (600, 420), (450, 400), (310, 420), (190, 380), (210, 240),
+        (350, 200), (480, 230), (615, 190)],
+}
 # The stage pictures' size (tools/artgen/art.txt), the information panel's
 # left edge (993 - its 300 pixels), and how far inside a city stands: its
 # marker's 14 pixels, the 35 to an arrow's centre and the arrow's half.
@@ -40,6 +50,9 @@ def city_box(stage):
 
 def city_position(stage, city):
     level = stage * 11 + city
+    if stage in ROUTES:
+        assert PINNED.get(level, ROUTES[stage][city]) == ROUTES[stage][city], (stage, city)
+        return ROUTES[stage][city]
     if level in PINNED:
         return PINNED[level]
     if stage == 12:
