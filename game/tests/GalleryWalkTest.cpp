@@ -905,9 +905,11 @@ void CheckMapMarkers(GalleryApp& app, const std::vector<uint32_t>& pixels, std::
                 }
         }
         // A missing marker leaves the land or a path there: next to none of
-        // it is found; the selected city's marker, drawn by its button over
-        // the picture, is scaled once more in the small window.
-        if (best < 0.5)
+        // it is found. A marker shown is found whole in the large window; in
+        // the small one, painted at a fraction of a pixel, about half of it
+        // (the selected city's, drawn by its button over the picture, is
+        // scaled once more).
+        if (best < 0.35)
         {
             std::ostringstream s;
             s << "the marker of open city " << i << " does not show at (" << cx << ", " << cy << "): "
@@ -954,6 +956,42 @@ std::vector<GalleryApp::Step> TipSteps(GalleryApp& app, const std::string& prefi
         steps.push_back(step);
     }
     return steps;
+}
+
+// The stages before the player's, whose cities are all done, one after
+// the other back to the first: a marker at each city, and nothing on the
+// picture beside the path. The cities they select are given back: the
+// player's level stays what the walk set.
+void AddFinishedStageSteps(GalleryApp& app)
+{
+    auto level = std::make_shared<int>(-1);
+    for (int stage : {1, 0})
+        app.mSteps.push_back(
+            {"map_stage" + std::to_string(stage + 1),
+             [&app, level] {
+                 if (BulwarkProfile* p = app.GetCurrentProfile(); p != nullptr && *level < 0)
+                     *level = p->GetCurrentLevel();
+                 // The pointer rests on the frame, clear of any tip.
+                 GameTest::MovePointerTo(app.Window(), 2, app.GetRealHeight() / 2);
+                 if (app.Map() != nullptr)
+                     app.Map()->ButtonDepress(MapScreen::kPreviousButtonId);
+             },
+             [&app, stage] {
+                 return app.Map() != nullptr && app.Map()->GetStage() == stage && app.Map()->GetSwitchCounter() == 0 &&
+                        app.Map()->GetSlideCounter() == 0;
+             },
+             [&app, stage] {
+                 Expect e;
+                 e.texts = {Loc(739 + stage)};
+                 e.pictured = [&app](const std::vector<uint32_t>& pixels, std::vector<std::string>& findings) {
+                     CheckMapMarkers(app, pixels, findings);
+                 };
+                 return e;
+             },
+             [&app, level] {
+                 if (BulwarkProfile* p = app.GetCurrentProfile(); p != nullptr && *level >= 0)
+                     p->SetCurrentLevel(*level);
+             }});
 }
 
 // The level-up award of the board's game, or null.
@@ -1302,6 +1340,7 @@ void AddSteps(GalleryApp& app)
                      return e;
                  },
                  nullptr, kSettle, [&app] { return TipSteps(app, "map_stage", app.Map()); }});
+    AddFinishedStageSteps(app);
     s.push_back({"map_world",
                  [&app] {
                      if (app.Map() != nullptr)
