@@ -7,8 +7,9 @@ Each stage's cities wind across its stage picture in three rows (the last
 stage's five in one arc, the first two stages along routes of their own);
 a few cities are pinned where the stage art puts its landmarks. A stage's
 path runs clear of its other cities and never crosses itself
-(MapCoords.EveryStagesPathRunsClearOfItsOtherCities checks it). Positions are design pixels of the 1024 x 768 screen and lie
-within x 117..723, y 142..642. Every city stands on its stage picture, far
+(MapCoords.EveryStagesPathRunsClearOfItsOtherCities checks it). Positions
+are design pixels of the 1024 x 768 screen and lie within x 117..723,
+y 142..642. Every city stands on its stage picture, far
 enough inside it for its marker and the path arrows beside the first and
 last city, and left of the information panel that covers the picture's
 right part."""
