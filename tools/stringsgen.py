@@ -74,7 +74,8 @@ put(85, "Network tip: ", "Press Enter to chat with your opponent.",
 put(90, "Sound", "Music", "Voice chat", "Main Menu", "Help", "Credits", "Story")
 put(97, "Out of Balls", "You are out of balls!", "Don't give up: every try teaches the level a little better.",
     "Try Again")
-put(101, "It's a Draw!", "%s1 Wins!", "%s1:", "Round %s1", "%s1 won, %s2 lost", "Total", "Challenge Results",
+put(101, "It's a Draw!", "%s1 Wins!", "%s1:", "Round %s1", "%s1 won, %s2 lost", "%s1 won, %s2 lost, %s3 drawn",
+    "Challenge Results",
     "Player", "Score", "Level", "Challenge Over", "Challenge Complete!",
     "You finished every level of the challenge!\nWell played.", "Rank", "Replay", "New Challenge",
     "Best shots:", "Best score:", "%s1, perfect", "(new)")
@@ -480,8 +481,6 @@ put(1256, ("Made with care", {"id": "MadeWith"}),
 put(1272, "Leave Duel?", "Leave this duel? It ends for your opponent too.",
     "The address server was not found.", "The address server did not answer.",
     "The address server gave no usable answer.", "The address server could not be reached.")
-# The address entry's local address on a machine that is on no network.
-put(1286, "None: this computer is not on a network.")
 
 # --- trophies ----------------------------------------------------------------
 SHAPES = ["BeerGlass", "BigTower", "Bowl", "Goblet", "Medal", "SmallTower", "WineGlass"]
@@ -661,8 +660,8 @@ def entry(i):
 
 
 GROUPS = {0: "Dialog", 212: "Menu", 411: "Trophies", 739: "Stages", 752: "Missions", 1086: "Help",
-          1156: "Credits", 1264: "Powerups", 1272: "Network", 1278: "PlayerFiles", 1286: "NetworkAddress", 1287: "ReplayFiles"}
-GROUP_ENDS = {211, 458, 751, 1025, 1155, 1263, 1271, 1277, 1285, 1286, 1289}
+          1156: "Credits", 1264: "Powerups", 1272: "Network", 1278: "PlayerFiles", 1287: "ReplayFiles"}
+GROUP_ENDS = {211, 458, 751, 1025, 1155, 1263, 1271, 1277, 1285, 1289}
 
 
 def render():

@@ -51,19 +51,6 @@ DialogButton* CreateGameButton(int id, ButtonListener* listener, const LarkStrin
     return button;
 }
 
-void CentreLoneIcon(DialogButton* button)
-{
-    if (button == nullptr || button->mIcon == nullptr || button->mFont == nullptr)
-        return;
-    // The baseline the button draws its label on (and its icon above).
-    Font* font = button->mFont;
-    const int ascent = font->GetAscent();
-    const int baseline =
-        (button->mHeight + ascent - ascent / 6 - font->GetAscentPadding() - 1) / 2 + button->mTextOffsetY;
-    const int iconHeight = button->mIcon->GetHeight();
-    button->mIconOffsetY = (button->mHeight - iconHeight) / 2 + iconHeight - baseline;
-}
-
 void AttachToolTip(Widget* widget, int textId)
 {
     ButtonWidget* button = dynamic_cast<ButtonWidget*>(widget);

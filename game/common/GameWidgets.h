@@ -14,12 +14,6 @@ class Widget;
 // font's "Shadow" tag on. Owned by the caller; null without a dialog skin.
 DialogButton* CreateGameButton(int id, ButtonListener* listener, const LarkString& label);
 
-// A button without a label that shows its icon alone: the icon's vertical
-// offset is set so that the icon stands centred in the button's height
-// (by itself it would stand on the label's baseline, in the upper half).
-// Nothing without an icon or a font.
-void CentreLoneIcon(DialogButton* button);
-
 // Gives a button the game's tool tip for the string-table text textId,
 // shown after the mouse has rested on it for 40 updates, with the button's
 // picture (cell 0 of a dialog button's icon, else of its normal image) when

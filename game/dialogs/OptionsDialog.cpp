@@ -416,7 +416,7 @@ bool OptionsDialog::ConfirmLeave(int id)
     auto* label = dynamic_cast<DialogButton*>(GetControl(id));
     auto* question = new TutorialDialog(kConfirmBodyText, kConfirmOkText, kConfirmCancelText);
     question->mId = kConfirmDialogId;
-    question->mSubstitutions = {label != nullptr ? label->mLabel : LarkString()};
+    question->SetSubstitutions({label != nullptr ? label->mLabel : LarkString()});
     question->mHintFlag = kDontWarnFlag;
     question->AddCheckbox(kDontWarnText);
     question->mNoPopup = true;

@@ -125,8 +125,7 @@ void LevelUpParticle::Init()
 {
     mId = kId;
     mLife = 0;
-    mTimeline = LevelUpTimeline::Compute(mFacts.mMedalRank, mFacts.mMissionGame, mFacts.mTrophiesDue, mFacts.mHintDue,
-                                         mFacts.mDuel);
+    mTimeline = LevelUpTimeline::Compute(mFacts.mMedalRank, mFacts.mMissionGame, mFacts.mTrophiesDue, mFacts.mHintDue);
     mTrophyAge = mTimeline.mTrophyAge;
     mHintAge = mTimeline.mHintAge;
     BuildTitle();
@@ -200,10 +199,13 @@ LevelUpParticle::Services LevelUpParticle::MakeGameServices()
         if (targets)
             dialog->SetMedalTargets(mFacts.mMissionInfo);
         else
-            dialog->mSubstitutions = substitutions;
+            dialog->SetSubstitutions(substitutions);
         dialog->Show();
-        dialog->mDialogListener = this;
         game->AddWidget(dialog);
+        // The award hears its hint: the board, which AddWidget makes a
+        // dialog's listener, would hand the answer to the game, which
+        // would take it for a hint before a shot.
+        dialog->mDialogListener = this;
     };
     s.mSetHintFlag = [game] {
         if (PlayerProfileLink* link = game->GetActiveProfile())

@@ -19,14 +19,14 @@ constexpr float kTitleSizes[] = {40, 36, 32};
 
 }
 
-LevelUpTimeline LevelUpTimeline::Compute(int rank, bool missionGame, bool trophyDue, bool hintDue, bool duel)
+LevelUpTimeline LevelUpTimeline::Compute(int rank, bool missionGame, bool trophyDue, bool hintDue)
 {
     LevelUpTimeline t;
     const int b = rank == 0 ? 70 : rank == 1 ? 60 : 20;
     const int c = missionGame ? 80 : 60;
     t.mTitleStart = c;
     t.mTargetsStart = missionGame ? 90 : 70;
-    t.mMedalStart = duel ? kNoMedal : missionGame ? 110 : 90;
+    t.mMedalStart = missionGame ? 110 : 90;
     t.mFlightLength = b;
     t.mSplatStart = b + c + 10;
     t.mMedalTextStart = b + c + 20;
@@ -130,14 +130,13 @@ TitleFit FitLevelUpTitle(const std::function<TitleFitProbe(int size)>& probe)
 
 int GetLevelUpLayers(const LevelUpLayerQuery& q)
 {
-    int layers = kLayerTitle;
+    int layers = kLayerTitle | kLayerMedalLabel;
     if (!q.mMeasuring)
         layers |= kLayerSplat;
     if (!q.mMeasuring && !q.mMissionGame)
         layers |= kLayerDim;
-    // A duel has no medals: neither the targets nor the medal's label.
     if (!q.mDuel)
-        layers |= kLayerTargets | kLayerMedalLabel;
+        layers |= kLayerTargets;
     if (q.mHasCurrentRecord)
         layers |= kLayerRecords;
     if (!q.mMeasuring && q.mStatisticsShown)

@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <limits>
 #include <memory>
 #include <string>
 
@@ -29,16 +28,11 @@ struct LevelUpTimeline
     int mTrophyAge = 0;
     int mHintAge = 0;
 
-    // A duel has no medal: its medal step never comes.
-    static constexpr int kNoMedal = std::numeric_limits<int>::max();
-
     // rank: 0 gold, 1 silver, 2 and above lower. missionGame: the game is a
     // mission of any kind (mission, challenge, one run). trophyDue: new
     // trophies and not a local duel. hintDue: the second mission's first
-    // award for this player. duel: two players' duel, whose award names the
-    // winner and shows no medal (no flight, sparkles or medal sound; the
-    // other steps keep their ages).
-    static LevelUpTimeline Compute(int rank, bool missionGame, bool trophyDue, bool hintDue, bool duel = false);
+    // award for this player.
+    static LevelUpTimeline Compute(int rank, bool missionGame, bool trophyDue, bool hintDue);
 };
 
 // The trophy dialog follows new trophies, but never a duel played on one

@@ -21,6 +21,7 @@
 #include "NetConnectionRUDP.h"
 
 #include <algorithm>
+#include <string>
 
 namespace Lark
 {
@@ -91,8 +92,12 @@ constexpr int kServerUnknownText = 1274;
 constexpr int kNoAnswerText = 1275;
 constexpr int kUnusableAnswerText = 1276;
 constexpr int kUnreachableText = 1277;
-// The local address of a machine on no network.
-constexpr int kNoNetworkText = 1286;
+
+// This machine's line when it knows no local address: the port it listens on.
+LarkString LocalPortText(int port)
+{
+    return LarkString(" (Local Port: " + std::to_string(port) + ")");
+}
 
 int StunFailureText(int status)
 {
@@ -244,10 +249,11 @@ void NetConnectDialog::ShowAddresses()
         return;
     if (mLocalText.IsEmpty())
     {
-        // A machine on no network has no address a friend could type:
-        // the line says so, and there is nothing to copy.
+        // Without a local address (never a loopback one: a friend could
+        // not type it) the line names the port this machine listens on,
+        // and there is no address to copy.
         const NetAddr local = mSource->GetLocalAddr();
-        mLocalText = local.HasIP() ? AddressText(local) : GetLocString(kNoNetworkText);
+        mLocalText = local.HasIP() ? AddressText(local) : LocalPortText(mSource->GetLocalPort());
         mCopyLocalButton->SetDisabled(!local.HasIP());
         MarkDirty();
     }

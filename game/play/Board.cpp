@@ -130,9 +130,9 @@ void Board::CreateButtons()
         {kRestartButton, &mRestartButton, IMAGE_LEVELUP_BUTTON_ICON_REPLAYLEVEL, 406}};
     for (const GameButton& b : buttons)
     {
+        // The icon stands where a label would, on the label's baseline.
         DialogButton* button = MakeButton(b.mId, this, LarkString());
         button->mIcon = b.mIcon;
-        CentreLoneIcon(button);
         button->mVisible = false;
         AttachToolTip(button, b.mToolTip);
         *b.mSlot = button;

@@ -93,7 +93,9 @@ public:
         // The track plays (the board's restart dialog hands track 4 back).
         std::function<bool(int track)> mIsMusicPlaying;
         // The hint dialog (id 42) for a text, remembering a profile flag;
-        // with the check box of flags 21..24. Not yet shown.
+        // with the check box of flags 21..24; filled by the game
+        // (PrepareHintDialog) before it is laid out and first drawn. Not
+        // yet shown.
         std::function<Dialog*(GameLogic*, int textId, int flag, bool checkbox)> mMakeHintDialog;
         // Shows a hint dialog made above (registers it with the
         // application); empty: it is added as dialog 42, which is what the
@@ -412,6 +414,9 @@ protected:
     // The hint dialog pauses: the level's no-hint flag with a shot taken,
     // or the top dialog is the hint of text 1052.
     bool IsHintDialogPausing() const;
+    // A hint before a shot was closed: the shot starts, unless the game's
+    // level has ended meanwhile (a won or lost game takes no more shots).
+    void StartShotAfterHint();
 
     MyApp* mApp = nullptr;                        // not owned
     std::unique_ptr<BackgroundMgr> mBackground;   // owned

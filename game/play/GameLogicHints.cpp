@@ -98,15 +98,21 @@ void GameLogic::ShowHint(int textId, int flag)
 {
     if (!sHooks.mMakeHintDialog || GetAppBase() == nullptr)
         return;
+    // The hook has the dialog filled (PrepareHintDialog) before it lays it out.
     Dialog* dialog = sHooks.mMakeHintDialog(this, textId, flag, flag >= 21 && flag <= 24);
     if (dialog == nullptr)
         return;
-    PrepareHintDialog(dialog);
     if (sHooks.mShowHintDialog)
         sHooks.mShowHintDialog(dialog);
     else
         GetAppBase()->AddDialog(kHintDialogId, dialog);
     AddWidget(dialog);
+}
+
+void GameLogic::StartShotAfterHint()
+{
+    if (mLevel && !mLevelEnded)
+        mLevel->StartShot();
 }
 
 void GameLogic::ShowQuitConfirm(int value, int textId, int buttonTextId)

@@ -836,8 +836,7 @@ void MissionLogic::DialogButtonDepress(int dialogId, int buttonId)
     case kHintDialog:
         if (app != nullptr)
             app->KillDialog(dialogId);
-        if (mLevel)
-            mLevel->StartShot();
+        StartShotAfterHint();
         break;
     default:
         if (app != nullptr)

@@ -271,8 +271,7 @@ void RelaxLogic::DialogButtonDepress(int dialogId, int buttonId)
         GameLogic::DialogButtonDepress(dialogId, buttonId);
         break;
     case kHintDialog:
-        if (mLevel)
-            mLevel->StartShot();
+        StartShotAfterHint();
         break;
     case kOutOfBallsDialog:
         RestartGame();

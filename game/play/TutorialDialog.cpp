@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace Lark
 {
@@ -93,6 +94,7 @@ void TutorialDialog::Init(int buttonMode)
 TutorialDialog::~TutorialDialog()
 {
     RemoveMoreButton();
+    delete mMoreButtonKept;
     if (mCheckbox != nullptr)
     {
         RemoveWidget(mCheckbox);
@@ -148,18 +150,44 @@ void TutorialDialog::AddCheckbox(int textId)
     mCheckbox = mSkin->CreateCheckbox(GetLocString(textId), 1, nullptr);
     if (mCheckbox != nullptr)
         AddWidget(mCheckbox);
+    LayOutAgain();
+}
+
+void TutorialDialog::SetSubstitutions(std::vector<LarkString> texts)
+{
+    mSubstitutions = std::move(texts);
+    LayOutAgain();
 }
 
 void TutorialDialog::SetMedalTargets(const MissionInfo* mission)
 {
-    mSubstitutions.clear();
     if (mission == nullptr)
     {
-        mSubstitutions = {LarkString("3"), LarkString("5"), LarkString("7")};
+        SetSubstitutions({LarkString("3"), LarkString("5"), LarkString("7")});
         return;
     }
+    std::vector<LarkString> targets;
     for (int kind : {LevelInfo::kGoldTarget, LevelInfo::kSilverTarget, LevelInfo::kShotLimit})
-        mSubstitutions.push_back(LarkString(std::to_string(mission->GetTarget(kind))));
+        targets.push_back(LarkString(std::to_string(mission->GetTarget(kind))));
+    SetSubstitutions(std::move(targets));
+}
+
+void TutorialDialog::LayOutAgain()
+{
+    if (!mLaidOut)
+        return;
+    Layout();
+    MarkDirty();
+    // An appearing dialog shows a picture of itself taken as it began: a
+    // new one, at the point the animation has reached.
+    if (mZoomMode == 1 && mCachedImage != nullptr)
+    {
+        const int frame = mZoomFrame;
+        const float value = mZoomValue;
+        AppearAnim();
+        mZoomFrame = frame;
+        mZoomValue = value;
+    }
 }
 
 void TutorialDialog::PointArrowsAt(Widget* button, Widget* second)
@@ -191,7 +219,6 @@ void TutorialDialog::RemoveMoreButton()
     if (mMoreButton == nullptr)
         return;
     RemoveWidget(mMoreButton);
-    delete mMoreButton;
     mMoreButton = nullptr;
 }
 
@@ -207,15 +234,19 @@ void TutorialDialog::AddMorePages(LarkString& body)
         if (i == mMorePages)
         {
             body = body.Substr(0, at);
-            Font* font =
-                mSkin ? (mSkin->mTextFont != nullptr ? mSkin->mTextFont : mSkin->mLinesFont) : nullptr;
-            mMoreButton = new SimpleLabelButton(font, GetLocString(kMoreTextId), kMoreButtonId, this, false);
-            mMoreButton->mLabelColors[SimpleLabelButton::STATE_NORMAL] =
-                Color::ColorFromIntAlpha(0x00FFFF, 255);
-            mMoreButton->mLabelColors[SimpleLabelButton::STATE_OVER] =
-                Color::ColorFromIntAlpha(0x00FF00, 255);
-            mMoreButton->mLabelColors[SimpleLabelButton::STATE_PRESSED] =
-                Color::ColorFromIntAlpha(0x248349, 255);
+            if (mMoreButtonKept == nullptr)
+            {
+                Font* font =
+                    mSkin ? (mSkin->mTextFont != nullptr ? mSkin->mTextFont : mSkin->mLinesFont) : nullptr;
+                mMoreButtonKept = new SimpleLabelButton(font, GetLocString(kMoreTextId), kMoreButtonId, this, false);
+                mMoreButtonKept->mLabelColors[SimpleLabelButton::STATE_NORMAL] =
+                    Color::ColorFromIntAlpha(0x00FFFF, 255);
+                mMoreButtonKept->mLabelColors[SimpleLabelButton::STATE_OVER] =
+                    Color::ColorFromIntAlpha(0x00FF00, 255);
+                mMoreButtonKept->mLabelColors[SimpleLabelButton::STATE_PRESSED] =
+                    Color::ColorFromIntAlpha(0x248349, 255);
+            }
+            mMoreButton = mMoreButtonKept;
             AddWidget(mMoreButton);
             return;
         }
@@ -288,11 +319,7 @@ void TutorialDialog::Layout()
         height += mMoreButton->mHeight + (UseAltTextLayout() ? 60 : 40);
     if (mCheckbox != nullptr)
         height += UseAltTextLayout() ? 80 : 60;
-    // The least height keeps the mentor's picture inside the frame; a dialog
-    // without it is as tall as its text and buttons (a one-line notice in a
-    // box for four lines reads as a fault).
-    if (mDrawPicture)
-        height = std::max(height, mNoButton != nullptr ? 220 : 180);
+    height = std::max(height, mNoButton != nullptr ? 220 : 180);
 
     int x = 0;
     int y = 0;
@@ -375,6 +402,7 @@ void TutorialDialog::Layout()
     Resize(x, y, width, height);
     mContentInsets.mLeft = left;
     PlaceBelowText();
+    mLaidOut = true;
 }
 
 void TutorialDialog::PlaceBelowText()
@@ -718,12 +746,16 @@ constexpr int kDontShowAgainText = 733;
 
 void InstallHintDialogHooks()
 {
-    GameLogic::sHooks.mMakeHintDialog = [](GameLogic*, int textId, int flag, bool checkbox) -> Dialog*
+    GameLogic::sHooks.mMakeHintDialog = [](GameLogic* game, int textId, int flag, bool checkbox) -> Dialog*
     {
         auto* dialog = new TutorialDialog(textId, 0, -1);
         dialog->mHintFlag = flag;
         if (checkbox)
             dialog->AddCheckbox(kDontShowAgainText);
+        // Filled, then laid out: its first picture (the appearing one)
+        // already shows the game's numbers.
+        if (game != nullptr)
+            game->PrepareHintDialog(dialog);
         dialog->Layout();
         dialog->Appear(dialog->mTransition);
         return dialog;

@@ -79,8 +79,12 @@ public:
     // Lays out, registers with the application, starts the appear
     // animation, takes the focus and (unless no-pop-up) becomes the pop-up.
     void Show();
+    // These three change what the dialog shows: one already laid out lays
+    // itself out again (and an appearing one takes its picture again).
     // Once only; ids below 0 make no check box.
     void AddCheckbox(int textId);
+    // The texts for the body's %s1..%s4.
+    void SetSubstitutions(std::vector<LarkString> texts);
     // %s1..%s3 = gold target, silver target, ball allowance (3, 5, 7 without).
     void SetMedalTargets(const MissionInfo* mission);
     void PointArrowsAt(Widget* button, Widget* second = nullptr);
@@ -118,8 +122,7 @@ public:
     int mPosY = -1000;
     PowerupBits mPowerupKind = 0;
     Widget* mAnchorWidget = nullptr; // not owned
-    std::vector<LarkString> mSubstitutions;
-    SimpleLabelButton* mMoreButton = nullptr; // child; owned
+    SimpleLabelButton* mMoreButton = nullptr; // child while further pages remain; null otherwise
     int mMorePages = 0;
     LarkString mHeaderText;
     int mHeaderTextId = -1;
@@ -132,9 +135,17 @@ public:
 
     // The body as laid out (after the more pages cut it).
     const LarkString& GetBody() const { return mLines; }
+    const std::vector<LarkString>& GetSubstitutions() const { return mSubstitutions; }
 
 private:
+    std::vector<LarkString> mSubstitutions;
+    bool mLaidOut = false;
+    // The more button, made once and kept for the dialog's life: a press
+    // lays the dialog out again from inside the button's own click.
+    SimpleLabelButton* mMoreButtonKept = nullptr; // owned
+
     void Init(int buttonMode);
+    void LayOutAgain();
     void RemoveMoreButton();
     LarkString BuildBody();
     void AddMorePages(LarkString& body);

@@ -192,14 +192,13 @@ void MapScreen::DrawStagePicture(Graphics* g)
         if (stage != 12 && !(stage == 11 && GetRank() <= 11))
             drawArrow(levels - 1, true);
     }
+    // The markers stand at their buttons' places (the picture's graphics is
+    // already moved by minus the stage's position).
     for (int i = 0; i < 11; ++i)
         if (mStage >= 0 && i < GetMapOpenCityCount(levels, done))
         {
             mCityButtons[i]->SetStatus(gMapCityPos[stage * 11 + i], GetCityStatus(stage * 11 + i), IsBossLevel(stage * 11 + i));
-            g->PushState();
-            g->Translate(mCityButtons[i]->mX, mCityButtons[i]->mY);
             mCityButtons[i]->DrawOnMap(g);
-            g->PopState();
         }
 }
 

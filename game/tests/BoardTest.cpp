@@ -1,6 +1,7 @@
 // The play field on an application with a test platform: steps per update,
-// the automatic pause, focus and presses, the load error. The mouse comes
-// through the widget manager, the fast-forward delay through a fake clock.
+// the automatic pause, focus and presses, the load error, where its game
+// buttons show their icons. The mouse comes through the widget manager,
+// the fast-forward delay through a fake clock.
 #include "app/LarkAppBase.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -10,20 +11,26 @@
 #include "graphics/Rect.h"
 #include "ParticleSystem.h"
 #include "common/GameHelpers.h"
+#include "common/ResourceIds.h"
 #include "play/Board.h"
 #include "play/DevTools.h"
 #include "play/GameLogic.h"
 #include "play/ReplayControl.h"
 #include "play/ReplayEvent.h"
+#include "support/WidgetTreeChecks.h"
+#include "tests/support/FixedFont.h"
+#include "tests/support/SkinTestApp.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/WorkingFolder.h"
 #include "widgets/ButtonWidget.h"
+#include "widgets/DialogButton.h"
 #include "widgets/Dialog.h"
 #include "widgets/EditWidget.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <typeinfo>
@@ -809,4 +816,54 @@ TEST(BoardThumbnail, CreatingThumbnailsAsksFirstAndACancelChangesNothing)
     EXPECT_EQ(platform.mBoxes[0].mTitle, "Create Thumbnails?");
     EXPECT_EQ(platform.mBoxes[0].mText, "Create debug thumbnails?");
     EXPECT_EQ(gThumbnailMode, 0);
+}
+
+// The award's three game buttons have no label: each shows its icon where
+// the label would stand, its bottom on the label's baseline.
+TEST(BoardButtons, IconsStandOnTheLabelsBaseline)
+{
+    SkinTestApp app;
+    FixedFont font; // ascent 10, ascent padding 2
+    MemoryImage face(nullptr);
+    face.Create(240, 168); // three rows of 56
+    face.mRows = 3;
+    MemoryImage icon(nullptr);
+    icon.Create(20, 8);
+    uint32_t* bits = icon.GetBits();
+    std::fill(bits, bits + 20 * 8, 0xFFFF0000u);
+    icon.BitsChanged();
+    Image** const slots[] = {&IMAGE_UI_DIALOG_BUTTON_BIG, &IMAGE_LEVELUP_BUTTON_ICON_WATCHREPLAY,
+                             &IMAGE_LEVELUP_BUTTON_ICON_CONTINUE, &IMAGE_LEVELUP_BUTTON_ICON_REPLAYLEVEL};
+    Image* const saved[] = {*slots[0], *slots[1], *slots[2], *slots[3]};
+    Font* const savedFont = FONT_ACME_NORMAL_SHADOW;
+    *slots[0] = &face;
+    for (int i = 1; i < 4; ++i)
+        *slots[i] = &icon;
+    FONT_ACME_NORMAL_SHADOW = &font;
+    {
+        Board board(nullptr);
+        for (int id : {Board::kReplayButton, Board::kNextLevelButton, Board::kRestartButton})
+        {
+            SCOPED_TRACE(id);
+            auto* button = dynamic_cast<DialogButton*>(board.GetGameButton(id));
+            ASSERT_NE(button, nullptr);
+            ASSERT_EQ(button->mIcon, &icon);
+            const std::vector<uint32_t> pixels = GameTest::DrawAlone(button);
+            int bottom = -1;
+            // Red where the icon lies (a blend may write 255 as 254).
+            for (int y = 0; y < button->mHeight; ++y)
+                for (int x = 0; x < button->mWidth; ++x)
+                    if ((pixels[size_t(y) * size_t(button->mWidth) + size_t(x)] & 0xF0FFFFu) == 0xF00000u)
+                        bottom = y;
+            Font* drawn = button->mFont;
+            ASSERT_NE(drawn, nullptr);
+            const int ascent = drawn->GetAscent();
+            const int baseline =
+                (button->mHeight + ascent - ascent / 6 - drawn->GetAscentPadding() - 1) / 2 + button->mTextOffsetY;
+            EXPECT_EQ(bottom, baseline - 1);
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        *slots[i] = saved[i];
+    FONT_ACME_NORMAL_SHADOW = savedFont;
 }

@@ -6,8 +6,9 @@
 // click on its button, the pointer aims, a click launches and Tab
 // fast-forwards the shot, until the duel is decided. The turns must pass
 // from one player to the other (a given-back ball keeps the turn), the
-// duel must end with a winner, and its award must name the winner and show
-// no medal (a duel has none; its screenshot is DuelPlay_award.png). It runs
+// duel must end with a winner, and its award must name the winner and land
+// its medal under the tally with the medal's label and the shot count on
+// it (its screenshot is DuelPlay_award.png). It runs
 // the game's whole start-up and up to 20 shots (about 45 seconds under the
 // sanitizers).
 #include "MyApp.h"
@@ -112,12 +113,16 @@ public:
     int mAimStart = 0;
     std::string mState;
     std::string mLaunchState;
-    // The award at the duel's end: the texts it wrote once its buttons
-    // stood, its title, and whether a medal showed at any update.
+    // The award at the duel's end once its buttons stood: the texts it
+    // wrote, its title, the shot count its medal carries and where the
+    // medal stands.
     std::vector<std::string> mAwardTexts;
     std::string mAwardTitle;
     std::string mMedalLabel; // the label over an award's medal (text 390)
-    bool mAwardMedalSeen = false;
+    std::string mMedalShots;
+    float mMedalProgress = -1.0f;
+    float mMedalX = 0.0f;
+    float mMedalY = 0.0f;
     static inline std::vector<std::string>* sAwardTexts = nullptr;
     // The options opened during the second player's first turn: whose
     // settings they show.
@@ -299,13 +304,16 @@ private:
                 mAwardTexts = texts;
                 mAwardTitle = award->GetTitle().ToUTF8();
                 mMedalLabel = GetLocString(390).ToUTF8();
-                mAwardMedalSeen = mAwardMedalSeen || award->GetMedalProgress() >= 0.0f;
+                // A perfect result shows its own picture instead.
+                if (!award->GetFacts().mPerfect)
+                    mMedalShots = std::to_string(award->GetFacts().mShots);
+                mMedalProgress = award->GetMedalProgress();
+                mMedalX = award->GetMedalX();
+                mMedalY = award->GetMedalY();
                 KeepScreenshot(GrabShownWindow(Window(), 0, 0, 1024, 768), 1024, 768, "DuelPlay_award.png");
                 Finish(duel);
             }
-            else if (award != nullptr)
-                mAwardMedalSeen = mAwardMedalSeen || award->GetMedalProgress() >= 0.0f;
-            else if (mInPhase > 3000)
+            else if (award == nullptr && mInPhase > 3000)
                 Fail();
             break;
         case kDone:
@@ -394,14 +402,21 @@ TEST_F(DuelPlay, TwoPlayersAlternateAndTheDuelEnds)
         EXPECT_GE(app.mWinner, 0) << "scores " << app.mScores[0] << " : " << app.mScores[1];
     }
     EXPECT_NE(app.mWinner, -2);
-    // The award names the winner (or the draw) and shows no medal: a duel
-    // has none.
-    EXPECT_FALSE(app.mAwardMedalSeen);
-    EXPECT_NE(std::find(app.mAwardTexts.begin(), app.mAwardTexts.end(), app.mAwardTitle), app.mAwardTexts.end())
-        << "the award's title is not drawn";
+    // The award names the winner (or the draw); its medal has landed under
+    // the tally, labelled, with the shot count on it.
+    auto drawn = [&app](const std::string& text) {
+        return std::find(app.mAwardTexts.begin(), app.mAwardTexts.end(), text) != app.mAwardTexts.end();
+    };
+    EXPECT_TRUE(drawn(app.mAwardTitle)) << "the award's title is not drawn";
+    EXPECT_FLOAT_EQ(app.mMedalProgress, 1.0f);
+    EXPECT_FLOAT_EQ(app.mMedalX, 512.0f);
+    EXPECT_FLOAT_EQ(app.mMedalY, 410.0f);
     ASSERT_FALSE(app.mMedalLabel.empty());
-    EXPECT_EQ(std::find(app.mAwardTexts.begin(), app.mAwardTexts.end(), app.mMedalLabel), app.mAwardTexts.end())
-        << "\"" << app.mMedalLabel << "\" at a duel's end";
+    EXPECT_TRUE(drawn(app.mMedalLabel)) << "\"" << app.mMedalLabel << "\" is not drawn at the duel's end";
+    if (!app.mMedalShots.empty())
+    {
+        EXPECT_TRUE(drawn(app.mMedalShots)) << "the medal does not carry the shot count " << app.mMedalShots;
+    }
     RecordProperty("turns", static_cast<int>(app.mTurns.size()));
     RecordProperty("updates", app.mUpdates);
     RecordProperty("aiming", app.mAimUpdates);

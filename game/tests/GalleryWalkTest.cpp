@@ -3,14 +3,15 @@
 // OpenGL and in another drawn in software: each is drawn once more with
 // every run of text recorded, photographed (into GLIMMER_SCREENSHOT_DIR when
 // it is set) and checked for what a program can see: no text with an
-// unfilled placeholder or a count past its total, no text cut at the edge
+// unfilled placeholder (anything the step drew, also into a picture shown
+// before the photograph) or a count past its total, no text cut at the edge
 // of its clip or the screen, no two texts drawn over each other, every
 // control and text inside its dialog's frame and no two controls over each
 // other, every button with a label or a picture that shows something, no
 // two buttons of a row alike in look or tool-tip, every tool-tip wide
 // enough for its words, the texts that stand for a known string where that
-// string belongs, and names and labels that stand out from their
-// background.
+// string belongs, names and labels that stand out from their background,
+// and on a stage map the marker of every open city.
 #include "MyApp.h"
 
 #include "common/DisplayMode.h"
@@ -24,6 +25,7 @@
 #include "dialogs/PowerupButton.h"
 #include "dialogs/PowerupDialog.h"
 #include "dialogs/ReplayFileDialog.h"
+#include "dialogs/StageMapButton.h"
 #include "files/PathUtil.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
@@ -50,6 +52,7 @@
 #include "play/Board.h"
 #include "play/GameLogic.h"
 #include "play/InterfaceMgr.h"
+#include "play/DuelLogic.h"
 #include "play/MissionLogic.h"
 #include "play/ReplayDetails.h"
 #include "play/TutorialDialog.h"
@@ -68,6 +71,7 @@
 #include "widgets/Dialog.h"
 #include "widgets/EditWidget.h"
 #include "widgets/SimpleCheckbox.h"
+#include "widgets/SimpleLabelButton.h"
 #include "widgets/SimpleOptionsDialog.h"
 #include "widgets/WidgetManager.h"
 
@@ -131,9 +135,15 @@ struct DrawnText
 
 std::vector<DrawnText>* gRecording = nullptr;
 Image* gScreen = nullptr;
+// Every text drawn since the step began, wherever it went (the screen, or
+// a picture kept and shown later: a dialog's appearing picture, a cached
+// bar): what a player may have seen of the step.
+std::set<std::string>* gStepTexts = nullptr;
 
 void RecordText(Graphics& g, const LarkString& text, int x, int y)
 {
+    if (gStepTexts != nullptr && !text.IsEmpty())
+        gStepTexts->insert(text.ToUTF8());
     if (gRecording == nullptr || g.mFont == nullptr || text.IsEmpty())
         return;
     DrawnText d;
@@ -207,6 +217,9 @@ struct Expect
     std::vector<std::string> findings; // what the step's own checks found
     // A check of its own on the texts the screen drew, adding findings.
     std::function<void(const std::vector<DrawnText>&, std::vector<std::string>&)> drawn;
+    // A check of its own on the picture taken (the window's pixels,
+    // 0xAARRGGBB, row by row), adding findings.
+    std::function<void(const std::vector<uint32_t>&, std::vector<std::string>&)> pictured;
 };
 
 class GalleryApp : public MyApp
@@ -233,6 +246,7 @@ public:
     std::string mShotPrefix = "Gallery_"; // the pictures' and text lists' file names begin so
     std::vector<std::string> mKnown; // findings of kKnownFaults
     std::set<size_t> mKnownSeen;     // the entries of kKnownFaults that matched
+    std::set<std::string> mStepTexts; // drawn since the step opened (gStepTexts)
     int mUpdates = 0;
     bool mMusicAtFirstMenu = false;
 
@@ -252,6 +266,7 @@ public:
         case kOpen:
             if (mUpdates - mPhaseStart < 10)
                 return;
+            mStepTexts.clear();
             step.open();
             Enter(kWait);
             return;
@@ -342,9 +357,7 @@ private:
         std::vector<DrawnText> texts;
         gRecording = &texts;
         gScreen = mWidgetManager->mScreenImage;
-        gTextDrawnObserver = RecordText;
         DrawFrame(true);
-        gTextDrawnObserver = nullptr;
         gRecording = nullptr;
         WaitForXServer(Window());
         const std::vector<uint32_t> pixels = GrabShownWindow(Window(), 0, 0, GetRealWidth(), GetRealHeight());
@@ -371,6 +384,18 @@ private:
         const Expect expect = step.expect ? step.expect() : Expect();
         for (const std::string& finding : expect.findings)
             Fail(step, finding);
+        if (expect.pictured)
+        {
+            std::vector<std::string> more;
+            expect.pictured(pixels, more);
+            for (const std::string& finding : more)
+                Fail(step, finding);
+        }
+        // Whatever the step drew, on the screen or into a picture shown
+        // before this one was taken (a dialog appearing, a cached bar).
+        for (const std::string& text : mStepTexts)
+            if (std::regex_search(text, placeholder))
+                Fail(step, "unfilled placeholder in \"" + text + "\"");
         if (expect.drawn)
         {
             std::vector<std::string> more;
@@ -388,10 +413,19 @@ private:
             return false;
         };
         // A text lies under a dialog drawn after it when the dialog covers it.
+        // (Also a text wholly inside the dialog that neither the dialog nor
+        // its controls write: drawn before it, beneath it.)
+        std::vector<std::set<std::string>> dialogTexts;
+        for (Dialog* d : OpenDialogs())
+            dialogTexts.push_back(WrittenTexts(d));
         auto covered = [&](const DrawnText& under, const DrawnText& over) {
-            for (const Rect& d : dialogs)
-                if (Inside(over.box, d, 0) && OverlapArea(under.box, d) > 0 && !Inside(under.box, d, 0))
+            for (size_t k = 0; k < dialogs.size() && k < dialogTexts.size(); ++k)
+            {
+                const Rect& d = dialogs[k];
+                if (Inside(over.box, d, 0) && OverlapArea(under.box, d) > 0 &&
+                    (!Inside(under.box, d, 0) || dialogTexts[k].count(under.text) == 0))
                     return true;
+            }
             return false;
         };
         // A button's label must read on the button, whoever draws it: the
@@ -403,15 +437,28 @@ private:
             GameTest::VisibleWidgets(mWidgetManager, widgets);
         else
             GameTest::VisibleWidgets(open.back(), widgets);
+        // A disabled button's label is drawn faded on purpose: where one
+        // stands (window pixels), a text is let pass.
+        std::vector<Rect> disabled;
         for (Widget* w : widgets)
             if (auto* b = dynamic_cast<ButtonWidget*>(w); b != nullptr && !b->mHideButton && !b->mLabel.IsEmpty())
+            {
                 labels.insert(b->mLabel.ToUTF8());
+                if (!b->mDisabled)
+                    continue;
+                const Point at = b->GetAbsPos();
+                int left = at.mX, top = at.mY, right = at.mX + b->mWidth, bottom = at.mY + b->mHeight;
+                mWidgetManager->LogicalToMouse(left, top);
+                mWidgetManager->LogicalToMouse(right, bottom);
+                disabled.emplace_back(left, top, right - left, bottom - top);
+            }
+        auto faded = [&disabled](const DrawnText& t) {
+            return std::any_of(disabled.begin(), disabled.end(), [&t](const Rect& r) { return Inside(t.box, r, 1); });
+        };
         std::vector<bool> found(expect.texts.size(), false);
         for (size_t i = 0; i < texts.size(); ++i)
         {
             const DrawnText& t = texts[i];
-            if (std::regex_search(t.text, placeholder))
-                Fail(step, "unfilled placeholder in \"" + t.text + "\"");
             if (std::regex_search(t.text, beyondTotal))
                 Fail(step, "\"" + t.text + "\" counts past its total");
             for (size_t k = 0; k < expect.texts.size(); ++k)
@@ -429,7 +476,7 @@ private:
                 if (smaller > 0 && OverlapArea(t.box, u.box) * 10 > smaller * 3)
                     Fail(step, "\"" + t.text + "\" and \"" + u.text + "\" are drawn over each other");
             }
-            if ((expect.contrast && expect.contrast(t.text)) || labels.count(t.text) != 0)
+            if (((expect.contrast && expect.contrast(t.text)) || labels.count(t.text) != 0) && !faded(t))
             {
                 const uint32_t back = BackgroundAround(pixels, GetRealWidth(), GetRealHeight(), t.box);
                 const double ratio = Contrast(t.colour & 0xFFFFFF, back);
@@ -493,10 +540,10 @@ private:
     }
 
     // Every control of every open dialog lies inside the dialog.
-    // What a dialog writes itself (its title and lines, not its controls'
-    // labels), in its own coordinates: the dialog drawn alone into a picture
-    // of its size.
-    static std::vector<DrawnText> OwnTexts(Dialog* d)
+    // What a dialog (or a control) writes itself (its title and lines, not
+    // its controls' labels), in its own coordinates: drawn alone into a
+    // picture of its size.
+    static std::vector<DrawnText> OwnTexts(Widget* d)
     {
         std::vector<DrawnText> texts;
         MemoryImage picture(nullptr);
@@ -504,10 +551,23 @@ private:
         Graphics g(&picture);
         gRecording = &texts;
         gScreen = &picture;
-        gTextDrawnObserver = RecordText;
         d->Draw(&g);
-        gTextDrawnObserver = nullptr;
         gRecording = nullptr;
+        return texts;
+    }
+
+    // Every text a dialog and its shown controls write.
+    static std::set<std::string> WrittenTexts(Dialog* d)
+    {
+        std::set<std::string> texts;
+        std::function<void(Widget*)> walk = [&](Widget* w) {
+            for (const DrawnText& t : OwnTexts(w))
+                texts.insert(t.text);
+            for (Widget* child : w->mChildren)
+                if (child->mVisible)
+                    walk(child);
+        };
+        walk(d);
         return texts;
     }
 
@@ -595,7 +655,7 @@ public:
     NetAddr GetStunAddr() override { return Addr(0xCB007107u); }   // 203.0.113.7
     void StartStun(const std::string&, bool) override {}
 
-private:
+protected:
     static constexpr uint16_t kPort = 22660;
     static NetAddr Addr(uint32_t ip)
     {
@@ -603,6 +663,13 @@ private:
         addr.SetIPAndPort(ip, kPort);
         return addr;
     }
+};
+
+// A machine on no network: no local address it could give a friend.
+class NoNetworkAddressSource : public QuietAddressSource
+{
+public:
+    NetAddr GetLocalAddr() override { return NetAddr(); }
 };
 
 // The walk is made twice: drawn through OpenGL ("Is3D" 1), and drawn in
@@ -768,6 +835,92 @@ void CheckProgressBlock(GalleryApp& app, const std::vector<DrawnText>& texts, st
                                    names[k] + " " + describe(shown[k]));
 }
 
+// The stage map shows the marker of every open city where its button
+// stands, as the button paints it (cell 0, grey while locked; the lit cell
+// when the pointer rests on it): most of the marker's inner pixels are
+// found on the screen there, give or take the pixels the small art and
+// the window's scale round positions by.
+void CheckMapMarkers(GalleryApp& app, const std::vector<uint32_t>& pixels, std::vector<std::string>& findings)
+{
+    MapScreen* map = app.Map();
+    if (map == nullptr || map->GetStage() < 0)
+        return;
+    const int width = app.GetRealWidth(), height = app.GetRealHeight();
+    int open = 0;
+    for (int i = 0; i < 11; ++i)
+    {
+        StageMapButton* city = map->GetCityButton(i);
+        if (city == nullptr || !city->mVisible || city->mIcon == nullptr)
+            continue;
+        ++open;
+        Image* icon = city->mIcon;
+        const int w = icon->GetCellWidth(), h = icon->GetCellHeight();
+        const Point at = city->GetAbsPos();
+        int cx = at.mX + city->mWidth / 2, cy = at.mY + city->mHeight / 2;
+        app.mWidgetManager->LogicalToMouse(cx, cy);
+        double best = 0.0;
+        for (int cell = 0; cell < std::min(2, icon->mCols * icon->mRows); ++cell)
+        {
+            MemoryImage alone(nullptr);
+            alone.Create(w, h);
+            uint32_t* bits = alone.GetBits();
+            std::fill(bits, bits + size_t(w) * size_t(h), 0u);
+            alone.BitsChanged();
+            Graphics g(&alone);
+            if (city->mStatus == StageMapButton::kStatusLocked && cell == 0)
+            {
+                g.SetColorizeImages(true);
+                g.SetColor(Color(0x80, 0x80, 0x80));
+            }
+            g.DrawImageSrc(icon, 0, 0, icon->GetCellRect(cell));
+            const uint32_t* look = alone.GetBits();
+            // The inner pixels: opaque, clear of the rim.
+            std::vector<std::pair<Point, uint32_t>> inner;
+            const double radius = std::min(w, h) * 0.3;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const uint32_t p = look[size_t(y) * size_t(w) + size_t(x)];
+                    if ((p >> 24) == 0xFF && std::hypot(x + 0.5 - w / 2.0, y + 0.5 - h / 2.0) <= radius)
+                        inner.emplace_back(Point(x - w / 2, y - h / 2), p);
+                }
+            if (inner.empty())
+                continue;
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx)
+                {
+                    int found = 0;
+                    for (const auto& [offset, colour] : inner)
+                    {
+                        const int x = cx + dx + offset.mX, y = cy + dy + offset.mY;
+                        if (x < 0 || y < 0 || x >= width || y >= height)
+                            continue;
+                        const uint32_t shown = pixels[size_t(y) * size_t(width) + size_t(x)];
+                        bool near = true;
+                        for (int shift : {0, 8, 16})
+                            near = near && std::abs(int((shown >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) <= 40;
+                        found += near;
+                    }
+                    best = std::max(best, double(found) / double(inner.size()));
+                }
+        }
+        // A missing marker leaves the land or a path there: next to none of
+        // it is found. A marker shown is found whole in the large window; in
+        // the small one, painted at a fraction of a pixel, about half of it
+        // (the selected city's, drawn by its button over the picture, is
+        // scaled once more).
+        if (best < 0.35)
+        {
+            std::ostringstream s;
+            s << "the marker of open city " << i << " does not show at (" << cx << ", " << cy << "): "
+              << int(best * 100) << "% of it found";
+            findings.push_back(s.str());
+        }
+    }
+    if (open == 0)
+        findings.push_back("the stage map shows no open city");
+}
+
 // A step for each button under root that has a tool-tip: the pointer
 // rests on the button until its tip stands fully shown.
 std::vector<GalleryApp::Step> TipSteps(GalleryApp& app, const std::string& prefix, Widget* root,
@@ -803,6 +956,190 @@ std::vector<GalleryApp::Step> TipSteps(GalleryApp& app, const std::string& prefi
         steps.push_back(step);
     }
     return steps;
+}
+
+// The stages before the player's, whose cities are all done, one after
+// the other back to the first: a marker at each city, and nothing on the
+// picture beside the path. The cities they select are given back: the
+// player's level stays what the walk set.
+void AddFinishedStageSteps(GalleryApp& app)
+{
+    auto level = std::make_shared<int>(-1);
+    for (int stage : {1, 0})
+        app.mSteps.push_back(
+            {"map_stage" + std::to_string(stage + 1),
+             [&app, level] {
+                 if (BulwarkProfile* p = app.GetCurrentProfile(); p != nullptr && *level < 0)
+                     *level = p->GetCurrentLevel();
+                 // The pointer rests on the frame, clear of any tip.
+                 GameTest::MovePointerTo(app.Window(), 2, app.GetRealHeight() / 2);
+                 if (app.Map() != nullptr)
+                     app.Map()->ButtonDepress(MapScreen::kPreviousButtonId);
+             },
+             [&app, stage] {
+                 return app.Map() != nullptr && app.Map()->GetStage() == stage && app.Map()->GetSwitchCounter() == 0 &&
+                        app.Map()->GetSlideCounter() == 0;
+             },
+             [&app, stage] {
+                 Expect e;
+                 e.texts = {Loc(739 + stage)};
+                 e.pictured = [&app](const std::vector<uint32_t>& pixels, std::vector<std::string>& findings) {
+                     CheckMapMarkers(app, pixels, findings);
+                 };
+                 return e;
+             },
+             [&app, level] {
+                 if (BulwarkProfile* p = app.GetCurrentProfile(); p != nullptr && *level >= 0)
+                     p->SetCurrentLevel(*level);
+             }});
+}
+
+// The level-up award of the board's game, or null.
+LevelUpParticle* AwardOnBoard(GalleryApp& app)
+{
+    GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
+    return game != nullptr && game->GetBackground() != nullptr
+               ? dynamic_cast<LevelUpParticle*>(game->GetBackground()->FindLevelUpSequence())
+               : nullptr;
+}
+
+// The duel decided on the board the walk stands on: its award lands the
+// medal below the tally, with the medal's label.
+void AddDuelAwardStep(GalleryApp& app)
+{
+    auto duel = [&app]() -> DuelLogic* {
+        return app.GetBoard() != nullptr ? dynamic_cast<DuelLogic*>(app.GetBoard()->GetLogic()) : nullptr;
+    };
+    auto award = [&app] { return AwardOnBoard(app); };
+    app.mSteps.push_back({"duel_award",
+                          [&app, duel] {
+                              app.KillAllDialogs();
+                              if (DuelLogic* game = duel())
+                                  game->EndDuel();
+                          },
+                          [&app, award] {
+                              if (app.GetDialog(TrophyDialog::kDialogId) != nullptr)
+                                  app.KillDialog(TrophyDialog::kDialogId);
+                              LevelUpParticle* shown = award();
+                              return shown != nullptr && shown->mAge >= shown->GetTimeline().mButtonsStart + 45;
+                          },
+                          [award] {
+                              Expect e;
+                              e.texts = {Loc(390)};
+                              LevelUpParticle* shown = award();
+                              if (shown == nullptr || shown->GetMedalProgress() < 1.0f || shown->GetMedalX() != 512.0f ||
+                                  shown->GetMedalY() != 410.0f)
+                                  e.findings.push_back("the duel's medal has not landed at (512, 410)");
+                              return e;
+                          },
+                          nullptr});
+}
+
+// A new player's second mission in the real game: before its first shot
+// the hint with the mission's medal targets (numbers filled in before the
+// first picture of it), then its "More..." page; after the win the award's
+// two hints, each closed by a click on its button; then the won mission
+// stays won: no shot starts on it and no out-of-balls notice opens.
+void AddMissionHintSteps(GalleryApp& app)
+{
+    constexpr int kMission = 1;
+    constexpr int kTargetsFlag = 14;
+    constexpr int kTargetsText = 1036;
+    constexpr int kAwardHintText = 1029;
+    auto& s = app.mSteps;
+    auto hint = [&app] { return dynamic_cast<TutorialDialog*>(app.GetDialog(TutorialDialog::kDialogId)); };
+    auto mission = [&app]() -> MissionLogic* {
+        return app.GetBoard() != nullptr ? dynamic_cast<MissionLogic*>(app.GetBoard()->GetLogic()) : nullptr;
+    };
+    auto award = [&app] { return AwardOnBoard(app); };
+    auto click = [&app](Widget* button) {
+        if (button != nullptr)
+            GameTest::ClickWidgetCentre(app.Window(), app.mWidgetManager, button);
+    };
+    // The shots taken when the mission was won, and updates since a round
+    // was last won.
+    auto shotsAtWin = std::make_shared<int>(-1);
+    auto sinceWin = std::make_shared<int>(0);
+    s.push_back({"mission_hint_targets",
+                 [&app] {
+                     BulwarkProfile* p = app.GetCurrentProfile();
+                     p->ClearFlag(kTargetsFlag);
+                     p->ClearFlag(LevelUpParticle::kHintFlag);
+                     p->SetCurrentLevel(kMission);
+                     app.StartMission(kMission);
+                 },
+                 [&app, hint, mission] {
+                     if (Dialog* choice = app.GetDialog(PowerupDialog::kDialogId))
+                     {
+                         choice->ButtonDepress(1000);
+                         return false;
+                     }
+                     return mission() != nullptr && hint() != nullptr && hint()->mTextId == kTargetsText;
+                 },
+                 [hint] {
+                     Expect e;
+                     if (TutorialDialog* shown = hint(); shown == nullptr || shown->GetSubstitutions().size() != 3)
+                         e.findings.push_back("the targets' hint carries no medal targets");
+                     return e;
+                 },
+                 nullptr});
+    s.push_back({"mission_hint_targets_more", [hint, click] { click(hint() != nullptr ? hint()->mMoreButton : nullptr); },
+                 [hint] { return hint() != nullptr && hint()->mMorePages > 0; }, [] { return Expect(); }, nullptr});
+    s.push_back({"mission_award_hint1",
+                 [hint, click, shotsAtWin] {
+                     *shotsAtWin = -1;
+                     click(hint() != nullptr ? hint()->mYesButton : nullptr);
+                 },
+                 [&app, hint, mission, award, sinceWin, shotsAtWin] {
+                     if (app.GetDialog(TrophyDialog::kDialogId) != nullptr)
+                         app.KillDialog(TrophyDialog::kDialogId);
+                     MissionLogic* game = mission();
+                     if (game == nullptr)
+                         return false;
+                     if (award() != nullptr)
+                         return hint() != nullptr && hint()->mTextId == kAwardHintText;
+                     // Each round won as it stands ready.
+                     LevelInstance* level = game->GetLevel();
+                     if (++*sinceWin > 100 && game->GetTransition() == nullptr && level != nullptr &&
+                         level->GetPlayState() != LevelInstance::kShotInPlay && app.GetDialogCount() == 0)
+                     {
+                         *sinceWin = 0;
+                         game->OnLevelEnd();
+                         game->OnLevelComplete();
+                         *shotsAtWin = game->GetShotsTakenCount();
+                     }
+                     return false;
+                 },
+                 [] { return Expect(); }, nullptr});
+    s.push_back({"mission_award_hint2", [hint, click] { click(hint() != nullptr ? hint()->mYesButton : nullptr); },
+                 [hint] { return hint() != nullptr && hint()->mTextId >= 1030 && hint()->mTextId <= 1034; },
+                 [] { return Expect(); }, nullptr});
+    s.push_back({"mission_award_hints_closed", [hint, click] { click(hint() != nullptr ? hint()->mYesButton : nullptr); },
+                 [&app, award] {
+                     LevelUpParticle* shown = award();
+                     return app.GetDialog(TutorialDialog::kDialogId) == nullptr && shown != nullptr &&
+                            shown->mAge >= shown->GetTimeline().mButtonsStart + 45;
+                 },
+                 [&app, mission, shotsAtWin] {
+                     Expect e;
+                     if (app.GetDialog(MissionLogic::kOutOfBallsDialog) != nullptr)
+                         e.findings.push_back("the won mission says it is out of balls");
+                     MissionLogic* game = mission();
+                     if (game == nullptr || game->GetShotsTakenCount() != *shotsAtWin)
+                         e.findings.push_back("a shot started on the won mission");
+                     BulwarkProfile* p = app.GetCurrentProfile();
+                     if (p == nullptr || !p->TestFlag(LevelUpParticle::kHintFlag))
+                         e.findings.push_back("the award's hints will come again");
+                     return e;
+                 },
+                 [&app] {
+                     // Back where the rest of the walk expects the player.
+                     if (BulwarkProfile* p = app.GetCurrentProfile())
+                     {
+                         p->SetAllHintFlags();
+                         p->SetCurrentLevel(25);
+                     }
+                 }});
 }
 
 void AddSteps(GalleryApp& app)
@@ -921,20 +1258,30 @@ void AddSteps(GalleryApp& app)
                      app.AddDialog(DuelModeSelectDialog::kDialogId, dialog);
                  },
                  [&app] { return app.GetDialog(DuelModeSelectDialog::kDialogId) != nullptr; }, none, killDialogs});
-    s.push_back({"net_connect",
-                 [&app] {
-                     auto* dialog = new NetConnectDialog(&app, std::make_unique<QuietAddressSource>(),
-                                                         app.mNetMgr->GetNetProfiles());
-                     dialog->Resize((1024 - dialog->mWidth) / 2, 20, dialog->mWidth, dialog->mHeight);
-                     app.AddDialog(19, dialog);
-                 },
-                 [&app] { return app.GetDialog(19) != nullptr; },
-                 [] {
-                     Expect e;
-                     e.texts = {"203.0.113.7:22660", "192.168.1.20:22660"};
-                     return e;
-                 },
-                 killDialogs});
+    // The address entry as the session manager opens it, on a machine that
+    // knows its addresses as the source says.
+    auto connectStep = [&app, killDialogs](const std::string& name, std::function<NetAddressSource*()> source,
+                                           std::vector<std::string> texts) {
+        return GalleryApp::Step{name,
+                                [&app, source] {
+                                    auto* dialog = new NetConnectDialog(
+                                        &app, std::unique_ptr<NetAddressSource>(source()), app.mNetMgr->GetNetProfiles());
+                                    dialog->Resize((1024 - dialog->mWidth) / 2, 20, dialog->mWidth, dialog->mHeight);
+                                    app.AddDialog(19, dialog);
+                                },
+                                [&app] { return app.GetDialog(19) != nullptr; },
+                                [texts] {
+                                    Expect e;
+                                    e.texts = texts;
+                                    return e;
+                                },
+                                killDialogs};
+    };
+    s.push_back(connectStep("net_connect", [] { return new QuietAddressSource(); },
+                            {"203.0.113.7:22660", "192.168.1.20:22660"}));
+    // On a machine on no network the local line names the port only.
+    s.push_back(connectStep("net_connect_no_network", [] { return new NoNetworkAddressSource(); },
+                            {"203.0.113.7:22660", "(Local Port: 22660)"}));
     s.push_back({"credits", [&app] { app.ShowCreditsScreen(false); },
                  [&app] { return app.mCreditsScreen != nullptr; },
                  [] {
@@ -984,12 +1331,16 @@ void AddSteps(GalleryApp& app)
                      return app.Map() != nullptr && app.Map()->GetSlideCounter() == 0 && app.Map()->GetStage() == 2 &&
                             app.Map()->GetCity() >= 0;
                  },
-                 [] {
+                 [&app] {
                      Expect e;
                      e.texts = {Loc(739 + 2), GetLocStringFormatted(738, LarkString("3")).ToUTF8()};
+                     e.pictured = [&app](const std::vector<uint32_t>& pixels, std::vector<std::string>& findings) {
+                         CheckMapMarkers(app, pixels, findings);
+                     };
                      return e;
                  },
                  nullptr, kSettle, [&app] { return TipSteps(app, "map_stage", app.Map()); }});
+    AddFinishedStageSteps(app);
     s.push_back({"map_world",
                  [&app] {
                      if (app.Map() != nullptr)
@@ -1298,14 +1649,10 @@ void AddSteps(GalleryApp& app)
                      return e;
                  },
                  removeChat});
+    AddDuelAwardStep(app);
     // A won mission with no shot missed: the perfect, gold award with the
     // mission's new record.
-    auto award = [&app]() -> LevelUpParticle* {
-        GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
-        return game != nullptr && game->GetBackground() != nullptr
-                   ? dynamic_cast<LevelUpParticle*>(game->GetBackground()->FindLevelUpSequence())
-                   : nullptr;
-    };
+    auto award = [&app] { return AwardOnBoard(app); };
     auto sinceWin = std::make_shared<int>(0);
     // Each round won as its level stands ready, one at a time; false while
     // the award has not yet come.
@@ -1430,6 +1777,7 @@ void AddSteps(GalleryApp& app)
                      return e;
                  },
                  nullptr});
+    AddMissionHintSteps(app);
     s.push_back({"tutorial", [&app] { app.StartTutorial(0, true); },
                  [&app] { return app.GetBoard() != nullptr && app.GetDialogCount() > 0; }, none, nullptr, kSettle,
                  [&app] {
@@ -1466,12 +1814,16 @@ TEST_P(Gallery, EveryScreenAndDialogReadsWell)
     GalleryApp app;
     app.mShotPrefix = GetParam() ? "Gallery_" : "Gallery_software_";
     AddSteps(app);
+    gStepTexts = &app.mStepTexts;
+    gTextDrawnObserver = RecordText;
     app.Init();
     // Many updates between draws: the screens settle without being drawn
     // at every step of their animations.
     app.mSpeed = 10.0;
     app.Start();
     app.Shutdown();
+    gTextDrawnObserver = nullptr;
+    gStepTexts = nullptr;
     EXPECT_EQ(app.GetExitStatus(), 0);
     EXPECT_EQ(app.Is3DAccelerated(), GetParam());
     EXPECT_EQ(app.mShots.size(), app.mSteps.size());

@@ -169,38 +169,55 @@ TEST(LevelUpTimeline, StartAgesPerMedalAndMode)
     }
 }
 
-// Each medal in a mission and in relax: the medal sound exactly at the
-// medal start, the flight's length and shape, and the sparkles of each
-// update of the flight.
+// Each medal in a mission, in relax and in a duel: the medal sound exactly
+// at the medal start, the flight's length and shape, the sparkles of each
+// update of the flight, and where it lands (a duel's lower, under its
+// tally).
 TEST(LevelUpParticle, MedalFlightSoundAndSparklesPerMedalAndMode)
 {
     SoundIds sounds;
+    enum Mode
+    {
+        kMission,
+        kRelax,
+        kDuel
+    };
     struct Case
     {
         int rank;
-        bool mission;
+        Mode mode;
         bool accelerated;
         int sound;
         std::vector<int> sparkles; // per update of the flight, the first ones
         int perUpdateAfter;        // from the sixth update on
     };
     const Case cases[] = {
-        {0, true, true, SOUND_MEDALGOLD, {15, 15, 15, 15, 15, 15}, 15},
-        {0, false, true, SOUND_MEDALGOLD, {15, 15, 15, 15, 15, 15}, 15},
-        {0, true, false, SOUND_MEDALGOLD, {10, 8, 7, 5, 4, 3}, 3},
-        {1, true, true, SOUND_MEDALSILVER, {10, 9, 8, 7, 6, 5}, 5},
-        {1, false, false, SOUND_MEDALSILVER, {10, 8, 7, 5, 4, 3}, 3},
-        {2, true, true, SOUND_PASSROUND, {0, 0, 0, 0, 0, 0}, 0},
-        {3, false, true, SOUND_PASSROUND, {0, 0, 0, 0, 0, 0}, 0},
+        {0, kMission, true, SOUND_MEDALGOLD, {15, 15, 15, 15, 15, 15}, 15},
+        {0, kRelax, true, SOUND_MEDALGOLD, {15, 15, 15, 15, 15, 15}, 15},
+        {0, kMission, false, SOUND_MEDALGOLD, {10, 8, 7, 5, 4, 3}, 3},
+        {1, kMission, true, SOUND_MEDALSILVER, {10, 9, 8, 7, 6, 5}, 5},
+        {1, kRelax, false, SOUND_MEDALSILVER, {10, 8, 7, 5, 4, 3}, 3},
+        {2, kMission, true, SOUND_PASSROUND, {0, 0, 0, 0, 0, 0}, 0},
+        {3, kRelax, true, SOUND_PASSROUND, {0, 0, 0, 0, 0, 0}, 0},
+        {2, kDuel, true, SOUND_PASSROUND, {0, 0, 0, 0, 0, 0}, 0},
+        {0, kDuel, true, SOUND_MEDALGOLD, {15, 15, 15, 15, 15, 15}, 15},
     };
+    const char* const names[] = {" mission", " relax", " duel"};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE("rank " + std::to_string(c.rank) + (c.mission ? " mission" : " relax") +
-                     (c.accelerated ? "" : " software"));
-        AwardRun run(Facts(c.rank, c.mission));
+        SCOPED_TRACE("rank " + std::to_string(c.rank) + names[c.mode] + (c.accelerated ? "" : " software"));
+        LevelUpFacts facts = Facts(c.rank, c.mode == kMission);
+        if (c.mode == kDuel)
+        {
+            facts.mRelax = false;
+            facts.mDuel = true;
+            facts.mDuelWinner = 1;
+        }
+        AwardRun run(facts);
         run.mAccelerated = c.accelerated;
         run.mAward->Relayout(); // the sparkle style follows the drawing mode
         const LevelUpTimeline& t = run.mAward->GetTimeline();
+        ASSERT_EQ(t.mMedalStart, c.mode == kMission ? 110 : 90);
         run.TickTo(t.mMedalStart - 1);
         EXPECT_LT(run.mAward->GetMedalProgress(), 0.0f);
         EXPECT_TRUE(run.mSounds.empty());
@@ -220,36 +237,8 @@ TEST(LevelUpParticle, MedalFlightSoundAndSparklesPerMedalAndMode)
         EXPECT_FLOAT_EQ(run.mAward->GetMedalProgress(), 1.0f);
         EXPECT_EQ(run.mAward->GetLastSparkleCount(), 0);
         EXPECT_FLOAT_EQ(run.mAward->GetMedalX(), 512.0f);
-        EXPECT_FLOAT_EQ(run.mAward->GetMedalY(), 365.0f);
+        EXPECT_FLOAT_EQ(run.mAward->GetMedalY(), c.mode == kDuel ? 410.0f : 365.0f);
         EXPECT_FLOAT_EQ(run.mAward->GetMedalScale(), 1.0f);
-    }
-}
-
-// A duel's award names the winner and shows no medal, whatever the last
-// shooter's copy of the level would have earned: no flight, no sparkles,
-// no medal sound; the buttons come as they would.
-TEST(LevelUpParticle, ADuelShowsNoMedal)
-{
-    SoundIds sounds;
-    for (int rank : {0, 2})
-    {
-        SCOPED_TRACE("rank " + std::to_string(rank));
-        LevelUpFacts facts = Facts(rank, false);
-        facts.mRelax = false;
-        facts.mDuel = true;
-        facts.mDuelWinner = 1;
-        AwardRun run(facts);
-        const LevelUpTimeline relax = LevelUpTimeline::Compute(rank, false, false, false);
-        int sparkles = 0;
-        while (run.mAward->mAge < relax.mButtonsStart + 45)
-        {
-            run.Tick();
-            sparkles += run.mAward->GetLastSparkleCount();
-            ASSERT_LT(run.mAward->GetMedalProgress(), 0.0f) << "age " << run.mAward->mAge;
-        }
-        EXPECT_EQ(sparkles, 0);
-        EXPECT_TRUE(run.mSounds.empty());
-        EXPECT_EQ(run.mAward->GetTimeline().mButtonsStart, relax.mButtonsStart);
     }
 }
 
@@ -584,10 +573,10 @@ TEST(LevelUpPanels, LayersPerMode)
          kLayerDim | kLayerDuelTally | kLayerNetStatus},
         {"relax without a record", q(false, false, false, false, false, true, false),
          kLayerDim | kLayerSplat | kLayerTitle | kLayerTargets | kLayerStatistics, kLayerRecords | kLayerDuelTally},
-        {"local duel", q(false, true, false, false, false, false, false), kLayerDim | kLayerTitle | kLayerDuelTally,
-         kLayerTargets | kLayerMedalLabel | kLayerNetStatus | kLayerStatistics},
-        {"network duel", q(false, true, true, true, false, false, false), kLayerDuelTally | kLayerNetStatus,
-         kLayerTargets | kLayerMedalLabel},
+        {"local duel", q(false, true, false, false, false, false, false),
+         kLayerDim | kLayerTitle | kLayerMedalLabel | kLayerDuelTally, kLayerTargets | kLayerNetStatus | kLayerStatistics},
+        {"network duel", q(false, true, true, true, false, false, false),
+         kLayerDuelTally | kLayerNetStatus | kLayerMedalLabel, kLayerTargets},
         {"network duel, gone", q(false, true, true, false, false, false, false), kLayerDuelTally, kLayerNetStatus},
         {"network duel, measuring", q(false, true, true, true, false, false, true), kLayerDuelTally | kLayerTitle,
          kLayerNetStatus | kLayerDim | kLayerSplat},

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 using namespace Lark;
@@ -36,6 +38,25 @@ TEST(MapCoords, FilledStageAndCityPositions)
     const Point before = gMapCityPos[77];
     FillMapCoordTables();
     EXPECT_EQ(gMapCityPos[77], before);
+}
+
+// Every city stands on its stage's picture (760 x 560 from the stage's
+// position), far enough inside for the path arrow beside a first or last
+// city (its centre 35 pixels out, 16 to its edge), and left of the
+// information panel that covers the picture from x 693 on.
+TEST(MapCoords, EveryCityStandsOnItsStagePicture)
+{
+    FillMapCoordTables();
+    constexpr int kReach = 35 + 16;
+    for (int n = 0; n < kMapCityCount; ++n)
+    {
+        const Point& stage = gMapStagePos[n / 11];
+        const Point& city = gMapCityPos[n];
+        EXPECT_GE(city.mX - kReach, stage.mX) << "level " << n;
+        EXPECT_GE(city.mY - kReach, stage.mY) << "level " << n;
+        EXPECT_LE(city.mX + kReach, std::min(stage.mX + 760, 693)) << "level " << n;
+        EXPECT_LE(city.mY + kReach, stage.mY + 560) << "level " << n;
+    }
 }
 
 TEST(MapCoords, AngleTables)
@@ -95,4 +116,44 @@ TEST(MapCoordParser, EntriesPastTheLastOverwriteIt)
     EXPECT_EQ(table[0], Point(0, 1000));
     EXPECT_EQ(table[135], Point(135, 1135));
     EXPECT_EQ(table[136], Point(139, 1139));
+}
+
+// A stage's path reads as one line through its cities: no two markers
+// (28 pixels across, 44 with the selected city's ring) stand on each other,
+// no marker stands on or beside a stretch of the path it does not end
+// (where it reads as a stray orb), and the path does not cross itself.
+TEST(MapCoords, EveryStagesPathRunsClearOfItsOtherCities)
+{
+    FillMapCoordTables();
+    constexpr double kApart = 50;
+    constexpr double kBeside = 30;
+    auto distanceToStretch = [](const Point& p, const Point& a, const Point& b) {
+        const double dx = b.mX - a.mX, dy = b.mY - a.mY;
+        const double t = std::clamp(((p.mX - a.mX) * dx + (p.mY - a.mY) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        return std::hypot(a.mX + t * dx - p.mX, a.mY + t * dy - p.mY);
+    };
+    auto side = [](const Point& p, const Point& q, const Point& r) {
+        const long v = long(q.mX - p.mX) * (r.mY - p.mY) - long(q.mY - p.mY) * (r.mX - p.mX);
+        return (v > 0) - (v < 0);
+    };
+    for (int stage = 0; stage < kMapStageCount; ++stage)
+    {
+        const int count = stage < 12 ? 11 : 5;
+        const Point* c = &gMapCityPos[stage * 11];
+        for (int i = 0; i < count; ++i)
+        {
+            for (int j = i + 1; j < count; ++j)
+                EXPECT_GE(std::hypot(c[i].mX - c[j].mX, c[i].mY - c[j].mY), kApart)
+                    << "stage " << stage << ": cities " << i << " and " << j;
+            for (int k = 0; k + 1 < count; ++k)
+                if (i != k && i != k + 1)
+                    EXPECT_GE(distanceToStretch(c[i], c[k], c[k + 1]), kBeside)
+                        << "stage " << stage << ": city " << i << " beside the path from " << k << " to " << k + 1;
+        }
+        for (int k = 0; k + 1 < count; ++k)
+            for (int l = k + 2; l + 1 < count; ++l)
+                EXPECT_FALSE(side(c[k], c[k + 1], c[l]) * side(c[k], c[k + 1], c[l + 1]) < 0 &&
+                             side(c[l], c[l + 1], c[k]) * side(c[l], c[l + 1], c[k + 1]) < 0)
+                    << "stage " << stage << ": the path from " << k << " crosses the one from " << l;
+    }
 }

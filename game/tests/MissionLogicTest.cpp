@@ -4,7 +4,10 @@
 #include "play/MissionLogic.h"
 #include "FileTestFolder.h"
 #include "GameBench.h"
+#include "StringTableScope.h"
+#include "common/ResourceIds.h"
 #include "core/OakException.h"
+#include "effects/LevelUpParticle.h"
 #include "files/PathUtil.h"
 #include "graphics/Color.h"
 #include "graphics/Graphics.h"
@@ -22,6 +25,7 @@
 #include "progress/BulwarkProfile.h"
 #include "scenery/BackgroundMgr.h"
 #include "streams/DataSync.h"
+#include "tests/support/FixedFont.h"
 #include "tests/support/SkinTestApp.h"
 #include "tests/support/WorkingFolder.h"
 #include "widgets/Dialog.h"
@@ -532,6 +536,8 @@ TEST(MissionHints, LevelStartHintByMissionIndex)
     const Case cases[] = {{0, 1035}, {1, 1036}, {2, 1037}, {3, 1038}, {4, 1039},  {5, 1040},
                           {6, -1},   {7, -1},   {8, -1},   {9, -1},   {10, 1027}, {11, -1},
                           {12, -1},  {13, -1},  {14, -1},  {15, -1}};
+    // The targets' hint as the player reads it.
+    StringTableScope table({{1036, {"Gold in %s1, silver in %s2, %s3 balls.", ""}}}, 1100);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.profileLevel);
@@ -549,16 +555,72 @@ TEST(MissionHints, LevelStartHintByMissionIndex)
         EXPECT_EQ(hint != nullptr ? hint->mTextId : -1, c.text);
         if (c.text == 1036)
         {
+            // Filled before it was laid out: the numbers stand in the body.
             const MissionInfo* mission = logic->GetMission();
-            ASSERT_EQ(hint->mSubstitutions.size(), 3u);
-            EXPECT_EQ(hint->mSubstitutions[0].ToStdString(), std::to_string(mission->GetTarget(0)));
-            EXPECT_EQ(hint->mSubstitutions[1].ToStdString(), std::to_string(mission->GetTarget(1)));
-            EXPECT_EQ(hint->mSubstitutions[2].ToStdString(), std::to_string(mission->GetTarget(2)));
+            EXPECT_EQ(hint->GetBody().ToStdString(), "Gold in " + std::to_string(mission->GetTarget(0)) +
+                                                         ", silver in " + std::to_string(mission->GetTarget(1)) + ", " +
+                                                         std::to_string(mission->GetTarget(2)) + " balls.");
             EXPECT_EQ(logic->GetShotsTakenCount(), 0) << "the shot waits for the hint";
             bench.mProfile->SetFlag(14, true);
             bench.CloseHint();
             EXPECT_EQ(logic->GetShotsTakenCount(), 1);
         }
+    }
+}
+
+// The award's hooks for one test, with a font for the mission's record
+// that the award writes.
+struct AwardScope
+{
+    FixedFont mRecordFont;
+    Font* mSavedFont = FONT_ACME_TINY_OUTLINE;
+    AwardScope()
+    {
+        InstallLevelUpHooks();
+        FONT_ACME_TINY_OUTLINE = &mRecordFont;
+    }
+    ~AwardScope()
+    {
+        RemoveLevelUpHooks();
+        FONT_ACME_TINY_OUTLINE = mSavedFont;
+    }
+};
+
+// The second mission's first win: its award shows two hints in turn, and
+// each answer reaches the award, never the mission. Closing them starts no
+// shot on the won level and opens no out-of-balls notice, also when the
+// last ball won it; nor does any hint the mission is told of afterwards.
+TEST(MissionHints, TheAwardsTwoHintsAnswerTheAwardNotTheMission)
+{
+    for (int used : {3, 7})
+    {
+        SCOPED_TRACE(testing::Message() << "won with ball " << used << " of 7");
+        MissionBench bench;
+        AwardScope award;
+        bench.mProfile->ClearFlag(LevelUpParticle::kHintFlag);
+        bench.mProfile->SetLevelsReached(1);
+        bench.mProfile->SetCurrentLevel(1);
+        MissionLogic* logic = bench.Start(MakeMission({"first_light.bin"}).Get(), GameLogic::kModeMission);
+        ASSERT_EQ(logic->GetProfileLevel(), 1);
+        logic->SetShots(used, used);
+        logic->OnLevelEnd();
+        logic->OnLevelComplete();
+        const int taken = logic->GetShotsTakenCount();
+        auto hint = [&bench] { return dynamic_cast<TutorialDialog*>(bench.Top(TutorialDialog::kDialogId)); };
+        for (int i = 0; i < 1000 && hint() == nullptr; ++i)
+            logic->GetBackground()->Update();
+        ASSERT_NE(hint(), nullptr) << "the award's first hint";
+        EXPECT_EQ(hint()->mTextId, 1029);
+        hint()->ButtonDepress(Dialog::kFirstButtonId);
+        ASSERT_NE(hint(), nullptr) << "the award's second hint";
+        EXPECT_GE(hint()->mTextId, 1030);
+        EXPECT_LE(hint()->mTextId, 1034);
+        hint()->ButtonDepress(Dialog::kFirstButtonId);
+        EXPECT_EQ(hint(), nullptr);
+        EXPECT_TRUE(bench.mProfile->TestFlag(LevelUpParticle::kHintFlag));
+        logic->DialogButtonDepress(TutorialDialog::kDialogId, Dialog::kFirstButtonId);
+        EXPECT_EQ(bench.Top(MissionLogic::kOutOfBallsDialog), nullptr);
+        EXPECT_EQ(logic->GetShotsTakenCount(), taken) << "a shot started on the won level";
     }
 }
 

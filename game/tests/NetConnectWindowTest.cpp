@@ -1,7 +1,7 @@
 // The network duel's address entry in the real program's window (Xvfb), on
 // the session's real UDP socket: it offers this machine's address on its
-// network (on a machine that is on no network it says there is none, never
-// a loopback address: ctest runs it so as well, in a network namespace of
+// network (on a machine that is on no network only the port it listens on,
+// never a loopback address: ctest runs it so as well, in a network namespace of
 // its own, NetConnectWindow.OnAMachineOnNoNetwork), says
 // why it shows no internet address when its address server cannot be
 // asked, and the address server choice it opens with a real click closes
@@ -189,12 +189,12 @@ TEST_F(NetConnectWindow, NamesTheLanAddressSaysWhyNoInternetAddressAndEscapeClos
     EXPECT_EQ(app.GetExitStatus(), 0);
 
     // A friend on the same network is given this machine's address there;
-    // a machine on no network (NoNetwork below) says it has none, never its
-    // loopback address.
+    // a machine on no network (NoNetwork below) names only the port it
+    // listens on, never its loopback address.
     LoadStringTable(std::string(GLIMMER_DATA_SET_DIR) + "/properties/strings.xml");
     const std::string lan = InterfaceAddress();
     const std::string port = seen.mPort == NetConnectDialog::kDefaultPort ? "" : ":" + std::to_string(seen.mPort);
-    EXPECT_EQ(seen.mLocal, lan.empty() ? GetLocString(1286).ToUTF8() : lan + port);
+    EXPECT_EQ(seen.mLocal, lan.empty() ? " (Local Port: " + std::to_string(seen.mPort) + ")" : lan + port);
     EXPECT_NE(seen.mLocal.rfind("127.", 0), 0u) << "a loopback address is no address on a network";
     EXPECT_EQ(seen.mCopyLocal, !lan.empty()) << "only an address is there to copy";
     // No internet address, and the line says why.

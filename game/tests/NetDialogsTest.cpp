@@ -94,8 +94,8 @@ struct ConnectBench
     std::unique_ptr<NetConnectDialog> mDialog;
 };
 
-// A machine on no network (no local address) says it has none and has
-// nothing to copy.
+// A machine on no network (no local address) names the port it listens on
+// and has nothing to copy.
 TEST_F(NetDialogsTest, ConnectDialogShowsTheLocalAddressWithItsPortOnlyOffTheDuelPort)
 {
     struct Case
@@ -107,7 +107,8 @@ TEST_F(NetDialogsTest, ConnectDialogShowsTheLocalAddressWithItsPortOnlyOffTheDue
     const Case cases[] = {
         {"192.168.1.20:35110", 35110, "192.168.1.20"},
         {"192.168.1.20:35112", 35112, "192.168.1.20:35112"},
-        {"", 35113, GetLocString(1286).ToUTF8()},
+        {"", 35113, " (Local Port: 35113)"},
+        {"", 35110, " (Local Port: 35110)"},
     };
     for (const Case& c : cases)
     {

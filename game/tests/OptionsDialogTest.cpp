@@ -261,8 +261,8 @@ TEST(OptionsDialog, TheConfirmationsOkCarriesOutTheHeldBackAction)
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->mTextId, 25);
     EXPECT_NE(question->mCheckbox, nullptr);
-    ASSERT_EQ(question->mSubstitutions.size(), 1u);
-    EXPECT_EQ(question->mSubstitutions[0].ToStdString(), GetLocString(145).ToStdString());
+    ASSERT_EQ(question->GetSubstitutions().size(), 1u);
+    EXPECT_EQ(question->GetSubstitutions()[0].ToStdString(), GetLocString(145).ToStdString());
     // Cancel: nothing happens and nothing is pending.
     dialog->DialogButtonDepress(5, 1001);
     EXPECT_EQ(bench.mLogic->mRestarts, 0);

@@ -173,6 +173,22 @@ TEST_F(StringTableData, AResultWithoutAMedalIsNamedAlikeEverywhere)
         EXPECT_TRUE(StartsWithNoCase(Text(number), none)) << number << ": " << Text(number) << " / " << none;
 }
 
+// A win/loss record is written with its text (wins %s1, losses %s2), or the
+// one after it when there were draws (%s3 the draws): the duel award's
+// tally (105) and the profile's record against an opponent (295).
+TEST_F(StringTableData, WinLossTextsAndTheirDrawnForms)
+{
+    for (int id : {105, 295})
+    {
+        const std::string plain = Text(id), drawn = Text(id + 1);
+        EXPECT_NE(plain.find("%s1"), std::string::npos) << id << ": " << plain;
+        EXPECT_NE(plain.find("%s2"), std::string::npos) << id << ": " << plain;
+        EXPECT_EQ(plain.find("%s3"), std::string::npos) << id << ": " << plain;
+        for (const char* hole : {"%s1", "%s2", "%s3"})
+            EXPECT_NE(drawn.find(hole), std::string::npos) << id + 1 << ": " << drawn;
+    }
+}
+
 // A power-up's tool-tip (heading, body, footer) and its hint name the same
 // power-up, and no two power-ups share a heading.
 TEST_F(StringTableData, PowerupTipsAndHintsNameTheSamePowerup)

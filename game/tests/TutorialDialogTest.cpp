@@ -6,6 +6,7 @@
 #include "StringTableScope.h"
 #include "common/ResourceIds.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/TextDrawnObserver.h"
 #include "levels/LevelInfo.h"
 #include "levels/MissionInfo.h"
 #include "play/BubbleText.h"
@@ -15,11 +16,15 @@
 #include "widgets/DialogButton.h"
 #include "widgets/SimpleCheckbox.h"
 #include "widgets/SimpleLabelButton.h"
+#include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace Lark;
 
@@ -30,7 +35,7 @@ constexpr int kTableSize = 1100;
 
 // Test texts: 500 plain, 501 with a width, 502 with a position, 503 with
 // three paragraphs of which two are further pages, 504 the medal targets,
-// 505 and 506 long button labels.
+// 505 and 506 long button labels, 507 low on the screen, 508 twenty lines.
 std::map<int, StringTableScope::Entry> TestTexts()
 {
     return {
@@ -42,6 +47,7 @@ std::map<int, StringTableScope::Entry> TestTexts()
         {505, {"A rather long button label indeed", ""}},
         {506, {"Short", ""}},
         {507, {"Low.", "y=\"760\""}},
+        {508, {"Line 1.&cr;Line 2.&cr;Line 3.&cr;Line 4.&cr;Line 5.&cr;Line 6.&cr;Line 7.&cr;Line 8.&cr;Line 9.&cr;Line 10.&cr;Line 11.&cr;Line 12.&cr;Line 13.&cr;Line 14.&cr;Line 15.&cr;Line 16.&cr;Line 17.&cr;Line 18.&cr;Line 19.&cr;Line 20.", ""}},
         {1026, {"More...", ""}},
     };
 }
@@ -131,22 +137,26 @@ TEST(TutorialDialog, WidthFromTheEntryOrButtons)
     const BoxMargins& in = two->mContentInsets;
     const int least = 2 * widest + in.mLeft + in.mTop + in.mRight + in.mBottom + two->mButtonGap + 40;
     EXPECT_EQ(two->mWidth, std::max(420, least));
-    // Without the mentor's picture each is as tall as its text and buttons.
-    EXPECT_EQ(two->mHeight, two->GetPreferredHeight(two->mWidth));
-    EXPECT_EQ(plain->mHeight, plain->GetPreferredHeight(plain->mWidth));
 }
 
-TEST(TutorialDialog, TheMentorsPictureKeepsTheLeastHeight)
+// A short hint is 180 high at least, 220 with a second button, whether the
+// mentor's picture is drawn or not; a longer text makes it taller.
+TEST(TutorialDialog, LeastHeightWithAndWithoutTheMentor)
 {
     DialogBench bench;
-    MentorScope mentor;
-    auto plain = std::make_unique<TutorialDialog>(500, 505, -1);
-    plain->Layout();
-    auto two = std::make_unique<TutorialDialog>(501, 505, 506);
-    two->Layout();
-    ASSERT_TRUE(plain->mDrawPicture);
-    EXPECT_GE(plain->mHeight, 180);
-    EXPECT_GE(two->mHeight, 220) << "two buttons: at least 220 high";
+    for (bool withMentor : {false, true})
+    {
+        SCOPED_TRACE(withMentor ? "with the mentor" : "without the mentor");
+        std::unique_ptr<MentorScope> mentor(withMentor ? new MentorScope() : nullptr);
+        auto plain = std::make_unique<TutorialDialog>(500, 505, -1);
+        plain->Layout();
+        auto two = std::make_unique<TutorialDialog>(501, 505, 506);
+        two->Layout();
+        EXPECT_EQ(plain->mDrawPicture, withMentor);
+        EXPECT_EQ(plain->mHeight, std::max(180, plain->GetPreferredHeight(plain->mWidth)));
+        EXPECT_EQ(two->mHeight, std::max(220, two->GetPreferredHeight(two->mWidth))) << "two buttons";
+        EXPECT_LT(plain->GetPreferredHeight(plain->mWidth), 180) << "a one-line hint is short";
+    }
 }
 
 TEST(TutorialDialog, KeptOnScreen)
@@ -180,7 +190,17 @@ TEST(TutorialDialog, MoreButtonRevealsTheFurtherParagraphs)
     ASSERT_NE(dialog->mMoreButton, nullptr);
     EXPECT_EQ(dialog->mMoreButton->mLabelText.ToStdString(), "More...");
     const int shortHeight = dialog->mHeight;
-    dialog->ButtonDepress(TutorialDialog::kMoreButtonId);
+    // Clicked as a player clicks it: the dialog lays itself out again from
+    // inside the button's own click, which goes on after it.
+    WidgetManager* manager = bench.mApp.mWidgetManager;
+    manager->mAppHasFocus = true;
+    manager->AddWidget(dialog.get());
+    const Point at = dialog->mMoreButton->GetAbsPos();
+    const int x = at.mX + dialog->mMoreButton->mWidth / 2, y = at.mY + dialog->mMoreButton->mHeight / 2;
+    manager->MouseMove(x, y);
+    manager->MouseDown(x, y, 1);
+    manager->MouseUp(x, y, 1);
+    manager->RemoveWidget(dialog.get());
     EXPECT_EQ(dialog->GetBody().ToStdString(), "First.\n\nSecond.");
     ASSERT_NE(dialog->mMoreButton, nullptr);
     dialog->ButtonDepress(TutorialDialog::kMoreButtonId);
@@ -205,6 +225,47 @@ TEST(TutorialDialog, MedalTargetsFillTheText)
     dialog->SetMedalTargets(mission.Get());
     dialog->Layout();
     EXPECT_EQ(dialog->GetBody().ToStdString(), "Gold 4, silver 9, 12 balls.");
+}
+
+namespace
+{
+std::vector<std::string>* gDrawnTexts = nullptr;
+}
+
+// A dialog filled once it was laid out (a game mode fills its hint after
+// the dialog is made) lays itself out again: the numbers stand in its
+// body, a check box added late makes room for itself, and an appearing
+// dialog draws its picture again with them, where its animation stood.
+TEST(TutorialDialog, FilledAfterItsLayoutItLaysItselfOutAgain)
+{
+    DialogBench bench;
+    auto dialog = Hint(504);
+    dialog->Layout();
+    dialog->Appear(2);
+    dialog->Update();
+    dialog->Update();
+    ASSERT_NE(dialog->mCachedImage, nullptr) << "drawn in software, a zoom shows a picture";
+    const int frame = dialog->mZoomFrame;
+    ASSERT_GT(frame, 0);
+    std::vector<std::string> drawn;
+    gDrawnTexts = &drawn;
+    gTextDrawnObserver = [](Graphics&, const LarkString& text, int, int) { gDrawnTexts->push_back(text.ToUTF8()); };
+    dialog->SetMedalTargets(nullptr);
+    gTextDrawnObserver = nullptr;
+    gDrawnTexts = nullptr;
+    EXPECT_EQ(dialog->GetBody().ToStdString(), "Gold 3, silver 5, 7 balls.");
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "Gold 3, silver 5, 7 balls."), drawn.end())
+        << "the appearing picture still shows the placeholders";
+    EXPECT_EQ(dialog->mZoomFrame, frame);
+
+    auto tall = Hint(508);
+    tall->Layout();
+    const int height = tall->mHeight;
+    ASSERT_GT(height, 180);
+    tall->AddCheckbox(500);
+    ASSERT_NE(tall->mCheckbox, nullptr);
+    EXPECT_EQ(tall->mHeight, height + 60);
+    EXPECT_GT(tall->mCheckbox->mY, tall->GetTextBottom(tall->mWidth)) << "placed below the text";
 }
 
 TEST(TutorialDialog, PowerupTextsByBit)

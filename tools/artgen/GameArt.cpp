@@ -375,6 +375,31 @@ void DrawPanel(Graphics& g, const Cell& cell)
     g.FillRect(c.mX + border, c.mY + border, std::max(1, c.mW - 2 * border), std::max(1, border));
 }
 
+// The game's big button: a raised key whose face stands on a darker base
+// along its bottom. The game writes a label (or stands a picture) on the
+// baseline 7 pixels above the button's middle, and the face's middle is
+// there: the base is 28 hundredths of the height. Rows: normal, under the
+// pointer (lighter), pressed (darker, the face sunk into its base).
+void DrawKeycap(Graphics& g, const Cell& c)
+{
+    const Color face = Shade(Color(40, 60, 110), c.mIndex == 1 ? 40 : c.mIndex == 2 ? -20 : 0);
+    const int rim = std::max(1, c.mH / 28);
+    const int base = std::max(2, c.mH * 28 / 100);
+    const int sink = c.mIndex == 2 ? std::max(1, base / 4) : 0;
+    g.SetColor(Color(16, 18, 40));
+    g.FillRect(c.mX, c.mY, c.mW, c.mH);
+    g.SetColor(Shade(face, -45));
+    g.FillRect(c.mX + rim, c.mY + rim, c.mW - 2 * rim, c.mH - 2 * rim);
+    const int top = c.mY + rim + sink;
+    const int height = c.mH - base - rim;
+    g.SetColor(face);
+    g.FillRect(c.mX + rim, top, c.mW - 2 * rim, height);
+    g.SetColor(Shade(face, 50));
+    g.FillRect(c.mX + rim, top, c.mW - 2 * rim, rim);
+    g.SetColor(Shade(face, -70));
+    g.FillRect(c.mX + rim, top + height - rim, c.mW - 2 * rim, rim);
+}
+
 void DrawBar(Graphics& g, const Cell& c)
 {
     const Color base = MaterialColor(c);
@@ -638,6 +663,74 @@ void DrawSplat(Graphics& g, const Cell& c)
     }
 }
 
+// A city's marker on a stage map: a shaded ball in a dark rim that reads
+// on any land, its colour by the city's result (gold, silver, bronze for a
+// boss, blue when done, the blight's purple while open; a boss's deep red);
+// the second cell is the lit look under the pointer, brighter in a white
+// rim. A perfect result carries a white star, a boss a dark crown. The
+// highlight of the selected city is a glowing ring of the same colour
+// around the marker, drawn under it.
+Color PipColor(const Cell& c)
+{
+    if (c.Has("gold") || c.Has("silver") || c.Has("bronze"))
+        return MaterialColor(c);
+    if (c.Has("perfect"))
+        return Color(255, 200, 60);
+    if (c.Has("complete"))
+        return Color(90, 150, 240);
+    if (c.Has("boss"))
+        return Color(200, 40, 60);
+    return Color(160, 70, 200); // the blight: open or locked
+}
+
+void DrawPip(Graphics& g, const Cell& c)
+{
+    const double cx = c.mX + c.mW / 2.0, cy = c.mY + c.mH / 2.0;
+    const Color base = PipColor(c);
+    if (c.Has("highlight"))
+    {
+        // A ring from the marker's edge outwards, brightest just outside it.
+        const double inner = std::min(c.mW, c.mH) * 14.0 / 44.0, outer = std::min(c.mW, c.mH) / 2.0 - 0.5;
+        const int steps = 8;
+        for (int i = steps; i >= 1; --i)
+        {
+            const double t = double(i) / steps;
+            g.SetColor(Shade(base, 70, int(std::lround(255 * (1.0 - t) * (1.0 - t) + 40))));
+            FillCircle(g, cx, cy, inner + (outer - inner) * t);
+        }
+        return;
+    }
+    const bool lit = c.mIndex == 1;
+    const double r = std::min(c.mW, c.mH) / 2.0 - 0.5;
+    const double rim = std::max(1.0, r / 7.0);
+    g.SetColor(lit ? Color(255, 255, 255) : Color(24, 18, 36));
+    FillCircle(g, cx, cy, r);
+    DrawSphere(g, cx, cy, r - rim, lit ? Shade(base, 50) : base);
+    if (c.Has("perfect"))
+    {
+        std::vector<Point> star;
+        for (int i = 0; i < 10; ++i)
+        {
+            const double a = -kPi / 2 + i * kPi / 5;
+            const double rr = (i % 2 == 0 ? 0.55 : 0.25) * r;
+            star.emplace_back(int(std::lround(cx + std::cos(a) * rr)), int(std::lround(cy + std::sin(a) * rr)));
+        }
+        g.SetColor(Color(255, 255, 255));
+        g.PolyFill(star.data(), int(star.size()), true);
+    }
+    else if (c.Has("boss"))
+    {
+        const double w = r * 0.5, h = r * 0.35, y = cy + r * 0.2;
+        const std::vector<Point> crown = {
+            Point(int(std::lround(cx - w)), int(std::lround(y))), Point(int(std::lround(cx - w)), int(std::lround(y - h))),
+            Point(int(std::lround(cx - w / 2)), int(std::lround(y - h / 2))), Point(int(std::lround(cx)), int(std::lround(y - h * 1.3))),
+            Point(int(std::lround(cx + w / 2)), int(std::lround(y - h / 2))), Point(int(std::lround(cx + w)), int(std::lround(y - h))),
+            Point(int(std::lround(cx + w)), int(std::lround(y)))};
+        g.SetColor(Color(30, 20, 30, 220));
+        g.PolyFill(crown.data(), int(crown.size()), true);
+    }
+}
+
 // A button's glyph, white on a dark rim: two chevrons (continue), a
 // circling arrow (replay the level) or a play mark on a screen (watch the
 // replay). The rim of every part is drawn before any white, so the parts
@@ -871,6 +964,10 @@ void DrawCell(Graphics& g, const std::string& style, const Cell& c)
         DrawSplat(g, c);
     else if (style == "glyph")
         DrawGlyph(g, c);
+    else if (style == "pip")
+        DrawPip(g, c);
+    else if (style == "keycap")
+        DrawKeycap(g, c);
     else if (style == "logo")
         DrawLogo(g, c);
     else if (style == "scene")
@@ -951,7 +1048,8 @@ const int kSmoothFactor = 4;
 
 bool DrawsSmooth(const ArtEntry& entry, int width, int height)
 {
-    static const char* const kStyles[] = {"face", "ball", "shell", "icon", "medal", "toggle", "hat", "corner", "mentor"};
+    static const char* const kStyles[] = {"face", "ball", "shell", "icon", "medal", "toggle", "hat", "corner", "mentor",
+                                          "pip", "glyph"};
     bool round = false;
     for (const char* style : kStyles)
         round = round || entry.mStyle == style;
