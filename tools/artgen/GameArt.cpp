@@ -159,7 +159,9 @@ void DrawFace(Graphics& g, const Cell& c)
     const double cx = c.mX + c.mW / 2.0;
     const double cy = c.mY + c.mH / 2.0;
     double r = std::min(c.mW, c.mH) / 2.0 - 1.0;
-    Color body = c.Has("boss") ? Color(200, 60, 160) : c.Has("zombie") ? Color(110, 170, 80) : Color(70, 140, 230);
+    // The orbs a boss brings back have lost their glow: grey, as the story
+    // and the cast's texts tell.
+    Color body = c.Has("boss") ? Color(200, 60, 160) : c.Has("zombie") ? Color(150, 152, 158) : Color(70, 140, 230);
     int alpha = 255;
     double lookX = 0.0, lookY = 0.0;
     if (c.Has("look"))
@@ -349,7 +351,10 @@ void DrawPanel(Graphics& g, const Cell& cell)
     // text, the trophy screen's pale blue) are dark, so the text reads.
     // The map's statistics: dark numbers on pale glass panes, white labels
     // on the dark box between them.
-    Color fill = c.Has("dialog") || c.Has("ui_") || c.Has("tooltip") ? Color(40, 60, 110, 235)
+    // A tool-tip lies over a dialog's own texts: its ground hides them (the
+    // tip's drawing lets a tenth through by itself).
+    Color fill = c.Has("tooltip")                                      ? Color(40, 60, 110)
+                 : c.Has("dialog") || c.Has("ui_")                     ? Color(40, 60, 110, 235)
                  : c.Has("bubble") || c.Has("fame_infoborder") || c.Has("fame_trophyborder")
                      ? Color(18, 36, 70, 240)
                  : c.Has("statsglass") ? Color(190, 232, 236, 235)
@@ -375,6 +380,43 @@ void DrawPanel(Graphics& g, const Cell& cell)
     g.FillRect(c.mX + border, c.mY + border, std::max(1, c.mW - 2 * border), std::max(1, border));
 }
 
+// A sunken well for lists, fields and framed pictures: a dark rim round a
+// plain ground, with a thin shadow on its upper and left inside edges, all
+// within a border narrow enough that a first line of text (8 pixels in, at
+// design size) stands on the plain ground.
+void DrawWell(Graphics& g, const Cell& c)
+{
+    const Color fill(30, 46, 90, 240);
+    const int border = std::max(1, std::min(c.mW, c.mH) / 32);
+    g.SetColor(Shade(fill, -70));
+    g.FillRect(c.mX, c.mY, c.mW, c.mH);
+    g.SetColor(Shade(fill, -35));
+    g.FillRect(c.mX + border, c.mY + border, c.mW - 2 * border, c.mH - 2 * border);
+    g.SetColor(fill);
+    g.FillRect(c.mX + 2 * border, c.mY + 2 * border, c.mW - 3 * border, c.mH - 3 * border);
+}
+
+// A slider's track: a dark groove with a pale rim across the middle of the
+// picture, clear above and below, so that it shows on the dialog's own
+// ground and the thumb (as high as the slider) rides on it.
+void DrawTrack(Graphics& g, const Cell& c)
+{
+    const int height = std::max(3, c.mH / 4);
+    const int rim = std::max(1, c.mH / 24);
+    const int top = c.mY + (c.mH - height) / 2;
+    const int radius = height / 2;
+    auto rounded = [&](int inset, const Color& colour) {
+        g.SetColor(colour);
+        const int h = height - 2 * inset;
+        const int r = std::max(0, radius - inset);
+        g.FillRect(c.mX + inset + r, top + inset, c.mW - 2 * (inset + r), h);
+        FillCircle(g, c.mX + inset + r, top + inset + h / 2.0, h / 2.0);
+        FillCircle(g, c.mX + c.mW - inset - r, top + inset + h / 2.0, h / 2.0);
+    };
+    rounded(0, Color(150, 190, 240));
+    rounded(rim, Color(12, 20, 44));
+}
+
 void DrawBar(Graphics& g, const Cell& c)
 {
     const Color base = MaterialColor(c);
@@ -389,8 +431,11 @@ void DrawBar(Graphics& g, const Cell& c)
 // later cells of a strip are lighter.
 void DrawArrow(Graphics& g, const Cell& c)
 {
-    // The story's pointers continue the speech bubble in its colour.
-    const Color base = Shade(c.Has("story") ? Color(18, 36, 70, 240) : MaterialColor(c), c.mIndex * 30);
+    // The story's pointers continue the speech bubble in its colour; the
+    // dialog skin's arrows (drop-down, scroll and page buttons) share the
+    // skin's title blue, light on its dark grounds.
+    const Color own = c.Has("story") ? Color(18, 36, 70, 240) : c.Has("ui_") ? Color(41, 187, 247) : MaterialColor(c);
+    const Color base = Shade(own, c.mIndex * 30);
     double angle = 0.0;
     if (c.Has("left"))
         angle = kPi;
@@ -889,6 +934,10 @@ void DrawCell(Graphics& g, const std::string& style, const Cell& c)
         DrawCity(g, c);
     else if (style == "corner")
         DrawCorner(g, c);
+    else if (style == "well")
+        DrawWell(g, c);
+    else if (style == "track")
+        DrawTrack(g, c);
     else if (style == "toggle")
         DrawToggle(g, c.mX, c.mY, c.mW, c.mH, c.mIndex, c.Has("radio"));
     else if (style == "empty")
@@ -951,7 +1000,8 @@ const int kSmoothFactor = 4;
 
 bool DrawsSmooth(const ArtEntry& entry, int width, int height)
 {
-    static const char* const kStyles[] = {"face", "ball", "shell", "icon", "medal", "toggle", "hat", "corner", "mentor"};
+    static const char* const kStyles[] = {"face",   "ball",   "shell", "icon", "medal",
+                                          "toggle", "hat",    "corner", "mentor", "track"};
     bool round = false;
     for (const char* style : kStyles)
         round = round || entry.mStyle == style;
