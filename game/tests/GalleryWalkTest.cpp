@@ -1,16 +1,17 @@
 // Every screen and dialog of the game opened in turn in the real program, in
 // a real window (Xvfb), on the build's data set, in one walk drawn through
 // OpenGL and in another drawn in software: each is drawn once more with
-// every run of text recorded, photographed (into GLIMMER_SCREENSHOT_DIR when
-// it is set) and checked for what a program can see: no text with an
-// unfilled placeholder or a count past its total, no text cut at the edge
-// of its clip or the screen, no two texts drawn over each other, every
-// control and text inside its dialog's frame and no two controls over each
-// other, every button with a label or a picture that shows something, no
-// two buttons of a row alike in look or tool-tip, every tool-tip wide
-// enough for its words, the texts that stand for a known string where that
-// string belongs, and names and labels that stand out from their
-// background.
+// every run of text recorded (a text written into a picture, a banner or a
+// panel kept as a picture, where the picture shows it), photographed (into
+// GLIMMER_SCREENSHOT_DIR when it is set) and checked for what a program can
+// see: no text with an unfilled placeholder or a count past its total, no
+// text cut at the edge of its clip, its picture or the screen, no two texts
+// drawn over each other, every control and text inside its dialog's frame
+// and no two controls over each other, every button with a label or a
+// picture that shows something, no two buttons of a row alike in look or
+// tool-tip, every tool-tip wide enough for its words, the texts that stand
+// for a known string where that string belongs, and names and labels that
+// stand out from their background.
 #include "MyApp.h"
 
 #include "common/DisplayMode.h"
@@ -25,8 +26,10 @@
 #include "dialogs/PowerupDialog.h"
 #include "dialogs/ReplayFileDialog.h"
 #include "files/PathUtil.h"
+#include "graphics/CalcBoundsImage.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
+#include "graphics/ImageDrawnObserver.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/TextDrawnObserver.h"
 #include "imagecodecs/ImageLoader.h"
@@ -34,7 +37,9 @@
 #include "levels/LevelInstance.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
+#include "math/Matrix3.h"
 #include "dialogs/TrophyDialog.h"
+#include "effects/BonusBallTextParticle.h"
 #include "effects/LevelUpParticle.h"
 #include "scenery/BackgroundMgr.h"
 #include "net/DuelModeSelectDialog.h"
@@ -47,7 +52,9 @@
 #include "progress/TrophyMgr.h"
 #include "tests/support/SDLTestEvents.h"
 #include "platform/PlatformSDL.h"
+#include "ParticleSystem.h"
 #include "play/Board.h"
+#include "play/DuelLogic.h"
 #include "play/GameLogic.h"
 #include "play/InterfaceMgr.h"
 #include "play/MissionLogic.h"
@@ -84,10 +91,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Lark;
@@ -127,14 +136,38 @@ struct DrawnText
     Rect box;                // screen pixels, ascent to descent
     Rect clip;               // the clip rectangle it was drawn with
     uint32_t colour = 0;     // 0xAARRGGBB
+    bool picture = false;    // written into a picture first, which then showed here
 };
 
 std::vector<DrawnText>* gRecording = nullptr;
 Image* gScreen = nullptr;
 
+namespace TextPictures
+{
+bool Keeps(const Image* picture);
+void Remember(Image* picture, const DrawnText& text);
+}
+
+// The pixels a text inks, from its baseline's left end (empty for a font
+// that inks nothing).
+bool gMeasuringInk = false;
+Rect InkBox(Font* font, const LarkString& text)
+{
+    gMeasuringInk = true;
+    CalcBoundsImage bounds(false);
+    {
+        Graphics measure(&bounds);
+        CalcBoundsImage::PrepareGraphics(&measure);
+        measure.SetFont(font);
+        measure.DrawString(text, 0, 0);
+    }
+    gMeasuringInk = false;
+    return bounds.GetBoundsRect();
+}
+
 void RecordText(Graphics& g, const LarkString& text, int x, int y)
 {
-    if (gRecording == nullptr || g.mFont == nullptr || text.IsEmpty())
+    if (g.mFont == nullptr || text.IsEmpty() || gMeasuringInk)
         return;
     DrawnText d;
     d.text = text.ToUTF8();
@@ -144,11 +177,142 @@ void RecordText(Graphics& g, const LarkString& text, int x, int y)
     const int baseline = y + int(std::lround(g.mTransY));
     d.box = Rect(left, baseline - g.mFont->GetAscent(), g.mFont->StringWidth(text),
                  g.mFont->GetAscent() + g.mFont->GetDescent());
+    // A picture made to fit a text (a banner) fits its ink, not its line's
+    // ascent and descent: there the ink is what must show whole.
+    const bool kept = !d.onScreen && TextPictures::Keeps(g.mDestImage);
+    if (kept)
+    {
+        const Rect ink = InkBox(g.mFont, text);
+        if (ink.mWidth > 0 && ink.mHeight > 0)
+            d.box = Rect(left + ink.mX, baseline + ink.mY, ink.mWidth, ink.mHeight);
+    }
     // Scaled, turned or zoomed text: where its box lands on the screen.
     g.TransformRect(d.box);
     d.clip = g.mClipRect;
     d.colour = g.mDrawColor.ToInt();
-    gRecording->push_back(d);
+    if (kept)
+        TextPictures::Remember(g.mDestImage, d);
+    if (gRecording != nullptr)
+        gRecording->push_back(d);
+}
+
+// Texts written into pictures (a banner made once and drawn for a while, a
+// panel kept as a picture while it does not change, a dialog sliding in as
+// a picture) are followed to where the picture shows: each picture's texts
+// are remembered, their boxes and clips in its pixels, for as long as the
+// picture lives; a copy of the picture onto the screen in a photographed
+// frame records them where they land, and a copy into another picture makes
+// them that picture's. A text written where another stood replaces it.
+namespace TextPictures
+{
+
+std::mutex gLock;
+std::map<const Image*, std::vector<DrawnText>> gTexts;
+std::thread::id gDrawingThread;
+
+Rect MapRect(const Matrix3& m, const Rect& r)
+{
+    float left = 0, top = 0, right = 0, bottom = 0;
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        float x = 0, y = 0;
+        m.TransformPoint(float(r.mX + (corner & 1 ? r.mWidth : 0)), float(r.mY + (corner & 2 ? r.mHeight : 0)), x, y);
+        left = corner == 0 ? x : std::min(left, x);
+        right = corner == 0 ? x : std::max(right, x);
+        top = corner == 0 ? y : std::min(top, y);
+        bottom = corner == 0 ? y : std::max(bottom, y);
+    }
+    const int x = int(std::floor(left)), y = int(std::floor(top));
+    return Rect(x, y, int(std::ceil(right)) - x, int(std::ceil(bottom)) - y);
+}
+
+// Called with the lock held.
+void Add(const Image* picture, const DrawnText& text)
+{
+    std::vector<DrawnText>& texts = gTexts[picture];
+    const int area = text.box.mWidth * text.box.mHeight;
+    texts.erase(std::remove_if(texts.begin(), texts.end(),
+                               [&](const DrawnText& old) {
+                                   const int smaller = std::min(area, old.box.mWidth * old.box.mHeight);
+                                   return OverlapArea(old.box, text.box) * 2 > smaller;
+                               }),
+                texts.end());
+    texts.push_back(text);
+}
+
+// Measuring contexts draw into a picture of no size; the loading thread's
+// pictures are not the screens'.
+bool Keeps(const Image* picture)
+{
+    return picture != nullptr && picture->mWidth > 0 && picture->mHeight > 0 &&
+           std::this_thread::get_id() == gDrawingThread;
+}
+
+void Remember(Image* picture, const DrawnText& text)
+{
+    std::lock_guard<std::mutex> lock(gLock);
+    Add(picture, text);
+}
+
+void Drawn(Graphics& g, Image* image, const Rect& src, const Matrix3& toDest)
+{
+    if (std::this_thread::get_id() != gDrawingThread)
+        return;
+    std::lock_guard<std::mutex> lock(gLock);
+    const auto found = gTexts.find(image);
+    if (found == gTexts.end())
+        return;
+    const bool onScreen = g.mDestImage == gScreen;
+    if (!onScreen && (g.mDestImage->mWidth <= 0 || g.mDestImage->mHeight <= 0))
+        return;
+    const std::vector<DrawnText> texts = found->second;
+    for (const DrawnText& t : texts)
+    {
+        if (OverlapArea(t.box, src) == 0)
+            continue;
+        DrawnText shown = t;
+        shown.picture = true;
+        shown.onScreen = onScreen;
+        shown.placed = onScreen;
+        shown.box = MapRect(toDest, t.box);
+        // Cut where the picture was cut, where the copy is clipped, and
+        // by the part of the picture copied.
+        shown.clip = Rect::Intersection(MapRect(toDest, Rect::Intersection(t.clip, src)), g.mClipRect);
+        if (!onScreen)
+            Add(g.mDestImage, shown);
+        else if (gRecording != nullptr)
+            gRecording->push_back(shown);
+    }
+}
+
+void Released(const Image* image)
+{
+    std::lock_guard<std::mutex> lock(gLock);
+    gTexts.erase(image);
+}
+
+// For the life of a walk: every text and every copy of a picture is seen.
+class Following
+{
+public:
+    explicit Following(Image* screen)
+    {
+        gScreen = screen;
+        gDrawingThread = std::this_thread::get_id();
+        gTextDrawnObserver = RecordText;
+        gImageDrawnObserver = Drawn;
+        gImageReleasedObserver = Released;
+    }
+    ~Following()
+    {
+        gTextDrawnObserver = nullptr;
+        gImageDrawnObserver = nullptr;
+        gImageReleasedObserver = nullptr;
+        std::lock_guard<std::mutex> lock(gLock);
+        gTexts.clear();
+    }
+};
+
 }
 
 // Relative luminance of an 0xRRGGBB colour, as the contrast ratio wants it.
@@ -342,9 +506,7 @@ private:
         std::vector<DrawnText> texts;
         gRecording = &texts;
         gScreen = mWidgetManager->mScreenImage;
-        gTextDrawnObserver = RecordText;
         DrawFrame(true);
-        gTextDrawnObserver = nullptr;
         gRecording = nullptr;
         WaitForXServer(Window());
         const std::vector<uint32_t> pixels = GrabShownWindow(Window(), 0, 0, GetRealWidth(), GetRealHeight());
@@ -419,11 +581,16 @@ private:
             if (!t.placed)
                 continue;
             if (!expect.scrolls && (!Inside(t.box, screen, 2) || !Inside(t.box, t.clip, 2)))
-                Fail(step, "\"" + t.text + "\" is cut at the edge");
+                Fail(step, "\"" + t.text + "\"" + (t.picture ? " (a picture of it)" : "") + " is cut at the edge");
+            // A picture keeps what was written into it, whatever it shows
+            // now: its texts count for where they stand, not for overlaps
+            // or colours.
+            if (t.picture)
+                continue;
             for (size_t j = i + 1; j < texts.size(); ++j)
             {
                 const DrawnText& u = texts[j];
-                if (!u.placed || u.text == t.text || covered(t, u) || fromTip(u.text))
+                if (!u.placed || u.picture || u.text == t.text || covered(t, u) || fromTip(u.text))
                     continue;
                 const int smaller = std::min(t.box.mWidth * t.box.mHeight, u.box.mWidth * u.box.mHeight);
                 if (smaller > 0 && OverlapArea(t.box, u.box) * 10 > smaller * 3)
@@ -455,7 +622,7 @@ private:
             return;
         std::ofstream out(std::string(folder) + "/" + name + ".txt");
         for (const DrawnText& t : texts)
-            out << (t.onScreen ? "" : "(image) ") << t.box.mX << "," << t.box.mY << " " << t.box.mWidth << "x"
+            out << (t.picture ? "(picture) " : t.onScreen ? "" : "(image) ") << t.box.mX << "," << t.box.mY << " " << t.box.mWidth << "x"
                 << t.box.mHeight << " #" << std::hex << t.colour << std::dec << " " << t.text << "\n";
     }
 
@@ -502,11 +669,11 @@ private:
         MemoryImage picture(nullptr);
         picture.Create(std::max(1, d->mWidth), std::max(1, d->mHeight));
         Graphics g(&picture);
+        Image* const screen = gScreen;
         gRecording = &texts;
         gScreen = &picture;
-        gTextDrawnObserver = RecordText;
         d->Draw(&g);
-        gTextDrawnObserver = nullptr;
+        gScreen = screen;
         gRecording = nullptr;
         return texts;
     }
@@ -1454,6 +1621,126 @@ void AddSteps(GalleryApp& app)
                  nullptr});
 }
 
+// Steps put in after the walk's step of that name.
+void InsertAfter(GalleryApp& app, const std::string& name, const std::vector<GalleryApp::Step>& steps)
+{
+    auto& s = app.mSteps;
+    const auto at = std::find_if(s.begin(), s.end(), [&](const GalleryApp::Step& step) { return step.name == name; });
+    ASSERT_NE(at, s.end()) << "no step " << name;
+    s.insert(at + 1, steps.begin(), steps.end());
+}
+
+// The smaller things a player meets on the screens: the banner of a ball
+// given back, popping up at the screen's right edge and at rest there; the
+// duel's winner marked under the name; the grey characters of the cast.
+void AddLookSteps(GalleryApp& app)
+{
+    auto display = [&app]() -> InterfaceMgr* {
+        GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
+        return game != nullptr ? dynamic_cast<InterfaceMgr*>(game->GetDisplay()) : nullptr;
+    };
+    auto bannerAge = [display]() {
+        ParticleSystem* particles = display() != nullptr ? display()->GetParticles() : nullptr;
+        for (int i = 0; particles != nullptr && i < particles->GetCount(); ++i)
+            if (auto* banner = dynamic_cast<BonusBallTextParticle*>(particles->GetParticle(i)))
+                return banner->mAge;
+        return -1;
+    };
+    // Photographed as it has turned upright, still larger than at rest, and
+    // at rest.
+    GalleryApp::Step pop{"bonus_ball_banner_pop",
+                         [display] {
+                             // A ball given back, as the level gives it.
+                             if (InterfaceMgr* shown = display())
+                             {
+                                 shown->OnBallRefunded();
+                                 shown->Reset();
+                             }
+                         },
+                         [bannerAge] { return bannerAge() >= 20; }, nullptr, nullptr, 1};
+    GalleryApp::Step rest{"bonus_ball_banner", [] {}, [bannerAge] { return bannerAge() >= 60; }, nullptr, nullptr, 1};
+    InsertAfter(app, "relax_board", {pop, rest});
+
+    // The duel decided for the player at turn, who cleared the level.
+    auto duel = [&app]() -> DuelLogic* {
+        return app.GetBoard() != nullptr ? dynamic_cast<DuelLogic*>(app.GetBoard()->GetLogic()) : nullptr;
+    };
+    auto sinceEnd = std::make_shared<int>(0);
+    GalleryApp::Step won{"duel_won",
+                         [&app, duel, sinceEnd] {
+                             *sinceEnd = 0;
+                             app.KillDialog(DuelLogic::kNextShotDialog);
+                             if (DuelLogic* game = duel())
+                             {
+                                 game->OnLevelEnd();
+                                 game->OnLevelComplete();
+                                 game->EndDuel();
+                             }
+                         },
+                         [&app, duel, sinceEnd] {
+                             if (app.GetDialog(TrophyDialog::kDialogId) != nullptr)
+                                 app.KillDialog(TrophyDialog::kDialogId);
+                             DuelLogic* game = duel();
+                             if (game == nullptr || !game->IsDuelOver())
+                                 return false;
+                             auto* award = game->GetBackground() != nullptr
+                                               ? dynamic_cast<LevelUpParticle*>(game->GetBackground()->FindLevelUpSequence())
+                                               : nullptr;
+                             return award != nullptr ? award->mAge >= award->GetTimeline().mButtonsStart + 45
+                                                     : ++*sinceEnd > 300;
+                         },
+                         [duel] {
+                             Expect e;
+                             DuelLogic* game = duel();
+                             if (game == nullptr || game->GetWinner() < 0)
+                                 e.findings.push_back("the duel has no winner");
+                             else
+                                 e.texts = {game->GetPlayerName(game->GetWinner()).ToUTF8()};
+                             return e;
+                         },
+                         nullptr};
+    InsertAfter(app, "duel_chat_entry", {won});
+
+    // Every grey character of the cast (the minion's picture), each rolled
+    // to the middle of the screen.
+    auto scrollToGrey = [&app](size_t which) {
+        auto* credits = dynamic_cast<CreditsScreen*>(app.mCreditsScreen);
+        if (credits == nullptr)
+            return;
+        size_t seen = 0;
+        for (const CreditsScreen::Entry& entry : credits->mEntries)
+            if (entry.mPicture.mOrb == 2 && seen++ == which)
+            {
+                credits->ScrollBy(float(entry.mPicture.mY - 300) - credits->mScroll);
+                return;
+            }
+    };
+    auto greyStep = [&app, scrollToGrey](size_t which) {
+        GalleryApp::Step step{"credits_grey_cast" + std::to_string(which + 1),
+                              [scrollToGrey, which] { scrollToGrey(which); },
+                              [&app] { return app.mCreditsScreen != nullptr; },
+                              [] {
+                                  Expect e;
+                                  e.scrolls = true;
+                                  return e;
+                              },
+                              nullptr};
+        return step;
+    };
+    GalleryApp::Step firstGrey = greyStep(0);
+    firstGrey.more = [&app, greyStep]() {
+        std::vector<GalleryApp::Step> rest;
+        size_t count = 0;
+        if (auto* credits = dynamic_cast<CreditsScreen*>(app.mCreditsScreen))
+            for (const CreditsScreen::Entry& entry : credits->mEntries)
+                count += entry.mPicture.mOrb == 2 ? 1 : 0;
+        for (size_t k = 1; k < count; ++k)
+            rest.push_back(greyStep(k));
+        return rest;
+    };
+    InsertAfter(app, "credits_cast", {firstGrey});
+}
+
 }
 
 // The walk photographs some forty screens and dialogs and then every
@@ -1466,7 +1753,9 @@ TEST_P(Gallery, EveryScreenAndDialogReadsWell)
     GalleryApp app;
     app.mShotPrefix = GetParam() ? "Gallery_" : "Gallery_software_";
     AddSteps(app);
+    AddLookSteps(app);
     app.Init();
+    TextPictures::Following following(app.mWidgetManager->mScreenImage);
     // Many updates between draws: the screens settle without being drawn
     // at every step of their animations.
     app.mSpeed = 10.0;
