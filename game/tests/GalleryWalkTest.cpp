@@ -622,8 +622,9 @@ private:
             return;
         std::ofstream out(std::string(folder) + "/" + name + ".txt");
         for (const DrawnText& t : texts)
-            out << (t.picture ? "(picture) " : t.onScreen ? "" : "(image) ") << t.box.mX << "," << t.box.mY << " " << t.box.mWidth << "x"
-                << t.box.mHeight << " #" << std::hex << t.colour << std::dec << " " << t.text << "\n";
+            out << (t.picture ? "(picture) " : t.onScreen ? "" : "(image) ") << t.box.mX << "," << t.box.mY << " "
+                << t.box.mWidth << "x" << t.box.mHeight << " #" << std::hex << t.colour << std::dec << " " << t.text
+                << "\n";
     }
 
     std::vector<Dialog*> OpenDialogs()
@@ -1683,8 +1684,9 @@ void AddLookSteps(GalleryApp& app)
                              DuelLogic* game = duel();
                              if (game == nullptr || !game->IsDuelOver())
                                  return false;
-                             auto* award = game->GetBackground() != nullptr
-                                               ? dynamic_cast<LevelUpParticle*>(game->GetBackground()->FindLevelUpSequence())
+                             BackgroundMgr* background = game->GetBackground();
+                             auto* award = background != nullptr
+                                               ? dynamic_cast<LevelUpParticle*>(background->FindLevelUpSequence())
                                                : nullptr;
                              return award != nullptr ? award->mAge >= award->GetTimeline().mButtonsStart + 45
                                                      : ++*sinceEnd > 300;

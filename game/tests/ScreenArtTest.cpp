@@ -67,7 +67,8 @@ uint32_t Over(uint32_t pixel, uint32_t ground)
     uint32_t shown = 0;
     for (int shift : {0, 8, 16})
     {
-        const uint32_t mixed = (((pixel >> shift) & 0xFF) * alpha + ((ground >> shift) & 0xFF) * (255 - alpha) + 127) / 255;
+        const uint32_t mixed =
+            (((pixel >> shift) & 0xFF) * alpha + ((ground >> shift) & 0xFF) * (255 - alpha) + 127) / 255;
         shown |= mixed << shift;
     }
     return shown;

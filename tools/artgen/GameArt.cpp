@@ -353,8 +353,8 @@ void DrawPanel(Graphics& g, const Cell& cell)
     // on the dark box between them.
     // A tool-tip lies over a dialog's own texts: its ground hides them (the
     // tip's drawing lets a tenth through by itself).
-    Color fill = c.Has("tooltip")                                      ? Color(40, 60, 110)
-                 : c.Has("dialog") || c.Has("ui_")                     ? Color(40, 60, 110, 235)
+    Color fill = c.Has("tooltip")                  ? Color(40, 60, 110)
+                 : c.Has("dialog") || c.Has("ui_") ? Color(40, 60, 110, 235)
                  : c.Has("bubble") || c.Has("fame_infoborder") || c.Has("fame_trophyborder")
                      ? Color(18, 36, 70, 240)
                  : c.Has("statsglass") ? Color(190, 232, 236, 235)
@@ -1000,8 +1000,8 @@ const int kSmoothFactor = 4;
 
 bool DrawsSmooth(const ArtEntry& entry, int width, int height)
 {
-    static const char* const kStyles[] = {"face",   "ball",   "shell", "icon", "medal",
-                                          "toggle", "hat",    "corner", "mentor", "track"};
+    static const char* const kStyles[] = {"face", "ball",   "shell",  "icon",   "medal",
+                                          "toggle", "hat", "corner", "mentor", "track"};
     bool round = false;
     for (const char* style : kStyles)
         round = round || entry.mStyle == style;
