@@ -240,6 +240,16 @@ private:
     // Draws src through the top transform with its top-left corner at (x, y)
     // of the context's space.
     void DrawSrcThroughTransform(Image* image, float x, float y, const Rect& src);
+    // Tell the image observer (ImageDrawnObserver.h), when one is set, that
+    // src of image is about to be copied into the destination: through
+    // toDest (picture pixels to destination pixels); with src's top-left
+    // corner at (x, y); or as BltMatrix places it (m about src's centre,
+    // then moved by (x, y)).
+    void NoteImageDrawn(Image* image, const Rect& src, const Matrix3& toDest);
+    void NoteImageDrawnAt(Image* image, const Rect& src, float x, float y);
+    void NoteImageDrawnCentred(Image* image, const Rect& src, const Matrix3& m, float x, float y);
+    // Each textured triangle's map, its vertices moved by (tx, ty).
+    void NoteTrianglesDrawn(Image* texture, const TriVertex* vertices, int triangles, float tx, float ty);
     void ApplyOpacity();
     void PolyFillScan(const Point* vertices, int count, bool convex);
     void PolyFillAAScan(const Point* vertices, int count, bool convex);

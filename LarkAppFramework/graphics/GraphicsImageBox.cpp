@@ -8,6 +8,7 @@
 #include "graphics/FRect.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/Image.h"
+#include "graphics/ImageDrawnObserver.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/x3d/X3DImage.h"
 #include "graphics/x3d/X3DInterfaceImpl.h"
@@ -209,6 +210,42 @@ void Graphics::DrawImageWindowScaledWhole(Image* image, int x, int y, int refere
     DrawImageWindowScaled(image, src, x, y, referenceWidth, referenceHeight);
 }
 
+void Graphics::NoteTrianglesDrawn(Image* texture, const TriVertex* vertices, int triangles, float tx, float ty)
+{
+    if (gImageDrawnObserver.load(std::memory_order_relaxed) == nullptr || texture == nullptr)
+        return;
+    for (int t = 0; t < triangles; ++t)
+    {
+        // The affine map that takes the three texture points (in the
+        // picture's pixels) to the three vertices.
+        const TriVertex* v = vertices + 3 * t;
+        float px[3], py[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            px[i] = v[i].u * texture->mWidth;
+            py[i] = v[i].v * texture->mHeight;
+        }
+        const float a = px[1] - px[0], b = px[2] - px[0], c = py[1] - py[0], d = py[2] - py[0];
+        const float det = a * d - b * c;
+        if (det == 0.0f)
+            continue;
+        const float qa = v[1].x - v[0].x, qb = v[2].x - v[0].x, qc = v[1].y - v[0].y, qd = v[2].y - v[0].y;
+        Matrix3 m;
+        m.m00 = (qa * d - qb * c) / det;
+        m.m01 = (qb * a - qa * b) / det;
+        m.m10 = (qc * d - qd * c) / det;
+        m.m11 = (qd * a - qc * b) / det;
+        m.m02 = v[0].x + tx - m.m00 * px[0] - m.m01 * py[0];
+        m.m12 = v[0].y + ty - m.m10 * px[0] - m.m11 * py[0];
+        m.m22 = 1.0f;
+        const float left = std::min({px[0], px[1], px[2]}), top = std::min({py[0], py[1], py[2]});
+        const float right = std::max({px[0], px[1], px[2]}), bottom = std::max({py[0], py[1], py[2]});
+        const Rect src(int32_t(std::floor(left)), int32_t(std::floor(top)),
+                       int32_t(std::ceil(right) - std::floor(left)), int32_t(std::ceil(bottom) - std::floor(top)));
+        NoteImageDrawn(texture, src, m);
+    }
+}
+
 void Graphics::DrawTriangleTex(Image* texture, const TriVertex& a, const TriVertex& b, const TriVertex& c)
 {
     const TriVertex triangle[3] = {a, b, c};
@@ -221,6 +258,7 @@ void Graphics::DrawTrianglesTex(Image* texture, const TriVertex* vertices, int t
         return;
     if (!HasTransform())
     {
+        NoteTrianglesDrawn(texture, vertices, triangles, mTransX, mTransY);
         mDestImage->BltTrianglesTex(texture, vertices, triangles, mClipRect, ImageColor(), mDrawMode, mTransX,
                                     mTransY, mLinearBlend);
         return;
@@ -234,6 +272,7 @@ void Graphics::DrawTrianglesTex(Image* texture, const TriVertex* vertices, int t
             TopTransform().TransformPoint(mapped[i].x + mTransX, mapped[i].y + mTransY, mapped[i].x,
                                           mapped[i].y);
         }
+        NoteTrianglesDrawn(texture, mapped, 1, 0.0f, 0.0f);
         mDestImage->BltTrianglesTex(texture, mapped, 1, mClipRect, ImageColor(), mDrawMode, 0.0f, 0.0f,
                                     mLinearBlend);
     }
@@ -311,9 +350,12 @@ bool Graphics::TryBltUnscaled(Image* image, int x, int y, const Rect& src)
     RealSizeScope real(memoryImage);
     const Rect c = Rect::Intersection(Rect(dx, dy, realSrc.mWidth, realSrc.mHeight), mClipRect);
     if (c.mWidth > 0 && c.mHeight > 0)
+    {
+        NoteImageDrawnAt(image, realSrc, float(dx), float(dy));
         mDestImage->Blt(image, c.mX, c.mY,
                         Rect(realSrc.mX + c.mX - dx, realSrc.mY + c.mY - dy, c.mWidth, c.mHeight),
                         ImageColor(), mDrawMode);
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "math/TransformMatrix.h"
 #include "graphics/DrawCoord.h"
 #include "graphics/Image.h"
+#include "graphics/ImageDrawnObserver.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +18,7 @@ namespace Lark
 {
 
 bool gUnscaledBltEnabled = false;
+std::atomic<ImageDrawnObserver> gImageDrawnObserver{nullptr};
 
 namespace
 {
@@ -35,9 +37,38 @@ Rect Graphics::WholeImage(const Image* image) const
     return Rect(0, 0, image->mWidth, image->mHeight);
 }
 
+void Graphics::NoteImageDrawn(Image* image, const Rect& src, const Matrix3& toDest)
+{
+    if (ImageDrawnObserver observer = gImageDrawnObserver.load(std::memory_order_relaxed))
+        observer(*this, image, src, toDest);
+}
+
+void Graphics::NoteImageDrawnAt(Image* image, const Rect& src, float x, float y)
+{
+    if (gImageDrawnObserver.load(std::memory_order_relaxed) == nullptr)
+        return;
+    TransformMatrix m;
+    m.Translate(x - src.mX, y - src.mY);
+    NoteImageDrawn(image, src, m);
+}
+
+void Graphics::NoteImageDrawnCentred(Image* image, const Rect& src, const Matrix3& m, float x, float y)
+{
+    if (gImageDrawnObserver.load(std::memory_order_relaxed) == nullptr)
+        return;
+    TransformMatrix toDest;
+    toDest.Translate(-(src.mX + src.mWidth * 0.5f), -(src.mY + src.mHeight * 0.5f));
+    Matrix3 placed = m.Multiply(toDest);
+    TransformMatrix moved;
+    moved.CopyFrom(placed);
+    moved.Translate(x, y);
+    NoteImageDrawn(image, src, moved);
+}
+
 void Graphics::DrawImageWithMatrix(Image* image, const Matrix3& m, const Rect& src)
 {
     Matrix3 full = TopTransform().Multiply(m);
+    NoteImageDrawnCentred(image, src, full, 0.0f, 0.0f);
     mDestImage->BltMatrix(image, 0, 0, full, mClipRect, ImageColor(), mDrawMode, src, mLinearBlend);
 }
 
@@ -61,6 +92,7 @@ void Graphics::DrawImage(Image* image, int x, int y)
     Rect c = Rect::Intersection(d, mClipRect);
     if (c.mWidth < 1 || c.mHeight < 1)
         return;
+    NoteImageDrawnAt(image, WholeImage(image), float(d.mX), float(d.mY));
     mDestImage->Blt(image, c.mX, c.mY, Rect(c.mX - d.mX, c.mY - d.mY, c.mWidth, c.mHeight), ImageColor(),
                     mDrawMode);
 }
@@ -80,6 +112,7 @@ void Graphics::DrawImageSrc(Image* image, int x, int y, const Rect& src)
     if (c.mWidth <= 0 || c.mHeight <= 0)
         return;
     Rect part(src.mX + c.mX - d.mX, src.mY + c.mY - d.mY, c.mWidth, c.mHeight);
+    NoteImageDrawnAt(image, src, float(d.mX), float(d.mY));
     mDestImage->Blt(image, c.mX, c.mY, part, ImageColor(), mDrawMode);
 }
 
@@ -98,6 +131,7 @@ void Graphics::DrawImageFSrc(Image* image, float x, float y, const Rect& src)
         DrawSrcThroughTransform(image, x, y, src);
         return;
     }
+    NoteImageDrawnAt(image, src, x + mTransX, y + mTransY);
     mDestImage->BltF(image, x + mTransX, y + mTransY, src, mClipRect, ImageColor(), mDrawMode);
 }
 
@@ -141,6 +175,12 @@ void Graphics::DrawImageMirrorSrc(Image* image, int x, int y, const Rect& src, b
         return;
     // What the clip cuts off on the right comes off the left of the source.
     Rect part(src.mX + (d.mX + src.mWidth) - (c.mX + c.mWidth), src.mY + c.mY - d.mY, c.mWidth, c.mHeight);
+    if (gImageDrawnObserver.load(std::memory_order_relaxed) != nullptr)
+    {
+        TransformMatrix m;
+        m.Scale(-1.0f, 1.0f);
+        NoteImageDrawnCentred(image, src, m, d.mX + src.mWidth * 0.5f, d.mY + src.mHeight * 0.5f);
+    }
     mDestImage->BltMirror(image, c.mX, c.mY, part, ImageColor(), mDrawMode);
 }
 
@@ -158,6 +198,13 @@ void Graphics::DrawImageMirrorStretch(Image* image, const Rect& dest, const Rect
         return;
     }
     Rect d(int32_t(dest.mX + mTransX), int32_t(dest.mY + mTransY), dest.mWidth, dest.mHeight);
+    if (gImageDrawnObserver.load(std::memory_order_relaxed) != nullptr)
+    {
+        TransformMatrix m;
+        const float sx = float(d.mWidth) / src.mWidth;
+        m.Scale(mirror ? -sx : sx, float(d.mHeight) / src.mHeight);
+        NoteImageDrawnCentred(image, src, m, d.mX + d.mWidth * 0.5f, d.mY + d.mHeight * 0.5f);
+    }
     if (mirror)
         mDestImage->StretchBltMirror(image, d, src, mClipRect, ImageColor(), mDrawMode, mFastStretch);
     else
@@ -188,6 +235,14 @@ void Graphics::DrawImageRotatedF(Image* image, float x, float y, double angle, f
         m.Translate(x + mTransX + centreX, y + mTransY + centreY);
         DrawImageWithMatrix(image, m, s);
         return;
+    }
+    if (gImageDrawnObserver.load(std::memory_order_relaxed) != nullptr)
+    {
+        // As the software surface turns it: about (centreX, centreY) of s.
+        TransformMatrix m;
+        m.Translate(s.mWidth * 0.5f - centreX, s.mHeight * 0.5f - centreY);
+        m.RotateRad(float(angle));
+        NoteImageDrawnCentred(image, s, m, x + mTransX + centreX, y + mTransY + centreY);
     }
     mDestImage->BltRotated(image, x + mTransX, y + mTransY, s, mClipRect, ImageColor(), mDrawMode, angle,
                            centreX, centreY);
@@ -225,6 +280,7 @@ void Graphics::DrawImageMatrixSrc(Image* image, const Matrix3& m, const Rect& sr
         DrawImageWithMatrix(image, placed, src);
         return;
     }
+    NoteImageDrawnCentred(image, src, m, x + mTransX, y + mTransY);
     mDestImage->BltMatrix(image, x + mTransX, y + mTransY, m, mClipRect, ImageColor(), mDrawMode, src,
                           mLinearBlend);
 }

@@ -2,6 +2,7 @@
 
 #include "graphics/AnimationInfo.h"
 #include "graphics/Graphics.h"
+#include "graphics/ImageDrawnObserver.h"
 
 namespace Lark
 {
@@ -18,7 +19,13 @@ Image::Image(const Image& other)
         mAnimInfo.reset(new AnimationInfo(*other.mAnimInfo));
 }
 
-Image::~Image() = default;
+std::atomic<ImageReleasedObserver> gImageReleasedObserver{nullptr};
+
+Image::~Image()
+{
+    if (ImageReleasedObserver observer = gImageReleasedObserver.load(std::memory_order_relaxed))
+        observer(this);
+}
 
 bool Image::PolyFill(const Point*, int, const Rect*, const Color&, int, int, int, bool)
 {

@@ -278,7 +278,9 @@ template <class Lookup> struct NearestTexelsOf
     // would return a texel for every one of them.
     bool Inside(int32_t u, int32_t v, int32_t du, int32_t dv, int32_t count) const
     {
-        return RunInside(u, du, count, mLimitU) & RunInside(v, dv, count, mLimitV);
+        const bool acrossInside = RunInside(u, du, count, mLimitU);
+        const bool downInside = RunInside(v, dv, count, mLimitV);
+        return acrossInside && downInside;
     }
 
     // The texels of count pixels from (u, v), stepping by (du, dv), each

@@ -5,7 +5,9 @@
 #include "math/LazyTransform.h"
 #include "math/TransformMatrix.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/CalcBoundsImage.h"
 #include "graphics/FRect.h"
+#include "graphics/ImageDrawnObserver.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/x3d/X3DImage.h"
 #include "support/CallLogImage.h"
@@ -492,4 +494,104 @@ TEST(GraphicsImageDraw, WindowScaledImagesOnTheAcceleratedScreen)
     gGraphicsHost = saved;
     EXPECT_EQ(device.mStretches, (std::vector<std::string>{"StretchBltF 10,10,40,20 src 0,0,20,10 m0 smooth",
                                                             "StretchBltF 20,10,5,5 src 2,0,10,10 m0"}));
+}
+
+namespace
+{
+
+// What the image observer was told: each copy's source corners mapped
+// into the destination, as one box.
+struct ToldBox
+{
+    bool mTold = false;
+    float mMinX = 0, mMinY = 0, mMaxX = 0, mMaxY = 0;
+    std::vector<const Image*> mReleased;
+};
+ToldBox* gTold = nullptr;
+
+void TellDrawn(Graphics&, Image*, const Rect& src, const Matrix3& toDest)
+{
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        float x = 0, y = 0;
+        toDest.TransformPoint(float(src.mX + (corner & 1 ? src.mWidth : 0)),
+                              float(src.mY + (corner & 2 ? src.mHeight : 0)), x, y);
+        gTold->mMinX = gTold->mTold ? std::min(gTold->mMinX, x) : x;
+        gTold->mMaxX = gTold->mTold ? std::max(gTold->mMaxX, x) : x;
+        gTold->mMinY = gTold->mTold ? std::min(gTold->mMinY, y) : y;
+        gTold->mMaxY = gTold->mTold ? std::max(gTold->mMaxY, y) : y;
+        gTold->mTold = true;
+    }
+}
+
+void TellReleased(const Image* image)
+{
+    gTold->mReleased.push_back(image);
+}
+
+}
+
+// Every form tells the image observer where the part it copies lands: the
+// box of that part's corners is the box the destination is drawn in, plain
+// and under a scaling transform; a picture destroyed is told too.
+TEST(GraphicsImageDraw, TheImageObserverIsToldWhereEachCopyLands)
+{
+    TransformMatrix turn;
+    turn.RotateRad(0.7f);
+    const TriVertex quad[6] = {{1, 2, 0.25f, 0, 1, 0},   {1, 12, 0.25f, 0.5f, 1, 0}, {11, 2, 0.75f, 0, 1, 0},
+                               {1, 12, 0.25f, 0.5f, 1, 0}, {11, 2, 0.75f, 0, 1, 0},  {11, 12, 0.75f, 0.5f, 1, 0}};
+    const struct
+    {
+        const char* name;
+        std::function<void(Graphics&, Image*)> draw;
+    } forms[] = {
+        {"plain", [](Graphics& g, Image* s) { g.DrawImage(s, 10, 20); }},
+        {"source rectangle", [](Graphics& g, Image* s) { g.DrawImageSrc(s, 10, 20, Rect(2, 1, 8, 6)); }},
+        {"mirrored", [](Graphics& g, Image* s) { g.DrawImageMirrorSrc(s, 10, 20, Rect(2, 1, 8, 6), true); }},
+        {"fractional", [](Graphics& g, Image* s) { g.DrawImageF(s, 1.5f, 2.25f); }},
+        {"stretched", [](Graphics& g, Image* s) { g.DrawImageStretch(s, Rect(5, 6, 40, 30), Rect(2, 1, 8, 6)); }},
+        {"stretched and mirrored",
+         [](Graphics& g, Image* s) { g.DrawImageMirrorStretch(s, Rect(5, 6, 40, 30), Rect(2, 1, 8, 6), true); }},
+        {"rotated about a point", [](Graphics& g, Image* s) { g.DrawImageRotatedAbout(s, 10, 20, 0.6, 7, 8); }},
+        {"matrix", [&](Graphics& g, Image* s) { g.DrawImageMatrix(s, turn, 30.0f, 40.0f); }},
+        {"quad of a source rectangle", [&](Graphics& g, Image* s) { g.DrawTrianglesTex(s, quad, 2); }},
+    };
+    ToldBox told;
+    gTold = &told;
+    gImageDrawnObserver = TellDrawn;
+    gImageReleasedObserver = TellReleased;
+    for (bool scaled : {false, true})
+        for (const auto& form : forms)
+        {
+            SCOPED_TRACE(std::string(form.name) + (scaled ? ", scaled" : ""));
+            MemoryImage source;
+            source.Create(20, 10);
+            CalcBoundsImage bounds(false);
+            told = ToldBox();
+            {
+                Graphics g(&bounds);
+                CalcBoundsImage::PrepareGraphics(&g);
+                g.Translate(3, 4);
+                TransformMatrix scale;
+                scale.Scale(2.0f, 1.5f);
+                if (scaled)
+                    g.PushTransform(scale);
+                form.draw(g, &source);
+            }
+            ASSERT_TRUE(told.mTold && bounds.mHasBounds);
+            EXPECT_NEAR(told.mMinX, bounds.mMinX, 0.01f);
+            EXPECT_NEAR(told.mMinY, bounds.mMinY, 0.01f);
+            EXPECT_NEAR(told.mMaxX, bounds.mMaxX, 0.01f);
+            EXPECT_NEAR(told.mMaxY, bounds.mMaxY, 0.01f);
+        }
+    told = ToldBox();
+    const Image* gone = nullptr;
+    {
+        MemoryImage picture;
+        gone = &picture;
+    }
+    EXPECT_EQ(told.mReleased, std::vector<const Image*>{gone});
+    gImageDrawnObserver = nullptr;
+    gImageReleasedObserver = nullptr;
+    gTold = nullptr;
 }

@@ -18,6 +18,7 @@ namespace
 
 void PutLE(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int size)
 {
+    ASSERT_LE(at + size_t(size), bytes.size()) << "the fixture is shorter than its header";
     for (int i = 0; i < size; ++i)
         bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
 }

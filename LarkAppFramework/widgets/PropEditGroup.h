@@ -75,7 +75,7 @@ public:
 
     void SetPropSync(PropSync* source);
     void SetPropSyncList(const std::vector<PropSync*>& sources);
-    void RefreshAll();
+    void RefreshAll() override;
     void SortCategories();
     PropEditGroup* Clone();
     void RebuildCategoryList();

@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -60,9 +61,11 @@ struct SocketPair
 
 std::vector<uint8_t> Frame(int32_t length, const std::vector<uint8_t>& body)
 {
-    uint32_t n = uint32_t(length);
-    std::vector<uint8_t> bytes = {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
-    bytes.insert(bytes.end(), body.begin(), body.end());
+    const uint32_t n = uint32_t(length);
+    std::vector<uint8_t> bytes(4 + body.size());
+    for (int i = 0; i < 4; ++i)
+        bytes[size_t(i)] = uint8_t(n >> (8 * i));
+    std::copy(body.begin(), body.end(), bytes.begin() + 4);
     return bytes;
 }
 

@@ -11,6 +11,8 @@
 #include "math/Interpolation.h"
 #include "math/LazyTransform.h"
 
+#include <cmath>
+
 namespace Lark
 {
 
@@ -57,6 +59,15 @@ int BonusBallTextParticle::ClampDrawX(float x, int halfWidth)
     return drawX;
 }
 
+int BonusBallTextParticle::DrawnHalfWidth(int width, int height, int degrees, float scale)
+{
+    if (degrees == 0)
+        return static_cast<int>(std::ceil(width * scale)) / 2;
+    const double turn = degrees * 3.14159265358979323846 / 180.0;
+    const double across = width * std::fabs(std::cos(turn)) + height * std::fabs(std::sin(turn));
+    return static_cast<int>(std::ceil(across * scale / 2.0));
+}
+
 void BonusBallTextParticle::DrawParticle(Graphics* g)
 {
     if (!mTextImage)
@@ -64,12 +75,13 @@ void BonusBallTextParticle::DrawParticle(Graphics* g)
     g->SetColor(Color::ColorFromInt(0xFFFFFF));
     if (!ApplyFade(g, 255))
         return;
-    const int x = ClampDrawX(mX, mTextImage->GetWidth() / 2);
-    LazyTransform t;
     const int degrees = InterpolateInt(mAge, -180, 0, 20);
+    const float scale = InterpolateFloat2(mAge, 0.5f, 1.5f, 1.0f, 10, 20);
+    const int x = ClampDrawX(mX, DrawnHalfWidth(mTextImage->GetWidth(), mTextImage->GetHeight(), degrees, scale));
+    LazyTransform t;
     if (degrees != 0)
         t.RotateDeg(static_cast<float>(degrees));
-    t.ScaleUniform(InterpolateFloat2(mAge, 0.5f, 1.5f, 1.0f, 10, 20));
+    t.ScaleUniform(scale);
     g->DrawImageTransform(mTextImage.get(), t, static_cast<float>(x), static_cast<float>(static_cast<int>(mY + 55.0f)));
     g->SetColorizeImages(false);
 }

@@ -42,7 +42,9 @@ public:
     bool AllowKey(int id, int key) override;
 
 private:
-    NetProfileMgr* mNetProfiles;
+    // Where the server choice comes from; read only while the dialog is
+    // built.
+    [[maybe_unused]] NetProfileMgr* mNetProfiles;
     ComboBox* mCombo = nullptr; // child
 };
 

@@ -50,7 +50,8 @@ private:
     bool WantsWaitNote() const;
     void UpdateButtonEnabled();
 
-    DuelLogic* mLogic;       // not owned
+    // Not owned; what the dialog shows of it is taken while it is built.
+    [[maybe_unused]] DuelLogic* mLogic;
     NetDuelLogic* mNetLogic; // the same mode in a network duel, else null
     NetMgr* mNetMgr;         // not owned
     bool mShowButton = true;

@@ -39,7 +39,6 @@ constexpr float kCourseSteps = 100.0f;
 // Rest cells of the PC family's idle face, by facing.
 constexpr int kRestCellRight = 21;
 constexpr int kRestCellLeft = 26;
-constexpr int kLookCooldown = 50;
 constexpr int kPcLookCount = 32;
 constexpr int kHatCellForEye[9] = {28, 24, 20, 30, 24, 18, 4, 8, 12};
 // A face's timers and cells read from a snapshot stay within these.

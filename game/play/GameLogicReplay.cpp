@@ -34,7 +34,6 @@ namespace
 constexpr int kMaxReplaySpeed = 100;
 constexpr int kRewindSpeedHold = 100;
 constexpr int kReplayDialogId = 35;
-constexpr int kHelpDialogId = 13;
 constexpr int kReplayHelpFlag = 29;
 
 }

@@ -375,16 +375,20 @@ TEST(BackgroundMgr, SavedState)
 
     // A version 107 state with one legacy element, then a marker.
     std::vector<uint8_t> bytes = {0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x40};
+    auto append = [&bytes](std::initializer_list<uint8_t> more) {
+        for (uint8_t b : more)
+            bytes.push_back(b);
+    };
     const float floats[4] = {100.0f, 50.0f, 1.0f, 1.0f};
     for (float f : floats)
     {
         uint8_t raw[4];
         std::memcpy(raw, &f, 4);
-        bytes.insert(bytes.end(), raw, raw + 4);
+        append({raw[0], raw[1], raw[2], raw[3]});
     }
-    bytes.insert(bytes.end(), {0, 0, 0, 0});             // the scale
-    bytes.insert(bytes.end(), {1, 0, 0, 0, 1, 0, 'k', 1, 0, 'v'}); // one attribute
-    bytes.insert(bytes.end(), {0x78, 0x56, 0x34, 0x12});
+    append({0, 0, 0, 0});                         // the scale
+    append({1, 0, 0, 0, 1, 0, 'k', 1, 0, 'v'});   // one attribute
+    append({0x78, 0x56, 0x34, 0x12});
     DataSync reader;
     reader.SetReaderBytes(bytes);
     reader.SetVersion(107);

@@ -1,19 +1,22 @@
 // Every screen and dialog of the game opened in turn in the real program, in
 // a real window (Xvfb), on the build's data set, in one walk drawn through
 // OpenGL and in another drawn in software: each is drawn once more with
-// every run of text recorded, photographed (into GLIMMER_SCREENSHOT_DIR when
-// it is set) and checked for what a program can see: no text with an
-// unfilled placeholder (anything the step drew, also into a picture shown
-// before the photograph) or a count past its total, no text cut at the edge
-// of its clip or the screen, no two texts drawn over each other, every
-// control and text inside its dialog's frame and no two controls over each
-// other, every button with a label or a picture that shows something, no
-// two buttons of a row alike in look or tool-tip, every tool-tip wide
-// enough for its words, the texts that stand for a known string where that
-// string belongs, names and labels that stand out from their background,
-// and on a stage map the marker of every open city.
+// every run of text recorded (a text written into a picture, a banner or a
+// panel kept as a picture, where the picture shows it), photographed (into
+// GLIMMER_SCREENSHOT_DIR when it is set) and checked for what a program can
+// see: no text with an unfilled placeholder (anything the step drew, also
+// into a picture shown before the photograph) or a count past its total, no
+// text cut at the edge of its clip, its picture or the screen, no two texts
+// drawn over each other, every control and text inside its dialog's frame
+// and no two controls over each other, every button with a label or a
+// picture that shows something, no two buttons of a row alike in look or
+// tool-tip, every tool-tip wide enough for its words, the texts that stand
+// for a known string where that string belongs, names and labels that stand
+// out from their background, and on a stage map the marker of every open
+// city.
 #include "MyApp.h"
 
+#include "ParticleSystem.h"
 #include "common/DisplayMode.h"
 #include "common/GameHelpers.h"
 #include "common/LocStrings.h"
@@ -26,9 +29,14 @@
 #include "dialogs/PowerupDialog.h"
 #include "dialogs/ReplayFileDialog.h"
 #include "dialogs/StageMapButton.h"
+#include "dialogs/TrophyDialog.h"
+#include "effects/BonusBallTextParticle.h"
+#include "effects/LevelUpParticle.h"
 #include "files/PathUtil.h"
+#include "graphics/CalcBoundsImage.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
+#include "graphics/ImageDrawnObserver.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/TextDrawnObserver.h"
 #include "imagecodecs/ImageLoader.h"
@@ -36,35 +44,34 @@
 #include "levels/LevelInstance.h"
 #include "levels/LevelParser.h"
 #include "levels/MissionInfo.h"
-#include "dialogs/TrophyDialog.h"
-#include "effects/LevelUpParticle.h"
-#include "scenery/BackgroundMgr.h"
+#include "math/Matrix3.h"
 #include "net/DuelModeSelectDialog.h"
 #include "net/NetAddressSource.h"
 #include "net/NetChatOverlay.h"
 #include "net/NetConnectDialog.h"
 #include "net/NetMgr.h"
-#include "progress/TrophyInfo.h"
-#include "registry/Registry.h"
-#include "progress/TrophyMgr.h"
-#include "tests/support/SDLTestEvents.h"
 #include "platform/PlatformSDL.h"
 #include "play/Board.h"
+#include "play/DuelLogic.h"
 #include "play/GameLogic.h"
 #include "play/InterfaceMgr.h"
-#include "play/DuelLogic.h"
 #include "play/MissionLogic.h"
 #include "play/ReplayDetails.h"
 #include "play/TutorialDialog.h"
 #include "play/TutorialLogic.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/MyProfileMgr.h"
+#include "progress/TrophyInfo.h"
+#include "progress/TrophyMgr.h"
+#include "registry/Registry.h"
+#include "scenery/BackgroundMgr.h"
 #include "screens/CreditsScreen.h"
 #include "shell/MainMenu.h"
 #include "shell/MapScreen.h"
 #include "sound/MusicInterface.h"
 #include "support/GameWindowTest.h"
 #include "support/WidgetTreeChecks.h"
+#include "tests/support/SDLTestEvents.h"
 #include "tests/support/WindowTestScene.h"
 #include "tests/support/XScreenGrab.h"
 #include "widgets/ButtonWidget.h"
@@ -79,19 +86,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
-#include <cmath>
-#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Lark;
@@ -126,11 +135,12 @@ const std::vector<KnownFault> kKnownFaults = {};
 struct DrawnText
 {
     std::string text;
-    bool onScreen = false;   // drawn onto the window's picture, not into an image of its own
-    bool placed = false;     // its box below is where it shows
-    Rect box;                // screen pixels, ascent to descent
-    Rect clip;               // the clip rectangle it was drawn with
-    uint32_t colour = 0;     // 0xAARRGGBB
+    bool onScreen = false; // drawn onto the window's picture, not into an image of its own
+    bool placed = false;   // its box below is where it shows
+    Rect box;              // screen pixels, ascent to descent
+    Rect clip;             // the clip rectangle it was drawn with
+    uint32_t colour = 0;   // 0xAARRGGBB
+    bool picture = false;  // written into a picture first, which then showed here
 };
 
 std::vector<DrawnText>* gRecording = nullptr;
@@ -140,11 +150,36 @@ Image* gScreen = nullptr;
 // bar): what a player may have seen of the step.
 std::set<std::string>* gStepTexts = nullptr;
 
+namespace TextPictures
+{
+bool Keeps(const Image* picture);
+void Remember(Image* picture, const DrawnText& text);
+}
+
+// The pixels a text inks, from its baseline's left end (empty for a font
+// that inks nothing).
+bool gMeasuringInk = false;
+Rect InkBox(Font* font, const LarkString& text)
+{
+    gMeasuringInk = true;
+    CalcBoundsImage bounds(false);
+    {
+        Graphics measure(&bounds);
+        CalcBoundsImage::PrepareGraphics(&measure);
+        measure.SetFont(font);
+        measure.DrawString(text, 0, 0);
+    }
+    gMeasuringInk = false;
+    return bounds.GetBoundsRect();
+}
+
 void RecordText(Graphics& g, const LarkString& text, int x, int y)
 {
-    if (gStepTexts != nullptr && !text.IsEmpty())
+    if (text.IsEmpty() || gMeasuringInk)
+        return;
+    if (gStepTexts != nullptr)
         gStepTexts->insert(text.ToUTF8());
-    if (gRecording == nullptr || g.mFont == nullptr || text.IsEmpty())
+    if (g.mFont == nullptr)
         return;
     DrawnText d;
     d.text = text.ToUTF8();
@@ -154,21 +189,156 @@ void RecordText(Graphics& g, const LarkString& text, int x, int y)
     const int baseline = y + int(std::lround(g.mTransY));
     d.box = Rect(left, baseline - g.mFont->GetAscent(), g.mFont->StringWidth(text),
                  g.mFont->GetAscent() + g.mFont->GetDescent());
+    // A picture made to fit a text (a banner) fits its ink, not its line's
+    // ascent and descent: there the ink is what must show whole.
+    const bool kept = !d.onScreen && TextPictures::Keeps(g.mDestImage);
+    if (kept)
+    {
+        const Rect ink = InkBox(g.mFont, text);
+        if (ink.mWidth > 0 && ink.mHeight > 0)
+            d.box = Rect(left + ink.mX, baseline + ink.mY, ink.mWidth, ink.mHeight);
+    }
     // Scaled, turned or zoomed text: where its box lands on the screen.
     g.TransformRect(d.box);
     d.clip = g.mClipRect;
     d.colour = g.mDrawColor.ToInt();
-    gRecording->push_back(d);
+    if (kept)
+        TextPictures::Remember(g.mDestImage, d);
+    if (gRecording != nullptr)
+        gRecording->push_back(d);
+}
+
+// Texts written into pictures (a banner made once and drawn for a while, a
+// panel kept as a picture while it does not change, a dialog sliding in as
+// a picture) are followed to where the picture shows: each picture's texts
+// are remembered, their boxes and clips in its pixels, for as long as the
+// picture lives; a copy of the picture onto the screen in a photographed
+// frame records them where they land, and a copy into another picture makes
+// them that picture's. A text written where another stood replaces it.
+namespace TextPictures
+{
+
+std::mutex gLock;
+std::map<const Image*, std::vector<DrawnText>> gTexts;
+std::thread::id gDrawingThread;
+
+Rect MapRect(const Matrix3& m, const Rect& r)
+{
+    float left = 0, top = 0, right = 0, bottom = 0;
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        float x = 0, y = 0;
+        m.TransformPoint(float(r.mX + (corner & 1 ? r.mWidth : 0)),
+                         float(r.mY + (corner & 2 ? r.mHeight : 0)), x, y);
+        left = corner == 0 ? x : std::min(left, x);
+        right = corner == 0 ? x : std::max(right, x);
+        top = corner == 0 ? y : std::min(top, y);
+        bottom = corner == 0 ? y : std::max(bottom, y);
+    }
+    const int x = int(std::floor(left)), y = int(std::floor(top));
+    return Rect(x, y, int(std::ceil(right)) - x, int(std::ceil(bottom)) - y);
+}
+
+// Called with the lock held.
+void Add(const Image* picture, const DrawnText& text)
+{
+    std::vector<DrawnText>& texts = gTexts[picture];
+    const int area = text.box.mWidth * text.box.mHeight;
+    texts.erase(std::remove_if(texts.begin(), texts.end(),
+                               [&](const DrawnText& old)
+                               {
+                                   const int smaller = std::min(area, old.box.mWidth * old.box.mHeight);
+                                   return OverlapArea(old.box, text.box) * 2 > smaller;
+                               }),
+                texts.end());
+    texts.push_back(text);
+}
+
+// Measuring contexts draw into a picture of no size; the loading thread's
+// pictures are not the screens'.
+bool Keeps(const Image* picture)
+{
+    return picture != nullptr && picture->mWidth > 0 && picture->mHeight > 0 &&
+           std::this_thread::get_id() == gDrawingThread;
+}
+
+void Remember(Image* picture, const DrawnText& text)
+{
+    std::lock_guard<std::mutex> lock(gLock);
+    Add(picture, text);
+}
+
+void Drawn(Graphics& g, Image* image, const Rect& src, const Matrix3& toDest)
+{
+    if (std::this_thread::get_id() != gDrawingThread)
+        return;
+    std::lock_guard<std::mutex> lock(gLock);
+    const auto found = gTexts.find(image);
+    if (found == gTexts.end())
+        return;
+    const bool onScreen = g.mDestImage == gScreen;
+    if (!onScreen && (g.mDestImage->mWidth <= 0 || g.mDestImage->mHeight <= 0))
+        return;
+    const std::vector<DrawnText> texts = found->second;
+    for (const DrawnText& t : texts)
+    {
+        if (OverlapArea(t.box, src) == 0)
+            continue;
+        DrawnText shown = t;
+        shown.picture = true;
+        shown.onScreen = onScreen;
+        shown.placed = onScreen;
+        shown.box = MapRect(toDest, t.box);
+        // Cut where the picture was cut, where the copy is clipped, and
+        // by the part of the picture copied.
+        shown.clip = Rect::Intersection(MapRect(toDest, Rect::Intersection(t.clip, src)), g.mClipRect);
+        if (!onScreen)
+            Add(g.mDestImage, shown);
+        else if (gRecording != nullptr)
+            gRecording->push_back(shown);
+    }
+}
+
+void Released(const Image* image)
+{
+    std::lock_guard<std::mutex> lock(gLock);
+    gTexts.erase(image);
+}
+
+// For the life of a walk: every text and every copy of a picture is seen.
+class Following
+{
+public:
+    explicit Following(Image* screen)
+    {
+        gScreen = screen;
+        gDrawingThread = std::this_thread::get_id();
+        gTextDrawnObserver = RecordText;
+        gImageDrawnObserver = Drawn;
+        gImageReleasedObserver = Released;
+    }
+    ~Following()
+    {
+        gTextDrawnObserver = nullptr;
+        gImageDrawnObserver = nullptr;
+        gImageReleasedObserver = nullptr;
+        std::lock_guard<std::mutex> lock(gLock);
+        gTexts.clear();
+    }
+};
+
 }
 
 // Relative luminance of an 0xRRGGBB colour, as the contrast ratio wants it.
 double Luminance(uint32_t rgb)
 {
-    auto channel = [](uint32_t v) {
+    auto channel = [](uint32_t v)
+    {
         const double c = v / 255.0;
         return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
-    return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) + 0.0722 * channel(rgb & 0xFF);
+    return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) +
+           0.0722 * channel(rgb & 0xFF);
 }
 
 double Contrast(uint32_t a, uint32_t b)
@@ -182,7 +352,8 @@ double Contrast(uint32_t a, uint32_t b)
 uint32_t BackgroundAround(const std::vector<uint32_t>& pixels, int width, int height, const Rect& box)
 {
     std::vector<std::pair<double, uint32_t>> ring;
-    auto take = [&](int x, int y) {
+    auto take = [&](int x, int y)
+    {
         if (x >= 0 && y >= 0 && x < width && y < height)
         {
             const uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF;
@@ -242,11 +413,11 @@ public:
 
     std::vector<Step> mSteps;
     std::vector<std::string> mFailures;
-    std::vector<std::string> mShots; // the pictures taken, in order
+    std::vector<std::string> mShots;      // the pictures taken, in order
     std::string mShotPrefix = "Gallery_"; // the pictures' and text lists' file names begin so
-    std::vector<std::string> mKnown; // findings of kKnownFaults
-    std::set<size_t> mKnownSeen;     // the entries of kKnownFaults that matched
-    std::set<std::string> mStepTexts; // drawn since the step opened (gStepTexts)
+    std::vector<std::string> mKnown;      // findings of kKnownFaults
+    std::set<size_t> mKnownSeen;          // the entries of kKnownFaults that matched
+    std::set<std::string> mStepTexts;     // drawn since the step opened (gStepTexts)
     int mUpdates = 0;
     bool mMusicAtFirstMenu = false;
 
@@ -343,7 +514,8 @@ private:
     void Fail(const Step& step, const std::string& what)
     {
         for (size_t k = 0; k < kKnownFaults.size(); ++k)
-            if (step.name.rfind(kKnownFaults[k].step, 0) == 0 && what.find(kKnownFaults[k].finding) != std::string::npos)
+            if (step.name.rfind(kKnownFaults[k].step, 0) == 0 &&
+                what.find(kKnownFaults[k].finding) != std::string::npos)
             {
                 mKnownSeen.insert(k);
                 mKnown.push_back(step.name + ": " + what);
@@ -373,7 +545,8 @@ private:
             Fail(step, f);
     }
 
-    void CheckTexts(const Step& step, const std::vector<DrawnText>& texts, const std::vector<uint32_t>& pixels)
+    void CheckTexts(const Step& step, const std::vector<DrawnText>& texts,
+                    const std::vector<uint32_t>& pixels)
     {
         static const std::regex placeholder("%(s[0-9]?|d|u|i)");
         // "3 of 0": a count shown against a total of nothing.
@@ -406,7 +579,8 @@ private:
         const std::vector<Rect> dialogs = OpenDialogRects();
         // A tool-tip lies over everything: its lines cover what is under them.
         const std::set<std::string> tipTexts = GameTest::ShownTipTexts(mWidgetManager);
-        auto fromTip = [&](const std::string& line) {
+        auto fromTip = [&](const std::string& line)
+        {
             for (const std::string& t : tipTexts)
                 if (!line.empty() && t.find(line) != std::string::npos)
                     return true;
@@ -418,7 +592,8 @@ private:
         std::vector<std::set<std::string>> dialogTexts;
         for (Dialog* d : OpenDialogs())
             dialogTexts.push_back(WrittenTexts(d));
-        auto covered = [&](const DrawnText& under, const DrawnText& over) {
+        auto covered = [&](const DrawnText& under, const DrawnText& over)
+        {
             for (size_t k = 0; k < dialogs.size() && k < dialogTexts.size(); ++k)
             {
                 const Rect& d = dialogs[k];
@@ -441,7 +616,8 @@ private:
         // stands (window pixels), a text is let pass.
         std::vector<Rect> disabled;
         for (Widget* w : widgets)
-            if (auto* b = dynamic_cast<ButtonWidget*>(w); b != nullptr && !b->mHideButton && !b->mLabel.IsEmpty())
+            if (auto* b = dynamic_cast<ButtonWidget*>(w);
+                b != nullptr && !b->mHideButton && !b->mLabel.IsEmpty())
             {
                 labels.insert(b->mLabel.ToUTF8());
                 if (!b->mDisabled)
@@ -452,8 +628,10 @@ private:
                 mWidgetManager->LogicalToMouse(right, bottom);
                 disabled.emplace_back(left, top, right - left, bottom - top);
             }
-        auto faded = [&disabled](const DrawnText& t) {
-            return std::any_of(disabled.begin(), disabled.end(), [&t](const Rect& r) { return Inside(t.box, r, 1); });
+        auto faded = [&disabled](const DrawnText& t)
+        {
+            return std::any_of(disabled.begin(), disabled.end(),
+                               [&t](const Rect& r) { return Inside(t.box, r, 1); });
         };
         std::vector<bool> found(expect.texts.size(), false);
         for (size_t i = 0; i < texts.size(); ++i)
@@ -466,11 +644,17 @@ private:
             if (!t.placed)
                 continue;
             if (!expect.scrolls && (!Inside(t.box, screen, 2) || !Inside(t.box, t.clip, 2)))
-                Fail(step, "\"" + t.text + "\" is cut at the edge");
+                Fail(step,
+                     "\"" + t.text + "\"" + (t.picture ? " (a picture of it)" : "") + " is cut at the edge");
+            // A picture keeps what was written into it, whatever it shows
+            // now: its texts count for where they stand, not for overlaps
+            // or colours.
+            if (t.picture)
+                continue;
             for (size_t j = i + 1; j < texts.size(); ++j)
             {
                 const DrawnText& u = texts[j];
-                if (!u.placed || u.text == t.text || covered(t, u) || fromTip(u.text))
+                if (!u.placed || u.picture || u.text == t.text || covered(t, u) || fromTip(u.text))
                     continue;
                 const int smaller = std::min(t.box.mWidth * t.box.mHeight, u.box.mWidth * u.box.mHeight);
                 if (smaller > 0 && OverlapArea(t.box, u.box) * 10 > smaller * 3)
@@ -502,14 +686,18 @@ private:
             return;
         std::ofstream out(std::string(folder) + "/" + name + ".txt");
         for (const DrawnText& t : texts)
-            out << (t.onScreen ? "" : "(image) ") << t.box.mX << "," << t.box.mY << " " << t.box.mWidth << "x"
-                << t.box.mHeight << " #" << std::hex << t.colour << std::dec << " " << t.text << "\n";
+            out << (t.picture    ? "(picture) "
+                    : t.onScreen ? ""
+                                 : "(image) ")
+                << t.box.mX << "," << t.box.mY << " " << t.box.mWidth << "x" << t.box.mHeight << " #"
+                << std::hex << t.colour << std::dec << " " << t.text << "\n";
     }
 
     std::vector<Dialog*> OpenDialogs()
     {
         std::vector<Dialog*> dialogs;
-        std::function<void(WidgetContainer*)> walk = [&](WidgetContainer* c) {
+        std::function<void(WidgetContainer*)> walk = [&](WidgetContainer* c)
+        {
             for (Widget* w : c->mChildren)
             {
                 if (!w->mVisible)
@@ -549,9 +737,11 @@ private:
         MemoryImage picture(nullptr);
         picture.Create(std::max(1, d->mWidth), std::max(1, d->mHeight));
         Graphics g(&picture);
+        Image* const screen = gScreen;
         gRecording = &texts;
         gScreen = &picture;
         d->Draw(&g);
+        gScreen = screen;
         gRecording = nullptr;
         return texts;
     }
@@ -560,7 +750,8 @@ private:
     static std::set<std::string> WrittenTexts(Dialog* d)
     {
         std::set<std::string> texts;
-        std::function<void(Widget*)> walk = [&](Widget* w) {
+        std::function<void(Widget*)> walk = [&](Widget* w)
+        {
             for (const DrawnText& t : OwnTexts(w))
                 texts.insert(t.text);
             for (Widget* child : w->mChildren)
@@ -583,7 +774,8 @@ private:
         int painted = 0;
         for (int y = std::max(box.mY, c.mY); y < std::min(box.mY + box.mHeight, c.mY + c.mHeight); ++y)
             for (int x = std::max(box.mX, c.mX); x < std::min(box.mX + box.mWidth, c.mX + c.mWidth); ++x)
-                painted += bits[size_t(y - c.mY) * size_t(control->mWidth) + size_t(x - c.mX)] != GameTest::kUnpainted;
+                painted += bits[size_t(y - c.mY) * size_t(control->mWidth) + size_t(x - c.mX)] !=
+                           GameTest::kUnpainted;
         return painted;
     }
 
@@ -597,7 +789,8 @@ private:
         {
             const Rect inner = GameTest::InnerFrame(d);
             const std::string which = "dialog " + std::to_string(d->mId);
-            auto describe = [&](const Rect& r) {
+            auto describe = [&](const Rect& r)
+            {
                 std::ostringstream s;
                 s << "(" << r.mX << ", " << r.mY << ", " << r.mWidth << " x " << r.mHeight << ")";
                 return s.str();
@@ -633,8 +826,8 @@ private:
                 auto* button = dynamic_cast<ButtonWidget*>(child);
                 const bool hoverArea = button != nullptr && button->mHideButton;
                 if (!hoverArea && !Inside(control, inner, 1))
-                    Fail(step, "a control of " + which + " at " + describe(control) + " leaves the frame's inside " +
-                                   describe(inner));
+                    Fail(step, "a control of " + which + " at " + describe(control) +
+                                   " leaves the frame's inside " + describe(inner));
             }
             for (const std::string& f : GameTest::CheckControlsApart(d))
                 Fail(step, f);
@@ -649,10 +842,10 @@ class QuietAddressSource : public NetAddressSource
 {
 public:
     bool HasConnection() override { return true; }
-    NetAddr GetLocalAddr() override { return Addr(0xC0A80114u); }  // 192.168.1.20
+    NetAddr GetLocalAddr() override { return Addr(0xC0A80114u); } // 192.168.1.20
     int GetLocalPort() override { return kPort; }
     bool IsStunRunning() override { return false; }
-    NetAddr GetStunAddr() override { return Addr(0xCB007107u); }   // 203.0.113.7
+    NetAddr GetStunAddr() override { return Addr(0xCB007107u); } // 203.0.113.7
     void StartStun(const std::string&, bool) override {}
 
 protected:
@@ -729,10 +922,11 @@ bool TrophyText(const std::string& text)
         const LarkString& entry = GetLocString(id);
         const std::string pattern = entry.ToUTF8();
         const size_t hole = pattern.find("%s1");
-        if (hole == std::string::npos ? text == pattern
-                                      : text.size() >= pattern.size() - 3 && text.compare(0, hole, pattern, 0, hole) == 0 &&
-                                            text.compare(text.size() - (pattern.size() - hole - 3), std::string::npos,
-                                                         pattern, hole + 3, std::string::npos) == 0)
+        if (hole == std::string::npos
+                ? text == pattern
+                : text.size() >= pattern.size() - 3 && text.compare(0, hole, pattern, 0, hole) == 0 &&
+                      text.compare(text.size() - (pattern.size() - hole - 3), std::string::npos, pattern,
+                                   hole + 3, std::string::npos) == 0)
             return true;
     }
     return false;
@@ -796,13 +990,14 @@ Rect DrawnFrame(Dialog* d)
 
 // The world map's "Your Progress" block: its panes, as they show on the
 // screen, lie apart, and a text that touches a pane stands wholly on it.
-void CheckProgressBlock(GalleryApp& app, const std::vector<DrawnText>& texts, std::vector<std::string>& findings)
+void CheckProgressBlock(GalleryApp& app, const std::vector<DrawnText>& texts,
+                        std::vector<std::string>& findings)
 {
     if (app.Map() == nullptr)
         return;
     const std::vector<Rect> panes = app.Map()->GetStatisticsPanes();
-    Image* const pictures[] = {IMAGE_MAP_STATSGLASS_LEFT, IMAGE_MAP_STATSGLASS_RIGHT, IMAGE_MAP_STATSGLASS_TOP,
-                               IMAGE_MAP_STATSBOX};
+    Image* const pictures[] = {IMAGE_MAP_STATSGLASS_LEFT, IMAGE_MAP_STATSGLASS_RIGHT,
+                               IMAGE_MAP_STATSGLASS_TOP, IMAGE_MAP_STATSBOX};
     const char* const names[] = {"left glass", "right glass", "top glass", "label box"};
     std::vector<Rect> shown;
     for (size_t k = 0; k < panes.size() && k < 4; ++k)
@@ -815,7 +1010,8 @@ void CheckProgressBlock(GalleryApp& app, const std::vector<DrawnText>& texts, st
         app.mWidgetManager->LogicalToMouse(right, bottom);
         shown.emplace_back(left, top, right - left, bottom - top);
     }
-    auto describe = [](const Rect& r) {
+    auto describe = [](const Rect& r)
+    {
         std::ostringstream s;
         s << "(" << r.mX << ", " << r.mY << ", " << r.mWidth << " x " << r.mHeight << ")";
         return s.str();
@@ -826,13 +1022,15 @@ void CheckProgressBlock(GalleryApp& app, const std::vector<DrawnText>& texts, st
     for (size_t i = 0; i < shown.size(); ++i)
         for (size_t j = i + 1; j < shown.size(); ++j)
             if (OverlapArea(seam(shown[i]), seam(shown[j])) > 0)
-                findings.push_back(std::string("the progress block's ") + names[i] + " " + describe(shown[i]) +
-                                   " and " + names[j] + " " + describe(shown[j]) + " overlap");
+                findings.push_back(std::string("the progress block's ") + names[i] + " " +
+                                   describe(shown[i]) + " and " + names[j] + " " + describe(shown[j]) +
+                                   " overlap");
     for (const DrawnText& t : texts)
         for (size_t k = 0; k < shown.size(); ++k)
             if (t.placed && OverlapArea(t.box, shown[k]) > 0 && !Inside(t.box, shown[k], 2))
-                findings.push_back("\"" + t.text + "\" at " + describe(t.box) + " runs over the edge of the progress block's " +
-                                   names[k] + " " + describe(shown[k]));
+                findings.push_back("\"" + t.text + "\" at " + describe(t.box) +
+                                   " runs over the edge of the progress block's " + names[k] + " " +
+                                   describe(shown[k]));
 }
 
 // The stage map shows the marker of every open city where its button
@@ -898,7 +1096,8 @@ void CheckMapMarkers(GalleryApp& app, const std::vector<uint32_t>& pixels, std::
                         const uint32_t shown = pixels[size_t(y) * size_t(width) + size_t(x)];
                         bool near = true;
                         for (int shift : {0, 8, 16})
-                            near = near && std::abs(int((shown >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) <= 40;
+                            near = near && std::abs(int((shown >> shift) & 0xFF) -
+                                                    int((colour >> shift) & 0xFF)) <= 40;
                         found += near;
                     }
                     best = std::max(best, double(found) / double(inner.size()));
@@ -912,8 +1111,8 @@ void CheckMapMarkers(GalleryApp& app, const std::vector<uint32_t>& pixels, std::
         if (best < 0.35)
         {
             std::ostringstream s;
-            s << "the marker of open city " << i << " does not show at (" << cx << ", " << cy << "): "
-              << int(best * 100) << "% of it found";
+            s << "the marker of open city " << i << " does not show at (" << cx << ", " << cy
+              << "): " << int(best * 100) << "% of it found";
             findings.push_back(s.str());
         }
     }
@@ -939,14 +1138,16 @@ std::vector<GalleryApp::Step> TipSteps(GalleryApp& app, const std::string& prefi
             continue;
         GalleryApp::Step step;
         step.name = prefix + "_tip" + std::to_string(steps.size() + 1);
-        step.open = [&app, button] {
+        step.open = [&app, button]
+        {
             const Point at = button->GetAbsPos();
             int x = at.mX + button->mWidth / 2;
             int y = at.mY + button->mHeight / 2;
             app.mWidgetManager->LogicalToMouse(x, y);
             GameTest::MovePointerTo(app.Window(), x, y);
         };
-        step.ready = [button] {
+        step.ready = [button]
+        {
             ToolTipHelper* tip = GameTest::TipOf(button);
             return tip->GetAlpha() == 255 && tip->mHeight > 0;
         };
@@ -968,7 +1169,8 @@ void AddFinishedStageSteps(GalleryApp& app)
     for (int stage : {1, 0})
         app.mSteps.push_back(
             {"map_stage" + std::to_string(stage + 1),
-             [&app, level] {
+             [&app, level]
+             {
                  if (BulwarkProfile* p = app.GetCurrentProfile(); p != nullptr && *level < 0)
                      *level = p->GetCurrentLevel();
                  // The pointer rests on the frame, clear of any tip.
@@ -976,19 +1178,21 @@ void AddFinishedStageSteps(GalleryApp& app)
                  if (app.Map() != nullptr)
                      app.Map()->ButtonDepress(MapScreen::kPreviousButtonId);
              },
-             [&app, stage] {
-                 return app.Map() != nullptr && app.Map()->GetStage() == stage && app.Map()->GetSwitchCounter() == 0 &&
-                        app.Map()->GetSlideCounter() == 0;
+             [&app, stage]
+             {
+                 return app.Map() != nullptr && app.Map()->GetStage() == stage &&
+                        app.Map()->GetSwitchCounter() == 0 && app.Map()->GetSlideCounter() == 0;
              },
-             [&app, stage] {
+             [&app, stage]
+             {
                  Expect e;
                  e.texts = {Loc(739 + stage)};
-                 e.pictured = [&app](const std::vector<uint32_t>& pixels, std::vector<std::string>& findings) {
-                     CheckMapMarkers(app, pixels, findings);
-                 };
+                 e.pictured = [&app](const std::vector<uint32_t>& pixels, std::vector<std::string>& findings)
+                 { CheckMapMarkers(app, pixels, findings); };
                  return e;
              },
-             [&app, level] {
+             [&app, level]
+             {
                  if (BulwarkProfile* p = app.GetCurrentProfile(); p != nullptr && *level >= 0)
                      p->SetCurrentLevel(*level);
              }});
@@ -1007,28 +1211,31 @@ LevelUpParticle* AwardOnBoard(GalleryApp& app)
 // medal below the tally, with the medal's label.
 void AddDuelAwardStep(GalleryApp& app)
 {
-    auto duel = [&app]() -> DuelLogic* {
-        return app.GetBoard() != nullptr ? dynamic_cast<DuelLogic*>(app.GetBoard()->GetLogic()) : nullptr;
-    };
+    auto duel = [&app]() -> DuelLogic*
+    { return app.GetBoard() != nullptr ? dynamic_cast<DuelLogic*>(app.GetBoard()->GetLogic()) : nullptr; };
     auto award = [&app] { return AwardOnBoard(app); };
     app.mSteps.push_back({"duel_award",
-                          [&app, duel] {
+                          [&app, duel]
+                          {
                               app.KillAllDialogs();
                               if (DuelLogic* game = duel())
                                   game->EndDuel();
                           },
-                          [&app, award] {
+                          [&app, award]
+                          {
                               if (app.GetDialog(TrophyDialog::kDialogId) != nullptr)
                                   app.KillDialog(TrophyDialog::kDialogId);
                               LevelUpParticle* shown = award();
-                              return shown != nullptr && shown->mAge >= shown->GetTimeline().mButtonsStart + 45;
+                              return shown != nullptr &&
+                                     shown->mAge >= shown->GetTimeline().mButtonsStart + 45;
                           },
-                          [award] {
+                          [award]
+                          {
                               Expect e;
                               e.texts = {Loc(390)};
                               LevelUpParticle* shown = award();
-                              if (shown == nullptr || shown->GetMedalProgress() < 1.0f || shown->GetMedalX() != 512.0f ||
-                                  shown->GetMedalY() != 410.0f)
+                              if (shown == nullptr || shown->GetMedalProgress() < 1.0f ||
+                                  shown->GetMedalX() != 512.0f || shown->GetMedalY() != 410.0f)
                                   e.findings.push_back("the duel's medal has not landed at (512, 410)");
                               return e;
                           },
@@ -1048,11 +1255,11 @@ void AddMissionHintSteps(GalleryApp& app)
     constexpr int kAwardHintText = 1029;
     auto& s = app.mSteps;
     auto hint = [&app] { return dynamic_cast<TutorialDialog*>(app.GetDialog(TutorialDialog::kDialogId)); };
-    auto mission = [&app]() -> MissionLogic* {
-        return app.GetBoard() != nullptr ? dynamic_cast<MissionLogic*>(app.GetBoard()->GetLogic()) : nullptr;
-    };
+    auto mission = [&app]() -> MissionLogic*
+    { return app.GetBoard() != nullptr ? dynamic_cast<MissionLogic*>(app.GetBoard()->GetLogic()) : nullptr; };
     auto award = [&app] { return AwardOnBoard(app); };
-    auto click = [&app](Widget* button) {
+    auto click = [&app](Widget* button)
+    {
         if (button != nullptr)
             GameTest::ClickWidgetCentre(app.Window(), app.mWidgetManager, button);
     };
@@ -1061,14 +1268,16 @@ void AddMissionHintSteps(GalleryApp& app)
     auto shotsAtWin = std::make_shared<int>(-1);
     auto sinceWin = std::make_shared<int>(0);
     s.push_back({"mission_hint_targets",
-                 [&app] {
+                 [&app]
+                 {
                      BulwarkProfile* p = app.GetCurrentProfile();
                      p->ClearFlag(kTargetsFlag);
                      p->ClearFlag(LevelUpParticle::kHintFlag);
                      p->SetCurrentLevel(kMission);
                      app.StartMission(kMission);
                  },
-                 [&app, hint, mission] {
+                 [&app, hint, mission]
+                 {
                      if (Dialog* choice = app.GetDialog(PowerupDialog::kDialogId))
                      {
                          choice->ButtonDepress(1000);
@@ -1076,21 +1285,27 @@ void AddMissionHintSteps(GalleryApp& app)
                      }
                      return mission() != nullptr && hint() != nullptr && hint()->mTextId == kTargetsText;
                  },
-                 [hint] {
+                 [hint]
+                 {
                      Expect e;
-                     if (TutorialDialog* shown = hint(); shown == nullptr || shown->GetSubstitutions().size() != 3)
+                     if (TutorialDialog* shown = hint();
+                         shown == nullptr || shown->GetSubstitutions().size() != 3)
                          e.findings.push_back("the targets' hint carries no medal targets");
                      return e;
                  },
                  nullptr});
-    s.push_back({"mission_hint_targets_more", [hint, click] { click(hint() != nullptr ? hint()->mMoreButton : nullptr); },
-                 [hint] { return hint() != nullptr && hint()->mMorePages > 0; }, [] { return Expect(); }, nullptr});
+    s.push_back({"mission_hint_targets_more",
+                 [hint, click] { click(hint() != nullptr ? hint()->mMoreButton : nullptr); },
+                 [hint] { return hint() != nullptr && hint()->mMorePages > 0; }, [] { return Expect(); },
+                 nullptr});
     s.push_back({"mission_award_hint1",
-                 [hint, click, shotsAtWin] {
+                 [hint, click, shotsAtWin]
+                 {
                      *shotsAtWin = -1;
                      click(hint() != nullptr ? hint()->mYesButton : nullptr);
                  },
-                 [&app, hint, mission, award, sinceWin, shotsAtWin] {
+                 [&app, hint, mission, award, sinceWin, shotsAtWin]
+                 {
                      if (app.GetDialog(TrophyDialog::kDialogId) != nullptr)
                          app.KillDialog(TrophyDialog::kDialogId);
                      MissionLogic* game = mission();
@@ -1111,16 +1326,20 @@ void AddMissionHintSteps(GalleryApp& app)
                      return false;
                  },
                  [] { return Expect(); }, nullptr});
-    s.push_back({"mission_award_hint2", [hint, click] { click(hint() != nullptr ? hint()->mYesButton : nullptr); },
+    s.push_back({"mission_award_hint2",
+                 [hint, click] { click(hint() != nullptr ? hint()->mYesButton : nullptr); },
                  [hint] { return hint() != nullptr && hint()->mTextId >= 1030 && hint()->mTextId <= 1034; },
                  [] { return Expect(); }, nullptr});
-    s.push_back({"mission_award_hints_closed", [hint, click] { click(hint() != nullptr ? hint()->mYesButton : nullptr); },
-                 [&app, award] {
+    s.push_back({"mission_award_hints_closed",
+                 [hint, click] { click(hint() != nullptr ? hint()->mYesButton : nullptr); },
+                 [&app, award]
+                 {
                      LevelUpParticle* shown = award();
                      return app.GetDialog(TutorialDialog::kDialogId) == nullptr && shown != nullptr &&
                             shown->mAge >= shown->GetTimeline().mButtonsStart + 45;
                  },
-                 [&app, mission, shotsAtWin] {
+                 [&app, mission, shotsAtWin]
+                 {
                      Expect e;
                      if (app.GetDialog(MissionLogic::kOutOfBallsDialog) != nullptr)
                          e.findings.push_back("the won mission says it is out of balls");
@@ -1132,7 +1351,8 @@ void AddMissionHintSteps(GalleryApp& app)
                          e.findings.push_back("the award's hints will come again");
                      return e;
                  },
-                 [&app] {
+                 [&app]
+                 {
                      // Back where the rest of the walk expects the player.
                      if (BulwarkProfile* p = app.GetCurrentProfile())
                      {
@@ -1149,19 +1369,23 @@ void AddSteps(GalleryApp& app)
     auto killDialogs = [&app] { app.KillAllDialogs(); };
 
     // A first start asks for the player's name.
-    s.push_back({"name_entry", [] {}, [&app] { return app.MenuStands() && app.GetDialog(1) != nullptr; }, none,
-                 [] { GameTest::TypeLine("Gallery"); }});
-    s.push_back({"main_menu",
-                 [] {},
-                 [&app] { return app.MenuStands() && app.GetCurrentProfile() != nullptr && app.GetDialogCount() == 0; },
+    s.push_back({"name_entry", [] {}, [&app] { return app.MenuStands() && app.GetDialog(1) != nullptr; },
+                 none, [] { GameTest::TypeLine("Gallery"); }});
+    s.push_back({"main_menu", [] {},
                  [&app] {
+                     return app.MenuStands() && app.GetCurrentProfile() != nullptr &&
+                            app.GetDialogCount() == 0;
+                 },
+                 [&app]
+                 {
                      app.mMusicAtFirstMenu = app.mCurrentTrack == 1 && app.mMusicInterface != nullptr &&
                                              app.mMusicInterface->IsPlaying(1);
                      Expect e;
                      e.texts = {Loc(212), Loc(213)};
                      return e;
                  },
-                 [&app] {
+                 [&app]
+                 {
                      // Far enough for every screen to have something to show.
                      BulwarkProfile* p = app.GetCurrentProfile();
                      if (p == nullptr)
@@ -1172,65 +1396,72 @@ void AddSteps(GalleryApp& app)
                      p->SetCurrentLevel(25);
                  }});
     s.push_back({"quit_dialog",
-                 [&app] {
-                     GameTest::ClickWidgetCentre(app.Window(), app.mWidgetManager, app.Menu()->GetButton(7));
-                 },
+                 [&app]
+                 { GameTest::ClickWidgetCentre(app.Window(), app.mWidgetManager, app.Menu()->GetButton(7)); },
                  [&app] { return app.GetDialog(MainMenu::kQuitDialogId) != nullptr; },
-                 [] {
+                 []
+                 {
                      Expect e;
                      e.texts = {Loc(222)};
                      return e;
                  },
                  killDialogs});
-    s.push_back({"options", [&app] { app.ShowOptionsDialog(); }, [&app] { return app.GetDialog(32) != nullptr; }, none,
-                 killDialogs});
+    s.push_back({"options", [&app] { app.ShowOptionsDialog(); },
+                 [&app] { return app.GetDialog(32) != nullptr; }, none, killDialogs});
     // Full Screen ticked (a click, as a player ticks it) brings its own
     // choices into the dialog; nothing changes until OK.
     auto ticked = std::make_shared<bool>(false);
-    s.push_back({"options_full_screen",
-                 [&app, ticked] {
-                     *ticked = false;
-                     app.ShowOptionsDialog();
-                 },
-                 [&app, ticked] {
-                     auto* options = dynamic_cast<SimpleOptionsDialog*>(app.GetDialog(32));
-                     if (options == nullptr || options->mFullScreenBox == nullptr)
-                         return false;
-                     if (!*ticked)
-                         GameTest::ClickWidgetCentre(app.Window(), app.mWidgetManager, options->mFullScreenBox);
-                     *ticked = true;
-                     return options->mFullScreenBox->IsChecked();
-                 },
-                 [&app] {
-                     // The choices it brought stand on the frame as drawn.
-                     Expect e;
-                     Dialog* options = app.GetDialog(32);
-                     if (options == nullptr)
-                         return e;
-                     const Rect frame = DrawnFrame(options);
-                     for (Widget* child : options->mChildren)
-                     {
-                         const Rect control(child->mX, child->mY, child->mWidth, child->mHeight);
-                         if (child->mVisible && child->mWidth > 0 && child->mHeight > 0 && !Inside(control, frame, 0))
-                         {
-                             std::ostringstream s;
-                             s << "a control of dialog 32 at (" << control.mX << ", " << control.mY << ", "
-                               << control.mWidth << " x " << control.mHeight << ") stands off its drawn frame ("
-                               << frame.mX << ", " << frame.mY << ", " << frame.mWidth << " x " << frame.mHeight << ")";
-                             e.findings.push_back(s.str());
-                         }
-                     }
-                     return e;
-                 },
-                 killDialogs});
+    s.push_back(
+        {"options_full_screen",
+         [&app, ticked]
+         {
+             *ticked = false;
+             app.ShowOptionsDialog();
+         },
+         [&app, ticked]
+         {
+             auto* options = dynamic_cast<SimpleOptionsDialog*>(app.GetDialog(32));
+             if (options == nullptr || options->mFullScreenBox == nullptr)
+                 return false;
+             if (!*ticked)
+                 GameTest::ClickWidgetCentre(app.Window(), app.mWidgetManager, options->mFullScreenBox);
+             *ticked = true;
+             return options->mFullScreenBox->IsChecked();
+         },
+         [&app]
+         {
+             // The choices it brought stand on the frame as drawn.
+             Expect e;
+             Dialog* options = app.GetDialog(32);
+             if (options == nullptr)
+                 return e;
+             const Rect frame = DrawnFrame(options);
+             for (Widget* child : options->mChildren)
+             {
+                 const Rect control(child->mX, child->mY, child->mWidth, child->mHeight);
+                 if (child->mVisible && child->mWidth > 0 && child->mHeight > 0 && !Inside(control, frame, 0))
+                 {
+                     std::ostringstream s;
+                     s << "a control of dialog 32 at (" << control.mX << ", " << control.mY << ", "
+                       << control.mWidth << " x " << control.mHeight << ") stands off its drawn frame ("
+                       << frame.mX << ", " << frame.mY << ", " << frame.mWidth << " x " << frame.mHeight
+                       << ")";
+                     e.findings.push_back(s.str());
+                 }
+             }
+             return e;
+         },
+         killDialogs});
     s.push_back({"controls",
-                 [&app] {
+                 [&app]
+                 {
                      auto* controls = new ControlDialog(app.GetCurrentProfile());
                      controls->Move((1024 - controls->mWidth) / 2, 40);
                      app.AddDialogObject(controls);
                  },
                  [&app] { return app.GetDialog(ControlDialog::kDialogId) != nullptr; },
-                 [] {
+                 []
+                 {
                      Expect e;
                      for (int id = 152; id <= 165; ++id)
                          e.texts.push_back(Loc(id));
@@ -1240,7 +1471,8 @@ void AddSteps(GalleryApp& app)
     for (int page = 0; page < HelpDialog::kFixedPageCount; ++page)
     {
         s.push_back({"help_page" + std::to_string(page + 1),
-                     [&app, page] {
+                     [&app, page]
+                     {
                          app.ShowHelpDialog(false);
                          if (auto* help = dynamic_cast<HelpDialog*>(app.GetDialog(HelpDialog::kDialogId)))
                              help->ShowPage(page);
@@ -1248,34 +1480,41 @@ void AddSteps(GalleryApp& app)
                      [&app] { return app.GetDialog(HelpDialog::kDialogId) != nullptr; }, none, killDialogs});
     }
     s.push_back({"replay_browser", [&app] { app.ShowReplayFileDialog(false); },
-                 [&app] { return app.GetDialog(ReplayFileDialog::kDialogId) != nullptr; }, none, killDialogs});
-    s.push_back({"duel_mode_choice",
-                 [&app] {
-                     // As the menu opens it when network duels are on.
-                     auto* dialog = new DuelModeSelectDialog(&app);
-                     dialog->Resize((1024 - DuelModeSelectDialog::kWidth) / 2, 100, DuelModeSelectDialog::kWidth,
-                                    dialog->GetPreferredHeight(DuelModeSelectDialog::kWidth));
-                     app.AddDialog(DuelModeSelectDialog::kDialogId, dialog);
-                 },
-                 [&app] { return app.GetDialog(DuelModeSelectDialog::kDialogId) != nullptr; }, none, killDialogs});
+                 [&app] { return app.GetDialog(ReplayFileDialog::kDialogId) != nullptr; }, none,
+                 killDialogs});
+    s.push_back(
+        {"duel_mode_choice",
+         [&app]
+         {
+             // As the menu opens it when network duels are on.
+             auto* dialog = new DuelModeSelectDialog(&app);
+             dialog->Resize((1024 - DuelModeSelectDialog::kWidth) / 2, 100, DuelModeSelectDialog::kWidth,
+                            dialog->GetPreferredHeight(DuelModeSelectDialog::kWidth));
+             app.AddDialog(DuelModeSelectDialog::kDialogId, dialog);
+         },
+         [&app] { return app.GetDialog(DuelModeSelectDialog::kDialogId) != nullptr; }, none, killDialogs});
     // The address entry as the session manager opens it, on a machine that
     // knows its addresses as the source says.
     auto connectStep = [&app, killDialogs](const std::string& name, std::function<NetAddressSource*()> source,
-                                           std::vector<std::string> texts) {
-        return GalleryApp::Step{name,
-                                [&app, source] {
-                                    auto* dialog = new NetConnectDialog(
-                                        &app, std::unique_ptr<NetAddressSource>(source()), app.mNetMgr->GetNetProfiles());
-                                    dialog->Resize((1024 - dialog->mWidth) / 2, 20, dialog->mWidth, dialog->mHeight);
-                                    app.AddDialog(19, dialog);
-                                },
-                                [&app] { return app.GetDialog(19) != nullptr; },
-                                [texts] {
-                                    Expect e;
-                                    e.texts = texts;
-                                    return e;
-                                },
-                                killDialogs};
+                                           std::vector<std::string> texts)
+    {
+        return GalleryApp::Step{
+            name,
+            [&app, source]
+            {
+                auto* dialog = new NetConnectDialog(&app, std::unique_ptr<NetAddressSource>(source()),
+                                                    app.mNetMgr->GetNetProfiles());
+                dialog->Resize((1024 - dialog->mWidth) / 2, 20, dialog->mWidth, dialog->mHeight);
+                app.AddDialog(19, dialog);
+            },
+            [&app] { return app.GetDialog(19) != nullptr; },
+            [texts]
+            {
+                Expect e;
+                e.texts = texts;
+                return e;
+            },
+            killDialogs};
     };
     s.push_back(connectStep("net_connect", [] { return new QuietAddressSource(); },
                             {"203.0.113.7:22660", "192.168.1.20:22660"}));
@@ -1284,7 +1523,8 @@ void AddSteps(GalleryApp& app)
                             {"203.0.113.7:22660", "(Local Port: 22660)"}));
     s.push_back({"credits", [&app] { app.ShowCreditsScreen(false); },
                  [&app] { return app.mCreditsScreen != nullptr; },
-                 [] {
+                 []
+                 {
                      Expect e;
                      e.scrolls = true;
                      return e;
@@ -1294,7 +1534,8 @@ void AddSteps(GalleryApp& app)
     // framed characters beside their names (with the 800 x 600 art, each
     // drawn once into a picture of its own).
     s.push_back({"credits_cast",
-                 [&app] {
+                 [&app]
+                 {
                      auto* credits = dynamic_cast<CreditsScreen*>(app.mCreditsScreen);
                      if (credits == nullptr)
                          return;
@@ -1303,7 +1544,8 @@ void AddSteps(GalleryApp& app)
                              credits->ScrollBy(float(entry.mPicture.mY - 300) - credits->mScroll);
                  },
                  [&app] { return app.mCreditsScreen != nullptr; },
-                 [] {
+                 []
+                 {
                      Expect e;
                      e.scrolls = true;
                      return e;
@@ -1311,107 +1553,126 @@ void AddSteps(GalleryApp& app)
                  nullptr});
     // The story's captions and speech bubbles; its heading carries an
     // outline of its own.
-    s.push_back({"story", [&app] { app.ShowStoryScreen(1, 0); }, [&app] { return app.mStoryScreen != nullptr; },
-                 [] {
+    s.push_back({"story", [&app] { app.ShowStoryScreen(1, 0); },
+                 [&app] { return app.mStoryScreen != nullptr; },
+                 []
+                 {
                      Expect e;
                      const std::string heading = GetLocStringFormatted(357, LarkString("2")).ToUTF8();
                      e.contrast = [heading](const std::string& text) { return text != heading; };
                      return e;
                  },
                  nullptr});
-    s.push_back({"trophies", [&app] { app.ShowTrophyScreen(); }, [&app] { return app.mFameScreen != nullptr; },
-                 [] {
+    s.push_back({"trophies", [&app] { app.ShowTrophyScreen(); },
+                 [&app] { return app.mFameScreen != nullptr; },
+                 []
+                 {
                      Expect e;
                      e.contrast = TrophyText;
                      return e;
                  },
                  nullptr});
     s.push_back({"map_stage", [&app] { app.ShowMapScreen(true, true); },
-                 [&app] {
-                     return app.Map() != nullptr && app.Map()->GetSlideCounter() == 0 && app.Map()->GetStage() == 2 &&
-                            app.Map()->GetCity() >= 0;
+                 [&app]
+                 {
+                     return app.Map() != nullptr && app.Map()->GetSlideCounter() == 0 &&
+                            app.Map()->GetStage() == 2 && app.Map()->GetCity() >= 0;
                  },
-                 [&app] {
+                 [&app]
+                 {
                      Expect e;
                      e.texts = {Loc(739 + 2), GetLocStringFormatted(738, LarkString("3")).ToUTF8()};
-                     e.pictured = [&app](const std::vector<uint32_t>& pixels, std::vector<std::string>& findings) {
-                         CheckMapMarkers(app, pixels, findings);
-                     };
+                     e.pictured =
+                         [&app](const std::vector<uint32_t>& pixels, std::vector<std::string>& findings)
+                     { CheckMapMarkers(app, pixels, findings); };
                      return e;
                  },
                  nullptr, kSettle, [&app] { return TipSteps(app, "map_stage", app.Map()); }});
     AddFinishedStageSteps(app);
-    s.push_back({"map_world",
-                 [&app] {
-                     if (app.Map() != nullptr)
-                         app.Map()->ButtonDepress(1006);
-                 },
-                 [&app] { return app.Map() != nullptr && app.Map()->GetStage() < 0 && app.Map()->GetSlideCounter() == 0; },
-                 [&app] {
-                     Expect e;
-                     e.texts = {Loc(706), Loc(708), Loc(718), Loc(719), Loc(720), Loc(721)};
-                     e.drawn = [&app](const std::vector<DrawnText>& texts, std::vector<std::string>& findings) {
-                         CheckProgressBlock(app, texts, findings);
-                     };
-                     return e;
-                 },
-                 nullptr, kSettle, [&app] {
-                     // The power-up row belongs to the stage view: the world view keeps it but does not show it.
-                     return TipSteps(app, "map_world", app.Map(),
-                                     [](ButtonWidget* b) { return dynamic_cast<PowerupButton*>(b) != nullptr; });
-                 }});
+    s.push_back(
+        {"map_world",
+         [&app]
+         {
+             if (app.Map() != nullptr)
+                 app.Map()->ButtonDepress(1006);
+         },
+         [&app]
+         { return app.Map() != nullptr && app.Map()->GetStage() < 0 && app.Map()->GetSlideCounter() == 0; },
+         [&app]
+         {
+             Expect e;
+             e.texts = {Loc(706), Loc(708), Loc(718), Loc(719), Loc(720), Loc(721)};
+             e.drawn = [&app](const std::vector<DrawnText>& texts, std::vector<std::string>& findings)
+             { CheckProgressBlock(app, texts, findings); };
+             return e;
+         },
+         nullptr, kSettle,
+         [&app]
+         {
+             // The power-up row belongs to the stage view: the world view keeps it but does not show it.
+             return TipSteps(app, "map_world", app.Map(),
+                             [](ButtonWidget* b) { return dynamic_cast<PowerupButton*>(b) != nullptr; });
+         }});
     s.push_back({"level_select", [&app] { app.ShowLevelScreen("", 2); },
                  [&app] { return app.mLevelScreen != nullptr; }, none, nullptr});
     // The power-up choice before a level, and its Play button.
-    auto powerupsOpen = [&app] {
-        return app.GetBoard() != nullptr && app.GetDialog(PowerupDialog::kDialogId) != nullptr;
-    };
-    auto playPowerups = [&app] {
+    auto powerupsOpen = [&app]
+    { return app.GetBoard() != nullptr && app.GetDialog(PowerupDialog::kDialogId) != nullptr; };
+    auto playPowerups = [&app]
+    {
         if (Dialog* d = app.GetDialog(PowerupDialog::kDialogId))
             d->ButtonDepress(1000);
     };
-    s.push_back({"relax_powerups",
-                 [&app] { app.StartRelax(app.mLevelParser->GetMission(4)->GetLevel(1)); },
+    s.push_back({"relax_powerups", [&app] { app.StartRelax(app.mLevelParser->GetMission(4)->GetLevel(1)); },
                  powerupsOpen,
-                 [] {
+                 []
+                 {
                      Expect e;
                      // The dialog names the level on the board: mission 4's second level.
                      e.texts = {Loc(283), GetRankTitle(13).ToUTF8()};
                      return e;
                  },
-                 playPowerups, kSettle, [&app] { return TipSteps(app, "relax_powerups", app.GetDialog(PowerupDialog::kDialogId)); }});
+                 playPowerups, kSettle,
+                 [&app]
+                 { return TipSteps(app, "relax_powerups", app.GetDialog(PowerupDialog::kDialogId)); }});
     s.push_back({"relax_board", [] {},
                  [&app] { return app.GetBoard() != nullptr && app.GetDialogCount() == 0; },
-                 [&app] {
+                 [&app]
+                 {
                      Expect e;
                      CheckReplayNames(app.GetBoard(), -1, e);
                      return e;
                  },
                  nullptr});
     s.push_back({"editor",
-                 [&app] {
+                 [&app]
+                 {
                      app.mDebugKeys = true;
                      PushKey(true, SDLK_e, KMOD_LCTRL);
                      PushKey(false, SDLK_e, KMOD_LCTRL);
                  },
-                 [&app] {
+                 [&app]
+                 {
                      Widget* editor = app.GetBoard() != nullptr ? app.GetBoard()->GetLevelEditor() : nullptr;
                      return editor != nullptr && editor->mManager != nullptr;
                  },
                  none,
-                 [&app] {
+                 [&app]
+                 {
                      PushKey(true, SDLK_e, KMOD_LCTRL);
                      PushKey(false, SDLK_e, KMOD_LCTRL);
                      app.mDebugKeys = false;
                  }});
     // A win stores its record, which may earn a trophy: its dialog stands
     // over the award (and holds the board) until the player closes it.
-    auto dismissTrophies = [&app] {
+    auto dismissTrophies = [&app]
+    {
         if (app.GetDialog(TrophyDialog::kDialogId) != nullptr)
             app.KillDialog(TrophyDialog::kDialogId);
     };
     s.push_back({"level_up_award",
-                 [&app] {
+                 [&app]
+                 {
                      // As the level reports the last orb: its end (the
                      // records are kept there), then the win.
                      if (app.GetBoard() != nullptr && app.GetBoard()->GetLogic() != nullptr)
@@ -1420,22 +1681,27 @@ void AddSteps(GalleryApp& app)
                          app.GetBoard()->GetLogic()->OnLevelComplete();
                      }
                  },
-                 [&app, dismissTrophies] {
+                 [&app, dismissTrophies]
+                 {
                      dismissTrophies();
                      GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
-                     auto* award = game != nullptr && game->GetBackground() != nullptr
-                                       ? dynamic_cast<LevelUpParticle*>(game->GetBackground()->FindLevelUpSequence())
-                                       : nullptr;
+                     auto* award =
+                         game != nullptr && game->GetBackground() != nullptr
+                             ? dynamic_cast<LevelUpParticle*>(game->GetBackground()->FindLevelUpSequence())
+                             : nullptr;
                      return award != nullptr && award->mAge >= award->GetTimeline().mButtonsStart + 45;
                  },
                  none, nullptr});
     s.push_back({"mission_board", [&app] { app.StartMission(25); },
-                 [&app] {
+                 [&app]
+                 {
                      return app.GetBoard() != nullptr && app.GetBoard()->GetLogic() != nullptr &&
                             app.GetBoard()->GetLogic()->GetMode() == GameLogic::kModeMission &&
-                            app.GetBoard()->GetLogic()->GetTransition() == nullptr && app.GetDialogCount() == 0;
+                            app.GetBoard()->GetLogic()->GetTransition() == nullptr &&
+                            app.GetDialogCount() == 0;
                  },
-                 [&app] {
+                 [&app]
+                 {
                      Expect e;
                      CheckReplayNames(app.GetBoard(), 25, e);
                      return e;
@@ -1443,22 +1709,24 @@ void AddSteps(GalleryApp& app)
                  nullptr});
     auto logic = [&app] { return app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr; };
     s.push_back({"do_over",
-                 [logic] {
+                 [logic]
+                 {
                      if (GameLogic* game = logic())
                          game->OpenDoOverDialog();
                  },
                  [&app] { return app.GetDialog(10) != nullptr; }, none, killDialogs});
     s.push_back({"replay_panel",
-                 [logic] {
+                 [logic]
+                 {
                      if (GameLogic* game = logic())
                          game->ShowReplayDialog();
                  },
                  [&app] { return app.GetDialog(35) != nullptr; }, none, killDialogs});
     // One shot played (a real click launches it), then the panel again:
     // now it has a shot to show.
-    s.push_back({"mission_after_shot",
-                 [&app] { app.ClickDesign(700, 250); },
-                 [logic] {
+    s.push_back({"mission_after_shot", [&app] { app.ClickDesign(700, 250); },
+                 [logic]
+                 {
                      GameLogic* game = logic();
                      LevelInstance* level = game != nullptr ? game->GetLevel() : nullptr;
                      return level != nullptr && level->GetShotsTaken() > 0 &&
@@ -1466,7 +1734,8 @@ void AddSteps(GalleryApp& app)
                  },
                  none, nullptr});
     s.push_back({"replay_panel_shots",
-                 [logic] {
+                 [logic]
+                 {
                      if (GameLogic* game = logic())
                          game->ShowReplayDialog();
                  },
@@ -1474,12 +1743,14 @@ void AddSteps(GalleryApp& app)
     // The do-over the level asks for itself after a real shot that left
     // orbs standing, with the power-up given: its pictures are the board
     // as the shot began and as it ended.
-    auto level = [logic] {
+    auto level = [logic]
+    {
         GameLogic* game = logic();
         return game != nullptr ? game->GetLevel() : nullptr;
     };
     s.push_back({"do_over_after_shot", [] {},
-                 [&app, level] {
+                 [&app, level]
+                 {
                      if (app.GetDialog(10) != nullptr)
                          return true;
                      LevelInstance* shown = level();
@@ -1491,19 +1762,23 @@ void AddSteps(GalleryApp& app)
                      }
                      return false;
                  },
-                 [level] {
+                 [level]
+                 {
                      Expect e;
                      LevelInstance* shown = level();
-                     if (shown == nullptr || shown->GetDoOverImage(0) == nullptr || shown->GetDoOverImage(1) == nullptr)
+                     if (shown == nullptr || shown->GetDoOverImage(0) == nullptr ||
+                         shown->GetDoOverImage(1) == nullptr)
                          e.findings.push_back("the do-over dialog shows no pictures of the shot");
                      return e;
                  },
-                 [level] {
+                 [level]
+                 {
                      if (LevelInstance* shown = level())
                          shown->CloseDoOverDialog(true);
                  }});
     s.push_back({"trophy_dialog",
-                 [&app] {
+                 [&app]
+                 {
                      app.mTrophyMgr->mNewTrophies.clear();
                      for (int i : {0, 8, 16})
                          if (TrophyInfo* t = app.mTrophyMgr->GetTrophy(i))
@@ -1511,58 +1786,66 @@ void AddSteps(GalleryApp& app)
                      TrophyDialog::Open(&app, app.mTrophyMgr);
                  },
                  [&app] { return app.GetDialog(41) != nullptr; },
-                 [] {
+                 []
+                 {
                      // The trophies turn past like pages: the next one peeks in.
                      Expect e;
                      e.contrast = TrophyText;
                      e.scrolls = true;
                      return e;
                  },
-                 [&app] {
+                 [&app]
+                 {
                      app.KillAllDialogs();
                      app.mTrophyMgr->mNewTrophies.clear();
                  }});
     // The last ball gone: the mission offers its try again, the challenge
     // its end with the score list.
-    auto loseRun = [&app] {
-        auto* mission = app.GetBoard() != nullptr ? dynamic_cast<MissionLogic*>(app.GetBoard()->GetLogic()) : nullptr;
+    auto loseRun = [&app]
+    {
+        auto* mission =
+            app.GetBoard() != nullptr ? dynamic_cast<MissionLogic*>(app.GetBoard()->GetLogic()) : nullptr;
         if (mission == nullptr)
             return;
         mission->SetShots(mission->GetBallAllowance(), 1);
         mission->PrepareNextShot();
     };
     s.push_back({"out_of_balls", loseRun, [&app] { return app.GetDialog(33) != nullptr; },
-                 [] {
+                 []
+                 {
                      Expect e;
                      e.texts = {Loc(98)};
                      return e;
                  },
                  killDialogs});
-    s.push_back({"challenge_powerups", [&app] { app.StartBoard(true); },
-                 powerupsOpen,
-                 none,
-                 playPowerups, kSettle, [&app] { return TipSteps(app, "challenge_powerups", app.GetDialog(PowerupDialog::kDialogId)); }});
+    s.push_back(
+        {"challenge_powerups", [&app] { app.StartBoard(true); }, powerupsOpen, none, playPowerups, kSettle,
+         [&app] { return TipSteps(app, "challenge_powerups", app.GetDialog(PowerupDialog::kDialogId)); }});
     s.push_back({"challenge_board", [] {},
                  [&app] { return app.GetBoard() != nullptr && app.GetDialogCount() == 0; }, none, nullptr});
     s.push_back({"challenge_end", loseRun,
-                 [&app] {
+                 [&app]
+                 {
                      auto* end = dynamic_cast<EndLevelDialog*>(app.GetDialog(EndLevelDialog::kDialogId));
                      return end != nullptr && !end->IsSliding();
                  },
                  none, killDialogs, kSettle,
-                 [&app] { return TipSteps(app, "challenge_end", app.GetDialog(EndLevelDialog::kDialogId)); }});
+                 [&app]
+                 { return TipSteps(app, "challenge_end", app.GetDialog(EndLevelDialog::kDialogId)); }});
     s.push_back({"duel_powerups",
-                 [&app] {
+                 [&app]
+                 {
                      // As the menu's Duel button does.
                      app.PrepareDuelProfiles();
                      app.StartDuel(nullptr);
                  },
-                 powerupsOpen,
-                 none,
-                 playPowerups, kSettle, [&app] { return TipSteps(app, "duel_powerups", app.GetDialog(PowerupDialog::kDialogId)); }});
+                 powerupsOpen, none, playPowerups, kSettle,
+                 [&app] { return TipSteps(app, "duel_powerups", app.GetDialog(PowerupDialog::kDialogId)); }});
     s.push_back({"duel_board", [] {},
-                 [&app] { return app.GetBoard() != nullptr && app.GetDialog(PowerupDialog::kDialogId) == nullptr; },
-                 [&app] {
+                 [&app]
+                 { return app.GetBoard() != nullptr && app.GetDialog(PowerupDialog::kDialogId) == nullptr; },
+                 [&app]
+                 {
                      Expect e;
                      ReplayDetails details;
                      details.Fill(app.GetBoard(), false, true);
@@ -1576,7 +1859,8 @@ void AddSteps(GalleryApp& app)
                      // the names are looked for in the OpenGL walk.
                      if (app.Is3DAccelerated())
                          e.texts = {first, second};
-                     e.contrast = [first, second](const std::string& text) { return text == first || text == second; };
+                     e.contrast = [first, second](const std::string& text)
+                     { return text == first || text == second; };
                      return e;
                  },
                  nullptr});
@@ -1587,25 +1871,29 @@ void AddSteps(GalleryApp& app)
     auto chat = [&app] { return app.mNetMgr->GetChatOverlay(); };
     auto removeChat = [&app] { app.mNetMgr->RemoveChatOverlay(); };
     s.push_back({"duel_chat_tips",
-                 [&app] {
+                 [&app]
+                 {
                      NetChatOverlay* overlay = app.mNetMgr->EnsureChatOverlay();
                      overlay->ClearLines();
                      overlay->Show(true, NetMgr::kGameStartChatUpdates);
                  },
                  [chat] { return chat() != nullptr && chat()->IsShown(); },
-                 [] {
+                 []
+                 {
                      Expect e;
                      e.texts = {Loc(86)};
                      return e;
                  },
                  nullptr});
     s.push_back({"duel_chat_line",
-                 [&app] {
-                     app.mNetMgr->EnsureChatOverlay()->AddLine(
-                         GetLocStringFormatted(66, LarkString("Opponent"), LarkString("good luck, and no mercy!")));
+                 [&app]
+                 {
+                     app.mNetMgr->EnsureChatOverlay()->AddLine(GetLocStringFormatted(
+                         66, LarkString("Opponent"), LarkString("good luck, and no mercy!")));
                  },
                  [chat] { return chat() != nullptr && !chat()->GetLines().empty(); },
-                 [] {
+                 []
+                 {
                      Expect e;
                      e.texts = {"good luck, and no mercy!"};
                      return e;
@@ -1615,19 +1903,23 @@ void AddSteps(GalleryApp& app)
     // it while the next-shot dialog waits: box and entry keep clear of the
     // top bar and of the dialog.
     s.push_back({"duel_chat_entry",
-                 [&app] {
+                 [&app]
+                 {
                      NetChatOverlay* overlay = app.mNetMgr->EnsureChatOverlay();
                      for (int i = 1; i <= 8; ++i)
-                         overlay->AddLine(GetLocStringFormatted(66, LarkString(i % 2 ? "Opponent" : "Gallery"),
-                                                                LarkString("line " + std::to_string(i) + " of a busy chat")));
+                         overlay->AddLine(GetLocStringFormatted(
+                             66, LarkString(i % 2 ? "Opponent" : "Gallery"),
+                             LarkString("line " + std::to_string(i) + " of a busy chat")));
                      overlay->SetEntryOpen(true);
                      PushText("typing the next one");
                  },
-                 [chat] {
+                 [chat]
+                 {
                      return chat() != nullptr && chat()->IsEntryOpen() &&
                             chat()->GetEntry()->mText.ToUTF8() == "typing the next one";
                  },
-                 [&app, chat] {
+                 [&app, chat]
+                 {
                      Expect e;
                      e.texts = {"line 8 of a busy chat", "typing the next one"};
                      // The entry's cursor writes the text again clipped to
@@ -1637,13 +1929,13 @@ void AddSteps(GalleryApp& app)
                      Dialog* next = app.GetDialog(31);
                      if (overlay == nullptr || next == nullptr)
                          return e;
-                     const Rect entry(overlay->GetEntry()->mX, overlay->GetEntry()->mY, overlay->GetEntry()->mWidth,
-                                      overlay->GetEntry()->mHeight);
+                     const Rect entry(overlay->GetEntry()->mX, overlay->GetEntry()->mY,
+                                      overlay->GetEntry()->mWidth, overlay->GetEntry()->mHeight);
                      if (OverlapArea(entry, Rect(next->mX, next->mY, next->mWidth, next->mHeight)) > 0)
                      {
                          std::ostringstream s;
-                         s << "the chat's entry at (" << entry.mX << ", " << entry.mY << ", " << entry.mWidth << " x "
-                           << entry.mHeight << ") lies over the next-shot dialog at y " << next->mY;
+                         s << "the chat's entry at (" << entry.mX << ", " << entry.mY << ", " << entry.mWidth
+                           << " x " << entry.mHeight << ") lies over the next-shot dialog at y " << next->mY;
                          e.findings.push_back(s.str());
                      }
                      return e;
@@ -1656,12 +1948,14 @@ void AddSteps(GalleryApp& app)
     auto sinceWin = std::make_shared<int>(0);
     // Each round won as its level stands ready, one at a time; false while
     // the award has not yet come.
-    auto winRounds = [&app, award, sinceWin, dismissTrophies] {
+    auto winRounds = [&app, award, sinceWin, dismissTrophies]
+    {
         dismissTrophies();
         GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
         LevelInstance* level = game != nullptr ? game->GetLevel() : nullptr;
         if (++*sinceWin > 100 && game->GetTransition() == nullptr && game->GetCelebrationFrame() == 0 &&
-            level != nullptr && level->GetPlayState() != LevelInstance::kShotInPlay && app.GetDialogCount() == 0)
+            level != nullptr && level->GetPlayState() != LevelInstance::kShotInPlay &&
+            app.GetDialogCount() == 0)
         {
             *sinceWin = 0;
             game->OnLevelEnd();
@@ -1669,7 +1963,8 @@ void AddSteps(GalleryApp& app)
         }
         return false;
     };
-    auto missionShown = [&app] {
+    auto missionShown = [&app]
+    {
         GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
         return game != nullptr && game->GetMode() == GameLogic::kModeMission;
     };
@@ -1677,11 +1972,13 @@ void AddSteps(GalleryApp& app)
     // and the mission's first record.
     auto shotsTaken = std::make_shared<int>(0);
     s.push_back({"mission_award_gold",
-                 [&app, shotsTaken] {
+                 [&app, shotsTaken]
+                 {
                      *shotsTaken = 0;
                      app.StartMission(25);
                  },
-                 [&app, award, missionShown, winRounds, shotsTaken, sinceWin, dismissTrophies] {
+                 [&app, award, missionShown, winRounds, shotsTaken, sinceWin, dismissTrophies]
+                 {
                      if (!missionShown())
                          return false;
                      dismissTrophies();
@@ -1705,18 +2002,21 @@ void AddSteps(GalleryApp& app)
                      }
                      return winRounds();
                  },
-                 [award] {
+                 [award]
+                 {
                      Expect e;
                      LevelUpParticle* shown = award();
                      if (shown == nullptr || shown->GetFacts().mPerfect || shown->GetFacts().mMedalRank != 0)
                          e.findings.push_back("the mission was not won gold without being perfect");
-                     else if (shown->GetFacts().mCurrent == nullptr || !shown->GetFacts().mCurrent->HasResult())
+                     else if (shown->GetFacts().mCurrent == nullptr ||
+                              !shown->GetFacts().mCurrent->HasResult())
                          e.findings.push_back("the gold mission left no record");
                      return e;
                  },
                  nullptr});
     s.push_back({"mission_award_perfect", [&app] { app.StartMission(25); },
-                 [award, missionShown, winRounds, dismissTrophies] {
+                 [award, missionShown, winRounds, dismissTrophies]
+                 {
                      if (!missionShown())
                          return false;
                      dismissTrophies();
@@ -1724,7 +2024,8 @@ void AddSteps(GalleryApp& app)
                          return shown->mAge >= shown->GetTimeline().mButtonsStart + 45;
                      return winRounds();
                  },
-                 [award] {
+                 [award]
+                 {
                      Expect e;
                      LevelUpParticle* shown = award();
                      if (shown == nullptr || !shown->GetFacts().mPerfect || shown->GetFacts().mMedalRank != 0)
@@ -1737,57 +2038,64 @@ void AddSteps(GalleryApp& app)
     // A won challenge level: its score flies to the middle, and the in-game
     // display shows the run's total.
     auto scored = std::make_shared<bool>(false);
-    s.push_back({"challenge_award",
-                 [&app, scored] {
-                     *scored = false;
-                     app.StartBoard(true);
-                 },
-                 [&app, award, winRounds, scored, dismissTrophies] {
-                     dismissTrophies();
-                     GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
-                     if (game == nullptr || game->GetMode() != GameLogic::kModeChallenge)
-                         return false;
-                     if (Dialog* choice = app.GetDialog(PowerupDialog::kDialogId))
-                     {
-                         choice->ButtonDepress(1000);
-                         return false;
-                     }
-                     if (LevelUpParticle* shown = award())
-                     {
-                         const LevelUpTimeline& t = shown->GetTimeline();
-                         return shown->mAge >= std::max(t.mButtonsStart + 45, t.mChallengeScoreStart + 30);
-                     }
-                     if (!*scored)
-                         if (auto* mission = dynamic_cast<MissionLogic*>(game))
-                         {
-                             mission->SetMissionScore(12345);
-                             *scored = true;
-                         }
-                     return winRounds();
-                 },
-                 [&app, award] {
-                     Expect e;
-                     LevelUpParticle* shown = award();
-                     GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
-                     auto* display = game != nullptr ? dynamic_cast<InterfaceMgr*>(game->GetDisplay()) : nullptr;
-                     if (shown == nullptr || !shown->GetFacts().mChallenge || shown->GetFacts().mChallengeScore <= 0)
-                         e.findings.push_back("no challenge award with a score");
-                     else if (display == nullptr || !display->GetShowTotalScore())
-                         e.findings.push_back("the in-game display does not show the run's total");
-                     return e;
-                 },
-                 nullptr});
+    s.push_back(
+        {"challenge_award",
+         [&app, scored]
+         {
+             *scored = false;
+             app.StartBoard(true);
+         },
+         [&app, award, winRounds, scored, dismissTrophies]
+         {
+             dismissTrophies();
+             GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
+             if (game == nullptr || game->GetMode() != GameLogic::kModeChallenge)
+                 return false;
+             if (Dialog* choice = app.GetDialog(PowerupDialog::kDialogId))
+             {
+                 choice->ButtonDepress(1000);
+                 return false;
+             }
+             if (LevelUpParticle* shown = award())
+             {
+                 const LevelUpTimeline& t = shown->GetTimeline();
+                 return shown->mAge >= std::max(t.mButtonsStart + 45, t.mChallengeScoreStart + 30);
+             }
+             if (!*scored)
+                 if (auto* mission = dynamic_cast<MissionLogic*>(game))
+                 {
+                     mission->SetMissionScore(12345);
+                     *scored = true;
+                 }
+             return winRounds();
+         },
+         [&app, award]
+         {
+             Expect e;
+             LevelUpParticle* shown = award();
+             GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
+             auto* display = game != nullptr ? dynamic_cast<InterfaceMgr*>(game->GetDisplay()) : nullptr;
+             if (shown == nullptr || !shown->GetFacts().mChallenge || shown->GetFacts().mChallengeScore <= 0)
+                 e.findings.push_back("no challenge award with a score");
+             else if (display == nullptr || !display->GetShowTotalScore())
+                 e.findings.push_back("the in-game display does not show the run's total");
+             return e;
+         },
+         nullptr});
     AddMissionHintSteps(app);
     s.push_back({"tutorial", [&app] { app.StartTutorial(0, true); },
-                 [&app] { return app.GetBoard() != nullptr && app.GetDialogCount() > 0; }, none, nullptr, kSettle,
-                 [&app] {
+                 [&app] { return app.GetBoard() != nullptr && app.GetDialogCount() > 0; }, none, nullptr,
+                 kSettle,
+                 [&app]
+                 {
                      // Every message box the lesson shows, at the steps that show one.
                      std::vector<GalleryApp::Step> boxes;
                      for (int at : {2, 14, 15, 19, 20, 23, 24, 27})
                      {
                          GalleryApp::Step box;
                          box.name = "tutorial_box" + std::to_string(at);
-                         box.open = [&app, at] {
+                         box.open = [&app, at]
+                         {
                              app.KillAllDialogs();
                              if (auto* tutorial = dynamic_cast<TutorialLogic*>(
                                      app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr))
@@ -1800,6 +2108,142 @@ void AddSteps(GalleryApp& app)
                  }});
     s.push_back({"back_to_menu", [&app] { app.QuitToMainMenu(); }, [&app] { return app.MenuStands(); }, none,
                  nullptr});
+}
+
+// Steps put in after the walk's step of that name.
+void InsertAfter(GalleryApp& app, const std::string& name, const std::vector<GalleryApp::Step>& steps)
+{
+    auto& s = app.mSteps;
+    const auto at =
+        std::find_if(s.begin(), s.end(), [&](const GalleryApp::Step& step) { return step.name == name; });
+    ASSERT_NE(at, s.end()) << "no step " << name;
+    s.insert(at + 1, steps.begin(), steps.end());
+}
+
+// The smaller things a player meets on the screens: the banner of a ball
+// given back, popping up at the screen's right edge and at rest there; the
+// duel's winner marked under the name; the grey characters of the cast.
+void AddLookSteps(GalleryApp& app)
+{
+    auto display = [&app]() -> InterfaceMgr*
+    {
+        GameLogic* game = app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr;
+        return game != nullptr ? dynamic_cast<InterfaceMgr*>(game->GetDisplay()) : nullptr;
+    };
+    auto bannerAge = [display]()
+    {
+        ParticleSystem* particles = display() != nullptr ? display()->GetParticles() : nullptr;
+        for (int i = 0; particles != nullptr && i < particles->GetCount(); ++i)
+            if (auto* banner = dynamic_cast<BonusBallTextParticle*>(particles->GetParticle(i)))
+                return banner->mAge;
+        return -1;
+    };
+    // Photographed as it has turned upright, still larger than at rest, and
+    // at rest.
+    GalleryApp::Step pop{"bonus_ball_banner_pop",
+                         [display]
+                         {
+                             // A ball given back, as the level gives it.
+                             if (InterfaceMgr* shown = display())
+                             {
+                                 shown->OnBallRefunded();
+                                 shown->Reset();
+                             }
+                         },
+                         [bannerAge] { return bannerAge() >= 20; },
+                         nullptr,
+                         nullptr,
+                         1};
+    GalleryApp::Step rest{
+        "bonus_ball_banner", [] {}, [bannerAge] { return bannerAge() >= 60; }, nullptr, nullptr, 1};
+    InsertAfter(app, "relax_board", {pop, rest});
+
+    // The duel decided for the player at turn, who cleared the level.
+    auto duel = [&app]() -> DuelLogic*
+    { return app.GetBoard() != nullptr ? dynamic_cast<DuelLogic*>(app.GetBoard()->GetLogic()) : nullptr; };
+    auto sinceEnd = std::make_shared<int>(0);
+    GalleryApp::Step won{"duel_won",
+                         [&app, duel, sinceEnd]
+                         {
+                             *sinceEnd = 0;
+                             app.KillDialog(DuelLogic::kNextShotDialog);
+                             if (DuelLogic* game = duel())
+                             {
+                                 game->OnLevelEnd();
+                                 game->OnLevelComplete();
+                                 game->EndDuel();
+                             }
+                         },
+                         [&app, duel, sinceEnd]
+                         {
+                             if (app.GetDialog(TrophyDialog::kDialogId) != nullptr)
+                                 app.KillDialog(TrophyDialog::kDialogId);
+                             DuelLogic* game = duel();
+                             if (game == nullptr || !game->IsDuelOver())
+                                 return false;
+                             BackgroundMgr* background = game->GetBackground();
+                             auto* award =
+                                 background != nullptr
+                                     ? dynamic_cast<LevelUpParticle*>(background->FindLevelUpSequence())
+                                     : nullptr;
+                             return award != nullptr ? award->mAge >= award->GetTimeline().mButtonsStart + 45
+                                                     : ++*sinceEnd > 300;
+                         },
+                         [duel]
+                         {
+                             Expect e;
+                             DuelLogic* game = duel();
+                             if (game == nullptr || game->GetWinner() < 0)
+                                 e.findings.push_back("the duel has no winner");
+                             else
+                                 e.texts = {game->GetPlayerName(game->GetWinner()).ToUTF8()};
+                             return e;
+                         },
+                         nullptr};
+    InsertAfter(app, "duel_chat_entry", {won});
+
+    // Every grey character of the cast (the minion's picture), each rolled
+    // to the middle of the screen.
+    auto scrollToGrey = [&app](size_t which)
+    {
+        auto* credits = dynamic_cast<CreditsScreen*>(app.mCreditsScreen);
+        if (credits == nullptr)
+            return;
+        size_t seen = 0;
+        for (const CreditsScreen::Entry& entry : credits->mEntries)
+            if (entry.mPicture.mOrb == 2 && seen++ == which)
+            {
+                credits->ScrollBy(float(entry.mPicture.mY - 300) - credits->mScroll);
+                return;
+            }
+    };
+    auto greyStep = [&app, scrollToGrey](size_t which)
+    {
+        GalleryApp::Step step{"credits_grey_cast" + std::to_string(which + 1),
+                              [scrollToGrey, which] { scrollToGrey(which); },
+                              [&app] { return app.mCreditsScreen != nullptr; },
+                              []
+                              {
+                                  Expect e;
+                                  e.scrolls = true;
+                                  return e;
+                              },
+                              nullptr};
+        return step;
+    };
+    GalleryApp::Step firstGrey = greyStep(0);
+    firstGrey.more = [&app, greyStep]()
+    {
+        std::vector<GalleryApp::Step> rest;
+        size_t count = 0;
+        if (auto* credits = dynamic_cast<CreditsScreen*>(app.mCreditsScreen))
+            for (const CreditsScreen::Entry& entry : credits->mEntries)
+                count += entry.mPicture.mOrb == 2 ? 1 : 0;
+        for (size_t k = 1; k < count; ++k)
+            rest.push_back(greyStep(k));
+        return rest;
+    };
+    InsertAfter(app, "credits_cast", {firstGrey});
 }
 
 }
@@ -1815,14 +2259,14 @@ TEST_P(Gallery, EveryScreenAndDialogReadsWell)
     app.mShotPrefix = GetParam() ? "Gallery_" : "Gallery_software_";
     AddSteps(app);
     gStepTexts = &app.mStepTexts;
-    gTextDrawnObserver = RecordText;
+    AddLookSteps(app);
     app.Init();
+    TextPictures::Following following(app.mWidgetManager->mScreenImage);
     // Many updates between draws: the screens settle without being drawn
     // at every step of their animations.
     app.mSpeed = 10.0;
     app.Start();
     app.Shutdown();
-    gTextDrawnObserver = nullptr;
     gStepTexts = nullptr;
     EXPECT_EQ(app.GetExitStatus(), 0);
     EXPECT_EQ(app.Is3DAccelerated(), GetParam());
@@ -1841,4 +2285,5 @@ TEST_P(Gallery, EveryScreenAndDialogReadsWell)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, Gallery, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "In3D" : "InSoftware"; });
+                         [](const testing::TestParamInfo<bool>& info)
+                         { return info.param ? "In3D" : "InSoftware"; });

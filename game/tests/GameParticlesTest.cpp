@@ -4,6 +4,7 @@
 #include "LevelPlayBench.h"
 #include "ParticleRandom.h"
 #include "ParticleSystem.h"
+#include "StringTableScope.h"
 #include "common/GameHelpers.h"
 #include "common/ResourceIds.h"
 #include "effects/BallFadeParticle.h"
@@ -16,6 +17,10 @@
 #include "effects/PowerupButtonParticle.h"
 #include "effects/RelaxTrail.h"
 #include "effects/SparkleParticle.h"
+#include "graphics/CalcBoundsImage.h"
+#include "graphics/Graphics.h"
+#include "graphics/fonts/FreeTypeFont.h"
+#include "graphics/fonts/ImageFont.h"
 #include "math/MersenneTwister.h"
 #include "tests/support/FixedFont.h"
 
@@ -343,6 +348,49 @@ TEST(BonusBallTextParticle, LifeAndScreenClamp)
     EXPECT_EQ(BonusBallTextParticle::ClampDrawX(979.0f, 40), 979);
     EXPECT_EQ(BonusBallTextParticle::ClampDrawX(20.0f, 40), 45);
     EXPECT_EQ(BonusBallTextParticle::ClampDrawX(367.5f, 40), 367);
+}
+
+// Where the game starts it, at the screen's right edge, the banner stays
+// inside the screen as it spins in, grows past its size and settles, drawn
+// with a real font's text picture.
+TEST(BonusBallTextParticle, StaysInsideTheScreenWhileItPopsUp)
+{
+    StringTableScope strings({{15, {"Bonus Ball!", ""}}}, 16);
+    FreeTypeFontStyle style;
+    style.mFamily = "DejaVu Sans";
+    style.mPixelSize = 56;
+    style.mBold = true;
+    std::unique_ptr<ImageFont> font(MakeFreeTypeFont(style));
+    ASSERT_NE(font, nullptr);
+    Font* const saved = FONT_HUGE_OUTLINE;
+    FONT_HUGE_OUTLINE = font.get();
+    for (const float startX : {993.0f, 20.0f})
+    {
+        BonusBallTextParticle banner(-1, nullptr, startX, 11.0f);
+        int drawn = 0, left = 1024, right = 0, leftAge = -1, rightAge = -1;
+        for (int age = 0; age < banner.mLife; ++age)
+        {
+            banner.mAge = age;
+            CalcBoundsImage bounds(false);
+            {
+                Graphics g(&bounds);
+                CalcBoundsImage::PrepareGraphics(&g);
+                banner.DrawParticle(&g);
+            }
+            const Rect r = bounds.GetBoundsRect();
+            if (r.mWidth <= 0)
+                continue;
+            ++drawn;
+            if (r.mX < left)
+                left = r.mX, leftAge = age;
+            if (r.mX + r.mWidth > right)
+                right = r.mX + r.mWidth, rightAge = age;
+        }
+        EXPECT_GT(drawn, 50);
+        EXPECT_GE(left, 0) << "from x " << startX << " at age " << leftAge;
+        EXPECT_LE(right, 1024) << "from x " << startX << " at age " << rightAge;
+    }
+    FONT_HUGE_OUTLINE = saved;
 }
 
 TEST(IntroParticle, TypesPausesAndFades)

@@ -327,8 +327,8 @@ TEST(LevelFile, LoadErrors)
     EXPECT_EQ(level->GetObjects().size(), 1u) << "a missing file leaves the level as it was";
 
     auto withHeader = [&](const Bytes& header) {
-        Bytes b = header;
-        b.insert(b.end(), good.begin() + 12, good.end());
+        Bytes b(header.size() + good.size() - 12);
+        std::copy(good.begin() + 12, good.end(), std::copy(header.begin(), header.end(), b.begin()));
         return b;
     };
     Bytes unknownClass = good;

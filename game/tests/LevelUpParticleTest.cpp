@@ -412,7 +412,9 @@ TEST(LevelUpParticle, MeasuresItsEndBoundsAtTheStartAndTellsTheDisplayWhichScore
         EXPECT_LT(run.mAward->GetMedalProgress(), 0.0f) << "the medal has not started its flight";
         EXPECT_FALSE(run.mTotalCalls.empty());
         if (!run.mTotalCalls.empty())
+        {
             EXPECT_EQ(run.mTotalCalls.front(), std::make_pair(-1, score > 0)) << "told while the award is made";
+        }
     }
     IMAGE_MEDAL_GOLD_GIANT = savedGiant;
     FONT_ACME_LARGE_OUTLINE = savedFont;

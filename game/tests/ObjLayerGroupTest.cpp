@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Lark;
@@ -244,8 +245,8 @@ TEST(ObjLayerGroup, LongListsCarryTheTag)
 TEST(ObjLayerGroup, DamagedStreams)
 {
     auto header = [](uint8_t flags, std::initializer_list<uint8_t> rest) {
-        Bytes b{flags};
-        b.insert(b.end(), rest);
+        Bytes b(1 + rest.size(), flags);
+        std::copy(rest.begin(), rest.end(), b.begin() + 1);
         return b;
     };
     // 60 positions without the tag.

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Lark;
 
 namespace
@@ -167,8 +169,9 @@ TEST(ReplayDetails, DamagedNameListsAreRefusedBeforeTheyAreRead)
     };
     for (const Case& c : cases)
     {
-        Bytes bytes = {17, 0, 0, 0, 2, 1, 0, 0, 0};
-        bytes.insert(bytes.end(), c.names.begin(), c.names.end());
+        const Bytes head = {17, 0, 0, 0, 2, 1, 0, 0, 0};
+        Bytes bytes(head.size() + c.names.size());
+        std::copy(c.names.begin(), c.names.end(), std::copy(head.begin(), head.end(), bytes.begin()));
         if (std::string(c.name) == "more than the cap")
             bytes.resize(bytes.size() + 2 * 10001, 0);
         EXPECT_THROW(Read(bytes), OakException) << c.name;

@@ -94,7 +94,8 @@ void FillCircle(Graphics& g, double cx, double cy, double radius)
     for (int i = 0; i < 32; ++i)
     {
         const double a = i * 2.0 * kPi / 32.0;
-        corners.emplace_back(int(std::lround(cx + std::cos(a) * radius)), int(std::lround(cy + std::sin(a) * radius)));
+        corners.emplace_back(int(std::lround(cx + std::cos(a) * radius)),
+                             int(std::lround(cy + std::sin(a) * radius)));
     }
     g.PolyFill(corners.data(), int(corners.size()), true);
 }
@@ -124,7 +125,9 @@ void DrawPlayBall(Graphics& g, const Cell& c)
     const double cx = c.mX + c.mW / 2.0, cy = c.mY + c.mH / 2.0;
     const double r = std::min(c.mW, c.mH) / 2.0 - 0.5;
     const double ring = std::max(1.0, r / 9.0);
-    const Color body = c.Has("bomb") ? Color(110, 115, 135) : c.Has("laser") ? Color(255, 110, 70) : Color(255, 222, 140);
+    const Color body = c.Has("bomb")    ? Color(110, 115, 135)
+                       : c.Has("laser") ? Color(255, 110, 70)
+                                        : Color(255, 222, 140);
     g.SetColor(Color(255, 255, 255, 190));
     FillCircle(g, cx, cy, r);
     g.SetColor(Color(24, 18, 36));
@@ -159,7 +162,11 @@ void DrawFace(Graphics& g, const Cell& c)
     const double cx = c.mX + c.mW / 2.0;
     const double cy = c.mY + c.mH / 2.0;
     double r = std::min(c.mW, c.mH) / 2.0 - 1.0;
-    Color body = c.Has("boss") ? Color(200, 60, 160) : c.Has("zombie") ? Color(110, 170, 80) : Color(70, 140, 230);
+    // The orbs a boss brings back have lost their glow: grey, as the story
+    // and the cast's texts tell.
+    Color body = c.Has("boss")     ? Color(200, 60, 160)
+                 : c.Has("zombie") ? Color(150, 152, 158)
+                                   : Color(70, 140, 230);
     int alpha = 255;
     double lookX = 0.0, lookY = 0.0;
     if (c.Has("look"))
@@ -199,12 +206,13 @@ void DrawFace(Graphics& g, const Cell& c)
 void DrawHat(Graphics& g, const Cell& c)
 {
     const Color felt = c.Has("2") ? Color(60, 90, 40) : Color(40, 30, 60);
-    const int tilt = c.mCount > 2 ? int(std::lround(std::sin(c.mIndex * 2.0 * kPi / c.mCount) * c.mW * 0.08)) : 0;
+    const int tilt =
+        c.mCount > 2 ? int(std::lround(std::sin(c.mIndex * 2.0 * kPi / c.mCount) * c.mW * 0.08)) : 0;
     g.SetColor(felt);
     g.FillRect(c.mX, c.mY + c.mH * 3 / 4, c.mW, std::max(1, c.mH / 4));
-    std::vector<Point> crown = {Point(c.mX + c.mW / 5 + tilt, c.mY + 1), Point(c.mX + c.mW * 4 / 5 + tilt, c.mY + 1),
-                                Point(c.mX + c.mW * 4 / 5, c.mY + c.mH * 3 / 4),
-                                Point(c.mX + c.mW / 5, c.mY + c.mH * 3 / 4)};
+    std::vector<Point> crown = {
+        Point(c.mX + c.mW / 5 + tilt, c.mY + 1), Point(c.mX + c.mW * 4 / 5 + tilt, c.mY + 1),
+        Point(c.mX + c.mW * 4 / 5, c.mY + c.mH * 3 / 4), Point(c.mX + c.mW / 5, c.mY + c.mH * 3 / 4)};
     FillPolygon(g, crown);
     g.SetColor(Color(220, 40, 40));
     g.FillRect(c.mX + c.mW / 5, c.mY + c.mH * 3 / 5, c.mW * 3 / 5, std::max(1, c.mH / 8));
@@ -349,7 +357,10 @@ void DrawPanel(Graphics& g, const Cell& cell)
     // text, the trophy screen's pale blue) are dark, so the text reads.
     // The map's statistics: dark numbers on pale glass panes, white labels
     // on the dark box between them.
-    Color fill = c.Has("dialog") || c.Has("ui_") || c.Has("tooltip") ? Color(40, 60, 110, 235)
+    // A tool-tip lies over a dialog's own texts: its ground hides them (the
+    // tip's drawing lets a tenth through by itself).
+    Color fill = c.Has("tooltip")                  ? Color(40, 60, 110)
+                 : c.Has("dialog") || c.Has("ui_") ? Color(40, 60, 110, 235)
                  : c.Has("bubble") || c.Has("fame_infoborder") || c.Has("fame_trophyborder")
                      ? Color(18, 36, 70, 240)
                  : c.Has("statsglass") ? Color(190, 232, 236, 235)
@@ -400,6 +411,44 @@ void DrawKeycap(Graphics& g, const Cell& c)
     g.FillRect(c.mX + rim, top + height - rim, c.mW - 2 * rim, rim);
 }
 
+// A sunken well for lists, fields and framed pictures: a dark rim round a
+// plain ground, with a thin shadow on its upper and left inside edges, all
+// within a border narrow enough that a first line of text (8 pixels in, at
+// design size) stands on the plain ground.
+void DrawWell(Graphics& g, const Cell& c)
+{
+    const Color fill(30, 46, 90, 240);
+    const int border = std::max(1, std::min(c.mW, c.mH) / 32);
+    g.SetColor(Shade(fill, -70));
+    g.FillRect(c.mX, c.mY, c.mW, c.mH);
+    g.SetColor(Shade(fill, -35));
+    g.FillRect(c.mX + border, c.mY + border, c.mW - 2 * border, c.mH - 2 * border);
+    g.SetColor(fill);
+    g.FillRect(c.mX + 2 * border, c.mY + 2 * border, c.mW - 3 * border, c.mH - 3 * border);
+}
+
+// A slider's track: a dark groove with a pale rim across the middle of the
+// picture, clear above and below, so that it shows on the dialog's own
+// ground and the thumb (as high as the slider) rides on it.
+void DrawTrack(Graphics& g, const Cell& c)
+{
+    const int height = std::max(3, c.mH / 4);
+    const int rim = std::max(1, c.mH / 24);
+    const int top = c.mY + (c.mH - height) / 2;
+    const int radius = height / 2;
+    auto rounded = [&](int inset, const Color& colour)
+    {
+        g.SetColor(colour);
+        const int h = height - 2 * inset;
+        const int r = std::max(0, radius - inset);
+        g.FillRect(c.mX + inset + r, top + inset, c.mW - 2 * (inset + r), h);
+        FillCircle(g, c.mX + inset + r, top + inset + h / 2.0, h / 2.0);
+        FillCircle(g, c.mX + c.mW - inset - r, top + inset + h / 2.0, h / 2.0);
+    };
+    rounded(0, Color(150, 190, 240));
+    rounded(rim, Color(12, 20, 44));
+}
+
 void DrawBar(Graphics& g, const Cell& c)
 {
     const Color base = MaterialColor(c);
@@ -414,8 +463,13 @@ void DrawBar(Graphics& g, const Cell& c)
 // later cells of a strip are lighter.
 void DrawArrow(Graphics& g, const Cell& c)
 {
-    // The story's pointers continue the speech bubble in its colour.
-    const Color base = Shade(c.Has("story") ? Color(18, 36, 70, 240) : MaterialColor(c), c.mIndex * 30);
+    // The story's pointers continue the speech bubble in its colour; the
+    // dialog skin's arrows (drop-down, scroll and page buttons) share the
+    // skin's title blue, light on its dark grounds.
+    const Color own = c.Has("story") ? Color(18, 36, 70, 240)
+                      : c.Has("ui_") ? Color(41, 187, 247)
+                                     : MaterialColor(c);
+    const Color base = Shade(own, c.mIndex * 30);
     double angle = 0.0;
     if (c.Has("left"))
         angle = kPi;
@@ -598,8 +652,8 @@ void DrawCorner(Graphics& g, const Cell& c)
         g.FillRect(x0 - grow, c.mY, t + 2 * grow, c.mH);
     }
     g.SetColor(Color(255, 240, 170));
-    FillCircle(g, east ? c.mX + c.mW - t * 1.5 : c.mX + t * 1.5, south ? c.mY + c.mH - t * 1.5 : c.mY + t * 1.5,
-               t * 0.9);
+    FillCircle(g, east ? c.mX + c.mW - t * 1.5 : c.mX + t * 1.5,
+               south ? c.mY + c.mH - t * 1.5 : c.mY + t * 1.5, t * 0.9);
 }
 
 // A hover glow round a button: a warm rim that fades towards a clear
@@ -648,7 +702,8 @@ void DrawSplat(Graphics& g, const Cell& c)
     {
         const double a = i * 2.0 * kPi / 48.0;
         const double k = (i % 2 == 0) ? 1.0 : 0.78 + 0.08 * std::sin(i * 1.7);
-        burst.emplace_back(int(std::lround(cx + std::cos(a) * rx * k)), int(std::lround(cy + std::sin(a) * ry * k)));
+        burst.emplace_back(int(std::lround(cx + std::cos(a) * rx * k)),
+                           int(std::lround(cy + std::sin(a) * ry * k)));
     }
     g.SetColor(Color(255, 214, 90, 120));
     g.PolyFill(burst.data(), int(burst.size()), false);
@@ -657,7 +712,8 @@ void DrawSplat(Graphics& g, const Cell& c)
         const double k = 1.0 - ring * 0.17;
         std::vector<Point> inner;
         for (const Point& p : burst)
-            inner.emplace_back(int(std::lround(cx + (p.mX - cx) * k)), int(std::lround(cy + (p.mY - cy) * k)));
+            inner.emplace_back(int(std::lround(cx + (p.mX - cx) * k)),
+                               int(std::lround(cy + (p.mY - cy) * k)));
         g.SetColor(Color(255, 230 + ring * 5, 140 + ring * 25, 110 + ring * 25));
         g.PolyFill(inner.data(), int(inner.size()), false);
     }
@@ -713,7 +769,8 @@ void DrawPip(Graphics& g, const Cell& c)
         {
             const double a = -kPi / 2 + i * kPi / 5;
             const double rr = (i % 2 == 0 ? 0.55 : 0.25) * r;
-            star.emplace_back(int(std::lround(cx + std::cos(a) * rr)), int(std::lround(cy + std::sin(a) * rr)));
+            star.emplace_back(int(std::lround(cx + std::cos(a) * rr)),
+                              int(std::lround(cy + std::sin(a) * rr)));
         }
         g.SetColor(Color(255, 255, 255));
         g.PolyFill(star.data(), int(star.size()), true);
@@ -721,11 +778,13 @@ void DrawPip(Graphics& g, const Cell& c)
     else if (c.Has("boss"))
     {
         const double w = r * 0.5, h = r * 0.35, y = cy + r * 0.2;
-        const std::vector<Point> crown = {
-            Point(int(std::lround(cx - w)), int(std::lround(y))), Point(int(std::lround(cx - w)), int(std::lround(y - h))),
-            Point(int(std::lround(cx - w / 2)), int(std::lround(y - h / 2))), Point(int(std::lround(cx)), int(std::lround(y - h * 1.3))),
-            Point(int(std::lround(cx + w / 2)), int(std::lround(y - h / 2))), Point(int(std::lround(cx + w)), int(std::lround(y - h))),
-            Point(int(std::lround(cx + w)), int(std::lround(y)))};
+        const std::vector<Point> crown = {Point(int(std::lround(cx - w)), int(std::lround(y))),
+                                          Point(int(std::lround(cx - w)), int(std::lround(y - h))),
+                                          Point(int(std::lround(cx - w / 2)), int(std::lround(y - h / 2))),
+                                          Point(int(std::lround(cx)), int(std::lround(y - h * 1.3))),
+                                          Point(int(std::lround(cx + w / 2)), int(std::lround(y - h / 2))),
+                                          Point(int(std::lround(cx + w)), int(std::lround(y - h))),
+                                          Point(int(std::lround(cx + w)), int(std::lround(y)))};
         g.SetColor(Color(30, 20, 30, 220));
         g.PolyFill(crown.data(), int(crown.size()), true);
     }
@@ -745,7 +804,8 @@ void DrawGlyph(Graphics& g, const Cell& c)
     {
         for (double off : {-r * 0.95, r * 0.05})
             parts.push_back({pt(cx + off, cy - r), pt(cx + off + r * 0.4, cy - r), pt(cx + off + r * 1.0, cy),
-                             pt(cx + off + r * 0.4, cy + r), pt(cx + off, cy + r), pt(cx + off + r * 0.6, cy)});
+                             pt(cx + off + r * 0.4, cy + r), pt(cx + off, cy + r),
+                             pt(cx + off + r * 0.6, cy)});
     }
     else if (c.Has("replaylevel"))
     {
@@ -761,18 +821,24 @@ void DrawGlyph(Graphics& g, const Cell& c)
         }
         const double a = -0.6;
         const double hx = cx + std::cos(a) * r * 0.81, hy = cy - std::sin(a) * r * 0.81;
-        parts.push_back({pt(hx - r * 0.5, hy - r * 0.05), pt(hx + r * 0.5, hy - r * 0.05), pt(hx, hy + r * 0.55)});
+        parts.push_back(
+            {pt(hx - r * 0.5, hy - r * 0.05), pt(hx + r * 0.5, hy - r * 0.05), pt(hx, hy + r * 0.55)});
     }
     else
     {
         // Watch: a screen with a play mark.
         const double w = r * 1.6, h = r;
         const double t = std::max(2.0, r * 0.22);
-        parts.push_back({pt(cx - w, cy - h), pt(cx + w, cy - h), pt(cx + w, cy - h + t), pt(cx - w, cy - h + t)});
-        parts.push_back({pt(cx - w, cy + h - t), pt(cx + w, cy + h - t), pt(cx + w, cy + h), pt(cx - w, cy + h)});
-        parts.push_back({pt(cx - w, cy - h), pt(cx - w + t, cy - h), pt(cx - w + t, cy + h), pt(cx - w, cy + h)});
-        parts.push_back({pt(cx + w - t, cy - h), pt(cx + w, cy - h), pt(cx + w, cy + h), pt(cx + w - t, cy + h)});
-        parts.push_back({pt(cx - r * 0.4, cy - r * 0.5), pt(cx + r * 0.6, cy), pt(cx - r * 0.4, cy + r * 0.5)});
+        parts.push_back(
+            {pt(cx - w, cy - h), pt(cx + w, cy - h), pt(cx + w, cy - h + t), pt(cx - w, cy - h + t)});
+        parts.push_back(
+            {pt(cx - w, cy + h - t), pt(cx + w, cy + h - t), pt(cx + w, cy + h), pt(cx - w, cy + h)});
+        parts.push_back(
+            {pt(cx - w, cy - h), pt(cx - w + t, cy - h), pt(cx - w + t, cy + h), pt(cx - w, cy + h)});
+        parts.push_back(
+            {pt(cx + w - t, cy - h), pt(cx + w, cy - h), pt(cx + w, cy + h), pt(cx + w - t, cy + h)});
+        parts.push_back(
+            {pt(cx - r * 0.4, cy - r * 0.5), pt(cx + r * 0.6, cy), pt(cx - r * 0.4, cy + r * 0.5)});
     }
     g.SetColor(Color(30, 40, 60));
     for (const auto& part : parts)
@@ -854,8 +920,8 @@ void DrawScene(Graphics& g, const Cell& c)
     {
         seed = seed * 1103515245u + 12345u;
         const Color orb = gloom ? Color(150, 150, 150) : Color(90, 150, 255);
-        DrawSphere(g, c.mX + c.mW * (0.1 + 0.2 * i), horizon + c.mH * 0.12 + double((seed >> 8) % 20) * r / 10.0,
-                   r, orb);
+        DrawSphere(g, c.mX + c.mW * (0.1 + 0.2 * i),
+                   horizon + c.mH * 0.12 + double((seed >> 8) % 20) * r / 10.0, r, orb);
     }
 }
 
@@ -887,7 +953,8 @@ void DrawFigure(Graphics& g, const Cell& c)
         g.SetColor(Color(150, 0, 0));
         FillCircle(g, cx + side * r * 0.32, cy - r * 0.17, r * 0.07);
         g.SetColor(Color(20, 20, 20));
-        g.DrawLine(int(cx + side * r * 0.55), int(cy - r * 0.45), int(cx + side * r * 0.15), int(cy - r * 0.32));
+        g.DrawLine(int(cx + side * r * 0.55), int(cy - r * 0.45), int(cx + side * r * 0.15),
+                   int(cy - r * 0.32));
     }
     g.SetColor(Color(30, 10, 10));
     g.FillRect(int(cx - r * 0.3), int(cy + r * 0.35), std::max(1, int(r * 0.6)), std::max(1, int(r * 0.06)));
@@ -955,7 +1022,8 @@ void DrawCell(Graphics& g, const std::string& style, const Cell& c)
     {
         // Each stage's own land, from the number in its name.
         const size_t digits = c.mName->find_first_of("0123456789");
-        const unsigned stage = digits == std::string::npos ? 0u : unsigned(std::atoi(c.mName->c_str() + digits));
+        const unsigned stage =
+            digits == std::string::npos ? 0u : unsigned(std::atoi(c.mName->c_str() + digits));
         DrawMapBackdrop(g, c.mX, c.mY, c.mW, c.mH, c.Has("world"), stage, c.Has("infected"));
     }
     else if (style == "relax")
@@ -986,6 +1054,10 @@ void DrawCell(Graphics& g, const std::string& style, const Cell& c)
         DrawCity(g, c);
     else if (style == "corner")
         DrawCorner(g, c);
+    else if (style == "well")
+        DrawWell(g, c);
+    else if (style == "track")
+        DrawTrack(g, c);
     else if (style == "toggle")
         DrawToggle(g, c.mX, c.mY, c.mW, c.mH, c.mIndex, c.Has("radio"));
     else if (style == "empty")
@@ -1018,9 +1090,9 @@ bool ReadArtTable(const std::string& path, std::vector<ArtEntry>& entries, std::
         ArtEntry e;
         if (!(fields >> e.mName))
             continue;
-        if (!(fields >> e.mCellWidth >> e.mCellHeight >> e.mCols >> e.mRows >> e.mStyle) || e.mCellWidth < 1 ||
-            e.mCellHeight < 1 || e.mCols < 1 || e.mRows < 1 || e.mCellWidth * e.mCols > 4096 ||
-            e.mCellHeight * e.mRows > 4096)
+        if (!(fields >> e.mCellWidth >> e.mCellHeight >> e.mCols >> e.mRows >> e.mStyle) ||
+            e.mCellWidth < 1 || e.mCellHeight < 1 || e.mCols < 1 || e.mRows < 1 ||
+            e.mCellWidth * e.mCols > 4096 || e.mCellHeight * e.mRows > 4096)
         {
             error = path + ":" + std::to_string(number) + ": malformed entry '" + e.mName + "'";
             return false;
@@ -1048,8 +1120,8 @@ const int kSmoothFactor = 4;
 
 bool DrawsSmooth(const ArtEntry& entry, int width, int height)
 {
-    static const char* const kStyles[] = {"face", "ball", "shell", "icon", "medal", "toggle", "hat", "corner", "mentor",
-                                          "pip", "glyph"};
+    static const char* const kStyles[] = {"face", "ball",   "shell",  "icon", "medal", "toggle",
+                                          "hat",  "corner", "mentor", "pip",  "glyph", "track"};
     bool round = false;
     for (const char* style : kStyles)
         round = round || entry.mStyle == style;
@@ -1065,7 +1137,8 @@ void DrawCells(const ArtEntry& entry, int cw, int ch, MemoryImage& image)
     {
         for (int col = 0; col < entry.mCols; ++col)
         {
-            Cell c{col * cw, row * ch, cw, ch, row * entry.mCols + col, entry.mRows * entry.mCols, &entry.mName};
+            Cell c{col * cw,    row * ch, cw, ch, row * entry.mCols + col, entry.mRows * entry.mCols,
+                   &entry.mName};
             g.SetClipRect(c.mX, c.mY, c.mW, c.mH);
             DrawCell(g, entry.mStyle, c);
         }

@@ -338,19 +338,25 @@ const std::map<std::string, Symbol>& Symbols()
              p.Rect(InkOr(d, skin), -0.45, -0.1, 0.4, 0.6);
              p.Disc(InkOr(d, skin), -0.02, 0.5, 0.42);
          }},
+        // The power-up choice draws it 2 pixels right of and below its
+        // corner ornament's place: the eye keeps off the ornament, a little
+        // right of and below the picture's middle.
         {"view",
          [](const Pen& p, bool d)
          {
+             constexpr double kMiddle = 0.1, kHalfWidth = 0.6, kHalfHeight = 0.4;
              std::vector<std::pair<double, double>> lens;
              for (int i = 0; i <= 12; ++i)
-                 lens.emplace_back(-0.8 + 1.6 * i / 12.0, -0.55 * std::sin(kPi * i / 12.0));
+                 lens.emplace_back(kMiddle - kHalfWidth + 2 * kHalfWidth * i / 12.0,
+                                   kMiddle - kHalfHeight * std::sin(kPi * i / 12.0));
              for (int i = 12; i >= 0; --i)
-                 lens.emplace_back(-0.8 + 1.6 * i / 12.0, 0.55 * std::sin(kPi * i / 12.0));
+                 lens.emplace_back(kMiddle - kHalfWidth + 2 * kHalfWidth * i / 12.0,
+                                   kMiddle + kHalfHeight * std::sin(kPi * i / 12.0));
              p.PolyV(InkOr(d, kInk), lens);
              if (d)
                  return;
-             p.Disc(Color(60, 130, 220), 0, 0, 0.34);
-             p.Disc(kOutline, 0, 0, 0.15);
+             p.Disc(Color(60, 130, 220), kMiddle, kMiddle, 0.25);
+             p.Disc(kOutline, kMiddle, kMiddle, 0.11);
          }},
         {"microphone",
          [](const Pen& p, bool d)
@@ -833,6 +839,15 @@ void DrawIconPicture(Graphics& g, int x, int y, int w, int h, int cell, int coun
 
     const std::string symbolName = SymbolFor(name);
     auto found = Symbols().find(symbolName);
+    // The duel's winner mark stands centred under the name with its
+    // picture's bottom 5 below the top bar: the tick keeps to the upper
+    // three quarters of the picture, clear of the name above it.
+    if (name == "checkmark" && found != Symbols().end())
+    {
+        Pen tick{g, x + w / 2.0, y + h * 0.37, w / 2.0 - 2.0, h * 0.36};
+        Outlined(tick, found->second);
+        return;
+    }
     int alpha = 255;
     const bool button = Has(name, "replay_icon") || Has(name, "pw_button") || Has(name, "levelup_") ||
                         Has(name, "map_saved") || Has(name, "map_button");

@@ -19,8 +19,6 @@ namespace Lark
 namespace
 {
 
-const double kPi = 3.14159265358979323846;
-
 // One colour stop of a palette ramp: index and 0xAARRGGBB.
 struct Stop
 {

@@ -431,9 +431,13 @@ inline Lark::Rect InnerFrame(Lark::Dialog* d)
     const Lark::BoxMargins f = FrameOf(d->mComponentImage);
     const Lark::Rect framed(inner.mX + f.mLeft, inner.mY + f.mTop, inner.mWidth - f.mLeft - f.mRight,
                             inner.mHeight - f.mTop - f.mBottom);
-    // A bar (the replay panel) is thinner than a frame has room for: its
-    // controls stand on it whole.
-    return framed.mWidth < 24 || framed.mHeight < 24 ? inner : framed;
+    // A bar (the replay panel) is thinner than a frame has room for, its
+    // controls higher than the frame's inside: they stand on it whole.
+    int tallest = 0;
+    for (Lark::Widget* c : d->mChildren)
+        if (c->mVisible)
+            tallest = std::max(tallest, c->mHeight);
+    return framed.mWidth < 24 || framed.mHeight < 24 || tallest > framed.mHeight ? inner : framed;
 }
 
 // The visible controls of a dialog keep apart: no two cover the same
