@@ -277,9 +277,12 @@ void HighScoreList::UpdateNames(ProfileMgr* manager)
 {
     if (manager == nullptr)
         return;
+    // A name made up for a player found from its file is no news: the
+    // list's own name stays.
     std::map<int32_t, LarkString> names;
     for (const RefPtr<Profile>& profile : manager->mProfiles)
-        names[profile->mId] = profile->mName;
+        if (!ProfileMgr::IsMadeUpName(profile->mId, profile->mName))
+            names[profile->mId] = profile->mName;
     RenamePlayers(names);
 }
 

@@ -83,7 +83,8 @@ public:
     void RemoveProvisional();
     bool Contains(int32_t playerId, int32_t score, int32_t level) const;
     void Clear();
-    // Entries of the manager's players take their current names.
+    // Entries of the manager's players take their current names (not a
+    // name made up for a player found from its file).
     void UpdateNames(ProfileMgr* manager);
     void RenamePlayers(const std::map<int32_t, LarkString>& names);
 

@@ -5,7 +5,13 @@
 #include "dialogs/MyProfileUserDialog.h"
 #include "profiles/ProfileNameDialog.h"
 #include "progress/BulwarkProfile.h"
+#include "progress/ChallengeScores.h"
 
+#include "core/OakException.h"
+#include "profiles/HighScoreList.h"
+#include "profiles/PlayerFiles.h"
+#include "streams/Buffer.h"
+#include "streams/DataSync.h"
 #include "widgets/EditWidget.h"
 
 namespace Lark
@@ -23,6 +29,28 @@ MyProfileMgr::~MyProfileMgr() = default;
 void MyProfileMgr::SyncExtraData(DataSync& sync)
 {
     (void)sync;
+}
+
+void MyProfileMgr::AddKnownNames(std::map<int32_t, LarkString>& names)
+{
+    Buffer bytes;
+    if (!PeekPlayerFile(GetProfileFolder() + ChallengeScores::kFileName, bytes))
+        return;
+    RefPtr<HighScoreList> scores = new HighScoreList();
+    DataSync sync;
+    sync.SetReaderBuffer(bytes);
+    try
+    {
+        scores->Sync(sync);
+    }
+    catch (const OakException&)
+    {
+        // Its own load keeps it aside and tells the player.
+        return;
+    }
+    for (const HighScoreList::Entry& entry : scores->mEntries)
+        if (entry.mPlayerId >= 0)
+            names.emplace(entry.mPlayerId, entry.mPlayerName);
 }
 
 void MyProfileMgr::SetDuelRename(bool on)

@@ -59,9 +59,28 @@ void PlayerFileNotices::DialogButtonDepress(int dialogId, int)
 
 LarkString PlayerFileNotices::GetMessage(const UserFileReport& report)
 {
+    int text = kTitleText + 1 + int(report.mProblem);
+    if (report.mProblem == UserFileReport::kListMissing)
+        text = kListMissingText;
+    else if (report.mProblem == UserFileReport::kPlayersAdded)
+        text = kPlayersAddedText;
     // Paths are the file system's UTF-8.
-    return GetLocStringFormatted(kTitleText + 1 + int(report.mProblem), UTF8ToLarkString(report.mPath.c_str()),
-                                 UTF8ToLarkString(report.mAside.c_str()));
+    LarkString message = GetLocStringFormatted(text, UTF8ToLarkString(report.mPath.c_str()),
+                                               UTF8ToLarkString(report.mAside.c_str()));
+    switch (report.mThen)
+    {
+    case UserFileReport::kPlayerNotKept:
+        message.Append(LarkString(" "));
+        message.Append(GetLocString(kPlayerNotKeptText));
+        break;
+    case UserFileReport::kPlayersFromFiles:
+        message.Append(LarkString(" "));
+        message.Append(GetLocString(kPlayersFromFilesText));
+        break;
+    case UserFileReport::kNothingMore:
+        break;
+    }
+    return message;
 }
 
 }

@@ -27,8 +27,15 @@ class PlayerFileNotices : public DialogListener
 public:
     static constexpr int kDialogId = 43;
     static constexpr int kWidth = 600;
-    // The title, then one text per UserFileReport::Problem in its order.
+    // The title, then one text per UserFileReport::Problem in its order up
+    // to kRepaired.
     static constexpr int kTitleText = 1278;
+    // The texts of UserFileReport::kListMissing and kPlayersAdded.
+    static constexpr int kListMissingText = 1292;
+    static constexpr int kPlayersAddedText = 1293;
+    // What follows for play (UserFileReport::Then), after the problem's text.
+    static constexpr int kPlayerNotKeptText = 1290;
+    static constexpr int kPlayersFromFilesText = 1291;
 
     // app is not owned and outlives the notices.
     explicit PlayerFileNotices(LarkAppBase* app);
@@ -47,7 +54,7 @@ public:
     void DialogButtonDepress(int dialogId, int buttonId) override;
 
     // The message of a report, with the file (and where its damaged bytes
-    // were kept) filled in.
+    // were kept) filled in, and what that means for play.
     static LarkString GetMessage(const UserFileReport& report);
 
 private:

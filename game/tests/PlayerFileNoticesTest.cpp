@@ -43,7 +43,8 @@ TEST(PlayerFileNotices, EachProblemHasItsOwnMessageNamingTheFile)
     const UserFileReport::Problem problems[] = {UserFileReport::kUnreadable, UserFileReport::kDamaged,
                                                 UserFileReport::kDamagedLeft, UserFileReport::kNewer,
                                                 UserFileReport::kNotWritten, UserFileReport::kListRebuilt,
-                                                UserFileReport::kRepaired};
+                                                UserFileReport::kRepaired, UserFileReport::kListMissing,
+                                                UserFileReport::kPlayersAdded};
     std::vector<std::string> seen;
     for (UserFileReport::Problem problem : problems)
     {
@@ -58,6 +59,33 @@ TEST(PlayerFileNotices, EachProblemHasItsOwnMessageNamingTheFile)
             EXPECT_NE(message, other);
         seen.push_back(message);
     }
+}
+
+// Where a file is left as it is, the message says plainly what that means
+// for play: the player of that file is not kept, or the players of a list
+// were found from their own files.
+TEST(PlayerFileNotices, AFileLeftAsItIsSaysWhatIsKept)
+{
+    GameStrings strings;
+    const std::string path = "/u/users/user5.dat";
+    for (UserFileReport::Problem problem :
+         {UserFileReport::kUnreadable, UserFileReport::kNewer, UserFileReport::kDamagedLeft})
+    {
+        SCOPED_TRACE(int(problem));
+        UserFileReport report = Report(problem, path);
+        const LarkString alone = PlayerFileNotices::GetMessage(report);
+        report.mThen = UserFileReport::kPlayerNotKept;
+        LarkString expected = alone;
+        expected.Append(LarkString(" "));
+        expected.Append(GetLocString(PlayerFileNotices::kPlayerNotKeptText));
+        EXPECT_EQ(PlayerFileNotices::GetMessage(report).ToUTF8(), expected.ToUTF8());
+        report.mThen = UserFileReport::kPlayersFromFiles;
+        expected = alone;
+        expected.Append(LarkString(" "));
+        expected.Append(GetLocString(PlayerFileNotices::kPlayersFromFilesText));
+        EXPECT_EQ(PlayerFileNotices::GetMessage(report).ToUTF8(), expected.ToUTF8());
+    }
+    EXPECT_NE(GetLocString(PlayerFileNotices::kPlayerNotKeptText).ToUTF8().find("nothing"), std::string::npos);
 }
 
 TEST(PlayerFileNotices, MessagesWaitForTheMenuThenComeOneAtATimeEachOnce)
