@@ -78,19 +78,21 @@ TEST(Profile, ReadsFixtureFilesByTheirTrailerAndVersion)
         EXPECT_EQ(profile->mGems, c.mGems);
         EXPECT_EQ(profile->mChecksummed, c.mChecksummedAfter);
         EXPECT_EQ(profile->mFileWasNewer, c.mNewer);
-        EXPECT_EQ(profile->mFileKept, c.mNewer);
         EXPECT_EQ(profile->mFileWasDamaged, c.mDamaged);
         EXPECT_FALSE(profile->mDirty);
         // Problems are reported; a newer file stays, a damaged one is kept aside.
         EXPECT_EQ(GetLastPlayerFileReport().empty(), !c.mNewer && !c.mDamaged);
-        if (c.mNewer)
-        {
-            EXPECT_EQ(files.Read("user3.dat"), original);
-        }
         if (c.mDamaged)
         {
             EXPECT_FALSE(files.Exists("user3.dat"));
             EXPECT_EQ(files.Read("user3.dat.bad"), original);
+        }
+        // Only a newer program's file is never saved over.
+        profile->mDirty = true;
+        EXPECT_EQ(profile->SaveIfDirty(), !c.mNewer);
+        if (c.mNewer)
+        {
+            EXPECT_EQ(files.Read("user3.dat"), original);
         }
     }
 }

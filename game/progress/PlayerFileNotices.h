@@ -5,6 +5,7 @@
 #include "widgets/DialogListener.h"
 
 #include <deque>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -20,8 +21,8 @@ class LarkAppBase;
 // kTitleText and on), naming the file. The settings and the players are
 // read before the game can show a dialog: their reports wait until the main
 // menu is up (SetReady). The application's update shows them one at a time,
-// each problem with a file once a run, and none once it shuts down. Main
-// thread only.
+// each problem with a file once a run, and none once it shuts down; its
+// button, Return or Escape answers one. Main thread only.
 class PlayerFileNotices : public DialogListener
 {
 public:
@@ -58,7 +59,10 @@ public:
     static LarkString GetMessage(const UserFileReport& report);
 
 private:
+    class Keys;
+
     LarkAppBase* mApp;
+    std::unique_ptr<Keys> mKeys; // the shown message's key widget
     std::deque<UserFileReport> mWaiting;
     std::set<std::pair<int, std::string>> mSeen; // problem and file
     bool mReady = false;

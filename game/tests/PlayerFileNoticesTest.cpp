@@ -4,8 +4,10 @@
 
 #include "common/LocStrings.h"
 #include "parse/Localizer.h"
+#include "platform/KeyCodes.h"
 #include "tests/support/SkinTestApp.h"
 #include "widgets/Dialog.h"
+#include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,11 @@ TEST(PlayerFileNotices, MessagesWaitForTheMenuThenComeOneAtATimeEachOnce)
     notices.Update();
     EXPECT_FALSE(notices.IsShowing()) << "before the menu is up";
 
+    // The menu has the keyboard before each message, and again after it.
+    Widget menu;
+    menu.Resize(0, 0, 1024, 768);
+    app.mWidgetManager->AddWidget(&menu);
+    app.mWidgetManager->SetFocus(&menu);
     notices.SetReady();
     for (const UserFileReport& report : told)
     {
@@ -122,9 +129,22 @@ TEST(PlayerFileNotices, MessagesWaitForTheMenuThenComeOneAtATimeEachOnce)
         // Shown until the player answers it.
         notices.Update();
         EXPECT_EQ(app.GetDialog(PlayerFileNotices::kDialogId), dialog);
-        dialog->mDialogListener->DialogButtonDepress(PlayerFileNotices::kDialogId, Dialog::kFirstButtonId);
+        // Answered by its button, or by Return or Escape once let go.
+        if (&report != &told[2])
+        {
+            const int32_t key = &report == &told[0] ? kKeyReturn : kKeyEscape;
+            app.mWidgetManager->KeyDown(key);
+            notices.Update();
+            EXPECT_TRUE(notices.IsShowing());
+            app.mWidgetManager->KeyUp(key);
+            notices.Update();
+        }
+        else
+            dialog->mDialogListener->DialogButtonDepress(PlayerFileNotices::kDialogId, Dialog::kFirstButtonId);
         EXPECT_FALSE(notices.IsShowing());
+        EXPECT_EQ(app.mWidgetManager->mFocusWidget, &menu);
     }
+    app.mWidgetManager->RemoveWidget(&menu);
     EXPECT_EQ(notices.GetWaitingCount(), 0u);
 
     // None once the application shuts down.
