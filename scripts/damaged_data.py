@@ -36,7 +36,8 @@ the duel ports' lock file.
 loading thread (a few seconds each even under the sanitizers). --ci runs the
 rows of the player's own files but the network list's, each start ending
 once the players are read (before the menu, so without notices and
-progress; the rows named after --ci are files: "player list"). ./test.sh
+progress, and a file left as it is without a second start; the rows named
+after --ci are files: "player list"). ./test.sh
 runs both. Naming rows runs just those. Run it with neither on a release
 build for the whole table.
 """
@@ -130,22 +131,6 @@ def huge_count(path, offset, tagged=False, keyed=False):
     data = data[:offset] + struct.pack("<I", 0x7FFFFFFF) + (b"TCEV" if tagged else b"") + data[offset + 4:]
     with open(path, "wb") as f:
         f.write(resign(data) if keyed else data)
-
-
-class Told:
-    """The player is told on screen of this file: a notice naming it."""
-
-    def __init__(self, name):
-        self.name = name
-
-    def __repr__(self):
-        return "a notice naming " + self.name
-
-
-def found(message, text):
-    if isinstance(message, Told):
-        return any(NOTICE_MARK in line and message.name in line for line in text.splitlines())
-    return message in text
 
 
 def first_level(data):
@@ -255,28 +240,26 @@ class Keyboard:
         self.x11.XCloseDisplay(self.display)
 
 
-# ---- cases ---------------------------------------------------------------
+# ---- rows of the data set --------------------------------------------------
 # name, damage(data folder, user folder), what the start must do ("fails":
 # status 1 with the message; "recovers": the menu, then status 0; "either"),
-# the message (a text it prints or traces, or Told: a notice on screen), quick
-# (ends at start-up), the keys pressed in the menu (the quit then waits for
-# the message), whether the keys start the network duel (the run then holds
-# the duel ports' lock), and whether root must run the game unprivileged.
+# the message (a text it prints or traces), quick (ends at start-up), the
+# keys pressed in the menu (the quit then waits for the message), and the
+# player files those keys change.
 
 def user(home, *parts):
     return os.path.join(home, COMPANY, PRODUCT, *parts)
 
 
 class Case:
-    """A row of the data set: the damage, what the start must do, its
-    message, whether it ends at start-up, the keys pressed in the menu, and
-    the player files its keys change (name: a check of the bytes before and
-    after); every other player file stays as it was."""
+    """A row of the data set (see above); changes: name of a player file to
+    a check of its bytes before and after. Every other player file stays as
+    it was."""
 
-    def __init__(self, name, damage, expect, message, quick, keys, net=False, unprivileged=False, changes=None):
+    def __init__(self, name, damage, expect, message, quick, keys, changes=None):
         self.name, self.damage, self.expect, self.message = name, damage, expect, message
-        self.quick, self.keys, self.net, self.unprivileged = quick, keys, net, unprivileged
-        self.changes = changes or {}
+        self.quick, self.keys, self.changes = quick, keys, changes or {}
+        self.net = self.unprivileged = False
 
 
 # ---- the player's own files ---------------------------------------------
@@ -512,46 +495,71 @@ def menu_shown(home):
     return MENU_MARK in trace(home)
 
 
+class Start:
+    """A start of the program, with what it printed and traced so far. The
+    trace of a start before it is removed first."""
+
+    def __init__(self, command, data, home, env, limit):
+        self.home = home
+        self.log = os.path.join(home, "stderr.txt")
+        for name in ("trace1.txt", "trace2.txt"):
+            if os.path.exists(user(home, name)):
+                os.remove(user(home, name))
+        # The events are the steps' to wait for; the limit only stops a run
+        # that hangs.
+        self.deadline = time.monotonic() + limit
+        with open(self.log, "wb") as err:
+            self.game = subprocess.Popen(command + ["-changedir=" + data], cwd=home, env=env,
+                                         stdout=subprocess.DEVNULL, stderr=err)
+
+    def said(self):
+        with open(self.log, "rb") as f:
+            return (f.read() + trace(self.home)).decode("utf-8", "replace")
+
+    def running(self):
+        return time.monotonic() < self.deadline and self.game.poll() is None
+
+    def wait_for(self, ready):
+        while self.running():
+            if ready(self.said()):
+                return True
+            time.sleep(0.05)
+        return False
+
+    def quit(self):
+        """The program's status (None when it had to be killed)."""
+        if self.game.poll() is None:
+            # SDL turns the signal into its quit event: the program quits as
+            # the player would.
+            self.game.send_signal(signal.SIGTERM)
+        try:
+            return self.game.wait(timeout=max(1.0, self.deadline - time.monotonic()))
+        except subprocess.TimeoutExpired:
+            self.game.kill()
+            self.game.wait()
+            return None
+
+
 def run(command, data, home, env, keys, message):
     """Starts the program; answers (status or None, what it printed and
     traced, menu seen). With keys, they are pressed once the menu is up; the
-    quit waits for the message then, and for a notice always."""
-    log = os.path.join(home, "stderr.txt")
-
-    def said():
-        with open(log, "rb") as f:
-            return (f.read() + trace(home)).decode("utf-8", "replace")
-
-    with open(log, "wb") as err:
-        game = subprocess.Popen(command + ["-changedir=" + data], cwd=home, env=env,
-                                stdout=subprocess.DEVNULL, stderr=err)
-        wait = bool(keys) or isinstance(message, Told)
-        # The program's own end, the menu's appearance and the message are
-        # the events to wait for; the limit only stops a run that hangs.
-        deadline = time.monotonic() + LIMIT_S
-        seen = pressed = False
-        while time.monotonic() < deadline and game.poll() is None:
-            if not seen:
-                seen = menu_shown(home)
-            if seen and keys and not pressed:
-                keyboard = Keyboard()
-                keyboard.point_at_window(env)
-                keyboard.type(keys)
-                keyboard.close()
-                pressed = True
-            if seen and (pressed or not keys) and (not wait or found(message, said())):
-                # SDL turns the signal into its quit event: the program
-                # quits as the player would.
-                game.send_signal(signal.SIGTERM)
-                break
-            time.sleep(0.05)
-        try:
-            status = game.wait(timeout=max(1.0, deadline - time.monotonic()))
-        except subprocess.TimeoutExpired:
-            game.kill()
-            game.wait()
-            status = None
-    return status, said(), seen
+    quit waits for the message then."""
+    start = Start(command, data, home, env, LIMIT_S)
+    seen = pressed = False
+    while start.running():
+        if not seen:
+            seen = menu_shown(home)
+        if seen and keys and not pressed:
+            keyboard = Keyboard()
+            keyboard.point_at_window(env)
+            keyboard.type(keys)
+            keyboard.close()
+            pressed = True
+        if seen and (pressed or not keys) and (not keys or message in start.said()):
+            break
+        time.sleep(0.05)
+    status = start.quit()
+    return status, start.said(), seen
 
 
 def only_choice_cleared(before, after):
@@ -576,7 +584,7 @@ def check(name, expect, message, status, printed, seen, before, after, changes):
             failures.append("no message")
     elif not seen or status != 0:
         failures.append("did not recover (menu %s, status %d)" % ("seen" if seen else "not seen", status))
-    if message and not found(message, printed):
+    if message and message not in printed:
         failures.append("no %r in what it printed" % message)
     for file, entry in before.items():
         if after.get(file) == entry:
@@ -625,63 +633,31 @@ def play(command, data, home, env, told, keys, told_after=0):
     those bring, and the quit. Answers (status or None, what it printed and
     traced, menu seen). keys None: the start ends once the players are read,
     before the menu."""
-    log = os.path.join(home, "stderr.txt")
-    # The start before left its trace: this one's starts empty.
-    for name in ("trace1.txt", "trace2.txt"):
-        if os.path.exists(user(home, name)):
-            os.remove(user(home, name))
+    start = Start(command, data, home, env, 2 * LIMIT_S)
+    seen = False
+    if keys is None:
+        start.wait_for(lambda text: lines(text, "Players of users/users.dat:"))
+    elif start.wait_for(lambda text: MENU_MARK.decode() in text):
+        seen = True
+        keyboard = Keyboard()
+        keyboard.point_at_window(env)
 
-    def said():
-        with open(log, "rb") as f:
-            return (f.read() + trace(home)).decode("utf-8", "replace")
+        def answer(first, count):
+            for i in range(first, first + count):
+                if not start.wait_for(lambda text: len(lines(text, NOTICE_MARK)) > i):
+                    return
+                keyboard.type(["Escape"])
+                start.wait_for(lambda text: len(lines(text, NOTICE_CLOSED)) > i)
 
-    with open(log, "wb") as err:
-        game = subprocess.Popen(command + ["-changedir=" + data], cwd=home, env=env,
-                                stdout=subprocess.DEVNULL, stderr=err)
-        # Each step waits for the event it brings; the limit only stops a
-        # run that hangs.
-        deadline = time.monotonic() + 2 * LIMIT_S
-
-        def wait_for(ready):
-            while time.monotonic() < deadline and game.poll() is None:
-                if ready(said()):
-                    return True
-                time.sleep(0.05)
-            return False
-
-        seen = False
-        if keys is None:
-            wait_for(lambda text: lines(text, "Players of users/users.dat:"))
-        elif wait_for(lambda text: MENU_MARK.decode() in text):
-            seen = True
-            keyboard = Keyboard()
-            keyboard.point_at_window(env)
-
-            def answer(first, count):
-                for i in range(first, first + count):
-                    if not wait_for(lambda text: len(lines(text, NOTICE_MARK)) > i):
-                        return
-                    keyboard.type(["Escape"])
-                    wait_for(lambda text: len(lines(text, NOTICE_CLOSED)) > i)
-
-            answer(0, told)
-            for pressed, mark in keys:
-                keyboard.type(pressed)
-                if mark is not None:
-                    wait_for(lambda text: mark in text)
-            answer(told, told_after)
-            keyboard.close()
-        if game.poll() is None:
-            # SDL turns the signal into its quit event: the program quits as
-            # the player would.
-            game.send_signal(signal.SIGTERM)
-        try:
-            status = game.wait(timeout=max(1.0, deadline - time.monotonic()))
-        except subprocess.TimeoutExpired:
-            game.kill()
-            game.wait()
-            status = None
-    return status, said(), seen
+        answer(0, told)
+        for pressed, mark in keys:
+            keyboard.type(pressed)
+            if mark is not None:
+                start.wait_for(lambda text: mark in text)
+        answer(told, told_after)
+        keyboard.close()
+    status = start.quit()
+    return status, start.said(), seen
 
 
 def profile_summary(data):
@@ -817,10 +793,15 @@ def run_player_case(case, program, data, home, root, env, account, quick):
     status, printed, seen = play(command, data, home, env, told[0], keys, told[1])
     failures += check_start(case, "first", status, printed, seen, quick, strings, home)
     failures += ["after the first start, " + p for p in expected_files(case, before, player_files(home), not quick)]
-    again = told if case.outcome == "left" else (0, 0)
-    status, printed, seen = play(command, data, home, env, again[0], None if quick else duel(again[1]), again[1])
-    failures += check_start(case, "second", status, printed, seen, quick, strings, home)
-    failures += ["after the second start, " + p for p in expected_files(case, before, player_files(home), not quick)]
+    # A quick start before the menu tells nothing on screen: a second one
+    # on a file left as it is would find it as the first did.
+    if not (quick and case.outcome == "left"):
+        again = told if case.outcome == "left" else (0, 0)
+        status, printed, seen = play(command, data, home, env, again[0], None if quick else duel(again[1]),
+                                     again[1])
+        failures += check_start(case, "second", status, printed, seen, quick, strings, home)
+        failures += ["after the second start, " + p
+                     for p in expected_files(case, before, player_files(home), not quick)]
     if failures:
         return ["%s: %s\n%s" % (case.name, "; ".join(failures), printed[-2000:])]
     return []
@@ -935,7 +916,7 @@ def main():
             failed = check(case.name, case.expect, case.message, status, printed, seen, before,
                            player_files(home), case.changes)
             said = [line for line in printed.splitlines()
-                    if line.startswith("Glimmerfall message") or (case.message and found(case.message, line))]
+                    if line.startswith("Glimmerfall message") or (case.message and case.message in line)]
             print("%-40s %s in %.1f s%s" % (case.name, "FAILED" if failed else
                                             ("recovered" if seen else "ended with its message"),
                                             time.monotonic() - started,

@@ -167,25 +167,31 @@ bool HighScoreList::Load()
     case PlayerFileRead::kEmpty:
         break;
     case PlayerFileRead::kRead:
-    {
-        DataSync sync;
-        sync.SetReaderBuffer(bytes);
-        try
-        {
-            Sync(sync);
+        if (ReadFrom(bytes, &why))
             return true;
-        }
-        catch (const OakException& e)
-        {
-            mEntries.clear();
-            why = e.what();
-        }
         break;
-    }
     }
     if (!KeepDamagedPlayerFile(mFileName, "Score list", why, "the list starts empty"))
         mReadOnly = true;
     return false;
+}
+
+bool HighScoreList::ReadFrom(const Buffer& bytes, std::string* why)
+{
+    DataSync sync;
+    sync.SetReaderBuffer(bytes);
+    try
+    {
+        Sync(sync);
+        return true;
+    }
+    catch (const OakException& e)
+    {
+        mEntries.clear();
+        if (why != nullptr)
+            *why = e.what();
+        return false;
+    }
 }
 
 bool HighScoreList::Save()

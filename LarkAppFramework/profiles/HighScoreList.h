@@ -11,6 +11,7 @@
 namespace Lark
 {
 
+class Buffer;
 class DataSync;
 class Profile;
 class ProfileMgr;
@@ -74,6 +75,10 @@ public:
     bool Save();
     bool SaveIfDirty();
     void Sync(DataSync& sync);
+    // The list encoding read from a file's bytes, reporting nothing; false,
+    // with the list empty and why (when given) saying what was wrong, when
+    // they do not read.
+    bool ReadFrom(const Buffer& bytes, std::string* why = nullptr);
 
     bool HasNew() const;
     void ClearNewFlags();

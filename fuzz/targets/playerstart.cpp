@@ -310,17 +310,7 @@ bool ReaderTakes(int file, const std::string& bytes)
     case kScores:
     {
         RefPtr<HighScoreList> list = new HighScoreList();
-        DataSync sync;
-        sync.SetReaderBuffer(buffer);
-        try
-        {
-            list->Sync(sync);
-        }
-        catch (const OakException&)
-        {
-            return false;
-        }
-        return true;
+        return list->ReadFrom(buffer);
     }
     default:
         return true; // the settings' own load says, in a report

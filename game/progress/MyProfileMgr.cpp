@@ -7,11 +7,9 @@
 #include "progress/BulwarkProfile.h"
 #include "progress/ChallengeScores.h"
 
-#include "core/OakException.h"
 #include "profiles/HighScoreList.h"
 #include "profiles/PlayerFiles.h"
 #include "streams/Buffer.h"
-#include "streams/DataSync.h"
 #include "widgets/EditWidget.h"
 
 namespace Lark
@@ -36,18 +34,9 @@ void MyProfileMgr::AddKnownNames(std::map<int32_t, LarkString>& names)
     Buffer bytes;
     if (!PeekPlayerFile(GetProfileFolder() + ChallengeScores::kFileName, bytes))
         return;
+    // A list that does not read is kept aside and told by its own load.
     RefPtr<HighScoreList> scores = new HighScoreList();
-    DataSync sync;
-    sync.SetReaderBuffer(bytes);
-    try
-    {
-        scores->Sync(sync);
-    }
-    catch (const OakException&)
-    {
-        // Its own load keeps it aside and tells the player.
-        return;
-    }
+    scores->ReadFrom(bytes);
     for (const HighScoreList::Entry& entry : scores->mEntries)
         if (entry.mPlayerId >= 0)
             names.emplace(entry.mPlayerId, entry.mPlayerName);
