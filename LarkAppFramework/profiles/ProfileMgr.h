@@ -44,18 +44,18 @@ class Widget;
 // "users.dat.bad", made again from the profile files and reported; a list
 // that is missing while profile files are there is made again from them
 // and reported, as are the files a list that reads does not name; a list
-// of a newer format (a small step above ours whose
-// players read as ours do; any other format word is damage), or one that
-// is there but cannot be read, is reported and never written over, its
-// players found from their own files meanwhile (a new player's file is
-// written at once, so that it is found again). Players found from their
-// files are named from what still holds their names (the damaged or kept
-// list, the settings' current player, a subclass's own sources such as the
-// game's score list), else after their number ("user005"). Ids lie within
-// 0 and kMaxProfileId: a list id beyond is damage, a last id beyond is put
-// right (a copy kept and reported), and a new player never takes the id of
-// a file that already lies in the folder. A failed list write keeps the
-// list dirty and is reported.
+// of a newer format (a small step above ours whose players read as ours do;
+// any other format word is damage), or one that is there but cannot be
+// read, is reported and never written over, its players found from their
+// own files meanwhile (a new player's file is written at once, so that it
+// is found again). Players found from their files are named from what
+// still holds their names (the settings' current player, a kept list, a
+// subclass's own sources such as the game's score list, what a damaged list
+// still gives), else after their number ("user005"). Ids lie within 0 and
+// kMaxProfileId: a list id beyond is damage, a last id beyond is put right
+// (a copy kept and reported), and a new player never takes the id of a file
+// that already lies in the folder. A failed list write keeps the list dirty
+// and is reported.
 //
 // Main thread only.
 class ProfileMgr : public RefCount, public DialogListener
