@@ -319,6 +319,7 @@ void ProfileMgr::SyncList(DataSync& sync)
     if (mVersionFirst)
     {
         sync.SyncLong(managerVersion);
+        CheckManagerVersion(sync, managerVersion);
         sync.SetVersion(managerVersion);
     }
     sync.SyncLong(mLastId);
@@ -351,9 +352,20 @@ void ProfileMgr::SyncList(DataSync& sync)
     if (!mVersionFirst)
     {
         sync.SyncLong(managerVersion);
+        CheckManagerVersion(sync, managerVersion);
         sync.SetVersion(managerVersion);
     }
     SyncExtraData(sync);
+}
+
+void ProfileMgr::CheckManagerVersion(const DataSync& sync, int32_t managerVersion)
+{
+    // Read so, a version no program of ours writes would steer the reading
+    // of the extra data: damage.
+    if (sync.IsReading() &&
+        (managerVersion < 1 || (managerVersion > GetDataVersion() && !IsNewerVersionStep(managerVersion, GetDataVersion()))))
+        ThrowOakException("ProfileMgr: manager version %d is none this program or a newer one writes",
+                          int(managerVersion));
 }
 
 bool ProfileMgr::ReadListFile()
@@ -526,9 +538,12 @@ ProfileMgr::ListEntries ProfileMgr::ReadListEntries(const Buffer& bytes)
         sync.SyncLong(format);
         if (format < 1 || format > kListFormatVersion + kNewerVersionSteps)
             return entries;
-        int32_t managerVersion = 1;
         if (mVersionFirst)
+        {
+            int32_t managerVersion = 0;
             sync.SyncLong(managerVersion);
+            CheckManagerVersion(sync, managerVersion);
+        }
         int32_t lastId = 0;
         sync.SyncLong(lastId);
         int32_t count = 0;
@@ -546,7 +561,7 @@ ProfileMgr::ListEntries ProfileMgr::ReadListEntries(const Buffer& bytes)
                 return entries;
             entries.mLastId = std::max(entries.mLastId, profile->mId);
         }
-        entries.mWhole = managerVersion >= 1 && IsProfileId(lastId) && count >= 0;
+        entries.mWhole = IsProfileId(lastId) && count >= 0;
     }
     catch (const OakException&)
     {

@@ -193,8 +193,8 @@ protected:
         std::map<int32_t, LarkString> mNames; // by id, up to the first entry that does not read
         int32_t mLastId = 0;                  // the highest id of the file within bounds
         // Every entry read, with a bounded id of its own and a name of
-        // text, after a last id within bounds and a format of ours or a
-        // few steps newer.
+        // text, after a last id within bounds and a format (and a manager
+        // version, when it comes first) of ours or a few steps newer.
         bool mWhole = false;
     };
     ListEntries ReadListEntries(const Buffer& bytes);
@@ -237,6 +237,9 @@ protected:
     // The trace's line of the players offered and the current one.
     void TraceOfferedPlayers();
     void SyncList(DataSync& sync);
+    // A manager version read from a list that no program of ours writes
+    // (below 1, or beyond a small step above ours) throws.
+    void CheckManagerVersion(const DataSync& sync, int32_t managerVersion);
     bool WriteListFile();
     void CopyFilesToSecondFolder();
     void RemoveProfile(Profile* profile);
