@@ -468,7 +468,7 @@ bool ProfileMgr::ListMissing()
     Buffer aside;
     ListEntries entries;
     if (PeekPlayerFile(GetListFilePath() + ".bad", aside))
-        entries = ReadListEntries(aside);
+        entries = ReadDamagedListEntries(aside);
     AddProfilesFromFiles(entries);
     if (mProfiles.empty())
         return false;
@@ -504,7 +504,7 @@ bool ProfileMgr::ListDamaged(const Buffer& bytes, const std::string& why)
     // The players' own files are intact: they make the list again, under
     // the names the damaged list still gives them.
     if (mRebuildDamagedList)
-        AddProfilesFromFiles(ReadListEntries(bytes));
+        AddProfilesFromFiles(ReadDamagedListEntries(bytes));
     const bool rebuilt = !mProfiles.empty();
     const std::string afresh =
         rebuilt ? FormatString("the list is made again from %d player files", int(mProfiles.size()))
@@ -566,6 +566,15 @@ ProfileMgr::ListEntries ProfileMgr::ReadListEntries(const Buffer& bytes)
     catch (const OakException&)
     {
     }
+    return entries;
+}
+
+ProfileMgr::ListEntries ProfileMgr::ReadDamagedListEntries(const Buffer& bytes)
+{
+    // Its entries may read whole and still be damaged (an id or a name
+    // changed): every other source names a player before them.
+    ListEntries entries = ReadListEntries(bytes);
+    entries.mWhole = false;
     return entries;
 }
 

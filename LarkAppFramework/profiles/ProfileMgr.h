@@ -198,6 +198,9 @@ protected:
         bool mWhole = false;
     };
     ListEntries ReadListEntries(const Buffer& bytes);
+    // The same of a list that did not read (or was kept aside so): never
+    // whole, so that its names come last.
+    ListEntries ReadDamagedListEntries(const Buffer& bytes);
     // Names of players by id from a subclass's own sources (none here), for
     // players found from their files; names already there stay.
     virtual void AddKnownNames(std::map<int32_t, LarkString>& names);
