@@ -15,6 +15,7 @@ them from WrittenSeeds.cpp): this script leaves them in place.
 """
 import io
 import os
+import random
 import shutil
 import struct
 import sys
@@ -885,6 +886,38 @@ def voice_seeds():
     }
 
 
+def playerstart_seeds():
+    """One folder of player files, each damaged as a byte says (see the
+    target): every kind of damage on each file alone, and a few folders
+    damaged throughout."""
+    files = ["settings", "list", "bob", "ann", "netlist", "scores"]
+    rng = random.Random(89)
+    noise = bytes([0x0B, 0xE9, 0xC4, 0x51]) + rng.randbytes(60)
+    damages = {
+        "missing": bytes([1]),
+        "empty": bytes([2]),
+        "folder": bytes([3]),
+        "cut": bytes([4]) + u16(10),
+        "random": bytes([5, 64]) + noise,
+        "flips": bytes([6, 2]) + u16(9) + bytes([0x10]) + u16(20) + bytes([0x41]) + u16(33) + bytes([0x80]),
+        "word": bytes([7]) + struct.pack("<I", 0x51C4E90B),
+        "word_zero": bytes([7]) + struct.pack("<I", 0),
+        "newer": bytes([8, 0]),
+        "newer_second_word": bytes([8, 0x81]),
+        "splice": bytes([9]) + u16(12) + bytes([3]) + b"\xff\x7f\x00\x80",
+        "huge_count": bytes([10, 8]),
+    }
+    seeds = {"intact": bytes(len(files))}
+    for at, name in enumerate(files):
+        for how, damage in damages.items():
+            seeds["%s_%s" % (name, how)] = bytes(at) + damage + bytes(len(files) - at - 1)
+    # The list and its players' names lost together; everything random.
+    seeds["list_and_settings_random"] = damages["random"] * 2 + bytes(4)
+    seeds["list_folder_ann_newer"] = bytes([0]) + damages["folder"] + bytes([0]) + damages["newer"] + bytes(2)
+    seeds["all_random"] = b"".join(bytes([5, 64]) + rng.randbytes(64) for _ in files)
+    return seeds
+
+
 TARGETS = {
     "pak": pak_seeds,
     "xml": xml_seeds,
@@ -927,6 +960,7 @@ TARGETS = {
     "savegame": savegame_seeds,
     "demoreplays": demoreplays_seeds,
     "netprofiles": netprofiles_seeds,
+    "playerstart": playerstart_seeds,
     "duelmsg": duelmsg_seeds,
     "voice": voice_seeds,
 }

@@ -1,35 +1,50 @@
 #!/usr/bin/env python3
-"""The game on damaged data files, one start for each.
+"""The game on damaged data files, one row for each.
 
-Every case copies the data set, writes a fresh user data folder (players
-Bob and Ann with keyed files, Ann current in the settings, as the player
-files end-to-end test writes them, a network player list and the challenge
-score list), damages one file and starts the program under X (xvfb-run when
-there is no display). A start must either end with a clear message (a
-headless message box, printed) and status 1, or recover: the loading
-finishes and the menu comes up, and a quit then ends it with status 0.
-Either way within 30 s, never by a signal, and with every player file (and
-the file the case damaged) as it was: unchanged, or kept as "<name>.bad"
-holding the damaged bytes. A damaged file of the user data folder must end
-with the player told, on screen, which file it was.
+Every row links or copies the data set, writes a fresh user data folder
+(players Bob and Ann with keyed files, at the start of the adventure, Ann
+current in the settings, as the player files end-to-end test writes them, a
+network player list and the challenge score list) and damages one file.
 
-Every file of the user data folder is damaged in each way that applies: a
-file that cannot be read (no read permission; run as root, the game then
-runs as an unprivileged user where setpriv and such a user exist, else the
-case is skipped), a folder in its place, cut short, a count far beyond its
-contents, and for the player's profile a negative count of levels reached.
-The network player list is read when the network duel starts: those cases
-press the developer's network key and hold the duel ports' lock file.
+A data-set row starts the program once under X (xvfb-run when there is no
+display). The start must either end with a clear message (a headless
+message box, printed) and status 1, or recover: the loading finishes and the
+menu comes up, and a quit then ends it with status 0. Either way within
+30 s, never by a signal, and with every player file as it was but for what
+the row's keys change.
 
-  damaged_data.py <Glimmerfall executable> <data set folder> [--quick] [case ...]
+A row of the player's own files (the players list, Ann's file, the network
+player list, the challenge scores, the settings) damages that file in each
+way that applies: a file that cannot be read (no read permission; run as
+root, the game then runs as an unprivileged user where setpriv and such a
+user exist, else the row is skipped), a folder in its place, cut short,
+emptied, random bytes, a count far beyond its contents, a newer version,
+and for the list a last id beyond what a file name holds and format 0, for
+Ann's file a negative count of levels reached. It starts the game twice:
+the first start must tell exactly what became of the file (the notice's
+text from the data set's string table), offer Bob and Ann with Ann current,
+keep the progress Ann then makes (the developer's Ctrl+U unlocks every
+level) unless it told that nothing of her is kept, and leave every file
+exactly as the row expects; the second start tells only of a file still
+left as it is and changes nothing. The network player list is read when the
+network duel starts: those rows press the developer's network key and hold
+the duel ports' lock file.
 
---quick runs only the cases that end at start-up, before the loading
-thread (a few seconds each even under the sanitizers); ./test.sh runs
-those. Naming cases runs just those. Run it on the release build for the
-whole table.
+  damaged_data.py <Glimmerfall executable> <data set folder> [--quick | --ci] [row ...]
+
+--quick runs only the data-set rows that end at start-up, before the
+loading thread (a few seconds each even under the sanitizers). --ci runs the
+rows of the player's own files but the network list's, each start ending
+once the players are read (before the menu, so without notices and
+progress, and a file left as it is without a second start; the rows named
+after --ci are files: "player list"). ./test.sh
+runs both. Naming rows runs just those. Run it with neither on a release
+build for the whole table.
 """
 import ctypes
 import fcntl
+import hmac
+import html
 import os
 import pwd
 import random
@@ -78,9 +93,14 @@ def flip_bits(path, seed, count=8):
         f.write(bytes(data))
 
 
-def random_bytes(path, seed, size):
+def random_bytes(path, seed, size, first_word=None):
+    """Random bytes; first_word (as random bytes are half the time) far
+    above any version."""
+    data = random.Random(seed).randbytes(size)
+    if first_word is not None:
+        data = struct.pack("<I", first_word) + data[4:]
     with open(path, "wb") as f:
-        f.write(random.Random(seed).randbytes(size))
+        f.write(data)
 
 
 def empty(path):
@@ -111,22 +131,6 @@ def huge_count(path, offset, tagged=False, keyed=False):
     data = data[:offset] + struct.pack("<I", 0x7FFFFFFF) + (b"TCEV" if tagged else b"") + data[offset + 4:]
     with open(path, "wb") as f:
         f.write(resign(data) if keyed else data)
-
-
-class Told:
-    """The player is told on screen of this file: a notice naming it."""
-
-    def __init__(self, name):
-        self.name = name
-
-    def __repr__(self):
-        return "a notice naming " + self.name
-
-
-def found(message, text):
-    if isinstance(message, Told):
-        return any(NOTICE_MARK in line and message.name in line for line in text.splitlines())
-    return message in text
 
 
 def first_level(data):
@@ -236,65 +240,124 @@ class Keyboard:
         self.x11.XCloseDisplay(self.display)
 
 
-# ---- cases ---------------------------------------------------------------
+# ---- rows of the data set --------------------------------------------------
 # name, damage(data folder, user folder), what the start must do ("fails":
 # status 1 with the message; "recovers": the menu, then status 0; "either"),
-# the message (a text it prints or traces, or Told: a notice on screen), quick
-# (ends at start-up), the keys pressed in the menu (the quit then waits for
-# the message), whether the keys start the network duel (the run then holds
-# the duel ports' lock), and whether root must run the game unprivileged.
+# the message (a text it prints or traces), quick (ends at start-up), the
+# keys pressed in the menu (the quit then waits for the message), and the
+# player files those keys change.
 
 def user(home, *parts):
     return os.path.join(home, COMPANY, PRODUCT, *parts)
 
 
 class Case:
-    def __init__(self, name, damage, expect, message, quick, keys, net=False, unprivileged=False):
+    """A row of the data set (see above); changes: name of a player file to
+    a check of its bytes before and after. Every other player file stays as
+    it was."""
+
+    def __init__(self, name, damage, expect, message, quick, keys, changes=None):
         self.name, self.damage, self.expect, self.message = name, damage, expect, message
-        self.quick, self.keys, self.net, self.unprivileged = quick, keys, net, unprivileged
+        self.quick, self.keys, self.changes = quick, keys, changes or {}
+        self.net = self.unprivileged = False
 
 
-# The files of the user data folder: what it is, its path below the user
-# folder, the offset of a count in it and whether a tag follows a large one,
-# whether it carries a keyed trailer, and how the game comes to read it
-# (the network player list when the network duel starts: developer key 1).
-USER_FILES = [
-    ("player list", ("users", "users.dat"), 8, False, False),
-    ("player profile", ("users", "user%d.dat" % players.ANN), 4, False, True),
-    ("network player list", ("users", "netusers.dat"), 12, False, False),
-    ("challenge scores", ("users", "ChallengeScores.dat"), 0, True, False),
-    ("settings file", ("registry.bin",), 9, False, False),
-]
+# ---- the player's own files ---------------------------------------------
+# Each row damages one file of the user data folder, then starts the game
+# twice. The first start must tell the player, on screen, exactly what
+# became of the file (the notice's text from the string table, naming the
+# file); then the player makes progress (the developer's Ctrl+U unlocks every
+# level for the current player, Ann) and quits. Afterwards every file is
+# exactly as the row expects: unchanged, left as it is, kept aside as
+# "<name>.bad" with the damaged bytes, or written again with what the game
+# holds (the list naming Bob and Ann, Ann's progress, the settings naming
+# Ann). The second start tells only of a file still left as it is, offers
+# the same players and changes nothing. The network player list is read when
+# the network duel starts: its rows press the developer's network key.
+
+# The problems as the program numbers them (UserFileReport::Problem), with
+# the string-table texts of their notices, and the texts of what follows for
+# play (UserFileReport::Then).
+UNREADABLE, DAMAGED, DAMAGED_LEFT, NEWER, NOT_WRITTEN, LIST_REBUILT, REPAIRED, LIST_MISSING, PLAYERS_ADDED = range(9)
+PROBLEM_TEXTS = {UNREADABLE: 1279, DAMAGED: 1280, DAMAGED_LEFT: 1281, NEWER: 1282, NOT_WRITTEN: 1283,
+                 LIST_REBUILT: 1284, REPAIRED: 1285, LIST_MISSING: 1292, PLAYERS_ADDED: 1293}
+PLAYER_NOT_KEPT, PLAYERS_FROM_FILES = 1290, 1291
+NOTICE_CLOSED = "Player file notice closed"
+UNLOCKED_MARK = "Developer: every level unlocked for player %d" % players.ANN
+PLAYERS_MARK = "Players of users/users.dat: %d Bob; %d Ann; current: %d" % (players.BOB, players.ANN, players.ANN)
+NET_PLAYERS_MARK = "Players of users/netusers.dat:"
 
 
-def user_file_cases():
+class PlayerFile:
+    """A file of the user data folder: its path below the user folder, the
+    offset of a count in it and whether a tag follows a large one, whether it
+    carries a keyed trailer, how a newer program would have written it (None:
+    it has no version), and what the notice adds when it is left as it is."""
+
+    def __init__(self, what, parts, count_at, tagged, keyed, newer, then_left):
+        self.what, self.parts, self.count_at, self.tagged, self.keyed = what, parts, count_at, tagged, keyed
+        self.newer, self.then_left = newer, then_left
+        self.name = os.path.join(*parts)
+        self.net = parts[-1] == "netusers.dat"
+
+
+def word(data, at, value):
+    return data[:at] + struct.pack("<i", value) + data[at + 4:]
+
+
+ANN_FILE = os.path.join("users", "user%d.dat" % players.ANN)
+LIST = PlayerFile("player list", ("users", "users.dat"), 8, False, False,
+                  lambda d: word(d, 0, 3), PLAYERS_FROM_FILES)
+PROFILE = PlayerFile("player profile", ("users", "user%d.dat" % players.ANN), 4, False, True,
+                     lambda d: players.trailer(word(d[:-16], 0, 14)), PLAYER_NOT_KEPT)
+NET_LIST = PlayerFile("network player list", ("users", "netusers.dat"), 12, False, False,
+                      lambda d: word(d, 4, 3), None)
+SCORES = PlayerFile("challenge scores", ("users", "ChallengeScores.dat"), 0, True, False, None, None)
+SETTINGS = PlayerFile("settings file", ("registry.bin",), 9, False, False, lambda d: word(d, 0, 3), None)
+PLAYER_FILES = [LIST, PROFILE, NET_LIST, SCORES, SETTINGS]
+
+
+class PlayerCase:
+    """A row: the file, the damage (a function of its path), and what the
+    game must make of it: "left" as it is (told again at every start),
+    kept "aside" (a new file, if any, holds what the game holds), or
+    "repaired" (kept aside, the file written again put right)."""
+
+    def __init__(self, file, how, damage, outcome, problem=None, unprivileged=False):
+        self.file, self.damage, self.outcome, self.unprivileged = file, damage, outcome, unprivileged
+        self.name = "%s %s" % (file.what, how)
+        if problem is None:
+            problem = {"left": UNREADABLE, "aside": LIST_REBUILT if file is LIST else DAMAGED,
+                       "repaired": REPAIRED}[outcome]
+        self.problem = problem
+        self.then = file.then_left if outcome == "left" else None
+        self.net = file.net
+
+
+def player_cases():
     cases = []
-    for what, parts, offset, tagged, keyed in USER_FILES:
-        net = parts[-1] == "netusers.dat"
-
-        def damaged(change, parts=parts, net=net):
-            def damage(d, h):
-                change(user(h, *parts))
-                if net:
-                    developer_keys(d)
-            return damage
-
+    for f in PLAYER_FILES:
         ways = [
-            ("unreadable", unreadable),
-            ("a folder", folder),
-            ("cut short", cut),
-            ("with a huge count", lambda p, o=offset, t=tagged, k=keyed: huge_count(p, o, t, k)),
+            ("unreadable", unreadable, "left"),
+            ("a folder", folder, "left"),
+            ("cut short", cut, "aside"),
+            ("emptied", empty, "aside"),
+            ("of random bytes", lambda p: random_bytes(p, 89, 64, first_word=0x51C4E90B), "aside"),
+            ("with a huge count", lambda p, f=f: huge_count(p, f.count_at, f.tagged, f.keyed), "aside"),
         ]
-        if parts[-1] == "users.dat":
-            ways.append(("emptied", empty))
-        for how, change in ways:
-            cases.append(Case("%s %s" % (what, how), damaged(change), "recovers", Told(parts[-1]), False,
-                              ["1"] if net else None, net, change is unreadable))
-    # A count below the adventure's first level: put right, a copy kept.
-    cases.append(Case("player profile with levels reached -40",
-                      lambda d, h: write(user(h, "users", "user%d.dat" % players.ANN),
-                                         players.trailer(players.fx.profile(13, levels_reached=-40))),
-                      "recovers", Told("user%d.dat" % players.ANN), False, None))
+        for how, change, outcome in ways:
+            cases.append(PlayerCase(f, how, change, outcome, unprivileged=change is unreadable))
+        if f.newer is not None:
+            cases.append(PlayerCase(f, "of a newer version", lambda p, f=f: write(p, f.newer(read_bytes(p))),
+                                    "left", NEWER))
+    # A count below the adventure's first level, and a last id beyond what a
+    # file name holds: put right, a copy kept. A list of format 0: damage.
+    cases.append(PlayerCase(PROFILE, "with levels reached -40",
+                            lambda p: write(p, players.trailer(players.fx.profile(13, levels_reached=-40))),
+                            "repaired"))
+    cases.append(PlayerCase(LIST, "with last id 0x7FFFFFFF", lambda p: write(p, word(read_bytes(p), 4, 0x7FFFFFFF)),
+                            "repaired"))
+    cases.append(PlayerCase(LIST, "of format 0", lambda p: write(p, bytes(12)), "aside"))
     return cases
 
 
@@ -328,12 +391,16 @@ CASES = [
     # a player whose file is not vouched for: no message, nothing lost.
     Case("player file bit-flipped", lambda d, h: flip_bits(user(h, "users", "user%d.dat" % players.ANN), 4, 1),
          "recovers", "", False, None),
-    # Loaded by the developer's demo list ("d" in the menu).
+    # Loaded by the developer's demo list ("d" in the menu), into a board
+    # whose power-up row keeps of Ann's choice only what she has unlocked
+    # (none of it at the start of the adventure).
     Case("saved game of random bytes", saved_game_damaged,
-         "recovers", "Saved game", False, ["d"]),
+         "recovers", "Saved game", False, ["d"],
+         changes={ANN_FILE: lambda before, after: only_choice_cleared(before, after)}),
     Case("loading picture cut", lambda d, h: cut_loading_picture(d),
          "fails", "", True, None),
-] + user_file_cases()
+]
+PLAYER_CASES = player_cases()
 
 
 # ---- a run ---------------------------------------------------------------
@@ -349,12 +416,15 @@ def score_list(entries):
 
 
 def write_user_folder(home):
+    # Players at the start of the adventure: the menu has nothing to
+    # announce, so a start without play changes no player's file.
     folder = user(home)
     os.makedirs(os.path.join(folder, "users"))
+    profile = players.trailer(players.fx.profile(13, levels_reached=0))
     files = {
         os.path.join("users", "users.dat"): players.player_list(),
-        os.path.join("users", "user%d.dat" % players.ANN): players.trailer(players.fx.profile(13)),
-        os.path.join("users", "user%d.dat" % players.BOB): players.trailer(players.fx.profile(13)),
+        os.path.join("users", "user%d.dat" % players.ANN): profile,
+        os.path.join("users", "user%d.dat" % players.BOB): profile,
         os.path.join("users", "netusers.dat"): netfx.net_list(2),
         os.path.join("users", "ChallengeScores.dat"): score_list([(900000, 9, players.ANN, "Ann"),
                                                                   (800000, 8, players.BOB, "Bob")]),
@@ -425,49 +495,81 @@ def menu_shown(home):
     return MENU_MARK in trace(home)
 
 
+class Start:
+    """A start of the program, with what it printed and traced so far. The
+    trace of a start before it is removed first."""
+
+    def __init__(self, command, data, home, env, limit):
+        self.home = home
+        self.log = os.path.join(home, "stderr.txt")
+        for name in ("trace1.txt", "trace2.txt"):
+            if os.path.exists(user(home, name)):
+                os.remove(user(home, name))
+        # The events are the steps' to wait for; the limit only stops a run
+        # that hangs.
+        self.deadline = time.monotonic() + limit
+        with open(self.log, "wb") as err:
+            self.game = subprocess.Popen(command + ["-changedir=" + data], cwd=home, env=env,
+                                         stdout=subprocess.DEVNULL, stderr=err)
+
+    def said(self):
+        with open(self.log, "rb") as f:
+            return (f.read() + trace(self.home)).decode("utf-8", "replace")
+
+    def running(self):
+        return time.monotonic() < self.deadline and self.game.poll() is None
+
+    def wait_for(self, ready):
+        while self.running():
+            if ready(self.said()):
+                return True
+            time.sleep(0.05)
+        return False
+
+    def quit(self):
+        """The program's status (None when it had to be killed)."""
+        if self.game.poll() is None:
+            # SDL turns the signal into its quit event: the program quits as
+            # the player would.
+            self.game.send_signal(signal.SIGTERM)
+        try:
+            return self.game.wait(timeout=max(1.0, self.deadline - time.monotonic()))
+        except subprocess.TimeoutExpired:
+            self.game.kill()
+            self.game.wait()
+            return None
+
+
 def run(command, data, home, env, keys, message):
     """Starts the program; answers (status or None, what it printed and
     traced, menu seen). With keys, they are pressed once the menu is up; the
-    quit waits for the message then, and for a notice always."""
-    log = os.path.join(home, "stderr.txt")
-
-    def said():
-        with open(log, "rb") as f:
-            return (f.read() + trace(home)).decode("utf-8", "replace")
-
-    with open(log, "wb") as err:
-        game = subprocess.Popen(command + ["-changedir=" + data], cwd=home, env=env,
-                                stdout=subprocess.DEVNULL, stderr=err)
-        wait = bool(keys) or isinstance(message, Told)
-        # The program's own end, the menu's appearance and the message are
-        # the events to wait for; the limit only stops a run that hangs.
-        deadline = time.monotonic() + LIMIT_S
-        seen = pressed = False
-        while time.monotonic() < deadline and game.poll() is None:
-            if not seen:
-                seen = menu_shown(home)
-            if seen and keys and not pressed:
-                keyboard = Keyboard()
-                keyboard.point_at_window(env)
-                keyboard.type(keys)
-                keyboard.close()
-                pressed = True
-            if seen and (pressed or not keys) and (not wait or found(message, said())):
-                # SDL turns the signal into its quit event: the program
-                # quits as the player would.
-                game.send_signal(signal.SIGTERM)
-                break
-            time.sleep(0.05)
-        try:
-            status = game.wait(timeout=max(1.0, deadline - time.monotonic()))
-        except subprocess.TimeoutExpired:
-            game.kill()
-            game.wait()
-            status = None
-    return status, said(), seen
+    quit waits for the message then."""
+    start = Start(command, data, home, env, LIMIT_S)
+    seen = pressed = False
+    while start.running():
+        if not seen:
+            seen = menu_shown(home)
+        if seen and keys and not pressed:
+            keyboard = Keyboard()
+            keyboard.point_at_window(env)
+            keyboard.type(keys)
+            keyboard.close()
+            pressed = True
+        if seen and (pressed or not keys) and (not keys or message in start.said()):
+            break
+        time.sleep(0.05)
+    status = start.quit()
+    return status, start.said(), seen
 
 
-def check(name, expect, message, status, printed, seen, before, after):
+def only_choice_cleared(before, after):
+    """Ann's file, written again with no power-up chosen and else as it was."""
+    was, now = players.read_profile(before[:-16]), players.read_profile(after[:-16])
+    return now["selected"] == 0 and {k: v for k, v in was.items() if k != "selected"} == \
+        {k: v for k, v in now.items() if k != "selected"}
+
+
+def check(name, expect, message, status, printed, seen, before, after, changes):
     failures = []
     if status is None:
         failures.append("did not end within %d s" % LIMIT_S)
@@ -482,10 +584,15 @@ def check(name, expect, message, status, printed, seen, before, after):
             failures.append("no message")
     elif not seen or status != 0:
         failures.append("did not recover (menu %s, status %d)" % ("seen" if seen else "not seen", status))
-    if message and not found(message, printed):
+    if message and message not in printed:
         failures.append("no %r in what it printed" % message)
     for file, entry in before.items():
         if after.get(file) == entry:
+            continue
+        if file in changes and entry[0] == "file" and after.get(file, ("",))[0] == "file":
+            if changes[file](entry[1], after[file][1]):
+                continue
+            failures.append("file %s not changed as the keys change it" % file)
             continue
         # Kept aside (moved, or copied before a save) with its bytes.
         if entry[0] == "file" and after.get(file + ".bad") == entry:
@@ -493,6 +600,210 @@ def check(name, expect, message, status, printed, seen, before, after):
         failures.append("file %s changed" % file)
     if failures:
         return ["%s: %s\n%s" % (name, "; ".join(failures), printed[-2000:])]
+    return []
+
+
+# ---- a row of the player's own files ---------------------------------------
+
+def string_table(data):
+    """The data set's string table, entries in their order (the game's
+    numbering)."""
+    with open(os.path.join(data, "properties", "strings.xml"), encoding="utf-8") as f:
+        text = f.read()
+    entries = re.findall(r"<String\b[^>]*?(?:/>|>(.*?)</String>)", text, re.S)
+    return [html.unescape(e.replace("&cr;", "\n")) for e in entries]
+
+
+def notice(strings, home, case):
+    """The exact line the game traces when it shows the case's notice."""
+    path = user(home, case.file.name)
+    text = strings[PROBLEM_TEXTS[case.problem]].replace("%s1", path).replace("%s2", path + ".bad")
+    if case.then is not None:
+        text += " " + strings[case.then]
+    return NOTICE_MARK + " " + text
+
+
+def lines(text, start):
+    return [line for line in text.splitlines() if line.startswith(start)]
+
+
+def play(command, data, home, env, told, keys, told_after=0):
+    """One start: the notices told over the menu (each answered with Escape
+    once shown), then each (keys, the trace line they bring), the notices
+    those bring, and the quit. Answers (status or None, what it printed and
+    traced, menu seen). keys None: the start ends once the players are read,
+    before the menu."""
+    start = Start(command, data, home, env, 2 * LIMIT_S)
+    seen = False
+    if keys is None:
+        start.wait_for(lambda text: lines(text, "Players of users/users.dat:"))
+    elif start.wait_for(lambda text: MENU_MARK.decode() in text):
+        seen = True
+        keyboard = Keyboard()
+        keyboard.point_at_window(env)
+
+        def answer(first, count):
+            for i in range(first, first + count):
+                if not start.wait_for(lambda text: len(lines(text, NOTICE_MARK)) > i):
+                    return
+                keyboard.type(["Escape"])
+                start.wait_for(lambda text: len(lines(text, NOTICE_CLOSED)) > i)
+
+        answer(0, told)
+        for pressed, mark in keys:
+            keyboard.type(pressed)
+            if mark is not None:
+                start.wait_for(lambda text: mark in text)
+        answer(told, told_after)
+        keyboard.close()
+    status = start.quit()
+    return status, start.said(), seen
+
+
+def profile_summary(data):
+    """Ann's file as the game writes it: its trailer checked, then the
+    version, the level and mission record names and the levels reached."""
+    body, tail = data[:-16], data[-16:]
+    if not hmac.compare_digest(hmac.new(players.KEY, body, "md5").digest(), tail):
+        return "no valid trailer"
+    r = players.Reader(body)
+    version = r.i32()
+    names = []
+    for _ in range(2):
+        group = []
+        for _ in range(r.u32()):
+            group.append(r.string())
+            ref = r.i32()
+            if ref == -1:
+                r.s8()
+                r.i32()
+                has_perfect, has_attempts = r.boolean(), r.boolean()
+                r.align()
+                if has_perfect:
+                    r.i32()
+                if has_attempts:
+                    r.u8()
+        names.append(sorted(group))
+    return version, names[0], names[1], r.i32()
+
+
+def list_entries(data):
+    """The players a list names: [(id, name)]."""
+    r = players.Reader(data)
+    r.i32()
+    r.i32()
+    return [(r.i32(), r.string()) for _ in range(r.i32())]
+
+
+def current_player(data):
+    tree = players.read_registry(data)
+    path = ("SOFTWARE", "Morvi", "Glimmerfall")
+    return players.setting(tree, path, "UserProfile"), players.setting(tree, path, "UserProfileInt")
+
+
+def expected_files(case, before, after, progress):
+    """What is wrong with the files after a start, as the case expects them
+    (before: as the damage left them; progress: Ann unlocked every level)."""
+    damaged = case.file.name
+    left = case.outcome == "left"
+    problems = []
+
+    def expect(name, what, ok):
+        if not ok:
+            problems.append("%s: %s, found %s" % (name, what, describe(after.get(name))))
+
+    for name in sorted(set(before) | set(after)):
+        entry = after.get(name)
+        data = entry[1] if entry and entry[0] == "file" else None
+        if name == damaged + ".bad":
+            continue
+        if name == damaged and left:
+            expect(name, "left as it was", entry == before[name])
+        elif name == LIST.name and case.file is LIST:
+            expect(name, "the list made again naming Bob and Ann",
+                   data is not None and list_entries(data) == [(players.BOB, "Bob"), (players.ANN, "Ann")])
+        elif name == ANN_FILE and (progress or case.file is PROFILE):
+            afresh = case.file is PROFILE and case.outcome == "aside"
+            if not progress and afresh:
+                expect(name, "no file for Ann afresh before she plays", entry is None)
+                continue
+            records = ([], []) if afresh else (sorted(k for k, _ in players.fx.LEVELS),
+                                               sorted([k for k, _ in players.fx.MISSIONS] +
+                                                      [players.fx.SHARED_MISSION]))
+            want = (13,) + records + (137 if progress else 0,)
+            expect(name, "Ann%s with %s" % (" afresh" if afresh else "", "every level" if progress else "none"),
+                   data is not None and profile_summary(data) == want)
+        elif name == NET_LIST.name and case.file is NET_LIST:
+            expect(name, "a list this program wrote", data is not None and data[:8] == struct.pack("<ii", 2, 2))
+        elif name == SCORES.name and case.file is SCORES:
+            expect(name, "no list before a real score", entry is None)
+        elif name == SETTINGS.name:
+            expect(name, "settings naming Ann", data is not None and current_player(data) == (b"Ann", players.ANN))
+        else:
+            expect(name, "unchanged", entry == before.get(name))
+    if not left:
+        expect(damaged + ".bad", "the damaged file kept aside", after.get(damaged + ".bad") == before[damaged])
+    return problems
+
+
+def describe(entry):
+    if entry is None:
+        return "nothing"
+    if entry[0] != "file":
+        return "a " + entry[0]
+    return "%d bytes" % len(entry[1])
+
+
+def check_start(case, which, status, printed, seen, quick, strings, home):
+    """What is wrong with a start's run and what it said."""
+    problems = []
+    if status != 0:
+        problems.append("%s start: status %r" % (which, status))
+    if not quick and not seen:
+        problems.append("%s start: the menu did not come up" % which)
+    players_lines = lines(printed, "Players of users/users.dat:")
+    if players_lines != [PLAYERS_MARK]:
+        problems.append("%s start offers %r, not %r" % (which, players_lines, PLAYERS_MARK))
+    if quick:
+        return problems
+    told = [notice(strings, home, case)] if which == "first" or case.outcome == "left" else []
+    if sorted(lines(printed, NOTICE_MARK)) != told:
+        problems.append("%s start told %r, not %r" % (which, lines(printed, NOTICE_MARK), told))
+    return problems
+
+
+def run_player_case(case, program, data, home, root, env, account, quick):
+    """Both starts of a row (as the account when given); the failures."""
+    strings = string_table(data)
+    write_user_folder(home)
+    case.damage(user(home, case.file.name))
+    before = player_files(home)
+    command = [program]
+    if account is not None:
+        # The game runs as another user: the folders become its own.
+        command = hand_over(root, home, env, account) + command
+    failures = []
+    # The network list is read when the duel starts: its notice comes then
+    # (a start that tells none waits for the list's players instead).
+    def duel(told):
+        return [(["1"], None if told else NET_PLAYERS_MARK)] if case.net else []
+
+    told = (0, 1) if case.net else (1, 0)
+    keys = None if quick else [(["Control_L", "u"], UNLOCKED_MARK)] + duel(True)
+    status, printed, seen = play(command, data, home, env, told[0], keys, told[1])
+    failures += check_start(case, "first", status, printed, seen, quick, strings, home)
+    failures += ["after the first start, " + p for p in expected_files(case, before, player_files(home), not quick)]
+    # A quick start before the menu tells nothing on screen: a second one
+    # on a file left as it is would find it as the first did.
+    if not (quick and case.outcome == "left"):
+        again = told if case.outcome == "left" else (0, 0)
+        status, printed, seen = play(command, data, home, env, again[0], None if quick else duel(again[1]),
+                                     again[1])
+        failures += check_start(case, "second", status, printed, seen, quick, strings, home)
+        failures += ["after the second start, " + p
+                     for p in expected_files(case, before, player_files(home), not quick)]
+    if failures:
+        return ["%s: %s\n%s" % (case.name, "; ".join(failures), printed[-2000:])]
     return []
 
 
@@ -525,9 +836,29 @@ def hand_over(root, home, env, account):
     return ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid, "--clear-groups", "--"]
 
 
+def linked_data_set(data_set, data):
+    """The data set as links to its folders and files, but for the
+    parameters, a copy with the developer keys on: player rows damage only
+    the user folder."""
+    os.makedirs(data)
+    for name in os.listdir(data_set):
+        if name != "properties":
+            os.symlink(os.path.join(data_set, name), os.path.join(data, name))
+    properties = os.path.join(data, "properties")
+    os.makedirs(properties)
+    for name in os.listdir(os.path.join(data_set, "properties")):
+        source = os.path.join(data_set, "properties", name)
+        if name == "params.xml":
+            shutil.copyfile(source, os.path.join(properties, name))
+        else:
+            os.symlink(source, os.path.join(properties, name))
+    developer_keys(data)
+
+
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     quick = "--quick" in sys.argv
+    ci = "--ci" in sys.argv
     if len(args) < 2:
         sys.exit(__doc__)
     program, data_set = os.path.abspath(args[0]), os.path.abspath(args[1])
@@ -535,13 +866,18 @@ def main():
     if not os.environ.get("DISPLAY"):
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 +extension GLX",
                                sys.executable, os.path.abspath(__file__)] + sys.argv[1:])
-    cases = [c for c in CASES if (not quick or c.quick) and (not wanted or c.name in wanted)]
-    if not cases:
+    if ci:
+        cases = []
+        player_cases = [c for c in PLAYER_CASES if not c.net and (not wanted or c.file.what in wanted)]
+    else:
+        cases = [c for c in CASES if (not quick or c.quick) and (not wanted or c.name in wanted)]
+        player_cases = [c for c in PLAYER_CASES if not quick and (not wanted or c.name in wanted)]
+    if not cases and not player_cases:
         sys.exit("no such case: %s" % ", ".join(wanted))
     account = unprivileged_account() if os.geteuid() == 0 else None
     failures = []
     skipped = 0
-    for case in cases:
+    for case in cases + player_cases:
         if case.unprivileged and os.geteuid() == 0 and account is None:
             print("%-40s skipped: run as root without setpriv or an unprivileged account" % case.name)
             skipped += 1
@@ -553,22 +889,34 @@ def main():
                 fcntl.flock(lock, fcntl.LOCK_EX)
             data = os.path.join(root, "data")
             home = os.path.join(root, "home")
+            env = dict(os.environ, XDG_DATA_HOME=home, HOME=home, GLIMMER_FILE_KEY=players.KEY.hex(),
+                       SDL_AUDIODRIVER="dummy", GLIMMER_HEADLESS="1", LIBGL_ALWAYS_SOFTWARE="1")
+            started = time.monotonic()
+            if isinstance(case, PlayerCase):
+                # Starts that end before the menu need no developer keys.
+                if ci:
+                    data = data_set
+                else:
+                    linked_data_set(data_set, data)
+                as_account = account if case.unprivileged and os.geteuid() == 0 else None
+                failed = run_player_case(case, program, data, home, root, env, as_account, ci)
+                print("%-44s %s in %.1f s" % (case.name, "FAILED" if failed else "as expected",
+                                              time.monotonic() - started))
+                failures += failed
+                continue
             shutil.copytree(data_set, data)
             write_user_folder(home)
             pristine = player_files(home)
             case.damage(data, home)
             before = watched(pristine, player_files(home))
-            env = dict(os.environ, XDG_DATA_HOME=home, HOME=home, GLIMMER_FILE_KEY=players.KEY.hex(),
-                       SDL_AUDIODRIVER="dummy", GLIMMER_HEADLESS="1", LIBGL_ALWAYS_SOFTWARE="1")
             command = [program]
             if case.unprivileged and os.geteuid() == 0:
                 command = hand_over(root, home, env, account) + command
-            started = time.monotonic()
             status, printed, seen = run(command, data, home, env, case.keys, case.message)
             failed = check(case.name, case.expect, case.message, status, printed, seen, before,
-                           player_files(home))
+                           player_files(home), case.changes)
             said = [line for line in printed.splitlines()
-                    if line.startswith("Glimmerfall message") or (case.message and found(case.message, line))]
+                    if line.startswith("Glimmerfall message") or (case.message and case.message in line)]
             print("%-40s %s in %.1f s%s" % (case.name, "FAILED" if failed else
                                             ("recovered" if seen else "ended with its message"),
                                             time.monotonic() - started,
@@ -578,7 +926,8 @@ def main():
             if lock:
                 lock.close()
             shutil.rmtree(root, ignore_errors=True)
-    print("%d passed, %d failed, %d skipped" % (len(cases) - len(failures) - skipped, len(failures), skipped))
+    total = len(cases) + len(player_cases)
+    print("%d passed, %d failed, %d skipped" % (total - len(failures) - skipped, len(failures), skipped))
     if failures:
         sys.exit("\n".join(failures))
 

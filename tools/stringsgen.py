@@ -2,7 +2,7 @@
 """Writes the game's string table, data/properties/strings.xml.
 
 The game finds its texts by number (the entry's place in the file), so this
-script lays out every entry 0 to 1289 in order: the texts below, the mission
+script lays out every entry 0 to 1299 in order: the texts below, the mission
 and stage names, the trophies with their attributes, the help pages and the
 credits. Run it after changing a text and commit both:
 
@@ -16,7 +16,7 @@ from xml.sax.saxutils import escape, quoteattr
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "data", "properties", "strings.xml")
-COUNT = 1290
+COUNT = 1300
 
 # Numbered texts. A value is the text, or (text, {attributes}); an id name
 # other than the number can be given as the attribute "id".
@@ -630,6 +630,16 @@ put(1278, "Saved Data",
     "%s1 held a value that cannot be right, and it has been put right. A copy of the file as it was "
     "is kept as %s2.")
 
+# What follows for play where such a file is left as it is, said after the
+# problem's text: a player of that file, or the players of a list kept as it
+# is. Then the texts of a list of players that was missing, and of one that
+# did not name every player's file (%s1 the list).
+put(1290, "This player starts afresh here, and nothing this player does now will be kept.",
+    "The players have been found from their own files, and what they play is kept in those files.",
+    "The list of players %s1 was missing. The players have been found again from their own files.",
+    "The list of players %s1 did not name every player. The players missing from it have been found "
+    "again from their own files.")
+
 # --- the replay file browser, added after the first texts -----------------------
 # The message after a save (header, text with the saved name), and the word
 # in the details panel while the folder holds no saved game.
@@ -660,8 +670,9 @@ def entry(i):
 
 
 GROUPS = {0: "Dialog", 212: "Menu", 411: "Trophies", 739: "Stages", 752: "Missions", 1086: "Help",
-          1156: "Credits", 1264: "Powerups", 1272: "Network", 1278: "PlayerFiles", 1287: "ReplayFiles"}
-GROUP_ENDS = {211, 458, 751, 1025, 1155, 1263, 1271, 1277, 1285, 1289}
+          1156: "Credits", 1264: "Powerups", 1272: "Network", 1278: "PlayerFiles", 1287: "ReplayFiles",
+          1290: "PlayerFilesThen"}
+GROUP_ENDS = {211, 458, 751, 1025, 1155, 1263, 1271, 1277, 1285, 1289, 1293}
 
 
 def render():

@@ -167,25 +167,31 @@ bool HighScoreList::Load()
     case PlayerFileRead::kEmpty:
         break;
     case PlayerFileRead::kRead:
-    {
-        DataSync sync;
-        sync.SetReaderBuffer(bytes);
-        try
-        {
-            Sync(sync);
+        if (ReadFrom(bytes, &why))
             return true;
-        }
-        catch (const OakException& e)
-        {
-            mEntries.clear();
-            why = e.what();
-        }
         break;
-    }
     }
     if (!KeepDamagedPlayerFile(mFileName, "Score list", why, "the list starts empty"))
         mReadOnly = true;
     return false;
+}
+
+bool HighScoreList::ReadFrom(const Buffer& bytes, std::string* why)
+{
+    DataSync sync;
+    sync.SetReaderBuffer(bytes);
+    try
+    {
+        Sync(sync);
+        return true;
+    }
+    catch (const OakException& e)
+    {
+        mEntries.clear();
+        if (why != nullptr)
+            *why = e.what();
+        return false;
+    }
 }
 
 bool HighScoreList::Save()
@@ -277,9 +283,12 @@ void HighScoreList::UpdateNames(ProfileMgr* manager)
 {
     if (manager == nullptr)
         return;
+    // A name made up for a player found from its file is no news: the
+    // list's own name stays.
     std::map<int32_t, LarkString> names;
     for (const RefPtr<Profile>& profile : manager->mProfiles)
-        names[profile->mId] = profile->mName;
+        if (!ProfileMgr::IsMadeUpName(profile->mId, profile->mName))
+            names[profile->mId] = profile->mName;
     RenamePlayers(names);
 }
 

@@ -11,6 +11,7 @@
 namespace Lark
 {
 
+class Buffer;
 class DataSync;
 class Profile;
 class ProfileMgr;
@@ -74,6 +75,10 @@ public:
     bool Save();
     bool SaveIfDirty();
     void Sync(DataSync& sync);
+    // The list encoding read from a file's bytes, reporting nothing; false,
+    // with the list empty and why (when given) saying what was wrong, when
+    // they do not read.
+    bool ReadFrom(const Buffer& bytes, std::string* why = nullptr);
 
     bool HasNew() const;
     void ClearNewFlags();
@@ -83,7 +88,8 @@ public:
     void RemoveProvisional();
     bool Contains(int32_t playerId, int32_t score, int32_t level) const;
     void Clear();
-    // Entries of the manager's players take their current names.
+    // Entries of the manager's players take their current names (not a
+    // name made up for a player found from its file).
     void UpdateNames(ProfileMgr* manager);
     void RenamePlayers(const std::map<int32_t, LarkString>& names);
 

@@ -25,6 +25,18 @@ bool PlayingBack()
     return gLarkApp != nullptr && gLarkApp->mPlayback;
 }
 
+// What follows for play, for the trace line.
+std::string ThenText(UserFileReport::Then then)
+{
+    switch (then)
+    {
+    case UserFileReport::kPlayerNotKept: return " This player starts afresh and is not saved.";
+    case UserFileReport::kPlayersFromFiles: return " The players are found from their own files.";
+    case UserFileReport::kNothingMore: break;
+    }
+    return std::string();
+}
+
 std::string UserDataFolder()
 {
     if (gLarkApp != nullptr && gLarkApp->mUserDataMgr != nullptr)
@@ -52,9 +64,10 @@ const std::string& GetProfileFolder()
 }
 
 void ReportPlayerFileProblem(UserFileReport::Problem problem, const std::string& name, const std::string& text,
-                             const std::string& aside)
+                             const std::string& aside, UserFileReport::Then then)
 {
-    TracePlayerFileProblem(text);
+    const std::string line = text + ThenText(then);
+    TracePlayerFileProblem(line);
     if (!gReportHook)
         return;
     UserFileReport report;
@@ -64,7 +77,8 @@ void ReportPlayerFileProblem(UserFileReport::Problem problem, const std::string&
         report.mPath = name;
     if (!aside.empty())
         report.mAside = GetUserFileFullPath(aside);
-    report.mText = text;
+    report.mText = line;
+    report.mThen = then;
     gReportHook(report);
 }
 
@@ -129,14 +143,21 @@ PlayerFileRead ReadPlayerFile(const std::string& name, Buffer& out, bool* fromFi
     return result;
 }
 
-void ReportUnreadablePlayerFile(const std::string& name, const std::string& what)
+bool PeekPlayerFile(const std::string& name, Buffer& out)
+{
+    assert(gLarkApp != nullptr && "player files need the application");
+    return gLarkApp->mUserDataMgr->ReadFile(name, out, nullptr, true);
+}
+
+void ReportUnreadablePlayerFile(const std::string& name, const std::string& what, UserFileReport::Then then)
 {
     ReportPlayerFileProblem(UserFileReport::kUnreadable, name,
-                            what + " " + name + " cannot be read; it is left as it is and not written.");
+                            what + " " + name + " cannot be read; it is left as it is and not written.",
+                            std::string(), then);
 }
 
 bool KeepDamagedPlayerFile(const std::string& name, const std::string& what, const std::string& why,
-                           const std::string& afresh, UserFileReport::Problem kept)
+                           const std::string& afresh, UserFileReport::Problem kept, UserFileReport::Then then)
 {
     if (SetUserFileAside(name))
     {
@@ -148,7 +169,8 @@ bool KeepDamagedPlayerFile(const std::string& name, const std::string& what, con
     }
     ReportPlayerFileProblem(UserFileReport::kDamagedLeft, name,
                             what + " " + name + " is damaged (" + why +
-                                ") and could not be set aside; it is left as it is and not written.");
+                                ") and could not be set aside; it is left as it is and not written.",
+                            std::string(), then);
     return false;
 }
 

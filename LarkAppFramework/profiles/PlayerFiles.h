@@ -32,8 +32,10 @@ const std::string& GetProfileFolder();
 // goes to the trace, is kept as the last report, and the report goes to the
 // hook when one is installed (the game tells the player). Texts never hold
 // the file key.
+// then says what follows for play where the file is left as it is.
 void ReportPlayerFileProblem(UserFileReport::Problem problem, const std::string& name, const std::string& text,
-                             const std::string& aside = std::string());
+                             const std::string& aside = std::string(),
+                             UserFileReport::Then then = UserFileReport::kNothingMore);
 // The trace and the last report alone: for what the player has been told
 // already, and for the developer's own files.
 void TracePlayerFileProblem(const std::string& text);
@@ -58,16 +60,21 @@ enum class PlayerFileRead
 // (and so through demo recording; while a demo plays back, a file the demo
 // did not read counts as missing). fromFirstFolder as UserDataMgr::ReadFile.
 PlayerFileRead ReadPlayerFile(const std::string& name, Buffer& out, bool* fromFirstFolder = nullptr);
+// A look at a user file's bytes that no demo records or plays back (for
+// finding players and their names); false when it gives none.
+bool PeekPlayerFile(const std::string& name, Buffer& out);
 
 // Reports an unreadable player file: what names its kind ("Profile").
-void ReportUnreadablePlayerFile(const std::string& name, const std::string& what);
+void ReportUnreadablePlayerFile(const std::string& name, const std::string& what,
+                                UserFileReport::Then then = UserFileReport::kNothingMore);
 // Keeps a damaged player file aside (SetUserFileAside) and reports it as
 // kept (kDamaged, or kListRebuilt for a list made again), with why it is
 // damaged and what starts afresh ("the list starts empty"). False when it
-// could not be moved: it is then reported as left where it is, and the
-// caller must not write it.
+// could not be moved: it is then reported as left where it is (with then
+// for what follows), and the caller must not write it.
 bool KeepDamagedPlayerFile(const std::string& name, const std::string& what, const std::string& why,
-                           const std::string& afresh, UserFileReport::Problem kept = UserFileReport::kDamaged);
+                           const std::string& afresh, UserFileReport::Problem kept = UserFileReport::kDamaged,
+                           UserFileReport::Then then = UserFileReport::kNothingMore);
 // Why an empty file is damaged, for KeepDamagedPlayerFile.
 extern const char* const kEmptyPlayerFileWhy;
 

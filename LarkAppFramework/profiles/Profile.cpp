@@ -13,6 +13,7 @@
 #include "streams/MD5.h"
 #include "text/StringFormat.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -63,7 +64,7 @@ void Profile::Load()
     mFileWasNewer = false;
     mFileWasDamaged = false;
     mFileWasUnreadable = false;
-    mRepairs.clear();
+    mFileKept = false;
     Buffer bytes;
     switch (ReadPlayerFile(GetFilePath(), bytes))
     {
@@ -79,41 +80,70 @@ void Profile::Load()
         // What the file holds is unknown: this player starts afresh for
         // now, and the file stays for a run that can read it.
         mFileWasUnreadable = true;
-        mNoSave = true;
-        ReportUnreadablePlayerFile(GetFilePath(), "Profile");
+        mFileKept = true;
+        ReportUnreadablePlayerFile(GetFilePath(), "Profile", UserFileReport::kPlayerNotKept);
         Reset();
         return;
     }
-    int32_t version = 0;
-    if (StoredVersion(bytes, version) && version > GetDataVersion())
+    std::string why;
+    switch (ReadFrom(bytes, why))
     {
+    case FileContents::kRead:
+        if (!mRepairs.empty())
+            KeepRepairedFile();
+        return;
+    case FileContents::kNewer:
         // A newer program's player: this one starts afresh but never
         // writes over that file.
         mFileWasNewer = true;
-        mNoSave = true;
+        mFileKept = true;
         ReportPlayerFileProblem(UserFileReport::kNewer, GetFilePath(),
-                                FormatString("Profile %s is of data version %d, newer than this program's %d; "
-                                             "it is left as it is and this player is not saved.",
-                                             GetFilePath().c_str(), int(version), int(GetDataVersion())));
+                                FormatString("Profile %s is of a newer data version than this program's %d; "
+                                             "it is left as it is.",
+                                             GetFilePath().c_str(), int(GetDataVersion())),
+                                std::string(), UserFileReport::kPlayerNotKept);
         Reset();
         return;
+    case FileContents::kDamaged:
+        LoadFailed(why);
+        return;
     }
+}
+
+Profile::FileContents Profile::ReadFrom(const Buffer& bytes, std::string& why)
+{
+    mRepairs.clear();
+    const int32_t ours = GetDataVersion();
+    int32_t version = 0;
+    const bool newer = StoredVersion(bytes, version) && version > ours;
+    if (newer && !IsNewerVersionStep(version, ours))
+    {
+        why = FormatString("data version %d is none this program or a newer one writes", int(version));
+        return FileContents::kDamaged;
+    }
+    // A newer program's file that it vouched for with its trailer.
+    if (newer && TrailerMatches(bytes.GetDataPtr(), int(bytes.GetDataLen())))
+        return FileContents::kNewer;
     DataSync sync;
     sync.SetReaderBuffer(bytes);
     try
     {
         sync.SyncLong(version);
-        sync.SetVersion(version);
+        if (version < 1)
+            ThrowOakException("data version %d is none this program writes", int(version));
+        // A newer file without a trailer must at least read as ours does.
+        sync.SetVersion(std::min(version, ours));
         SyncData(sync);
+        if (newer)
+            return FileContents::kNewer;
         SyncChecksum(sync);
     }
     catch (const OakException& e)
     {
-        LoadFailed(e.what());
-        return;
+        why = e.what();
+        return FileContents::kDamaged;
     }
-    if (!mRepairs.empty())
-        KeepRepairedFile();
+    return FileContents::kRead;
 }
 
 void Profile::NoteRepair(const std::string& what)
@@ -127,11 +157,18 @@ void Profile::KeepRepairedFile()
     // beside it.
     const std::string path = GetFilePath();
     if (BackUpUserFile(path, ".bad"))
+    {
+        // Written as put right at the next save, the file is not put right
+        // (nor copied over the copy) again at the next start.
+        mDirty = true;
         ReportPlayerFileProblem(UserFileReport::kRepaired, path,
                                 "Profile " + path + " held " + mRepairs + "; a copy is kept as " + path + ".bad.",
                                 path + ".bad");
+    }
     else
+    {
         TracePlayerFileProblem("Profile " + path + " held " + mRepairs + "; no copy of it could be kept.");
+    }
     mRepairs.clear();
 }
 
@@ -139,8 +176,9 @@ void Profile::LoadFailed(const std::string& why)
 {
     mFileWasDamaged = true;
     // Left where it is, it must not be written over either.
-    if (!KeepDamagedPlayerFile(GetFilePath(), "Profile", why, "the player starts afresh"))
-        mNoSave = true;
+    if (!KeepDamagedPlayerFile(GetFilePath(), "Profile", why, "the player starts afresh", UserFileReport::kDamaged,
+                               UserFileReport::kPlayerNotKept))
+        mFileKept = true;
     Reset();
 }
 
@@ -153,6 +191,13 @@ bool Profile::Save()
     // an application) needs no application either.
     if (mNoSave)
         return true;
+    if (mFileKept)
+    {
+        // The player was told at the load that nothing is kept.
+        mDirty = true;
+        TracePlayerFileProblem("Profile " + GetFilePath() + " is not saved: the file there is kept.");
+        return false;
+    }
     assert(gLarkApp != nullptr && "Profile needs the application");
     DataSync sync;
     sync.SetWriterMemory(1024);
@@ -201,9 +246,9 @@ void Profile::SyncChecksum(DataSync& sync)
 {
     if (!mChecksummed)
         return;
-    uint8_t digest[kTrailerSize];
     if (sync.IsWriting())
     {
+        uint8_t digest[kTrailerSize];
         sync.AlignToByte();
         DataWriter* writer = sync.GetWriter();
         HmacMd5BuiltInKey(writer->GetData(), size_t(writer->GetLength()), digest);
@@ -212,15 +257,17 @@ void Profile::SyncChecksum(DataSync& sync)
     }
     // The trailer is the file's last 16 bytes wherever the data ended.
     const DataReader* reader = sync.GetReader();
-    int length = reader->GetLength();
+    if (!TrailerMatches(reader->GetData(), reader->GetLength()))
+        mChecksummed = false;
+}
+
+bool Profile::TrailerMatches(const uint8_t* data, int length)
+{
     if (length <= kTrailerSize)
-    {
-        mChecksummed = false;
-        return;
-    }
-    HmacMd5BuiltInKey(reader->GetData(), size_t(length - kTrailerSize), digest);
-    if (std::memcmp(digest, reader->GetData() + length - kTrailerSize, kTrailerSize) != 0)
-        mChecksummed = false;
+        return false;
+    uint8_t digest[kTrailerSize];
+    HmacMd5BuiltInKey(data, size_t(length - kTrailerSize), digest);
+    return std::memcmp(digest, data + length - kTrailerSize, kTrailerSize) == 0;
 }
 
 }

@@ -9,6 +9,7 @@
 namespace Lark
 {
 
+class Buffer;
 class DataSync;
 
 // One player's saved state: a number (the id, which names the file), a name
@@ -27,16 +28,18 @@ class DataSync;
 // operations (gLarkApp): every write goes to a temporary file renamed over
 // the old one. A damaged file is kept aside as "<file>.bad" and reported
 // before anything can write over it; a file of a newer data version, or one
-// that is there but cannot be read, is reported and never written over (the
-// profile turns no-save). Main thread
-// only; reference counts go through the global lock.
+// that is there but cannot be read, is reported (with the word that this
+// player is not kept) and never written over. A newer version is a small
+// step above ours (IsNewerVersionStep) on a file that is either vouched for
+// by its trailer or reads as ours would; any other version word is damage.
+// Main thread only; reference counts go through the global lock.
 class Profile : public RefCount
 {
 public:
     static constexpr int kTrailerSize = 16;
 
     bool mDirty = false;        // stored data changed since the last save
-    bool mNoSave = false;       // Save writes nothing (placeholders, a file kept as it is)
+    bool mNoSave = false;       // Save writes nothing and answers true (placeholders)
     int32_t mId = 0;            // unique within the manager; negative for placeholders
     bool mChecksummed = false;  // the file carries, and must carry, the trailer
     LarkString mName;           // as the player entered it
@@ -53,14 +56,16 @@ public:
     virtual int32_t GetDataVersion();
     virtual std::string GetFilePrefix();
     // Reads the file. A missing, unreadable, empty, short, malformed or
-    // newer file leaves the profile Reset. Fields the file's version lacks keep their values; the
-    // dirty flag is not touched.
+    // newer file leaves the profile Reset. Fields the file's version lacks
+    // keep their values. The dirty flag is set only when a value was put
+    // right (so that the file is written so), and left alone otherwise.
     virtual void Load();
     // The state of a new player (empty here).
     virtual void Reset();
     // Clears the dirty flag and writes the file (unless no-save). A failed
     // write sets the dirty flag again and is reported; the result says
-    // whether the file was written (true for a no-save profile).
+    // whether the file was written (true for a no-save profile, false while
+    // the file is kept as it is).
     virtual bool Save();
     // The subclass's data, read or written; the stream's version is the
     // file's data version while reading.
@@ -76,11 +81,27 @@ public:
     std::string GetFilePath();
     bool SaveIfDirty();
 
+    // How the bytes of a profile file read.
+    enum class FileContents
+    {
+        kRead,    // into this profile
+        kNewer,   // a newer program's file: nothing of it is for this one
+        kDamaged  // why says what was wrong
+    };
+    // Reads a profile file's bytes into this profile, reporting nothing and
+    // touching no file: what Load does with a file that gave bytes, and how
+    // the manager tells which files it can offer. After kNewer or kDamaged
+    // the fields hold whatever was read: Reset follows.
+    FileContents ReadFrom(const Buffer& bytes, std::string& why);
+
     // Set by Load: the file was of a newer data version or could not be
-    // read (the profile is then no-save), or damaged (and kept aside).
+    // read, or damaged (and kept aside).
     bool mFileWasNewer = false;
     bool mFileWasUnreadable = false;
     bool mFileWasDamaged = false;
+    // Set by Load when the file is left as it is (newer, unreadable, or
+    // damaged and not movable): Save then writes nothing and answers false.
+    bool mFileKept = false;
 
 protected:
     // For SyncData while reading: a value of the file was out of its
@@ -89,6 +110,8 @@ protected:
     void NoteRepair(const std::string& what);
 
 private:
+    // The file's last 16 bytes are the digest of the rest.
+    static bool TrailerMatches(const uint8_t* data, int length);
     void LoadFailed(const std::string& why);
     void KeepRepairedFile();
 

@@ -8,6 +8,7 @@
 #include "widgets/Dialog.h"
 
 #include "core/OakException.h"
+#include "debug/Trace.h"
 #include "files/FileUtil.h"
 #include "parse/Localizer.h"
 #include "streams/Buffer.h"
@@ -59,6 +60,25 @@ Profile* LoadUnlessDirty(Profile* profile, bool load)
     return profile;
 }
 
+// A name as a player types it: not empty, no control characters.
+bool IsNameText(const LarkString& name)
+{
+    if (name.IsEmpty())
+        return false;
+    for (int i = 0; i < name.Length(); ++i)
+    {
+        const uint32_t c = name.CharAt(i);
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+            return false;
+    }
+    return true;
+}
+
+bool IsProfileId(int32_t id)
+{
+    return id >= 0 && id <= ProfileMgr::kMaxProfileId;
+}
+
 // prefix + the decimal id + ".dat", in the form Profile::GetFilePath
 // writes it (no sign, no leading zero, within int32); the id in n.
 bool ParseProfileFileName(const std::string& name, const std::string& prefix, int32_t& n)
@@ -77,7 +97,7 @@ bool ParseProfileFileName(const std::string& name, const std::string& prefix, in
             return false;
         value = value * 10 + (c - '0');
     }
-    if (value > INT32_MAX - 1)
+    if (value > ProfileMgr::kMaxProfileId)
         return false;
     n = int32_t(value);
     return true;
@@ -177,10 +197,13 @@ int32_t ProfileMgr::NextFreeId()
 {
     // A new player never takes over a file already in the folder (a list
     // that was lost or set aside, a newer program's players) nor an id
-    // the list holds; the search is bounded, the next id after it used.
+    // the list holds. Ids go up from the last one and, past the highest,
+    // on from the lowest: never beyond what a file name holds.
     RefPtr<Profile> probe = MakeProfile();
-    int32_t id = mLastId + 1;
-    for (int tries = 0; tries < 1000 && id < INT32_MAX; ++tries, ++id)
+    auto next = [](int32_t id) { return id >= 0 && id < kMaxProfileId ? id + 1 : 1; };
+    int32_t id = next(mLastId);
+    const size_t tries = mProfiles.size() + 1000;
+    for (size_t i = 0; i < tries; ++i, id = next(id))
     {
         bool listed = std::any_of(mProfiles.begin(), mProfiles.end(),
                                   [id](const RefPtr<Profile>& p) { return p->mId == id; });
@@ -205,6 +228,10 @@ Profile* ProfileMgr::AddProfile(const LarkString& name, bool failIfExists)
     mListDirty = true;
     if (mSaveOnAdd)
         SaveProfiles();
+    // While the list cannot be written, the players are found from their
+    // own files: this one's is made at once.
+    if (mListReadOnly)
+        profile->Save();
     return profile.Get();
 }
 
@@ -255,7 +282,10 @@ void ProfileMgr::RemoveProfile(Profile* profile)
 bool ProfileMgr::LoadProfiles(const LarkString& defaultName)
 {
     if (!ReadListFile() && defaultName.IsEmpty())
+    {
+        TraceOfferedPlayers();
         return false;
+    }
     LarkString name;
     if (mApp->RegistryReadLarkString(GetKeyName("UserProfile"), name) && !name.IsEmpty())
         mCurrentProfile = FindProfile(name, true);
@@ -266,17 +296,30 @@ bool ProfileMgr::LoadProfiles(const LarkString& defaultName)
         mCurrentProfile = GetLastProfile();
     if (!mCurrentProfile && !defaultName.IsEmpty())
         mCurrentProfile = AddProfile(defaultName, true);
+    TraceOfferedPlayers();
     return true;
+}
+
+void ProfileMgr::TraceOfferedPlayers()
+{
+    std::string line = "Players of " + GetListFilePath() + ":";
+    for (const RefPtr<Profile>& profile : mProfiles)
+        line += FormatString(" %d ", int(profile->mId)) + profile->mName.ToUTF8() + ";";
+    line += " current: " + (mCurrentProfile ? FormatString("%d", int(mCurrentProfile->mId)) : std::string("none"));
+    TraceLine(line.c_str());
 }
 
 void ProfileMgr::SyncList(DataSync& sync)
 {
     int32_t format = kListFormatVersion;
     sync.SyncLong(format);
+    if (format < 1 || format > kListFormatVersion)
+        ThrowOakException("ProfileMgr: list format %d is none this program reads", int(format));
     int32_t managerVersion = GetDataVersion();
     if (mVersionFirst)
     {
         sync.SyncLong(managerVersion);
+        CheckManagerVersion(sync, managerVersion);
         sync.SetVersion(managerVersion);
     }
     sync.SyncLong(mLastId);
@@ -292,6 +335,10 @@ void ProfileMgr::SyncList(DataSync& sync)
         {
             RefPtr<Profile> profile = MakeProfile();
             profile->SyncIdAndName(sync);
+            // An id names the player's file: one no file name holds, or
+            // one that two players would share, is damage.
+            if (!IsProfileId(profile->mId) || FindProfileById(profile->mId, false) != nullptr)
+                ThrowOakException("ProfileMgr: profile id %d out of place", int(profile->mId));
             mProfiles.push_back(profile);
         }
     }
@@ -305,9 +352,20 @@ void ProfileMgr::SyncList(DataSync& sync)
     if (!mVersionFirst)
     {
         sync.SyncLong(managerVersion);
+        CheckManagerVersion(sync, managerVersion);
         sync.SetVersion(managerVersion);
     }
     SyncExtraData(sync);
+}
+
+void ProfileMgr::CheckManagerVersion(const DataSync& sync, int32_t managerVersion)
+{
+    // Read so, a version no program of ours writes would steer the reading
+    // of the extra data: damage.
+    if (sync.IsReading() &&
+        (managerVersion < 1 || (managerVersion > GetDataVersion() && !IsNewerVersionStep(managerVersion, GetDataVersion()))))
+        ThrowOakException("ProfileMgr: manager version %d is none this program or a newer one writes",
+                          int(managerVersion));
 }
 
 bool ProfileMgr::ReadListFile()
@@ -322,30 +380,29 @@ bool ProfileMgr::ReadListFile()
     switch (read)
     {
     case PlayerFileRead::kMissing:
-        return false;
+        return ListMissing();
     case PlayerFileRead::kUnreadable:
-        // Which players it names is unknown: none are offered, and nothing
-        // is written over it for a run that can read it.
-        mListReadOnly = true;
-        mListDirty = false;
-        ReportUnreadablePlayerFile(path, "Player list");
-        return false;
+        // Which players it names is unknown, and nothing is written over
+        // it for a run that can read it.
+        return ListKept(UserFileReport::kUnreadable, ListEntries(),
+                        "Player list " + path + " cannot be read; it is left as it is and not written.");
     case PlayerFileRead::kEmpty:
         return ListDamaged(bytes, kEmptyPlayerFileWhy);
     case PlayerFileRead::kRead:
         break;
     }
     int32_t format = 0;
-    if (StoredVersion(bytes, format) && format > kListFormatVersion)
+    if (StoredVersion(bytes, format) && IsNewerVersionStep(format, kListFormatVersion))
     {
-        // A newer program's list: an empty list here, and the file stays.
-        mListReadOnly = true;
-        mListDirty = false;
-        ReportPlayerFileProblem(UserFileReport::kNewer, path,
-                                FormatString("Player list %s is of format %d, newer than this program's %d; "
-                                             "it is left as it is and not written.",
-                                             path.c_str(), int(format), int(kListFormatVersion)));
-        return true;
+        // A newer program's list reads as ours up to its players; any
+        // other word above our format is damage.
+        ListEntries entries = ReadListEntries(bytes);
+        if (!entries.mWhole)
+            return ListDamaged(bytes, FormatString("format %d, but not a list of players", int(format)));
+        return ListKept(UserFileReport::kNewer, entries,
+                        FormatString("Player list %s is of format %d, newer than this program's %d; "
+                                     "it is left as it is and not written.",
+                                     path.c_str(), int(format), int(kListFormatVersion)));
     }
     DataSync sync;
     sync.SetReaderBuffer(bytes);
@@ -358,9 +415,85 @@ bool ProfileMgr::ReadListFile()
         return ListDamaged(bytes, e.what());
     }
     mListDirty = false;
+    if (!IsProfileId(mLastId))
+        RepairLastId();
+    if (mRebuildDamagedList && !mApp->mPlayback)
+        AddUnlistedPlayers();
     if (fromFirstFolder)
         CopyFilesToSecondFolder();
     return true;
+}
+
+void ProfileMgr::AddUnlistedPlayers()
+{
+    // This program removes a player's file with the player: a file the
+    // list does not name is a player the list lost.
+    const size_t listed = mProfiles.size();
+    AddProfilesFromFiles(ListEntries());
+    if (mProfiles.size() == listed)
+        return;
+    mListDirty = true;
+    const std::string path = GetListFilePath();
+    ReportPlayerFileProblem(UserFileReport::kPlayersAdded, path,
+                            FormatString("Player list %s did not name %d player files; they are added to it.",
+                                         path.c_str(), int(mProfiles.size() - listed)));
+}
+
+void ProfileMgr::RepairLastId()
+{
+    const int32_t stored = mLastId;
+    mLastId = 0;
+    for (const RefPtr<Profile>& profile : mProfiles)
+        mLastId = std::max(mLastId, profile->mId);
+    const std::string path = GetListFilePath();
+    const std::string repair = FormatString("last id %d, read as %d", int(stored), int(mLastId));
+    if (!BackUpUserFile(path, ".bad"))
+    {
+        TracePlayerFileProblem("Player list " + path + " held " + repair + "; no copy of it could be kept.");
+        return;
+    }
+    // Written as put right at the next save.
+    mListDirty = true;
+    ReportPlayerFileProblem(UserFileReport::kRepaired, path,
+                            "Player list " + path + " held " + repair + "; a copy is kept as " + path + ".bad.",
+                            path + ".bad");
+}
+
+bool ProfileMgr::ListMissing()
+{
+    // A first start, or a list lost while the players' files stayed: they
+    // make it again (not from a demo's record, which read no list).
+    if (!mRebuildDamagedList || mApp->mPlayback)
+        return false;
+    Buffer aside;
+    ListEntries entries;
+    if (PeekPlayerFile(GetListFilePath() + ".bad", aside))
+        entries = ReadDamagedListEntries(aside);
+    AddProfilesFromFiles(entries);
+    if (mProfiles.empty())
+        return false;
+    const std::string path = GetListFilePath();
+    ReportPlayerFileProblem(UserFileReport::kListMissing, path,
+                            FormatString("Player list %s is missing; it is made again from %d player files.",
+                                         path.c_str(), int(mProfiles.size())));
+    mListDirty = true;
+    SaveProfiles();
+    return true;
+}
+
+bool ProfileMgr::ListKept(UserFileReport::Problem problem, const ListEntries& entries, const std::string& text)
+{
+    mListReadOnly = true;
+    // The players this program can read play on from their own files; a
+    // new one takes an id above every one the kept list holds.
+    if (mRebuildDamagedList)
+        AddProfilesFromFiles(entries);
+    mLastId = std::max(mLastId, entries.mLastId);
+    mListDirty = false;
+    ReportPlayerFileProblem(problem, GetListFilePath(), text, std::string(),
+                            mRebuildDamagedList ? UserFileReport::kPlayersFromFiles : UserFileReport::kNothingMore);
+    // A newer list counts as read, like an empty one of ours.
+    return problem == UserFileReport::kNewer || !mProfiles.empty();
 }
 
 bool ProfileMgr::ListDamaged(const Buffer& bytes, const std::string& why)
@@ -371,18 +504,19 @@ bool ProfileMgr::ListDamaged(const Buffer& bytes, const std::string& why)
     // The players' own files are intact: they make the list again, under
     // the names the damaged list still gives them.
     if (mRebuildDamagedList)
-        AddProfilesFromFiles(SalvageNames(bytes), true);
+        AddProfilesFromFiles(ReadDamagedListEntries(bytes));
     const bool rebuilt = !mProfiles.empty();
     const std::string afresh =
         rebuilt ? FormatString("the list is made again from %d player files", int(mProfiles.size()))
                 : std::string("the list starts empty");
     if (!KeepDamagedPlayerFile(path, "Player list", why, afresh,
-                               rebuilt ? UserFileReport::kListRebuilt : UserFileReport::kDamaged))
+                               rebuilt ? UserFileReport::kListRebuilt : UserFileReport::kDamaged,
+                               mRebuildDamagedList ? UserFileReport::kPlayersFromFiles : UserFileReport::kNothingMore))
     {
-        Clear();
+        // Left where it is: the players found play on from their files.
         mListDirty = false;
         mListReadOnly = true;
-        return false;
+        return rebuilt;
     }
     if (!rebuilt)
         return false;
@@ -393,37 +527,104 @@ bool ProfileMgr::ListDamaged(const Buffer& bytes, const std::string& why)
     return true;
 }
 
-std::map<int32_t, LarkString> ProfileMgr::SalvageNames(const Buffer& bytes)
+ProfileMgr::ListEntries ProfileMgr::ReadListEntries(const Buffer& bytes)
 {
-    std::map<int32_t, LarkString> names;
+    ListEntries entries;
     DataSync sync;
     sync.SetReaderBuffer(bytes);
     try
     {
         int32_t format = 0;
-        int32_t value = 0;
         sync.SyncLong(format);
-        if (format < 1 || format > kListFormatVersion)
-            return names;
+        if (format < 1 || format > kListFormatVersion + kNewerVersionSteps)
+            return entries;
         if (mVersionFirst)
-            sync.SyncLong(value);
-        sync.SyncLong(value);
+        {
+            int32_t managerVersion = 0;
+            sync.SyncLong(managerVersion);
+            CheckManagerVersion(sync, managerVersion);
+        }
+        int32_t lastId = 0;
+        sync.SyncLong(lastId);
         int32_t count = 0;
         sync.SyncLong(count);
+        if (IsProfileId(lastId))
+            entries.mLastId = lastId;
         // A count too large for the file ends at the first entry that
         // does not read.
         for (int32_t i = 0; i < count; ++i)
         {
             RefPtr<Profile> profile = MakeProfile();
             profile->SyncIdAndName(sync);
-            if (!profile->mName.IsEmpty())
-                names.emplace(profile->mId, profile->mName);
+            if (!IsProfileId(profile->mId) || !IsNameText(profile->mName) ||
+                !entries.mNames.emplace(profile->mId, profile->mName).second)
+                return entries;
+            entries.mLastId = std::max(entries.mLastId, profile->mId);
         }
+        entries.mWhole = IsProfileId(lastId) && count >= 0;
     }
     catch (const OakException&)
     {
     }
+    return entries;
+}
+
+ProfileMgr::ListEntries ProfileMgr::ReadDamagedListEntries(const Buffer& bytes)
+{
+    // Its entries may read whole and still be damaged (an id or a name
+    // changed): every other source names a player before them.
+    ListEntries entries = ReadListEntries(bytes);
+    entries.mWhole = false;
+    return entries;
+}
+
+void ProfileMgr::AddKnownNames(std::map<int32_t, LarkString>&) {}
+
+std::map<int32_t, LarkString> ProfileMgr::FindPlayerNames(const ListEntries& list)
+{
+    // The settings name the current player by both, as the player last
+    // saw it; a list that read whole gives the rest; a damaged list's
+    // entries, which may be damaged too, come last.
+    std::map<int32_t, LarkString> names;
+    LarkString name;
+    int id = 0;
+    if (mApp->RegistryReadInteger(GetKeyName("UserProfileInt"), id) &&
+        mApp->RegistryReadLarkString(GetKeyName("UserProfile"), name))
+        AddNamesOnce(names, {{int32_t(id), name}});
+    if (list.mWhole)
+        AddNamesOnce(names, list.mNames);
+    std::map<int32_t, LarkString> known;
+    AddKnownNames(known);
+    AddNamesOnce(names, known);
+    AddNamesOnce(names, list.mNames);
     return names;
+}
+
+void ProfileMgr::AddNamesOnce(std::map<int32_t, LarkString>& names, const std::map<int32_t, LarkString>& more)
+{
+    // A source trusted less names no player that one trusted more named,
+    // nor gives a name that one gave another player. A made-up name (the
+    // settings keep one of a current player found so) is no name.
+    for (const auto& entry : more)
+    {
+        if (!IsNameText(entry.second) || IsMadeUpName(entry.first, entry.second))
+            continue;
+        const bool taken = std::any_of(names.begin(), names.end(), [&](const auto& named) {
+            return named.first == entry.first || named.second.CompareNoCase(entry.second) == 0;
+        });
+        if (!taken)
+            names.insert(entry);
+    }
+}
+
+LarkString ProfileMgr::MadeUpName(int32_t id)
+{
+    return FormatLarkString("user%03d", int(id));
+}
+
+bool ProfileMgr::IsMadeUpName(int32_t id, const LarkString& name)
+{
+    return name.Equals(MadeUpName(id));
 }
 
 std::vector<int32_t> ProfileMgr::FindProfileFileIds()
@@ -444,24 +645,40 @@ std::vector<int32_t> ProfileMgr::FindProfileFileIds()
     return ids;
 }
 
-void ProfileMgr::AddProfilesFromFiles(const std::map<int32_t, LarkString>& names, bool readableOnly)
+bool ProfileMgr::IsOfferableFile(int32_t id)
 {
+    // A look only, outside any demo: the profile's Load reads it when the
+    // player is chosen. A file that gives no bytes, and a newer program's
+    // player, are none this program can offer; a damaged one is, and is
+    // kept aside when it is read.
+    RefPtr<Profile> probe = MakeProfile();
+    probe->mId = id;
+    Buffer bytes;
+    std::string why;
+    return PeekPlayerFile(probe->GetFilePath(), bytes) && probe->ReadFrom(bytes, why) != Profile::FileContents::kNewer;
+}
+
+void ProfileMgr::AddProfilesFromFiles(const ListEntries& list, bool offerableOnly)
+{
+    std::vector<int32_t> ids;
     for (int32_t n : FindProfileFileIds())
+        if (FindProfileById(n, false) == nullptr && (!offerableOnly || IsOfferableFile(n)))
+            ids.push_back(n);
+    if (ids.empty())
+        return;
+    const std::map<int32_t, LarkString> names = offerableOnly ? FindPlayerNames(list) : list.mNames;
+    for (int32_t n : ids)
     {
         RefPtr<Profile> profile = MakeProfile();
         profile->mId = n;
-        // A look only, outside any demo: the profile's Load reads it.
-        Buffer bytes;
-        if (readableOnly && !mApp->mUserDataMgr->ReadFile(profile->GetFilePath(), bytes, nullptr, true))
-            continue;
         auto named = names.find(n);
         if (named != names.end() && FindProfile(named->second, false) == nullptr)
             profile->mName = named->second;
         else
-            profile->mName = FormatLarkString("user%03d", int(n));
+            profile->mName = MadeUpName(n);
         profile->mDirty = false;
         // As adding gives last id + 1, then the file's id passes it.
-        mLastId = std::max(mLastId + 1, n + 1);
+        mLastId = std::min(kMaxProfileId, std::max(mLastId + 1, n + 1));
         mProfiles.push_back(profile);
     }
 }
@@ -500,13 +717,10 @@ bool ProfileMgr::SaveProfiles()
     bool saved = true;
     if (mCurrentProfile)
     {
-        // The settings name a player of the list: while the list there is
-        // kept as it is, so are they.
-        if (!mListReadOnly)
-        {
-            mApp->RegistryWriteInteger(GetKeyName("UserProfileInt"), mCurrentProfile->mId);
-            mApp->RegistryWriteLarkString(GetKeyName("UserProfile"), mCurrentProfile->mName);
-        }
+        // Also while the list there is kept as it is: its players play on
+        // from their files, and the settings keep the current one's name.
+        mApp->RegistryWriteInteger(GetKeyName("UserProfileInt"), mCurrentProfile->mId);
+        mApp->RegistryWriteLarkString(GetKeyName("UserProfile"), mCurrentProfile->mName);
         saved = mCurrentProfile->SaveIfDirty();
     }
     if (!mListDirty)
@@ -560,7 +774,7 @@ void ProfileMgr::RecoverProfiles()
     }
     mListReadOnly = false;
     mProfiles.clear();
-    AddProfilesFromFiles({}, false);
+    AddProfilesFromFiles(ListEntries(), false);
     mListDirty = true;
     SaveProfiles();
     LoadProfiles(LarkString());

@@ -2,9 +2,11 @@
 
 #include "core/RefCount.h"
 #include "core/RefPtr.h"
+#include "files/UserFileReport.h"
 #include "text/LarkString.h"
 #include "widgets/DialogListener.h"
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -39,13 +41,21 @@ class Widget;
 // version-first], [extra data of a subclass, format 2].
 //
 // Player data is never lost: a damaged (or empty) list is kept as
-// "users.dat.bad", made again from the profile files that read (under the
-// names the damaged list still gives, else "user005" and so on) and
-// reported; a list of a newer format, or one that is there but cannot be
-// read, is reported and never written over (the manager is then read-only
-// for its list and the current-player settings); a failed list write keeps
-// the list dirty and is reported; a new player never takes the id of a
-// file that already lies in the folder.
+// "users.dat.bad", made again from the profile files and reported; a list
+// that is missing while profile files are there is made again from them
+// and reported, as are the files a list that reads does not name; a list
+// of a newer format (a small step above ours whose players read as ours do;
+// any other format word is damage), or one that is there but cannot be
+// read, is reported and never written over, its players found from their
+// own files meanwhile (a new player's file is written at once, so that it
+// is found again). Players found from their files are named from what
+// still holds their names (the settings' current player, a kept list, a
+// subclass's own sources such as the game's score list, what a damaged list
+// still gives), else after their number ("user005"). Ids lie within 0 and
+// kMaxProfileId: a list id beyond is damage, a last id beyond is put right
+// (a copy kept and reported), and a new player never takes the id of a file
+// that already lies in the folder. A failed list write keeps the list dirty
+// and is reported.
 //
 // Main thread only.
 class ProfileMgr : public RefCount, public DialogListener
@@ -56,6 +66,8 @@ public:
 
     static constexpr int kTextCount = 13;
     static constexpr int32_t kListFormatVersion = 2;
+    // The highest id a profile file name holds and a new player takes.
+    static constexpr int32_t kMaxProfileId = INT32_MAX - 1;
     // Dialog ids.
     enum
     {
@@ -85,8 +97,8 @@ public:
     bool mRebuildDamagedList = true;
 
     // The list file could not be read as ours: of a newer format or
-    // unreadable (never written over), or damaged (kept aside). Set by the
-    // list read.
+    // unreadable (never written over; its players are found from their
+    // files), or damaged (kept aside). Set by the list read.
     bool mListReadOnly = false;
     bool mListWasDamaged = false;
 
@@ -123,6 +135,10 @@ public:
 
     void Clear();
     std::string GetKeyName(const std::string& name);
+    // The name of a player found from its file whose name nothing held:
+    // "user005" for id 5.
+    static LarkString MadeUpName(int32_t id);
+    static bool IsMadeUpName(int32_t id, const LarkString& name);
     std::string GetListFilePath();
     // Null when the name exists (ignoring case) and failIfExists is set;
     // the existing profile when it is not set.
@@ -170,21 +186,63 @@ protected:
     void RestoreFocus();
     void FocusTopDialog();
     Profile* MakeProfile();
+    // What the players of a list file are, read with this format's layout
+    // as far as they go (also in a file of a newer format or a damaged one).
+    struct ListEntries
+    {
+        std::map<int32_t, LarkString> mNames; // by id, up to the first entry that does not read
+        int32_t mLastId = 0;                  // the highest id of the file within bounds
+        // Every entry read, with a bounded id of its own and a name of
+        // text, after a last id within bounds and a format (and a manager
+        // version, when it comes first) of ours or a few steps newer.
+        bool mWhole = false;
+    };
+    ListEntries ReadListEntries(const Buffer& bytes);
+    // The same of a list that did not read (or was kept aside so): never
+    // whole, so that its names come last.
+    ListEntries ReadDamagedListEntries(const Buffer& bytes);
+    // Names of players by id from a subclass's own sources (none here), for
+    // players found from their files; names already there stay.
+    virtual void AddKnownNames(std::map<int32_t, LarkString>& names);
+    // The names of players found from their files, by id: the settings'
+    // current player, a list that read whole, AddKnownNames, then what a
+    // damaged list still gives.
+    std::map<int32_t, LarkString> FindPlayerNames(const ListEntries& list);
+    static void AddNamesOnce(std::map<int32_t, LarkString>& names, const std::map<int32_t, LarkString>& more);
+    // The profile files a list that read does not name are added to it
+    // (and the player told).
+    void AddUnlistedPlayers();
     bool ReadListFile();
     // A list that does not read: kept aside, then made again from the
     // profile files when mRebuildDamagedList is set. True when players were
-    // found (the new list is then written).
+    // found (the new list is then written, unless the damaged one could not
+    // be moved).
     bool ListDamaged(const Buffer& bytes, const std::string& why);
-    // The names a damaged list still holds, by id: its entries read in
-    // order up to the first that does not read.
-    std::map<int32_t, LarkString> SalvageNames(const Buffer& bytes);
+    // A list that is not there: made again from the profile files (and
+    // written) when there are any and mRebuildDamagedList is set.
+    bool ListMissing();
+    // A list left as it is (unreadable, newer): reported, never written,
+    // its players found from their files when mRebuildDamagedList is set.
+    bool ListKept(UserFileReport::Problem problem, const ListEntries& entries, const std::string& text);
+    // A last id beyond the bounds becomes the highest id of the list; a
+    // copy of the file is kept and the player told.
+    void RepairLastId();
     // The ids of the profile files of the folder ("user<digits>.dat" as
     // GetFilePath writes them), ascending.
     std::vector<int32_t> FindProfileFileIds();
-    // Appends a profile for each profile file (only those that read, when
-    // readableOnly), named from names, else after its number ("user005").
-    void AddProfilesFromFiles(const std::map<int32_t, LarkString>& names, bool readableOnly);
+    // A profile file this program can offer: it gives bytes and is no
+    // newer program's.
+    bool IsOfferableFile(int32_t id);
+    // Appends a profile for each profile file whose id the list does not
+    // hold: when offerableOnly, those it can offer, named by
+    // FindPlayerNames; else every one, named after its number ("user005").
+    void AddProfilesFromFiles(const ListEntries& list, bool offerableOnly = true);
+    // The trace's line of the players offered and the current one.
+    void TraceOfferedPlayers();
     void SyncList(DataSync& sync);
+    // A manager version read from a list that no program of ours writes
+    // (below 1, or beyond a small step above ours) throws.
+    void CheckManagerVersion(const DataSync& sync, int32_t managerVersion);
     bool WriteListFile();
     void CopyFilesToSecondFolder();
     void RemoveProfile(Profile* profile);

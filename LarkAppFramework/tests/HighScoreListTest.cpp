@@ -115,6 +115,31 @@ TEST(HighScoreList, RecordingListsTakeThePlayer)
     EXPECT_TRUE(list->mDirty);
 }
 
+// The manager's players lend their names to their entries, but a name made
+// up for a player found from its file never replaces the list's own.
+TEST(HighScoreList, UpdateNamesKeepsNamesOverMadeUpOnes)
+{
+    Files files;
+    TestProfileMgr manager(&files.mApp);
+    manager.mSaveOnAdd = false;
+    for (auto [id, name] : {std::pair{3, "user003"}, std::pair{7, "Bo"}, std::pair{9, "user003"}})
+    {
+        RefPtr<Profile> player = Player(id, name);
+        manager.mProfiles.push_back(player);
+    }
+    RefPtr<HighScoreList> list = new HighScoreList();
+    list->mRecordPlayers = true;
+    for (auto [id, name] : {std::pair{3, "Ann"}, std::pair{7, "Bob"}, std::pair{9, "Cy"}})
+        list->Insert(Player(id, name).Get(), 100 * id, 1);
+    list->mDirty = false;
+    list->UpdateNames(&manager);
+    std::vector<std::string> names;
+    for (const Entry& e : list->mEntries)
+        names.push_back(e.mPlayerName.ToStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"user003", "Bo", "Ann"}));
+    EXPECT_TRUE(list->mDirty);
+}
+
 TEST(HighScoreList, MergeAddsTheOtherListAsThePlayersEntries)
 {
     struct Case

@@ -32,8 +32,13 @@ std::vector<int32_t> IdsOf(const ProfileMgr& manager)
 }
 }
 
+// A list alone in its folder: read, left as a newer program's, put right,
+// or kept aside as damaged. Only a format a small step above ours whose
+// players read as ours do is a newer program's list; a format word of 0, or
+// any other above ours (as random bytes give half the time), is damage.
 TEST(ProfileMgr, ReadsListFilesOfEachFormat)
 {
+    using P = UserFileReport;
     struct Case
     {
         const char* mFixture;
@@ -43,13 +48,21 @@ TEST(ProfileMgr, ReadsListFilesOfEachFormat)
         int32_t mLastId;
         bool mReadOnly;
         bool mDamaged;
+        std::vector<P::Problem> mProblems;
     };
     const Case cases[] = {
-        {"users_f2.dat", true, {"Ann", kWideName.ToUTF8()}, {3, 7}, 7, false, false},
-        {"users_f1.dat", true, {"Bob", "Cy"}, {1, 2}, 2, false, false},
-        {"users_f3.dat", true, {}, {}, 0, true, false},
-        {"users_truncated.dat", false, {}, {}, 0, false, true},
-        {"users_huge_count.dat", false, {}, {}, 0, false, true},
+        {"users_f2.dat", true, {"Ann", kWideName.ToUTF8()}, {3, 7}, 7, false, false, {}},
+        {"users_f1.dat", true, {"Bob", "Cy"}, {1, 2}, 2, false, false, {}},
+        {"users_f3.dat", true, {}, {}, 1, true, false, {P::kNewer}},
+        {"users_truncated.dat", false, {}, {}, 0, false, true, {P::kDamaged}},
+        {"users_huge_count.dat", false, {}, {}, 0, false, true, {P::kDamaged}},
+        {"users_format0.dat", false, {}, {}, 0, false, true, {P::kDamaged}},
+        {"users_random64.dat", false, {}, {}, 0, false, true, {P::kDamaged}},
+        {"users_f3_garbage.dat", false, {}, {}, 0, false, true, {P::kDamaged}},
+        {"users_negative_id.dat", false, {}, {}, 0, false, true, {P::kDamaged}},
+        {"users_same_id.dat", false, {}, {}, 0, false, true, {P::kDamaged}},
+        // A last id no file name holds becomes the list's highest.
+        {"users_last_id_top.dat", true, {"Ann", "Bo"}, {3, 7}, 7, false, false, {P::kRepaired}},
     };
     for (const Case& c : cases)
     {
@@ -64,13 +77,43 @@ TEST(ProfileMgr, ReadsListFilesOfEachFormat)
         EXPECT_EQ(manager.mLastId, c.mLastId);
         EXPECT_EQ(manager.mListReadOnly, c.mReadOnly);
         EXPECT_EQ(manager.mListWasDamaged, c.mDamaged);
-        EXPECT_EQ(GetLastPlayerFileReport().empty(), !c.mReadOnly && !c.mDamaged);
+        EXPECT_EQ(files.Problems(), c.mProblems);
         if (c.mDamaged)
         {
             EXPECT_FALSE(files.Exists("users.dat"));
             EXPECT_EQ(files.Read("users.dat.bad"), original);
         }
+        if (c.mReadOnly)
+        {
+            EXPECT_EQ(files.Read("users.dat"), original);
+        }
     }
+}
+
+// Put right, the list is written at the next save and the copy stays; new
+// ids go on from the highest, and past the top from the lowest free one.
+TEST(ProfileMgr, IdsStayWithinWhatAFileNameHolds)
+{
+    Files files;
+    const std::string top = Fixture("users_last_id_top.dat");
+    files.Put("users.dat", top);
+    TestProfileMgr manager(&files.mApp);
+    ASSERT_TRUE(manager.LoadProfiles(LarkString()));
+    EXPECT_EQ(files.mReports[0].mAside, files.User("users.dat.bad"));
+    EXPECT_EQ(files.Read("users.dat.bad"), top);
+    EXPECT_TRUE(manager.mListDirty);
+    EXPECT_EQ(manager.AddProfile("Cy", true)->mId, 8);
+
+    TestProfileMgr again(&files.mApp);
+    ASSERT_TRUE(again.LoadProfiles(LarkString()));
+    EXPECT_EQ(again.mLastId, 8);
+    EXPECT_EQ(files.mReports.size(), 1u);
+
+    again.mLastId = ProfileMgr::kMaxProfileId - 1;
+    EXPECT_EQ(again.AddProfile("Dee", true)->mId, ProfileMgr::kMaxProfileId);
+    files.Put("user1.dat", Fixture("p13_signed.dat"));
+    EXPECT_EQ(again.AddProfile("Eve", true)->mId, 2);
+    EXPECT_EQ(again.AddProfile("Fay", true)->mId, 4);
 }
 
 TEST(ProfileMgr, WideNamesRoundTripInFormatTwoWithTheManagerVersionAfterTheEntries)
@@ -176,28 +219,46 @@ TEST(ProfileMgr, WithoutAListTheDefaultNameBecomesTheFirstPlayer)
     EXPECT_TRUE(files.Exists("user1.dat"));
 }
 
+// A newer program's list stays as it is; the players this program can read
+// play on from their own files, under the names that list gives them, and
+// a new player takes an id above all of its ids and a file of its own.
 TEST(ProfileMgr, AListOfANewerFormatIsNeverWrittenOver)
 {
     Files files;
-    const std::string newer = Fixture("users_f3.dat");
+    const std::string newer = Fixture("users_f3_two.dat");
+    const std::string newerPlayer = Fixture("p14_newer.dat");
     files.Put("users.dat", newer);
-    files.Put("user1.dat", "the newer program's first player");
+    files.Put("user1.dat", newerPlayer);
+    files.Put("user3.dat", Fixture("p13_signed.dat"));
     TestProfileMgr manager(&files.mApp);
     ASSERT_TRUE(manager.LoadProfiles("Ann"));
+    EXPECT_EQ(NamesOf(manager), (std::vector<std::string>{"Cy"}));
     ASSERT_NE(manager.Current(), nullptr);
-    EXPECT_EQ(manager.Current()->mId, 2);
-    manager.Current()->mDirty = true;
+    EXPECT_EQ(manager.Current()->mScore, 1234);
+    ASSERT_EQ(files.Problems(), std::vector<UserFileReport::Problem>{UserFileReport::kNewer});
+    EXPECT_EQ(files.mReports[0].mThen, UserFileReport::kPlayersFromFiles);
+
+    Profile* ann = manager.AddProfile("Ann", true);
+    EXPECT_EQ(ann->mId, 5);
+    EXPECT_TRUE(files.Exists("user5.dat"));
+    manager.SetCurrentProfile(ann);
     EXPECT_FALSE(manager.SaveProfiles());
     EXPECT_TRUE(manager.mListDirty);
     EXPECT_NE(GetLastPlayerFileReport().find("not written"), std::string::npos);
     EXPECT_EQ(files.Read("users.dat"), newer);
-    EXPECT_EQ(files.Read("user1.dat"), "the newer program's first player");
-    EXPECT_TRUE(files.Exists("user2.dat"));
+    EXPECT_EQ(files.Read("user1.dat"), newerPlayer);
+
+    TestProfileMgr again(&files.mApp);
+    ASSERT_TRUE(again.LoadProfiles(LarkString()));
+    EXPECT_EQ(NamesOf(again), (std::vector<std::string>{"Cy", "Ann"}));
+    EXPECT_EQ(again.Current()->mId, 5);
 }
 
-// A list cut short, emptied or with a huge count: the players' own files
-// are intact, and they make the list again, under the names the damaged
-// list still gives; the damaged list is kept aside and the player told.
+// A list cut short, emptied, with a huge count, of format 0, or random
+// bytes: the players' own files are intact, and they make the list again,
+// the current player under the name the settings give, the others under
+// the names the damaged list still gives; the damaged list is kept aside
+// and the player told.
 TEST(ProfileMgr, ADamagedListIsMadeAgainFromThePlayerFilesThatRead)
 {
     struct Case
@@ -206,10 +267,12 @@ TEST(ProfileMgr, ADamagedListIsMadeAgainFromThePlayerFilesThatRead)
         std::vector<std::string> mNames;
     };
     const Case cases[] = {
-        {"users_cut_in_second.dat", {"Ann", "user007"}},
-        {"users_huge_count_named.dat", {"Ann", "Bo"}},
-        {"users_truncated.dat", {"user003", "user007"}},
-        {"", {"user003", "user007"}},
+        {"users_cut_in_second.dat", {"Ann", "Someone Else"}},
+        {"users_huge_count_named.dat", {"Ann", "Someone Else"}},
+        {"users_truncated.dat", {"user003", "Someone Else"}},
+        {"", {"user003", "Someone Else"}},
+        {"users_format0.dat", {"user003", "Someone Else"}},
+        {"users_random64.dat", {"user003", "Someone Else"}},
     };
     for (const Case& c : cases)
     {
@@ -232,7 +295,7 @@ TEST(ProfileMgr, ADamagedListIsMadeAgainFromThePlayerFilesThatRead)
         EXPECT_EQ(IdsOf(manager), (std::vector<int32_t>{3, 7}));
         EXPECT_TRUE(manager.mListWasDamaged);
         EXPECT_FALSE(manager.mListReadOnly);
-        // The player of the settings' id plays on, read from the file.
+        // The player of the settings plays on, read from the file.
         ASSERT_NE(manager.Current(), nullptr);
         EXPECT_EQ(manager.Current()->mId, 7);
         EXPECT_EQ(manager.Current()->mScore, 777);
@@ -251,10 +314,11 @@ TEST(ProfileMgr, ADamagedListIsMadeAgainFromThePlayerFilesThatRead)
     }
 }
 
-// Only a list that is not there starts afresh: one that is there but gives
-// no bytes is left for a run that can read it, with the settings that name
-// its current player; a player made meanwhile takes a number no file has.
-TEST(ProfileMgr, AListThatCannotBeReadIsLeftAsItIsWithItsSettings)
+// A list that is there but gives no bytes is left for a run that can read
+// it; meanwhile its players play on from their own files (the current one
+// named by the settings), and a player made meanwhile takes a number no
+// file has and a file of its own, so that it is found again.
+TEST(ProfileMgr, AListThatCannotBeReadIsLeftAsItIsItsPlayersFoundFromTheirFiles)
 {
     for (const Unreadable& c : UnreadableCases())
     {
@@ -267,29 +331,77 @@ TEST(ProfileMgr, AListThatCannotBeReadIsLeftAsItIsWithItsSettings)
         files.mApp.RegistryWriteInteger("UserProfileInt", 1);
 
         TestProfileMgr manager(&files.mApp);
-        EXPECT_FALSE(manager.LoadProfiles(LarkString()));
+        EXPECT_TRUE(manager.LoadProfiles(LarkString()));
         EXPECT_TRUE(manager.mListReadOnly);
-        EXPECT_EQ(manager.Current(), nullptr);
+        ASSERT_NE(manager.Current(), nullptr);
+        EXPECT_EQ(manager.Current()->mName.ToStdString(), "Ann");
+        EXPECT_EQ(manager.Current()->mScore, 1234);
         ASSERT_EQ(files.Problems(), std::vector<UserFileReport::Problem>{UserFileReport::kUnreadable});
         EXPECT_EQ(files.mReports[0].mPath, files.User("users.dat"));
+        EXPECT_EQ(files.mReports[0].mThen, UserFileReport::kPlayersFromFiles);
 
         Profile* added = manager.AddProfile("Bob", true);
         ASSERT_NE(added, nullptr);
-        EXPECT_EQ(added->mId, 2);
+        EXPECT_EQ(added->mId, 3);
         manager.SetCurrentProfile(added);
+        static_cast<TestProfile*>(added)->mScore = 20;
         added->mDirty = true;
         EXPECT_FALSE(manager.SaveProfiles());
         EXPECT_EQ(EntryAt(files.User("users.dat")), before);
         EXPECT_EQ(files.Read("user1.dat"), Fixture("p13_signed.dat"));
-        LarkString name;
-        int id = 0;
-        ASSERT_TRUE(files.mApp.RegistryReadLarkString("UserProfile", name));
-        ASSERT_TRUE(files.mApp.RegistryReadInteger("UserProfileInt", id));
-        EXPECT_EQ(name.ToStdString(), "Ann");
-        EXPECT_EQ(id, 1);
         // Told once, at the read.
         EXPECT_EQ(files.mReports.size(), 1u);
+
+        TestProfileMgr again(&files.mApp);
+        ASSERT_TRUE(again.LoadProfiles(LarkString()));
+        EXPECT_EQ(NamesOf(again), (std::vector<std::string>{"user001", "Bob"}));
+        ASSERT_NE(again.Current(), nullptr);
+        EXPECT_EQ(again.Current()->mScore, 20);
     }
+}
+
+// A list lost while the players' files stayed is made again from them,
+// with the names a list kept aside before still holds.
+TEST(ProfileMgr, AMissingListIsMadeAgainFromThePlayerFiles)
+{
+    Files files;
+    TestProfileMgr first(&files.mApp);
+    EXPECT_FALSE(first.LoadProfiles(LarkString()));
+    EXPECT_TRUE(files.mReports.empty());
+
+    files.Put("user3.dat", Fixture("p13_signed.dat"));
+    files.Put("user7.dat", Fixture("p12_signed.dat"));
+    files.Put("users.dat.bad", Fixture("users_cut_in_second.dat"));
+    TestProfileMgr manager(&files.mApp);
+    ASSERT_TRUE(manager.LoadProfiles(LarkString()));
+    EXPECT_EQ(NamesOf(manager), (std::vector<std::string>{"Ann", "user007"}));
+    ASSERT_EQ(files.Problems(), std::vector<UserFileReport::Problem>{UserFileReport::kListMissing});
+    EXPECT_EQ(files.mReports[0].mPath, files.User("users.dat"));
+    TestProfileMgr again(&files.mApp);
+    ASSERT_TRUE(again.LoadProfiles(LarkString()));
+    EXPECT_EQ(NamesOf(again), (std::vector<std::string>{"Ann", "user007"}));
+    EXPECT_EQ(files.mReports.size(), 1u);
+}
+
+// A list that reads but does not name a player whose file is there (its
+// id damaged, say): the player is added, and the list written so.
+TEST(ProfileMgr, PlayerFilesTheListDoesNotNameAreAddedToIt)
+{
+    Files files;
+    files.Put("users.dat", Fixture("users_f2.dat"));
+    files.Put("user3.dat", Fixture("p13_signed.dat"));
+    files.Put("user9.dat", Fixture("p12_signed.dat"));
+    files.Put("user12.dat", Fixture("p14_newer.dat"));
+    TestProfileMgr manager(&files.mApp);
+    ASSERT_TRUE(manager.LoadProfiles(LarkString()));
+    EXPECT_EQ(IdsOf(manager), (std::vector<int32_t>{3, 7, 9}));
+    EXPECT_EQ(NamesOf(manager).back(), "user009");
+    ASSERT_EQ(files.Problems(), std::vector<UserFileReport::Problem>{UserFileReport::kPlayersAdded});
+    EXPECT_TRUE(manager.SaveProfiles());
+    TestProfileMgr again(&files.mApp);
+    ASSERT_TRUE(again.LoadProfiles(LarkString()));
+    EXPECT_EQ(IdsOf(again), (std::vector<int32_t>{3, 7, 9}));
+    EXPECT_EQ(files.mReports.size(), 1u);
 }
 
 TEST(ProfileMgr, AFailedListWriteStaysDirtyAndIsReported)

@@ -48,8 +48,14 @@ TEST(Profile, ReadsFixtureFilesByTheirTrailerAndVersion)
         {"p13_signed.dat", false, 1234, 56, false, false, false},
         {"p12_signed.dat", true, 777, 5, true, false, false},
         {"p14_newer.dat", false, -1, -1, true, true, false},
+        {"p14_unsigned.dat", false, -1, -1, true, true, false},
         {"p13_truncated.dat", false, -1, -1, true, false, true},
         {"p_three_bytes.dat", false, -1, -1, true, false, true},
+        // Above ours, but no newer program's file: damage.
+        {"p14_unsigned_short.dat", false, -1, -1, true, false, true},
+        {"p18_signed.dat", false, -1, -1, true, false, true},
+        {"p_random64.dat", false, -1, -1, true, false, true},
+        {"p0_version.dat", false, -1, -1, true, false, true},
         {"", false, -1, -1, true, false, false},
     };
     for (const Case& c : cases)
@@ -72,19 +78,21 @@ TEST(Profile, ReadsFixtureFilesByTheirTrailerAndVersion)
         EXPECT_EQ(profile->mGems, c.mGems);
         EXPECT_EQ(profile->mChecksummed, c.mChecksummedAfter);
         EXPECT_EQ(profile->mFileWasNewer, c.mNewer);
-        EXPECT_EQ(profile->mNoSave, c.mNewer);
         EXPECT_EQ(profile->mFileWasDamaged, c.mDamaged);
         EXPECT_FALSE(profile->mDirty);
         // Problems are reported; a newer file stays, a damaged one is kept aside.
         EXPECT_EQ(GetLastPlayerFileReport().empty(), !c.mNewer && !c.mDamaged);
-        if (c.mNewer)
-        {
-            EXPECT_EQ(files.Read("user3.dat"), original);
-        }
         if (c.mDamaged)
         {
             EXPECT_FALSE(files.Exists("user3.dat"));
             EXPECT_EQ(files.Read("user3.dat.bad"), original);
+        }
+        // Only a newer program's file is never saved over.
+        profile->mDirty = true;
+        EXPECT_EQ(profile->SaveIfDirty(), !c.mNewer);
+        if (c.mNewer)
+        {
+            EXPECT_EQ(files.Read("user3.dat"), original);
         }
     }
 }
@@ -130,17 +138,20 @@ TEST(Profile, FileNamesFollowIdAndPrefix)
     EXPECT_EQ(net->GetFilePath(), "users/net-2.dat");
 }
 
+// The player is told before play that nothing is kept, and a save says
+// that it wrote nothing.
 TEST(Profile, ANewerFileIsNeverWrittenOver)
 {
     Files files;
     const std::string newer = Fixture("p14_newer.dat");
     RefPtr<TestProfile> profile = LoadFrom(files, 5, newer);
-    EXPECT_NE(GetLastPlayerFileReport().find("newer"), std::string::npos) << GetLastPlayerFileReport();
+    ASSERT_EQ(files.Problems(), std::vector<UserFileReport::Problem>{UserFileReport::kNewer});
+    EXPECT_EQ(files.mReports[0].mThen, UserFileReport::kPlayerNotKept);
     profile->mScore = 10;
     profile->mDirty = true;
-    EXPECT_TRUE(profile->SaveIfDirty());
-    EXPECT_FALSE(profile->mDirty);
+    EXPECT_FALSE(profile->SaveIfDirty());
     EXPECT_EQ(files.Read("user5.dat"), newer);
+    EXPECT_EQ(files.mReports.size(), 1u);
 }
 
 // Only a file that is not there starts afresh: one that is there but gives
@@ -162,9 +173,10 @@ TEST(Profile, AFileThatCannotBeReadIsNeverWrittenOver)
         EXPECT_FALSE(profile->mFileWasDamaged);
         ASSERT_EQ(files.Problems(), std::vector<UserFileReport::Problem>{UserFileReport::kUnreadable});
         EXPECT_EQ(files.mReports[0].mPath, files.User("user5.dat"));
+        EXPECT_EQ(files.mReports[0].mThen, UserFileReport::kPlayerNotKept);
         profile->mScore = 20;
         profile->mDirty = true;
-        EXPECT_TRUE(profile->SaveIfDirty());
+        EXPECT_FALSE(profile->SaveIfDirty());
         EXPECT_EQ(EntryAt(files.User("user5.dat")), before);
         EXPECT_EQ(files.mReports.size(), 1u);
     }
@@ -185,7 +197,8 @@ TEST(Profile, AnEmptyFileIsKeptAsideAsDamaged)
 }
 
 // A value put right while reading: the rest of the file is read, a copy
-// of the file as it was stays beside it, and the player is told.
+// of the file as it was stays beside it, the player is told, and the next
+// save writes the value put right, so that none of it comes back.
 TEST(Profile, AValuePutRightKeepsACopyOfTheFileAsItWas)
 {
     Files files;
@@ -200,10 +213,12 @@ TEST(Profile, AValuePutRightKeepsACopyOfTheFileAsItWas)
     EXPECT_NE(files.mReports[0].mText.find("score -40"), std::string::npos) << files.mReports[0].mText;
     EXPECT_EQ(files.Read("user3.dat"), original);
     EXPECT_EQ(files.Read("user3.dat.bad"), original);
-    ASSERT_TRUE(profile->Save());
+    EXPECT_TRUE(profile->mDirty);
+    ASSERT_TRUE(profile->SaveIfDirty());
     EXPECT_EQ(files.Read("user3.dat.bad"), original);
     // Written as put right, the file reads without a repair.
     profile->Load();
+    EXPECT_FALSE(profile->mDirty);
     EXPECT_EQ(files.mReports.size(), 1u);
 }
 

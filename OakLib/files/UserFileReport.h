@@ -1,9 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace Lark
 {
+
+// A stored version word that a newer program of ours would have written: a
+// small step above this program's version. A word further off is no
+// version at all but damage (random bytes are above any small version half
+// the time), and is handled as damage.
+constexpr int32_t kNewerVersionSteps = 4;
+constexpr bool IsNewerVersionStep(int32_t stored, int32_t ours)
+{
+    return stored > ours && int64_t(stored) - ours <= kNewerVersionSteps;
+}
 
 // A problem with one of the player's own files (the settings, the player
 // profiles, their lists, the score lists), as the code that found it
@@ -33,10 +44,30 @@ struct UserFileReport
         kListRebuilt,
         // A value of the file was out of bounds and has been put right; a
         // copy of the file as it was is kept as mAside.
-        kRepaired
+        kRepaired,
+        // The list of players was not there while players' files were: it
+        // was made again from them.
+        kListMissing,
+        // The list of players did not name every player's file there: those
+        // players were added to it.
+        kPlayersAdded
+    };
+
+    // What that means for play, where the file is left as it is
+    // (kUnreadable, kDamagedLeft, kNewer) and the player must hear more.
+    enum Then
+    {
+        kNothingMore,
+        // A player of such a file starts afresh, and nothing that player
+        // does is kept.
+        kPlayerNotKept,
+        // The players were found from their own files, and what they play
+        // is kept in those.
+        kPlayersFromFiles
     };
 
     Problem mProblem = kUnreadable;
+    Then mThen = kNothingMore;
     std::string mPath;
     std::string mAside; // kDamaged, kListRebuilt, kRepaired: where the damaged bytes are
     std::string mText;  // the trace line

@@ -94,12 +94,10 @@ ParseResult ParseRegistry(const std::vector<uint8_t>& bytes, FRegKey& root, std:
     {
         sync.SyncVersion(kFileVersion);
         int version = sync.GetVersion();
-        if (version > kFileVersion)
-        {
-            why = "version " + std::to_string(version) + " is newer than this program";
-            return ParseResult::kNewer;
-        }
-        if (version < kOldestFileVersion)
+        // A newer program's file is a small step above our version and
+        // reads as ours does up to its keys; any other version is damage.
+        const bool newer = IsNewerVersionStep(version, kFileVersion);
+        if (version < kOldestFileVersion || (version > kFileVersion && !newer))
         {
             why = "unknown version " + std::to_string(version);
             return ParseResult::kDamaged;
@@ -110,6 +108,11 @@ ParseResult ParseRegistry(const std::vector<uint8_t>& bytes, FRegKey& root, std:
             return ParseResult::kDamaged;
         }
         root.Sync(sync);
+        if (newer)
+        {
+            why = "version " + std::to_string(version) + " is newer than this program";
+            return ParseResult::kNewer;
+        }
     }
     catch (const OakException& e)
     {
@@ -218,8 +221,13 @@ void RegistryLoad(const std::string& filePath)
                "Registry file " + filePath + " cannot be read; it is left as it is and settings will not be saved.");
         return;
     }
+    // This program never writes an empty file: like the other player
+    // files, it is kept aside.
     if (bytes.empty())
+    {
+        KeepDamagedFile(state, "the file is empty");
         return;
+    }
     RefPtr<FRegKey> root(new FRegKey());
     std::string why;
     switch (ParseRegistry(bytes, *root, why))

@@ -42,12 +42,14 @@ bool RegistryDeleteValue(const std::string& keyPath, const std::string& valueNam
 bool RegistryGetValueNames(const std::string& keyPath, std::vector<std::string>& names);
 
 // Reads the registry file, only on the first call of a run (later calls,
-// whatever their path, change nothing). A missing or empty file gives an
-// empty registry. A damaged file (bad version, missing tag, a stream that
-// cannot be read) also gives an empty registry; the file is renamed to
-// path + ".bad" and reported, so that the next save does not destroy it.
-// A file of a newer version than this program knows, or one that exists but
-// cannot be read, is left untouched: saving is then refused for the run.
+// whatever their path, change nothing). A missing file gives an empty
+// registry. A damaged file (empty, an unknown version, missing tag, a
+// stream that cannot be read) also gives an empty registry; the file is
+// renamed to path + ".bad" and reported, so that the next save does not
+// destroy it. A file of a newer version than this program knows (a small
+// step above ours, IsNewerVersionStep, that reads as ours does), or one
+// that exists but cannot be read, is left untouched: saving is then refused
+// for the run.
 void RegistryLoad(const std::string& filePath);
 // Writes the tree (version 2, tag "MVRF", the root key record) to the path
 // of the load: to a temporary file in the same folder, flushed, then renamed

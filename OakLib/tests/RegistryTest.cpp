@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -203,8 +204,23 @@ TEST_F(Registry, DamagedFilesGiveAnEmptyRegistryAndAreKept)
     };
     Bytes tagX = kSmallRegistry;
     tagX[7] = 'X';
+    // Random bytes whose first word is far above any version.
+    Bytes random = {0x3c, 0x9a, 0x51, 0x27};
+    std::mt19937 draw(89);
+    while (random.size() < 64)
+        random.push_back(uint8_t(draw()));
+    Bytes v3Keys = kSmallRegistry;
+    v3Keys[0] = 3;
+    // Only a small step above ours that reads as ours does is a newer
+    // program's file: any other word above ours is damage.
     const Case cases[] = {
         {"version 3", cat({le32(3), {'M', 'V', 'R', 'F', 0}}), true},
+        {"version 3 with keys", v3Keys, true},
+        {"version 3 without its tag", cat({le32(3), {0}}), false},
+        {"version 3 whose keys do not read", cat({le32(3), {'M', 'V', 'R', 'F', 0x01}, le32(0x7FFFFFFF)}), false},
+        {"version 7", cat({le32(7), {'M', 'V', 'R', 'F', 0}}), false},
+        {"64 random bytes", random, false},
+        {"empty", {}, false},
         {"tag MVRX", tagX, false},
         {"cut after the first byte", Bytes(kSmallRegistry.begin(), kSmallRegistry.begin() + 1), false},
         {"cut inside a value", Bytes(kSmallRegistry.begin(), kSmallRegistry.end() - 2), false},
@@ -260,9 +276,8 @@ TEST_F(Registry, NullEntriesInTheFileAreSkipped)
     EXPECT_EQ(ReadFile(mPath), kEmptyRegistry);
 }
 
-TEST_F(Registry, EmptyOrMissingFileGivesAnEmptyRegistry)
+TEST_F(Registry, AMissingFileGivesAnEmptyRegistry)
 {
-    WriteFile(mPath, {});
     RegistryLoad(mPath);
     EXPECT_TRUE(mReports.empty());
     EXPECT_TRUE(WriteNumber("A", "V", 7));

@@ -99,7 +99,10 @@ bool NetProfileMgr::ListIsOfNewerVersion()
     const uint8_t* d = bytes.GetDataPtr();
     int32_t format = int32_t(uint32_t(d[0]) | uint32_t(d[1]) << 8 | uint32_t(d[2]) << 16 | uint32_t(d[3]) << 24);
     int32_t version = int32_t(uint32_t(d[4]) | uint32_t(d[5]) << 8 | uint32_t(d[6]) << 16 | uint32_t(d[7]) << 24);
-    if (format != kListFormatVersion || version <= kManagerVersion)
+    // A newer program's list is a small step above our version and reads
+    // as ours does up to its players; any other version word is damage,
+    // which the list's read keeps aside.
+    if (format != kListFormatVersion || !IsNewerVersionStep(version, kManagerVersion) || !ReadListEntries(bytes).mWhole)
         return false;
     ReportPlayerFileProblem(UserFileReport::kNewer, path,
                             FormatString("Network player list %s is of version %d, newer than this program's %d; "

@@ -19,9 +19,10 @@ class NetProfile;
 // (bit 0), the counter (uint32) and the STUN server text (u16 length and
 // bytes; absent in version 1). At most kMaxProfiles are saved, the most
 // recent ones. A damaged list is kept aside as "netusers.dat.bad" and the
-// list starts empty; a list of a newer format or manager version, or one
-// that is there but cannot be read, is left as it is and never written
-// over. Main thread only.
+// list starts empty; a list of a newer format or manager version (a small
+// step above ours on a list whose players read as ours do; any other
+// version word is damage), or one that is there but cannot be read, is
+// left as it is and never written over. Main thread only.
 class NetProfileMgr : public ProfileMgr
 {
 public:

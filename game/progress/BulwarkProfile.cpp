@@ -9,6 +9,7 @@
 #include "common/LeaderboardMgr.h"
 #include "common/PowerupPrecedence.h"
 #include "common/ResourceIds.h"
+#include "debug/Trace.h"
 #include "files/PathUtil.h"
 #include "graphics/Font.h"
 #include "levels/MissionInfo.h"
@@ -150,6 +151,9 @@ void BulwarkProfile::UnlockAllLevels()
     mCompletionNotice = true;
     mRankUpPending = false;
     MarkDirty();
+    // A developer command: the trace says what it did (and a script that
+    // drives the game reads that it was done).
+    TraceLine(("Developer: every level unlocked for player " + std::to_string(mId)).c_str());
 }
 
 // ---- Records ----

@@ -5,7 +5,11 @@
 #include "dialogs/MyProfileUserDialog.h"
 #include "profiles/ProfileNameDialog.h"
 #include "progress/BulwarkProfile.h"
+#include "progress/ChallengeScores.h"
 
+#include "profiles/HighScoreList.h"
+#include "profiles/PlayerFiles.h"
+#include "streams/Buffer.h"
 #include "widgets/EditWidget.h"
 
 namespace Lark
@@ -23,6 +27,19 @@ MyProfileMgr::~MyProfileMgr() = default;
 void MyProfileMgr::SyncExtraData(DataSync& sync)
 {
     (void)sync;
+}
+
+void MyProfileMgr::AddKnownNames(std::map<int32_t, LarkString>& names)
+{
+    Buffer bytes;
+    if (!PeekPlayerFile(GetProfileFolder() + ChallengeScores::kFileName, bytes))
+        return;
+    // A list that does not read is kept aside and told by its own load.
+    RefPtr<HighScoreList> scores = new HighScoreList();
+    scores->ReadFrom(bytes);
+    for (const HighScoreList::Entry& entry : scores->mEntries)
+        if (entry.mPlayerId >= 0)
+            names.emplace(entry.mPlayerId, entry.mPlayerName);
 }
 
 void MyProfileMgr::SetDuelRename(bool on)

@@ -26,6 +26,9 @@ public:
 
     // The list file has no extra data.
     void SyncExtraData(DataSync& sync) override;
+    // The shared challenge list's players (a look at its file, before the
+    // game loads it).
+    void AddKnownNames(std::map<int32_t, LarkString>& names) override;
     ProfileNameDialogInterface* CreateNameDialog(bool rename) override;
     ProfileUserDialogInterface* CreateUserDialog() override;
 

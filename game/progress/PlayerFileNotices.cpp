@@ -4,21 +4,41 @@
 
 #include "app/LarkAppBase.h"
 #include "debug/Trace.h"
+#include "platform/KeyCodes.h"
 #include "text/TextForms.h"
 #include "widgets/Dialog.h"
 #include "widgets/SimpleDialog.h"
+#include "widgets/WidgetManager.h"
 
 namespace Lark
 {
 
-PlayerFileNotices::PlayerFileNotices(LarkAppBase* app) : mApp(app) {}
+// The keys of a message: Return or Escape answers it, as its one button
+// does, once the key is let go (the widget below must not get its release).
+class PlayerFileNotices::Keys : public Widget
+{
+public:
+    void KeyDown(int32_t key) override
+    {
+        if (key == kKeyReturn || key == kKeyEscape)
+            mAnswerKey = key;
+    }
+
+    int32_t mAnswerKey = 0; // pressed to answer; 0 for none
+};
+
+PlayerFileNotices::PlayerFileNotices(LarkAppBase* app) : mApp(app), mKeys(std::make_unique<Keys>()) {}
 
 PlayerFileNotices::~PlayerFileNotices()
 {
     // A message still shown reports to the application from now on.
     if (Dialog* dialog = mApp->GetDialog(kDialogId))
+    {
         if (dialog->mDialogListener == this)
             dialog->mDialogListener = mApp;
+        if (dialog->mKeyWidget == mKeys.get())
+            dialog->mKeyWidget = nullptr;
+    }
 }
 
 void PlayerFileNotices::Add(const UserFileReport& report)
@@ -34,6 +54,11 @@ bool PlayerFileNotices::IsShowing() const
 
 void PlayerFileNotices::Update()
 {
+    if (IsShowing() && mKeys->mAnswerKey != 0 && !mApp->mWidgetManager->mKeyDown[mKeys->mAnswerKey])
+    {
+        DialogButtonDepress(kDialogId, Dialog::kFirstButtonId);
+        return;
+    }
     if (!mReady || mWaiting.empty() || mApp->mShuttingDown.load() || IsShowing())
         return;
     const LarkString text = GetMessage(mWaiting.front());
@@ -46,6 +71,9 @@ void PlayerFileNotices::Update()
     if (dialog == nullptr)
         return;
     dialog->mDialogListener = this;
+    mKeys->mAnswerKey = 0;
+    dialog->mKeyWidget = mKeys.get();
+    mApp->mWidgetManager->SetFocus(dialog);
     dialog->Resize((mApp->mWidth - kWidth) / 2, dialog->mY, kWidth, dialog->GetPreferredHeight(kWidth));
     if (auto* simple = dynamic_cast<SimpleDialog*>(dialog))
         simple->SlideInFromTop();
@@ -53,15 +81,45 @@ void PlayerFileNotices::Update()
 
 void PlayerFileNotices::DialogButtonDepress(int dialogId, int)
 {
-    if (dialogId == kDialogId)
-        mApp->KillDialog(kDialogId);
+    if (dialogId != kDialogId)
+        return;
+    if (Dialog* dialog = mApp->GetDialog(kDialogId))
+    {
+        dialog->mKeyWidget = nullptr;
+        // Without the focus, the end of the modal state gives it back to
+        // the widget that had it before the message.
+        if (mApp->mWidgetManager->mFocusWidget == dialog)
+            mApp->mWidgetManager->SetFocus(nullptr);
+    }
+    mApp->KillDialog(kDialogId);
+    // A script that waits for the player to answer reads it here.
+    TraceLine("Player file notice closed");
 }
 
 LarkString PlayerFileNotices::GetMessage(const UserFileReport& report)
 {
+    int text = kTitleText + 1 + int(report.mProblem);
+    if (report.mProblem == UserFileReport::kListMissing)
+        text = kListMissingText;
+    else if (report.mProblem == UserFileReport::kPlayersAdded)
+        text = kPlayersAddedText;
     // Paths are the file system's UTF-8.
-    return GetLocStringFormatted(kTitleText + 1 + int(report.mProblem), UTF8ToLarkString(report.mPath.c_str()),
-                                 UTF8ToLarkString(report.mAside.c_str()));
+    LarkString message = GetLocStringFormatted(text, UTF8ToLarkString(report.mPath.c_str()),
+                                               UTF8ToLarkString(report.mAside.c_str()));
+    switch (report.mThen)
+    {
+    case UserFileReport::kPlayerNotKept:
+        message.Append(LarkString(" "));
+        message.Append(GetLocString(kPlayerNotKeptText));
+        break;
+    case UserFileReport::kPlayersFromFiles:
+        message.Append(LarkString(" "));
+        message.Append(GetLocString(kPlayersFromFilesText));
+        break;
+    case UserFileReport::kNothingMore:
+        break;
+    }
+    return message;
 }
 
 }

@@ -5,6 +5,7 @@
 #include "widgets/DialogListener.h"
 
 #include <deque>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -20,15 +21,22 @@ class LarkAppBase;
 // kTitleText and on), naming the file. The settings and the players are
 // read before the game can show a dialog: their reports wait until the main
 // menu is up (SetReady). The application's update shows them one at a time,
-// each problem with a file once a run, and none once it shuts down. Main
-// thread only.
+// each problem with a file once a run, and none once it shuts down; its
+// button, Return or Escape answers one. Main thread only.
 class PlayerFileNotices : public DialogListener
 {
 public:
     static constexpr int kDialogId = 43;
     static constexpr int kWidth = 600;
-    // The title, then one text per UserFileReport::Problem in its order.
+    // The title, then one text per UserFileReport::Problem in its order up
+    // to kRepaired.
     static constexpr int kTitleText = 1278;
+    // The texts of UserFileReport::kListMissing and kPlayersAdded.
+    static constexpr int kListMissingText = 1292;
+    static constexpr int kPlayersAddedText = 1293;
+    // What follows for play (UserFileReport::Then), after the problem's text.
+    static constexpr int kPlayerNotKeptText = 1290;
+    static constexpr int kPlayersFromFilesText = 1291;
 
     // app is not owned and outlives the notices.
     explicit PlayerFileNotices(LarkAppBase* app);
@@ -47,11 +55,14 @@ public:
     void DialogButtonDepress(int dialogId, int buttonId) override;
 
     // The message of a report, with the file (and where its damaged bytes
-    // were kept) filled in.
+    // were kept) filled in, and what that means for play.
     static LarkString GetMessage(const UserFileReport& report);
 
 private:
+    class Keys;
+
     LarkAppBase* mApp;
+    std::unique_ptr<Keys> mKeys; // the shown message's key widget
     std::deque<UserFileReport> mWaiting;
     std::set<std::pair<int, std::string>> mSeen; // problem and file
     bool mReady = false;

@@ -1,12 +1,19 @@
 #include "progress/MyProfileMgr.h"
 
+#include "progress/BulwarkProfile.h"
+#include "progress/ChallengeScores.h"
+
 #include "common/LocStrings.h"
 #include "common/ResourceIds.h"
 #include "dialogs/MyProfileUserDialog.h"
+#include "profiles/HighScoreList.h"
+#include "profiles/PlayerFiles.h"
 #include "profiles/ProfileNameDialog.h"
+#include "tests/support/DataFolderScope.h"
 #include "tests/support/FixedFont.h"
 #include "tests/support/SkinTestApp.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/TraceApp.h"
 
 #include "parse/Localizer.h"
 #include "widgets/DialogButton.h"
@@ -15,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 using namespace Lark;
 
@@ -125,4 +135,45 @@ TEST(MyProfileMgr, ThePlayerListIsTheGamesDialog)
     EXPECT_EQ(users->mDeleteButton->mX + users->mX, b->mX);
     EXPECT_EQ(users->mNewButton->mY + users->mY, a->mY - 2 * a->mHeight);
     EXPECT_EQ(users->mNewButton->mWidth, b->mX + b->mWidth - a->mX);
+}
+
+// A damaged list made again from the players' files: a player the shared
+// challenge list names keeps that name (also where the damaged list's
+// players read, one under a changed id, and only its end does not), and
+// the list's names stay as they were when a run brings them up to date.
+TEST(MyProfileMgr, PlayersFoundFromTheirFilesTakeTheirNamesFromTheChallengeList)
+{
+    // Format 2, last id 3, two players: 7 "Bob" (his id damaged), 2 "Ann";
+    // then a manager version no program writes.
+    const char list[] = "\x02\0\0\0\x03\0\0\0\x02\0\0\0"
+                        "\x07\0\0\0\x03\0Bob\x02\0\0\0\x03\0Ann\x6e\x01\0\0";
+    const std::string changedId(list, sizeof list - 1);
+    for (const std::string& damaged : {std::string("\x0b\x9e\xc4\x51 not a list of players"), changedId})
+    {
+        TestFolder root;
+        DataFolderScope scope(root.Path("data"));
+        TraceApp app;
+        SetProfileFolder("users/");
+        RefPtr<MyProfileMgr> before = new MyProfileMgr(&app);
+        for (const char* name : {"Bob", "Ann", "Cy"})
+            before->AddProfile(name, true)->Save();
+        RefPtr<HighScoreList> scores = ChallengeScores::Load();
+        ChallengeScores::Record(*scores, before->FindProfileById(1, false), 900000, 9, false);
+        ChallengeScores::Record(*scores, before->FindProfileById(2, false), 800000, 8, false);
+        root.Write("data/users/users.dat", damaged);
+
+        RefPtr<MyProfileMgr> after = new MyProfileMgr(&app);
+        after->LoadProfiles(LarkString());
+        std::vector<std::string> names;
+        for (size_t i = 0; i < after->GetProfileCount(); ++i)
+            names.push_back(after->GetProfile(i)->mName.ToStdString());
+        EXPECT_EQ(names, (std::vector<std::string>{"Bob", "Ann", "user003"}));
+        std::ifstream aside(root.Path("data/users/users.dat.bad"), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), std::istreambuf_iterator<char>()), damaged);
+
+        scores = ChallengeScores::Load();
+        ChallengeScores::StartRun(*scores, after.Get(), after->GetCurrentProfile());
+        EXPECT_FALSE(scores->mDirty);
+        SetProfileFolder("");
+    }
 }

@@ -169,6 +169,53 @@ TEST(NetProfileMgr, DamagedOrNewerListsAreKept)
     }
 }
 
+// Only a manager version a small step above ours on a list that reads as
+// ours does is a newer program's: any other version word (as random bytes
+// give) is damage, kept aside, and the list starts empty.
+TEST(NetProfileMgr, OnlyAPlausibleVersionIsANewerPrograms)
+{
+    auto withVersion = [](std::string bytes, uint32_t version) {
+        for (int i = 0; i < 4; ++i)
+            bytes[size_t(4 + i)] = char(version >> (8 * i));
+        return bytes;
+    };
+    const std::string v2 = Fixture("netusers_v2.dat");
+    struct Case
+    {
+        const char* mWhat;
+        std::string mBytes;
+        bool mNewer;
+    };
+    const Case cases[] = {
+        {"version 3", Fixture("netusers_v3.dat"), true},
+        {"version 6", withVersion(v2, 6), true},
+        {"version 7", withVersion(v2, 7), false},
+        {"version 0x41414141", withVersion(v2, 0x41414141), false},
+        {"version 0", withVersion(v2, 0), false},
+        {"version 3 whose players do not read", withVersion(v2, 3).substr(0, 30), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        NetFiles files;
+        files.Put("netusers.dat", c.mBytes);
+        RefPtr<NetProfileMgr> manager(new NetProfileMgr(&files.mApp));
+        manager->LoadProfiles(LarkString());
+        EXPECT_TRUE(manager->mProfiles.empty());
+        EXPECT_EQ(manager->mListReadOnly, c.mNewer);
+        if (c.mNewer)
+        {
+            EXPECT_EQ(files.Read("netusers.dat"), c.mBytes);
+        }
+        else
+        {
+            EXPECT_EQ(files.Read("netusers.dat.bad"), c.mBytes);
+            manager->AddAddressProfile("10.1.1.1");
+            EXPECT_TRUE(manager->SaveProfiles());
+        }
+    }
+}
+
 TEST(NetProfileMgr, TypedAddressesAndTemporaryProfiles)
 {
     struct Case

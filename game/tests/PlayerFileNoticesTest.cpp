@@ -4,8 +4,10 @@
 
 #include "common/LocStrings.h"
 #include "parse/Localizer.h"
+#include "platform/KeyCodes.h"
 #include "tests/support/SkinTestApp.h"
 #include "widgets/Dialog.h"
+#include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +45,8 @@ TEST(PlayerFileNotices, EachProblemHasItsOwnMessageNamingTheFile)
     const UserFileReport::Problem problems[] = {UserFileReport::kUnreadable, UserFileReport::kDamaged,
                                                 UserFileReport::kDamagedLeft, UserFileReport::kNewer,
                                                 UserFileReport::kNotWritten, UserFileReport::kListRebuilt,
-                                                UserFileReport::kRepaired};
+                                                UserFileReport::kRepaired, UserFileReport::kListMissing,
+                                                UserFileReport::kPlayersAdded};
     std::vector<std::string> seen;
     for (UserFileReport::Problem problem : problems)
     {
@@ -58,6 +61,33 @@ TEST(PlayerFileNotices, EachProblemHasItsOwnMessageNamingTheFile)
             EXPECT_NE(message, other);
         seen.push_back(message);
     }
+}
+
+// Where a file is left as it is, the message says plainly what that means
+// for play: the player of that file is not kept, or the players of a list
+// were found from their own files.
+TEST(PlayerFileNotices, AFileLeftAsItIsSaysWhatIsKept)
+{
+    GameStrings strings;
+    const std::string path = "/u/users/user5.dat";
+    for (UserFileReport::Problem problem :
+         {UserFileReport::kUnreadable, UserFileReport::kNewer, UserFileReport::kDamagedLeft})
+    {
+        SCOPED_TRACE(int(problem));
+        UserFileReport report = Report(problem, path);
+        const LarkString alone = PlayerFileNotices::GetMessage(report);
+        report.mThen = UserFileReport::kPlayerNotKept;
+        LarkString expected = alone;
+        expected.Append(LarkString(" "));
+        expected.Append(GetLocString(PlayerFileNotices::kPlayerNotKeptText));
+        EXPECT_EQ(PlayerFileNotices::GetMessage(report).ToUTF8(), expected.ToUTF8());
+        report.mThen = UserFileReport::kPlayersFromFiles;
+        expected = alone;
+        expected.Append(LarkString(" "));
+        expected.Append(GetLocString(PlayerFileNotices::kPlayersFromFilesText));
+        EXPECT_EQ(PlayerFileNotices::GetMessage(report).ToUTF8(), expected.ToUTF8());
+    }
+    EXPECT_NE(GetLocString(PlayerFileNotices::kPlayerNotKeptText).ToUTF8().find("nothing"), std::string::npos);
 }
 
 TEST(PlayerFileNotices, MessagesWaitForTheMenuThenComeOneAtATimeEachOnce)
@@ -81,6 +111,11 @@ TEST(PlayerFileNotices, MessagesWaitForTheMenuThenComeOneAtATimeEachOnce)
     notices.Update();
     EXPECT_FALSE(notices.IsShowing()) << "before the menu is up";
 
+    // The menu has the keyboard before each message, and again after it.
+    Widget menu;
+    menu.Resize(0, 0, 1024, 768);
+    app.mWidgetManager->AddWidget(&menu);
+    app.mWidgetManager->SetFocus(&menu);
     notices.SetReady();
     for (const UserFileReport& report : told)
     {
@@ -94,9 +129,22 @@ TEST(PlayerFileNotices, MessagesWaitForTheMenuThenComeOneAtATimeEachOnce)
         // Shown until the player answers it.
         notices.Update();
         EXPECT_EQ(app.GetDialog(PlayerFileNotices::kDialogId), dialog);
-        dialog->mDialogListener->DialogButtonDepress(PlayerFileNotices::kDialogId, Dialog::kFirstButtonId);
+        // Answered by its button, or by Return or Escape once let go.
+        if (&report != &told[2])
+        {
+            const int32_t key = &report == &told[0] ? kKeyReturn : kKeyEscape;
+            app.mWidgetManager->KeyDown(key);
+            notices.Update();
+            EXPECT_TRUE(notices.IsShowing());
+            app.mWidgetManager->KeyUp(key);
+            notices.Update();
+        }
+        else
+            dialog->mDialogListener->DialogButtonDepress(PlayerFileNotices::kDialogId, Dialog::kFirstButtonId);
         EXPECT_FALSE(notices.IsShowing());
+        EXPECT_EQ(app.mWidgetManager->mFocusWidget, &menu);
     }
+    app.mWidgetManager->RemoveWidget(&menu);
     EXPECT_EQ(notices.GetWaitingCount(), 0u);
 
     // None once the application shuts down.
