@@ -49,8 +49,6 @@ std::vector<Move> NextMoves(Walk& walk, const std::vector<Move>& played, int per
     std::vector<Move> next;
     for (const Move& move : walk.Moves(perSide))
     {
-        if (getenv("WALK_SKIP") && strchr(getenv("WALK_SKIP"), 'a' + int(move.mStep)))
-            continue;
         const bool afterOther = !played.empty() && played.back().mMachine > move.mMachine;
         if (afterOther &&
             !(move.mStep == Step::kDeliver && walk.NextParcelFrom(move.mMachine) == walk.GetStepCount()))
@@ -109,13 +107,9 @@ WalkTally WalkEveryOrder(NetMgrTest::NetBench& bench, const std::string& level, 
         {
             walk.Settle();
             ++tally.mRuns;
-            if (getenv("WALK_PROGRESS") && tally.mRuns % 200 == 0) { std::printf("  .. %d runs, %d merged, %d failed, path %s\n", tally.mRuns, tally.mMerged, tally.mFailures, MovesText(played).c_str()); std::fflush(stdout); }
             const std::string disagreement = walk.Disagreement();
             if (!disagreement.empty())
-            {
                 tally.Record(MovesText(played) + ": " + disagreement);
-                if (getenv("WALK_PROGRESS") && tally.mFailures < 40) { std::printf("FAIL %s\n", (MovesText(played) + ": " + disagreement).c_str()); std::fflush(stdout); }
-            }
         }
         while (!path.empty() && ++path.back().mTaken == path.back().mMoves.size())
             path.pop_back();
@@ -128,38 +122,39 @@ WalkTally WalkEveryOrder(NetMgrTest::NetBench& bench, const std::string& level, 
 // walk hits; level files load from the working folder.
 struct WalkBench
 {
-    WalkBench()
-    {
-        // Nothing is drawn on screen: a small window keeps the pictures the
-        // duel renders for it (its background) small.
-        mBench.mApp.mWidth = 128;
-        mBench.mApp.mHeight = 96;
-    }
     SoundIdScope mSoundIds;
     NetMgrTest::NetBench mBench;
     std::string mLevel = NetDuelTest::WriteDuelLevel(mBench.mRoot, "walk.bin", 0, 1);
     WorkingFolder mResources{mBench.mRoot.Path("res")};
 };
 
-}
-
-// Runs every order from the duel's first turn and from its last (about
-// a minute under the sanitizers: thousands of short duels).
-TEST(NetDuelRematchWalk, EveryOrderOfTheExchangeEndsTheSameOnBothMachines)
+// Every order from the duel's first turn (player 0 to shoot; the level
+// screen is offered) and from its last (player 1's shot ends it). Each
+// takes about a minute under the sanitizers: thousands of short duels.
+void ExpectEveryOrderToEndTheSame(bool atLastTurn)
 {
     WalkBench bench;
-    for (bool atLastTurn : {false, true})
-    {
-        const auto start = std::chrono::steady_clock::now();
-        const WalkTally tally = WalkEveryOrder(bench.mBench, bench.mLevel, atLastTurn, 2);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("walk from the %s turn: %d runs, %d failed, %.1f s\n", atLastTurn ? "last" : "first", tally.mRuns,
-                    tally.mFailures, seconds);
-        EXPECT_GT(tally.mRuns, 0);
-        EXPECT_EQ(tally.mFailures, 0);
-        for (const std::string& failure : tally.mFirstFailures)
-            ADD_FAILURE() << failure;
-    }
+    const auto start = std::chrono::steady_clock::now();
+    const WalkTally tally = WalkEveryOrder(bench.mBench, bench.mLevel, atLastTurn, 2);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%d runs, %d cut short at a state walked before, %d failed, %.1f s\n", tally.mRuns, tally.mMerged,
+                tally.mFailures, seconds);
+    EXPECT_GT(tally.mRuns, 100);
+    EXPECT_EQ(tally.mFailures, 0);
+    for (const std::string& failure : tally.mFirstFailures)
+        ADD_FAILURE() << failure;
+}
+
+}
+
+TEST(NetDuelRematchWalk, EveryOrderFromTheFirstTurnEndsTheSameOnBothMachines)
+{
+    ExpectEveryOrderToEndTheSame(false);
+}
+
+TEST(NetDuelRematchWalk, EveryOrderFromTheLastTurnEndsTheSameOnBothMachines)
+{
+    ExpectEveryOrderToEndTheSame(true);
 }
 
 // The orders that stopped a duel for good or lost a result, played one by
@@ -213,39 +208,5 @@ TEST(NetDuelRematchWalk, TheOrdersThatStoppedADuelEndTheSameOnBothMachines)
         EXPECT_EQ(walk.Disagreement(), "");
         EXPECT_EQ(walk.Restarted(0), c.restarted);
         EXPECT_EQ(walk.Restarted(1), c.restarted);
-    }
-}
-
-TEST(NetDuelRematchWalk, DebugSetup)
-{
-    WalkBench bench;
-    auto t0 = std::chrono::steady_clock::now();
-    for (int k = 0; k < 20; ++k)
-    {
-        Walk walk(bench.mBench, bench.mLevel, false);
-        if (!walk.IsReady()) printf("not ready\n");
-    }
-    auto t1 = std::chrono::steady_clock::now();
-    std::printf("setup %.1f ms\n", std::chrono::duration<double, std::milli>(t1 - t0).count() / 20);
-    Walk walk(bench.mBench, bench.mLevel, false);
-    t0 = std::chrono::steady_clock::now();
-    walk.Make({0, Step::kShot});
-    t1 = std::chrono::steady_clock::now();
-    std::printf("shot %.1f ms\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
-}
-
-TEST(NetDuelRematchWalk, DebugCount)
-{
-    WalkBench bench;
-    const int perSide = getenv("WALK_PER_SIDE") ? atoi(getenv("WALK_PER_SIDE")) : 1;
-    for (bool atLastTurn : {false, true})
-    {
-        const auto start = std::chrono::steady_clock::now();
-        const WalkTally tally = WalkEveryOrder(bench.mBench, bench.mLevel, atLastTurn, perSide);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("walk from the %s turn: %d runs, %d merged, %d failed, %.1f s\n", atLastTurn ? "last" : "first", tally.mRuns, tally.mMerged,
-                    tally.mFailures, seconds);
-        for (const std::string& failure : tally.mFirstFailures)
-            std::printf("  %s\n", failure.c_str());
     }
 }

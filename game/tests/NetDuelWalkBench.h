@@ -18,7 +18,6 @@
 #include "net/VoiceCapture.h"
 
 #include <array>
-#include <chrono>
 #include <deque>
 #include <list>
 #include <map>
@@ -175,7 +174,8 @@ class Walk
 {
 public:
     static constexpr int kFlightUpdates = 30;
-    static inline float kMissAngle = 3.14f;
+    // Straight down: the ball leaves the level at once, far from its orb.
+    static constexpr float kMissAngle = 3.14f;
 
     Walk(NetMgrTest::NetBench& bench, const std::string& level, bool atLastTurn) : mBench(bench), mLevel(level)
     {
@@ -190,12 +190,9 @@ public:
             if (mCurrent >= 0)
                 Get(mCurrent).mLog.push_back(line);
         });
-        auto T0 = std::chrono::steady_clock::now();
         mMachines[0] = std::make_unique<Machine>(mBench.mApp, 900);
         mMachines[1] = std::make_unique<Machine>(mBench.mApp, 100);
-        auto T1 = std::chrono::steady_clock::now();
         mReady = Connect();
-        if (getenv("WALK_TIME")) printf("machines %.1f connect %.1f\n", std::chrono::duration<double, std::milli>(T1 - T0).count(), std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - T1).count());
         if (mReady && atLastTurn)
         {
             Make({0, Step::kShot});
@@ -257,7 +254,6 @@ public:
             if (int(move.mStep) < kActionCount && move.mStep != Step::kTimeout)
                 x.mNet.Update();
         });
-        if (getenv("WALK_DEBUG")) { std::string t; for (auto& b : x.mNet.mPipe->mSent) t += " " + std::to_string(b[0]) + (b[0]==11||b[0]==13||b[0]==8? "/" + std::to_string(b[1]) : ""); printf("step %d %s %s ->%s\n", mSteps, m ? "B" : "A", StepName(move.mStep), t.c_str()); }
         const std::vector<ByteList> sent = std::move(x.mNet.mPipe->mSent);
         x.mNet.mPipe->mSent.clear();
         if (!sent.empty())
@@ -466,7 +462,6 @@ private:
     void Post(int m)
     {
         Machine& x = Get(m);
-        if (getenv("WALK_DEBUG")) { std::string t; for (auto& b : x.mNet.mPipe->mSent) t += " " + std::to_string(b[0]) + (b[0]==11||b[0]==13||b[0]==8? "/" + std::to_string(b[1]) : ""); printf("post %s ->%s\n", m ? "B" : "A", t.c_str()); }
         if (x.mNet.mPipe->mSent.empty())
             return;
         Get(1 - m).mInbound.push_back({std::move(x.mNet.mPipe->mSent), ++mSteps});
@@ -543,11 +538,15 @@ private:
         case Step::kNotNow: return HasRematchDialog();
         case Step::kFire: return MayFire();
         case Step::kShot: return MayFire() || ShotRunning();
-        case Step::kLevelScreen: return AtDuelStart();
+        // The level screen is left and taken between deliveries: a machine
+        // goes there, or comes back, having heard all the other sent
+        // (either order of the crossing stays: the other machine may send
+        // after it).
+        case Step::kLevelScreen: return AtDuelStart() && x.mInbound.empty();
         case Step::kTimeout: return state == NetMgr::kRematchAgreed;
         case Step::kDeliver: return !x.mInbound.empty();
         case Step::kFollow: return IsBehind();
-        case Step::kBack: return !x.mDuel;
+        case Step::kBack: return !x.mDuel && x.mInbound.empty();
         }
         return false;
     }
@@ -631,10 +630,7 @@ private:
             }
         }
         for (int i = 0; updates < 0 ? i < 100000 && ShotRunning() : i < updates; ++i)
-        {
             duel.Update();
-            if (getenv("WALK_DEBUG") && i % 100 == 0 && duel.GetLevel()) { auto& b = duel.GetLevel()->GetBalls(); printf("  u%d state %d balls %zu pos %.0f,%.0f\n", i, int(duel.GetLevel()->GetPlayState()), b.size(), b.empty()?0.f:b[0]->GetPosition().x, b.empty()?0.f:b[0]->GetPosition().y); }
-        }
     }
 
     // Both machines connect (player 0 has the larger tie-break), begin the
@@ -642,7 +638,6 @@ private:
     // turn with both players ready.
     bool Connect()
     {
-        auto C0 = std::chrono::steady_clock::now();
         for (int m = 0; m < 2; ++m)
         {
             bool typed = false;
@@ -659,7 +654,6 @@ private:
             if (!typed)
                 return false;
         }
-        auto C1 = std::chrono::steady_clock::now();
         // The hellos settle the roles; no duel exists yet.
         for (int i = 0; i < 20 && !(Get(0).mNet.GetRemoteIndex() == 1 && Get(1).mNet.HasReceivedHello()); ++i)
             for (int m = 0; m < 2; ++m)
@@ -667,7 +661,6 @@ private:
                     Make({m, Step::kDeliver});
         if (Get(0).mNet.GetRemoteIndex() != 1)
             return false;
-        auto C2 = std::chrono::steady_clock::now();
         for (int m = 0; m < 2; ++m)
         {
             As(m, [&] {
@@ -680,11 +673,8 @@ private:
             });
             Post(m);
         }
-        auto C3 = std::chrono::steady_clock::now();
         for (int i = 0; i < 20 && !StandsAtTurn(); ++i)
             Settle();
-        auto C4 = std::chrono::steady_clock::now();
-        if (getenv("WALK_TIME")) printf("  start %.1f hello %.1f duels %.1f settle %.1f\n", std::chrono::duration<double, std::milli>(C1 - C0).count(), std::chrono::duration<double, std::milli>(C2 - C1).count(), std::chrono::duration<double, std::milli>(C3 - C2).count(), std::chrono::duration<double, std::milli>(C4 - C3).count());
         return StandsAtTurn();
     }
 
