@@ -513,9 +513,16 @@ void NetMgr::OnNewLevel(DataReader& in, NetMsg& msg)
     if (duel == nullptr)
     {
         // Kept whole until the duel's play begins (the messages after it
-        // wait on the connection meanwhile).
+        // wait on the connection meanwhile). A yes given here no longer
+        // waits: its restart has come.
         ClearReadyFlags();
         mHeldMsg = &msg;
+        if (head.mRematch && mRematch == kRematchAgreed)
+        {
+            mRematch = kRematchNone;
+            mHeldQuestion = 0;
+            ClosePostGameDialogs();
+        }
         return;
     }
     const bool newDuel = head.mRematch;

@@ -13,9 +13,29 @@
 // - both ask at once, each question reaching a machine that asked too, and
 //   should either show the other's question, both say yes at once;
 // - the shooter's ball is in flight when the shooter accepts, and the
-//   restart reaches it only 300 updates later.
+//   restart reaches it only 300 updates later;
+// - through a relay that holds the watcher's datagrams a while (a long
+//   delay), the watcher's no to the shooter's first question arrives after
+//   the shooter withdrew it and asked again, and the yes to the second
+//   question follows;
+// - both ask, and player 1 cancels and asks again before player 0 hears
+//   of it;
+// - the watcher, on the level screen, says yes and comes back;
+// - the watcher still follows the duel's last shot when it says yes: both
+//   machines record the duel.
+#include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
+#include "objects/Material.h"
+#include "objects/Paddle.h"
+#include "objects/WaterBall.h"
+#include "play/ReplayEvent.h"
+#include "progress/BulwarkProfile.h"
+#include "shell/LevelScreen.h"
+#include "streams/DataSync.h"
+#include "debug/Trace.h"
+#include "files/SystemUtil.h"
 #include "support/DuelPeers.h"
+#include "NetConnectionRUDP.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
@@ -23,8 +43,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -55,11 +78,21 @@ public:
 class RacePeer : public PeerApp
 {
 public:
+    // Straight down (the paddle's angle; 0 is straight up).
+    static constexpr float kDownAngle = 3.14159265f;
+
     explicit RacePeer(std::string name) : PeerApp(std::move(name))
     {
         delete mNetMgr;
         mNetMgr = mHolding = new HoldingNetMgr(this);
+        // The session's log lines go with the peer's transcript, which a
+        // failure shows.
+        SetSystemLogHook([](const std::string& line) {
+            std::printf("log: %s\n", line.c_str());
+            std::fflush(stdout);
+        });
     }
+    ~RacePeer() override { SetSystemLogHook(nullptr); }
 
     bool mQuit = false;
 
@@ -106,6 +139,56 @@ private:
 
     bool Do(std::string& result)
     {
+        // Commands that need no duel (the level screen has none).
+        if (mCommand == "levels")
+            return ToLevelScreen();
+        if (mCommand == "back")
+            return BackFromLevelScreen();
+        if (mCommand == "hold" || mCommand == "release")
+        {
+            mHolding->mHold = mCommand == "hold";
+            return true;
+        }
+        if (mCommand == "patient")
+        {
+            // Held datagrams and slow pictures under the sanitizers must not
+            // end the session: the long silence a peer may ask for.
+            if (NetConnectionRUDP* rudp = mNetMgr->GetRUDPConnection())
+                rudp->SetSilenceTimeout(NetMgr::kLongSilenceTimeoutMs);
+            return true;
+        }
+        if (mCommand == "asked")
+            return Settled(NetMgr::kDialogRematchAsked) != nullptr;
+        if (mCommand == "accept")
+        {
+            ClickOnce(Settled(NetMgr::kDialogRematchAsked));
+            return mActed && GetDialog(NetMgr::kDialogRematchAsked) == nullptr;
+        }
+        if (mCommand == "refuse")
+        {
+            if (Dialog* asked = Settled(NetMgr::kDialogRematchAsked); asked != nullptr && !mActed)
+            {
+                ClickButton(asked->mNoButton);
+                mActed = true;
+            }
+            return mActed && GetDialog(NetMgr::kDialogRematchAsked) == nullptr;
+        }
+        if (mCommand == "cancel")
+        {
+            ClickOnce(Settled(NetMgr::kDialogRematchWait));
+            return mActed && GetDialog(NetMgr::kDialogRematchWait) == nullptr;
+        }
+        if (mCommand == "close")
+        {
+            KillAllDialogs();
+            return true;
+        }
+        if (mCommand == "quit")
+        {
+            PushQuit();
+            mQuit = true;
+            return true;
+        }
         NetDuelLogic* duel = Duel();
         if (duel == nullptr)
             return false;
@@ -115,11 +198,6 @@ private:
                 return false;
             mOldLevel = duel->GetLevel();
             result = duel->IsLocalTurn() ? "shooter" : "watcher";
-            return true;
-        }
-        if (mCommand == "hold" || mCommand == "release")
-        {
-            mHolding->mHold = mCommand == "hold";
             return true;
         }
         if (mCommand == "confirm")
@@ -141,17 +219,15 @@ private:
         }
         if (mCommand == "ask")
             return Ask();
-        if (mCommand == "asked")
-            return Settled(NetMgr::kDialogRematchAsked) != nullptr;
-        if (mCommand == "accept")
+        if (mCommand.rfind("level ", 0) == 0)
         {
-            ClickOnce(Settled(NetMgr::kDialogRematchAsked));
-            return mActed && GetDialog(NetMgr::kDialogRematchAsked) == nullptr;
+            duel->LoadLevel(mCommand.substr(6));
+            return true;
         }
-        if (mCommand == "cancel")
+        if (mCommand == "records")
         {
-            ClickOnce(Settled(NetMgr::kDialogRematchWait));
-            return mActed && GetDialog(NetMgr::kDialogRematchWait) == nullptr;
+            result = Records();
+            return true;
         }
         if (mCommand.rfind("photo ", 0) == 0)
         {
@@ -173,28 +249,19 @@ private:
             Photograph("net_" + mCommand.substr(6) + ".png");
             return true;
         }
-        if (mCommand == "close")
-        {
-            KillAllDialogs();
-            return true;
-        }
         if (mCommand == "run 300")
         {
             result = InFlight() ? "in flight" : "landed";
             return mUpdates - mStarted >= 300;
         }
-        if (mCommand == "answer")
-            return Answer(result);
+        if (mCommand == "answer" || mCommand == "answer at once")
+            return Answer(result, mCommand == "answer at once");
         if (mCommand == "restarted")
             return Restarted(result);
         if (mCommand == "shot")
             return Shot(result);
-        if (mCommand == "quit")
-        {
-            PushQuit();
-            mQuit = true;
-            return true;
-        }
+        if (mCommand == "shot down")
+            return Shot(result, true);
         result = "unknown command";
         return true;
     }
@@ -243,8 +310,10 @@ private:
     // Releases the held messages; should they bring the opponent's
     // question, holds again at once and answers yes, so that the answer
     // leaves before the opponent's can arrive. Done once answered, or once
-    // this machine's notice has closed without a question.
-    bool Answer(std::string& result)
+    // this machine's notice has closed without a question. At once: the yes
+    // is given in the update the question came in, before anything that
+    // came with it is played.
+    bool Answer(std::string& result, bool atOnce = false)
     {
         if (!mActed)
         {
@@ -255,15 +324,65 @@ private:
         if (Dialog* asked = GetDialog(NetMgr::kDialogRematchAsked))
         {
             mHolding->mHold = true;
-            if (asked->mVisible && asked->mUpdateCount > 40 && !mAnswered)
+            if ((atOnce || (asked->mVisible && asked->mUpdateCount > 40)) && !mAnswered)
             {
-                ClickButton(asked->mYesButton);
-                mAnswered = true;
+                // Still playing the turn it heard of (the opponent's shot)?
+                NetDuelLogic* duel = Duel();
+                mFollowing = duel != nullptr && !duel->IsLocalTurn() && duel->GetNetUpdate() > 0 &&
+                             (duel->GetNetUpdate() < duel->GetRemoteUpdate() || duel->GetEndUpdateIn() > 0);
+                if (atOnce)
+                    mNetMgr->DialogButtonDepress(NetMgr::kDialogRematchAsked, 1000);
+                else
+                    ClickButton(asked->mYesButton);
             }
             return false;
         }
-        result = mAnswered ? "yes" : "no question";
+        result = mAnswered ? (mFollowing ? "yes while following" : "yes") : "no question";
         return mAnswered || GetDialog(NetMgr::kDialogRematchWait) == nullptr;
+    }
+
+    // What the power-up choice's Choose Level does; done on the level
+    // screen.
+    bool ToLevelScreen()
+    {
+        if (!mActed)
+        {
+            mNetMgr->SendPlayerStatus(false, 1, false);
+            ShowLevelScreen(std::string(), 0);
+            mActed = true;
+        }
+        return mLevelScreen != nullptr && mTransition == nullptr;
+    }
+
+    // The level screen's Play on the level it shows (the duel's); done once
+    // the new duel's board stands.
+    bool BackFromLevelScreen()
+    {
+        auto* screen = static_cast<LevelScreen*>(mLevelScreen);
+        if (screen != nullptr && screen->GetSelected() != nullptr && !mActed && mTransition == nullptr)
+        {
+            ClickButton(screen->GetPlayButton());
+            mActed = true;
+        }
+        NetDuelLogic* duel = Duel();
+        return mActed && duel != nullptr && duel->GetLevel() != nullptr && mLevelScreen == nullptr;
+    }
+
+    // The duel results both players' profiles hold here.
+    std::string Records()
+    {
+        NetDuelLogic* duel = Duel();
+        std::string text;
+        for (int i = 0; i < 2; ++i)
+        {
+            BulwarkProfile* profile = duel->GetPlayerProfile(i);
+            if (profile == nullptr)
+                return "no profile " + std::to_string(i);
+            const WinLossRecord& record = profile->GetDuelTotals();
+            text += (i == 0 ? "" : " ") + std::to_string(record.mWins) + "/" + std::to_string(record.mDraws) + "/" +
+                    std::to_string(record.mLosses);
+        }
+        return text;
     }
 
     // The old level is no longer part of the duel, no rematch dialog is
@@ -281,7 +400,9 @@ private:
 
     // Plays the turn to its end on the shooter, follows it on the watcher;
     // done when the turn has closed here.
-    bool Shot(std::string& result)
+    // With down, the shooter aims straight down and launches once the
+    // paddle has turned so.
+    bool Shot(std::string& result, bool down = false)
     {
         NetDuelLogic* duel = Duel();
         if (duel->GetNetUpdate() > 0)
@@ -297,8 +418,36 @@ private:
         }
         if (ConfirmPowerups() || !duel->IsLocalTurn() || ConfirmNextShot())
             return false;
-        AimAndLaunch(mShots++);
+        if (down)
+            AimDown();
+        else
+            AimAndLaunch(mShots++);
         return false;
+    }
+
+    // Straight down, by the inputs a player's steering and button give the
+    // duel (what the shooter records and sends); the launch follows once
+    // the paddle has turned there.
+    void AimDown()
+    {
+        if (!WaitsToShoot())
+            return;
+        NetDuelLogic* duel = Duel();
+        if (!mAimed)
+        {
+            duel->ApplyReplayEvent(ReplayEvent::InitTargetAngle(kDownAngle));
+            mLastInput = mUpdates;
+            mAimed = true;
+            return;
+        }
+        Paddle* paddle = duel->GetLevel()->GetPaddle();
+        if (mUpdates - mLastInput > 30 && std::fabs(paddle->GetRotation() - paddle->GetTargetAngle()) < 0.01f)
+        {
+            duel->ApplyReplayEvent(ReplayEvent::InitActionPress(1));
+            duel->ApplyReplayEvent(ReplayEvent::InitActionRelease(1));
+            mLastInput = mUpdates;
+            mAimed = false;
+        }
     }
 
     // The level of the first turn is still one of the players' levels.
@@ -330,6 +479,7 @@ private:
     int mStarted = 0;
     bool mActed = false;
     bool mAnswered = false;
+    bool mFollowing = false;
     RefPtr<LevelInstance> mOldLevel; // held so that a new one cannot take its place
     bool mInTurn = false;
     int mTurnPlayer = 0;
@@ -352,7 +502,7 @@ protected:
     {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        ConnectPeers(mAnn, mBob);
+        ConnectPeers(mAnn, mBob, mRelay.get());
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         const auto [annTurn, bobTurn] = Both("turn");
         ASSERT_NE(annTurn, bobTurn) << "one shoots, the other watches";
@@ -391,13 +541,20 @@ protected:
     // The same command to both peers at once; what each reported.
     std::pair<std::string, std::string> Both(const std::string& command)
     {
+        return Together(command, command);
+    }
+
+    // Ann's and Bob's commands at once; what each reported.
+    std::pair<std::string, std::string> Together(const std::string& annCommand, const std::string& bobCommand)
+    {
         const std::string number = std::to_string(++mCommands);
-        mAnn.Send(number + " " + command);
-        mBob.Send(number + " " + command);
+        mAnn.Send(number + " " + annCommand);
+        mBob.Send(number + " " + bobCommand);
         const std::string prefix = "done #" + number + " ";
         if (!WaitForReports({&mAnn, &mBob}, prefix))
         {
-            ADD_FAILURE() << command << " was not done" << mAnn.mTranscript << mBob.mTranscript;
+            ADD_FAILURE() << annCommand << ", " << bobCommand << " was not done" << mAnn.mTranscript
+                          << mBob.mTranscript;
             return {};
         }
         return {FindReport(mAnn, prefix).substr(prefix.size()),
@@ -430,6 +587,11 @@ protected:
         EXPECT_TRUE(WIFEXITED(bobStatus) && WEXITSTATUS(bobStatus) == 0) << mBob.mTranscript;
     }
 
+    // The side (0 Ann, 1 Bob) of a peer, as the relay knows it.
+    int Side(const PeerProcess* peer) const { return peer == &mAnn ? 0 : 1; }
+
+    // The relay between the peers, when the test has one.
+    std::unique_ptr<PeerRelay> mRelay;
     PeerProcess mAnn;
     PeerProcess mBob;
     // Set once both boards stand at the first turn.
@@ -439,6 +601,54 @@ protected:
 };
 
 }
+
+// The same, the peers talking through a relay of the test.
+class NetDuelRematchRelayRace : public NetDuelRematchRace
+{
+protected:
+    NetDuelRematchRelayRace() { mRelay = std::make_unique<PeerRelay>(); }
+};
+
+// A level of the data set whose only orb stands below the paddle: a shot
+// straight down clears it and leaves the level, and the next shot, the
+// other player's, also straight down, ends the duel. Removed again at the
+// end of the test.
+class DuelEndLevel
+{
+public:
+    DuelEndLevel()
+    {
+        RefPtr<LevelInstance> level(new LevelInstance(nullptr));
+        RefPtr<Paddle> paddle(new Paddle());
+        paddle->SetRadius(120, true);
+        Vec2 centre(400.0f, 300.0f);
+        paddle->SetPosition(&centre);
+        level->AddObject(paddle.Get());
+        RefPtr<WaterBall> orb(new WaterBall());
+        orb->SetMaterialType(kMaterialWood, true);
+        Vec2 target(400.0f, kOrbY);
+        orb->SetPosition(&target);
+        level->AddObject(orb.Get());
+        level->GetLevelInfo()->SetPar(8);
+        DataSync sync;
+        sync.SetWriterMemory(256);
+        level->SyncLevelStream(sync);
+        const DataWriter* writer = sync.GetWriter();
+        level->Clear();
+        FILE* file = std::fopen(Path().c_str(), "wb");
+        if (file == nullptr || std::fwrite(writer->GetData(), 1, size_t(writer->GetLength()), file) !=
+                                   size_t(writer->GetLength()))
+            ADD_FAILURE() << "cannot write " << Path();
+        if (file != nullptr)
+            std::fclose(file);
+    }
+    ~DuelEndLevel() { std::remove(Path().c_str()); }
+
+    static constexpr const char* kName = "levels/_net_duel_end.bin";
+    // The orb's height in level space, under the paddle.
+    static constexpr float kOrbY = 470.0f;
+    static std::string Path() { return std::string(GLIMMER_DATA_SET_DIR) + "/" + kName; }
+};
 
 // One peer; run only by the NetDuelRematchRace tests below.
 TEST_F(NetDuelRematchRacePeer, DISABLED_Play)
@@ -503,4 +713,71 @@ TEST_F(NetDuelRematchRace, TheShooterAcceptsWithItsBallInFlightAndBothStartTheSa
     Do(*mShooter, "release");
     ExpectBothRestarted();
     PlayTheNextShot(true);
+}
+
+TEST_F(NetDuelRematchRelayRace, ANoToAWithdrawnQuestionArrivesAfterTheNextQuestionAndItsYesStartsBothAnew)
+{
+    Both("patient");
+    Steps({{mShooter, "ask"}, {mWatcher, "asked"}});
+    // The watcher's datagrams are held (a long delay): its no to question 1
+    // comes after the shooter withdrew it and asked again.
+    mRelay->Hold(Side(mWatcher), true);
+    Steps({{mWatcher, "refuse"}, {mShooter, "cancel"}, {mShooter, "ask"}, {mWatcher, "asked"}, {mWatcher, "accept"}});
+    mRelay->Hold(Side(mWatcher), false);
+    ExpectBothRestarted();
+    PlayTheNextShot(true);
+}
+
+TEST_F(NetDuelRematchRace, BothAskAndPlayerOneAsksAgainBeforePlayerZeroHearsOfItAndBothStartTheSameNewDuel)
+{
+    // At the first turn player 0 shoots.
+    PeerProcess* player0 = mShooter;
+    PeerProcess* player1 = mWatcher;
+    Steps({{&mAnn, "hold"},
+           {&mBob, "hold"},
+           {player0, "ask"},
+           {player1, "ask"},
+           {player1, "cancel"},
+           {player1, "ask"},
+           {player0, "release"},
+           {player0, "asked"},
+           {player0, "accept"},
+           {player1, "release"}});
+    ExpectBothRestarted();
+    PlayTheNextShot(true);
+}
+
+TEST_F(NetDuelRematchRace, AYesGivenOnTheLevelScreenAndBothStartTheSameNewDuel)
+{
+    // The level screen draws its pictures for long under the sanitizers.
+    Both("patient");
+    Steps({{mWatcher, "levels"}, {mShooter, "ask"}, {mWatcher, "asked"}, {mWatcher, "accept"}, {mWatcher, "back"}});
+    ExpectBothRestarted();
+    PlayTheNextShot(true);
+}
+
+TEST_F(NetDuelRematchRace, TheWatcherStillFollowsTheDuelsLastShotWhenItSaysYesAndBothRecordTheDuel)
+{
+    DuelEndLevel level;
+    // A new level's pictures take long under the sanitizers.
+    Both("patient");
+    // Player 0 (the first shooter) chooses the level: a new duel on both.
+    Do(*mShooter, std::string("level ") + DuelEndLevel::kName);
+    ExpectBothRestarted();
+    Both("turn");
+    PeerProcess* player0 = mShooter;
+    PeerProcess* player1 = mWatcher;
+    // Player 0 clears the level; player 1's shot ends the duel, which
+    // player 0 hears of only once player 1 asks for the rematch.
+    const bool annIsPlayer0 = player0 == &mAnn;
+    const auto [annFirst, bobFirst] = Together(annIsPlayer0 ? "shot down" : "shot", annIsPlayer0 ? "shot" : "shot down");
+    EXPECT_EQ(annFirst, bobFirst);
+    Steps({{player0, "hold"}, {player1, "shot down"}, {player1, "ask"}});
+    EXPECT_EQ(Do(*player0, "answer at once"), "yes while following")
+        << "the yes comes before the duel's end here" << mAnn.mTranscript << mBob.mTranscript;
+    Do(*player0, "release");
+    ExpectBothRestarted();
+    const auto [annRecords, bobRecords] = Both("records");
+    EXPECT_EQ(annRecords, bobRecords) << "both machines record the duel";
+    EXPECT_NE(annRecords, "0/0/0 0/0/0") << "the duel was recorded";
 }
