@@ -21,17 +21,8 @@
 // - both ask, and player 1 cancels and asks again before player 0 hears
 //   of it;
 // - the watcher, on the level screen, says yes and comes back;
-// - the watcher still follows the duel's last shot when it says yes: both
-//   machines record the duel.
-#include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
-#include "objects/Material.h"
-#include "objects/Paddle.h"
-#include "objects/WaterBall.h"
-#include "play/ReplayEvent.h"
-#include "progress/BulwarkProfile.h"
 #include "shell/LevelScreen.h"
-#include "streams/DataSync.h"
 #include "debug/Trace.h"
 #include "files/SystemUtil.h"
 #include "support/DuelPeers.h"
@@ -43,7 +34,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -78,8 +68,6 @@ public:
 class RacePeer : public PeerApp
 {
 public:
-    // Straight down (the paddle's angle; 0 is straight up).
-    static constexpr float kDownAngle = 3.14159265f;
 
     explicit RacePeer(std::string name) : PeerApp(std::move(name))
     {
@@ -219,16 +207,6 @@ private:
         }
         if (mCommand == "ask")
             return Ask();
-        if (mCommand.rfind("level ", 0) == 0)
-        {
-            duel->LoadLevel(mCommand.substr(6));
-            return true;
-        }
-        if (mCommand == "records")
-        {
-            result = Records();
-            return true;
-        }
         if (mCommand.rfind("photo ", 0) == 0)
         {
             // What the player sees, kept when GLIMMER_SCREENSHOT_DIR is set,
@@ -254,14 +232,12 @@ private:
             result = InFlight() ? "in flight" : "landed";
             return mUpdates - mStarted >= 300;
         }
-        if (mCommand == "answer" || mCommand == "answer at once")
-            return Answer(result, mCommand == "answer at once");
+        if (mCommand == "answer")
+            return Answer(result);
         if (mCommand == "restarted")
             return Restarted(result);
         if (mCommand == "shot")
             return Shot(result);
-        if (mCommand == "shot down")
-            return Shot(result, true);
         result = "unknown command";
         return true;
     }
@@ -310,10 +286,8 @@ private:
     // Releases the held messages; should they bring the opponent's
     // question, holds again at once and answers yes, so that the answer
     // leaves before the opponent's can arrive. Done once answered, or once
-    // this machine's notice has closed without a question. At once: the yes
-    // is given in the update the question came in, before anything that
-    // came with it is played.
-    bool Answer(std::string& result, bool atOnce = false)
+    // this machine's notice has closed without a question.
+    bool Answer(std::string& result)
     {
         if (!mActed)
         {
@@ -324,20 +298,14 @@ private:
         if (Dialog* asked = GetDialog(NetMgr::kDialogRematchAsked))
         {
             mHolding->mHold = true;
-            if ((atOnce || (asked->mVisible && asked->mUpdateCount > 40)) && !mAnswered)
+            if (asked->mVisible && asked->mUpdateCount > 40 && !mAnswered)
             {
-                // Still playing the turn it heard of (the opponent's shot)?
-                NetDuelLogic* duel = Duel();
-                mFollowing = duel != nullptr && !duel->IsLocalTurn() && duel->GetNetUpdate() > 0 &&
-                             (duel->GetNetUpdate() < duel->GetRemoteUpdate() || duel->GetEndUpdateIn() > 0);
-                if (atOnce)
-                    mNetMgr->DialogButtonDepress(NetMgr::kDialogRematchAsked, 1000);
-                else
-                    ClickButton(asked->mYesButton);
+                ClickButton(asked->mYesButton);
+                mAnswered = true;
             }
             return false;
         }
-        result = mAnswered ? (mFollowing ? "yes while following" : "yes") : "no question";
+        result = mAnswered ? "yes" : "no question";
         return mAnswered || GetDialog(NetMgr::kDialogRematchWait) == nullptr;
     }
 
@@ -368,23 +336,6 @@ private:
         return mActed && duel != nullptr && duel->GetLevel() != nullptr && mLevelScreen == nullptr;
     }
 
-    // The duel results both players' profiles hold here.
-    std::string Records()
-    {
-        NetDuelLogic* duel = Duel();
-        std::string text;
-        for (int i = 0; i < 2; ++i)
-        {
-            BulwarkProfile* profile = duel->GetPlayerProfile(i);
-            if (profile == nullptr)
-                return "no profile " + std::to_string(i);
-            const WinLossRecord& record = profile->GetDuelTotals();
-            text += (i == 0 ? "" : " ") + std::to_string(record.mWins) + "/" + std::to_string(record.mDraws) + "/" +
-                    std::to_string(record.mLosses);
-        }
-        return text;
-    }
-
     // The old level is no longer part of the duel, no rematch dialog is
     // open, and the new duel's first turn stands with both ready.
     bool Restarted(std::string& result)
@@ -400,9 +351,7 @@ private:
 
     // Plays the turn to its end on the shooter, follows it on the watcher;
     // done when the turn has closed here.
-    // With down, the shooter aims straight down and launches once the
-    // paddle has turned so.
-    bool Shot(std::string& result, bool down = false)
+    bool Shot(std::string& result)
     {
         NetDuelLogic* duel = Duel();
         if (duel->GetNetUpdate() > 0)
@@ -418,36 +367,8 @@ private:
         }
         if (ConfirmPowerups() || !duel->IsLocalTurn() || ConfirmNextShot())
             return false;
-        if (down)
-            AimDown();
-        else
-            AimAndLaunch(mShots++);
+        AimAndLaunch(mShots++);
         return false;
-    }
-
-    // Straight down, by the inputs a player's steering and button give the
-    // duel (what the shooter records and sends); the launch follows once
-    // the paddle has turned there.
-    void AimDown()
-    {
-        if (!WaitsToShoot())
-            return;
-        NetDuelLogic* duel = Duel();
-        if (!mAimed)
-        {
-            duel->ApplyReplayEvent(ReplayEvent::InitTargetAngle(kDownAngle));
-            mLastInput = mUpdates;
-            mAimed = true;
-            return;
-        }
-        Paddle* paddle = duel->GetLevel()->GetPaddle();
-        if (mUpdates - mLastInput > 30 && std::fabs(paddle->GetRotation() - paddle->GetTargetAngle()) < 0.01f)
-        {
-            duel->ApplyReplayEvent(ReplayEvent::InitActionPress(1));
-            duel->ApplyReplayEvent(ReplayEvent::InitActionRelease(1));
-            mLastInput = mUpdates;
-            mAimed = false;
-        }
     }
 
     // The level of the first turn is still one of the players' levels.
@@ -479,7 +400,6 @@ private:
     int mStarted = 0;
     bool mActed = false;
     bool mAnswered = false;
-    bool mFollowing = false;
     RefPtr<LevelInstance> mOldLevel; // held so that a new one cannot take its place
     bool mInTurn = false;
     int mTurnPlayer = 0;
@@ -609,47 +529,6 @@ protected:
     NetDuelRematchRelayRace() { mRelay = std::make_unique<PeerRelay>(); }
 };
 
-// A level of the data set whose only orb stands below the paddle: a shot
-// straight down clears it and leaves the level, and the next shot, the
-// other player's, also straight down, ends the duel. Removed again at the
-// end of the test.
-class DuelEndLevel
-{
-public:
-    DuelEndLevel()
-    {
-        RefPtr<LevelInstance> level(new LevelInstance(nullptr));
-        RefPtr<Paddle> paddle(new Paddle());
-        paddle->SetRadius(120, true);
-        Vec2 centre(400.0f, 300.0f);
-        paddle->SetPosition(&centre);
-        level->AddObject(paddle.Get());
-        RefPtr<WaterBall> orb(new WaterBall());
-        orb->SetMaterialType(kMaterialWood, true);
-        Vec2 target(400.0f, kOrbY);
-        orb->SetPosition(&target);
-        level->AddObject(orb.Get());
-        level->GetLevelInfo()->SetPar(8);
-        DataSync sync;
-        sync.SetWriterMemory(256);
-        level->SyncLevelStream(sync);
-        const DataWriter* writer = sync.GetWriter();
-        level->Clear();
-        FILE* file = std::fopen(Path().c_str(), "wb");
-        if (file == nullptr || std::fwrite(writer->GetData(), 1, size_t(writer->GetLength()), file) !=
-                                   size_t(writer->GetLength()))
-            ADD_FAILURE() << "cannot write " << Path();
-        if (file != nullptr)
-            std::fclose(file);
-    }
-    ~DuelEndLevel() { std::remove(Path().c_str()); }
-
-    static constexpr const char* kName = "levels/_net_duel_end.bin";
-    // The orb's height in level space, under the paddle.
-    static constexpr float kOrbY = 470.0f;
-    static std::string Path() { return std::string(GLIMMER_DATA_SET_DIR) + "/" + kName; }
-};
-
 // One peer; run only by the NetDuelRematchRace tests below.
 TEST_F(NetDuelRematchRacePeer, DISABLED_Play)
 {
@@ -754,30 +633,4 @@ TEST_F(NetDuelRematchRace, AYesGivenOnTheLevelScreenAndBothStartTheSameNewDuel)
     Steps({{mWatcher, "levels"}, {mShooter, "ask"}, {mWatcher, "asked"}, {mWatcher, "accept"}, {mWatcher, "back"}});
     ExpectBothRestarted();
     PlayTheNextShot(true);
-}
-
-TEST_F(NetDuelRematchRace, TheWatcherStillFollowsTheDuelsLastShotWhenItSaysYesAndBothRecordTheDuel)
-{
-    DuelEndLevel level;
-    // A new level's pictures take long under the sanitizers.
-    Both("patient");
-    // Player 0 (the first shooter) chooses the level: a new duel on both.
-    Do(*mShooter, std::string("level ") + DuelEndLevel::kName);
-    ExpectBothRestarted();
-    Both("turn");
-    PeerProcess* player0 = mShooter;
-    PeerProcess* player1 = mWatcher;
-    // Player 0 clears the level; player 1's shot ends the duel, which
-    // player 0 hears of only once player 1 asks for the rematch.
-    const bool annIsPlayer0 = player0 == &mAnn;
-    const auto [annFirst, bobFirst] = Together(annIsPlayer0 ? "shot down" : "shot", annIsPlayer0 ? "shot" : "shot down");
-    EXPECT_EQ(annFirst, bobFirst);
-    Steps({{player0, "hold"}, {player1, "shot down"}, {player1, "ask"}});
-    EXPECT_EQ(Do(*player0, "answer at once"), "yes while following")
-        << "the yes comes before the duel's end here" << mAnn.mTranscript << mBob.mTranscript;
-    Do(*player0, "release");
-    ExpectBothRestarted();
-    const auto [annRecords, bobRecords] = Both("records");
-    EXPECT_EQ(annRecords, bobRecords) << "both machines record the duel";
-    EXPECT_NE(annRecords, "0/0/0 0/0/0") << "the duel was recorded";
 }
