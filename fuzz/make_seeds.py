@@ -781,6 +781,10 @@ def duelmsg_seeds():
     def bits(*values):
         return bytes([sum((1 if v else 0) << i for i, v in enumerate(values))])
 
+    def question(head, number, at):
+        """head's byte with a rematch question number in the four bits from at."""
+        return bytes([head[0] | number << at])
+
     hello = (i32(1) + i32(113) + bits(1, 0) + string("Ann") + i32(0x41) + i32(12) + i32(0x01020304))
     ball = struct.pack("<ffff", 400.0, 300.0, -1.0, 2.0)
     return {
@@ -796,14 +800,15 @@ def duelmsg_seeds():
         "hello_reply": b"\x06" + bits(1) + string("Bo") + i32(2) + i32(137),
         "hello_refused": b"\x06\x00",
         "new_level_head": b"\x08" + bits(1, 1),
-        "new_level_rematch": b"\x08" + bits(1, 0, 1),
+        "new_level_rematch": b"\x08" + question(bits(1, 0, 1), 7, 3),
         "pause": b"\x09\x01",
         "powerups": b"\x0a" + i32(0x45),
         "status": b"\x0b" + bits(1) + bytes([3]),
         "replay_event": b"\x0c" + struct.pack("<Bif", 1, 9, 1.0),
-        "rematch": b"\x0d" + bits(1, 0),
-        "rematch_withdrawn": b"\x0d" + bits(0, 1, 1, 0),
-        "rematch_restarted": b"\x0d" + bits(0, 1, 0, 1),
+        "rematch": b"\x0d" + question(bits(1, 0), 1, 4),
+        "rematch_answer": b"\x0d" + question(bits(0, 1), 15, 4),
+        "rematch_withdrawn": b"\x0d" + question(bits(0, 1, 1, 0), 2, 4),
+        "rematch_restarted": b"\x0d" + question(bits(0, 1, 0, 1), 9, 4),
         "voice": b"\x0e\xaa\xbb",
         "unknown": b"\x0f\x01",
     }
@@ -877,7 +882,8 @@ def voice_seeds():
     return {
         "one": packet(1, silent),
         "gap_concealed": packet(5, silent) + packet(7, silent),
-        "gap_too_long": packet(5, silent) + packet(20, silent) + packet(21, silent),
+        "gap_too_long": packet(5, silent) + packet(20, silent) + packet(21, silent) + packet(22, silent),
+        "forged_far": packet(5, silent) + packet(0xF0000000, silent) + packet(0xF0000001, silent) + packet(6, silent),
         "late": packet(5, silent) + packet(4, silent),
         "sequence_only": packet(3, []),
         "length_past_end": packet(2, [b"\x18"]) + u16(7) + struct.pack("<I", 3) + bytes([200, 1, 2]),

@@ -224,6 +224,7 @@ void DuelRematch::Write(DataWriter& out) const
     out.WriteBool(mAccepted);
     out.WriteBool(mWithdrawn);
     out.WriteBool(mRestarted);
+    out.WriteNumBits(mQuestion & kLastQuestion, kQuestionBits);
     out.AlignToByte();
 }
 
@@ -234,8 +235,14 @@ void DuelRematch::Read(DataReader& in)
     read.mAccepted = in.ReadBool();
     read.mWithdrawn = in.ReadBool();
     read.mRestarted = in.ReadBool();
+    read.mQuestion = static_cast<uint8_t>(in.ReadNumBits(kQuestionBits));
     in.AlignToByte();
     *this = read;
+}
+
+uint8_t DuelRematch::NextQuestion(uint8_t question)
+{
+    return question >= kLastQuestion ? 1 : static_cast<uint8_t>(question + 1);
 }
 
 void DuelNewLevel::Write(DataWriter& out) const
@@ -243,6 +250,7 @@ void DuelNewLevel::Write(DataWriter& out) const
     out.WriteBool(mTransition);
     out.WriteBool(mStarterIsPlayer1);
     out.WriteBool(mRematch);
+    out.WriteNumBits(mQuestion & DuelRematch::kLastQuestion, DuelRematch::kQuestionBits);
     out.AlignToByte();
 }
 
@@ -252,6 +260,7 @@ void DuelNewLevel::Read(DataReader& in)
     read.mTransition = in.ReadBool();
     read.mStarterIsPlayer1 = in.ReadBool();
     read.mRematch = in.ReadBool();
+    read.mQuestion = static_cast<uint8_t>(in.ReadNumBits(DuelRematch::kQuestionBits));
     in.AlignToByte();
     *this = read;
 }

@@ -118,30 +118,43 @@ struct DuelPlayerStatus
 // Message 13: a question (request), its answer (accepted or not), and two
 // marks in the bits the layout leaves free after them: the asker withdraws
 // its question (its notice closed without an answer), and the other
-// machine has restarted on the rematch's level. Both marks are sent with
-// accepted set, which a peer that knows no marks reads as an answer without
-// a question of its own: it only closes its rematch dialogs.
+// machine has restarted on the rematch's level. The last four bits name the
+// question each of these belongs to: the asker numbers its questions 1 to
+// 15 and round again, an answer and a withdrawal carry the number of the
+// question they settle, a confirmation the number its restart carried. A
+// message naming another question than the one in hand is stale and is
+// dropped. Both marks are sent with accepted set, which a peer that knows
+// no marks reads as an answer without a question of its own: it only closes
+// its rematch dialogs.
 struct DuelRematch
 {
+    static constexpr int kQuestionBits = 4;
+    static constexpr uint8_t kLastQuestion = (1 << kQuestionBits) - 1;
+
     bool mRequest = false;
     bool mAccepted = false;
     bool mWithdrawn = false;
     bool mRestarted = false;
+    uint8_t mQuestion = 0;
 
     void Write(DataWriter& out) const;
     void Read(DataReader& in);
+    // The question number that follows question (1 to 15, then 1 again).
+    static uint8_t NextQuestion(uint8_t question);
 };
 
 // Message 8's bits before the level state: the transition, the starting
-// player and, in the first bit the layout leaves free, the rematch mark:
-// this level begins the agreed rematch, so the receiver starts its duel
-// afresh with it. A peer that knows no mark reads the two bits and skips
-// the rest of the byte.
+// player and, in the bits the layout leaves free, the rematch mark (this
+// level begins the agreed rematch, so the receiver starts its duel afresh
+// with it) and the number of the question that rematch answers (four
+// bits). A peer that knows no mark reads the two bits and skips the rest
+// of the byte.
 struct DuelNewLevel
 {
     bool mTransition = false;
     bool mStarterIsPlayer1 = false;
     bool mRematch = false;
+    uint8_t mQuestion = 0;
 
     void Write(DataWriter& out) const;
     void Read(DataReader& in);

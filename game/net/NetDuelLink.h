@@ -37,11 +37,15 @@ public:
     virtual void SetSharedStartingPlayer(int player) = 0;
     // Ready flags or statuses changed.
     virtual void RefreshNetDisplay() = 0;
-    // The rematch's restart: a turn in progress ends here (the shooter tells
-    // the other machine), nothing of it is followed any more, and the duel
-    // starts afresh; the deciding machine then reloads the level and sends
-    // it with the rematch mark, the other takes that level.
-    virtual void PrepareRematch() {}
+    // The rematch's restart: a watcher first follows the turn it heard of
+    // to its end (the shot's end, the level's and the duel's included), so
+    // that it leaves the old duel where the other machine did; then a turn
+    // in progress ends here (the shooter tells the other machine), nothing
+    // of it is followed any more, and the duel starts afresh with starter
+    // (0 or 1; -1 keeps the one the old duel named); the deciding machine
+    // then reloads the level and sends it with the rematch mark, the other
+    // takes that level.
+    virtual void PrepareRematch(int starter) { (void)starter; }
 };
 
 }

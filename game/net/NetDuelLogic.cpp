@@ -53,6 +53,28 @@ MyApp* AppOf(LarkAppBase* base)
     return dynamic_cast<MyApp*>(base);
 }
 
+// While the duel sets up the level it sends, it sets a new duel up (see
+// NetMgr::BeginNewDuel).
+class NewDuelScope
+{
+public:
+    explicit NewDuelScope(NetMgr* netMgr) : mNetMgr(netMgr)
+    {
+        if (mNetMgr != nullptr)
+            mNetMgr->BeginNewDuel();
+    }
+    ~NewDuelScope()
+    {
+        if (mNetMgr != nullptr)
+            mNetMgr->EndNewDuel();
+    }
+    NewDuelScope(const NewDuelScope&) = delete;
+    NewDuelScope& operator=(const NewDuelScope&) = delete;
+
+private:
+    NetMgr* mNetMgr;
+};
+
 }
 
 NetDuelLogic::NetDuelLogic(Board* board, NetMgr* netMgr) : DuelLogic(board), mNetMgr(netMgr)
@@ -206,16 +228,41 @@ void NetDuelLogic::OnRemoteGameState()
     mNetUpdate = 0;
 }
 
-void NetDuelLogic::PrepareRematch()
+void NetDuelLogic::PrepareRematch(int starter)
 {
+    // What the other machine played before it left the old duel is played
+    // here too: a shot, the level or the duel that ended there ends here,
+    // and its result is recorded here as well.
+    FollowHeardTurn();
     // Without this the shooter would go on streaming the old turn into the
     // new duel, and the watcher would follow it there.
     CloseTurn();
     OnRemoteGameState();
+    if (starter == 0 || starter == 1)
+        SetSharedStartingPlayer(starter);
     // Both machines start the new duel from the same state: the deciding
     // machine before it reloads the level, the other before it takes the
     // level that came with the rematch mark.
     ResetState(true);
+}
+
+bool NetDuelLogic::IsBehindShooter() const
+{
+    return !IsLocalTurn() && mNetUpdate > 0 && (mNetUpdate < mRemoteUpdate || mEndUpdateIn > 0);
+}
+
+void NetDuelLogic::FollowHeardTurn()
+{
+    for (int step = 0; step < kMaxFollowSteps && IsBehindShooter() && !IsReplayPlayback(); ++step)
+    {
+        const int update = mNetUpdate;
+        const int endUpdate = mEndUpdateIn;
+        Update();
+        // Waiting for a turn update that was never sent: nothing more to
+        // follow.
+        if (mNetUpdate == update && mEndUpdateIn == endUpdate)
+            break;
+    }
 }
 
 void NetDuelLogic::SetRemoteTurnParams(const DuelTurnParams& params)
@@ -509,16 +556,24 @@ void NetDuelLogic::BeginPlay()
     if ((mNetMgr != nullptr && mNetMgr->GetRemoteIndex() == 1) || !mPendingLevelName.empty() ||
         mNetMgr == nullptr)
     {
+        NewDuelScope scope(mNetMgr);
         DuelLogic::BeginPlay();
-        return;
     }
-    ResetState(true);
-    SetLevel(new LevelInstance(this));
-    mNetMgr->RequeueHeldMsg();
+    else
+    {
+        ResetState(true);
+        SetLevel(new LevelInstance(this));
+    }
+    // A level that came while no duel ran (on the level screen, say) is
+    // taken now on either machine: it may begin the rematch this machine
+    // agreed to there.
+    if (mNetMgr != nullptr)
+        mNetMgr->RequeueHeldMsg();
 }
 
 bool NetDuelLogic::LoadLevel(const std::string& path)
 {
+    NewDuelScope scope(mNetMgr);
     mLevel = nullptr;
     const bool loaded = RelaxLogic::SwitchToLevel(path);
     if (mNetMgr != nullptr && mLevel)
@@ -528,6 +583,7 @@ bool NetDuelLogic::LoadLevel(const std::string& path)
 
 bool NetDuelLogic::SwitchToLevel(const std::string& path)
 {
+    NewDuelScope scope(mNetMgr);
     const bool switched = RelaxLogic::SwitchToLevel(path);
     if (mNetMgr == nullptr || !switched)
         return switched;

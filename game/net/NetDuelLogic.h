@@ -38,6 +38,9 @@ public:
     // Updates a board paused by closing the chat entry stays paused.
     static constexpr int kChatPauseUpdates = 50;
     static constexpr size_t kMaxRemoteEvents = 100000;
+    // At most this many turn updates are followed at once when a rematch
+    // restarts the duel (a shot far longer than any shot).
+    static constexpr int kMaxFollowSteps = 200000;
     static constexpr int kDuelOverDialog = 25;
 
     // netMgr may be null (the application's manager is taken then).
@@ -71,7 +74,7 @@ public:
     int GetSharedStartingPlayer() const override { return gNextDuelStarter; }
     void SetSharedStartingPlayer(int player) override { gNextDuelStarter = player == 1 ? 1 : 0; }
     void RefreshNetDisplay() override;
-    void PrepareRematch() override;
+    void PrepareRematch(int starter) override;
 
     // ---- GameLogic contract
     LarkString GetFastForwardText() override;
@@ -125,6 +128,10 @@ protected:
     bool NetworkStep();
     bool WatcherStep();
     void ApplyDueRemoteEvents();
+    // The watcher steps through the rest of the turn it heard of: every turn
+    // update the shooter has reported and the shot's end.
+    void FollowHeardTurn();
+    bool IsBehindShooter() const;
     // Begins a turn's counting (both machines).
     void StartTurn();
     void CloseTurn();

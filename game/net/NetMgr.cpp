@@ -301,9 +301,12 @@ void NetMgr::ResetSession()
     mHelloReceived = false;
     mFirstLevelSent = false;
     mRematch = kRematchNone;
-    mRematchCrossed = false;
+    mHeldQuestion = 0;
+    mRematchWait = 0;
     mDropOldDuel = false;
-    mMarkNewLevel = false;
+    mDuelBegun = false;
+    mNewDuelDepth = 0;
+    mRestartQuestion = 0;
     mHeldSends.clear();
     // A peer's wish for the long silence time-out ends with its session.
     mNoTimeOut = false;
@@ -337,10 +340,12 @@ NetDuelLink* NetMgr::GetNetDuelLogic()
 
 void NetMgr::Update()
 {
+    ++mUpdates;
     if (mVoice)
         mVoice->Update();
     if (!mConnection)
         return;
+    mDropLog.Update(mUpdates, GetPeerText());
     mSoundMgr.Update();
     mConnection->Update();
     if (!mConnection->IsConnected() && mSessionState != 1)
@@ -349,7 +354,7 @@ void NetMgr::Update()
         return;
     }
     // A rematch notice closed since the last update is settled before the
-    // peer's answer is read.
+    // peer's answer is read, and a yes waits one more update.
     CheckRematchDialogs();
     // A session that ended takes no more of its peer's messages.
     if (mSessionState != 0)

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/PowerupBits.h"
 #include "common/SoundMgr.h"
+#include "net/NetDropLog.h"
 #include "net/NetVOIP.h"
 #include "core/RefPtr.h"
 #include "text/LarkString.h"
@@ -142,7 +143,6 @@ public:
     void SendPause(bool paused);
     void SendPowerupSelection(PowerupBits mask);
     void SendReplayEvent(const ReplayEvent& event);
-    void SendRematchMsg(bool request, bool accepted);
     void SendRematchMsg(const DuelRematch& fields);
     // An already built message: reliable with or without batching, or as
     // one unreliable datagram.
@@ -175,27 +175,48 @@ public:
     virtual void PlayAlert(int soundId, int volume);
 
     // ---- Rematch (NetMgrRematch.cpp)
-    // A rematch restarts the duel on both machines in one agreed step. One
-    // machine decides: the asker when the answer is yes, player 0 when both
-    // asked at once. It restarts and sends the duel's level with the
-    // rematch mark; the other machine restarts when that level arrives and
-    // confirms it, and until the confirmation what the other machine still
-    // sends of its old duel is dropped. A machine that agreed stands still
-    // while it waits, so no shot of the old duel ends into the new one. A
-    // question whose notice closes without an answer is withdrawn (the
-    // asker's) or refused (the asked machine's).
+    // A rematch restarts the duel on both machines in one agreed step. The
+    // asker numbers its question; every answer, withdrawal, restart and
+    // confirmation names the question it belongs to, and one naming any
+    // other question than the one in hand is stale and dropped. Only the
+    // asker decides, on a yes to its current question; when both ask at
+    // once, player 0 withdraws its question and says yes to player 1's. A
+    // machine that said yes stands still from then on and shows that it
+    // waits. The deciding machine first follows what it heard of the other's
+    // turn to its end, restarts and sends the duel's level with the rematch
+    // mark; the other machine follows what it heard of the decider's turn,
+    // restarts on that level and confirms it. So both leave the old duel at
+    // the same point (a duel that ended there ended on both, and both
+    // recorded it), and until the confirmation whatever the other machine
+    // still says of its old duel, its rematch questions and answers too, is
+    // dropped. A question whose notice closes without an answer is
+    // withdrawn (the asker's) or refused (the asked machine's); a yes whose
+    // restart or withdrawal has not come within kRematchWaitUpdates counts
+    // as a no, and the old duel goes on.
     enum RematchState
     {
         kRematchNone,
         kRematchAsking, // this machine asked; its notice (27) is open
         kRematchAsked,  // the opponent asked; the question (26) is open
-        kRematchAgreed  // this machine agreed and waits for the restart
+        kRematchAgreed  // this machine said yes and waits for the restart (notice 27)
     };
+    // Updates a yes waits for the restart or the withdrawal (15 s): far
+    // longer than a round trip of a connection that is still up.
+    static constexpr int kRematchWaitUpdates = 1500;
+    // The wait's notice and the one after the wait ran out (string table).
+    static constexpr int kRematchStartsText = 1294;
+    static constexpr int kRematchNotStartedText = 1295;
+
     RematchState GetRematchState() const { return mRematch; }
-    // This machine waits for the other's restart: its duel stands still.
-    bool IsWaitingForRematch() const;
+    // This machine said yes and waits for the other's restart: its duel
+    // stands still.
+    bool IsWaitingForRematch() const { return mRematch == kRematchAgreed; }
     // The other machine's old duel is dropped until it confirms the restart.
     bool IsDroppingOldDuel() const { return mDropOldDuel; }
+    // The number of this machine's last question (0 before the first), and
+    // of the opponent's question it holds while asked or agreed (0 none).
+    int GetQuestionNumber() const { return mQuestion; }
+    int GetHeldQuestion() const { return mHeldQuestion; }
     void AskRematch();
     // The player's answer to the opponent's question (dialog 26).
     void AnswerRematch(bool accepted);
@@ -204,9 +225,24 @@ public:
     // may ask while the duel still runs, and only a duel that is over is
     // called so.
     static LarkString RematchQuestionHeader(GameLogic* duel);
-    // Both machines, at the restart: the turn in progress ends and the
-    // duel starts afresh.
-    void PrepareRematch();
+    // Both machines, at the restart: the turn heard of is followed to its
+    // end, the turn in progress ends and the duel starts afresh, with
+    // starter (0 or 1) beginning it, or, when -1, whoever the old duel
+    // named.
+    void PrepareRematch(int starter = -1);
+
+    // ---- New duels (NetMgrRematch.cpp)
+    // Every level a session's duel sends after its first begins a new duel
+    // on both machines, whoever chose it (a rematch's restart, a level of
+    // the level screen, the next level, a developer's restart): the level
+    // carries the mark of message 8 and the other machine follows it as it
+    // follows a rematch, and confirms. When both begin one at once, player
+    // 0's stands. The duel mode sets a new duel up between these two calls
+    // (they nest): what the new duel says before its level has gone waits,
+    // so that the other machine hears it after the level. EndNewDuel tells
+    // whether a level went.
+    void BeginNewDuel();
+    bool EndNewDuel();
 
     void DialogButtonDepress(int dialogId, int buttonId) override;
 
@@ -261,22 +297,31 @@ private:
     static bool IsDuelPlayMsg(int type);
 
     // Rematch steps (NetMgrRematch.cpp).
-    void OnRematchRequest();
-    void OnRematchWithdrawn();
+    void OnRematchRequest(uint8_t question);
+    void OnRematchWithdrawn(uint8_t question);
+    void OnRematchAnswer(uint8_t question, bool accepted);
     void WithdrawRematch();
     // The deciding machine's restart, and the other's on the marked level.
     void RestartForRematch();
-    void FollowRematch();
-    // A notice closed without an answer (a shot's end, a new level, any
-    // closing of every dialog) withdraws or refuses its question.
+    void FollowNewDuel(uint8_t question, int starter);
+    // Once per update: a notice closed without an answer (a shot's end, a
+    // new level, any closing of every dialog) withdraws or refuses its
+    // question; a yes's notice comes back; a yes's wait runs out.
     void CheckRematchDialogs();
     void ShowRematchQuestion();
+    void ShowRematchWait();
+    // The yes whose restart did not come is taken back.
+    void StopWaitingForRematch();
+    void SendRematchMsg(bool request, bool accepted, uint8_t question);
     // Every duel message goes out here.
     void Send(DataMsg& msg);
-    // Keeps a message of the new duel back while the rematch's level is
-    // still to be sent; SendHeldSends sends them after it.
-    bool HoldsForRematchLevel(const DataMsg& msg);
+    // Keeps a message of a new duel back while its level is still to be
+    // sent; SendHeldSends sends them after it.
+    bool HoldsForNewDuelLevel(const DataMsg& msg);
     void SendHeldSends();
+    // A log line for a message of the peer's that is dropped, within the
+    // log's budget.
+    void LogDropped(const std::string& line);
     // Reads a level state whole into level; false (and the session
     // dropped) when it cannot.
     bool ReadLevelOrDrop(DataReader& in, LevelInstance& level);
@@ -302,17 +347,29 @@ private:
     bool mHelloReceived = false;
     // Player 0 has sent its board's first level (see SendFirstLevelIfDue).
     bool mFirstLevelSent = false;
+    // Updates of this manager: the clock of the rematch's wait and of the
+    // log's budget.
+    int mUpdates = 0;
     RematchState mRematch = kRematchNone;
-    // This machine asked, the opponent asked too, and this machine (player
-    // 1) waits for player 0's restart; its own question still stands should
-    // the opponent's be withdrawn.
-    bool mRematchCrossed = false;
+    // This machine's last question (1 to 15; 0 before the first), and the
+    // opponent's that it holds while asked or agreed (0 when none).
+    uint8_t mQuestion = 0;
+    uint8_t mHeldQuestion = 0;
+    // Updates the yes has waited (kRematchAgreed).
+    int mRematchWait = 0;
     bool mDropOldDuel = false;
-    // Set while the deciding machine restarts: the level it sends carries
-    // the rematch mark.
-    bool mMarkNewLevel = false;
-    bool mMarkedLevelSent = false;
+    // This session's duel has its first level (sent or taken): every later
+    // level begins a new duel.
+    bool mDuelBegun = false;
+    // The question the rematch's restart answers while it runs (0 outside
+    // one), and the number of the new duel whose confirmation is awaited.
+    uint8_t mRestartQuestion = 0;
+    uint8_t mNewDuelQuestion = 0;
+    // BeginNewDuel's nesting, and whether the new duel's level has gone.
+    int mNewDuelDepth = 0;
+    bool mNewDuelLevelSent = false;
     std::vector<std::vector<uint8_t>> mHeldSends;
+    NetDropLog mDropLog;
     RefPtr<BulwarkProfile> mSpareProfiles[2];
     std::unique_ptr<NetVOIP> mVoice;
     NetChatOverlay* mChatOverlay = nullptr; // owned; in the widget manager while it exists

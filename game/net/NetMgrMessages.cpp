@@ -32,7 +32,7 @@ namespace Lark
 
 void NetMgr::SendReliable(DataMsg& msg, bool batching)
 {
-    if (!mConnection || HoldsForRematchLevel(msg))
+    if (!mConnection || HoldsForNewDuelLevel(msg))
         return;
     mConnection->SetBatching(batching);
     mConnection->SendMsg(msg, NetAddr::Empty());
@@ -45,16 +45,17 @@ void NetMgr::SendUnreliable(DataMsg& msg)
 
 void NetMgr::Send(DataMsg& msg)
 {
-    if (!HoldsForRematchLevel(msg))
+    if (!HoldsForNewDuelLevel(msg))
         SendDuelMsg(mConnection.Get(), msg);
 }
 
-// The restart for a rematch begins the new duel's first turn before its
-// level is sent (the level is set, then sent): what the new duel says
-// meanwhile waits, so that the other machine hears it after the mark.
-bool NetMgr::HoldsForRematchLevel(const DataMsg& msg)
+// A new duel begins its first turn (the ready report of its next-shot
+// dialog, say) before its level is sent (the level is set, then sent): what
+// the new duel says meanwhile waits, so that the other machine hears it
+// after the level.
+bool NetMgr::HoldsForNewDuelLevel(const DataMsg& msg)
 {
-    if (!mMarkNewLevel || mMarkedLevelSent || msg.GetType() == kDuelMsgNewLevel ||
+    if (mNewDuelDepth == 0 || mNewDuelLevelSent || msg.GetType() == kDuelMsgNewLevel ||
         !IsDuelPlayMsg(msg.GetType()))
         return false;
     mHeldSends.emplace_back(msg.GetData(), msg.GetData() + msg.GetLength());
@@ -202,12 +203,39 @@ void NetMgr::SendNewLevel(LevelInstance* level, bool withTransition)
     head.mTransition = withTransition;
     NetDuelLink* duel = GetNetDuelLogic();
     head.mStarterIsPlayer1 = duel != nullptr && duel->GetSharedStartingPlayer() == 1;
-    head.mRematch = mMarkNewLevel;
-    mMarkedLevelSent = mMarkedLevelSent || mMarkNewLevel;
+    // Every level after the session's first begins a new duel on both
+    // machines; until the other machine confirms it, what it still says of
+    // its old duel is dropped. A new duel names the question of the rematch
+    // it begins, or else a number of its own from the same count, so that
+    // each confirmation names the new duel it confirms.
+    head.mRematch = mDuelBegun;
+    mDuelBegun = true;
+    if (head.mRematch)
+    {
+        if (mRestartQuestion == 0)
+            mQuestion = DuelRematch::NextQuestion(mQuestion);
+        head.mQuestion = mRestartQuestion != 0 ? mRestartQuestion : mQuestion;
+        LogPrintf("NetMgr: a new duel with %s begins on %s", GetPeerText().c_str(), level->GetFilePath().c_str());
+        mDropOldDuel = true;
+        mNewDuelQuestion = head.mQuestion;
+        // A question about the old duel is settled: the other machine
+        // leaves it too.
+        if (mRematch != kRematchNone)
+        {
+            mRematch = kRematchNone;
+            mHeldQuestion = 0;
+            ClosePostGameDialogs();
+        }
+    }
     DataMsg msg(kDuelMsgNewLevel);
     head.Write(msg);
     WriteDuelLevelState(msg, *level);
     Send(msg);
+    if (mNewDuelDepth > 0 && !mNewDuelLevelSent)
+    {
+        mNewDuelLevelSent = true;
+        SendHeldSends();
+    }
 }
 
 void NetMgr::SendPause(bool paused)
@@ -233,11 +261,12 @@ void NetMgr::SendReplayEvent(const ReplayEvent& event)
     Send(msg);
 }
 
-void NetMgr::SendRematchMsg(bool request, bool accepted)
+void NetMgr::SendRematchMsg(bool request, bool accepted, uint8_t question)
 {
     DuelRematch fields;
     fields.mRequest = request;
     fields.mAccepted = accepted;
+    fields.mQuestion = question;
     SendRematchMsg(fields);
 }
 
@@ -262,8 +291,10 @@ void NetMgr::RecvMessages()
 {
     mInReceiveLoop = true;
     // A handler may drop the connection or end the session: both are
-    // looked at anew each round.
-    while (mConnection && mSessionState != 0)
+    // looked at anew each round. While a level waits for the duel to exist
+    // (mHeldMsg), what came after it waits too: it belongs to the duel
+    // that level begins.
+    while (mConnection && mSessionState != 0 && !mHeldMsg)
     {
         RefPtr<NetMsg> msg = mConnection->GetMsg();
         if (!msg)
@@ -284,13 +315,13 @@ void NetMgr::HandleMsg(NetMsg& msg)
     // the peer's address as its sender, so it may carry nothing else.
     if (msg.IsUnreliable() && type != kDuelMsgVoice)
     {
-        LogPrintf("NetMgr: dropped a duel message of type %d that came from %s as an unreliable datagram; "
-                  "only voice comes that way",
-                  type, GetPeerText().c_str());
+        LogDropped("NetMgr: dropped a duel message of type " + std::to_string(type) + " that came from " +
+                   GetPeerText() + " as an unreliable datagram; only voice comes that way");
         return;
     }
-    // Sent before the other machine restarted on the rematch's level.
-    if (mDropOldDuel && IsDuelPlayMsg(type))
+    // Sent before the other machine took this one's new duel; a new duel's
+    // level of its own is looked at (both may begin one at once).
+    if (mDropOldDuel && IsDuelPlayMsg(type) && type != kDuelMsgNewLevel)
         return;
     try
     {
@@ -299,9 +330,14 @@ void NetMgr::HandleMsg(NetMsg& msg)
     catch (const std::exception& error)
     {
         // One bad message costs only itself; the next one is read.
-        LogPrintf("NetMgr: dropped a malformed duel message of type %d from %s: %s", type,
-                  GetPeerText().c_str(), error.what());
+        LogDropped("NetMgr: dropped a malformed duel message of type " + std::to_string(type) + " from " +
+                   GetPeerText() + ": " + error.what());
     }
+}
+
+void NetMgr::LogDropped(const std::string& line)
+{
+    mDropLog.Write(mUpdates, line);
 }
 
 void NetMgr::DispatchMsg(int type, DataReader& in, NetMsg& msg)
@@ -471,24 +507,48 @@ void NetMgr::OnNewLevel(DataReader& in, NetMsg& msg)
 {
     if (mSessionState == 1)
         StartGame();
-    ClearReadyFlags();
+    DuelNewLevel head;
+    head.Read(in);
     NetDuelLink* duel = GetNetDuelLogic();
     if (duel == nullptr)
     {
-        // Kept whole until the duel's play begins; a later one replaces it.
+        // Kept whole until the duel's play begins (the messages after it
+        // wait on the connection meanwhile). A yes given here no longer
+        // waits: its restart has come.
+        ClearReadyFlags();
         mHeldMsg = &msg;
+        if (head.mRematch && mRematch == kRematchAgreed)
+        {
+            mRematch = kRematchNone;
+            mHeldQuestion = 0;
+            ClosePostGameDialogs();
+        }
         return;
     }
-    DuelNewLevel head;
-    head.Read(in);
-    duel->SetSharedStartingPlayer(head.mStarterIsPlayer1 ? 1 : 0);
+    const bool newDuel = head.mRematch;
+    if (mDropOldDuel)
+    {
+        // Both machines began a new duel at once: player 0's stands. Player
+        // 1 gives its own up and follows; player 0 drops this level, as the
+        // other machine will follow its own.
+        if (!newDuel || GetLocalIndex() == 0)
+            return;
+        LogPrintf("NetMgr: %s began a new duel as this machine did; player 0's stands", GetPeerText().c_str());
+        mDropOldDuel = false;
+    }
+    ClearReadyFlags();
     RefPtr<LevelInstance> level(new LevelInstance(duel->GetNetLogic()));
     if (!ReadLevelOrDrop(in, *level))
         return;
-    // The other machine restarted for the rematch: this one restarts with
-    // the level it sent, whatever it was doing.
-    if (head.mRematch)
-        FollowRematch();
+    const int starter = head.mStarterIsPlayer1 ? 1 : 0;
+    mDuelBegun = true;
+    // The other machine began a new duel (a rematch, a level of its
+    // choice): this one follows with the level it sent, whatever it was
+    // doing.
+    if (newDuel)
+        FollowNewDuel(head.mQuestion, starter);
+    else
+        duel->SetSharedStartingPlayer(starter);
     duel->SetRemoteLevel(level.Get(), head.mTransition);
 }
 

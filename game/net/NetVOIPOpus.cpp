@@ -72,6 +72,7 @@ void NetVOIPOpus::EnableRecording(bool on)
     {
         // The next packet is taken as it comes, without a gap check.
         mNextExpected = 0;
+        mRunStart = 0;
         mCapture->SetPaused(false);
         return;
     }
@@ -155,21 +156,39 @@ void NetVOIPOpus::ReceivePacket(DataReader& reader)
     const uint32_t sequence = reader.ReadLong();
     if (reader.GetBytesLeft() == 0)
         return;
-    if (mNextExpected != 0 && sequence != mNextExpected)
-    {
-        if (sequence < mNextExpected)
-            return; // late or repeated
-        const uint32_t gap = sequence - mNextExpected;
-        if (gap > uint32_t(kMaxConcealedPackets))
-        {
-            mNextExpected = 0;
-            return;
-        }
-        for (uint32_t i = 0; i < gap; ++i)
-            ConcealLostPacket();
-    }
+    if (mNextExpected != 0 && sequence != mNextExpected && !TakeOutOfLine(sequence))
+        return;
     mNextExpected = sequence + 1;
     DecodeFrames(reader);
+}
+
+bool NetVOIPOpus::TakeOutOfLine(uint32_t sequence)
+{
+    // Sequence numbers wrap: the distance is taken as a signed one.
+    const int32_t ahead = static_cast<int32_t>(sequence - mNextExpected);
+    if (ahead > 0 && ahead <= kMaxConcealedPackets)
+    {
+        for (int32_t i = 0; i < ahead; ++i)
+            ConcealLostPacket();
+        mRunStart = 0;
+        return true;
+    }
+    if (ahead < 0 && ahead >= -kLatePackets)
+        return false; // late or repeated
+    // Far from the line: a datagram anyone who knows both addresses can
+    // forge costs itself only. The sender's own stream moves to a new line
+    // only after a long loss, and then several packets in a row confirm it.
+    if (mRunStart != 0 && sequence == mRunStart + static_cast<uint32_t>(mRunLength))
+        ++mRunLength;
+    else
+    {
+        mRunStart = sequence;
+        mRunLength = 1;
+    }
+    if (mRunLength < kNewLinePackets)
+        return false;
+    mRunStart = 0;
+    return true;
 }
 
 void NetVOIPOpus::DecodeFrames(DataReader& reader)

@@ -120,11 +120,16 @@ TEST(DuelMessages, GoldenBytesOfEachType)
          {0x0C, 0x01, 0x09, 0, 0, 0, 0, 0, 0x80, 0x3F}},
         {13, [](DataMsg& m) { DuelRematch{true, false}.Write(m); }, {0x0D, 0x01}},
         {13, [](DataMsg& m) { DuelRematch{false, true}.Write(m); }, {0x0D, 0x02}},
-        // The marks in the bits after the answer: withdrawn, restarted.
+        // The marks in the bits after the answer: withdrawn, restarted; the
+        // question they belong to in the top four bits.
         {13, [](DataMsg& m) { DuelRematch{false, true, true, false}.Write(m); }, {0x0D, 0x06}},
         {13, [](DataMsg& m) { DuelRematch{false, true, false, true}.Write(m); }, {0x0D, 0x0A}},
-        // The rematch mark after the transition and starter bits.
+        {13, [](DataMsg& m) { DuelRematch{true, false, false, false, 1}.Write(m); }, {0x0D, 0x11}},
+        {13, [](DataMsg& m) { DuelRematch{false, true, true, false, 15}.Write(m); }, {0x0D, 0xF6}},
+        // The rematch mark after the transition and starter bits, then its
+        // question in the next four.
         {8, [](DataMsg& m) { DuelNewLevel{false, true, true}.Write(m); }, {0x08, 0x06}},
+        {8, [](DataMsg& m) { DuelNewLevel{true, false, true, 9}.Write(m); }, {0x08, 0x4D}},
         {14, [](DataMsg& m) { m.WriteByte(0xAA), m.WriteByte(0xBB); }, {0x0E, 0xAA, 0xBB}},
     };
     for (const Case& c : cases)

@@ -13,9 +13,20 @@
 // - both ask at once, each question reaching a machine that asked too, and
 //   should either show the other's question, both say yes at once;
 // - the shooter's ball is in flight when the shooter accepts, and the
-//   restart reaches it only 300 updates later.
+//   restart reaches it only 300 updates later;
+// - through a relay that holds the watcher's datagrams a while (a long
+//   delay), the watcher's no to the shooter's first question arrives after
+//   the shooter withdrew it and asked again, and the yes to the second
+//   question follows;
+// - both ask, and player 1 cancels and asks again before player 0 hears
+//   of it;
+// - the watcher, on the level screen, says yes and comes back;
 #include "levels/LevelInstance.h"
+#include "shell/LevelScreen.h"
+#include "debug/Trace.h"
+#include "files/SystemUtil.h"
 #include "support/DuelPeers.h"
+#include "NetConnectionRUDP.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
@@ -23,8 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -55,11 +68,19 @@ public:
 class RacePeer : public PeerApp
 {
 public:
+
     explicit RacePeer(std::string name) : PeerApp(std::move(name))
     {
         delete mNetMgr;
         mNetMgr = mHolding = new HoldingNetMgr(this);
+        // The session's log lines go with the peer's transcript, which a
+        // failure shows.
+        SetSystemLogHook([](const std::string& line) {
+            std::printf("log: %s\n", line.c_str());
+            std::fflush(stdout);
+        });
     }
+    ~RacePeer() override { SetSystemLogHook(nullptr); }
 
     bool mQuit = false;
 
@@ -106,6 +127,56 @@ private:
 
     bool Do(std::string& result)
     {
+        // Commands that need no duel (the level screen has none).
+        if (mCommand == "levels")
+            return ToLevelScreen();
+        if (mCommand == "back")
+            return BackFromLevelScreen();
+        if (mCommand == "hold" || mCommand == "release")
+        {
+            mHolding->mHold = mCommand == "hold";
+            return true;
+        }
+        if (mCommand == "patient")
+        {
+            // Held datagrams and slow pictures under the sanitizers must not
+            // end the session: the long silence a peer may ask for.
+            if (NetConnectionRUDP* rudp = mNetMgr->GetRUDPConnection())
+                rudp->SetSilenceTimeout(NetMgr::kLongSilenceTimeoutMs);
+            return true;
+        }
+        if (mCommand == "asked")
+            return Settled(NetMgr::kDialogRematchAsked) != nullptr;
+        if (mCommand == "accept")
+        {
+            ClickOnce(Settled(NetMgr::kDialogRematchAsked));
+            return mActed && GetDialog(NetMgr::kDialogRematchAsked) == nullptr;
+        }
+        if (mCommand == "refuse")
+        {
+            if (Dialog* asked = Settled(NetMgr::kDialogRematchAsked); asked != nullptr && !mActed)
+            {
+                ClickButton(asked->mNoButton);
+                mActed = true;
+            }
+            return mActed && GetDialog(NetMgr::kDialogRematchAsked) == nullptr;
+        }
+        if (mCommand == "cancel")
+        {
+            ClickOnce(Settled(NetMgr::kDialogRematchWait));
+            return mActed && GetDialog(NetMgr::kDialogRematchWait) == nullptr;
+        }
+        if (mCommand == "close")
+        {
+            KillAllDialogs();
+            return true;
+        }
+        if (mCommand == "quit")
+        {
+            PushQuit();
+            mQuit = true;
+            return true;
+        }
         NetDuelLogic* duel = Duel();
         if (duel == nullptr)
             return false;
@@ -115,11 +186,6 @@ private:
                 return false;
             mOldLevel = duel->GetLevel();
             result = duel->IsLocalTurn() ? "shooter" : "watcher";
-            return true;
-        }
-        if (mCommand == "hold" || mCommand == "release")
-        {
-            mHolding->mHold = mCommand == "hold";
             return true;
         }
         if (mCommand == "confirm")
@@ -141,18 +207,6 @@ private:
         }
         if (mCommand == "ask")
             return Ask();
-        if (mCommand == "asked")
-            return Settled(NetMgr::kDialogRematchAsked) != nullptr;
-        if (mCommand == "accept")
-        {
-            ClickOnce(Settled(NetMgr::kDialogRematchAsked));
-            return mActed && GetDialog(NetMgr::kDialogRematchAsked) == nullptr;
-        }
-        if (mCommand == "cancel")
-        {
-            ClickOnce(Settled(NetMgr::kDialogRematchWait));
-            return mActed && GetDialog(NetMgr::kDialogRematchWait) == nullptr;
-        }
         if (mCommand.rfind("photo ", 0) == 0)
         {
             // What the player sees, kept when GLIMMER_SCREENSHOT_DIR is set,
@@ -173,11 +227,6 @@ private:
             Photograph("net_" + mCommand.substr(6) + ".png");
             return true;
         }
-        if (mCommand == "close")
-        {
-            KillAllDialogs();
-            return true;
-        }
         if (mCommand == "run 300")
         {
             result = InFlight() ? "in flight" : "landed";
@@ -189,12 +238,6 @@ private:
             return Restarted(result);
         if (mCommand == "shot")
             return Shot(result);
-        if (mCommand == "quit")
-        {
-            PushQuit();
-            mQuit = true;
-            return true;
-        }
         result = "unknown command";
         return true;
     }
@@ -264,6 +307,33 @@ private:
         }
         result = mAnswered ? "yes" : "no question";
         return mAnswered || GetDialog(NetMgr::kDialogRematchWait) == nullptr;
+    }
+
+    // What the power-up choice's Choose Level does; done on the level
+    // screen.
+    bool ToLevelScreen()
+    {
+        if (!mActed)
+        {
+            mNetMgr->SendPlayerStatus(false, 1, false);
+            ShowLevelScreen(std::string(), 0);
+            mActed = true;
+        }
+        return mLevelScreen != nullptr && mTransition == nullptr;
+    }
+
+    // The level screen's Play on the level it shows (the duel's); done once
+    // the new duel's board stands.
+    bool BackFromLevelScreen()
+    {
+        auto* screen = static_cast<LevelScreen*>(mLevelScreen);
+        if (screen != nullptr && screen->GetSelected() != nullptr && !mActed && mTransition == nullptr)
+        {
+            ClickButton(screen->GetPlayButton());
+            mActed = true;
+        }
+        NetDuelLogic* duel = Duel();
+        return mActed && duel != nullptr && duel->GetLevel() != nullptr && mLevelScreen == nullptr;
     }
 
     // The old level is no longer part of the duel, no rematch dialog is
@@ -352,7 +422,7 @@ protected:
     {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        ConnectPeers(mAnn, mBob);
+        ConnectPeers(mAnn, mBob, mRelay.get());
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         const auto [annTurn, bobTurn] = Both("turn");
         ASSERT_NE(annTurn, bobTurn) << "one shoots, the other watches";
@@ -391,13 +461,20 @@ protected:
     // The same command to both peers at once; what each reported.
     std::pair<std::string, std::string> Both(const std::string& command)
     {
+        return Together(command, command);
+    }
+
+    // Ann's and Bob's commands at once; what each reported.
+    std::pair<std::string, std::string> Together(const std::string& annCommand, const std::string& bobCommand)
+    {
         const std::string number = std::to_string(++mCommands);
-        mAnn.Send(number + " " + command);
-        mBob.Send(number + " " + command);
+        mAnn.Send(number + " " + annCommand);
+        mBob.Send(number + " " + bobCommand);
         const std::string prefix = "done #" + number + " ";
         if (!WaitForReports({&mAnn, &mBob}, prefix))
         {
-            ADD_FAILURE() << command << " was not done" << mAnn.mTranscript << mBob.mTranscript;
+            ADD_FAILURE() << annCommand << ", " << bobCommand << " was not done" << mAnn.mTranscript
+                          << mBob.mTranscript;
             return {};
         }
         return {FindReport(mAnn, prefix).substr(prefix.size()),
@@ -430,6 +507,11 @@ protected:
         EXPECT_TRUE(WIFEXITED(bobStatus) && WEXITSTATUS(bobStatus) == 0) << mBob.mTranscript;
     }
 
+    // The side (0 Ann, 1 Bob) of a peer, as the relay knows it.
+    int Side(const PeerProcess* peer) const { return peer == &mAnn ? 0 : 1; }
+
+    // The relay between the peers, when the test has one.
+    std::unique_ptr<PeerRelay> mRelay;
     PeerProcess mAnn;
     PeerProcess mBob;
     // Set once both boards stand at the first turn.
@@ -439,6 +521,13 @@ protected:
 };
 
 }
+
+// The same, the peers talking through a relay of the test.
+class NetDuelRematchRelayRace : public NetDuelRematchRace
+{
+protected:
+    NetDuelRematchRelayRace() { mRelay = std::make_unique<PeerRelay>(); }
+};
 
 // One peer; run only by the NetDuelRematchRace tests below.
 TEST_F(NetDuelRematchRacePeer, DISABLED_Play)
@@ -501,6 +590,47 @@ TEST_F(NetDuelRematchRace, TheShooterAcceptsWithItsBallInFlightAndBothStartTheSa
            {mShooter, "accept"}});
     EXPECT_EQ(Do(*mShooter, "run 300"), "in flight") << "no shot of the old duel ends after the yes";
     Do(*mShooter, "release");
+    ExpectBothRestarted();
+    PlayTheNextShot(true);
+}
+
+TEST_F(NetDuelRematchRelayRace, ANoToAWithdrawnQuestionArrivesAfterTheNextQuestionAndItsYesStartsBothAnew)
+{
+    Both("patient");
+    Steps({{mShooter, "ask"}, {mWatcher, "asked"}});
+    // The watcher's datagrams are held (a long delay): its no to question 1
+    // comes after the shooter withdrew it and asked again.
+    mRelay->Hold(Side(mWatcher), true);
+    Steps({{mWatcher, "refuse"}, {mShooter, "cancel"}, {mShooter, "ask"}, {mWatcher, "asked"}, {mWatcher, "accept"}});
+    mRelay->Hold(Side(mWatcher), false);
+    ExpectBothRestarted();
+    PlayTheNextShot(true);
+}
+
+TEST_F(NetDuelRematchRace, BothAskAndPlayerOneAsksAgainBeforePlayerZeroHearsOfItAndBothStartTheSameNewDuel)
+{
+    // At the first turn player 0 shoots.
+    PeerProcess* player0 = mShooter;
+    PeerProcess* player1 = mWatcher;
+    Steps({{&mAnn, "hold"},
+           {&mBob, "hold"},
+           {player0, "ask"},
+           {player1, "ask"},
+           {player1, "cancel"},
+           {player1, "ask"},
+           {player0, "release"},
+           {player0, "asked"},
+           {player0, "accept"},
+           {player1, "release"}});
+    ExpectBothRestarted();
+    PlayTheNextShot(true);
+}
+
+TEST_F(NetDuelRematchRace, AYesGivenOnTheLevelScreenAndBothStartTheSameNewDuel)
+{
+    // The level screen draws its pictures for long under the sanitizers.
+    Both("patient");
+    Steps({{mWatcher, "levels"}, {mShooter, "ask"}, {mWatcher, "asked"}, {mWatcher, "accept"}, {mWatcher, "back"}});
     ExpectBothRestarted();
     PlayTheNextShot(true);
 }

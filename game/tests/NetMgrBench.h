@@ -73,6 +73,12 @@ public:
         msg->SetData(writer);
         mRecvQueue.push_back(msg);
     }
+    // As a datagram sent without delivery guarantee.
+    void DeliverUnreliable(const ByteList& bytes)
+    {
+        Deliver(bytes);
+        mRecvQueue.back()->SetUnreliable(true);
+    }
     void Drop() { mConnected = false; }
     std::vector<int> SentTypes() const
     {
@@ -120,7 +126,7 @@ public:
         mLog.push_back("starter " + std::to_string(player));
     }
     void RefreshNetDisplay() override { ++mRefreshes; }
-    void PrepareRematch() override { mLog.push_back("rematch"); }
+    void PrepareRematch(int starter) override { mLog.push_back("rematch, starter " + std::to_string(starter)); }
 
     RefPtr<LevelInstance> mLevel{new LevelInstance(nullptr)};
     std::vector<std::string> mLog;
@@ -207,7 +213,7 @@ inline ByteList Built(int type, const std::function<void(DataWriter&)>& write)
 struct NetBench
 {
     NetBench()
-        : mScope(mRoot.Path("data")), mStrings({}, 200),
+        : mScope(mRoot.Path("data")), mStrings({}, NetMgr::kRematchNotStartedText + 1),
           mApp([](LarkAppBase* app) { return new TestPlatform(app); }), mNet(InstallManager(mApp))
     {
         RegistryRelease();

@@ -312,12 +312,15 @@ TEST(NetMgr, ANewLevelIsHeldUntilTheDuelExists)
     EXPECT_EQ(bench.mNet.GetSessionState(), 2) << "the first new level starts the game";
     EXPECT_TRUE(bench.mNet.HasHeldMsg());
 
+    // What came after the held level waits with it: both levels are taken
+    // in order, the last stands.
     DuelDouble duel;
     bench.mNet.mDuel = &duel;
     bench.mNet.RequeueHeldMsg();
     EXPECT_FALSE(bench.mNet.HasHeldMsg());
     bench.mNet.Update();
-    EXPECT_EQ(duel.mLog, (std::vector<std::string>{"starter 0", "level with transition, 0 objects"}));
+    EXPECT_EQ(duel.mLog, (std::vector<std::string>{"starter 0", "level without transition, 0 objects", "starter 0",
+                                                   "level with transition, 0 objects"}));
 }
 
 // Only changes are sent, unless forced; the opponent's status shows until
@@ -384,8 +387,8 @@ TEST(NetMgr, RematchQuestionAndAnswers)
     asker.mNet.mDuel = &duel;
     asker.mNet.AskRematch();
     EXPECT_EQ(asker.DialogHeader(27), "s79");
-    EXPECT_EQ(asker.Fake().mSent, (std::vector<ByteList>{{0x0D, 0x01}}));
-    asker.Fake().Deliver({0x0D, 0x00});
+    EXPECT_EQ(asker.Fake().mSent, (std::vector<ByteList>{{0x0D, 0x11}})) << "question 1";
+    asker.Fake().Deliver({0x0D, 0x10});
     asker.mNet.Update();
     EXPECT_EQ(asker.DialogHeader(27), "s81") << "the refusal";
     asker.mNet.DialogButtonDepress(27, 1000);
@@ -394,30 +397,34 @@ TEST(NetMgr, RematchQuestionAndAnswers)
 
     NetBench asked;
     asked.Play();
-    asked.Fake().Deliver({0x0D, 0x01});
+    asked.Fake().Deliver({0x0D, 0x31});
     asked.mNet.Update();
     Dialog* question = asked.mApp.GetDialog(26);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->mHeader.ToStdString(), "s83") << "no duel that is over: the question is not called so";
     asked.mNet.DialogButtonDepress(26, 1000);
     EXPECT_EQ(asked.mApp.GetDialog(26), nullptr);
-    EXPECT_EQ(asked.Fake().mSent, (std::vector<ByteList>{{0x0D, 0x02}}));
+    EXPECT_EQ(asked.Fake().mSent, (std::vector<ByteList>{{0x0D, 0x32}})) << "the yes names question 3";
+    EXPECT_EQ(asked.DialogHeader(27), "s79") << "the yes waits, and says so";
+    EXPECT_EQ(asked.DialogLines(27), "s1294");
 }
 
-// The question's marks, one machine at a time: Cancel and any other
-// closing of the waiting notice withdraw the question, and a yes that
-// comes afterwards restarts nothing; a withdrawal closes the question here
-// or frees the yes given to it; a question closed without an answer is
-// refused; asking back answers yes; on player 1 a request that crosses its
-// own waits for player 0's restart, which comes as a level with the
+// Every answer, withdrawal and confirmation names the question it belongs
+// to (the top four bits); one naming another question is dropped. Cancel
+// and any other closing of the waiting notice withdraw the question; a
+// withdrawal closes the question here or frees the yes given to it; a
+// question closed without an answer is refused; asking back answers yes; a
+// yes that hears nothing for kRematchWaitUpdates counts as a no. When both
+// ask at once player 0 withdraws its question and says yes to player 1's,
+// whose machine takes no question; the restart comes as a level with the
 // rematch mark and is confirmed.
-TEST(NetMgr, RematchQuestionsAreWithdrawnRefusedCrossedAndConfirmed)
+TEST(NetMgr, RematchQuestionsAreNumberedWithdrawnRefusedCrossedAndConfirmed)
 {
-    const ByteList request = {0x0D, 0x01};
-    const ByteList yes = {0x0D, 0x02};
-    const ByteList no = {0x0D, 0x00};
-    const ByteList withdrawn = {0x0D, 0x06};
-    const ByteList restarted = {0x0D, 0x0A};
+    auto request = [](uint8_t q) { return ByteList{0x0D, uint8_t(0x01 | q << 4)}; };
+    auto yes = [](uint8_t q) { return ByteList{0x0D, uint8_t(0x02 | q << 4)}; };
+    auto no = [](uint8_t q) { return ByteList{0x0D, uint8_t(q << 4)}; };
+    auto withdrawn = [](uint8_t q) { return ByteList{0x0D, uint8_t(0x06 | q << 4)}; };
+    auto restarted = [](uint8_t q) { return ByteList{0x0D, uint8_t(0x0A | q << 4)}; };
     {
         NetBench asker;
         asker.Play();
@@ -428,36 +435,78 @@ TEST(NetMgr, RematchQuestionsAreWithdrawnRefusedCrossedAndConfirmed)
         asker.mNet.AskRematch();
         asker.mApp.KillAllDialogs();
         asker.mNet.Update();
-        asker.Fake().Deliver(yes);
+        asker.mNet.AskRematch();
+        // A no to question 1 and a yes to question 2 come late: both stale.
+        asker.Fake().Deliver(no(1));
+        asker.Fake().Deliver(yes(2));
         asker.mNet.Update();
-        EXPECT_EQ(asker.Fake().mSent, (std::vector<ByteList>{request, withdrawn, request, withdrawn}));
-        EXPECT_EQ(asker.mNet.GetRematchState(), NetMgr::kRematchNone);
+        EXPECT_EQ(asker.Fake().mSent,
+                  (std::vector<ByteList>{request(1), withdrawn(1), request(2), withdrawn(2), request(3)}));
+        EXPECT_EQ(asker.mNet.GetRematchState(), NetMgr::kRematchAsking) << "question 3 still stands";
+        EXPECT_EQ(asker.DialogHeader(27), "s79");
         EXPECT_EQ(duel.mLog, std::vector<std::string>{}) << "nothing restarts";
+        // Question numbers run 1 to 15 and round again.
+        for (int i = 0; i < 13; ++i)
+        {
+            asker.mNet.DialogButtonDepress(27, 1000);
+            asker.mNet.AskRematch();
+        }
+        EXPECT_EQ(asker.Fake().mSent.back(), request(1));
     }
     {
         NetBench asked;
         asked.Play();
         DuelDouble duel;
         asked.mNet.mDuel = &duel;
-        asked.Fake().Deliver(request);
+        asked.Fake().Deliver(request(1));
         asked.mNet.Update();
         EXPECT_EQ(asked.mNet.GetRematchState(), NetMgr::kRematchAsked);
-        asked.Fake().Deliver(withdrawn);
+        asked.Fake().Deliver(withdrawn(1));
         asked.mNet.Update();
         EXPECT_EQ(asked.mApp.GetDialog(26), nullptr) << "the withdrawn question closes";
-        asked.Fake().Deliver(request);
+        asked.Fake().Deliver(request(2));
         asked.mNet.Update();
         asked.mApp.KillAllDialogs();
         asked.mNet.Update();
-        asked.Fake().Deliver(request);
+        asked.Fake().Deliver(request(3));
         asked.mNet.Update();
         asked.mNet.AskRematch();
         EXPECT_TRUE(asked.mNet.IsWaitingForRematch());
-        asked.Fake().Deliver(withdrawn);
+        asked.Fake().Deliver(withdrawn(2));
+        asked.mNet.Update();
+        EXPECT_TRUE(asked.mNet.IsWaitingForRematch()) << "a stale withdrawal frees nothing";
+        asked.mApp.KillAllDialogs();
+        asked.mNet.Update();
+        EXPECT_EQ(asked.DialogLines(27), "s1294") << "the notice of the wait comes back";
+        asked.Fake().Deliver(withdrawn(3));
         asked.mNet.Update();
         EXPECT_FALSE(asked.mNet.IsWaitingForRematch()) << "the duel goes on";
-        EXPECT_EQ(asked.Fake().mSent, (std::vector<ByteList>{no, yes}));
+        EXPECT_EQ(asked.mApp.GetDialog(27), nullptr);
+
+        asked.Fake().Deliver(request(4));
+        asked.mNet.Update();
+        asked.mNet.DialogButtonDepress(26, 1000);
+        for (int i = 0; i < NetMgr::kRematchWaitUpdates; ++i)
+            asked.mNet.Update();
+        EXPECT_TRUE(asked.mNet.IsWaitingForRematch());
+        asked.mNet.Update();
+        EXPECT_FALSE(asked.mNet.IsWaitingForRematch()) << "no wait is for good";
+        EXPECT_EQ(asked.DialogHeader(27), "s81");
+        EXPECT_EQ(asked.DialogLines(27), "s1295");
+        EXPECT_EQ(asked.Fake().mSent, (std::vector<ByteList>{no(2), yes(3), yes(4), no(4)}));
         EXPECT_EQ(duel.mLog, std::vector<std::string>{});
+    }
+    {
+        NetBench player0;
+        player0.Play();
+        DuelDouble duel;
+        player0.mNet.mDuel = &duel;
+        ASSERT_EQ(player0.mNet.GetLocalIndex(), 0);
+        player0.mNet.AskRematch();
+        player0.Fake().Deliver(request(5));
+        player0.mNet.Update();
+        EXPECT_EQ(player0.Fake().mSent, (std::vector<ByteList>{request(1), withdrawn(1), yes(5)}));
+        EXPECT_TRUE(player0.mNet.IsWaitingForRematch()) << "player 1 restarts";
     }
     NetBench player1;
     player1.Connect(10);
@@ -471,19 +520,20 @@ TEST(NetMgr, RematchQuestionsAreWithdrawnRefusedCrossedAndConfirmed)
     player1.mNet.Update();
     ASSERT_EQ(player1.mNet.GetLocalIndex(), 1);
     player1.mNet.AskRematch();
-    player1.Fake().Deliver(request);
+    player1.Fake().Deliver(request(5));
+    player1.Fake().Deliver(withdrawn(5));
     player1.mNet.Update();
-    EXPECT_TRUE(player1.mNet.IsWaitingForRematch()) << "player 0 restarts";
-    EXPECT_NE(player1.mApp.GetDialog(27), nullptr) << "its own question still stands";
+    EXPECT_EQ(player1.mNet.GetRematchState(), NetMgr::kRematchAsking) << "player 0 will say yes to this one";
+    EXPECT_EQ(player1.mApp.GetDialog(26), nullptr) << "player 0's question is not taken";
+    EXPECT_NE(player1.mApp.GetDialog(27), nullptr);
     player1.Fake().mSent.clear();
     duel.mLog.clear();
     player1.Fake().Deliver(Built(kDuelMsgNewLevel, [&](DataWriter& w) {
-        DuelNewLevel{false, true, true}.Write(w), WriteDuelLevelState(w, source);
+        DuelNewLevel{false, true, true, 1}.Write(w), WriteDuelLevelState(w, source);
     }));
     player1.mNet.Update();
-    EXPECT_EQ(duel.mLog,
-              (std::vector<std::string>{"starter 1", "rematch", "level without transition, 0 objects"}));
-    EXPECT_EQ(player1.Fake().mSent, std::vector<ByteList>{restarted});
+    EXPECT_EQ(duel.mLog, (std::vector<std::string>{"rematch, starter 1", "level without transition, 0 objects"}));
+    EXPECT_EQ(player1.Fake().mSent, std::vector<ByteList>{restarted(1)});
     EXPECT_EQ(player1.mNet.GetRematchState(), NetMgr::kRematchNone);
     EXPECT_EQ(player1.mApp.GetDialog(27), nullptr);
 }
@@ -581,6 +631,25 @@ TEST(NetMgr, HostilePeer)
             EXPECT_NE(dropped[0].find("127.0.0.1"), std::string::npos) << dropped[0];
         }
         ASSERT_FALSE(bench.mNet.GetChatLines().empty()) << "the next message is read";
+    }
+
+    // A flood of datagrams that carry no voice: five lines, then the rest
+    // counted in one line once the interval is over; the session goes on.
+    {
+    NetBench flood;
+    flood.Play();
+    for (int i = 0; i < 200; ++i)
+        flood.Fake().DeliverUnreliable({0x01, 0x02, 0x00, 'n', 'o'});
+    flood.mNet.Update();
+    EXPECT_EQ(flood.Dropped().size(), size_t(NetDropLog::kLinesPerInterval));
+    for (int i = 0; i < NetDropLog::kIntervalUpdates && flood.Dropped().size() == 5; ++i)
+        flood.mNet.Update();
+    const std::vector<std::string> dropped = flood.Dropped();
+    ASSERT_EQ(dropped.size(), 6u);
+    EXPECT_NE(dropped[5].find("195 more"), std::string::npos) << dropped[5];
+    EXPECT_NE(dropped[5].find("127.0.0.1"), std::string::npos) << dropped[5];
+    EXPECT_TRUE(flood.mNet.GetChatLines().empty());
+    EXPECT_EQ(flood.mNet.GetSessionState(), 2);
     }
 
     // A power-up selection keeps only the level list's bits.

@@ -221,12 +221,12 @@ TEST(NetVOIP, SequenceGapsAreConcealedOrDropped)
     const size_t onePacket = 5 * kFrameBytes;
     const Case cases[] = {
         {6, 2 * onePacket, 7},
-        {7, 3 * onePacket, 8},   // one lost packet concealed (five frames)
+        {7, 3 * onePacket, 8},    // one lost packet concealed (five frames)
         {15, 11 * onePacket, 16}, // nine concealed
-        {16, onePacket, 0},      // ten lost: dropped, start afresh
-        {20, onePacket, 0},
-        {5, onePacket, 6},       // repeated
-        {4, onePacket, 6},       // late
+        {16, onePacket, 6},       // ten lost: dropped, the line stays
+        {20, onePacket, 6},
+        {5, onePacket, 6},        // repeated
+        {4, onePacket, 6},        // late
     };
     for (const Case& c : cases)
     {
@@ -237,13 +237,42 @@ TEST(NetVOIP, SequenceGapsAreConcealedOrDropped)
         EXPECT_EQ(chat.mSounds.mStream.mBytes.size(), c.bytesAfter) << "5 then " << c.second;
         EXPECT_EQ(chat.mVoice->GetNextExpected(), c.expected) << "5 then " << c.second;
     }
-    // After a dropped jump the next packet is taken as it comes.
+    // After a long loss the sender's stream is taken again once three
+    // packets in a row confirm its new line.
     Chat chat;
     chat.Receive(MakePacket(5));
     chat.Receive(MakePacket(20));
     chat.Receive(MakePacket(21));
+    EXPECT_EQ(chat.mSounds.mStream.mBytes.size(), onePacket);
+    chat.Receive(MakePacket(22));
     EXPECT_EQ(chat.mSounds.mStream.mBytes.size(), 2 * onePacket);
-    EXPECT_EQ(chat.mVoice->GetNextExpected(), 22u);
+    EXPECT_EQ(chat.mVoice->GetNextExpected(), 23u);
+}
+
+// Anyone who knows both addresses can send voice datagrams: each forged
+// packet far from the stream costs itself only, two in a row included, and
+// the opponent's next packet plays.
+TEST(NetVOIP, ForgedPacketsCostOnlyThemselves)
+{
+    const size_t onePacket = 5 * kFrameBytes;
+    const std::vector<std::vector<uint32_t>> forgeries = {
+        {0xF0000000u, 0xF0000001u}, // far ahead, in a row
+        {0x7FFFFFFFu, 3000u},       // far ahead, apart
+        {0xFFFFFF00u, 0xFFFFFF01u}, // far behind (the numbers wrap)
+        {0u, 1u},
+    };
+    for (const std::vector<uint32_t>& forged : forgeries)
+    {
+        Chat chat;
+        chat.Receive(MakePacket(5));
+        for (uint32_t sequence : forged)
+            chat.Receive(MakePacket(sequence));
+        EXPECT_EQ(chat.mSounds.mStream.mBytes.size(), onePacket) << forged[0];
+        chat.Receive(MakePacket(6));
+        chat.Receive(MakePacket(7));
+        EXPECT_EQ(chat.mSounds.mStream.mBytes.size(), 3 * onePacket) << forged[0];
+        EXPECT_EQ(chat.mVoice->GetNextExpected(), 8u) << forged[0];
+    }
 }
 
 TEST(NetVOIP, VolumeZeroStopsBothWays)

@@ -34,14 +34,22 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -521,10 +529,114 @@ inline bool ReadWindowArea(const std::string& report, int area[6])
                                                   &area[1], &area[2], &area[3], &area[4], &area[5]) == 6;
 }
 
-// Starts both peers and connects them: each reports its port, is told the
-// other's, and reports its standing board; Ann and Bob play each other.
+// The datagrams between the two peers, relayed on loopback by a thread of
+// the test in real time: peer 0 (Ann) talks to end 0 and peer 1 (Bob) to
+// end 1, and what one peer sends leaves the other end for the other peer.
+// A direction can be held: its datagrams wait, in order, until it is let
+// go, as on a line with a long delay.
+class PeerRelay
+{
+public:
+    PeerRelay()
+    {
+        for (int side = 0; side < 2; ++side)
+        {
+            mSockets[side] = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t length = sizeof(address);
+            if (mSockets[side] < 0 || bind(mSockets[side], reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+                getsockname(mSockets[side], reinterpret_cast<sockaddr*>(&address), &length) != 0)
+                ADD_FAILURE() << "the relay cannot open its ends";
+            mEndPorts[side] = ntohs(address.sin_port);
+            fcntl(mSockets[side], F_SETFL, O_NONBLOCK);
+        }
+        mThread = std::thread([this] { Run(); });
+    }
+    ~PeerRelay()
+    {
+        mStop = true;
+        mThread.join();
+        for (int fd : mSockets)
+            if (fd >= 0)
+                close(fd);
+    }
+    PeerRelay(const PeerRelay&) = delete;
+    PeerRelay& operator=(const PeerRelay&) = delete;
 
-inline void ConnectPeers(PeerProcess& ann, PeerProcess& bob)
+    // The port peer side connects to.
+    int GetEndPort(int side) const { return mEndPorts[side]; }
+    // The UDP port of peer side, known before it connects.
+    void SetPeerPort(int side, int port) { mPeerPorts[side] = port; }
+    // Holds (or lets go) what peer side sends.
+    void Hold(int side, bool hold)
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mHeld[side] = hold;
+    }
+
+private:
+    void Run()
+    {
+        while (!mStop)
+        {
+            pollfd entries[2] = {{mSockets[0], POLLIN, 0}, {mSockets[1], POLLIN, 0}};
+            poll(entries, 2, 2);
+            std::lock_guard<std::mutex> lock(mLock);
+            for (int side = 0; side < 2; ++side)
+            {
+                // What waited goes first, so that the order holds.
+                while (!mHeld[side] && !mWaiting[side].empty())
+                {
+                    Forward(side, mWaiting[side].front());
+                    mWaiting[side].pop_front();
+                }
+                uint8_t buffer[2048];
+                sockaddr_in from{};
+                socklen_t length = sizeof(from);
+                ssize_t n;
+                while ((n = recvfrom(mSockets[side], buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from),
+                                     &length)) > 0)
+                {
+                    length = sizeof(from);
+                    if (ntohs(from.sin_port) != mPeerPorts[side])
+                        continue; // only the peer this end faces
+                    std::vector<uint8_t> datagram(buffer, buffer + n);
+                    if (mHeld[side])
+                        mWaiting[side].push_back(std::move(datagram));
+                    else
+                        Forward(side, datagram);
+                }
+            }
+        }
+    }
+    // From peer side to the other peer, out of the other end.
+    void Forward(int side, const std::vector<uint8_t>& datagram)
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(uint16_t(mPeerPorts[1 - side].load()));
+        sendto(mSockets[1 - side], datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+               sizeof(to));
+    }
+
+    int mSockets[2] = {-1, -1};
+    int mEndPorts[2] = {0, 0};
+    std::atomic<int> mPeerPorts[2] = {{0}, {0}};
+    std::mutex mLock; // guards mHeld and mWaiting
+    bool mHeld[2] = {false, false};
+    std::deque<std::vector<uint8_t>> mWaiting[2];
+    std::atomic<bool> mStop{false};
+    std::thread mThread;
+};
+
+// Starts both peers and connects them: each reports its port, is told the
+// other's (or, through a relay, the relay's end it faces), and reports its
+// standing board; Ann and Bob play each other.
+
+inline void ConnectPeers(PeerProcess& ann, PeerProcess& bob, PeerRelay* relay = nullptr)
 {
     ASSERT_GT(ann.mPid, 0);
     ASSERT_GT(bob.mPid, 0);
@@ -532,8 +644,18 @@ inline void ConnectPeers(PeerProcess& ann, PeerProcess& bob)
     const std::string annPort = FindReport(ann, "port ").substr(5);
     const std::string bobPort = FindReport(bob, "port ").substr(5);
     EXPECT_NE(annPort, bobPort);
-    ann.Send("peer " + bobPort);
-    bob.Send("peer " + annPort);
+    if (relay != nullptr)
+    {
+        relay->SetPeerPort(0, std::stoi(annPort));
+        relay->SetPeerPort(1, std::stoi(bobPort));
+        ann.Send("peer " + std::to_string(relay->GetEndPort(0)));
+        bob.Send("peer " + std::to_string(relay->GetEndPort(1)));
+    }
+    else
+    {
+        ann.Send("peer " + bobPort);
+        bob.Send("peer " + annPort);
+    }
     ASSERT_TRUE(WaitForReports({&ann, &bob}, "board player ")) << ann.mTranscript << bob.mTranscript;
     const std::string annBoard = FindReport(ann, "board player ");
     const std::string bobBoard = FindReport(bob, "board player ");

@@ -1,0 +1,212 @@
+// The rematch of a network duel in every order of its steps, on two
+// machines in one process (NetDuelWalkBench.h): each player makes up to two
+// moves (ask, cancel, ask again, yes, no, the game closing the dialogs, a
+// ball launched, a shot to its end, the level screen, a yes that waits as
+// long as it may), and between any two of them any parcel of messages may
+// arrive and a watcher may play on what it heard. Every run must end with
+// both machines in the same duel: the same level, turn, scores and recorded
+// results, the same number of restarts, neither waiting, and a question
+// open on one only while the other asks it.
+#include "NetDuelWalkBench.h"
+
+#include <gtest/gtest.h>
+#include <cstring>
+
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+using namespace Lark;
+using namespace NetDuelWalk;
+
+namespace
+{
+
+// What the walk found.
+struct WalkTally
+{
+    int mRuns = 0;
+    int mMerged = 0;
+    int mFailures = 0;
+    std::vector<std::string> mFirstFailures;
+
+    void Record(const std::string& failure)
+    {
+        ++mFailures;
+        if (mFirstFailures.size() < 5)
+            mFirstFailures.push_back(failure);
+    }
+};
+
+// The moves the walk tries next: those that may be made, but a move of
+// machine 0 right after one of machine 1 only when it takes what that move
+// sent (the other order of two independent moves is walked already).
+std::vector<Move> NextMoves(Walk& walk, const std::vector<Move>& played, int perSide)
+{
+    std::vector<Move> next;
+    for (const Move& move : walk.Moves(perSide))
+    {
+        const bool afterOther = !played.empty() && played.back().mMachine > move.mMachine;
+        if (afterOther &&
+            !(move.mStep == Step::kDeliver && walk.NextParcelFrom(move.mMachine) == walk.GetStepCount()))
+            continue;
+        next.push_back(move);
+    }
+    return next;
+}
+
+// Every order, depth first, each run played from a fresh pair of machines
+// up to the step where it leaves the run before it. A run that reaches a
+// state an earlier run reached (the same moves in another order of
+// independent steps, most often) stops there: what follows was walked.
+WalkTally WalkEveryOrder(NetMgrTest::NetBench& bench, const std::string& level, bool atLastTurn, int perSide)
+{
+    WalkTally tally;
+    struct Branch
+    {
+        std::vector<Move> mMoves;
+        size_t mTaken = 0;
+    };
+    std::vector<Branch> path;
+    std::unordered_set<std::string> seen;
+    for (;;)
+    {
+        Walk walk(bench, level, atLastTurn);
+        if (!walk.IsReady())
+        {
+            tally.Record("the machines did not reach the turn");
+            return tally;
+        }
+        std::vector<Move> played;
+        const size_t newFrom = path.empty() ? 0 : path.size() - 1;
+        bool merged = false;
+        for (size_t depth = 0;; ++depth)
+        {
+            if (depth == path.size())
+            {
+                Branch branch{NextMoves(walk, played, perSide)};
+                if (branch.mMoves.empty())
+                    break;
+                path.push_back(branch);
+            }
+            const Move move = path[depth].mMoves[path[depth].mTaken];
+            walk.Make(move);
+            played.push_back(move);
+            if (depth >= newFrom && !seen.insert(walk.StateKey()).second)
+            {
+                merged = true;
+                break;
+            }
+        }
+        if (merged)
+            ++tally.mMerged;
+        else
+        {
+            walk.Settle();
+            ++tally.mRuns;
+            const std::string disagreement = walk.Disagreement();
+            if (!disagreement.empty())
+                tally.Record(MovesText(played) + ": " + disagreement);
+        }
+        while (!path.empty() && ++path.back().mTaken == path.back().mMoves.size())
+            path.pop_back();
+        if (path.empty())
+            return tally;
+    }
+}
+
+// The application, and a level of a paddle and one orb that no shot of the
+// walk hits; level files load from the working folder.
+struct WalkBench
+{
+    SoundIdScope mSoundIds;
+    NetMgrTest::NetBench mBench;
+    std::string mLevel = NetDuelTest::WriteDuelLevel(mBench.mRoot, "walk.bin", 0, 1);
+    WorkingFolder mResources{mBench.mRoot.Path("res")};
+};
+
+// Every order from the duel's first turn (player 0 to shoot; the level
+// screen is offered) and from its last (player 1's shot ends it). Each
+// takes about a minute under the sanitizers: thousands of short duels.
+void ExpectEveryOrderToEndTheSame(bool atLastTurn)
+{
+    WalkBench bench;
+    const auto start = std::chrono::steady_clock::now();
+    const WalkTally tally = WalkEveryOrder(bench.mBench, bench.mLevel, atLastTurn, 2);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%d runs, %d cut short at a state walked before, %d failed, %.1f s\n", tally.mRuns, tally.mMerged,
+                tally.mFailures, seconds);
+    EXPECT_GT(tally.mRuns, 100);
+    EXPECT_EQ(tally.mFailures, 0);
+    for (const std::string& failure : tally.mFirstFailures)
+        ADD_FAILURE() << failure;
+}
+
+}
+
+TEST(NetDuelRematchWalk, EveryOrderFromTheFirstTurnEndsTheSameOnBothMachines)
+{
+    ExpectEveryOrderToEndTheSame(false);
+}
+
+TEST(NetDuelRematchWalk, EveryOrderFromTheLastTurnEndsTheSameOnBothMachines)
+{
+    ExpectEveryOrderToEndTheSame(true);
+}
+
+// The orders that stopped a duel for good or lost a result, played one by
+// one: each must end as every walked order must.
+TEST(NetDuelRematchWalk, TheOrdersThatStoppedADuelEndTheSameOnBothMachines)
+{
+    const Step ask = Step::kAsk, cancel = Step::kCancel, yes = Step::kYes, no = Step::kNo,
+               notNow = Step::kNotNow, deliver = Step::kDeliver, levels = Step::kLevelScreen, back = Step::kBack,
+               shot = Step::kShot, timeout = Step::kTimeout;
+    struct Case
+    {
+        const char* name;
+        bool atLastTurn;
+        std::vector<Move> moves;
+        bool restarted; // both machines leave the old duel
+    };
+    const Case cases[] = {
+        {"a no to a withdrawn question reaches the asker's next question", false,
+         {{0, ask}, {1, deliver}, {0, cancel}, {0, ask}, {1, no}, {0, deliver}, {1, deliver}, {1, deliver}, {1, yes},
+          {0, deliver}},
+         true},
+        {"the game closes the question (a no) after the asker asked again", false,
+         {{0, ask}, {1, deliver}, {0, cancel}, {0, ask}, {1, notNow}, {0, deliver}, {1, deliver}, {1, deliver},
+          {1, yes}, {0, deliver}},
+         true},
+        {"both ask, player 1 cancels and asks again within one round trip", false,
+         {{0, ask}, {1, ask}, {0, deliver}, {1, cancel}, {1, ask}, {1, deliver}, {0, deliver}, {0, deliver}, {0, yes}},
+         true},
+        {"a yes given on the level screen", false,
+         {{1, levels}, {0, ask}, {1, deliver}, {1, yes}, {0, deliver}, {0, deliver}, {1, deliver}, {1, back}},
+         true},
+        {"a watcher still following the duel's last shot accepts at once", true,
+         {{1, shot}, {1, ask}, {0, deliver}, {0, deliver}, {0, yes}, {1, deliver}, {0, deliver}},
+         true},
+        {"a yes whose restart comes after the wait ran out", false,
+         {{0, ask}, {1, deliver}, {1, yes}, {1, timeout}, {0, deliver}, {1, deliver}},
+         true},
+    };
+    WalkBench bench;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Walk walk(bench.mBench, bench.mLevel, c.atLastTurn);
+        ASSERT_TRUE(walk.IsReady());
+        for (const Move& move : c.moves)
+        {
+            ASSERT_TRUE(walk.CanMake(move)) << MovesText({move}) << " in " << MovesText(c.moves);
+            walk.Make(move);
+        }
+        walk.Settle();
+        EXPECT_EQ(walk.Disagreement(), "");
+        EXPECT_EQ(walk.Restarted(0), c.restarted);
+        EXPECT_EQ(walk.Restarted(1), c.restarted);
+    }
+}
