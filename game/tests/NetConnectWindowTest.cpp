@@ -73,9 +73,12 @@ std::string InterfaceAddress()
     return ip == NetAddr::kNoIP ? std::string() : std::string(inet_ntoa(address));
 }
 
-// Pixels of a text drawn in white (the dialog's own colours are darker).
+// Pixels of a text drawn in white (the dialog's own colours are darker); -1
+// when the grab of the window came back short.
 int WhitePixels(const std::vector<uint32_t>& shot, int x0, int y0, int x1, int y1)
 {
+    if (shot.size() < size_t(1024) * 768)
+        return -1;
     int count = 0;
     for (int y = std::max(y0, 0); y < std::min(y1, 768); ++y)
         for (int x = std::max(x0, 0); x < std::min(x1, 1024); ++x)

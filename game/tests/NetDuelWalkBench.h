@@ -30,6 +30,7 @@ namespace NetDuelWalk
 {
 using namespace Lark;
 using NetMgrTest::ByteList;
+using NetMgrTest::MessageOf;
 
 // One shot each: the second shot of the duel ends it. Nothing is watched:
 // the next-shot dialog opens without its zoom (whose picture takes most of
@@ -58,15 +59,7 @@ public:
     }
     void Disconnect(int) override { mConnected = false; }
     void Update() override {}
-    void Receive(const ByteList& bytes)
-    {
-        DataWriter writer;
-        writer.OpenMemory(int(bytes.size()) + 1);
-        writer.WriteBytes(bytes.data(), int(bytes.size()));
-        RefPtr<NetMsg> msg(new NetMsg());
-        msg->SetData(writer);
-        mRecvQueue.push_back(msg);
-    }
+    void Receive(const ByteList& bytes) { mRecvQueue.push_back(MessageOf(bytes)); }
 
     std::vector<ByteList> mSent;
 };

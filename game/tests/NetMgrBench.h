@@ -43,6 +43,17 @@ using namespace Lark;
 
 using ByteList = std::vector<uint8_t>;
 
+// A received message holding these bytes.
+inline RefPtr<NetMsg> MessageOf(const ByteList& bytes)
+{
+    DataWriter writer;
+    writer.OpenMemory(int(bytes.size()) + 1);
+    writer.WriteBytes(bytes.data(), int(bytes.size()));
+    RefPtr<NetMsg> msg(new NetMsg());
+    msg->SetData(writer);
+    return msg;
+}
+
 // Records sends; delivers queued messages in order; Connect succeeds unless
 // told otherwise.
 class FakeConnection : public NetConnection
@@ -64,15 +75,7 @@ public:
         ++mDisconnects;
         mConnected = false;
     }
-    void Deliver(const ByteList& bytes)
-    {
-        DataWriter writer;
-        writer.OpenMemory(int(bytes.size()) + 1);
-        writer.WriteBytes(bytes.data(), int(bytes.size()));
-        RefPtr<NetMsg> msg(new NetMsg());
-        msg->SetData(writer);
-        mRecvQueue.push_back(msg);
-    }
+    void Deliver(const ByteList& bytes) { mRecvQueue.push_back(MessageOf(bytes)); }
     // As a datagram sent without delivery guarantee.
     void DeliverUnreliable(const ByteList& bytes)
     {
