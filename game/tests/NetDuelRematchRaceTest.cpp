@@ -323,11 +323,14 @@ private:
     }
 
     // The level screen's Play on the level it shows (the duel's); done once
-    // the new duel's board stands.
+    // the new duel's board stands. A yes stands behind its notice until the
+    // restart comes: the notice takes the clicks meanwhile, as it would a
+    // player's.
     bool BackFromLevelScreen()
     {
         auto* screen = static_cast<LevelScreen*>(mLevelScreen);
-        if (screen != nullptr && screen->GetSelected() != nullptr && !mActed && mTransition == nullptr)
+        if (screen != nullptr && screen->GetSelected() != nullptr && !mActed && mTransition == nullptr &&
+            mDialogList.empty())
         {
             ClickButton(screen->GetPlayButton());
             mActed = true;
