@@ -16,6 +16,7 @@
 #include "net/NextShotDialog.h"
 #include "objects/WaterBall.h"
 #include "play/Board.h"
+#include "play/DevTools.h"
 #include "play/LevelTransition.h"
 #include "play/PlayerProfileLink.h"
 #include "play/RelaxSetup.h"
@@ -571,8 +572,50 @@ void NetDuelLogic::BeginPlay()
         mNetMgr->RequeueHeldMsg();
 }
 
+bool NetDuelLogic::MayBeginOwnNewDuel() const
+{
+    if (mNetMgr == nullptr || !mNetMgr->IsConnected() || !mNetMgr->HasDuelBegun())
+        return true;
+    return !mNetMgr->IsWaitingForRematch() && (IsLocalTurn() || IsDuelOver());
+}
+
+// The other machine follows a new duel this one begins by leaving its old
+// duel where this one left it (NetMgr::FollowNewDuel): this machine leaves it
+// the same way first.
+bool NetDuelLogic::LeaveForOwnNewDuel()
+{
+    if (mNetMgr == nullptr || !mNetMgr->IsConnected() || !mNetMgr->HasDuelBegun())
+        return true;
+    if (!MayBeginOwnNewDuel())
+    {
+        LogPrintf("NetDuelLogic: no new level now: the other machine may still be playing the duel");
+        return false;
+    }
+    mNetMgr->PrepareRematch();
+    return true;
+}
+
+void NetDuelLogic::Restart(bool full)
+{
+    // A player's restart (the game pad's Back) asks the opponent, as the
+    // options' Restart does: alone it would begin a new duel the other
+    // player never agreed to. A developer's key restarts at once.
+    if (mNetMgr != nullptr && mNetMgr->IsConnected() && mNetMgr->HasDuelBegun() && !GetDevTools().mDebugKeyActive)
+    {
+        LarkAppBase* app = GetAppBase();
+        if (mNetMgr->GetRematchState() == NetMgr::kRematchNone && app != nullptr &&
+            app->GetDialog(kDuelOverDialog) == nullptr)
+            HandleMenuButton(kRestartButton);
+        return;
+    }
+    if (LeaveForOwnNewDuel())
+        DuelLogic::Restart(full);
+}
+
 bool NetDuelLogic::LoadLevel(const std::string& path)
 {
+    if (!LeaveForOwnNewDuel())
+        return false;
     NewDuelScope scope(mNetMgr);
     mLevel = nullptr;
     const bool loaded = RelaxLogic::SwitchToLevel(path);
@@ -625,7 +668,8 @@ bool NetDuelLogic::CanShowReplay()
 
 bool NetDuelLogic::KeyChar(int ch)
 {
-    if ((ch == '1' || ch == '2') && AllowsDeveloperKeys() && mNetMgr != nullptr)
+    // The board hands keys over only in its debug mode, a network duel too.
+    if ((ch == '1' || ch == '2') && !IsReplayPlayback() && mNetMgr != nullptr)
     {
         SetSharedStartingPlayer(ch == '1' ? mNetMgr->GetLocalIndex() : mNetMgr->GetRemoteIndex());
         Restart(false);

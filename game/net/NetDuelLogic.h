@@ -107,6 +107,7 @@ public:
     void Update() override;
     void UpdatePaused() override;
     bool IsNetworkDuel() const override { return true; }
+    void Restart(bool full) override;
     bool LoadLevel(const std::string& path) override;
     bool SwitchToLevel(const std::string& path) override;
     void ContinueAfterTurnDialog() override;
@@ -122,6 +123,11 @@ public:
     int GetEndUpdateIn() const { return mEndUpdateIn; }
     size_t GetRemoteEventCount() const { return mRemoteEvents.size(); }
     NetMgr* GetNetMgr() const { return mNetMgr; }
+    // Whether this machine may begin a new duel of its own (a developer's
+    // restart or level): only while the other machine cannot change the old
+    // one, at this machine's turn or once the duel is over, and not while a
+    // yes waits for its restart.
+    bool MayBeginOwnNewDuel() const;
 
 protected:
     // One network step before the game step; false skips the game step.
@@ -132,6 +138,9 @@ protected:
     // update the shooter has reported and the shot's end.
     void FollowHeardTurn();
     bool IsBehindShooter() const;
+    // Before a new duel of this machine's own; false when it may not begin
+    // one now.
+    bool LeaveForOwnNewDuel();
     // Begins a turn's counting (both machines).
     void StartTurn();
     void CloseTurn();

@@ -213,6 +213,9 @@ public:
     bool IsWaitingForRematch() const { return mRematch == kRematchAgreed; }
     // The other machine's old duel is dropped until it confirms the restart.
     bool IsDroppingOldDuel() const { return mDropOldDuel; }
+    // A level has gone or come in this session: the next one begins a new
+    // duel on both machines.
+    bool HasDuelBegun() const { return mDuelBegun; }
     // The number of this machine's last question (0 before the first), and
     // of the opponent's question it holds while asked or agreed (0 none).
     int GetQuestionNumber() const { return mQuestion; }

@@ -21,6 +21,9 @@
 // - both ask, and player 1 cancels and asks again before player 0 hears
 //   of it;
 // - the watcher, on the level screen, says yes and comes back;
+// - at the duel's last shot, the watcher hears of the shot and of the
+//   shooter's question at once and says yes while it still follows the
+//   shot: both record the duel;
 #include "levels/LevelInstance.h"
 #include "shell/LevelScreen.h"
 #include "debug/Trace.h"
@@ -234,6 +237,28 @@ private:
         }
         if (mCommand == "answer")
             return Answer(result);
+        if (mCommand == "answer at once")
+            return AnswerAtOnce(result);
+        if (mCommand == "last")
+        {
+            if (!AtTurn())
+                return false;
+            const bool last = duel->GetCurrentPlayer() != duel->GetStartingPlayer() && duel->GetLevel() != nullptr &&
+                              duel->GetLevel()->GetShotsTaken() + 1 >= duel->GetShotLimit();
+            result = last ? "last" : "not last";
+            return true;
+        }
+        if (mCommand == "record")
+        {
+            // The duel results this machine holds for each player.
+            for (int i = 0; i < 2; ++i)
+            {
+                const WinLossRecord& record = mDuelProfiles[i]->GetDuelTotals();
+                result += (i == 0 ? "" : " ") + std::to_string(record.mWins) + "/" + std::to_string(record.mDraws) +
+                          "/" + std::to_string(record.mLosses);
+            }
+            return true;
+        }
         if (mCommand == "restarted")
             return Restarted(result);
         if (mCommand == "shot")
@@ -307,6 +332,28 @@ private:
         }
         result = mAnswered ? "yes" : "no question";
         return mAnswered || GetDialog(NetMgr::kDialogRematchWait) == nullptr;
+    }
+
+    // Releases the held messages and says yes to the opponent's question
+    // in the update it arrives, as a player quick on the button does (the
+    // press is the dialog's own Rematch); says whether this machine still
+    // followed the opponent's turn then.
+    bool AnswerAtOnce(std::string& result)
+    {
+        if (!mActed)
+        {
+            mHolding->mHold = false;
+            mActed = true;
+            return false;
+        }
+        if (GetDialog(NetMgr::kDialogRematchAsked) == nullptr)
+            return false;
+        NetDuelLogic* duel = Duel();
+        const bool following = duel != nullptr && !duel->IsLocalTurn() && duel->GetNetUpdate() > 0 &&
+                               (duel->GetNetUpdate() < duel->GetRemoteUpdate() || duel->GetEndUpdateIn() > 0);
+        mNetMgr->DialogButtonDepress(NetMgr::kDialogRematchAsked, 1000);
+        result = following ? "yes while following" : "yes";
+        return true;
     }
 
     // What the power-up choice's Choose Level does; done on the level
@@ -636,4 +683,20 @@ TEST_F(NetDuelRematchRace, AYesGivenOnTheLevelScreenAndBothStartTheSameNewDuel)
     Steps({{mWatcher, "levels"}, {mShooter, "ask"}, {mWatcher, "asked"}, {mWatcher, "accept"}, {mWatcher, "back"}});
     ExpectBothRestarted();
     PlayTheNextShot(true);
+}
+
+TEST_F(NetDuelRematchRace, AWatcherStillFollowingTheDuelsLastShotAcceptsAtOnceAndBothRecordTheDuel)
+{
+    // The duel played on to its last shot (a few shots each).
+    for (int shots = 0; shots < 40 && Both("last").first == "not last"; ++shots)
+        PlayTheNextShot(false);
+    PeerProcess* shooter = Do(mAnn, "turn") == "shooter" ? &mAnn : &mBob;
+    PeerProcess* watcher = shooter == &mAnn ? &mBob : &mAnn;
+    // The watcher hears nothing of the last shot until the shooter asks.
+    Steps({{watcher, "hold"}, {shooter, "shot"}, {shooter, "ask"}});
+    EXPECT_EQ(Do(*watcher, "answer at once"), "yes while following");
+    ExpectBothRestarted();
+    const auto [ann, bob] = Both("record");
+    EXPECT_EQ(ann, bob) << "both machines recorded the duel";
+    EXPECT_NE(ann, "0/0/0 0/0/0") << "the duel was recorded";
 }

@@ -1,8 +1,8 @@
 // The rematch of a network duel in every order of its steps, on two
 // machines in one process (NetDuelWalkBench.h): each player makes up to two
 // moves (ask, cancel, ask again, yes, no, the game closing the dialogs, a
-// ball launched, a shot to its end, the level screen, a yes that waits as
-// long as it may), and between any two of them any parcel of messages may
+// ball launched, a shot to its end, the level screen, a developer's level
+// loaded into the duel, a yes that waits as long as it may), and between any two of them any parcel of messages may
 // arrive and a watcher may play on what it heard. Every run must end with
 // both machines in the same duel: the same level, turn, scores and recorded
 // results, the same number of restarts, neither waiting, and a question
@@ -130,7 +130,7 @@ struct WalkBench
 
 // Every order from the duel's first turn (player 0 to shoot; the level
 // screen is offered) and from its last (player 1's shot ends it). Each
-// takes about a minute under the sanitizers: thousands of short duels.
+// takes about two minutes under the sanitizers: thousands of short duels.
 void ExpectEveryOrderToEndTheSame(bool atLastTurn)
 {
     WalkBench bench;
@@ -163,7 +163,7 @@ TEST(NetDuelRematchWalk, TheOrdersThatStoppedADuelEndTheSameOnBothMachines)
 {
     const Step ask = Step::kAsk, cancel = Step::kCancel, yes = Step::kYes, no = Step::kNo,
                notNow = Step::kNotNow, deliver = Step::kDeliver, levels = Step::kLevelScreen, back = Step::kBack,
-               shot = Step::kShot, timeout = Step::kTimeout;
+               shot = Step::kShot, timeout = Step::kTimeout, devLevel = Step::kDevLevel, follow = Step::kFollow;
     struct Case
     {
         const char* name;
@@ -192,6 +192,12 @@ TEST(NetDuelRematchWalk, TheOrdersThatStoppedADuelEndTheSameOnBothMachines)
         {"a yes whose restart comes after the wait ran out", false,
          {{0, ask}, {1, deliver}, {1, yes}, {1, timeout}, {0, deliver}, {1, deliver}},
          true},
+        {"a developer's level while the other machine may shoot is refused", false,
+         {{0, shot}, {0, devLevel}, {1, deliver}, {1, follow}, {1, shot}, {0, deliver}},
+         false},
+        {"a developer's level once the duel is over, the other machine still following its end", true,
+         {{1, shot}, {1, devLevel}, {0, deliver}, {0, deliver}},
+         true},
     };
     WalkBench bench;
     for (const Case& c : cases)
@@ -209,4 +215,31 @@ TEST(NetDuelRematchWalk, TheOrdersThatStoppedADuelEndTheSameOnBothMachines)
         EXPECT_EQ(walk.Restarted(0), c.restarted);
         EXPECT_EQ(walk.Restarted(1), c.restarted);
     }
+}
+
+// The game pad's Back restarts a game; in a network duel it asks the
+// opponent, as the options' Restart does, and begins nothing alone.
+TEST(NetDuelRematchWalk, TheGamePadsRestartAsksTheOpponent)
+{
+    WalkBench bench;
+    Walk walk(bench.mBench, bench.mLevel, false);
+    ASSERT_TRUE(walk.IsReady());
+    bool asked = false;
+    walk.As(1, [&] {
+        walk.Get(1).mDuel->Restart(false);
+        asked = bench.mBench.mApp.GetDialog(NetDuelLogic::kDuelOverDialog) != nullptr;
+        // Its Rematch: the question goes to the opponent.
+        if (asked)
+            walk.Get(1).mDuel->DialogButtonDepress(NetDuelLogic::kDuelOverDialog, 1000);
+    });
+    walk.Post(1);
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(walk.CanMake({0, Step::kDeliver}));
+    walk.Make({0, Step::kDeliver});
+    ASSERT_TRUE(walk.CanMake({0, Step::kYes}));
+    walk.Make({0, Step::kYes});
+    walk.Settle();
+    EXPECT_EQ(walk.Disagreement(), "");
+    EXPECT_TRUE(walk.Restarted(0));
+    EXPECT_TRUE(walk.Restarted(1));
 }

@@ -16,6 +16,7 @@
 
 #include "debug/Trace.h"
 #include "net/VoiceCapture.h"
+#include "play/DevTools.h"
 
 #include <array>
 #include <deque>
@@ -92,6 +93,7 @@ enum class Step
     kFire,        // the shooter launches; the ball is in flight
     kShot,        // the shooter's shot runs to its end (launched first if need be)
     kLevelScreen, // to the level screen ("Choose Level"), at the duel's start
+    kDevLevel,    // a developer's key loads a level into the duel (the level editor's, say)
     kTimeout,     // a yes waits as long as it may
     // The machine's time, free.
     kDeliver,     // the next parcel from the other machine arrives
@@ -102,8 +104,9 @@ constexpr int kActionCount = int(Step::kTimeout) + 1;
 
 inline const char* StepName(Step step)
 {
-    static const char* const kNames[] = {"ask",  "cancel", "yes",     "no",      "not-now", "fire",
-                                         "shot", "levels", "timeout", "deliver", "follow",  "back"};
+    static const char* const kNames[] = {"ask",     "cancel",  "yes",     "no",     "not-now",
+                                         "fire",    "shot",    "levels",  "dev-level", "timeout",
+                                         "deliver", "follow",  "back"};
     return kNames[int(step)];
 }
 
@@ -426,8 +429,7 @@ public:
         return out.str();
     }
 
-private:
-    // Runs body as the given machine.
+    // Runs body as the given machine (the application holds its part).
     template <class Body>
     void As(int machine, Body body)
     {
@@ -437,6 +439,18 @@ private:
         mCurrent = -1;
         Swap(machine);
     }
+
+    // What the machine has sent since its last step goes on its way.
+    void Post(int m)
+    {
+        Machine& x = Get(m);
+        if (x.mNet.mPipe->mSent.empty())
+            return;
+        Get(1 - m).mInbound.push_back({std::move(x.mNet.mPipe->mSent), ++mSteps});
+        x.mNet.mPipe->mSent.clear();
+    }
+
+private:
 
     void Swap(int machine)
     {
@@ -450,15 +464,6 @@ private:
             std::swap(app.mDuelProfiles[i], x.mDuelProfiles[i]);
         std::swap(gNextDuelStarter, x.mNextDuelStarter);
         std::swap(gLastRelaxLevel, x.mLastRelaxLevel);
-    }
-
-    void Post(int m)
-    {
-        Machine& x = Get(m);
-        if (x.mNet.mPipe->mSent.empty())
-            return;
-        Get(1 - m).mInbound.push_back({std::move(x.mNet.mPipe->mSent), ++mSteps});
-        x.mNet.mPipe->mSent.clear();
     }
 
     // ---- Inside As: the application holds the machine's part.
@@ -536,6 +541,8 @@ private:
         // (either order of the crossing stays: the other machine may send
         // after it).
         case Step::kLevelScreen: return AtDuelStart() && x.mInbound.empty();
+        // Offered whenever a duel stands: the game refuses it when it may not.
+        case Step::kDevLevel: return x.mDuel && x.mDuel->GetLevel() != nullptr;
         case Step::kTimeout: return state == NetMgr::kRematchAgreed;
         case Step::kDeliver: return !x.mInbound.empty();
         case Step::kFollow: return IsBehind();
@@ -566,6 +573,15 @@ private:
             x.mNet.mDuel = nullptr;
             x.mDuel = nullptr;
             break;
+        case Step::kDevLevel:
+        {
+            // As the board does for its developer key.
+            DevToolState& tools = GetDevTools();
+            tools.mDebugKeyActive = true;
+            x.mDuel->LoadLevel(mLevel);
+            tools.mDebugKeyActive = false;
+            break;
+        }
         case Step::kTimeout:
             for (int i = 0; i <= NetMgr::kRematchWaitUpdates; ++i)
                 x.mNet.Update();
