@@ -243,3 +243,33 @@ TEST(NetDuelRematchWalk, TheGamePadsRestartAsksTheOpponent)
     EXPECT_TRUE(walk.Restarted(0));
     EXPECT_TRUE(walk.Restarted(1));
 }
+
+// A developer's '2' at this machine's turn restarts the duel on both
+// machines with the opponent to start; at the other machine's turn it does
+// nothing.
+TEST(NetDuelRematchWalk, ADevelopersRestartKeyActsOnBothMachinesOnlyAtItsOwnTurn)
+{
+    WalkBench bench;
+    Walk walk(bench.mBench, bench.mLevel, false);
+    ASSERT_TRUE(walk.IsReady());
+    auto press = [&](int machine) {
+        walk.As(machine, [&] {
+            // As the board hands a key over in its debug mode.
+            GetDevTools().mDebugKeyActive = true;
+            walk.Get(machine).mDuel->KeyChar('2');
+            GetDevTools().mDebugKeyActive = false;
+        });
+        walk.Post(machine);
+    };
+    press(1); // player 0 is to shoot
+    walk.Settle();
+    EXPECT_FALSE(walk.Restarted(0));
+    EXPECT_FALSE(walk.Restarted(1));
+    press(0);
+    walk.Settle();
+    EXPECT_EQ(walk.Disagreement(), "");
+    EXPECT_TRUE(walk.Restarted(0));
+    EXPECT_TRUE(walk.Restarted(1));
+    EXPECT_EQ(walk.Get(0).mDuel->GetStartingPlayer(), 1);
+    EXPECT_EQ(walk.Get(1).mDuel->GetStartingPlayer(), 1);
+}
