@@ -20,6 +20,8 @@
 //   question follows;
 // - both ask, and player 1 cancels and asks again before player 0 hears
 //   of it;
+// - through the relay, the asker's restart reaches the watcher only after
+//   the watcher's yes waited as long as it may;
 // - the watcher, on the level screen, says yes and comes back;
 // - at the duel's last shot, the watcher hears of the shot and of the
 //   shooter's question at once and says yes while it still follows the
@@ -150,6 +152,12 @@ private:
         }
         if (mCommand == "asked")
             return Settled(NetMgr::kDialogRematchAsked) != nullptr;
+        if (mCommand == "waited out")
+        {
+            // A yes whose restart did not come in time: the notice says so.
+            return mNetMgr->GetRematchState() == NetMgr::kRematchNone &&
+                   Settled(NetMgr::kDialogRematchWait) != nullptr;
+        }
         if (mCommand == "accept")
         {
             ClickOnce(Settled(NetMgr::kDialogRematchAsked));
@@ -653,6 +661,20 @@ TEST_F(NetDuelRematchRelayRace, ANoToAWithdrawnQuestionArrivesAfterTheNextQuesti
     mRelay->Hold(Side(mWatcher), true);
     Steps({{mWatcher, "refuse"}, {mShooter, "cancel"}, {mShooter, "ask"}, {mWatcher, "asked"}, {mWatcher, "accept"}});
     mRelay->Hold(Side(mWatcher), false);
+    ExpectBothRestarted();
+    PlayTheNextShot(true);
+}
+
+TEST_F(NetDuelRematchRelayRace, AYesWhoseRestartComesAfterTheWaitRanOutStillStartsBothAnew)
+{
+    Both("patient");
+    Steps({{mShooter, "ask"}, {mWatcher, "asked"}});
+    // The shooter's datagrams are held (a long delay): the yes reaches it
+    // and it restarts, but the restart reaches the watcher only after its
+    // wait ran out and counted as a no.
+    mRelay->Hold(Side(mShooter), true);
+    Steps({{mWatcher, "accept"}, {mWatcher, "waited out"}});
+    mRelay->Hold(Side(mShooter), false);
     ExpectBothRestarted();
     PlayTheNextShot(true);
 }
