@@ -598,12 +598,12 @@ bool NetDuelLogic::LeaveForOwnNewDuel()
 void NetDuelLogic::Restart(bool full)
 {
     // A player's restart (the game pad's Back) asks the opponent, as the
-    // options' Restart does: alone it would begin a new duel the other
-    // player never agreed to. A developer's key restarts at once.
+    // options' Restart does and when it may: alone it would begin a new duel
+    // the other player never agreed to. A developer's key restarts at once.
     if (mNetMgr != nullptr && mNetMgr->IsConnected() && mNetMgr->HasDuelBegun() && !GetDevTools().mDebugKeyActive)
     {
         LarkAppBase* app = GetAppBase();
-        if (mNetMgr->GetRematchState() == NetMgr::kRematchNone && app != nullptr &&
+        if (CanRestart() && mNetMgr->GetRematchState() == NetMgr::kRematchNone && app != nullptr &&
             app->GetDialog(kDuelOverDialog) == nullptr)
             HandleMenuButton(kRestartButton);
         return;

@@ -218,26 +218,32 @@ TEST(NetDuelRematchWalk, TheOrdersThatStoppedADuelEndTheSameOnBothMachines)
 }
 
 // The game pad's Back restarts a game; in a network duel it asks the
-// opponent, as the options' Restart does, and begins nothing alone.
+// opponent, as the options' Restart does (at this machine's turn only), and
+// begins nothing alone.
 TEST(NetDuelRematchWalk, TheGamePadsRestartAsksTheOpponent)
 {
     WalkBench bench;
     Walk walk(bench.mBench, bench.mLevel, false);
     ASSERT_TRUE(walk.IsReady());
-    bool asked = false;
-    walk.As(1, [&] {
-        walk.Get(1).mDuel->Restart(false);
-        asked = bench.mBench.mApp.GetDialog(NetDuelLogic::kDuelOverDialog) != nullptr;
-        // Its Rematch: the question goes to the opponent.
-        if (asked)
-            walk.Get(1).mDuel->DialogButtonDepress(NetDuelLogic::kDuelOverDialog, 1000);
-    });
-    walk.Post(1);
-    EXPECT_TRUE(asked);
-    ASSERT_TRUE(walk.CanMake({0, Step::kDeliver}));
-    walk.Make({0, Step::kDeliver});
-    ASSERT_TRUE(walk.CanMake({0, Step::kYes}));
-    walk.Make({0, Step::kYes});
+    // Player 0 is to shoot: machine 1's Back does nothing, machine 0's asks.
+    bool asked[2] = {false, false};
+    for (int m : {1, 0})
+    {
+        walk.As(m, [&] {
+            walk.Get(m).mDuel->Restart(false);
+            asked[m] = bench.mBench.mApp.GetDialog(NetDuelLogic::kDuelOverDialog) != nullptr;
+            // Its Rematch: the question goes to the opponent.
+            if (asked[m])
+                walk.Get(m).mDuel->DialogButtonDepress(NetDuelLogic::kDuelOverDialog, 1000);
+        });
+        walk.Post(m);
+    }
+    EXPECT_FALSE(asked[1]);
+    EXPECT_TRUE(asked[0]);
+    ASSERT_TRUE(walk.CanMake({1, Step::kDeliver}));
+    walk.Make({1, Step::kDeliver});
+    ASSERT_TRUE(walk.CanMake({1, Step::kYes}));
+    walk.Make({1, Step::kYes});
     walk.Settle();
     EXPECT_EQ(walk.Disagreement(), "");
     EXPECT_TRUE(walk.Restarted(0));
