@@ -123,11 +123,6 @@ public:
     int GetEndUpdateIn() const { return mEndUpdateIn; }
     size_t GetRemoteEventCount() const { return mRemoteEvents.size(); }
     NetMgr* GetNetMgr() const { return mNetMgr; }
-    // Whether this machine may begin a new duel of its own (a developer's
-    // restart or level): only while the other machine cannot change the old
-    // one, at this machine's turn or once the duel is over, and not while a
-    // yes waits for its restart.
-    bool MayBeginOwnNewDuel() const;
 
 protected:
     // One network step before the game step; false skips the game step.
@@ -138,6 +133,11 @@ protected:
     // update the shooter has reported and the shot's end.
     void FollowHeardTurn();
     bool IsBehindShooter() const;
+    // Whether this machine may begin a new duel of its own (a developer's
+    // restart or level): only while the other machine cannot change the old
+    // one, at this machine's turn or once the duel is over, and not while a
+    // yes waits for its restart.
+    bool MayBeginOwnNewDuel() const;
     // Before a new duel of this machine's own; false when it may not begin
     // one now.
     bool LeaveForOwnNewDuel();
