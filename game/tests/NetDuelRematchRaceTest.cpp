@@ -188,6 +188,26 @@ private:
             mQuit = true;
             return true;
         }
+        if (mCommand.rfind("photo ", 0) == 0)
+        {
+            // What the player sees, kept when GLIMMER_SCREENSHOT_DIR is set,
+            // once the screen has settled: no screen transition, the duel's
+            // dialogs settled, none still zooming or sliding.
+            if (mTransition != nullptr)
+                return false;
+            for (int id : {int(DuelLogic::kNextShotDialog), int(NetMgr::kDialogDuelOver),
+                           int(NetMgr::kDialogRematchAsked), int(NetMgr::kDialogRematchWait)})
+            {
+                Dialog* dialog = GetDialog(id);
+                if (dialog == nullptr || !dialog->mVisible)
+                    continue;
+                auto* simple = dynamic_cast<SimpleDialog*>(dialog);
+                if (Settled(id) == nullptr || (simple != nullptr && (simple->mZoomMode != 0 || simple->IsSliding())))
+                    return false;
+            }
+            Photograph("net_" + mCommand.substr(6) + ".png");
+            return true;
+        }
         NetDuelLogic* duel = Duel();
         if (duel == nullptr)
             return false;
@@ -218,26 +238,6 @@ private:
         }
         if (mCommand == "ask")
             return Ask();
-        if (mCommand.rfind("photo ", 0) == 0)
-        {
-            // What the player sees, kept when GLIMMER_SCREENSHOT_DIR is set,
-            // once the screen has settled: no screen transition, the duel's
-            // dialogs settled, none still zooming or sliding.
-            if (mTransition != nullptr)
-                return false;
-            for (int id : {int(DuelLogic::kNextShotDialog), int(NetMgr::kDialogDuelOver),
-                           int(NetMgr::kDialogRematchAsked), int(NetMgr::kDialogRematchWait)})
-            {
-                Dialog* dialog = GetDialog(id);
-                if (dialog == nullptr || !dialog->mVisible)
-                    continue;
-                auto* simple = dynamic_cast<SimpleDialog*>(dialog);
-                if (Settled(id) == nullptr || (simple != nullptr && (simple->mZoomMode != 0 || simple->IsSliding())))
-                    return false;
-            }
-            Photograph("net_" + mCommand.substr(6) + ".png");
-            return true;
-        }
         if (mCommand == "run 300")
         {
             result = InFlight() ? "in flight" : "landed";
@@ -673,7 +673,7 @@ TEST_F(NetDuelRematchRelayRace, AYesWhoseRestartComesAfterTheWaitRanOutStillStar
     // and it restarts, but the restart reaches the watcher only after its
     // wait ran out and counted as a no.
     mRelay->Hold(Side(mShooter), true);
-    Steps({{mWatcher, "accept"}, {mWatcher, "waited out"}});
+    Steps({{mWatcher, "accept"}, {mWatcher, "waited out"}, {mWatcher, "photo rematch_not_started"}});
     mRelay->Hold(Side(mShooter), false);
     ExpectBothRestarted();
     PlayTheNextShot(true);
@@ -702,7 +702,16 @@ TEST_F(NetDuelRematchRace, AYesGivenOnTheLevelScreenAndBothStartTheSameNewDuel)
 {
     // The level screen draws its pictures for long under the sanitizers.
     Both("patient");
-    Steps({{mWatcher, "levels"}, {mShooter, "ask"}, {mWatcher, "asked"}, {mWatcher, "accept"}, {mWatcher, "back"}});
+    // The restart is held back a while: the yes's notice stands over the
+    // level screen.
+    Steps({{mWatcher, "levels"},
+           {mShooter, "ask"},
+           {mWatcher, "asked"},
+           {mWatcher, "hold"},
+           {mWatcher, "accept"},
+           {mWatcher, "photo yes_on_the_level_screen"},
+           {mWatcher, "release"},
+           {mWatcher, "back"}});
     ExpectBothRestarted();
     PlayTheNextShot(true);
 }
