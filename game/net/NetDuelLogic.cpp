@@ -233,7 +233,10 @@ void NetDuelLogic::PrepareRematch(int starter)
 {
     // What the other machine played before it left the old duel is played
     // here too: a shot, the level or the duel that ended there ends here,
-    // and its result is recorded here as well.
+    // and its result is recorded here as well. A replay watched meanwhile
+    // ends first: the turn is played on the live level.
+    if (IsReplayPlayback())
+        StopReplayPlayback();
     FollowHeardTurn();
     // Without this the shooter would go on streaming the old turn into the
     // new duel, and the watcher would follow it there.

@@ -279,3 +279,31 @@ TEST(NetDuelRematchWalk, ADevelopersRestartKeyActsOnBothMachinesOnlyAtItsOwnTurn
     EXPECT_EQ(walk.Get(0).mDuel->GetStartingPlayer(), 1);
     EXPECT_EQ(walk.Get(1).mDuel->GetStartingPlayer(), 1);
 }
+
+// A watcher that has heard the duel's last shot but watches a replay (the
+// level's celebration offers one) when the rematch starts still plays that
+// shot to its end first, and records the duel as the shooter did.
+TEST(NetDuelRematchWalk, AWatcherWatchingAReplayWhenTheRematchStartsStillRecordsTheDuel)
+{
+    WalkBench bench;
+    Walk walk(bench.mBench, bench.mLevel, true);
+    ASSERT_TRUE(walk.IsReady());
+    walk.Make({1, Step::kShot});
+    walk.Make({0, Step::kDeliver});
+    bool watching = false;
+    walk.As(0, [&] {
+        walk.Get(0).mDuel->StartReplayPlayback();
+        watching = walk.Get(0).mDuel->IsReplayPlayback();
+    });
+    walk.Post(0);
+    ASSERT_TRUE(watching);
+    for (const Move& move : std::vector<Move>{{1, Step::kAsk}, {0, Step::kDeliver}, {0, Step::kYes}, {1, Step::kDeliver}})
+    {
+        ASSERT_TRUE(walk.CanMake(move)) << MovesText({move});
+        walk.Make(move);
+    }
+    walk.Settle();
+    EXPECT_EQ(walk.Disagreement(), "");
+    EXPECT_TRUE(walk.Restarted(0));
+    EXPECT_TRUE(walk.Restarted(1));
+}
