@@ -17,7 +17,8 @@ A row of the player's own files (the players list, Ann's file, the network
 player list, the challenge scores, the settings) damages that file in each
 way that applies: a file that cannot be read (no read permission; run as
 root, the game then runs as an unprivileged user where setpriv and such a
-user exist, else the row is skipped), a folder in its place, cut short,
+user exist, else the row is skipped; when that user cannot reach the program
+or the data set where they are, it runs them linked into a folder it can), a folder in its place, cut short,
 emptied, random bytes, a count far beyond its contents, a newer version,
 and for the list a last id beyond what a file name holds and format 0, for
 Ann's file a negative count of levels reached. It starts the game twice:
@@ -820,6 +821,36 @@ def unprivileged_account():
     return account.pw_uid, account.pw_gid
 
 
+def reaches(account, program, data_set):
+    """Whether the account can run the program and read the data set where
+    they are (a checkout in a folder only root may enter hides them)."""
+    uid, gid = account
+    test = ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid, "--clear-groups", "--", "test", "-x", program,
+            "-a", "-r", os.path.join(data_set, "properties", "params.xml")]
+    return subprocess.run(test, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+
+
+def link_or_copy(source, target):
+    try:
+        os.link(source, target)
+    except OSError:
+        shutil.copy2(source, target)
+
+
+def reachable_build(program, data_set, folder):
+    """The program and the data set again inside folder, which every user
+    may enter: hard links where the file system allows, else copies (files
+    only root may read stay so); the new program and data set paths."""
+    os.chmod(folder, 0o755)
+    target = os.path.join(folder, "Glimmerfall")
+    link_or_copy(program, target)
+    shutil.copytree(data_set, os.path.join(folder, "data"), copy_function=link_or_copy, symlinks=True)
+    for parent, folders, _ in os.walk(folder):
+        for name in folders:
+            os.chmod(os.path.join(parent, name), 0o755)
+    return target, os.path.join(folder, "data")
+
+
 def hand_over(root, home, env, account):
     """Gives the case's folders to the account, with a copy of the X
     server's cookie it can read; the command prefix that runs the game as
@@ -875,6 +906,28 @@ def main():
     if not cases and not player_cases:
         sys.exit("no such case: %s" % ", ".join(wanted))
     account = unprivileged_account() if os.geteuid() == 0 else None
+    # Rows run as the account need the program and the data set where it
+    # can reach them.
+    mirror = None
+    account_program, account_data_set = program, data_set
+    if account is not None and any(c.unprivileged for c in cases + player_cases) and \
+            not reaches(account, program, data_set):
+        mirror = tempfile.mkdtemp(prefix="glimmer-damaged-build-")
+        account_program, account_data_set = reachable_build(program, data_set, mirror)
+    try:
+        failures, skipped = run_cases(cases, player_cases, program, data_set, account, account_program,
+                                      account_data_set, ci)
+    finally:
+        if mirror is not None:
+            shutil.rmtree(mirror, ignore_errors=True)
+    total = len(cases) + len(player_cases)
+    print("%d passed, %d failed, %d skipped" % (total - len(failures) - skipped, len(failures), skipped))
+    if failures:
+        sys.exit("\n".join(failures))
+
+
+def run_cases(cases, player_cases, program, data_set, account, account_program, account_data_set, ci):
+    """Every row; the failures and the number skipped."""
     failures = []
     skipped = 0
     for case in cases + player_cases:
@@ -882,6 +935,9 @@ def main():
             print("%-40s skipped: run as root without setpriv or an unprivileged account" % case.name)
             skipped += 1
             continue
+        as_account = account if case.unprivileged and os.geteuid() == 0 else None
+        case_program = account_program if as_account else program
+        case_data_set = account_data_set if as_account else data_set
         root = tempfile.mkdtemp(prefix="glimmer-damaged-")
         lock = open(DUEL_LOCK, "a") if case.net else None
         try:
@@ -895,23 +951,22 @@ def main():
             if isinstance(case, PlayerCase):
                 # Starts that end before the menu need no developer keys.
                 if ci:
-                    data = data_set
+                    data = case_data_set
                 else:
-                    linked_data_set(data_set, data)
-                as_account = account if case.unprivileged and os.geteuid() == 0 else None
-                failed = run_player_case(case, program, data, home, root, env, as_account, ci)
+                    linked_data_set(case_data_set, data)
+                failed = run_player_case(case, case_program, data, home, root, env, as_account, ci)
                 print("%-44s %s in %.1f s" % (case.name, "FAILED" if failed else "as expected",
                                               time.monotonic() - started))
                 failures += failed
                 continue
-            shutil.copytree(data_set, data)
+            shutil.copytree(case_data_set, data)
             write_user_folder(home)
             pristine = player_files(home)
             case.damage(data, home)
             before = watched(pristine, player_files(home))
-            command = [program]
-            if case.unprivileged and os.geteuid() == 0:
-                command = hand_over(root, home, env, account) + command
+            command = [case_program]
+            if as_account:
+                command = hand_over(root, home, env, as_account) + command
             status, printed, seen = run(command, data, home, env, case.keys, case.message)
             failed = check(case.name, case.expect, case.message, status, printed, seen, before,
                            player_files(home), case.changes)
@@ -926,10 +981,7 @@ def main():
             if lock:
                 lock.close()
             shutil.rmtree(root, ignore_errors=True)
-    total = len(cases) + len(player_cases)
-    print("%d passed, %d failed, %d skipped" % (total - len(failures) - skipped, len(failures), skipped))
-    if failures:
-        sys.exit("\n".join(failures))
+    return failures, skipped
 
 
 if __name__ == "__main__":
