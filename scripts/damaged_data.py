@@ -821,12 +821,17 @@ def unprivileged_account():
     return account.pw_uid, account.pw_gid
 
 
+def as_account(account):
+    """The command prefix that runs a command as the account."""
+    uid, gid = account
+    return ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid, "--clear-groups", "--"]
+
+
 def reaches(account, program, data_set):
     """Whether the account can run the program and read the data set where
     they are (a checkout in a folder only root may enter hides them)."""
-    uid, gid = account
-    test = ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid, "--clear-groups", "--", "test", "-x", program,
-            "-a", "-r", os.path.join(data_set, "properties", "params.xml")]
+    test = as_account(account) + ["test", "-x", program, "-a", "-r",
+                                  os.path.join(data_set, "properties", "params.xml")]
     return subprocess.run(test, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
 
 
@@ -864,7 +869,7 @@ def hand_over(root, home, env, account):
     for folder, folders, files in os.walk(root):
         for name in [folder] + [os.path.join(folder, n) for n in folders + files]:
             os.lchown(name, uid, gid)
-    return ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid, "--clear-groups", "--"]
+    return as_account(account)
 
 
 def linked_data_set(data_set, data):
@@ -935,9 +940,9 @@ def run_cases(cases, player_cases, program, data_set, account, account_program, 
             print("%-40s skipped: run as root without setpriv or an unprivileged account" % case.name)
             skipped += 1
             continue
-        as_account = account if case.unprivileged and os.geteuid() == 0 else None
-        case_program = account_program if as_account else program
-        case_data_set = account_data_set if as_account else data_set
+        case_account = account if case.unprivileged and os.geteuid() == 0 else None
+        case_program = account_program if case_account else program
+        case_data_set = account_data_set if case_account else data_set
         root = tempfile.mkdtemp(prefix="glimmer-damaged-")
         lock = open(DUEL_LOCK, "a") if case.net else None
         try:
@@ -954,7 +959,7 @@ def run_cases(cases, player_cases, program, data_set, account, account_program, 
                     data = case_data_set
                 else:
                     linked_data_set(case_data_set, data)
-                failed = run_player_case(case, case_program, data, home, root, env, as_account, ci)
+                failed = run_player_case(case, case_program, data, home, root, env, case_account, ci)
                 print("%-44s %s in %.1f s" % (case.name, "FAILED" if failed else "as expected",
                                               time.monotonic() - started))
                 failures += failed
@@ -965,8 +970,8 @@ def run_cases(cases, player_cases, program, data_set, account, account_program, 
             case.damage(data, home)
             before = watched(pristine, player_files(home))
             command = [case_program]
-            if as_account:
-                command = hand_over(root, home, env, as_account) + command
+            if case_account:
+                command = hand_over(root, home, env, case_account) + command
             status, printed, seen = run(command, data, home, env, case.keys, case.message)
             failed = check(case.name, case.expect, case.message, status, printed, seen, before,
                            player_files(home), case.changes)
