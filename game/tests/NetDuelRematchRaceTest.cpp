@@ -31,7 +31,6 @@
 #include "debug/Trace.h"
 #include "files/SystemUtil.h"
 #include "support/DuelPeers.h"
-#include "NetConnectionRUDP.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
@@ -78,6 +77,7 @@ public:
     {
         delete mNetMgr;
         mNetMgr = mHolding = new HoldingNetMgr(this);
+        mPatient = true;
         // The session's log lines go with the peer's transcript, which a
         // failure shows.
         SetSystemLogHook([](const std::string& line) {
@@ -140,14 +140,6 @@ private:
         if (mCommand == "hold" || mCommand == "release")
         {
             mHolding->mHold = mCommand == "hold";
-            return true;
-        }
-        if (mCommand == "patient")
-        {
-            // Held datagrams and slow pictures under the sanitizers must not
-            // end the session: the long silence a peer may ask for.
-            if (NetConnectionRUDP* rudp = mNetMgr->GetRUDPConnection())
-                rudp->SetSilenceTimeout(NetMgr::kLongSilenceTimeoutMs);
             return true;
         }
         if (mCommand == "asked")
@@ -654,7 +646,6 @@ TEST_F(NetDuelRematchRace, TheShooterAcceptsWithItsBallInFlightAndBothStartTheSa
 
 TEST_F(NetDuelRematchRelayRace, ANoToAWithdrawnQuestionArrivesAfterTheNextQuestionAndItsYesStartsBothAnew)
 {
-    Both("patient");
     Steps({{mShooter, "ask"}, {mWatcher, "asked"}});
     // The watcher's datagrams are held (a long delay): its no to question 1
     // comes after the shooter withdrew it and asked again.
@@ -667,7 +658,6 @@ TEST_F(NetDuelRematchRelayRace, ANoToAWithdrawnQuestionArrivesAfterTheNextQuesti
 
 TEST_F(NetDuelRematchRelayRace, AYesWhoseRestartComesAfterTheWaitRanOutStillStartsBothAnew)
 {
-    Both("patient");
     Steps({{mShooter, "ask"}, {mWatcher, "asked"}});
     // The shooter's datagrams are held (a long delay): the yes reaches it
     // and it restarts, but the restart reaches the watcher only after its
@@ -700,8 +690,6 @@ TEST_F(NetDuelRematchRace, BothAskAndPlayerOneAsksAgainBeforePlayerZeroHearsOfIt
 
 TEST_F(NetDuelRematchRace, AYesGivenOnTheLevelScreenAndBothStartTheSameNewDuel)
 {
-    // The level screen draws its pictures for long under the sanitizers.
-    Both("patient");
     // The restart is held back a while: the yes's notice stands over the
     // level screen.
     Steps({{mWatcher, "levels"},

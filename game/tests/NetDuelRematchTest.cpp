@@ -46,7 +46,7 @@ public:
         kEnd
     };
 
-    explicit RematchPeer(std::string name) : PeerApp(std::move(name)) {}
+    explicit RematchPeer(std::string name) : PeerApp(std::move(name)) { mPatient = true; }
 
     Phase mPhase = kFirstTurn;
 

@@ -12,6 +12,7 @@
 // so nothing leaves the machine.
 
 #include "MyApp.h"
+#include "NetConnectionRUDP.h"
 
 #include "dialogs/PowerupDialog.h"
 #include "levels/LevelInstance.h"
@@ -117,6 +118,10 @@ public:
     void UpdateFrames() override
     {
         MyApp::UpdateFrames();
+        if (mPatient)
+            if (Lark::NetConnectionRUDP* rudp = mNetMgr->GetRUDPConnection();
+                rudp != nullptr && rudp->GetSilenceTimeout() != Lark::NetMgr::kLongSilenceTimeoutMs)
+                rudp->SetSilenceTimeout(Lark::NetMgr::kLongSilenceTimeoutMs);
         EveryUpdate();
         if (++mUpdates == kGiveUpUpdates)
         {
@@ -146,6 +151,13 @@ protected:
         kConnecting,
         kPlay
     };
+
+    // Under the sanitizers on a loaded machine a peer may stand still for
+    // seconds (loading, drawing), and a test's held datagrams are a long
+    // silence: a patient peer waits the long silence time-out for the other
+    // from the connection's start. A peer that quits says so (its
+    // connection's close), so only a killed one goes unnoticed that long.
+    bool mPatient = false;
 
     // The test's part, once the duel board stands.
     virtual void Play() = 0;
