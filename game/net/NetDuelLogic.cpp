@@ -7,8 +7,8 @@
 #include "graphics/Color.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
-#include "levels/LevelInstance.h"
 #include "levels/LevelInfo.h"
+#include "levels/LevelInstance.h"
 #include "levels/LevelParser.h"
 #include "net/DuelMessages.h"
 #include "net/NetChatOverlay.h"
@@ -603,7 +603,8 @@ void NetDuelLogic::Restart(bool full)
     // A player's restart (the game pad's Back) asks the opponent, as the
     // options' Restart does and when it may: alone it would begin a new duel
     // the other player never agreed to. A developer's key restarts at once.
-    if (mNetMgr != nullptr && mNetMgr->IsConnected() && mNetMgr->HasDuelBegun() && !GetDevTools().mDebugKeyActive)
+    if (mNetMgr != nullptr && mNetMgr->IsConnected() && mNetMgr->HasDuelBegun() &&
+        !GetDevTools().mDebugKeyActive)
     {
         LarkAppBase* app = GetAppBase();
         if (CanRestart() && mNetMgr->GetRematchState() == NetMgr::kRematchNone && app != nullptr &&

@@ -26,10 +26,10 @@
 // - at the duel's last shot, the watcher hears of the shot and of the
 //   shooter's question at once and says yes while it still follows the
 //   shot: both record the duel;
-#include "levels/LevelInstance.h"
-#include "shell/LevelScreen.h"
 #include "debug/Trace.h"
 #include "files/SystemUtil.h"
+#include "levels/LevelInstance.h"
+#include "shell/LevelScreen.h"
 #include "support/DuelPeers.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
@@ -194,7 +194,8 @@ private:
                 if (dialog == nullptr || !dialog->mVisible)
                     continue;
                 auto* simple = dynamic_cast<SimpleDialog*>(dialog);
-                if (Settled(id) == nullptr || (simple != nullptr && (simple->mZoomMode != 0 || simple->IsSliding())))
+                if (Settled(id) == nullptr ||
+                    (simple != nullptr && (simple->mZoomMode != 0 || simple->IsSliding())))
                     return false;
             }
             Photograph("net_" + mCommand.substr(6) + ".png");
@@ -243,7 +244,8 @@ private:
         {
             if (!AtTurn())
                 return false;
-            const bool last = duel->GetCurrentPlayer() != duel->GetStartingPlayer() && duel->GetLevel() != nullptr &&
+            const bool last = duel->GetCurrentPlayer() != duel->GetStartingPlayer() &&
+                              duel->GetLevel() != nullptr &&
                               duel->GetLevel()->GetShotsTaken() + 1 >= duel->GetShotLimit();
             result = last ? "last" : "not last";
             return true;
@@ -254,8 +256,8 @@ private:
             for (int i = 0; i < 2; ++i)
             {
                 const WinLossRecord& record = mDuelProfiles[i]->GetDuelTotals();
-                result += (i == 0 ? "" : " ") + std::to_string(record.mWins) + "/" + std::to_string(record.mDraws) +
-                          "/" + std::to_string(record.mLosses);
+                result += (i == 0 ? "" : " ") + std::to_string(record.mWins) + "/" +
+                          std::to_string(record.mDraws) + "/" + std::to_string(record.mLosses);
             }
             return true;
         }

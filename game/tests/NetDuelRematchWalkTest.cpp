@@ -2,11 +2,12 @@
 // machines in one process (NetDuelWalkBench.h): each player makes up to two
 // moves (ask, cancel, ask again, yes, no, the game closing the dialogs, a
 // ball launched, a shot to its end, the level screen, a developer's level
-// loaded into the duel, a yes that waits as long as it may), and between any two of them any parcel of messages may
-// arrive and a watcher may play on what it heard. Every run must end with
-// both machines in the same duel: the same level, turn, scores and recorded
-// results, the same number of restarts, neither waiting, and a question
-// open on one only while the other asks it.
+// loaded into the duel, a yes that waits as long as it may), and between
+// any two of them any parcel of messages may arrive and a watcher may play
+// on what it heard. Every run must end with both machines in the same duel:
+// the same level, turn, scores and recorded results, the same number of
+// restarts, neither waiting, and a question open on one only while the
+// other asks it.
 #include "NetDuelWalkBench.h"
 
 #include <gtest/gtest.h>
@@ -162,8 +163,9 @@ TEST(NetDuelRematchWalk, EveryOrderFromTheLastTurnEndsTheSameOnBothMachines)
 TEST(NetDuelRematchWalk, TheOrdersThatStoppedADuelEndTheSameOnBothMachines)
 {
     const Step ask = Step::kAsk, cancel = Step::kCancel, yes = Step::kYes, no = Step::kNo,
-               notNow = Step::kNotNow, deliver = Step::kDeliver, levels = Step::kLevelScreen, back = Step::kBack,
-               shot = Step::kShot, timeout = Step::kTimeout, devLevel = Step::kDevLevel, follow = Step::kFollow;
+               notNow = Step::kNotNow, deliver = Step::kDeliver, levels = Step::kLevelScreen,
+               back = Step::kBack, shot = Step::kShot, timeout = Step::kTimeout, devLevel = Step::kDevLevel,
+               follow = Step::kFollow;
     struct Case
     {
         const char* name;
@@ -260,10 +262,8 @@ TEST(NetDuelRematchWalk, ADevelopersRestartKeyActsOnBothMachinesOnlyAtItsOwnTurn
     ASSERT_TRUE(walk.IsReady());
     auto press = [&](int machine) {
         walk.As(machine, [&] {
-            // As the board hands a key over in its debug mode.
-            GetDevTools().mDebugKeyActive = true;
+            DeveloperKeyScope key;
             walk.Get(machine).mDuel->KeyChar('2');
-            GetDevTools().mDebugKeyActive = false;
         });
         walk.Post(machine);
     };

@@ -104,11 +104,20 @@ constexpr int kActionCount = int(Step::kTimeout) + 1;
 
 inline const char* StepName(Step step)
 {
-    static const char* const kNames[] = {"ask",     "cancel",  "yes",     "no",     "not-now",
-                                         "fire",    "shot",    "levels",  "dev-level", "timeout",
-                                         "deliver", "follow",  "back"};
+    static const char* const kNames[] = {"ask",     "cancel", "yes",    "no",        "not-now",
+                                         "fire",    "shot",   "levels", "dev-level", "timeout",
+                                         "deliver", "follow", "back"};
     return kNames[int(step)];
 }
+
+// While the board handles a developer key (its debug mode on).
+struct DeveloperKeyScope
+{
+    DeveloperKeyScope() { GetDevTools().mDebugKeyActive = true; }
+    ~DeveloperKeyScope() { GetDevTools().mDebugKeyActive = false; }
+    DeveloperKeyScope(const DeveloperKeyScope&) = delete;
+    DeveloperKeyScope& operator=(const DeveloperKeyScope&) = delete;
+};
 
 struct Move
 {
@@ -451,7 +460,6 @@ public:
     }
 
 private:
-
     void Swap(int machine)
     {
         Machine& x = Get(machine);
@@ -575,11 +583,8 @@ private:
             break;
         case Step::kDevLevel:
         {
-            // As the board does for its developer key.
-            DevToolState& tools = GetDevTools();
-            tools.mDebugKeyActive = true;
+            DeveloperKeyScope key;
             x.mDuel->LoadLevel(mLevel);
-            tools.mDebugKeyActive = false;
             break;
         }
         case Step::kTimeout:
