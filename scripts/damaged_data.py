@@ -17,11 +17,12 @@ A row of the player's own files (the players list, Ann's file, the network
 player list, the challenge scores, the settings) damages that file in each
 way that applies: a file that cannot be read (no read permission; run as
 root, the game then runs as an unprivileged user where setpriv and such a
-user exist, else the row is skipped; when that user cannot reach the program
-or the data set where they are, it runs them linked into a folder it can), a folder in its place, cut short,
-emptied, random bytes, a count far beyond its contents, a newer version,
-and for the list a last id beyond what a file name holds and format 0, for
-Ann's file a negative count of levels reached. It starts the game twice:
+user exist, else the row is skipped; when that user cannot reach the
+program or the data set where they are, it runs them linked into a folder
+it can), a folder in its place, cut short, emptied, random bytes, a count
+far beyond its contents, a newer version, and for the list a last id beyond
+what a file name holds and format 0, for Ann's file a negative count of
+levels reached. It starts the game twice:
 the first start must tell exactly what became of the file (the notice's
 text from the data set's string table), offer Bob and Ann with Ann current,
 keep the progress Ann then makes (the developer's Ctrl+U unlocks every

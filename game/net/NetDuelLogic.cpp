@@ -575,11 +575,14 @@ void NetDuelLogic::BeginPlay()
         mNetMgr->RequeueHeldMsg();
 }
 
+bool NetDuelLogic::SharesDuel() const
+{
+    return mNetMgr != nullptr && mNetMgr->IsConnected() && mNetMgr->HasDuelBegun();
+}
+
 bool NetDuelLogic::MayBeginOwnNewDuel() const
 {
-    if (mNetMgr == nullptr || !mNetMgr->IsConnected() || !mNetMgr->HasDuelBegun())
-        return true;
-    return !mNetMgr->IsWaitingForRematch() && (IsLocalTurn() || IsDuelOver());
+    return !SharesDuel() || (!mNetMgr->IsWaitingForRematch() && (IsLocalTurn() || IsDuelOver()));
 }
 
 // The other machine follows a new duel this one begins by leaving its old
@@ -587,7 +590,7 @@ bool NetDuelLogic::MayBeginOwnNewDuel() const
 // the same way first.
 bool NetDuelLogic::LeaveForOwnNewDuel()
 {
-    if (mNetMgr == nullptr || !mNetMgr->IsConnected() || !mNetMgr->HasDuelBegun())
+    if (!SharesDuel())
         return true;
     if (!MayBeginOwnNewDuel())
     {
@@ -603,8 +606,7 @@ void NetDuelLogic::Restart(bool full)
     // A player's restart (the game pad's Back) asks the opponent, as the
     // options' Restart does and when it may: alone it would begin a new duel
     // the other player never agreed to. A developer's key restarts at once.
-    if (mNetMgr != nullptr && mNetMgr->IsConnected() && mNetMgr->HasDuelBegun() &&
-        !GetDevTools().mDebugKeyActive)
+    if (SharesDuel() && !GetDevTools().mDebugKeyActive)
     {
         LarkAppBase* app = GetAppBase();
         if (CanRestart() && mNetMgr->GetRematchState() == NetMgr::kRematchNone && app != nullptr &&

@@ -133,6 +133,9 @@ protected:
     // update the shooter has reported and the shot's end.
     void FollowHeardTurn();
     bool IsBehindShooter() const;
+    // Connected, with a duel begun: a new level begins a new duel on both
+    // machines.
+    bool SharesDuel() const;
     // Whether this machine may begin a new duel of its own (a developer's
     // restart or level): only while the other machine cannot change the old
     // one, at this machine's turn or once the duel is over, and not while a
