@@ -48,6 +48,7 @@
 #include "widgets/SimpleDialog.h"
 #include "widgets/WidgetManager.h"
 
+#include "core/OakException.h"
 #include "files/PakFile.h"
 #include "text/StringFormat.h"
 
@@ -415,8 +416,17 @@ bool MyApp::ControllerInput(int key, int character, bool down)
 
 void MyApp::PreInitHook()
 {
-    // Without the pack file the data is read from disk.
-    OpenPakFile("pak/Glimmerfall.pak", 0);
+    // Without the pack file the data is read from disk. A damaged one stops
+    // the start (Init shows the error, which names the file).
+    const char* const pack = "pak/Glimmerfall.pak";
+    try
+    {
+        OpenPakFile(pack, 0);
+    }
+    catch (const OakException& e)
+    {
+        ThrowOakException("Damaged data pack %s: %s", pack, e.mMessage.ToUTF8().c_str());
+    }
 }
 
 }

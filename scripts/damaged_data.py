@@ -405,6 +405,42 @@ CASES = [
 PLAYER_CASES = player_cases()
 
 
+# ---- the data pack ---------------------------------------------------------
+# The data set ships loose; these rows add the pack the game opens first,
+# written here field by field, and damage it.
+
+PACK = os.path.join("pak", "Glimmerfall.pak")
+
+
+def write_pack(data, names):
+    """A pack holding the data set's files of those names, stored whole:
+    "MVPK", the table's size, version 2, has-data, the count, then each entry
+    (name, in-pack flag, file time, offset, length) in name order, then the
+    files."""
+    names = sorted(names, key=str.lower)
+    blobs = [read_bytes(os.path.join(data, n)) for n in names]
+    entries, offset = b"", 0
+    for name, blob in zip(names, blobs):
+        encoded = name.encode()
+        entries += struct.pack("<H", len(encoded)) + encoded + b"\x08" + struct.pack("<iii", 0, offset, len(blob))
+        offset += len(blob)
+    size = 17 + len(entries)
+    table = b"MVPK" + struct.pack("<ii", size, 2) + b"\x01" + struct.pack("<i", len(names)) + entries
+    os.makedirs(os.path.join(data, "pak"), exist_ok=True)
+    write(os.path.join(data, PACK), table + b"".join(blobs))
+
+
+def pack_cut_short(data, home):
+    write_pack(data, ["properties/params.xml", "properties/strings.xml"])
+    cut(os.path.join(data, PACK), 0.6)
+
+
+CASES += [
+    Case("pack cut short", pack_cut_short,
+         "fails", "Glimmerfall has to stop: Damaged data pack pak/Glimmerfall.pak: Entry", True, None),
+]
+
+
 # ---- a run ---------------------------------------------------------------
 
 def score_list(entries):

@@ -12,12 +12,15 @@
 #include "platform/Platform.h"
 #include "raster/SoftwareTriangleTable.h"
 #include "resources/ResourceManager.h"
+#include "resources/ResourceManagerException.h"
 #include "sound/MusicInterface.h"
 #include "sound/SoundManager.h"
 #include "widgets/WidgetManager.h"
 
 #include "core/AppFileHooks.h"
+#include "core/OakException.h"
 #include "debug/StartupTiming.h"
+#include "debug/Trace.h"
 #include "text/AsciiChar.h"
 #include "streams/Buffer.h"
 #include "math/MersenneTwister.h"
@@ -29,6 +32,7 @@
 
 #include <cassert>
 #include <cstdlib>
+#include <exception>
 #include <unistd.h>
 
 namespace Lark
@@ -49,6 +53,30 @@ Platform* MakeDefaultPlatform(LarkAppBase* app)
     const LarkAppBase::PlatformFactory& factory = DefaultPlatformFactory();
     return factory ? factory(app) : new Platform(app);
 }
+}
+
+LarkString LarkAppBase::CaughtExceptionText()
+{
+    try
+    {
+        throw;
+    }
+    catch (const OakException& e)
+    {
+        return e.mMessage;
+    }
+    catch (const ResourceManagerException& e)
+    {
+        return e.mMessage;
+    }
+    catch (const std::exception& e)
+    {
+        return LarkString(e.what());
+    }
+    catch (...)
+    {
+        return LarkString("unknown error");
+    }
 }
 
 void LarkAppBase::SetDefaultPlatformFactory(PlatformFactory factory)
@@ -197,6 +225,32 @@ void LarkAppBase::Init()
     InstallMessageBoxHooks();
     InstallMainThreadCallHook();
     StartupMark("Init");
+    // Bad data that a step lets out (a damaged pack, a manifest, a file the
+    // game's hooks read) ends the start with its message, never with an
+    // exception out of main.
+    try
+    {
+        InitSteps();
+    }
+    catch (...)
+    {
+        StopOnStartupError(CaughtExceptionText());
+    }
+}
+
+void LarkAppBase::StopOnStartupError(const LarkString& text)
+{
+    TraceLine(("Start-up stopped: " + text.ToUTF8()).c_str());
+    // Before the program's texts are read the fatal title comes from the
+    // data set's defaults file, where it can be read.
+    if (GetStringWithDefault("FATAL_ERROR", LarkString()).IsEmpty())
+        LoadProperties("properties/default.xml", false, false, true);
+    PopupError(text, false);
+    FatalStop();
+}
+
+void LarkAppBase::InitSteps()
+{
     mPlatform->Init();
     StartupMark("platform ready");
     if (!mCommandLineParsed)
@@ -385,7 +439,16 @@ void LarkAppBase::LoadingThreadWrapper(void* argument)
 {
     LarkAppBase* app = static_cast<LarkAppBase*>(argument);
     StartupMark("loading thread started");
-    app->LoadingThreadProc();
+    try
+    {
+        app->LoadingThreadProc();
+    }
+    catch (...)
+    {
+        // Data the loader could not read ends the run as a resource error
+        // does: the main thread shows it and shuts down.
+        app->ShowResourceError(CaughtExceptionText(), true);
+    }
     StartupMark("loading thread ended");
     // Release: everything the loader built is visible to the main thread
     // once it sees the flag.

@@ -766,12 +766,18 @@ private:
     void Construct(const PlatformFactory& makePlatform);
     void SetConstructorStrings();
     void ChangeToStartDir();
+    // Init's steps after the hooks of the lower layers are installed.
+    void InitSteps();
+    // Shows why start-up cannot go on, under the fatal title, and stops.
+    void StopOnStartupError(const LarkString& text);
     void SetUpDemo();
     // Demo playback of the input command just read.
     void ReplayDemoInput();
     void ReplayDemoMouse();
     void JoinLoadingThread();
     static void LoadingThreadWrapper(void* app);
+    // The message of the exception being handled; called inside a catch.
+    static LarkString CaughtExceptionText();
 
     // Main-loop steps.
     bool RunPlaybackCatchUp(float fraction);

@@ -13,8 +13,6 @@
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
-#include "resources/ResourceManagerException.h"
-
 #include "core/OakException.h"
 #include "debug/StartupTiming.h"
 #include "debug/Trace.h"
@@ -24,7 +22,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <exception>
 
 namespace Lark
 {
@@ -152,17 +149,9 @@ bool LarkAppBase::UpdateAppStep(bool* updated)
         error = e.mMessage;
         fatal = false;
     }
-    catch (const ResourceManagerException& e)
-    {
-        error = e.mMessage;
-    }
-    catch (const std::exception& e)
-    {
-        error = LarkString(e.what());
-    }
     catch (...)
     {
-        error = LarkString("unknown error");
+        error = CaughtExceptionText();
     }
     // The step was cut short: its nesting is undone and its frame ends, so
     // that the next step pumps events again.

@@ -115,11 +115,11 @@ Image* ReadBMPImage(const std::string& path, const Lark::ImageLoadParams& /*para
     uint32_t palette[256] = {};
     if (palettized && !ReadPalette(file, info, palette))
         return nullptr;
-    // Rows are padded to whole 32-bit words. A file too short for them is
-    // refused before the picture is allocated.
+    // Rows are padded to whole 32-bit words. A file too short for them, or
+    // one whose header size pointed past its end, is refused before the
+    // picture is allocated.
     const int64_t stride = (int64_t(info.mWidth) * bpp + 31) / 32 * 4;
-    const long remaining = file.GetRemaining();
-    if (remaining >= 0 && remaining < stride * height)
+    if (file.GetRemaining() < stride * height)
         return nullptr;
     std::unique_ptr<Image> image(new Image(info.mWidth, int32_t(height), palettized));
     if (palettized)

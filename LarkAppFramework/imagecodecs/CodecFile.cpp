@@ -58,11 +58,16 @@ bool CodecFile::Skip(long count)
 
 long CodecFile::GetRemaining()
 {
-    const long pos = mFile->Tell();
-    const long size = mFile->GetSize();
-    if (pos < 0 || size < 0 || size < pos)
+    return RemainingBytes(mFile);
+}
+
+long RemainingBytes(PFILE* file)
+{
+    const long pos = file->Tell();
+    const long size = file->GetSize();
+    if (pos < 0 || size < 0)
         return -1;
-    return size - pos;
+    return pos < size ? size - pos : 0;
 }
 
 }

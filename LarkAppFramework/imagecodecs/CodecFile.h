@@ -29,11 +29,16 @@ public:
     bool ReadU16(uint16_t& value);
     bool ReadU32(uint32_t& value);
     bool Skip(long count);
-    // The bytes from the current position to the end; -1 when unknown.
+    // The bytes from the current position to the end (RemainingBytes).
     long GetRemaining();
 
 private:
     PFILE* mFile;
 };
+
+// The bytes of file from its position to its end; -1 when the position or
+// the size cannot be told. A position past the end (a disk file seeks there
+// without an error) leaves 0: the data is short, whatever a header claimed.
+long RemainingBytes(PFILE* file);
 
 }

@@ -17,7 +17,7 @@ bool IsSaneImageSize(int64_t width, int64_t height)
 bool CanDataFillImage(int64_t width, int64_t height, int64_t dataBytes, int64_t maxPixelsPerByte)
 {
     if (dataBytes < 0)
-        return true;
+        return false;
     return width * height <= dataBytes * maxPixelsPerByte;
 }
 

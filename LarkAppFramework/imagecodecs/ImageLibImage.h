@@ -15,10 +15,10 @@ const int64_t kMaxImagePixels = int64_t(1) << 26;
 // and together within kMaxImagePixels (computed in 64 bits).
 bool IsSaneImageSize(int64_t width, int64_t height);
 
-// True when dataBytes of coded data (-1: unknown, which passes) could fill
-// width x height pixels at no more than maxPixelsPerByte pixels a byte, the
-// most the format's coding can give. A picture declared far larger than its
-// data is refused before its pixels are allocated.
+// True when dataBytes of coded data could fill width x height pixels at no
+// more than maxPixelsPerByte pixels a byte, the most the format's coding can
+// give. A picture declared far larger than its data is refused before its
+// pixels are allocated; so is one whose data cannot be measured (-1).
 bool CanDataFillImage(int64_t width, int64_t height, int64_t dataBytes, int64_t maxPixelsPerByte);
 
 // The picture as the file readers hand it over: either 32-bit pixels

@@ -61,14 +61,6 @@ void ReadFromPFile(png_structp png, png_bytep data, size_t length)
         png_error(png, "Read Error");
 }
 
-// The bytes after the file position, -1 when unknown.
-long RemainingBytes(PFILE* file)
-{
-    const long pos = file->Tell();
-    const long size = file->GetSize();
-    return pos < 0 || size < pos ? -1 : size - pos;
-}
-
 // libpng reports a chunk longer than its limits as a benign error, which a
 // reader takes as a warning and then allocates the chunk; here it is an
 // error. Other warnings are printed as libpng prints them.

@@ -34,8 +34,7 @@ Image* ReadTGAImage(const std::string& path, const Lark::ImageLoadParams& /*para
     // The pixels follow the header directly; a file too short for them is
     // refused before anything is allocated.
     const int64_t bytes = int64_t(width) * height * 4;
-    const long remaining = file.GetRemaining();
-    if (remaining >= 0 && remaining < bytes)
+    if (file.GetRemaining() < bytes)
         return nullptr;
     std::unique_ptr<Image> image(new Image(width, height, false));
     if (!file.ReadBytes(image->mBits, long(bytes)))

@@ -6,6 +6,7 @@
 #include "app/MainThreadJobQueue.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/NativeDisplay.h"
+#include "resources/ResourceManagerException.h"
 #include "tests/support/DataFolderScope.h"
 #include "tests/support/FixedFont.h"
 #include "tests/support/RepeatUntil.h"
@@ -15,6 +16,7 @@
 #include "widgets/WidgetManager.h"
 
 #include "core/AppFileHooks.h"
+#include "core/OakException.h"
 #include "streams/Buffer.h"
 #include "files/FileUtil.h"
 #include "files/LarkFileTable.h"
@@ -173,6 +175,74 @@ TEST(LarkAppBaseStartup, ThePackFileIsClosedAtShutdown)
     }
     EXPECT_EQ(gLarkFileTable, nullptr);
     EXPECT_EQ(gPakInterface, nullptr);
+}
+
+namespace
+{
+// An application whose start-up lets an exception out of one step.
+struct ThrowingApp : TraceApp
+{
+    enum Step
+    {
+        kPreInit,
+        kInitHook,
+        kLoader
+    };
+    explicit ThrowingApp(Step step) : mStep(step) { mExitOnFatalStop = false; }
+    void PreInitHook() override
+    {
+        if (mStep == kPreInit)
+            throw OakException("Damaged data pack pak/test.pak: Missing MVPK Magic.");
+    }
+    void InitHook() override
+    {
+        if (mStep == kInitHook)
+            throw ResourceManagerException(LarkString("Failed to load image IMAGE_LOGO"));
+    }
+    void LoadingThreadProc() override
+    {
+        if (mStep == kLoader)
+            throw OakException("DataReader: attempt to read past end.");
+    }
+    Step mStep;
+};
+}
+
+// Bad data let out of a start-up step as an exception stops the run with
+// its message and status 1 instead of ending the process uncaught; before
+// the program's texts are read, the fatal title comes from the data set's
+// defaults file.
+TEST(LarkAppBaseStartup, AnExceptionOutOfStartUpStopsItWithItsMessage)
+{
+    TestFolder folder;
+    folder.Write("data/properties/default.xml",
+                 "<Properties><String id=\"FATAL_ERROR\">Test has to stop</String></Properties>");
+    const std::string oldDir = GetCurrentDir();
+    struct Case
+    {
+        ThrowingApp::Step step;
+        const char* text;
+        const char* title; // the loader's error comes once the texts are read
+    };
+    const Case cases[] = {
+        {ThrowingApp::kPreInit, "Damaged data pack pak/test.pak: Missing MVPK Magic.", "Test has to stop"},
+        {ThrowingApp::kInitHook, "Failed to load image IMAGE_LOGO", "Test has to stop"},
+        {ThrowingApp::kLoader, "DataReader: attempt to read past end.", "FATAL ERROR"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        ThrowingApp app(c.step);
+        app.GetTestPlatform().mCommandLine = "prog -changedir=" + folder.Path("data");
+        app.Init();
+        app.Start();
+        app.Shutdown();
+        ChangeDirectory(oldDir);
+        EXPECT_EQ(app.GetExitStatus(), 1);
+        ASSERT_EQ(app.GetTestPlatform().mBoxes.size(), 1u);
+        EXPECT_EQ(app.GetTestPlatform().mBoxes[0].mText.ToStdString(), c.text);
+        EXPECT_EQ(app.GetTestPlatform().mBoxes[0].mTitle.ToStdString(), c.title);
+    }
 }
 
 TEST(LarkAppBaseStartup, RelativeDemoFilesGoToTheUserDataFolder)

@@ -1,11 +1,17 @@
 #include "imagecodecs/BMPReader.h"
 #include "imagecodecs/TGACodec.h"
 
+#include "imagecodecs/CodecFile.h"
 #include "imagecodecs/ImageLibImage.h"
 #include "support/CodecTestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +29,110 @@ void PutLE(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int size)
         bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
 }
 
+// The process's address space now, in bytes (VmSize); 0 when unknown.
+uint64_t AddressSpaceBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
+    }
+    return 0;
+}
+
+// Reads path in a child process whose address space may grow by no more
+// than 64 MB: a reader that allocates the picture a header declares before
+// it finds the data missing dies there (256 MB for 8192 x 8192 pixels),
+// one that refuses the file first exits 0.
+void ExpectRefusedBeforeAllocating(Reader reader, const std::string& path)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const uint64_t now = AddressSpaceBytes();
+            if (now == 0)
+                std::_Exit(3);
+            rlimit cap;
+            cap.rlim_cur = cap.rlim_max = rlim_t(now + (uint64_t(64) << 20));
+            if (::setrlimit(RLIMIT_AS, &cap) != 0)
+                std::_Exit(4);
+            std::unique_ptr<Image> image = ReadWith(reader, path);
+            std::_Exit(image ? 2 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A 54-byte 32-bit BMP of 8192 x 8192 pixels (as many as a picture may
+// have) without a single pixel row.
+std::vector<uint8_t> HugeHeaderOnlyBmp()
+{
+    std::vector<uint8_t> bytes(54, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    PutLE(bytes, 2, 54, 4);
+    PutLE(bytes, 10, 54, 4);
+    PutLE(bytes, 14, 40, 4);
+    PutLE(bytes, 18, 8192, 4);
+    PutLE(bytes, 22, 8192, 4);
+    PutLE(bytes, 26, 1, 2);
+    PutLE(bytes, 28, 32, 2);
+    return bytes;
+}
+
+}
+
+// A disk file can be positioned past its end without an error; the bytes
+// left there are none, as in a memory file or a stretch of the pack.
+TEST(CodecFile, APositionPastTheEndLeavesNothing)
+{
+    TestFolder folder;
+    const std::string path = folder.Write("ten.bin", std::vector<uint8_t>(10, 7));
+    struct Case
+    {
+        long mSkip;
+        long mRemaining;
+    };
+    const Case cases[] = {{0, 10}, {4, 6}, {10, 0}, {11, 0}, {0x7FFFFFF0, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mSkip);
+        ImageLib::CodecFile file(path);
+        ASSERT_TRUE(file.IsOpen());
+        ASSERT_TRUE(file.Skip(c.mSkip));
+        EXPECT_EQ(file.GetRemaining(), c.mRemaining);
+    }
+}
+
+// Each of these tiny files declares a picture of 64 million pixels.
+TEST(BMPReader, ShortDataIsRefusedBeforeThePictureIsAllocated)
+{
+    TestFolder folder;
+    const std::vector<uint8_t> header = HugeHeaderOnlyBmp();
+    std::vector<uint8_t> headerPastTheEnd = header;
+    PutLE(headerPastTheEnd, 14, 0x7FFFFFF0, 4);
+    std::vector<uint8_t> dataPastTheEnd = header;
+    PutLE(dataPastTheEnd, 10, 0x7FFFFFF0, 4);
+    std::vector<uint8_t> oneRow = header;
+    oneRow.resize(54 + 8192 * 4, 0x55);
+    struct ShortCase
+    {
+        const char* mName;
+        std::vector<uint8_t> mBytes;
+    };
+    const ShortCase cases[] = {
+        {"header size past the end", headerPastTheEnd},
+        {"pixel data offset past the end", dataPastTheEnd},
+        {"no pixel rows", header},
+        {"one row of 8192", oneRow},
+    };
+    for (const ShortCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        ExpectRefusedBeforeAllocating(&ImageLib::ReadBMPImage,
+                                      folder.Write(c.mName + std::string(".bmp"), c.mBytes));
+    }
 }
 
 TEST(TGACodec, ReadsTopLeftThirtyTwoBitFiles)

@@ -47,7 +47,7 @@ bool LarkFileTable::LoadFromFile(const std::string& path, int64_t baseOffset)
         header.SetReaderBytes(bytes);
         SyncHeader(header);
         if (mHeaderSize < kMinHeaderSize)
-            ThrowOakException("Pack file %s: invalid table size %d.", path.c_str(), mHeaderSize);
+            ThrowOakException("Invalid table size %d.", mHeaderSize);
         if (!ReadFileRange(file.get(), bytes, mHeaderSize, baseOffset, fileSize))
         {
             Clear();
@@ -57,7 +57,7 @@ bool LarkFileTable::LoadFromFile(const std::string& path, int64_t baseOffset)
         DataSync table;
         table.SetReaderBytes(bytes);
         Sync(table);
-        CheckEntries(path, fileSize - baseOffset - mHeaderSize);
+        CheckEntries(fileSize - baseOffset - mHeaderSize);
     }
     catch (...)
     {
@@ -67,24 +67,23 @@ bool LarkFileTable::LoadFromFile(const std::string& path, int64_t baseOffset)
     return true;
 }
 
-void LarkFileTable::CheckEntries(const std::string& path, int64_t dataBytes) const
+void LarkFileTable::CheckEntries(int64_t dataBytes) const
 {
     for (const auto& entry : mEntries)
     {
         const LarkFileTableInfo& info = entry.second;
         bool hasData = mHasData != 0 && info.mInPack != 0;
         if (hasData && static_cast<int64_t>(info.mOffset) + info.mLength > dataBytes)
-            ThrowOakException("Pack file %s: entry %s lies past the end of the file.", path.c_str(),
-                              entry.first.c_str());
+            ThrowOakException("Entry %s lies past the end of the file.", entry.first.c_str());
         bool absurd = info.mUnpackedSize > kMaxUnpackedSize ||
                       (hasData && info.IsCompressed() &&
                        info.mUnpackedSize / kMaxDeflateRatio > static_cast<uint64_t>(info.mLength) + 1);
         if (absurd)
-            ThrowOakException("Pack file %s: entry %s has an impossible unpacked size of %u bytes.",
-                              path.c_str(), entry.first.c_str(), info.mUnpackedSize);
+            ThrowOakException("Entry %s has an impossible unpacked size of %u bytes.", entry.first.c_str(),
+                              info.mUnpackedSize);
         if (info.mLength > kMaxUnpackedSize)
-            ThrowOakException("Pack file %s: entry %s has an impossible length of %u bytes.", path.c_str(),
-                              entry.first.c_str(), info.mLength);
+            ThrowOakException("Entry %s has an impossible length of %u bytes.", entry.first.c_str(),
+                              info.mLength);
     }
 }
 

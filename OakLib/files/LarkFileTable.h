@@ -31,7 +31,8 @@ public:
     // table say. A damaged table throws OakException ("Missing MVPK Magic.",
     // "Invalid FileTable version.", a read past the end, an entry whose data
     // lies past the end of the file or whose unpacked size is absurd); the
-    // table is then left empty.
+    // table is then left empty. The messages do not name the file: the
+    // caller does.
     bool LoadFromFile(const std::string& path, int64_t baseOffset);
 
     // The entry of a path, without regard to case; a path holding ".." is
@@ -78,7 +79,7 @@ public:
     static const uint32_t kMaxDeflateRatio = 1032;
 
 private:
-    void CheckEntries(const std::string& path, int64_t dataBytes) const;
+    void CheckEntries(int64_t dataBytes) const;
 
     EntryMap mEntries;
     uint8_t mHasData;

@@ -251,14 +251,19 @@ TEST_F(PakFileTest, DamagedPacks)
         {"huge entry count", [] { GoldenFields f; f.count = 0x7FFFFFFF; return GoldenPack(f); },
          "DataReader: attempt to read past end."},
         {"length past the end", [] { GoldenFields f; f.bLength = 17; return GoldenPack(f); },
-         "Pack file %s: entry b.bin lies past the end of the file."},
+         "Entry b.bin lies past the end of the file."},
+        {"cut in the data", [] { return GoldenPack().substr(0, 75); },
+         "Entry b.bin lies past the end of the file."},
         {"absurd unpacked size", [] { GoldenFields f; f.bUnpacked = 0x7FFFFFFF; return GoldenPack(f); },
-         "Pack file %s: entry b.bin has an impossible unpacked size of 2147483647 bytes."},
+         "Entry b.bin has an impossible unpacked size of 2147483647 bytes."},
         {"impossible ratio", [] { GoldenFields f; f.bUnpacked = 100000; return GoldenPack(f); },
-         "Pack file %s: entry b.bin has an impossible unpacked size of 100000 bytes."},
+         "Entry b.bin has an impossible unpacked size of 100000 bytes."},
         {"table size too small", [] { GoldenFields f; f.headerSize = 8; return GoldenPack(f); },
-         "Pack file %s: invalid table size 8."},
+         "Invalid table size 8."},
+        // A pack too short for its own table is no pack: the files come from
+        // the disk.
         {"table longer than the file", [] { GoldenFields f; f.headerSize = 500; return GoldenPack(f); }, nullptr},
+        {"cut in the table", [] { return GoldenPack().substr(0, 40); }, nullptr},
         {"shorter than a header", [] { return std::string("MVPK\x3d"); }, nullptr},
     };
     std::string good = WritePack("good.pak", GoldenPack());
@@ -270,8 +275,6 @@ TEST_F(PakFileTest, DamagedPacks)
             EXPECT_FALSE(OpenPakFile(path, 0));
         else
         {
-            char expected[512];
-            std::snprintf(expected, sizeof(expected), c.message, path.c_str());
             try
             {
                 OpenPakFile(path, 0);
@@ -279,7 +282,7 @@ TEST_F(PakFileTest, DamagedPacks)
             }
             catch (const OakException& e)
             {
-                EXPECT_EQ(e.mMessage.ToStdString(), expected);
+                EXPECT_EQ(e.mMessage.ToStdString(), c.message);
             }
         }
         // Nothing half-loaded stays, and a sound pack still opens afterwards.
@@ -294,11 +297,14 @@ TEST_F(PakFileTest, DamagedPacks)
 
 TEST_F(PakFileTest, EntryThatInflatesWrongOpensAsMissing)
 {
-    for (uint32_t size : {22u, 24u})
+    GoldenFields shortBy1, longBy1;
+    shortBy1.bUnpacked = 22;
+    longBy1.bUnpacked = 24;
+    std::string damagedStream = GoldenPack();
+    damagedStream[70] = static_cast<char>(damagedStream[70] ^ 0x5A);
+    for (const std::string& pack : {GoldenPack(shortBy1), GoldenPack(longBy1), damagedStream})
     {
-        GoldenFields f;
-        f.bUnpacked = size;
-        std::string path = WritePack("wrong.pak", GoldenPack(f));
+        std::string path = WritePack("wrong.pak", pack);
         ASSERT_TRUE(OpenPakFile(path, 0));
         EXPECT_EQ(gPakInterface->FOpen("b.bin", "rb", true), nullptr);
         EXPECT_EQ(ReadThroughLayer("a.txt"), "hello\n");
