@@ -538,6 +538,7 @@ private:
         mShots.push_back(step.name);
         WriteTextList(mShotPrefix + step.name, texts);
         CheckTexts(step, texts, pixels);
+        CheckTipGrounds(step, texts, pixels);
         CheckDialogs(step);
         for (const std::string& f : GameTest::CheckButtons(mWidgetManager))
             Fail(step, f);
@@ -675,6 +676,95 @@ private:
         for (size_t k = 0; k < expect.texts.size(); ++k)
             if (!found[k])
                 Fail(step, "\"" + expect.texts[k] + "\" is not written on the screen");
+    }
+
+    // A tool-tip fully shown hides what lies under it: where a text drawn
+    // beneath it (a dialog's line, a name of the score list) crosses its
+    // ground, the photograph shows the ground's own colour, clear of the
+    // tip's words and picture.
+    void CheckTipGrounds(const Step& step, const std::vector<DrawnText>& texts,
+                         const std::vector<uint32_t>& pixels)
+    {
+        const int width = GetRealWidth(), height = GetRealHeight();
+        const std::set<std::string> tipTexts = GameTest::ShownTipTexts(mWidgetManager);
+        auto toWindow = [this](const Rect& logical)
+        {
+            int left = logical.mX, top = logical.mY;
+            int right = logical.mX + logical.mWidth, bottom = logical.mY + logical.mHeight;
+            mWidgetManager->LogicalToMouse(left, top);
+            mWidgetManager->LogicalToMouse(right, bottom);
+            return Rect(left, top, right - left, bottom - top);
+        };
+        auto within = [](const Rect& r, int x, int y)
+        { return x >= r.mX && y >= r.mY && x < r.mX + r.mWidth && y < r.mY + r.mHeight; };
+        std::vector<Widget*> widgets;
+        GameTest::VisibleWidgets(mWidgetManager, widgets);
+        for (Widget* w : widgets)
+        {
+            auto* button = dynamic_cast<ButtonWidget*>(w);
+            ToolTipHelper* tip = button != nullptr ? GameTest::TipOf(button) : nullptr;
+            if (tip == nullptr || tip->GetAlpha() < 255 || tip->mHeight == 0)
+                continue;
+            const Point at = button->GetAbsPos();
+            int x = 0, y = 0;
+            ToolTipHelper::PlaceBox(at.mX, at.mY, button->mWidth, button->mHeight, tip->mWidth, tip->mHeight, x, y);
+            // The ground inside its rim; the picture's column is the tip's own.
+            const int left = tip->mPicture != nullptr ? 8 + tip->mPictureRect.mWidth + 8 : 6;
+            const Rect ground = toWindow(Rect(x + left, y + 6, tip->mWidth - left - 6, tip->mHeight - 12));
+            std::vector<Rect> own;
+            std::vector<const DrawnText*> under;
+            for (const DrawnText& t : texts)
+            {
+                if (!t.placed || OverlapArea(t.box, ground) == 0)
+                    continue;
+                // The tip's own lines (its texts, wrapped).
+                if (std::any_of(tipTexts.begin(), tipTexts.end(),
+                                [&t](const std::string& tipText) { return tipText.find(t.text) != std::string::npos; }))
+                    own.emplace_back(t.box.mX - 2, t.box.mY - 2, t.box.mWidth + 4, t.box.mHeight + 4);
+                else
+                    under.push_back(&t);
+            }
+            auto isGround = [&](int px, int py)
+            {
+                return px >= 0 && py >= 0 && px < width && py < height && within(ground, px, py) &&
+                       std::none_of(own.begin(), own.end(), [&](const Rect& r) { return within(r, px, py); });
+            };
+            // The ground's colour in each row (its bands run across): the
+            // one most of the row shows.
+            std::map<int, uint32_t> rowColour;
+            for (int py = ground.mY; py < ground.mY + ground.mHeight; ++py)
+            {
+                std::map<uint32_t, int> counts;
+                for (int px = ground.mX; px < ground.mX + ground.mWidth; ++px)
+                    if (isGround(px, py))
+                        ++counts[pixels[size_t(py) * size_t(width) + size_t(px)] & 0xFFFFFF];
+                if (!counts.empty())
+                    rowColour[py] = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b)
+                                                     { return a.second < b.second; })->first;
+            }
+            for (const DrawnText* text : under)
+            {
+                const Rect& box = text->box;
+                int through = 0;
+                for (int py = box.mY; py < box.mY + box.mHeight; ++py)
+                    for (int px = box.mX; px < box.mX + box.mWidth; ++px)
+                    {
+                        if (!isGround(px, py) || rowColour.count(py) == 0)
+                            continue;
+                        const uint32_t colour = rowColour[py];
+                        const uint32_t p = pixels[size_t(py) * size_t(width) + size_t(px)];
+                        for (int shift : {0, 8, 16})
+                            if (std::abs(int((p >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) > 12)
+                            {
+                                ++through;
+                                break;
+                            }
+                    }
+                if (through > 2)
+                    Fail(step, "the tip \"" + GameTest::TipText(tip) + "\" lets \"" + text->text +
+                                   "\" show through its ground (" + std::to_string(through) + " pixels)");
+            }
+        }
     }
 
     // Beside each picture, when pictures are kept: the texts drawn, in
