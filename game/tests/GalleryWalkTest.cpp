@@ -1210,6 +1210,103 @@ void CheckMapMarkers(GalleryApp& app, const std::vector<uint32_t>& pixels, std::
         findings.push_back("the stage map shows no open city");
 }
 
+// The pictures a help page draws, as its drawing copies them: the picture,
+// the part copied and where it lands.
+struct PlacedPicture
+{
+    Image* image;
+    Rect src;
+    Matrix3 toDest;
+};
+std::vector<PlacedPicture>* gPlacedPictures = nullptr;
+void RecordPicture(Graphics&, Image* image, const Rect& src, const Matrix3& toDest)
+{
+    // The help's built-in pictures; the fonts' glyphs are pictures too.
+    const Image* const pictures[] = {IMAGE_MOUSE,
+                                     IMAGE_PADDLEDEMO,
+                                     IMAGE_PC_WATERBALL_IDLE,
+                                     IMAGE_REPLAY_ICON_PLAY,
+                                     IMAGE_REPLAY_ICON_PAUSE,
+                                     IMAGE_REPLAY_ICON_NEXT,
+                                     IMAGE_REPLAY_ICON_PREV,
+                                     IMAGE_REPLAY_ICON_REWIND,
+                                     IMAGE_REPLAY_ICON_FILE,
+                                     IMAGE_REPLAY_ICON_SLOWMO,
+                                     IMAGE_REPLAY_ICON_CLOSE};
+    if (gPlacedPictures != nullptr && std::find(std::begin(pictures), std::end(pictures), image) != std::end(pictures))
+        gPlacedPictures->push_back({image, src, toDest});
+}
+
+// No picture of the open help page lies over a line of its text, at any
+// point of the pictures' animations (the page is drawn alone, once for
+// every fifth update of the longest cycle): a pixel the picture paints
+// (alpha above a quarter) inside a line's box covers the line.
+void CheckHelpPictures(GalleryApp& app, std::vector<std::string>& findings)
+{
+    auto* help = dynamic_cast<HelpDialog*>(app.GetDialog(HelpDialog::kDialogId));
+    if (help == nullptr)
+        return;
+    const int page = help->GetCurrentPage();
+    const int updates = help->mUpdateCount;
+    std::set<std::string> reported;
+    MemoryImage picture(nullptr);
+    picture.Create(help->mPageArea.mWidth, help->mPageArea.mHeight);
+    for (int t = 0; t <= 400; t += 5)
+    {
+        help->mUpdateCount = t;
+        std::vector<DrawnText> texts;
+        std::vector<PlacedPicture> pictures;
+        {
+            Graphics g(&picture);
+            Image* const screen = gScreen;
+            const ImageDrawnObserver observer = gImageDrawnObserver;
+            gScreen = &picture;
+            gRecording = &texts;
+            gPlacedPictures = &pictures;
+            gImageDrawnObserver = RecordPicture;
+            help->DrawTouchScrollPage(&g, 0, page);
+            gImageDrawnObserver = observer;
+            gPlacedPictures = nullptr;
+            gRecording = nullptr;
+            gScreen = screen;
+        }
+        for (const PlacedPicture& p : pictures)
+        {
+            auto* image = dynamic_cast<MemoryImage*>(p.image);
+            const uint32_t* bits = image != nullptr ? image->GetBits() : nullptr;
+            if (bits == nullptr)
+                continue;
+            const Matrix3 back = p.toDest.Inverse();
+            const Rect landed = TextPictures::MapRect(p.toDest, p.src);
+            for (const DrawnText& text : texts)
+            {
+                const Rect over = Rect::Intersection(landed, text.box);
+                int covered = 0;
+                for (int y = over.mY; y < over.mY + over.mHeight; ++y)
+                    for (int x = over.mX; x < over.mX + over.mWidth; ++x)
+                    {
+                        float sx = 0, sy = 0;
+                        back.TransformPoint(float(x) + 0.5f, float(y) + 0.5f, sx, sy);
+                        const int px = int(std::floor(sx)), py = int(std::floor(sy));
+                        if (px >= p.src.mX && py >= p.src.mY && px < p.src.mX + p.src.mWidth &&
+                            py < p.src.mY + p.src.mHeight && px < image->GetPixelWidth() &&
+                            py < image->GetPixelHeight() &&
+                            (bits[size_t(py) * size_t(image->GetPixelWidth()) + size_t(px)] >> 24) > 64)
+                            ++covered;
+                    }
+                if (covered > 0 && reported.insert(text.text).second)
+                {
+                    std::ostringstream finding;
+                    finding << "a picture of help page " << page + 1 << " covers " << covered
+                            << " pixels of \"" << text.text << "\" at update " << t;
+                    findings.push_back(finding.str());
+                }
+            }
+        }
+    }
+    help->mUpdateCount = updates;
+}
+
 // A step for each button under root that has a tool-tip: the pointer
 // rests on the button until its tip stands fully shown.
 std::vector<GalleryApp::Step> TipSteps(GalleryApp& app, const std::string& prefix, Widget* root,
@@ -1567,7 +1664,14 @@ void AddSteps(GalleryApp& app)
                          if (auto* help = dynamic_cast<HelpDialog*>(app.GetDialog(HelpDialog::kDialogId)))
                              help->ShowPage(page);
                      },
-                     [&app] { return app.GetDialog(HelpDialog::kDialogId) != nullptr; }, none, killDialogs});
+                     [&app] { return app.GetDialog(HelpDialog::kDialogId) != nullptr; },
+                     [&app]
+                     {
+                         Expect e;
+                         CheckHelpPictures(app, e.findings);
+                         return e;
+                     },
+                     killDialogs});
     }
     s.push_back({"replay_browser", [&app] { app.ShowReplayFileDialog(false); },
                  [&app] { return app.GetDialog(ReplayFileDialog::kDialogId) != nullptr; }, none,
