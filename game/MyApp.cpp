@@ -161,7 +161,6 @@ void MyApp::InstallGameHooks()
     InstallLevelUpHooks();
     InstallLevelUpNetServices(this);
     ToolTipHelper::sScreenTransitionRunning = [this] { return mTransition != nullptr; };
-    ToolTipHelper::sHintDialogOnTop = [] { return IsTopDialog(42); };
     // A hint on top holds the tips back, but for the hint dialog's own few
     // texts.
     ToolTipHelper::sTipsAllowed = [this] { return TutorialDialog::AllowsOtherPopups(this); };
@@ -207,7 +206,6 @@ void MyApp::RemoveGameHooks()
     BackgroundMgr::sHooks.mMusicChangePending = nullptr;
     RemoveLevelUpHooks();
     ToolTipHelper::sScreenTransitionRunning = nullptr;
-    ToolTipHelper::sHintDialogOnTop = nullptr;
     ToolTipHelper::sTipsAllowed = nullptr;
     GameLogic::AppHooks& game = GameLogic::sHooks;
     game.mQuitToMainMenu = nullptr;

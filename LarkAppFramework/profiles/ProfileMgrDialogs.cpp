@@ -191,7 +191,8 @@ void ProfileMgr::ShowNameConflictMessage()
 void ProfileMgr::ShowMessage(const LarkString& title, const LarkString& text)
 {
     SaveFocus();
-    Dialog* dialog = mApp->NewDialog(DIALOG_MESSAGE, true, title, text, "Ok", Dialog::BUTTONS_FOOTER);
+    Dialog* dialog = mApp->NewDialog(DIALOG_MESSAGE, true, title, text, Dialog::GetButtonCaption(Dialog::kCaptionOk),
+                                     Dialog::BUTTONS_FOOTER);
     dialog->mDialogListener = this;
     mApp->AddDialog(DIALOG_MESSAGE, dialog);
     PlaceOverPrevious();

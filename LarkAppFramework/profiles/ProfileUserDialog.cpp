@@ -34,10 +34,11 @@ ProfileUserDialog::ProfileUserDialog(ProfileMgr* manager)
     mRenameButton = mSkin->CreateButton(BUTTON_RENAME, this, ProfileMgr::GetTextOf(manager, 3), nullptr);
     mDeleteButton = mSkin->CreateButton(BUTTON_DELETE, this, ProfileMgr::GetTextOf(manager, 2), nullptr);
     mNewButton = mSkin->CreateButton(BUTTON_NEW, this, ProfileMgr::GetTextOf(manager, 12), nullptr);
+    // The shared captions, as the application words them.
     if (mYesButton != nullptr)
-        mYesButton->mLabel = "Ok";
+        mYesButton->mLabel = GetButtonCaption(kCaptionOk);
     if (mNoButton != nullptr)
-        mNoButton->mLabel = "Cancel";
+        mNoButton->mLabel = GetButtonCaption(kCaptionCancel);
     AddWidget(mRenameButton);
     AddWidget(mDeleteButton);
     AddWidget(mNewButton);

@@ -15,7 +15,6 @@ namespace Lark
 bool gPropertiesReloaded = false;
 std::function<bool()> ToolTipHelper::sTipsAllowed;
 std::function<bool()> ToolTipHelper::sScreenTransitionRunning;
-std::function<bool()> ToolTipHelper::sHintDialogOnTop;
 
 namespace
 {
@@ -150,13 +149,15 @@ void ToolTipHelper::DrawTip(Graphics* g, int32_t priority)
 void ToolTipHelper::DrawContents(Graphics* g, bool measuring)
 {
     const int alpha = GetAlpha();
-    const bool opaqueBox = sHintDialogOnTop && sHintDialogOnTop();
+    const Color white(255, 255, 255, alpha);
+    // The ground takes the tip's own fade and nothing less: a tip lies over
+    // texts (a dialog's lines, the score list), which a ground that let a
+    // part of them through would leave readable under the tip's own words.
     if (!measuring && IMAGE_UI_TOOLTIP_BACKGROUND != nullptr)
     {
-        g->SetColor(Color(255, 255, 255, static_cast<int>(alpha * (opaqueBox ? 1.0 : 0.9))));
+        g->SetColor(white);
         g->DrawImageBoxWhole(Rect(0, 0, mWidth, mHeight), IMAGE_UI_TOOLTIP_BACKGROUND);
     }
-    const Color white(255, 255, 255, alpha);
     Rect area(8, 6, mWidth - 16, mHeight - 12);
     int pictureBottom = 0;
     if (mPicture != nullptr)

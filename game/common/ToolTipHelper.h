@@ -29,8 +29,6 @@ public:
     // drawn during a screen transition; the game shell installs both.
     static std::function<bool()> sTipsAllowed;
     static std::function<bool()> sScreenTransitionRunning;
-    // The tutorial hint dialog is on top: the box is drawn fully opaque.
-    static std::function<bool()> sHintDialogOnTop;
 
     explicit ToolTipHelper(Widget* owner);
     ~ToolTipHelper() override;

@@ -160,7 +160,6 @@ std::vector<HookState> GameHooks()
         HookState{"ToolTipHelper::sTipsAllowed", static_cast<bool>(ToolTipHelper::sTipsAllowed)},
         HookState{"ToolTipHelper::sScreenTransitionRunning",
                   static_cast<bool>(ToolTipHelper::sScreenTransitionRunning)},
-        HookState{"ToolTipHelper::sHintDialogOnTop", static_cast<bool>(ToolTipHelper::sHintDialogOnTop)},
         HookState{"LevelParser::mProgressHook", static_cast<bool>(app.mLevelParser->mProgressHook)},
         HookState{"TrophyMgr::mBoardExists", app.mTrophyMgr != nullptr},
         HookState{"gPhysObjFactory", gPhysObjFactory != nullptr},

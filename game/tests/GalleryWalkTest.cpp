@@ -538,6 +538,7 @@ private:
         mShots.push_back(step.name);
         WriteTextList(mShotPrefix + step.name, texts);
         CheckTexts(step, texts, pixels);
+        CheckTipGrounds(step, texts, pixels);
         CheckDialogs(step);
         for (const std::string& f : GameTest::CheckButtons(mWidgetManager))
             Fail(step, f);
@@ -675,6 +676,95 @@ private:
         for (size_t k = 0; k < expect.texts.size(); ++k)
             if (!found[k])
                 Fail(step, "\"" + expect.texts[k] + "\" is not written on the screen");
+    }
+
+    // A tool-tip fully shown hides what lies under it: where a text drawn
+    // beneath it (a dialog's line, a name of the score list) crosses its
+    // ground, the photograph shows the ground's own colour, clear of the
+    // tip's words and picture.
+    void CheckTipGrounds(const Step& step, const std::vector<DrawnText>& texts,
+                         const std::vector<uint32_t>& pixels)
+    {
+        const int width = GetRealWidth(), height = GetRealHeight();
+        const std::set<std::string> tipTexts = GameTest::ShownTipTexts(mWidgetManager);
+        auto toWindow = [this](const Rect& logical)
+        {
+            int left = logical.mX, top = logical.mY;
+            int right = logical.mX + logical.mWidth, bottom = logical.mY + logical.mHeight;
+            mWidgetManager->LogicalToMouse(left, top);
+            mWidgetManager->LogicalToMouse(right, bottom);
+            return Rect(left, top, right - left, bottom - top);
+        };
+        auto within = [](const Rect& r, int x, int y)
+        { return x >= r.mX && y >= r.mY && x < r.mX + r.mWidth && y < r.mY + r.mHeight; };
+        std::vector<Widget*> widgets;
+        GameTest::VisibleWidgets(mWidgetManager, widgets);
+        for (Widget* w : widgets)
+        {
+            auto* button = dynamic_cast<ButtonWidget*>(w);
+            ToolTipHelper* tip = button != nullptr ? GameTest::TipOf(button) : nullptr;
+            if (tip == nullptr || tip->GetAlpha() < 255 || tip->mHeight == 0)
+                continue;
+            const Point at = button->GetAbsPos();
+            int x = 0, y = 0;
+            ToolTipHelper::PlaceBox(at.mX, at.mY, button->mWidth, button->mHeight, tip->mWidth, tip->mHeight, x, y);
+            // The ground inside its rim; the picture's column is the tip's own.
+            const int left = tip->mPicture != nullptr ? 8 + tip->mPictureRect.mWidth + 8 : 6;
+            const Rect ground = toWindow(Rect(x + left, y + 6, tip->mWidth - left - 6, tip->mHeight - 12));
+            std::vector<Rect> own;
+            std::vector<const DrawnText*> under;
+            for (const DrawnText& t : texts)
+            {
+                if (!t.placed || OverlapArea(t.box, ground) == 0)
+                    continue;
+                // The tip's own lines (its texts, wrapped).
+                if (std::any_of(tipTexts.begin(), tipTexts.end(),
+                                [&t](const std::string& tipText) { return tipText.find(t.text) != std::string::npos; }))
+                    own.emplace_back(t.box.mX - 2, t.box.mY - 2, t.box.mWidth + 4, t.box.mHeight + 4);
+                else
+                    under.push_back(&t);
+            }
+            auto isGround = [&](int px, int py)
+            {
+                return px >= 0 && py >= 0 && px < width && py < height && within(ground, px, py) &&
+                       std::none_of(own.begin(), own.end(), [&](const Rect& r) { return within(r, px, py); });
+            };
+            // The ground's colour in each row (its bands run across): the
+            // one most of the row shows.
+            std::map<int, uint32_t> rowColour;
+            for (int py = ground.mY; py < ground.mY + ground.mHeight; ++py)
+            {
+                std::map<uint32_t, int> counts;
+                for (int px = ground.mX; px < ground.mX + ground.mWidth; ++px)
+                    if (isGround(px, py))
+                        ++counts[pixels[size_t(py) * size_t(width) + size_t(px)] & 0xFFFFFF];
+                if (!counts.empty())
+                    rowColour[py] = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b)
+                                                     { return a.second < b.second; })->first;
+            }
+            for (const DrawnText* text : under)
+            {
+                const Rect& box = text->box;
+                int through = 0;
+                for (int py = box.mY; py < box.mY + box.mHeight; ++py)
+                    for (int px = box.mX; px < box.mX + box.mWidth; ++px)
+                    {
+                        if (!isGround(px, py) || rowColour.count(py) == 0)
+                            continue;
+                        const uint32_t colour = rowColour[py];
+                        const uint32_t p = pixels[size_t(py) * size_t(width) + size_t(px)];
+                        for (int shift : {0, 8, 16})
+                            if (std::abs(int((p >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) > 12)
+                            {
+                                ++through;
+                                break;
+                            }
+                    }
+                if (through > 2)
+                    Fail(step, "the tip \"" + GameTest::TipText(tip) + "\" lets \"" + text->text +
+                                   "\" show through its ground (" + std::to_string(through) + " pixels)");
+            }
+        }
     }
 
     // Beside each picture, when pictures are kept: the texts drawn, in
@@ -1120,6 +1210,103 @@ void CheckMapMarkers(GalleryApp& app, const std::vector<uint32_t>& pixels, std::
         findings.push_back("the stage map shows no open city");
 }
 
+// The pictures a help page draws, as its drawing copies them: the picture,
+// the part copied and where it lands.
+struct PlacedPicture
+{
+    Image* image;
+    Rect src;
+    Matrix3 toDest;
+};
+std::vector<PlacedPicture>* gPlacedPictures = nullptr;
+void RecordPicture(Graphics&, Image* image, const Rect& src, const Matrix3& toDest)
+{
+    // The help's built-in pictures; the fonts' glyphs are pictures too.
+    const Image* const pictures[] = {IMAGE_MOUSE,
+                                     IMAGE_PADDLEDEMO,
+                                     IMAGE_PC_WATERBALL_IDLE,
+                                     IMAGE_REPLAY_ICON_PLAY,
+                                     IMAGE_REPLAY_ICON_PAUSE,
+                                     IMAGE_REPLAY_ICON_NEXT,
+                                     IMAGE_REPLAY_ICON_PREV,
+                                     IMAGE_REPLAY_ICON_REWIND,
+                                     IMAGE_REPLAY_ICON_FILE,
+                                     IMAGE_REPLAY_ICON_SLOWMO,
+                                     IMAGE_REPLAY_ICON_CLOSE};
+    if (gPlacedPictures != nullptr && std::find(std::begin(pictures), std::end(pictures), image) != std::end(pictures))
+        gPlacedPictures->push_back({image, src, toDest});
+}
+
+// No picture of the open help page lies over a line of its text, at any
+// point of the pictures' animations (the page is drawn alone, once for
+// every fifth update of the longest cycle): a pixel the picture paints
+// (alpha above a quarter) inside a line's box covers the line.
+void CheckHelpPictures(GalleryApp& app, std::vector<std::string>& findings)
+{
+    auto* help = dynamic_cast<HelpDialog*>(app.GetDialog(HelpDialog::kDialogId));
+    if (help == nullptr)
+        return;
+    const int page = help->GetCurrentPage();
+    const int updates = help->mUpdateCount;
+    std::set<std::string> reported;
+    MemoryImage picture(nullptr);
+    picture.Create(help->mPageArea.mWidth, help->mPageArea.mHeight);
+    for (int t = 0; t <= 400; t += 5)
+    {
+        help->mUpdateCount = t;
+        std::vector<DrawnText> texts;
+        std::vector<PlacedPicture> pictures;
+        {
+            Graphics g(&picture);
+            Image* const screen = gScreen;
+            const ImageDrawnObserver observer = gImageDrawnObserver;
+            gScreen = &picture;
+            gRecording = &texts;
+            gPlacedPictures = &pictures;
+            gImageDrawnObserver = RecordPicture;
+            help->DrawTouchScrollPage(&g, 0, page);
+            gImageDrawnObserver = observer;
+            gPlacedPictures = nullptr;
+            gRecording = nullptr;
+            gScreen = screen;
+        }
+        for (const PlacedPicture& p : pictures)
+        {
+            auto* image = dynamic_cast<MemoryImage*>(p.image);
+            const uint32_t* bits = image != nullptr ? image->GetBits() : nullptr;
+            if (bits == nullptr)
+                continue;
+            const Matrix3 back = p.toDest.Inverse();
+            const Rect landed = TextPictures::MapRect(p.toDest, p.src);
+            for (const DrawnText& text : texts)
+            {
+                const Rect over = Rect::Intersection(landed, text.box);
+                int covered = 0;
+                for (int y = over.mY; y < over.mY + over.mHeight; ++y)
+                    for (int x = over.mX; x < over.mX + over.mWidth; ++x)
+                    {
+                        float sx = 0, sy = 0;
+                        back.TransformPoint(float(x) + 0.5f, float(y) + 0.5f, sx, sy);
+                        const int px = int(std::floor(sx)), py = int(std::floor(sy));
+                        if (px >= p.src.mX && py >= p.src.mY && px < p.src.mX + p.src.mWidth &&
+                            py < p.src.mY + p.src.mHeight && px < image->GetPixelWidth() &&
+                            py < image->GetPixelHeight() &&
+                            (bits[size_t(py) * size_t(image->GetPixelWidth()) + size_t(px)] >> 24) > 64)
+                            ++covered;
+                    }
+                if (covered > 0 && reported.insert(text.text).second)
+                {
+                    std::ostringstream finding;
+                    finding << "a picture of help page " << page + 1 << " covers " << covered
+                            << " pixels of \"" << text.text << "\" at update " << t;
+                    findings.push_back(finding.str());
+                }
+            }
+        }
+    }
+    help->mUpdateCount = updates;
+}
+
 // A step for each button under root that has a tool-tip: the pointer
 // rests on the button until its tip stands fully shown.
 std::vector<GalleryApp::Step> TipSteps(GalleryApp& app, const std::string& prefix, Widget* root,
@@ -1477,7 +1664,14 @@ void AddSteps(GalleryApp& app)
                          if (auto* help = dynamic_cast<HelpDialog*>(app.GetDialog(HelpDialog::kDialogId)))
                              help->ShowPage(page);
                      },
-                     [&app] { return app.GetDialog(HelpDialog::kDialogId) != nullptr; }, none, killDialogs});
+                     [&app] { return app.GetDialog(HelpDialog::kDialogId) != nullptr; },
+                     [&app]
+                     {
+                         Expect e;
+                         CheckHelpPictures(app, e.findings);
+                         return e;
+                     },
+                     killDialogs});
     }
     s.push_back({"replay_browser", [&app] { app.ShowReplayFileDialog(false); },
                  [&app] { return app.GetDialog(ReplayFileDialog::kDialogId) != nullptr; }, none,

@@ -16,6 +16,7 @@
 #include "tests/support/TraceApp.h"
 
 #include "parse/Localizer.h"
+#include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
 #include "widgets/EditWidget.h"
 #include "widgets/ListWidget.h"
@@ -135,6 +136,32 @@ TEST(MyProfileMgr, ThePlayerListIsTheGamesDialog)
     EXPECT_EQ(users->mDeleteButton->mX + users->mX, b->mX);
     EXPECT_EQ(users->mNewButton->mY + users->mY, a->mY - 2 * a->mHeight);
     EXPECT_EQ(users->mNewButton->mWidth, b->mX + b->mWidth - a->mX);
+}
+
+// The player list's and the player messages' buttons carry the game's own
+// OK and Cancel (texts 0 and 1, which the game makes the shared captions),
+// as every other dialog of the game does.
+TEST(MyProfileMgr, PlayerDialogsWordTheirButtonsAsTheGameDoes)
+{
+    GameDialogScene scene;
+    struct GameCaptions
+    {
+        GameCaptions() { Dialog::SetButtonCaptions(GetLocString(2), GetLocString(3), GetLocString(0), GetLocString(1)); }
+        ~GameCaptions() { Dialog::SetButtonCaptions("Yes", "No", "Ok", "Cancel"); }
+    } captions;
+    scene.mManager->AddProfile("Ann", true);
+    scene.mManager->ShowUserDialog(nullptr);
+    auto* users = dynamic_cast<MyProfileUserDialog*>(scene.mApp.GetDialog(0));
+    ASSERT_NE(users, nullptr);
+    ASSERT_NE(users->mYesButton, nullptr);
+    ASSERT_NE(users->mNoButton, nullptr);
+    EXPECT_EQ(users->mYesButton->mLabel.ToStdString(), "text 0");
+    EXPECT_EQ(users->mNoButton->mLabel.ToStdString(), "text 1");
+    scene.mManager->ShowEnterNameMessage();
+    Dialog* message = scene.mApp.GetDialog(ProfileMgr::DIALOG_MESSAGE);
+    ASSERT_NE(message, nullptr);
+    ASSERT_NE(message->mYesButton, nullptr);
+    EXPECT_EQ(message->mYesButton->mLabel.ToStdString(), "text 0");
 }
 
 // A damaged list made again from the players' files: a player the shared

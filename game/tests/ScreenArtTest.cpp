@@ -83,7 +83,8 @@ int Scaled(int design, double scale)
 }
 
 // A tool-tip lies over the power-up choice's own texts: its picture is
-// opaque, so that only the tip's own drawing (a tenth) lets them through.
+// opaque, and the tip draws it at its own full strength, so that nothing
+// under it shows through.
 TEST(ScreenArt, ATipsGroundHidesWhatLiesUnderIt)
 {
     for (const char* tree : kTrees)

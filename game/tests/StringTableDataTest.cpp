@@ -16,6 +16,7 @@
 
 #include <cctype>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -89,6 +90,19 @@ TEST_F(StringTableData, HoldsEveryNumberWithTheFixedTexts)
     for (const char* key : {"Credits_Title", "Menu_Adventure", "Menu_Relax", "Menu_Duel", "Menu_Challenges",
                             "Menu_Options", "Menu_Quit"})
         EXPECT_GE(GetStringTable().GetIndexById(key), 0) << key;
+}
+
+// The OK button has one spelling, the button's own (text 0): a text that
+// names it ("click OK to play on") writes it so.
+TEST_F(StringTableData, TheOkButtonIsSpeltOneWay)
+{
+    const std::regex word("\\bok(ay)?\\b", std::regex::icase);
+    for (int number = 0; number < GetStringTable().GetCount(); ++number)
+    {
+        const std::string text = Text(number);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it)
+            EXPECT_EQ(it->str(), Text(0)) << number << ": " << text;
+    }
 }
 
 // The touch icons (kinds 4 to 7) have no pictures on the desktop: no hint

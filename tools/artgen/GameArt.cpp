@@ -357,8 +357,7 @@ void DrawPanel(Graphics& g, const Cell& cell)
     // text, the trophy screen's pale blue) are dark, so the text reads.
     // The map's statistics: dark numbers on pale glass panes, white labels
     // on the dark box between them.
-    // A tool-tip lies over a dialog's own texts: its ground hides them (the
-    // tip's drawing lets a tenth through by itself).
+    // A tool-tip lies over a dialog's own texts: its ground hides them.
     Color fill = c.Has("tooltip")                  ? Color(40, 60, 110)
                  : c.Has("dialog") || c.Has("ui_") ? Color(40, 60, 110, 235)
                  : c.Has("bubble") || c.Has("fame_infoborder") || c.Has("fame_trophyborder")
