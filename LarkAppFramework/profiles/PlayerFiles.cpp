@@ -44,6 +44,13 @@ std::string UserDataFolder()
         return gLarkApp->mUserDataMgr->GetUserDataFolder();
     return GetAppDataDir();
 }
+
+// Whether a file of the name lies there, as a save before left it (a demo
+// plays back with the files as they are).
+bool HasSavedCopy(const std::string& name)
+{
+    return PlayingBack() || GetPathKind(GetUserFileFullPath(name)) == PathKind::kFile;
+}
 }
 
 void SetProfileFolder(const std::string& path)
@@ -67,9 +74,9 @@ const std::string& GetProfileFolder()
 void ReportPlayerFileProblem(UserFileReport::Problem problem, const std::string& name, const std::string& text,
                              const std::string& aside, UserFileReport::Then then)
 {
-    // A failed write keeps the copy saved before, where there is one.
-    if (problem == UserFileReport::kNotWritten && !PlayingBack() &&
-        GetPathKind(GetUserFileFullPath(name)) == PathKind::kMissing)
+    // A failed write keeps the copy saved before, where there is one (a
+    // folder in its place is none).
+    if (problem == UserFileReport::kNotWritten && !HasSavedCopy(name))
         problem = UserFileReport::kNotWrittenNoCopy;
     const std::string line = text + ThenText(then);
     TracePlayerFileProblem(line);
@@ -182,7 +189,7 @@ bool KeepDamagedPlayerFile(const std::string& name, const std::string& what, con
 
 void ReportPlayerFileNotWritten(const std::string& name, const std::string& what, UserFileReport::Then then)
 {
-    const bool copy = PlayingBack() || GetPathKind(GetUserFileFullPath(name)) != PathKind::kMissing;
+    const bool copy = HasSavedCopy(name);
     ReportPlayerFileProblem(UserFileReport::kNotWritten, name,
                             what + " " + name + " could not be written; " +
                                 (copy ? "the previous file is kept." : "no copy of it was saved before."),

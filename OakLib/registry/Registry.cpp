@@ -271,7 +271,7 @@ bool RegistrySave()
     if (WriteBytesToFileMakeDirs(state.mPath, writer->GetData(), writer->GetLength()))
         return true;
     // A first save has no old file to keep.
-    if (GetPathKind(state.mPath) == PathKind::kMissing)
+    if (GetPathKind(state.mPath) != PathKind::kFile)
     {
         Report(UserFileReport::kNotWrittenNoCopy, "",
                "Registry file " + state.mPath + " could not be written; there is no copy saved before.");
