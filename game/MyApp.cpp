@@ -270,6 +270,9 @@ void MyApp::PreShutdownSave()
     if (mChallengeScores)
         mChallengeScores->SaveIfDirty();
     mNetMgr->SaveNetProfiles();
+    // No dialog comes any more: what these saves could not keep is told
+    // now, or the player would never hear of it.
+    mPlayerFileNotices->TellAtShutdown();
 }
 
 void MyApp::ReadFromRegistry()

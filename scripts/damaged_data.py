@@ -212,13 +212,15 @@ class Keyboard:
         self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                    ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.display = self.x11.XOpenDisplay(None)
         if not self.display:
             raise AssertionError("no X display")
 
     def point_at_window(self, env):
         """The pointer over the window's middle: without a window manager
-        the keys go to the window under it."""
+        the keys go to the window under it. Answers the window's place and
+        size (x, y, width, height)."""
         listing = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True, text=True).stdout
         for line in listing.splitlines():
             found = re.search(r'"Glimmer Fall.*?(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+)', line)
@@ -226,8 +228,17 @@ class Keyboard:
                 w, h, x, y = (int(v) for v in found.groups())
                 self.xtst.XTestFakeMotionEvent(self.display, -1, x + w // 2, y + h // 2, 0)
                 self.x11.XFlush(self.display)
-                return
+                return x, y, w, h
         raise AssertionError("no game window")
+
+    def click(self, x, y):
+        """The pointer moved to the screen point, then the left button
+        pressed and let go there, as a mouse does."""
+        self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self.x11.XFlush(self.display)
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 1, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 0, 0)
+        self.x11.XFlush(self.display)
 
     def type(self, keys):
         """keys: key names held together, as X names them ("shift_L", "1")."""
@@ -325,8 +336,12 @@ class PlayerCase:
     kept "aside" (a new file, if any, holds what the game holds), or
     "repaired" (kept aside, the file written again put right)."""
 
-    def __init__(self, file, how, damage, outcome, problem=None, unprivileged=False):
+    def __init__(self, file, how, damage, outcome, problem=None, unprivileged=False, again=None):
         self.file, self.damage, self.outcome, self.unprivileged = file, damage, outcome, unprivileged
+        self.menu_only = False
+        # A damage of the same file before the second start (aside rows):
+        # its copy is kept beside the first one's.
+        self.again = again
         self.name = "%s %s" % (file.what, how)
         if problem is None:
             problem = {"left": UNREADABLE, "aside": LIST_REBUILT if file is LIST else DAMAGED,
@@ -360,7 +375,108 @@ def player_cases():
     cases.append(PlayerCase(LIST, "with last id 0x7FFFFFFF", lambda p: write(p, word(read_bytes(p), 4, 0x7FFFFFFF)),
                             "repaired"))
     cases.append(PlayerCase(LIST, "of format 0", lambda p: write(p, bytes(12)), "aside"))
+    cases += kept_names_and_copies_cases()
     return cases
+
+
+# ---- names kept, one name one player, every copy kept ----------------------
+# A list naming Bob's file "ann" beside Ann: two players of one name are
+# damage (the list is made again, Bob's name from the score list). A file
+# damaged at both starts keeps both copies ("<name>.bad", "<name>.bad2").
+
+def list_of(entries):
+    out = struct.pack("<iii", 2, max(pid for pid, _ in entries), len(entries))
+    for pid, name in entries:
+        out += struct.pack("<i", pid) + players.lark_string(name)
+    return out + struct.pack("<i", 1)
+
+
+def kept_names_and_copies_cases():
+    cases = [PlayerCase(LIST, "with two names alike but for case",
+                        lambda p: write(p, list_of([(players.BOB, "ann"), (players.ANN, "Ann")])), "aside")]
+    for f in (LIST, PROFILE, SCORES, SETTINGS):
+        cases.append(PlayerCase(f, "damaged at both starts", cut, "aside", again=empty))
+    return cases + [NewPlayerCase("a folder", folder, UNREADABLE),
+                    NewPlayerCase("of a newer version", lambda p: write(p, LIST.newer(read_bytes(p))), NEWER)]
+
+
+# Players made in the game while the list is left as it is: the menu's
+# "Change Player", the player list's "New Player...", the name typed. Two
+# are made, so that the first is no longer the current player at the next
+# start, which must offer both under their names. They need the menu: not
+# --ci rows.
+NEW_NAMES = ("Cid", "Dee")
+# Where they lie in the 1024 x 768 window.
+CHANGE_PLAYER_AT = (810, 88)
+NEW_PLAYER_AT = (512, 400)
+LIST_NOT_WRITTEN = "Player list users/users.dat is not written: the file there is kept."
+LIST_SHOWN = "ProfileMgr: player list shown"
+LIST_IN_PLACE = "Dialog 0 in place"
+
+
+class NewPlayerCase(PlayerCase):
+    def __init__(self, how, damage, problem):
+        PlayerCase.__init__(self, LIST, how + ", players made in it", damage, "left", problem)
+        self.menu_only = True
+
+
+def make_player(name):
+    """The action that makes a player of that name through the dialogs: the
+    menu's link is clicked until the game takes it (the first pointer event
+    after a notice closes may come before the menu takes the pointer again),
+    and the player list pointed at once it has slid into place."""
+    def act(keyboard, start, env):
+        window = keyboard.point_at_window(env)
+        made = len(lines(start.said(), LIST_NOT_WRITTEN))
+        shown = len(lines(start.said(), LIST_SHOWN))
+        placed = len(lines(start.said(), LIST_IN_PLACE))
+        while start.running() and len(lines(start.said(), LIST_SHOWN)) == shown:
+            keyboard.click(window[0] + CHANGE_PLAYER_AT[0], window[1] + CHANGE_PLAYER_AT[1])
+            taken = time.monotonic() + 1.0
+            while time.monotonic() < taken and len(lines(start.said(), LIST_SHOWN)) == shown:
+                time.sleep(0.05)
+        start.wait_for(lambda text: len(lines(text, LIST_IN_PLACE)) > placed)
+        keyboard.click(window[0] + NEW_PLAYER_AT[0], window[1] + NEW_PLAYER_AT[1])
+        keyboard.type(["Shift_L", name[0].lower()])
+        for letter in name[1:]:
+            keyboard.type([letter])
+        keyboard.type(["Return"])
+        start.wait_for(lambda text: len(lines(text, LIST_NOT_WRITTEN)) > made)
+    return act
+
+
+def run_new_player_case(case, program, data, home, env):
+    """Both starts of a row that makes players; the failures."""
+    strings = string_table(data)
+    write_user_folder(home)
+    case.damage(user(home, case.file.name))
+    before = player_files(home)
+    failures = []
+    offered = None
+    for which, keys in (("first", [(make_player(n), None) for n in NEW_NAMES]), ("second", [])):
+        status, printed, seen = play([program], data, home, env, 1, keys)
+        if status != 0 or not seen:
+            failures.append("%s start: status %r, menu %s" % (which, status, "seen" if seen else "not seen"))
+        told = [notice(strings, home, case)]
+        if lines(printed, NOTICE_MARK) != told:
+            failures.append("%s start told %r, not %r" % (which, lines(printed, NOTICE_MARK), told))
+        offered = lines(printed, "Players of users/users.dat:")
+    after = player_files(home)
+    if after.get(case.file.name) != before[case.file.name]:
+        failures.append("the list was not left as it is")
+    names = re.findall(r" (\d+) ([^;]+);", offered[-1] if offered else "")
+    current = re.search(r"current: (\d+)", offered[-1] if offered else "")
+    want = [(str(players.BOB), "Bob"), (str(players.ANN), "Ann")]
+    if [n for _, n in names] != ["Bob", "Ann"] + list(NEW_NAMES) or names[:2] != want or \
+            current is None or current.group(1) != names[-1][0]:
+        failures.append("the second start offers %r, not Bob, Ann, %s with %s current" %
+                        (offered, ", ".join(NEW_NAMES), NEW_NAMES[-1]))
+    for pid, name in names[2:]:
+        if os.path.join("users", "user%s.dat" % pid) not in after:
+            failures.append("no file for %s" % name)
+    if failures:
+        return ["%s: %s\n%s" % (case.name, "; ".join(failures), printed[-2000:])]
+    return []
 
 
 def write(path, data):
@@ -494,7 +610,7 @@ def player_files(home):
     beside it, kept aside), by name below the user folder: a folder, or a
     file's bytes."""
     names = [os.path.join("users", n) for n in sorted(os.listdir(user(home, "users")))]
-    names += ["registry.bin", "registry.bin.bad"]
+    names += ["registry.bin", "registry.bin.bad", "registry.bin.bad2"]
     out = {}
     for name in names:
         path = user(home, name)
@@ -652,10 +768,22 @@ def string_table(data):
     return [html.unescape(e.replace("&cr;", "\n")) for e in entries]
 
 
-def notice(strings, home, case):
+def copies(case, before, second):
+    """The kept copies of the damaged file the case expects after a start
+    (the second one's damage empties the file), by name: their bytes."""
+    if case.outcome == "left":
+        return {}
+    kept = {case.file.name + ".bad": before[case.file.name]}
+    if second and case.again is not None:
+        kept[case.file.name + ".bad2"] = ("file", b"")
+    return kept
+
+
+def notice(strings, home, case, second=False):
     """The exact line the game traces when it shows the case's notice."""
     path = user(home, case.file.name)
-    text = strings[PROBLEM_TEXTS[case.problem]].replace("%s1", path).replace("%s2", path + ".bad")
+    aside = path + (".bad2" if second and case.again is not None else ".bad")
+    text = strings[PROBLEM_TEXTS[case.problem]].replace("%s1", path).replace("%s2", aside)
     if case.then is not None:
         text += " " + strings[case.then]
     return NOTICE_MARK + " " + text
@@ -689,7 +817,10 @@ def play(command, data, home, env, told, keys, told_after=0):
 
         answer(0, told)
         for pressed, mark in keys:
-            keyboard.type(pressed)
+            if callable(pressed):
+                pressed(keyboard, start, env)
+            else:
+                keyboard.type(pressed)
             if mark is not None:
                 start.wait_for(lambda text: mark in text)
         answer(told, told_after)
@@ -739,11 +870,13 @@ def current_player(data):
     return players.setting(tree, path, "UserProfile"), players.setting(tree, path, "UserProfileInt")
 
 
-def expected_files(case, before, after, progress):
+def expected_files(case, before, after, progress, second=False):
     """What is wrong with the files after a start, as the case expects them
-    (before: as the damage left them; progress: Ann unlocked every level)."""
+    (before: as the damage left them; progress: Ann unlocked every level;
+    second: after the second start)."""
     damaged = case.file.name
     left = case.outcome == "left"
+    kept = copies(case, before, second)
     problems = []
 
     def expect(name, what, ok):
@@ -753,7 +886,7 @@ def expected_files(case, before, after, progress):
     for name in sorted(set(before) | set(after)):
         entry = after.get(name)
         data = entry[1] if entry and entry[0] == "file" else None
-        if name == damaged + ".bad":
+        if name in kept:
             continue
         if name == damaged and left:
             expect(name, "left as it was", entry == before[name])
@@ -779,8 +912,8 @@ def expected_files(case, before, after, progress):
             expect(name, "settings naming Ann", data is not None and current_player(data) == (b"Ann", players.ANN))
         else:
             expect(name, "unchanged", entry == before.get(name))
-    if not left:
-        expect(damaged + ".bad", "the damaged file kept aside", after.get(damaged + ".bad") == before[damaged])
+    for name, entry in kept.items():
+        expect(name, "the damaged file kept aside", after.get(name) == entry)
     return problems
 
 
@@ -804,7 +937,9 @@ def check_start(case, which, status, printed, seen, quick, strings, home):
         problems.append("%s start offers %r, not %r" % (which, players_lines, PLAYERS_MARK))
     if quick:
         return problems
-    told = [notice(strings, home, case)] if which == "first" or case.outcome == "left" else []
+    second = which == "second"
+    told = [notice(strings, home, case, second)] \
+        if not second or case.outcome == "left" or case.again is not None else []
     if sorted(lines(printed, NOTICE_MARK)) != told:
         problems.append("%s start told %r, not %r" % (which, lines(printed, NOTICE_MARK), told))
     return problems
@@ -812,6 +947,8 @@ def check_start(case, which, status, printed, seen, quick, strings, home):
 
 def run_player_case(case, program, data, home, root, env, account, quick):
     """Both starts of a row (as the account when given); the failures."""
+    if isinstance(case, NewPlayerCase):
+        return run_new_player_case(case, program, data, home, env)
     strings = string_table(data)
     write_user_folder(home)
     case.damage(user(home, case.file.name))
@@ -834,12 +971,16 @@ def run_player_case(case, program, data, home, root, env, account, quick):
     # A quick start before the menu tells nothing on screen: a second one
     # on a file left as it is would find it as the first did.
     if not (quick and case.outcome == "left"):
-        again = told if case.outcome == "left" else (0, 0)
+        if case.again is not None:
+            case.again(user(home, case.file.name))
+        again = told if case.outcome == "left" or case.again is not None else (0, 0)
         status, printed, seen = play(command, data, home, env, again[0], None if quick else duel(again[1]),
                                      again[1])
         failures += check_start(case, "second", status, printed, seen, quick, strings, home)
+        # Ann's file emptied at the second start: she starts afresh again.
+        progress = not quick and not (case.again is not None and case.file is PROFILE)
         failures += ["after the second start, " + p
-                     for p in expected_files(case, before, player_files(home), not quick)]
+                     for p in expected_files(case, before, player_files(home), progress, True)]
     if failures:
         return ["%s: %s\n%s" % (case.name, "; ".join(failures), printed[-2000:])]
     return []
@@ -941,7 +1082,8 @@ def main():
                                sys.executable, os.path.abspath(__file__)] + sys.argv[1:])
     if ci:
         cases = []
-        player_cases = [c for c in PLAYER_CASES if not c.net and (not wanted or c.file.what in wanted)]
+        player_cases = [c for c in PLAYER_CASES
+                        if not c.net and not c.menu_only and (not wanted or c.file.what in wanted)]
     else:
         cases = [c for c in CASES if (not quick or c.quick) and (not wanted or c.name in wanted)]
         player_cases = [c for c in PLAYER_CASES if not quick and (not wanted or c.name in wanted)]

@@ -146,7 +146,7 @@ DISTINCT = [
 
 # The string table: entries numbered by their place in the file.
 STRINGS = "properties/strings.xml"
-STRING_COUNT = 1296
+STRING_COUNT = 1297
 STRING_TEXTS = {0: "ok", 1: "cancel", 2: "yes", 3: "no"}
 STRING_LOCAL = [16, 17, 18, 19, 20, 21, 404]
 HELP_PAGES = (1091, 1154)

@@ -2,7 +2,7 @@
 """Writes the game's string table, data/properties/strings.xml.
 
 The game finds its texts by number (the entry's place in the file), so this
-script lays out every entry 0 to 1295 in order: the texts below, the mission
+script lays out every entry 0 to 1296 in order: the texts below, the mission
 and stage names, the trophies with their attributes, the help pages and the
 credits. Run it after changing a text and commit both:
 
@@ -16,7 +16,7 @@ from xml.sax.saxutils import escape, quoteattr
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "data", "properties", "strings.xml")
-COUNT = 1296
+COUNT = 1297
 
 # Numbered texts. A value is the text, or (text, {attributes}); an id name
 # other than the number can be given as the attribute "id".
@@ -657,6 +657,12 @@ put(1287, "Game Saved", "Your game was saved as \"%s1\".",
 put(1294, "Waiting for %s1 to start the rematch...",
     "The rematch with %s1 did not start. The duel goes on.")
 
+# --- the player's own files, added after the first texts ----------------------
+# A save that failed where no copy of the file had been saved before (a first
+# save, or a list of players made again after the damaged one was kept
+# aside): %s1 is the file.
+put(1296, "%s1 could not be saved, and no copy of it had been saved before.")
+
 # --- spare numbers ----------------------------------------------------------
 # Entries the game does not read yet keep their place with a text of their
 # neighbours' kind, so that the numbers after them stay where the code wants
@@ -682,8 +688,8 @@ def entry(i):
 
 GROUPS = {0: "Dialog", 212: "Menu", 411: "Trophies", 739: "Stages", 752: "Missions", 1086: "Help",
           1156: "Credits", 1264: "Powerups", 1272: "Network", 1278: "PlayerFiles", 1287: "ReplayFiles",
-          1290: "PlayerFilesThen", 1294: "NetworkRematch"}
-GROUP_ENDS = {211, 458, 751, 1025, 1155, 1263, 1271, 1277, 1285, 1289, 1293, 1295}
+          1290: "PlayerFilesThen", 1294: "NetworkRematch", 1296: "PlayerFilesNoCopy"}
+GROUP_ENDS = {211, 458, 751, 1025, 1155, 1263, 1271, 1277, 1285, 1289, 1293, 1295, 1296}
 
 
 def render():

@@ -4,6 +4,7 @@
 
 #include "core/OakException.h"
 #include "debug/Trace.h"
+#include "files/KeptCopies.h"
 #include "files/PathUtil.h"
 #include "streams/Buffer.h"
 #include "streams/DataSync.h"
@@ -243,9 +244,10 @@ bool UserDataMgr::Save()
 void UserDataMgr::SetAside(const std::string& why)
 {
     std::string path = RegistryFilePath();
-    std::string aside = path + ".bad";
-    RemoveFile(aside);
-    if (RenameFile(path, aside))
+    // A copy kept from an earlier damage stays: this one takes the next
+    // number.
+    std::string aside;
+    if (MoveToKeptCopy(path, ".bad", aside))
     {
         Report("User file list " + path + " is damaged (" + why + "); kept as " + aside +
                ", the list starts empty.");

@@ -69,8 +69,9 @@ public:
     void ClearPending(const std::string& name);
 
     // Reads the pending names (tracking only). A damaged file is set aside
-    // as "userdatamgr.dat.bad" and reported, and the set starts empty; a file
-    // of a newer version is left untouched and never overwritten.
+    // as "userdatamgr.dat.bad" (the next number, "userdatamgr.dat.bad2",
+    // when an earlier copy is kept) and reported, and the set starts empty;
+    // a file of a newer version is left untouched and never overwritten.
     void Load();
     // Writes the pending names when they changed; false when that write
     // failed (they stay marked as changed) or was refused.

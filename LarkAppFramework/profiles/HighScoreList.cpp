@@ -223,8 +223,7 @@ bool HighScoreList::Save()
     if (gLarkApp->WriteUserFile(mFileName, writer->GetData(), uint32_t(writer->GetLength()), false))
         return true;
     mDirty = true;
-    ReportPlayerFileProblem(UserFileReport::kNotWritten, mFileName,
-                            "Score list " + mFileName + " could not be written; the previous file is kept.");
+    ReportPlayerFileNotWritten(mFileName, "Score list");
     return false;
 }
 

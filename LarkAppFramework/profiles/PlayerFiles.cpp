@@ -5,6 +5,7 @@
 
 #include "debug/Trace.h"
 #include "files/FileUtil.h"
+#include "files/KeptCopies.h"
 #include "files/PathUtil.h"
 
 #include <cassert>
@@ -43,6 +44,13 @@ std::string UserDataFolder()
         return gLarkApp->mUserDataMgr->GetUserDataFolder();
     return GetAppDataDir();
 }
+
+// Whether a file of the name lies there, as a save before left it (a demo
+// plays back with the files as they are).
+bool HasSavedCopy(const std::string& name)
+{
+    return PlayingBack() || GetPathKind(GetUserFileFullPath(name)) == PathKind::kFile;
+}
 }
 
 void SetProfileFolder(const std::string& path)
@@ -66,6 +74,10 @@ const std::string& GetProfileFolder()
 void ReportPlayerFileProblem(UserFileReport::Problem problem, const std::string& name, const std::string& text,
                              const std::string& aside, UserFileReport::Then then)
 {
+    // A failed write keeps the copy saved before, where there is one (a
+    // folder in its place is none).
+    if (problem == UserFileReport::kNotWritten && !HasSavedCopy(name))
+        problem = UserFileReport::kNotWrittenNoCopy;
     const std::string line = text + ThenText(then);
     TracePlayerFileProblem(line);
     if (!gReportHook)
@@ -159,12 +171,13 @@ void ReportUnreadablePlayerFile(const std::string& name, const std::string& what
 bool KeepDamagedPlayerFile(const std::string& name, const std::string& what, const std::string& why,
                            const std::string& afresh, UserFileReport::Problem kept, UserFileReport::Then then)
 {
-    if (SetUserFileAside(name))
+    std::string aside;
+    if (SetUserFileAside(name, aside))
     {
         ReportPlayerFileProblem(kept, name,
-                                what + " " + name + " is damaged (" + why + "); kept as " + name + ".bad, " + afresh +
+                                what + " " + name + " is damaged (" + why + "); kept as " + aside + ", " + afresh +
                                     ".",
-                                name + ".bad");
+                                aside);
         return true;
     }
     ReportPlayerFileProblem(UserFileReport::kDamagedLeft, name,
@@ -172,6 +185,15 @@ bool KeepDamagedPlayerFile(const std::string& name, const std::string& what, con
                                 ") and could not be set aside; it is left as it is and not written.",
                             std::string(), then);
     return false;
+}
+
+void ReportPlayerFileNotWritten(const std::string& name, const std::string& what, UserFileReport::Then then)
+{
+    const bool copy = HasSavedCopy(name);
+    ReportPlayerFileProblem(UserFileReport::kNotWritten, name,
+                            what + " " + name + " could not be written; " +
+                                (copy ? "the previous file is kept." : "no copy of it was saved before."),
+                            std::string(), then);
 }
 
 std::string GetUserFileFullPath(const std::string& name)
@@ -184,18 +206,27 @@ std::string GetUserFileFullPath(const std::string& name)
 
 bool SetUserFileAside(const std::string& name)
 {
+    std::string aside;
+    return SetUserFileAside(name, aside);
+}
+
+bool SetUserFileAside(const std::string& name, std::string& aside)
+{
     if (PlayingBack())
         return false;
     std::string full = GetUserFileFullPath(name);
-    if (full.empty())
+    std::string kept;
+    if (full.empty() || !MoveToKeptCopy(full, ".bad", kept))
         return false;
-    std::string aside = full + ".bad";
-    RemoveFile(aside);
-    return RenameFile(full, aside);
+    aside = name + kept.substr(full.size());
+    return true;
 }
 
-bool BackUpUserFile(const std::string& name, const std::string& suffix)
+bool BackUpUserFile(const std::string& name, const std::string& suffix, std::string* copy)
 {
+    // A demo plays back with the files as they are: it copies nothing.
+    if (copy != nullptr)
+        *copy = name + suffix;
     if (PlayingBack())
         return true;
     std::string full = GetUserFileFullPath(name);
@@ -203,7 +234,12 @@ bool BackUpUserFile(const std::string& name, const std::string& suffix)
         return false;
     if (!FileExists(full))
         return true;
-    return CopyFile(full, full + suffix, true);
+    std::string kept;
+    if (!CopyToKeptCopy(full, suffix, kept))
+        return false;
+    if (copy != nullptr)
+        *copy = name + kept.substr(full.size());
+    return true;
 }
 
 }

@@ -31,8 +31,9 @@ const std::string& GetProfileFolder();
 // folder, aside the same for where its damaged bytes were kept): the text
 // goes to the trace, is kept as the last report, and the report goes to the
 // hook when one is installed (the game tells the player). Texts never hold
-// the file key.
-// then says what follows for play where the file is left as it is.
+// the file key. then says what follows for play where the file is left as
+// it is. A kNotWritten of a file that is not there (none was saved before)
+// is reported as kNotWrittenNoCopy.
 void ReportPlayerFileProblem(UserFileReport::Problem problem, const std::string& name, const std::string& text,
                              const std::string& aside = std::string(),
                              UserFileReport::Then then = UserFileReport::kNothingMore);
@@ -75,6 +76,10 @@ void ReportUnreadablePlayerFile(const std::string& name, const std::string& what
 bool KeepDamagedPlayerFile(const std::string& name, const std::string& what, const std::string& why,
                            const std::string& afresh, UserFileReport::Problem kept = UserFileReport::kDamaged,
                            UserFileReport::Then then = UserFileReport::kNothingMore);
+// Reports a failed write of a player file (what names its kind), saying
+// whether the file saved before is kept or there was none.
+void ReportPlayerFileNotWritten(const std::string& name, const std::string& what,
+                                UserFileReport::Then then = UserFileReport::kNothingMore);
 // Why an empty file is damaged, for KeepDamagedPlayerFile.
 extern const char* const kEmptyPlayerFileWhy;
 
@@ -82,14 +87,18 @@ extern const char* const kEmptyPlayerFileWhy;
 // reads it from; "" when the name would leave that folder.
 std::string GetUserFileFullPath(const std::string& name);
 
-// Keeps a damaged user file as name + ".bad" (replacing an older one) so
-// that no later write loses it. False when it could not be moved (or a demo
-// plays back, which leaves files alone): the caller must then not write the
-// file either.
+// Keeps a damaged user file as name + ".bad", or the next free number
+// after it ("user3.dat.bad2") when an earlier copy is kept: no copy is ever
+// replaced (KeptCopies.h). aside receives the copy's name (relative, as
+// name). False when it could not be moved (or a demo plays back, which
+// leaves files alone): the caller must then not write the file either.
 bool SetUserFileAside(const std::string& name);
+bool SetUserFileAside(const std::string& name, std::string& aside);
 
-// Copies the user file to name + suffix (temporary file and rename). True
-// when the copy exists afterwards or there was nothing to copy.
-bool BackUpUserFile(const std::string& name, const std::string& suffix);
+// Copies the user file to name + suffix, or the next free number after it,
+// never over an earlier copy (temporary file and rename); copy (when given)
+// receives its name. True when the copy exists afterwards or there was
+// nothing to copy.
+bool BackUpUserFile(const std::string& name, const std::string& suffix, std::string* copy = nullptr);
 
 }

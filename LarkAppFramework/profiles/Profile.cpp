@@ -156,14 +156,14 @@ void Profile::KeepRepairedFile()
     // The next save writes the values put right: the file as it was stays
     // beside it.
     const std::string path = GetFilePath();
-    if (BackUpUserFile(path, ".bad"))
+    std::string copy;
+    if (BackUpUserFile(path, ".bad", &copy))
     {
         // Written as put right at the next save, the file is not put right
-        // (nor copied over the copy) again at the next start.
+        // (nor copied again) at the next start.
         mDirty = true;
         ReportPlayerFileProblem(UserFileReport::kRepaired, path,
-                                "Profile " + path + " held " + mRepairs + "; a copy is kept as " + path + ".bad.",
-                                path + ".bad");
+                                "Profile " + path + " held " + mRepairs + "; a copy is kept as " + copy + ".", copy);
     }
     else
     {
@@ -224,8 +224,7 @@ bool Profile::Save()
     if (gLarkApp->WriteUserFile(GetFilePath(), writer->GetData(), uint32_t(writer->GetLength()), false))
         return true;
     mDirty = true;
-    ReportPlayerFileProblem(UserFileReport::kNotWritten, GetFilePath(),
-                            "Profile " + GetFilePath() + " could not be written; the previous file is kept.");
+    ReportPlayerFileNotWritten(GetFilePath(), "Profile");
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "core/OakException.h"
 #include "debug/Trace.h"
 #include "files/FileUtil.h"
+#include "files/KeptCopies.h"
 #include "parse/Localizer.h"
 #include "streams/Buffer.h"
 #include "streams/DataSync.h"
@@ -79,15 +80,14 @@ bool IsProfileId(int32_t id)
     return id >= 0 && id <= ProfileMgr::kMaxProfileId;
 }
 
-// prefix + the decimal id + ".dat", in the form Profile::GetFilePath
-// writes it (no sign, no leading zero, within int32); the id in n.
-bool ParseProfileFileName(const std::string& name, const std::string& prefix, int32_t& n)
+// The settings key under which the names of players wait while the list
+// cannot be written: a value per player, named by its id in decimal.
+const char* const kKeptNamesKey = "UserProfileNames";
+
+// An id in decimal as this program writes it (no sign, no leading zero,
+// within the ids a file name holds).
+bool ParseDecimalId(const std::string& digits, int32_t& n)
 {
-    const std::string suffix = ".dat";
-    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return false;
-    std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
     if (digits.empty() || digits.size() > 10 || (digits.size() > 1 && digits[0] == '0'))
         return false;
     int64_t value = 0;
@@ -101,6 +101,17 @@ bool ParseProfileFileName(const std::string& name, const std::string& prefix, in
         return false;
     n = int32_t(value);
     return true;
+}
+
+// prefix + the decimal id + ".dat", in the form Profile::GetFilePath
+// writes it; the id in n.
+bool ParseProfileFileName(const std::string& name, const std::string& prefix, int32_t& n)
+{
+    const std::string suffix = ".dat";
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    return ParseDecimalId(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()), n);
 }
 }
 
@@ -286,12 +297,14 @@ bool ProfileMgr::LoadProfiles(const LarkString& defaultName)
         TraceOfferedPlayers();
         return false;
     }
-    LarkString name;
-    if (mApp->RegistryReadLarkString(GetKeyName("UserProfile"), name) && !name.IsEmpty())
-        mCurrentProfile = FindProfile(name, true);
+    // By id first: the id names the player's own file, while a name may
+    // have changed since (a rename this run could not write to the list).
     int id = 0;
-    if (!mCurrentProfile && mApp->RegistryReadInteger(GetKeyName("UserProfileInt"), id))
+    if (mApp->RegistryReadInteger(GetKeyName("UserProfileInt"), id))
         mCurrentProfile = FindProfileById(id, true);
+    LarkString name;
+    if (!mCurrentProfile && mApp->RegistryReadLarkString(GetKeyName("UserProfile"), name) && !name.IsEmpty())
+        mCurrentProfile = FindProfile(name, true);
     if (!mCurrentProfile)
         mCurrentProfile = GetLastProfile();
     if (!mCurrentProfile && !defaultName.IsEmpty())
@@ -336,9 +349,13 @@ void ProfileMgr::SyncList(DataSync& sync)
             RefPtr<Profile> profile = MakeProfile();
             profile->SyncIdAndName(sync);
             // An id names the player's file: one no file name holds, or
-            // one that two players would share, is damage.
+            // one that two players would share, is damage. So is a name
+            // another player has (ignoring case): the player is chosen by
+            // it, and one of the two could never be.
             if (!IsProfileId(profile->mId) || FindProfileById(profile->mId, false) != nullptr)
                 ThrowOakException("ProfileMgr: profile id %d out of place", int(profile->mId));
+            if (FindProfile(profile->mName, false) != nullptr)
+                ThrowOakException("ProfileMgr: profile %d has the name of another", int(profile->mId));
             mProfiles.push_back(profile);
         }
     }
@@ -447,7 +464,8 @@ void ProfileMgr::RepairLastId()
         mLastId = std::max(mLastId, profile->mId);
     const std::string path = GetListFilePath();
     const std::string repair = FormatString("last id %d, read as %d", int(stored), int(mLastId));
-    if (!BackUpUserFile(path, ".bad"))
+    std::string copy;
+    if (!BackUpUserFile(path, ".bad", &copy))
     {
         TracePlayerFileProblem("Player list " + path + " held " + repair + "; no copy of it could be kept.");
         return;
@@ -455,8 +473,7 @@ void ProfileMgr::RepairLastId()
     // Written as put right at the next save.
     mListDirty = true;
     ReportPlayerFileProblem(UserFileReport::kRepaired, path,
-                            "Player list " + path + " held " + repair + "; a copy is kept as " + path + ".bad.",
-                            path + ".bad");
+                            "Player list " + path + " held " + repair + "; a copy is kept as " + copy + ".", copy);
 }
 
 bool ProfileMgr::ListMissing()
@@ -465,11 +482,7 @@ bool ProfileMgr::ListMissing()
     // make it again (not from a demo's record, which read no list).
     if (!mRebuildDamagedList || mApp->mPlayback)
         return false;
-    Buffer aside;
-    ListEntries entries;
-    if (PeekPlayerFile(GetListFilePath() + ".bad", aside))
-        entries = ReadDamagedListEntries(aside);
-    AddProfilesFromFiles(entries);
+    AddProfilesFromFiles(ReadKeptListCopies());
     if (mProfiles.empty())
         return false;
     const std::string path = GetListFilePath();
@@ -569,6 +582,26 @@ ProfileMgr::ListEntries ProfileMgr::ReadListEntries(const Buffer& bytes)
     return entries;
 }
 
+ProfileMgr::ListEntries ProfileMgr::ReadKeptListCopies()
+{
+    // The newest copy names a player before an older one.
+    const std::string path = GetListFilePath();
+    const std::string full = GetUserFileFullPath(path);
+    ListEntries entries;
+    if (full.empty())
+        return entries;
+    for (const std::string& kept : FindKeptCopies(full, ".bad"))
+    {
+        Buffer aside;
+        if (!PeekPlayerFile(path + kept.substr(full.size()), aside))
+            continue;
+        ListEntries copy = ReadDamagedListEntries(aside);
+        AddNamesOnce(entries.mNames, copy.mNames);
+        entries.mLastId = std::max(entries.mLastId, copy.mLastId);
+    }
+    return entries;
+}
+
 ProfileMgr::ListEntries ProfileMgr::ReadDamagedListEntries(const Buffer& bytes)
 {
     // Its entries may read whole and still be damaged (an id or a name
@@ -593,11 +626,41 @@ std::map<int32_t, LarkString> ProfileMgr::FindPlayerNames(const ListEntries& lis
         AddNamesOnce(names, {{int32_t(id), name}});
     if (list.mWhole)
         AddNamesOnce(names, list.mNames);
+    AddNamesOnce(names, ReadNamesKeptInSettings());
     std::map<int32_t, LarkString> known;
     AddKnownNames(known);
     AddNamesOnce(names, known);
     AddNamesOnce(names, list.mNames);
     return names;
+}
+
+std::map<int32_t, LarkString> ProfileMgr::ReadNamesKeptInSettings()
+{
+    std::map<int32_t, LarkString> names;
+    std::vector<std::string> ids;
+    const std::string key = GetKeyName(kKeptNamesKey);
+    if (!mApp->RegistryGetValueNames(key, ids))
+        return names;
+    for (const std::string& value : ids)
+    {
+        int32_t id = 0;
+        LarkString name;
+        if (ParseDecimalId(value, id) && mApp->RegistryReadLarkString(key + "\\" + value, name))
+            names.emplace(id, name);
+    }
+    mNamesKeptInSettings = !names.empty();
+    return names;
+}
+
+void ProfileMgr::KeepNamesInSettings()
+{
+    // Rewritten whole: a player deleted meanwhile leaves no name behind.
+    const std::string key = GetKeyName(kKeptNamesKey);
+    mApp->RegistryEraseKey(LarkString(key));
+    for (const RefPtr<Profile>& profile : mProfiles)
+        if (!IsMadeUpName(profile->mId, profile->mName))
+            mApp->RegistryWriteLarkString(key + "\\" + FormatString("%d", int(profile->mId)), profile->mName);
+    mNamesKeptInSettings = true;
 }
 
 void ProfileMgr::AddNamesOnce(std::map<int32_t, LarkString>& names, const std::map<int32_t, LarkString>& more)
@@ -625,6 +688,16 @@ LarkString ProfileMgr::MadeUpName(int32_t id)
 bool ProfileMgr::IsMadeUpName(int32_t id, const LarkString& name)
 {
     return name.Equals(MadeUpName(id));
+}
+
+LarkString ProfileMgr::FreeMadeUpName(int32_t id)
+{
+    // A player may have typed "user005" as the name of another: two
+    // players of one name would make the list damaged.
+    LarkString name = MadeUpName(id);
+    for (int other = 2; FindProfile(name, false) != nullptr; ++other)
+        name = FormatLarkString("user%03d-%d", int(id), other);
+    return name;
 }
 
 std::vector<int32_t> ProfileMgr::FindProfileFileIds()
@@ -675,7 +748,7 @@ void ProfileMgr::AddProfilesFromFiles(const ListEntries& list, bool offerableOnl
         if (named != names.end() && FindProfile(named->second, false) == nullptr)
             profile->mName = named->second;
         else
-            profile->mName = MadeUpName(n);
+            profile->mName = FreeMadeUpName(n);
         profile->mDirty = false;
         // As adding gives last id + 1, then the file's id passes it.
         mLastId = std::min(kMaxProfileId, std::max(mLastId + 1, n + 1));
@@ -727,16 +800,28 @@ bool ProfileMgr::SaveProfiles()
         return saved;
     if (mListReadOnly)
     {
-        // The player was told when the list was read.
+        // The player was told when the list was read. The players play on
+        // from their own files, and their names wait in the settings.
         TracePlayerFileProblem("Player list " + GetListFilePath() + " is not written: the file there is kept.");
+        if (mRebuildDamagedList)
+            KeepNamesInSettings();
         return false;
     }
     mListDirty = false;
     if (WriteListFile())
+    {
+        if (mNamesKeptInSettings)
+        {
+            mApp->RegistryEraseKey(LarkString(GetKeyName(kKeptNamesKey)));
+            mNamesKeptInSettings = false;
+        }
         return saved;
+    }
     mListDirty = true;
-    ReportPlayerFileProblem(UserFileReport::kNotWritten, GetListFilePath(),
-                            "Player list " + GetListFilePath() + " could not be written; the previous file is kept.");
+    if (mRebuildDamagedList)
+        KeepNamesInSettings();
+    ReportPlayerFileNotWritten(GetListFilePath(), "Player list",
+                               mRebuildDamagedList ? UserFileReport::kPlayersFromFiles : UserFileReport::kNothingMore);
     return false;
 }
 

@@ -40,16 +40,19 @@ class Widget;
 // N x (int32 id, LarkString name), [int32 manager version, format 2 and not
 // version-first], [extra data of a subclass, format 2].
 //
-// Player data is never lost: a damaged (or empty) list is kept as
-// "users.dat.bad", made again from the profile files and reported; a list
+// Player data is never lost: a damaged (or empty) list, or one that names
+// two players alike (ignoring case), is kept as "users.dat.bad" (an earlier
+// copy stays: the next is "users.dat.bad2"), made again from the profile
+// files and reported; a list
 // that is missing while profile files are there is made again from them
 // and reported, as are the files a list that reads does not name; a list
 // of a newer format (a small step above ours whose players read as ours do;
 // any other format word is damage), or one that is there but cannot be
 // read, is reported and never written over, its players found from their
 // own files meanwhile (a new player's file is written at once, so that it
-// is found again). Players found from their files are named from what
-// still holds their names (the settings' current player, a kept list, a
+// is found again, and the players' names wait in the settings). Players
+// found from their files are named from what still holds their names (the
+// settings' current player, a kept list, the names the settings keep, a
 // subclass's own sources such as the game's score list, what a damaged list
 // still gives), else after their number ("user005"). Ids lie within 0 and
 // kMaxProfileId: a list id beyond is damage, a last id beyond is put right
@@ -95,6 +98,8 @@ public:
     // A damaged list is made again from the profile files (profiles whose
     // data lives in the list itself have none).
     bool mRebuildDamagedList = true;
+    // The settings hold names of players for a list not written.
+    bool mNamesKeptInSettings = false;
 
     // The list file could not be read as ours: of a newer format or
     // unreadable (never written over; its players are found from their
@@ -123,9 +128,9 @@ public:
     void DialogButtonDepress(int dialogId, int buttonId) override;
     // Text by index, "" beyond 12.
     virtual LarkString GetText(int index);
-    // Reads the list and picks the current player: the setting "UserProfile"
-    // (a name), "UserProfileInt" (an id), the last profile, a new one named
-    // defaultName. False when the list could not be read and no default
+    // Reads the list and picks the current player: the setting
+    // "UserProfileInt" (an id), "UserProfile" (a name), the last profile, a
+    // new one named defaultName. False when the list could not be read and no default
     // name was given.
     virtual bool LoadProfiles(const LarkString& defaultName);
     virtual void CreateDebugProfiles(bool create);
@@ -139,6 +144,8 @@ public:
     // "user005" for id 5.
     static LarkString MadeUpName(int32_t id);
     static bool IsMadeUpName(int32_t id, const LarkString& name);
+    // MadeUpName, or "user005-2" and on when a player of the list has it.
+    LarkString FreeMadeUpName(int32_t id);
     std::string GetListFilePath();
     // Null when the name exists (ignoring case) and failIfExists is set;
     // the existing profile when it is not set.
@@ -201,13 +208,23 @@ protected:
     // The same of a list that did not read (or was kept aside so): never
     // whole, so that its names come last.
     ListEntries ReadDamagedListEntries(const Buffer& bytes);
+    // What the copies of damaged lists kept aside give, the newest first.
+    ListEntries ReadKeptListCopies();
     // Names of players by id from a subclass's own sources (none here), for
     // players found from their files; names already there stay.
     virtual void AddKnownNames(std::map<int32_t, LarkString>& names);
     // The names of players found from their files, by id: the settings'
-    // current player, a list that read whole, AddKnownNames, then what a
-    // damaged list still gives.
+    // current player, a list that read whole, the names the settings keep
+    // for a list that was not written, AddKnownNames, then what a damaged
+    // list still gives.
     std::map<int32_t, LarkString> FindPlayerNames(const ListEntries& list);
+    // While the list cannot be written (kept as it is, or its write failed)
+    // the names of all players wait in the settings (key prefix +
+    // "UserProfileNames", a string value per player named by its id in
+    // decimal), where the next start finds them for the players it finds
+    // from their files; they go once a list is written again.
+    std::map<int32_t, LarkString> ReadNamesKeptInSettings();
+    void KeepNamesInSettings();
     static void AddNamesOnce(std::map<int32_t, LarkString>& names, const std::map<int32_t, LarkString>& more);
     // The profile files a list that read does not name are added to it
     // (and the player told).

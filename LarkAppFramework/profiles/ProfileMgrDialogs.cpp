@@ -134,6 +134,9 @@ void ProfileMgr::ShowUserDialog(ProfileMgrListener* listener)
     if (mCurrentProfile && !users->SelectLineText(mCurrentProfile->mName))
         users->SelectLine(0);
     mApp->mWidgetManager->SetFocus(dialog);
+    // A script that drives the game with the pointer reads here that its
+    // click was taken.
+    TraceLine("ProfileMgr: player list shown");
 }
 
 void ProfileMgr::ShowNameDialog(bool rename, const LarkString& name, ProfileMgrListener* listener)

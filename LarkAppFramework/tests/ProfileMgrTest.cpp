@@ -61,6 +61,9 @@ TEST(ProfileMgr, ReadsListFilesOfEachFormat)
         {"users_f3_garbage.dat", false, {}, {}, 0, false, true, {P::kDamaged}},
         {"users_negative_id.dat", false, {}, {}, 0, false, true, {P::kDamaged}},
         {"users_same_id.dat", false, {}, {}, 0, false, true, {P::kDamaged}},
+        // Two players of one name ignoring case: one of them could never be
+        // chosen.
+        {"users_same_name.dat", false, {}, {}, 0, false, true, {P::kDamaged}},
         // A last id no file name holds becomes the list's highest.
         {"users_last_id_top.dat", true, {"Ann", "Bo"}, {3, 7}, 7, false, false, {P::kRepaired}},
     };
@@ -163,8 +166,11 @@ TEST(ProfileMgr, LoadProfilesPicksTheCurrentPlayerInItsOrder)
         const char* mCurrent;     // nullptr: none
     };
     const Case cases[] = {
-        {"name ignoring case", "ANN", 7, "", "Ann"},
-        {"unknown name, then id", "Nobody", 7, "", "Zo\u00eb \u03a9mega"},
+        // The id names the player's own file: it comes before the name.
+        {"id, then name", "ANN", 7, "", "Zo\u00eb \u03a9mega"},
+        {"unknown id, then name ignoring case", "ANN", 42, "", "Ann"},
+        {"name alone", "ANN", -1, "", "Ann"},
+        {"unknown name and id: last", "Nobody", 42, "", "Zo\u00eb \u03a9mega"},
         {"id alone", nullptr, 3, "", "Ann"},
         {"unknown id: last", nullptr, 42, "", "Zo\u00eb \u03a9mega"},
         {"nothing: last", nullptr, -1, "Dee", "Zo\u00eb \u03a9mega"},
@@ -269,6 +275,8 @@ TEST(ProfileMgr, ADamagedListIsMadeAgainFromThePlayerFilesThatRead)
     const Case cases[] = {
         {"users_cut_in_second.dat", {"Ann", "Someone Else"}},
         {"users_huge_count_named.dat", {"Ann", "Someone Else"}},
+        // "aNN" for 7 as well: the settings name 7, the list 3 alone.
+        {"users_same_name.dat", {"Ann", "Someone Else"}},
         {"users_truncated.dat", {"user003", "Someone Else"}},
         {"", {"user003", "Someone Else"}},
         {"users_format0.dat", {"user003", "Someone Else"}},
@@ -354,9 +362,65 @@ TEST(ProfileMgr, AListThatCannotBeReadIsLeftAsItIsItsPlayersFoundFromTheirFiles)
 
         TestProfileMgr again(&files.mApp);
         ASSERT_TRUE(again.LoadProfiles(LarkString()));
-        EXPECT_EQ(NamesOf(again), (std::vector<std::string>{"user001", "Bob"}));
+        EXPECT_EQ(NamesOf(again), (std::vector<std::string>{"Ann", "Bob"}));
         ASSERT_NE(again.Current(), nullptr);
         EXPECT_EQ(again.Current()->mScore, 20);
+    }
+}
+
+// While the list is not written (a newer program's, one that cannot be
+// read), the players made or renamed meanwhile keep their names for the
+// next start, current or not; once a list is written again the settings
+// hold them no longer.
+TEST(ProfileMgr, NamesOfPlayersMadeWhileTheListIsNotWrittenAreKept)
+{
+    struct Case
+    {
+        const char* mName;
+        void (*mPut)(Files& files);
+        std::vector<std::string> mNames; // at the next start
+    };
+    const Case cases[] = {
+        {"newer", [](Files& files) { files.Put("users.dat", Fixture("users_f3_two.dat")); },
+         {"Cy", "Dee", "Eve"}},
+        {"unreadable", [](Files& files) { std::filesystem::create_directories(files.User("users.dat/inside")); },
+         {"user003", "Dee", "Eve"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        Files files;
+        c.mPut(files);
+        const std::string list = EntryAt(files.User("users.dat"));
+        files.Put("user3.dat", Fixture("p13_signed.dat"));
+        {
+            TestProfileMgr manager(&files.mApp);
+            ASSERT_TRUE(manager.LoadProfiles(LarkString()));
+            ASSERT_TRUE(manager.mListReadOnly);
+            manager.SetCurrentProfile(manager.AddProfile("Dee", true));
+            EXPECT_FALSE(manager.SaveProfiles());
+            // Dee is current no more when the game quits.
+            manager.SetCurrentProfile(manager.AddProfile("Eve", true));
+            EXPECT_FALSE(manager.SaveProfiles());
+        }
+        EXPECT_EQ(EntryAt(files.User("users.dat")), list);
+        TestProfileMgr again(&files.mApp);
+        ASSERT_TRUE(again.LoadProfiles(LarkString()));
+        EXPECT_EQ(NamesOf(again), c.mNames);
+        ASSERT_NE(again.Current(), nullptr);
+        EXPECT_EQ(again.Current()->mName.ToUTF8(), "Eve");
+        std::vector<std::string> kept;
+        EXPECT_TRUE(files.mApp.RegistryGetValueNames("UserProfileNames", kept));
+        EXPECT_FALSE(kept.empty());
+
+        // The list can be written again: made again from the files, with
+        // their names, it holds them from now on.
+        std::filesystem::remove_all(files.User("users.dat"));
+        TestProfileMgr rebuilt(&files.mApp);
+        ASSERT_TRUE(rebuilt.LoadProfiles(LarkString()));
+        EXPECT_EQ(NamesOf(rebuilt), c.mNames);
+        EXPECT_TRUE(files.Exists("users.dat"));
+        EXPECT_FALSE(files.mApp.RegistryGetValueNames("UserProfileNames", kept) && !kept.empty());
     }
 }
 
@@ -418,6 +482,30 @@ TEST(ProfileMgr, AFailedListWriteStaysDirtyAndIsReported)
     EXPECT_TRUE(manager.SaveProfiles());
     EXPECT_FALSE(manager.mListDirty);
     EXPECT_TRUE(files.Exists("users.dat"));
+}
+
+// A write that fails where no list was saved before (a first one, or one
+// made again after the damaged one was kept aside) says so: there is no
+// earlier copy to keep. The players are in their own files, and their names
+// wait in the settings.
+TEST(ProfileMgr, AFailedFirstListWriteSaysNoCopyWasSavedBefore)
+{
+    Files files;
+    // A file where the profile folder should be: nothing can be written in it.
+    std::filesystem::remove_all(files.User(""));
+    files.mRoot.Write("data/users", "not a folder");
+    TestProfileMgr manager(&files.mApp);
+    EXPECT_FALSE(manager.LoadProfiles(LarkString()));
+    manager.mSaveOnAdd = false;
+    manager.AddProfile("Ann", true);
+    EXPECT_FALSE(manager.SaveProfiles());
+    ASSERT_EQ(files.Problems(), std::vector<UserFileReport::Problem>{UserFileReport::kNotWrittenNoCopy});
+    EXPECT_EQ(files.mReports[0].mThen, UserFileReport::kPlayersFromFiles);
+    EXPECT_NE(files.mReports[0].mText.find("no copy"), std::string::npos) << files.mReports[0].mText;
+    EXPECT_EQ(files.mReports[0].mText.find("kept"), std::string::npos) << files.mReports[0].mText;
+    LarkString kept;
+    EXPECT_TRUE(files.mApp.RegistryReadLarkString("UserProfileNames\\1", kept));
+    EXPECT_EQ(kept.ToStdString(), "Ann");
 }
 
 TEST(ProfileMgr, RecoveryRebuildsTheListFromTheProfileFiles)

@@ -13,9 +13,11 @@
 #include "widgets/WidgetManager.h"
 
 #include "core/OakException.h"
+#include "debug/Trace.h"
 #include "math/Interpolation.h"
 #include "math/LazyTransform.h"
 #include "math/TransformMatrix.h"
+#include "text/StringFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -258,6 +260,10 @@ void SimpleDialog::UpdateSlide()
         Move(next, mY);
     if (mSlideDirection == 0 && mRemoveAfterSlide)
         RemoveAndDeleteSelf();
+    else if (mSlideDirection == 0)
+        // A script that drives the dialogs with the pointer waits for this
+        // before it points at the dialog's buttons.
+        TraceLine(FormatString("Dialog %d in place", int(mId)).c_str());
 }
 
 void SimpleDialog::RemoveAndDeleteSelf()

@@ -50,7 +50,10 @@ struct UserFileReport
         kListMissing,
         // The list of players did not name every player's file there: those
         // players were added to it.
-        kPlayersAdded
+        kPlayersAdded,
+        // A write failed, and no copy of the file was saved before (a first
+        // save, or a list made again after the damaged one was kept aside).
+        kNotWrittenNoCopy
     };
 
     // What that means for play, where the file is left as it is

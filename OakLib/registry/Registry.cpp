@@ -4,6 +4,7 @@
 #include "registry/FRegKey.h"
 #include "registry/FRegVal.h"
 #include "files/FileUtil.h"
+#include "files/KeptCopies.h"
 #include "threads/Mutex.h"
 #include "threads/MutexLock.h"
 #include "core/OakException.h"
@@ -124,9 +125,10 @@ ParseResult ParseRegistry(const std::vector<uint8_t>& bytes, FRegKey& root, std:
 
 void KeepDamagedFile(RegistryState& state, const std::string& why)
 {
-    std::string aside = state.mPath + ".bad";
-    RemoveFile(aside);
-    if (RenameFile(state.mPath, aside))
+    // A copy kept from an earlier damage stays: this one takes the next
+    // number.
+    std::string aside;
+    if (MoveToKeptCopy(state.mPath, ".bad", aside))
     {
         Report(UserFileReport::kDamaged, aside,
                "Registry file " + state.mPath + " is damaged (" + why + "); kept as " + aside +
@@ -268,6 +270,13 @@ bool RegistrySave()
     const DataWriter* writer = sync.GetWriter();
     if (WriteBytesToFileMakeDirs(state.mPath, writer->GetData(), writer->GetLength()))
         return true;
+    // A first save has no old file to keep.
+    if (GetPathKind(state.mPath) != PathKind::kFile)
+    {
+        Report(UserFileReport::kNotWrittenNoCopy, "",
+               "Registry file " + state.mPath + " could not be written; there is no copy saved before.");
+        return false;
+    }
     Report(UserFileReport::kNotWritten, "",
            "Registry file " + state.mPath + " could not be written; the old file is kept.");
     return false;

@@ -45,8 +45,8 @@ bool RegistryGetValueNames(const std::string& keyPath, std::vector<std::string>&
 // whatever their path, change nothing). A missing file gives an empty
 // registry. A damaged file (empty, an unknown version, missing tag, a
 // stream that cannot be read) also gives an empty registry; the file is
-// renamed to path + ".bad" and reported, so that the next save does not
-// destroy it. A file of a newer version than this program knows (a small
+// renamed to path + ".bad" (or the next free number, KeptCopies.h) and
+// reported, so that the next save does not destroy it. A file of a newer version than this program knows (a small
 // step above ours, IsNewerVersionStep, that reads as ours does), or one
 // that exists but cannot be read, is left untouched: saving is then refused
 // for the run.

@@ -176,7 +176,7 @@ TEST(Localizer, ReadsTheGameStrings)
 {
     Localizer table;
     ASSERT_TRUE(table.Parse("../../data/properties/strings.xml", false)) << table.GetErrorText();
-    EXPECT_EQ(table.GetCount(), 1296);
+    EXPECT_EQ(table.GetCount(), 1297);
     const int title = table.GetIndexById("Credits_Title");
     EXPECT_EQ(title, 1157);
     EXPECT_EQ(table.GetString(title), "Glimmerfall");

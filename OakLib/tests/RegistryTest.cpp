@@ -532,5 +532,7 @@ TEST_F(Registry, FailedSaveReportsAndKeepsTheOldFile)
     EXPECT_FALSE(RegistrySave());
     ASSERT_EQ(mReports.size(), 1u);
     EXPECT_NE(mReports[0].find("could not be written"), std::string::npos);
+    // No file was saved there before: none is said to be kept.
+    EXPECT_NE(mReports[0].find("no copy saved before"), std::string::npos) << mReports[0];
     EXPECT_EQ(ReadFile(blocked), Bytes{1});
 }

@@ -1,7 +1,9 @@
 // The registry file: loaded, every key's values read, and saved again (a
-// damaged file is kept aside as ".bad", which the next input replaces).
+// damaged file is kept aside as ".bad", removed again before the next input).
 #include "FuzzInput.h"
 
+#include "files/FileUtil.h"
+#include "files/KeptCopies.h"
 #include "registry/Registry.h"
 
 #include <string>
@@ -30,5 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     RegistrySave();
     RegistryRelease();
+    // A kept copy is never replaced: removed, the next input's copy takes
+    // its name again.
+    RemoveFile(KeptCopyPath(path, ".bad", 1));
     return 0;
 }

@@ -5,10 +5,13 @@
 #include "app/LarkAppBase.h"
 #include "debug/Trace.h"
 #include "platform/KeyCodes.h"
+#include "platform/Platform.h"
 #include "text/TextForms.h"
 #include "widgets/Dialog.h"
 #include "widgets/SimpleDialog.h"
 #include "widgets/WidgetManager.h"
+
+#include <cstdio>
 
 namespace Lark
 {
@@ -43,7 +46,9 @@ PlayerFileNotices::~PlayerFileNotices()
 
 void PlayerFileNotices::Add(const UserFileReport& report)
 {
-    if (mSeen.insert({int(report.mProblem), report.mPath}).second)
+    // A save at quit that fails loses what the player did since the last
+    // one: told even where an earlier save failed alike.
+    if (mSeen.insert({int(report.mProblem), report.mPath}).second || mApp->mShuttingDown.load())
         mWaiting.push_back(report);
 }
 
@@ -79,6 +84,24 @@ void PlayerFileNotices::Update()
         simple->SlideInFromTop();
 }
 
+void PlayerFileNotices::TellAtShutdown()
+{
+    if (mWaiting.empty())
+        return;
+    LarkString text;
+    for (const UserFileReport& report : mWaiting)
+    {
+        if (!text.IsEmpty())
+            text.Append(LarkString("\n\n"));
+        text.Append(GetMessage(report));
+    }
+    mWaiting.clear();
+    const std::string line = text.ToUTF8();
+    TraceLine(("Player file notice at quit: " + line).c_str());
+    std::fprintf(stderr, "Glimmerfall: %s\n", line.c_str());
+    mApp->MsgBox(text, GetLocString(kTitleText), Platform::MSGBOX_OK);
+}
+
 void PlayerFileNotices::DialogButtonDepress(int dialogId, int)
 {
     if (dialogId != kDialogId)
@@ -103,6 +126,8 @@ LarkString PlayerFileNotices::GetMessage(const UserFileReport& report)
         text = kListMissingText;
     else if (report.mProblem == UserFileReport::kPlayersAdded)
         text = kPlayersAddedText;
+    else if (report.mProblem == UserFileReport::kNotWrittenNoCopy)
+        text = kNotWrittenNoCopyText;
     // Paths are the file system's UTF-8.
     LarkString message = GetLocStringFormatted(text, UTF8ToLarkString(report.mPath.c_str()),
                                                UTF8ToLarkString(report.mAside.c_str()));

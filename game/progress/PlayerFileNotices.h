@@ -21,8 +21,10 @@ class LarkAppBase;
 // kTitleText and on), naming the file. The settings and the players are
 // read before the game can show a dialog: their reports wait until the main
 // menu is up (SetReady). The application's update shows them one at a time,
-// each problem with a file once a run, and none once it shuts down; its
-// button, Return or Escape answers one. Main thread only.
+// each problem with a file once a run; its button, Return or Escape answers
+// one. Once the application shuts down, what its last saves report (every
+// one, also of a problem told before) and what still waits is told at once
+// by TellAtShutdown. Main thread only.
 class PlayerFileNotices : public DialogListener
 {
 public:
@@ -31,9 +33,11 @@ public:
     // The title, then one text per UserFileReport::Problem in its order up
     // to kRepaired.
     static constexpr int kTitleText = 1278;
-    // The texts of UserFileReport::kListMissing and kPlayersAdded.
+    // The texts of UserFileReport::kListMissing, kPlayersAdded and
+    // kNotWrittenNoCopy.
     static constexpr int kListMissingText = 1292;
     static constexpr int kPlayersAddedText = 1293;
+    static constexpr int kNotWrittenNoCopyText = 1296;
     // What follows for play (UserFileReport::Then), after the problem's text.
     static constexpr int kPlayerNotKeptText = 1290;
     static constexpr int kPlayersFromFilesText = 1291;
@@ -49,6 +53,10 @@ public:
     void SetReady() { mReady = true; }
     // Shows the next waiting message when none is shown.
     void Update();
+    // Tells every waiting message in one message box (which a headless run
+    // answers at once), and prints it to stderr and the trace: for the
+    // saves of a shutdown, after which no dialog is shown.
+    void TellAtShutdown();
     bool IsShowing() const;
     size_t GetWaitingCount() const { return mWaiting.size(); }
 

@@ -2,15 +2,23 @@
 // player file: the game's string table, the default dialog skin.
 #include "progress/PlayerFileNotices.h"
 
+#include "MyApp.h"
 #include "common/LocStrings.h"
 #include "parse/Localizer.h"
 #include "platform/KeyCodes.h"
+#include "profiles/PlayerFiles.h"
+#include "profiles/Profile.h"
+#include "progress/MyProfileMgr.h"
+#include "registry/Registry.h"
+#include "tests/support/DataFolderScope.h"
 #include "tests/support/SkinTestApp.h"
+#include "tests/support/TestFolder.h"
 #include "widgets/Dialog.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,7 +54,7 @@ TEST(PlayerFileNotices, EachProblemHasItsOwnMessageNamingTheFile)
                                                 UserFileReport::kDamagedLeft, UserFileReport::kNewer,
                                                 UserFileReport::kNotWritten, UserFileReport::kListRebuilt,
                                                 UserFileReport::kRepaired, UserFileReport::kListMissing,
-                                                UserFileReport::kPlayersAdded};
+                                                UserFileReport::kPlayersAdded, UserFileReport::kNotWrittenNoCopy};
     std::vector<std::string> seen;
     for (UserFileReport::Problem problem : problems)
     {
@@ -153,4 +161,78 @@ TEST(PlayerFileNotices, MessagesWaitForTheMenuThenComeOneAtATimeEachOnce)
     notices.Update();
     EXPECT_FALSE(notices.IsShowing());
     app.mShuttingDown = false;
+}
+
+// Once the game shuts down no dialog comes: what its last saves could not
+// keep is told at once in a message box (which a headless run answers by
+// itself) and printed, also where a save failed alike before.
+TEST(PlayerFileNotices, WhatTheSavesAtQuitCouldNotKeepIsToldInAMessageBox)
+{
+    GameStrings strings;
+    SkinTestApp app;
+    PlayerFileNotices notices(&app);
+    const UserFileReport profile = Report(UserFileReport::kNotWritten, "/u/users/user2.dat");
+    const UserFileReport list = Report(UserFileReport::kNotWrittenNoCopy, "/u/users/users.dat");
+    notices.Add(profile);
+    notices.SetReady();
+    notices.Update();
+    ASSERT_TRUE(notices.IsShowing());
+    app.KillDialog(PlayerFileNotices::kDialogId);
+
+    app.mShuttingDown = true;
+    notices.Add(profile);
+    notices.Add(list);
+    notices.Update();
+    EXPECT_FALSE(notices.IsShowing());
+    testing::internal::CaptureStderr();
+    notices.TellAtShutdown();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    const auto& boxes = app.Platform().mBoxes;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].mTitle.Equals(GetLocString(PlayerFileNotices::kTitleText)));
+    const std::string text = boxes[0].mText.ToUTF8();
+    for (const UserFileReport& report : {profile, list})
+    {
+        const std::string message = PlayerFileNotices::GetMessage(report).ToUTF8();
+        EXPECT_NE(text.find(message), std::string::npos) << text;
+        EXPECT_NE(printed.find(message), std::string::npos) << printed;
+    }
+    EXPECT_EQ(notices.GetWaitingCount(), 0u);
+    notices.TellAtShutdown();
+    EXPECT_EQ(boxes.size(), 1u) << "nothing more to tell";
+    app.mShuttingDown = false;
+}
+
+// The game's own saves at quit: a player whose file cannot be written (a
+// folder in its place, which stops root too) is told before the game ends.
+TEST(PlayerFileNotices, TheGameTellsAPlayerWhoseSaveFailsAtQuit)
+{
+    GameStrings strings;
+    TestFolder root;
+    DataFolderScope scope(root.Path("data"));
+    RegistryRelease();
+    RegistryLoad(root.Path("registry.bin"));
+    {
+        MyApp app([](LarkAppBase* base) { return new TestPlatform(base); });
+        SetProfileFolder("users/");
+        app.mProfileMgr->mSaveOnAdd = false;
+        Profile* ann = app.mProfileMgr->AddProfile(LarkString("Ann"), false);
+        ASSERT_NE(ann, nullptr);
+        app.mProfileMgr->SetCurrentProfile(ann);
+        ann->mDirty = true;
+        std::filesystem::create_directories(root.Path("data/users/user1.dat/inside"));
+        app.mShuttingDown = true;
+        testing::internal::CaptureStderr();
+        app.PreShutdownSave();
+        const std::string printed = testing::internal::GetCapturedStderr();
+        const auto& boxes = static_cast<TestPlatform*>(app.mPlatform)->mBoxes;
+        ASSERT_EQ(boxes.size(), 1u);
+        const std::string text = boxes[0].mText.ToUTF8();
+        EXPECT_NE(text.find("users/user1.dat could not be saved"), std::string::npos) << text;
+        EXPECT_NE(printed.find("users/user1.dat could not be saved"), std::string::npos) << printed;
+        std::filesystem::remove_all(root.Path("data/users/user1.dat"));
+        app.mShuttingDown = false;
+    }
+    SetProfileFolder("");
+    RegistryRelease();
 }

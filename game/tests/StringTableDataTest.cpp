@@ -77,7 +77,7 @@ bool InNoCase(const std::string& name, const std::set<std::string>& names)
 
 TEST_F(StringTableData, HoldsEveryNumberWithTheFixedTexts)
 {
-    EXPECT_EQ(GetStringTable().GetCount(), 1296);
+    EXPECT_EQ(GetStringTable().GetCount(), 1297);
     EXPECT_EQ(Text(0), "OK");
     EXPECT_EQ(Text(1), "Cancel");
     EXPECT_EQ(Text(2), "Yes");

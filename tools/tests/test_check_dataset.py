@@ -288,7 +288,7 @@ class CheckDatasetTest(unittest.TestCase):
     def test_start_up_file_faults_name_the_file_and_entry(self):
         strings, story, params = PROPERTIES
         cases = [
-            (strings, '  <String id="AudioSetup">Audio Set-up</String>\n', "", strings, "1295", "1295 entries"),
+            (strings, '  <String id="AudioSetup">Audio Set-up</String>\n', "", strings, "1296", "1296 entries"),
             (strings, 'trophy="BeerGlass">Orb Popper', 'trophy="Cup">Orb Popper', strings, "587", "'Cup'"),
             (strings, 'flair="Handle1" trophy="BeerGlass">Orb Popper', 'flair="Handle9" trophy="BeerGlass">Orb Popper',
              strings, "587", "unknown flair 'Handle9'"),
