@@ -52,6 +52,7 @@
 #include "net/NetMgr.h"
 #include "platform/PlatformSDL.h"
 #include "play/Board.h"
+#include "play/BubbleText.h"
 #include "play/DuelLogic.h"
 #include "play/GameLogic.h"
 #include "play/InterfaceMgr.h"
@@ -2318,6 +2319,51 @@ void AddHintArrowSteps(GalleryApp& app)
                               [&app] { app.KillAllDialogs(); }};
     InsertAfter(app, "trophy_dialog", {lastBall});
 
+    // The lesson's bubbles with an icon, one of one line (the mouse) and one
+    // of more (the turning paddle): the icon stands inside its bubble.
+    auto tutorial = [&app]
+    {
+        return dynamic_cast<TutorialLogic*>(app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr);
+    };
+    auto bubbleStep = [&app, tutorial](const std::string& name, int step, int textId)
+    {
+        return GalleryApp::Step{
+            name,
+            [&app, tutorial, step]
+            {
+                app.KillAllDialogs();
+                if (TutorialLogic* lesson = tutorial())
+                    lesson->GoToStep(step, false);
+            },
+            [tutorial, textId]
+            {
+                TutorialLogic* lesson = tutorial();
+                BubbleText* bubble = lesson != nullptr ? lesson->GetBubble() : nullptr;
+                return bubble != nullptr && lesson->GetHintId() == textId && bubble->mAge >= 20;
+            },
+            [tutorial]
+            {
+                Expect e;
+                TutorialLogic* lesson = tutorial();
+                BubbleText* bubble = lesson != nullptr ? lesson->GetBubble() : nullptr;
+                const Rect icon = lesson != nullptr ? lesson->GetBubbleIconRect() : Rect();
+                if (bubble == nullptr || icon.mHeight <= 0)
+                    e.findings.push_back("the bubble shows no icon");
+                else if (!Inside(icon, Rect(bubble->mX, bubble->mY, bubble->mWidth, bubble->mHeight), 0))
+                {
+                    std::ostringstream s;
+                    s << "the bubble's icon (" << icon.mX << ", " << icon.mY << ", " << icon.mWidth << " x "
+                      << icon.mHeight << ") sticks out of its bubble (" << bubble->mX << ", " << bubble->mY
+                      << ", " << bubble->mWidth << " x " << bubble->mHeight << ")";
+                    e.findings.push_back(s.str());
+                }
+                return e;
+            },
+            nullptr};
+    };
+    InsertAfter(
+        app, "tutorial",
+        {bubbleStep("tutorial_bubble_mouse", 9, 1067), bubbleStep("tutorial_bubble_paddle", 3, 1058)});
 }
 
 // The smaller things a player meets on the screens: the banner of a ball
