@@ -12,8 +12,9 @@
 // picture that shows something, no two buttons of a row alike in look or
 // tool-tip, every tool-tip wide enough for its words, the texts that stand
 // for a known string where that string belongs, names and labels that stand
-// out from their background, and on a stage map the marker of every open
-// city.
+// out from their background, on a stage map the marker of every open
+// city, every arrow of an open hint where it points, and a lesson bubble's
+// icon inside its bubble.
 #include "MyApp.h"
 
 #include "ParticleSystem.h"
