@@ -1,5 +1,6 @@
 #include "widgets/WidgetContainer.h"
 
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "tests/support/WidgetTestSupport.h"
 #include "widgets/Checkbox.h"
@@ -196,6 +197,66 @@ TEST(WidgetContainer, HidingRedrawsWhatLayBeneathAndShowingMarksDirty)
     EXPECT_TRUE(over->mDirty);
     EXPECT_TRUE(tree.mManager.mDirty);
     EXPECT_FALSE(under->mDirty) << "an opaque widget shown marks nothing beneath";
+}
+
+// A widget that paints a band of 20 pixels above its rectangle (as a hint
+// draws its arrow), transparent as dialogs are.
+class OverhangWidget : public LogWidget
+{
+public:
+    OverhangWidget(std::string name, EventLog* log) : LogWidget(std::move(name), log)
+    {
+        mHasTransparency = true;
+    }
+    Rect GetDrawRect() override { return Rect(mX, mY - 20, mWidth, mHeight + 20); }
+    void Draw(Graphics* g) override
+    {
+        LogWidget::Draw(g);
+        g->SetColor(Color(255, 0, 0, 255));
+        g->FillRect(0, -20, mWidth, mHeight + 20);
+    }
+};
+
+// The band above shows, is redrawn with what lies under it and over it,
+// and takes no clicks.
+TEST(WidgetContainer, AWidgetPaintingPastItsRectangleShowsThereAndRedrawsWhatItPaintsOver)
+{
+    WidgetTree tree;
+    LogWidget* screen = tree.Add("screen", Rect(0, 0, 1024, 768));
+    LogWidget* under = tree.Add("under", Rect(100, 80, 50, 10)); // beneath the band only
+    OverhangWidget hint("hint", &tree.mLog);
+    hint.Resize(100, 100, 50, 50);
+    tree.mManager.AddWidget(&hint);
+    LogWidget* over = tree.Add("over", Rect(130, 85, 10, 10)); // above the band only
+    MemoryImage picture(nullptr);
+    picture.Create(1024, 768);
+    tree.mManager.mScreenImage = &picture;
+    tree.mManager.MarkAllDirty();
+    tree.mManager.DrawScreen();
+    EXPECT_EQ(picture.GetBits()[90 * 1024 + 110], 0xFFFF0000u) << "the band above the rectangle is drawn";
+
+    EXPECT_EQ(tree.mManager.GetWidgetAt(110, 85, nullptr, nullptr), under) << "the band takes no click";
+    EXPECT_EQ(tree.mManager.GetWidgetAt(110, 110, nullptr, nullptr), &hint);
+
+    auto dirtyAfter = [&](const std::function<void()>& change)
+    {
+        for (Widget* w : tree.mManager.mChildren)
+            w->mDirty = false;
+        change();
+        Names dirty;
+        for (Widget* w :
+             {static_cast<Widget*>(screen), static_cast<Widget*>(under), static_cast<Widget*>(over)})
+            if (w->mDirty)
+                dirty.push_back(static_cast<LogWidget*>(w)->mName);
+        return dirty;
+    };
+    EXPECT_EQ(dirtyAfter([&] { hint.MarkDirty(); }), (Names{"screen", "under", "over"}))
+        << "redrawn in place";
+    EXPECT_EQ(dirtyAfter([&] { hint.Resize(300, 300, 50, 50); }), (Names{"screen", "under", "over"}))
+        << "moved away";
+    hint.Resize(100, 100, 50, 50);
+    EXPECT_EQ(dirtyAfter([&] { tree.mManager.RemoveWidget(&hint); }), (Names{"screen", "under", "over"}))
+        << "removed";
 }
 
 TEST(WidgetContainer, ModalWidgetSplitsFlagsForWalksAndHitTests)

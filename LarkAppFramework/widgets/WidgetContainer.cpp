@@ -146,10 +146,17 @@ Rect WidgetContainer::GetRect()
     return Rect(mX, mY, mWidth, mHeight);
 }
 
+Rect WidgetContainer::GetDrawRect()
+{
+    return GetRect();
+}
+
 bool WidgetContainer::Intersects(WidgetContainer* other)
 {
-    return other->mX < mX + mWidth && other->mY < mY + mHeight && mX < other->mX + other->mWidth &&
-           mY < other->mY + other->mHeight;
+    const Rect a = GetDrawRect();
+    const Rect b = other->GetDrawRect();
+    return b.mX < a.mX + a.mWidth && b.mY < a.mY + a.mHeight && a.mX < b.mX + b.mWidth &&
+           a.mY < b.mY + b.mHeight;
 }
 
 // From start, forward past lower priorities: an equal priority takes the
@@ -405,7 +412,7 @@ void WidgetContainer::MarkDirtyChild(Widget* child)
 // it that is on this container: nothing beneath that one shows through.
 void WidgetContainer::MarkDirtyBelow(Widget* child, WidgetList::iterator position)
 {
-    Rect cut = Rect::Intersection(child->GetRect(), Rect(0, 0, mWidth, mHeight));
+    Rect cut = Rect::Intersection(child->GetDrawRect(), Rect(0, 0, mWidth, mHeight));
     while (position != mChildren.begin())
     {
         --position;
@@ -562,7 +569,10 @@ void WidgetContainer::DrawAll(ModalFlags& flags, Graphics* g)
     ModalFlagsScope scope(flags, mFlagsAdd, mFlagsRemove);
     int32_t inForce = flags.GetFlags();
     if (mClip && (inForce & FlagClip) != 0)
-        g->ClipRect(0, 0, mWidth, mHeight);
+    {
+        const Rect area = GetDrawRect();
+        g->ClipRect(area.mX - mX, area.mY - mY, area.mWidth, area.mHeight);
+    }
     if (mChildren.empty())
     {
         if ((inForce & FlagDraw) != 0)

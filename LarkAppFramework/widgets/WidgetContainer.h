@@ -72,7 +72,13 @@ public:
     virtual Widget* FindNearestTouchWidget(int32_t x, int32_t y, int32_t flags, bool& found, int32_t& localX,
                                            int32_t& localY, int32_t* bestDistanceSq = nullptr);
     virtual Rect GetRect();
-    // The rectangles overlap (touching edges do not).
+    // Where this container paints, in the parent's coordinates: its
+    // rectangle, or more for one that draws past its edges (a hint's
+    // arrows). Its drawing is clipped to this area, and the redraws of what
+    // lies beneath or above it cover the whole of it; hit tests keep to the
+    // rectangle.
+    virtual Rect GetDrawRect();
+    // The painted areas overlap (touching edges do not).
     virtual bool Intersects(WidgetContainer* other);
     virtual void AddWidget(Widget* widget);
     virtual void RemoveWidget(Widget* widget);

@@ -228,9 +228,14 @@ void BubbleText::DrawIcon(Graphics* g, int dx, int dy, Image* image, int cel)
 {
     if (image == nullptr || mHideAt >= 1 || mAge < kGrowUpdates)
         return;
-    int x = dx >= 0 ? mX + dx : mX + mWidth + dx - image->GetCellWidth();
-    int y = dy >= 0 ? mY + dy : mY + mHeight + dy - image->GetCellHeight();
-    g->DrawImageCell(image, x, y, cel);
+    const Rect at = IconRect(dx, dy, image->GetCellWidth(), image->GetCellHeight());
+    g->DrawImageCell(image, at.mX, at.mY, cel);
 }
 
+Rect BubbleText::IconRect(int dx, int dy, int cellWidth, int cellHeight) const
+{
+    const int x = dx >= 0 ? mX + dx : mX + mWidth + dx - cellWidth;
+    const int y = dy >= 0 ? mY + dy : mY + mHeight + dy - cellHeight;
+    return Rect(x, y, cellWidth, cellHeight);
+}
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/RefCount.h"
+#include "graphics/Rect.h"
 #include "text/LarkString.h"
 
 #include <memory>
@@ -39,6 +40,9 @@ public:
     void Tick() { ++mAge; }
     void Draw(Graphics* g);
     void DrawIcon(Graphics* g, int dx, int dy, Image* image, int cel);
+    // Where DrawIcon puts a cell of that size: dx, dy from the left and top
+    // edges, a negative one from the right or bottom edge.
+    Rect IconRect(int dx, int dy, int cellWidth, int cellHeight) const;
     void MoveTo(int x, int y);
     void MoveCentreTo(int cx, int cy);
     // Drops the rendered picture (it is rendered again when drawn).

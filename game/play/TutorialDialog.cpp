@@ -276,6 +276,10 @@ LarkString TutorialDialog::BuildBody()
 
 void TutorialDialog::Layout()
 {
+    // The arrows may move while the rectangle stays: what lay under them
+    // is drawn again.
+    if (mManager != nullptr)
+        MarkDirtyFull();
     RemoveMoreButton();
     int width = GetLocalizedInt(mTextId, "width", kDefaultWidth);
     mDrawPicture = GetLocalizedInt(mTextId, "drawpic", mDrawPicture ? 1 : 0) != 0;
@@ -546,19 +550,30 @@ void TutorialDialog::MouseDownButton(int32_t x, int32_t y, int32_t button, int32
 
 void TutorialDialog::Draw(Graphics* g)
 {
-    SimpleDialog::Draw(g);
+    // The dialog keeps to its rectangle; only the arrows reach past it.
+    Graphics body(*g);
+    body.ClipRect(0, 0, mWidth, mHeight);
+    SimpleDialog::Draw(&body);
     if (IsAnimatingCached() || mRenderingCache)
         return;
     Image* mentor = MentorPicture(mAltPicture);
     if (mDrawPicture && mentor != nullptr)
-        g->DrawImage(mentor, 20, 20);
+        body.DrawImage(mentor, 20, 20);
     if (mIconKind > 0 && mAge >= kIconDelay)
-        DrawIcon(g);
-    DrawArrows(g);
+        DrawIcon(&body);
+    for (const ArrowPlace& arrow : GetArrowPlaces())
+        g->DrawImage(arrow.mImage, arrow.mRect.mX, arrow.mRect.mY);
 }
 
-void TutorialDialog::DrawArrows(Graphics* g)
+std::vector<TutorialDialog::ArrowPlace> TutorialDialog::GetArrowPlaces() const
 {
+    std::vector<ArrowPlace> places;
+    Image* const pictures[] = {IMAGE_ARROW_UP, IMAGE_ARROW_DOWN, IMAGE_ARROW_LEFT, IMAGE_ARROW_RIGHT};
+    Image* image = pictures[mArrowDir >= 0 && mArrowDir <= 3 ? mArrowDir : 3];
+    if (image == nullptr)
+        return places;
+    const int w = image->GetWidth();
+    const int h = image->GetHeight();
     for (int arrow : {mArrow1, mArrow2, mArrow3})
     {
         if (arrow < 0)
@@ -566,23 +581,33 @@ void TutorialDialog::DrawArrows(Graphics* g)
         switch (mArrowDir)
         {
         case 0:
-            if (Image* image = IMAGE_ARROW_UP)
-                g->DrawImage(image, arrow - mX - image->GetWidth() / 2, -image->GetHeight());
+            places.push_back({image, Rect(arrow - mX - w / 2, -h, w, h)});
             break;
         case 1:
-            if (Image* image = IMAGE_ARROW_DOWN)
-                g->DrawImage(image, arrow - mX - image->GetWidth() / 2, mHeight);
+            places.push_back({image, Rect(arrow - mX - w / 2, mHeight, w, h)});
             break;
         case 2:
-            if (Image* image = IMAGE_ARROW_LEFT)
-                g->DrawImage(image, -image->GetWidth(), arrow - mY - image->GetHeight() / 2);
+            places.push_back({image, Rect(-w, arrow - mY - h / 2, w, h)});
             break;
         default:
-            if (Image* image = IMAGE_ARROW_RIGHT)
-                g->DrawImage(image, mWidth, arrow - mY - image->GetHeight() / 2);
+            places.push_back({image, Rect(mWidth, arrow - mY - h / 2, w, h)});
             break;
         }
     }
+    return places;
+}
+
+Rect TutorialDialog::GetDrawRect()
+{
+    int left = 0, top = 0, right = mWidth, bottom = mHeight;
+    for (const ArrowPlace& arrow : GetArrowPlaces())
+    {
+        left = std::min(left, arrow.mRect.mX);
+        top = std::min(top, arrow.mRect.mY);
+        right = std::max(right, arrow.mRect.mX + arrow.mRect.mWidth);
+        bottom = std::max(bottom, arrow.mRect.mY + arrow.mRect.mHeight);
+    }
+    return Rect(mX + left, mY + top, right - left, bottom - top);
 }
 
 void TutorialDialog::DrawIcon(Graphics* g)

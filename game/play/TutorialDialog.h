@@ -1,5 +1,6 @@
 #pragma once
 #include "common/PowerupBits.h"
+#include "graphics/Rect.h"
 #include "text/LarkString.h"
 #include "widgets/SimpleDialog.h"
 
@@ -133,6 +134,18 @@ public:
     int mAge = 0;          // updates since shown (the icon waits 15)
     bool mNoPopup = false; // not made the widget manager's pop-up
 
+    // An arrow as the dialog draws it: its picture and its place, in the
+    // dialog's coordinates (outside its rectangle, pointing away from it).
+    struct ArrowPlace
+    {
+        Image* mImage;
+        Rect mRect;
+    };
+    // The arrows drawn: each of 0 or more whose picture is loaded.
+    std::vector<ArrowPlace> GetArrowPlaces() const;
+    // The rectangle and the arrows beyond it.
+    Rect GetDrawRect() override;
+
     // The body as laid out (after the more pages cut it).
     const LarkString& GetBody() const { return mLines; }
     const std::vector<LarkString>& GetSubstitutions() const { return mSubstitutions; }
@@ -152,7 +165,6 @@ private:
     void PlaceBelowText();
     void AutoClose();
     static Image* MentorPicture(bool alternative);
-    void DrawArrows(Graphics* g);
     void DrawIcon(Graphics* g);
     void DrawSwing(Graphics* g, int x, int y);
     PlayerProfileLink* Profile() const;

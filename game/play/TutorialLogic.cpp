@@ -18,6 +18,8 @@
 #include "progress/BulwarkProfile.h"
 #include "widgets/Dialog.h"
 
+#include <cmath>
+
 namespace Lark
 {
 
@@ -42,6 +44,8 @@ constexpr int kIconSpacebar = 2;
 constexpr int kIconArc = 3;
 constexpr int kIconDelay = 15;
 constexpr int kArcPeriod = 200;
+// The least gap between a bubble's icon and the bubble's edge (its frame).
+constexpr int kIconMargin = 8;
 // Steps per frame of a fast-forward while the script holds the balls (the
 // level's rate outside play).
 constexpr int kFrozenBallsRate = 10;
@@ -339,30 +343,75 @@ void TutorialLogic::TickBubbles()
     }
 }
 
+Image* TutorialLogic::IconImage() const
+{
+    if (mIconKind <= 0)
+        return nullptr;
+    return mIconKind == kIconSpacebar ? IMAGE_SPACEBAR
+           : mIconKind == kIconArc    ? IMAGE_PADDLEDEMO
+                                      : IMAGE_MOUSE;
+}
+
+Point TutorialLogic::ArcIconPlace() const
+{
+    const int x = mIconX >= 0 ? mBubble->mX + mIconX : mBubble->mX + mBubble->mWidth + mIconX;
+    const int y = mIconY >= 0 ? mBubble->mY + mIconY : mBubble->mY + mBubble->mHeight + mIconY;
+    return Point(x, y);
+}
+
+Rect TutorialLogic::GetBubbleIconRect() const
+{
+    Image* image = IconImage();
+    if (!mBubble || image == nullptr)
+        return Rect();
+    const int w = image->GetCellWidth();
+    const int h = image->GetCellHeight();
+    if (mIconKind != kIconArc)
+        return mBubble->IconRect(mIconX, mIconY, w, h);
+    // Turning about its middle, the picture's corners sweep a circle.
+    const Point at = ArcIconPlace();
+    const int r = static_cast<int>(std::ceil(std::hypot(w, h) / 2.0));
+    return Rect(at.mX + w / 2 - r, at.mY + h / 2 - r, 2 * r, 2 * r);
+}
+
+void TutorialLogic::GrowBubbleForIcon()
+{
+    const Rect icon = GetBubbleIconRect();
+    if (icon.mHeight <= 0)
+        return;
+    // The icon keeps its place from the edge it is placed from; the gap on
+    // the other side must be the frame's margin at least.
+    const int gapAbove = icon.mY - mBubble->mY;
+    const int gapBelow = mBubble->mY + mBubble->mHeight - (icon.mY + icon.mHeight);
+    const int grow = kIconMargin - (mIconY >= 0 ? gapBelow : gapAbove);
+    if (grow > 0)
+    {
+        const LarkString text = mBubble->mText;
+        mBubble->Layout(text, mBubble->mX, mBubble->mY, mBubble->mWidth, mBubble->mHeight + grow);
+    }
+}
+
 void TutorialLogic::DrawBubbleIcon(Graphics* g)
 {
     if (mIconKind <= 0 || mBubble->mHideAt > 0 || mBubble->mAge < kIconDelay)
         return;
     LarkAppBase* app = GetAppBase();
     const int t = app != nullptr ? static_cast<int>(app->mUpdateCount) : 0;
+    Image* image = IconImage();
+    if (image == nullptr)
+        return;
     if (mIconKind == kIconArc)
     {
         // The paddle swings from the arc's start to its end and back.
-        Image* paddle = IMAGE_PADDLEDEMO;
-        if (paddle == nullptr)
-            return;
         const int a = (mBubble->mAge - kIconDelay) % kArcPeriod;
         const float f = a < kArcPeriod / 2 ? a / float(kArcPeriod / 2) : (kArcPeriod - a) / float(kArcPeriod / 2);
         const float degrees = mArcFrom + (mArcTo - mArcFrom) * f;
-        const int x = mIconX >= 0 ? mBubble->mX + mIconX : mBubble->mX + mBubble->mWidth + mIconX;
-        const int y = mIconY >= 0 ? mBubble->mY + mIconY : mBubble->mY + mBubble->mHeight + mIconY;
-        g->DrawImageRotated(paddle, x, y, -degrees * 3.14159265f / 180.0f);
+        const Point at = ArcIconPlace();
+        g->DrawImageRotated(image, at.mX, at.mY, -degrees * 3.14159265f / 180.0f);
         return;
     }
-    if (mIconKind == kIconSpacebar && IMAGE_SPACEBAR != nullptr)
-        mBubble->DrawIcon(g, mIconX, mIconY, IMAGE_SPACEBAR, (t / 30) % 2);
-    else if (IMAGE_MOUSE != nullptr)
-        mBubble->DrawIcon(g, mIconX, mIconY, IMAGE_MOUSE, (t / 30) % 4 == 0 ? 0 : 2);
+    const int cell = mIconKind == kIconSpacebar ? (t / 30) % 2 : ((t / 30) % 4 == 0 ? 0 : 2);
+    mBubble->DrawIcon(g, mIconX, mIconY, image, cell);
 }
 
 void StartTutorialGame(Board* board, int lesson, bool quitToMenu)

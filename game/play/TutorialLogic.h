@@ -1,5 +1,7 @@
 #pragma once
 #include "core/RefPtr.h"
+#include "graphics/Point.h"
+#include "graphics/Rect.h"
 #include "play/GameLogic.h"
 #include "play/MissionState.h"
 #include "text/LarkString.h"
@@ -11,6 +13,7 @@ namespace Lark
 {
 
 class BubbleText;
+class Image;
 class InterfaceMgr;
 class MissionInfo;
 
@@ -127,6 +130,9 @@ public:
     int GetHintId() const { return mHintId; }
     const LarkString& GetHintText() const { return mHintText; }
     BubbleText* GetBubble() const { return mBubble.Get(); }
+    // Where the bubble's icon paints (design pixels): its cell, or the
+    // square the turning paddle sweeps; empty without a bubble or an icon.
+    Rect GetBubbleIconRect() const;
     size_t GetFadingBubbleCount() const { return mFadingBubbles.size(); }
 
 private:
@@ -144,6 +150,12 @@ private:
     bool UpdateLesson();
     void TickPending();
     void DrawBubbleIcon(Graphics* g);
+    // The picture of icon kind mIconKind (null for none or not loaded).
+    Image* IconImage() const;
+    // Where the turning paddle's picture is drawn (before it turns).
+    Point ArcIconPlace() const;
+    // A bubble lower than its icon needs (one line of text) grows to hold it.
+    void GrowBubbleForIcon();
     void BuildTargetsMission();
     InterfaceMgr* GetInterface() const;
     // The markers' shared set-up: the marker with its scheme check, the

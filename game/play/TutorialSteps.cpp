@@ -4,7 +4,6 @@
 #include "MyApp.h"
 #include "common/GameHelpers.h"
 #include "common/LocStrings.h"
-#include "common/ResourceIds.h"
 #include "graphics/Image.h"
 #include "levels/LevelInstance.h"
 #include "objects/Paddle.h"
@@ -28,8 +27,6 @@ constexpr float kStep8Marker = 0.48869222f;
 constexpr float kStep10Marker = -0.08726647f;
 // Checks a snapping marker waits before it counts as reached by the mouse.
 constexpr int kSnapChecks = 10;
-constexpr int kSpacebarIcon = 2;
-constexpr int kArcIcon = 3;
 
 // The orbs of the moving-paddle drill, one per visit 1..5.
 constexpr float kDrillOrbs[5][2] = {{600, 400}, {700, 300}, {500, 400}, {700, 500}, {720, 220}};
@@ -477,7 +474,7 @@ void TutorialLogic::ShowHint(int textId, const LarkString& arg)
     mBubble->mTextRight = BubbleText::kTextInset;
     if (icon > 0 && mIconX < 0)
     {
-        Image* image = icon == kSpacebarIcon ? IMAGE_SPACEBAR : icon == kArcIcon ? IMAGE_PADDLEDEMO : IMAGE_MOUSE;
+        Image* image = IconImage();
         const int iconWidth = image != nullptr ? image->GetCellWidth() : 0;
         mBubble->mTextRight = std::max(BubbleText::kTextInset, -mIconX + iconWidth + 6);
     }
@@ -486,6 +483,7 @@ void TutorialLogic::ShowHint(int textId, const LarkString& arg)
     mHintId = textId;
     mHintText = arg.IsEmpty() ? GetLocString(textId) : GetLocStringFormatted(textId, arg);
     mBubble->Layout(mHintText, x, y, width, 0);
+    GrowBubbleForIcon();
     if (xAnchor == 0)
         x -= mBubble->mWidth / 2;
     else if (xAnchor == 1)

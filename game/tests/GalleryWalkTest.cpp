@@ -12,8 +12,9 @@
 // picture that shows something, no two buttons of a row alike in look or
 // tool-tip, every tool-tip wide enough for its words, the texts that stand
 // for a known string where that string belongs, names and labels that stand
-// out from their background, and on a stage map the marker of every open
-// city.
+// out from their background, on a stage map the marker of every open
+// city, every arrow of an open hint where it points, and a lesson bubble's
+// icon inside its bubble.
 #include "MyApp.h"
 
 #include "ParticleSystem.h"
@@ -52,6 +53,7 @@
 #include "net/NetMgr.h"
 #include "platform/PlatformSDL.h"
 #include "play/Board.h"
+#include "play/BubbleText.h"
 #include "play/DuelLogic.h"
 #include "play/GameLogic.h"
 #include "play/InterfaceMgr.h"
@@ -376,6 +378,85 @@ uint32_t BackgroundAround(const std::vector<uint32_t>& pixels, int width, int he
     return ring[ring.size() / 2].second;
 }
 
+// Where the arrows of the open hints show: each arrow's picture, drawn
+// alone, is searched a few pixels around the place the window shows it at
+// (window pixels, 0xAARRGGBB, row by row); an arrow of which most inner
+// pixels are not found there does not show.
+std::vector<std::string> HintArrowsNotShown(WidgetManager* manager, const std::vector<Dialog*>& dialogs,
+                                            const std::vector<uint32_t>& pixels, int width, int height)
+{
+    std::vector<std::string> findings;
+    for (Dialog* d : dialogs)
+    {
+        auto* hint = dynamic_cast<TutorialDialog*>(d);
+        if (hint == nullptr)
+            continue;
+        const Point at = hint->GetAbsPos();
+        for (const TutorialDialog::ArrowPlace& arrow : hint->GetArrowPlaces())
+        {
+            const int w = arrow.mImage->GetWidth(), h = arrow.mImage->GetHeight();
+            MemoryImage alone(nullptr);
+            alone.Create(w, h);
+            uint32_t* bits = alone.GetBits();
+            std::fill(bits, bits + size_t(w) * size_t(h), 0u);
+            alone.BitsChanged();
+            {
+                Graphics g(&alone);
+                g.DrawImage(arrow.mImage, 0, 0);
+            }
+            const uint32_t* look = alone.GetBits();
+            auto opaque = [&](int x, int y)
+            {
+                return x >= 0 && y >= 0 && x < w && y < h &&
+                       (look[size_t(y) * size_t(w) + size_t(x)] >> 24) == 0xFF;
+            };
+            // The inner pixels: opaque and among opaque ones, clear of the
+            // edge a scaled drawing blends.
+            std::vector<std::pair<Point, uint32_t>> inner;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (opaque(x, y) && opaque(x - 1, y) && opaque(x + 1, y) && opaque(x, y - 1) &&
+                        opaque(x, y + 1))
+                        inner.emplace_back(Point(x, y), look[size_t(y) * size_t(w) + size_t(x)]);
+            if (inner.empty())
+                continue;
+            int left = at.mX + arrow.mRect.mX, top = at.mY + arrow.mRect.mY;
+            int right = left + arrow.mRect.mWidth, bottom = top + arrow.mRect.mHeight;
+            manager->LogicalToMouse(left, top);
+            manager->LogicalToMouse(right, bottom);
+            const double sx = double(right - left) / w, sy = double(bottom - top) / h;
+            double best = 0.0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                {
+                    int found = 0;
+                    for (const auto& [p, colour] : inner)
+                    {
+                        const int x = left + dx + int((p.mX + 0.5) * sx),
+                                  y = top + dy + int((p.mY + 0.5) * sy);
+                        if (x < 0 || y < 0 || x >= width || y >= height)
+                            continue;
+                        const uint32_t shown = pixels[size_t(y) * size_t(width) + size_t(x)];
+                        bool near = true;
+                        for (int shift : {0, 8, 16})
+                            near = near && std::abs(int((shown >> shift) & 0xFF) -
+                                                    int((colour >> shift) & 0xFF)) <= 48;
+                        found += near;
+                    }
+                    best = std::max(best, double(found) / double(inner.size()));
+                }
+            if (best < 0.6)
+            {
+                std::ostringstream s;
+                s << "the arrow of hint " << hint->mTextId << " does not show at (" << left << ", " << top
+                  << "): " << int(best * 100) << "% of it found";
+                findings.push_back(s.str());
+            }
+        }
+    }
+    return findings;
+}
+
 // What a step expects to find written in its picture.
 struct Expect
 {
@@ -540,6 +621,9 @@ private:
         CheckTexts(step, texts, pixels);
         CheckTipGrounds(step, texts, pixels);
         CheckDialogs(step);
+        for (const std::string& f :
+             HintArrowsNotShown(mWidgetManager, OpenDialogs(), pixels, GetRealWidth(), GetRealHeight()))
+            Fail(step, f);
         for (const std::string& f : GameTest::CheckButtons(mWidgetManager))
             Fail(step, f);
         for (const std::string& f : GameTest::CheckToolTips(mWidgetManager))
@@ -2314,6 +2398,169 @@ void InsertAfter(GalleryApp& app, const std::string& name, const std::vector<Gal
     s.insert(at + 1, steps.begin(), steps.end());
 }
 
+// The hints that point, each opened as the game opens it: on the map the
+// city hint, the stage buttons' hint, the power-up row's hint, the
+// reminder on Play and a power-up announcement (pointing down at the row);
+// on a mission's board the last ball's hint (pointing up at the next
+// ball). The walk's check finds each arrow on the screen.
+void AddHintArrowSteps(GalleryApp& app)
+{
+    auto hint = [&app] { return dynamic_cast<TutorialDialog*>(app.GetDialog(TutorialDialog::kDialogId)); };
+    auto mapStands = [&app]
+    {
+        return app.Map() != nullptr && app.Map()->GetSlideCounter() == 0 && app.Map()->GetStage() >= 0 &&
+               app.Map()->GetCity() >= 0;
+    };
+    auto closeMapHint = [&app]
+    {
+        app.KillDialog(TutorialDialog::kDialogId);
+        if (app.Map() != nullptr)
+            app.Map()->UpdateTutorialLocks();
+    };
+    auto mapHint = [&app, hint, mapStands, closeMapHint](const std::string& name, int textId)
+    {
+        return GalleryApp::Step{name, [] {},
+                                [&app, hint, mapStands, textId]
+                                {
+                                    if (hint() == nullptr && mapStands())
+                                        app.Map()->ShowTutorialDialog(textId);
+                                    return hint() != nullptr && hint()->mTextId == textId;
+                                },
+                                nullptr, closeMapHint};
+    };
+    GalleryApp::Step reminder{
+        "map_hint_reminder",
+        [&app]
+        {
+            if (app.Map() != nullptr)
+                app.Map()->ButtonDepress(MapScreen::kPlayButtonId);
+        },
+        [hint] { return hint() != nullptr && (hint()->mTextId == 730 || hint()->mTextId == 731); }, nullptr,
+        closeMapHint};
+    // A mission that unlocks a power-up, reached and current, for a player
+    // told of no power-up yet (the hint flags kept as they are): the map
+    // announces it as it stands. The player's state comes back after.
+    struct Kept
+    {
+        int reached = -1;
+        int current = -1;
+        PowerupBits selected = 0;
+        std::vector<bool> flags;
+    };
+    auto kept = std::make_shared<Kept>();
+    GalleryApp::Step announced{
+        "map_powerup_announced",
+        [&app, kept]
+        {
+            BulwarkProfile* p = app.GetCurrentProfile();
+            if (p == nullptr)
+                return;
+            *kept = {p->GetLevelsReached(), p->GetCurrentLevel(), p->GetSelectedPowerups(), {}};
+            for (int id = 0; id < BulwarkProfile::kFlagCount; ++id)
+                kept->flags.push_back(p->TestFlag(id));
+            p->ClearHintFlags();
+            for (int id = 0; id < BulwarkProfile::kFlagCount; ++id)
+                p->SetFlag(id, kept->flags[size_t(id)]);
+            for (int mission = 1; mission < kept->reached; ++mission)
+            {
+                std::vector<PowerupBits> unlocked;
+                app.mLevelParser->GetPowerupsUnlockedAt(mission, unlocked);
+                if (!unlocked.empty())
+                {
+                    p->SetLevelsReached(mission);
+                    p->SetCurrentLevel(mission);
+                    break;
+                }
+            }
+            app.ShowMapScreen(true, true);
+        },
+        [hint, mapStands] { return mapStands() && hint() != nullptr && hint()->mAnchorWidget != nullptr; },
+        nullptr,
+        [&app, kept, closeMapHint]
+        {
+            closeMapHint();
+            BulwarkProfile* p = app.GetCurrentProfile();
+            if (p == nullptr || kept->reached < 0)
+                return;
+            p->SetLevelsReached(kept->reached);
+            p->SetCurrentLevel(kept->current);
+            p->SetSelectedPowerups(kept->selected);
+            p->SetAllHintFlags();
+            for (int id = 0; id < BulwarkProfile::kFlagCount; ++id)
+                p->SetFlag(id, kept->flags[size_t(id)]);
+        }};
+    GalleryApp::Step first = mapHint("map_hint_city", 727);
+    first.open = [&app] { app.ShowMapScreen(true, true); };
+    InsertAfter(app, "trophies",
+                {first, mapHint("map_hint_stage_buttons", 729), mapHint("map_hint_powerups", 1051), reminder,
+                 announced});
+
+    GalleryApp::Step lastBall{"mission_last_ball",
+                              [&app]
+                              {
+                                  auto* mission =
+                                      app.GetBoard() != nullptr
+                                          ? dynamic_cast<MissionLogic*>(app.GetBoard()->GetLogic())
+                                          : nullptr;
+                                  BulwarkProfile* p = app.GetCurrentProfile();
+                                  if (mission == nullptr || p == nullptr)
+                                      return;
+                                  p->ClearFlag(32);
+                                  p->mHintCounter = 0;
+                                  mission->SetShots(mission->GetBallAllowance() - 1, 1);
+                                  mission->PrepareNextShot();
+                              },
+                              [hint] { return hint() != nullptr && hint()->mTextId == 1052; }, nullptr,
+                              [&app] { app.KillAllDialogs(); }};
+    InsertAfter(app, "trophy_dialog", {lastBall});
+
+    // The lesson's bubbles with an icon, one of one line (the mouse) and one
+    // of more (the turning paddle): the icon stands inside its bubble.
+    auto tutorial = [&app]
+    {
+        return dynamic_cast<TutorialLogic*>(app.GetBoard() != nullptr ? app.GetBoard()->GetLogic() : nullptr);
+    };
+    auto bubbleStep = [&app, tutorial](const std::string& name, int step, int textId)
+    {
+        return GalleryApp::Step{
+            name,
+            [&app, tutorial, step]
+            {
+                app.KillAllDialogs();
+                if (TutorialLogic* lesson = tutorial())
+                    lesson->GoToStep(step, false);
+            },
+            [tutorial, textId]
+            {
+                TutorialLogic* lesson = tutorial();
+                BubbleText* bubble = lesson != nullptr ? lesson->GetBubble() : nullptr;
+                return bubble != nullptr && lesson->GetHintId() == textId && bubble->mAge >= 20;
+            },
+            [tutorial]
+            {
+                Expect e;
+                TutorialLogic* lesson = tutorial();
+                BubbleText* bubble = lesson != nullptr ? lesson->GetBubble() : nullptr;
+                const Rect icon = lesson != nullptr ? lesson->GetBubbleIconRect() : Rect();
+                if (bubble == nullptr || icon.mHeight <= 0)
+                    e.findings.push_back("the bubble shows no icon");
+                else if (!Inside(icon, Rect(bubble->mX, bubble->mY, bubble->mWidth, bubble->mHeight), 0))
+                {
+                    std::ostringstream s;
+                    s << "the bubble's icon (" << icon.mX << ", " << icon.mY << ", " << icon.mWidth << " x "
+                      << icon.mHeight << ") sticks out of its bubble (" << bubble->mX << ", " << bubble->mY
+                      << ", " << bubble->mWidth << " x " << bubble->mHeight << ")";
+                    e.findings.push_back(s.str());
+                }
+                return e;
+            },
+            nullptr};
+    };
+    InsertAfter(
+        app, "tutorial",
+        {bubbleStep("tutorial_bubble_mouse", 9, 1067), bubbleStep("tutorial_bubble_paddle", 3, 1058)});
+}
+
 // The smaller things a player meets on the screens: the banner of a ball
 // given back, popping up at the screen's right edge and at rest there; the
 // duel's winner marked under the name; the grey characters of the cast.
@@ -2454,6 +2701,7 @@ TEST_P(Gallery, EveryScreenAndDialogReadsWell)
     AddSteps(app);
     gStepTexts = &app.mStepTexts;
     AddLookSteps(app);
+    AddHintArrowSteps(app);
     app.Init();
     TextPictures::Following following(app.mWidgetManager->mScreenImage);
     // Many updates between draws: the screens settle without being drawn
