@@ -122,8 +122,10 @@ TEST(RegularFile, WhateverStandsAtThePathIsAnsweredWithoutWaitingAndWithinTheBou
             path, [&]() { return ReadRegularFile(path, kBound, bytes); }, read))
             << "the read waits";
         EXPECT_EQ(int(read), int(c.mAnswer));
-        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), read == FileReadResult::kRead ? c.mBytes : "\x09")
-            << "bytes change only on a read";
+        // Compared whole but not printed: a file of the bound is a megabyte.
+        const std::string kept = read == FileReadResult::kRead ? c.mBytes : "\x09";
+        EXPECT_EQ(bytes.size(), kept.size());
+        EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == kept) << "bytes change only on a read";
         EXPECT_EQ(int(ProbeRegularFile(path, kBound)), int(c.mAnswer));
 
         // The file layer's whole-file read, which every reader of the pack
@@ -134,7 +136,8 @@ TEST(RegularFile, WhateverStandsAtThePathIsAnsweredWithoutWaitingAndWithinTheBou
             path, [&]() { return ReadFileToBytes(path, layered, kBound); }, whole))
             << "the file layer's read waits";
         EXPECT_EQ(whole, c.mAnswer == FileReadResult::kRead);
-        EXPECT_EQ(std::string(layered.begin(), layered.end()), whole ? c.mBytes : "");
+        EXPECT_EQ(layered.size(), whole ? c.mBytes.size() : 0u);
+        EXPECT_TRUE(std::string(layered.begin(), layered.end()) == (whole ? c.mBytes : ""));
     }
 }
 
