@@ -22,7 +22,9 @@ program or the data set where they are, it runs them linked into a folder
 it can), a folder in its place, cut short, emptied, random bytes, a count
 far beyond its contents, a newer version, and for the list a last id beyond
 what a file name holds and format 0, for Ann's file a negative count of
-levels reached. It starts the game twice:
+levels reached; and, in a block of their own, a sparse file of 4 GB, a
+file one byte over the bound player files are read with, and a named pipe
+in the file's place. It starts the game twice:
 the first start must tell exactly what became of the file (the notice's
 text from the data set's string table), offer Bob and Ann with Ann current,
 keep the progress Ann then makes (the developer's Ctrl+U unlocks every
@@ -32,14 +34,16 @@ left as it is and changes nothing. The network player list is read when the
 network duel starts: those rows press the developer's network key and hold
 the duel ports' lock file.
 
-  damaged_data.py <Glimmerfall executable> <data set folder> [--quick | --ci] [row ...]
+  damaged_data.py <Glimmerfall executable> <data set folder> [--quick | --ci [--sizes]] [row ...]
 
 --quick runs only the data-set rows that end at start-up, before the
 loading thread (a few seconds each even under the sanitizers). --ci runs the
 rows of the player's own files but the network list's, each start ending
 once the players are read (before the menu, so without notices and
 progress, and a file left as it is without a second start; the rows named
-after --ci are files: "player list"). ./test.sh
+after --ci are files: "player list"); with --sizes it runs instead the
+rows of a file far too large or a named pipe in a player file's place.
+./test.sh
 runs both. Naming rows runs just those. Run it with neither on a release
 build for the whole table.
 """
@@ -349,6 +353,7 @@ class PlayerCase:
         self.problem = problem
         self.then = file.then_left if outcome == "left" else None
         self.net = file.net
+        self.size_or_kind = False
 
 
 def player_cases():
@@ -518,7 +523,46 @@ CASES = [
     Case("loading picture cut", lambda d, h: cut_loading_picture(d),
          "fails", "", True, None),
 ]
-PLAYER_CASES = player_cases()
+
+
+# ---- whatever stands at a player file's path ---------------------------------
+# In each player file's place: a file far larger than any the game writes
+# (sparse, so it costs no disk), one byte over the bound the game reads
+# player files with, or a named pipe. None may hold the start: a pipe is
+# left as it is, like a folder; a file over the bound is damage, kept aside
+# by a rename (the same file, never read or copied: a copy of 4 GB would
+# take the time and the disk), and the player's data is found or started
+# afresh as for other damage. --ci --sizes runs these rows alone.
+
+# kMaxPlayerFileBytes: the most bytes the game reads a player file with.
+PLAYER_FILE_BOUND = 16 << 20
+
+
+def sparse(size):
+    def damage(path):
+        with open(path, "r+b") as f:
+            f.truncate(size)
+    return damage
+
+
+def named_pipe(path):
+    os.remove(path)
+    os.mkfifo(path, 0o600)
+
+
+def size_and_kind_cases():
+    cases = []
+    for f in PLAYER_FILES:
+        for how, change, outcome in [("as a sparse file of 4 GB", sparse(4 << 30), "aside"),
+                                     ("one byte over the bound", sparse(PLAYER_FILE_BOUND + 1), "aside"),
+                                     ("as a named pipe", named_pipe, "left")]:
+            case = PlayerCase(f, how, change, outcome)
+            case.size_or_kind = True
+            cases.append(case)
+    return cases
+
+
+PLAYER_CASES = player_cases() + size_and_kind_cases()
 
 
 # ---- the data pack ---------------------------------------------------------
@@ -605,6 +649,10 @@ def read_bytes(path):
             os.chmod(path, mode)
 
 
+# Larger than any player file the game writes: not read whole.
+LARGE_FILE = 1 << 20
+
+
 def player_files(home):
     """What lies in the player folder and in the settings file's place (and
     beside it, kept aside), by name below the user folder: a folder, or a
@@ -618,10 +666,15 @@ def player_files(home):
             info = os.lstat(path)
         except FileNotFoundError:
             continue
-        if stat.S_ISREG(info.st_mode):
+        if stat.S_ISREG(info.st_mode) and info.st_size > LARGE_FILE:
+            # Known by the file itself: kept aside by a rename, it is the
+            # same file under the new name.
+            out[name] = ("large file", info.st_dev, info.st_ino, info.st_size)
+        elif stat.S_ISREG(info.st_mode):
             out[name] = ("file", read_bytes(path))
         else:
-            out[name] = ("folder" if stat.S_ISDIR(info.st_mode) else "other",)
+            out[name] = ("folder" if stat.S_ISDIR(info.st_mode) else
+                         "named pipe" if stat.S_ISFIFO(info.st_mode) else "other",)
     return out
 
 
@@ -798,11 +851,13 @@ def play(command, data, home, env, told, keys, told_after=0):
     once shown), then each (keys, the trace line they bring), the notices
     those bring, and the quit. Answers (status or None, what it printed and
     traced, menu seen). keys None: the start ends once the players are read,
-    before the menu."""
+    before the menu (seen then tells that they were read in time)."""
     start = Start(command, data, home, env, 2 * LIMIT_S)
     seen = False
     if keys is None:
-        start.wait_for(lambda text: lines(text, "Players of users/users.dat:"))
+        # A start that waits for good (on a pipe) reads the players only
+        # once the quit's signal breaks the wait: it must read them before.
+        seen = start.wait_for(lambda text: lines(text, "Players of users/users.dat:"))
     elif start.wait_for(lambda text: MENU_MARK.decode() in text):
         seen = True
         keyboard = Keyboard()
@@ -930,8 +985,9 @@ def check_start(case, which, status, printed, seen, quick, strings, home):
     problems = []
     if status != 0:
         problems.append("%s start: status %r" % (which, status))
-    if not quick and not seen:
-        problems.append("%s start: the menu did not come up" % which)
+    if not seen:
+        problems.append("%s start: %s within %d s" % (which, "the players were not read" if quick else
+                                                      "the menu did not come up", 2 * LIMIT_S))
     players_lines = lines(printed, "Players of users/users.dat:")
     if players_lines != [PLAYERS_MARK]:
         problems.append("%s start offers %r, not %r" % (which, players_lines, PLAYERS_MARK))
@@ -1082,8 +1138,10 @@ def main():
                                sys.executable, os.path.abspath(__file__)] + sys.argv[1:])
     if ci:
         cases = []
+        sizes = "--sizes" in sys.argv
         player_cases = [c for c in PLAYER_CASES
-                        if not c.net and not c.menu_only and (not wanted or c.file.what in wanted)]
+                        if not c.net and not c.menu_only and c.size_or_kind == sizes and
+                        (not wanted or c.file.what in wanted)]
     else:
         cases = [c for c in CASES if (not quick or c.quick) and (not wanted or c.name in wanted)]
         player_cases = [c for c in PLAYER_CASES if not quick and (not wanted or c.name in wanted)]

@@ -4,10 +4,11 @@
 #include "widgets/DialogListener.h"
 #include "graphics/SharedImageRef.h"
 
+#include "files/RegularFile.h"
+#include "math/Ratio.h"
 #include "streams/Buffer.h"
 #include "text/LarkString.h"
 #include "threads/Mutex.h"
-#include "math/Ratio.h"
 
 #include <atomic>
 #include <cstdint>
@@ -538,10 +539,12 @@ public:
     void SetCustomCursors(bool on);
     // Whole files, through the demo unless skipDemo. A write creates the
     // folders and answers whether all length bytes were written (0 bytes
-    // answer false); a read answers false for a missing or empty file.
+    // answer false); a read answers false for a missing or empty file, one
+    // of more than maxBytes, and anything on the disk but a regular file.
     bool WriteBytesToFile(const std::string& path, const void* data, uint32_t length, bool skipDemo);
     bool WriteBufferToFile(const std::string& path, const Buffer& buffer);
-    bool ReadBufferFromFile(const std::string& path, Buffer& buffer, bool skipDemo);
+    bool ReadBufferFromFile(const std::string& path, Buffer& buffer, bool skipDemo,
+                            uint64_t maxBytes = kMaxWholeFileBytes);
     // The player's files by name, through the user-file registry: names are
     // relative to the user data folder and may not leave it.
     bool ReadUserFile(const std::string& name, Buffer& buffer, bool skipDemo);

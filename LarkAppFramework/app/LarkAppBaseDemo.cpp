@@ -51,36 +51,6 @@ int32_t DemoIndex(const std::string& value)
     int32_t n = OptionNumber(value);
     return n < 1 ? 0 : n - 1;
 }
-
-enum class ReadResult
-{
-    Read,
-    Missing,
-    Unreadable,
-    TooLarge
-};
-
-// The whole file, when it is a regular file of at most maxBytes.
-ReadResult ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
-    struct stat info;
-    ReadResult result = ReadResult::Read;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
-        result = ReadResult::Unreadable;
-    else if (uint64_t(info.st_size) > maxBytes)
-        result = ReadResult::TooLarge;
-    if (result == ReadResult::Read)
-    {
-        bytes.resize(size_t(info.st_size));
-        if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
-            result = ReadResult::Unreadable;
-    }
-    std::fclose(file);
-    return result;
-}
 }
 
 void LarkAppBase::ParseCommandLine()
@@ -230,12 +200,20 @@ void LarkAppBase::SelectPlaybackDemoFile(int32_t number)
 bool LarkAppBase::ReadDemoFile(std::string& error)
 {
     std::vector<uint8_t> bytes;
-    switch (ReadWholeFile(mDemoFileName, DemoFile::kMaxFileBytes, bytes))
+    switch (ReadRegularFile(mDemoFileName, DemoFile::kMaxFileBytes, bytes))
     {
-    case ReadResult::Read: break;
-    case ReadResult::Missing: error = "Demo file not found: " + mDemoFileName; return false;
-    case ReadResult::Unreadable: error = "Demo file cannot be read: " + mDemoFileName; return false;
-    case ReadResult::TooLarge: error = "Invalid demo file. " + mDemoFileName + ": the file is too large"; return false;
+    case FileReadResult::kRead:
+        break;
+    case FileReadResult::kMissing:
+        error = "Demo file not found: " + mDemoFileName;
+        return false;
+    case FileReadResult::kNotAFile:
+    case FileReadResult::kFailed:
+        error = "Demo file cannot be read: " + mDemoFileName;
+        return false;
+    case FileReadResult::kTooLarge:
+        error = "Invalid demo file. " + mDemoFileName + ": the file is too large";
+        return false;
     }
 
     DemoFile file;

@@ -346,11 +346,12 @@ bool LarkAppBase::WriteBufferToFile(const std::string& path, const Buffer& buffe
     return WriteBytesToFile(path, buffer.GetDataPtr(), uint32_t(buffer.GetDataLen()), true);
 }
 
-bool LarkAppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, bool skipDemo)
+bool LarkAppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, bool skipDemo,
+                                     uint64_t maxBytes)
 {
     // Through the file layer: the pack file first, then the disk. An empty
     // file reads as missing.
-    auto live = [&](Buffer& out) { return ReadFileToBuffer(path, out); };
+    auto live = [&](Buffer& out) { return ReadFileToBuffer(path, out, maxBytes); };
     if (skipDemo)
         return live(buffer);
     return DemoSyncFileRead(buffer, live);

@@ -6,6 +6,7 @@
 #include "debug/Trace.h"
 #include "files/KeptCopies.h"
 #include "files/PathUtil.h"
+#include "files/UserFileReport.h"
 #include "streams/Buffer.h"
 #include "streams/DataSync.h"
 
@@ -46,7 +47,7 @@ std::string UserDataMgr::RegistryFilePath() const
 bool UserDataMgr::ReadFrom(const std::string& folder, const std::string& name, Buffer& out, bool skipDemo)
 {
     std::string path;
-    return PathIn(folder, name, path) && mApp->ReadBufferFromFile(path, out, skipDemo);
+    return PathIn(folder, name, path) && mApp->ReadBufferFromFile(path, out, skipDemo, kMaxPlayerFileBytes);
 }
 
 bool UserDataMgr::WriteTo(const std::string& folder, const std::string& name, const void* data,
@@ -109,7 +110,7 @@ void UserDataMgr::CopyToSecondFolder(const std::string& name)
     if (!mApp->FileExists(from, true) || mApp->FileExists(to, true))
         return;
     Buffer data;
-    if (mApp->ReadBufferFromFile(from, data, false) &&
+    if (mApp->ReadBufferFromFile(from, data, false, kMaxPlayerFileBytes) &&
         mApp->WriteBytesToFile(to, data.GetDataPtr(), uint32_t(data.GetDataLen()), true))
         ClearPending(name);
 }
@@ -167,7 +168,7 @@ void UserDataMgr::Load()
     mPending.clear();
     Buffer bytes;
     std::string path = RegistryFilePath();
-    if (!mApp->ReadBufferFromFile(path, bytes, true))
+    if (!mApp->ReadBufferFromFile(path, bytes, true, kMaxPlayerFileBytes))
         return;
     DataSync sync;
     sync.SetReaderBuffer(bytes);

@@ -49,7 +49,8 @@ public:
     // The second folder when set, else the user data folder.
     std::string GetUserDataFolder() const;
 
-    // Whole-file read of a user file into out. fromFirstFolder, when given,
+    // Whole-file read of a user file into out, of at most
+    // kMaxPlayerFileBytes and only from a regular file. fromFirstFolder, when given,
     // tells that the data came from the user data folder while a second
     // folder is set (no copy is then made); without it such a file is
     // copied to the second folder. skipDemo bypasses demo recording and

@@ -1,5 +1,6 @@
 #include "imagecodecs/JPEGCodec.h"
 
+#include "files/RegularFile.h"
 #include "imagecodecs/CodecFile.h"
 #include "imagecodecs/ImageLibImage.h"
 #include "imagecodecs/ImageLoadParams.h"
@@ -416,7 +417,7 @@ bool WriteJPEGImage(const std::string& path, Image* image)
     job.mBits = image->mBits;
     job.mWidth = image->mWidth;
     job.mHeight = image->mHeight;
-    job.mFile = std::fopen(path.c_str(), "wb");
+    job.mFile = Lark::OpenRegularFileToWrite(path, "wb");
     if (job.mFile == nullptr)
         return false;
     job.mInfo.err = jpeg_std_error(&job.mError.mPub);

@@ -1,5 +1,6 @@
 #include "imagecodecs/PNGCodec.h"
 
+#include "files/RegularFile.h"
 #include "imagecodecs/CodecFile.h"
 #include "imagecodecs/ImageLibImage.h"
 #include "imagecodecs/ImageLoadParams.h"
@@ -330,7 +331,7 @@ bool WritePNGImage(const std::string& path, Image* image)
         job.mColorType = PNG_COLOR_TYPE_PALETTE;
         PreparePaletteWrite(job);
     }
-    job.mFile = std::fopen(path.c_str(), "wb");
+    job.mFile = Lark::OpenRegularFileToWrite(path, "wb");
     if (job.mFile == nullptr)
         return false;
     job.mPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

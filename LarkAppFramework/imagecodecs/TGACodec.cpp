@@ -1,5 +1,6 @@
 #include "imagecodecs/TGACodec.h"
 
+#include "files/RegularFile.h"
 #include "imagecodecs/CodecFile.h"
 #include "imagecodecs/ImageLibImage.h"
 
@@ -59,7 +60,7 @@ bool WriteTGAImage(const std::string& path, Image* image)
     header[17] = kTgaDescriptor;
     if (image->mWidth > 0xFFFF || image->mHeight > 0xFFFF)
         return false;
-    FILE* out = std::fopen(path.c_str(), "wb");
+    FILE* out = Lark::OpenRegularFileToWrite(path, "wb");
     if (out == nullptr)
         return false;
     const size_t count = size_t(image->GetPixelCount());

@@ -166,6 +166,9 @@ bool HighScoreList::Load()
         return false;
     case PlayerFileRead::kEmpty:
         break;
+    case PlayerFileRead::kTooLarge:
+        why = kTooLargePlayerFileWhy;
+        break;
     case PlayerFileRead::kRead:
         if (ReadFrom(bytes, &why))
             return true;

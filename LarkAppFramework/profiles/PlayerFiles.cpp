@@ -7,6 +7,7 @@
 #include "files/FileUtil.h"
 #include "files/KeptCopies.h"
 #include "files/PathUtil.h"
+#include "files/RegularFile.h"
 
 #include <cassert>
 
@@ -137,18 +138,21 @@ PlayerFileRead ReadPlayerFile(const std::string& name, Buffer& out, bool* fromFi
     for (const std::string& path : paths)
     {
         uint64_t size = 0;
-        switch (path.empty() ? PathKind::kMissing : GetPathKind(path, &size))
+        switch (path.empty() ? FileReadResult::kMissing : ProbeRegularFile(path, kMaxPlayerFileBytes, &size))
         {
-        case PathKind::kMissing:
+        case FileReadResult::kMissing:
             break;
-        case PathKind::kFile:
+        case FileReadResult::kRead:
             if (size == 0)
             {
                 result = PlayerFileRead::kEmpty;
                 break;
             }
             return PlayerFileRead::kUnreadable;
-        case PathKind::kOther:
+        case FileReadResult::kTooLarge:
+            return PlayerFileRead::kTooLarge;
+        case FileReadResult::kNotAFile:
+        case FileReadResult::kFailed:
             return PlayerFileRead::kUnreadable;
         }
     }

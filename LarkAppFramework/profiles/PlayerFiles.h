@@ -47,19 +47,23 @@ void SetPlayerFileReportHook(PlayerFileReportHook hook);
 bool HasPlayerFileReportHook();
 
 // How a read of a player file went. Only a file that is not there is
-// missing: one that is there but gives no bytes (no permission, a folder in
-// its place, a link that leads nowhere) is unreadable, and must be left as
-// it is; an empty one is damaged (the program never writes one).
+// missing: one that is there but gives no bytes (no permission, a folder, a
+// named pipe or a device in its place, a link that leads nowhere) is
+// unreadable, and must be left as it is; an empty one is damaged (the
+// program never writes one), and so is one larger than kMaxPlayerFileBytes
+// (none of it is read).
 enum class PlayerFileRead
 {
     kRead,
     kMissing,
     kEmpty,
-    kUnreadable
+    kUnreadable,
+    kTooLarge
 };
 // Reads the user file whole through the application's user-file registry
 // (and so through demo recording; while a demo plays back, a file the demo
-// did not read counts as missing). fromFirstFolder as UserDataMgr::ReadFile.
+// did not read counts as missing), only from a regular file and never more
+// than kMaxPlayerFileBytes. fromFirstFolder as UserDataMgr::ReadFile.
 PlayerFileRead ReadPlayerFile(const std::string& name, Buffer& out, bool* fromFirstFolder = nullptr);
 // A look at a user file's bytes that no demo records or plays back (for
 // finding players and their names); false when it gives none.
@@ -80,7 +84,8 @@ bool KeepDamagedPlayerFile(const std::string& name, const std::string& what, con
 // whether the file saved before is kept or there was none.
 void ReportPlayerFileNotWritten(const std::string& name, const std::string& what,
                                 UserFileReport::Then then = UserFileReport::kNothingMore);
-// Why an empty file is damaged, for KeepDamagedPlayerFile.
+// Why an empty file is damaged, for KeepDamagedPlayerFile (a file too large
+// says kTooLargePlayerFileWhy).
 extern const char* const kEmptyPlayerFileWhy;
 
 // The user file's full path in the user-data folder that the application

@@ -76,6 +76,9 @@ void Profile::Load()
     case PlayerFileRead::kEmpty:
         LoadFailed(kEmptyPlayerFileWhy);
         return;
+    case PlayerFileRead::kTooLarge:
+        LoadFailed(kTooLargePlayerFileWhy);
+        return;
     case PlayerFileRead::kUnreadable:
         // What the file holds is unknown: this player starts afresh for
         // now, and the file stays for a run that can read it.

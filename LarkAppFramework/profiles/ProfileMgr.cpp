@@ -405,6 +405,8 @@ bool ProfileMgr::ReadListFile()
                         "Player list " + path + " cannot be read; it is left as it is and not written.");
     case PlayerFileRead::kEmpty:
         return ListDamaged(bytes, kEmptyPlayerFileWhy);
+    case PlayerFileRead::kTooLarge:
+        return ListDamaged(bytes, kTooLargePlayerFileWhy);
     case PlayerFileRead::kRead:
         break;
     }

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,6 +200,35 @@ TEST(Profile, AnEmptyFileIsKeptAsideAsDamaged)
 // A value put right while reading: the rest of the file is read, a copy
 // of the file as it was stays beside it, the player is told, and the next
 // save writes the value put right, so that none of it comes back.
+// A file larger than any this program writes is damage: none of it is read,
+// it is kept aside by a rename (a copy of a sparse file of gigabytes would
+// take the time and the disk), and the player starts afresh.
+TEST(Profile, AFileLargerThanTheBoundIsMovedAsideUnread)
+{
+    for (uint64_t size : {kMaxPlayerFileBytes + 1, uint64_t(4) << 30})
+    {
+        SCOPED_TRACE(size);
+        Files files;
+        files.Put("user4.dat", Fixture("p13_signed.dat"));
+        ASSERT_EQ(::truncate(files.User("user4.dat").c_str(), off_t(size)), 0);
+        struct stat before;
+        ASSERT_EQ(::stat(files.User("user4.dat").c_str(), &before), 0);
+        RefPtr<TestProfile> profile = new TestProfile();
+        profile->mId = 4;
+        profile->Load();
+        EXPECT_TRUE(profile->mFileWasDamaged);
+        EXPECT_EQ(profile->mScore, -1);
+        ASSERT_EQ(files.Problems(), std::vector<UserFileReport::Problem>{UserFileReport::kDamaged});
+        EXPECT_NE(files.mReports[0].mText.find(kTooLargePlayerFileWhy), std::string::npos)
+            << files.mReports[0].mText;
+        struct stat aside;
+        ASSERT_EQ(::stat(files.User("user4.dat.bad").c_str(), &aside), 0);
+        EXPECT_EQ(aside.st_ino, before.st_ino) << "moved, not copied";
+        EXPECT_EQ(uint64_t(aside.st_size), size);
+        EXPECT_FALSE(files.Exists("user4.dat"));
+    }
+}
+
 TEST(Profile, AValuePutRightKeepsACopyOfTheFileAsItWas)
 {
     Files files;

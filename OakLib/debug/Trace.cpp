@@ -1,6 +1,7 @@
 #include "debug/Trace.h"
 
 #include "files/PathUtil.h"
+#include "files/RegularFile.h"
 #include "text/StringFormat.h"
 
 #include <cstdarg>
@@ -39,7 +40,9 @@ bool OpenTraceFile(TraceState& state)
     int index = (state.mIndex + 1) % 2;
     char name[32];
     std::snprintf(name, sizeof(name), "trace%d.txt", index + 1);
-    state.mFile = std::fopen((GetAppDataDir() + name).c_str(), "w");
+    // Only over a regular file: whatever else stands at its name is left
+    // alone, and nothing is traced to a file.
+    state.mFile = OpenRegularFileToWrite(GetAppDataDir() + name, "w");
     if (state.mFile == nullptr)
         return false;
     state.mIndex = index;

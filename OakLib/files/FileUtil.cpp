@@ -208,23 +208,23 @@ bool FindEntryNoCase(const std::string& folder, const std::string& name, std::st
 
 }
 
-bool ReadFileToBuffer(const std::string& path, Buffer& buffer)
+bool ReadFileToBuffer(const std::string& path, Buffer& buffer, uint64_t maxBytes)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadFileToBytes(path, bytes) || bytes.empty())
+    if (!ReadFileToBytes(path, bytes, maxBytes) || bytes.empty())
         return false;
     buffer.Clear();
     buffer.SetDataBytes(bytes.data(), bytes.size());
     return true;
 }
 
-bool ReadFileToDataSync(const std::string& path, DataSync& sync)
+bool ReadFileToDataSync(const std::string& path, DataSync& sync, uint64_t maxBytes)
 {
     PFILE* file = PakFOpen(path, "rb");
     if (file == nullptr)
         return false;
     MemFile* memFile = file->GetMemFile();
-    if (memFile != nullptr && memFile->OwnsData())
+    if (memFile != nullptr && memFile->OwnsData() && uint64_t(memFile->GetSize()) <= maxBytes)
     {
         // An inflated pack entry: its block moves to the reader uncopied.
         int length = static_cast<int>(memFile->GetSize());
@@ -234,7 +234,7 @@ bool ReadFileToDataSync(const std::string& path, DataSync& sync)
         return true;
     }
     long size = file->GetSize();
-    if (size <= 0 || size > INT_MAX || file->Seek(0, SEEK_SET) != 0)
+    if (size <= 0 || size > INT_MAX || uint64_t(size) > maxBytes || file->Seek(0, SEEK_SET) != 0)
     {
         PakFClose(file);
         return false;
@@ -251,13 +251,13 @@ bool ReadFileToDataSync(const std::string& path, DataSync& sync)
     return true;
 }
 
-bool ReadFileToBytes(const std::string& path, std::vector<uint8_t>& bytes)
+bool ReadFileToBytes(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes)
 {
     PFILE* file = PakFOpen(path, "rb");
     if (file == nullptr)
         return false;
     long size = file->GetSize();
-    bool ok = size >= 0 && file->Seek(0, SEEK_SET) == 0;
+    bool ok = size >= 0 && uint64_t(size) <= maxBytes && file->Seek(0, SEEK_SET) == 0;
     std::vector<uint8_t> data;
     if (ok && size > 0)
     {
@@ -299,7 +299,9 @@ bool CopyFile(const std::string& source, const std::string& destination, bool ov
 {
     if (!overwrite && FileExists(destination))
         return false;
-    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    FileReadResult kind = FileReadResult::kRead;
+    uint64_t size = 0;
+    int in = OpenRegularFile(source, kind, size);
     if (in < 0)
         return false;
     std::string tempPath;

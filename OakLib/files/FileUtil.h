@@ -1,4 +1,6 @@
 #pragma once
+#include "files/RegularFile.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,16 +16,18 @@ class DataSync;
 // to the disk. Nothing here throws: failures are reported by the results.
 
 // Reads the whole file into the buffer (cleared first). False when it cannot
-// be opened, is empty, or fewer bytes arrive than its size; the buffer is
-// then unchanged.
-bool ReadFileToBuffer(const std::string& path, Buffer& buffer);
+// be opened, is empty, holds more than maxBytes, or fewer bytes arrive than
+// its size; the buffer is then unchanged. On the disk only a regular file is
+// opened, never waiting (RegularFile.h).
+bool ReadFileToBuffer(const std::string& path, Buffer& buffer, uint64_t maxBytes = kMaxWholeFileBytes);
 // Makes the DataSync read the whole file. An inflated pack entry hands its
-// block over without a copy. False when the file cannot be opened, is empty
-// or reads short.
-bool ReadFileToDataSync(const std::string& path, DataSync& sync);
+// block over without a copy. False when the file cannot be opened, is empty,
+// holds more than maxBytes or reads short.
+bool ReadFileToDataSync(const std::string& path, DataSync& sync, uint64_t maxBytes = kMaxWholeFileBytes);
 // Reads the whole file into bytes; false as ReadFileToBuffer, except that an
 // empty file gives true and no bytes.
-bool ReadFileToBytes(const std::string& path, std::vector<uint8_t>& bytes);
+bool ReadFileToBytes(const std::string& path, std::vector<uint8_t>& bytes,
+                     uint64_t maxBytes = kMaxWholeFileBytes);
 
 // Writes the bytes as the whole file, creating its folders. The bytes go to
 // a temporary file in the same folder, which is flushed to the disk and then
@@ -31,8 +35,9 @@ bool ReadFileToBytes(const std::string& path, std::vector<uint8_t>& bytes);
 // result is false. A length of 0 writes an empty file.
 bool WriteBytesToFileMakeDirs(const std::string& path, const void* data, long length);
 bool WriteBufferToFile(const std::string& path, const Buffer& buffer);
-// Copies a file the same way (temporary file, then rename). Without
-// overwrite an existing destination is left alone and the result is false.
+// Copies a regular file the same way (temporary file, then rename); nothing
+// else is opened. Without overwrite an existing destination is left alone
+// and the result is false.
 bool CopyFile(const std::string& source, const std::string& destination, bool overwrite);
 
 // Whether a file name is the temporary file of the writers above:

@@ -1,7 +1,10 @@
 #include "files/StdioFile.h"
 
+#include "files/PakInterface.h"
+#include "files/RegularFile.h"
+
 #include <cerrno>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Lark
 {
@@ -17,16 +20,26 @@ StdioFile::~StdioFile()
 
 StdioFile* StdioFile::Open(const std::string& path, const char* mode)
 {
-    FILE* file = std::fopen(path.c_str(), mode);
-    if (file == nullptr)
-        return nullptr;
-    // fopen takes a folder for reading on Linux; its "size" is then
-    // meaningless, so a folder is refused like any other unreadable path.
-    struct stat info;
-    if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode))
+    if (!IsReadOnlyMode(mode))
     {
-        std::fclose(file);
-        errno = EISDIR;
+        FILE* file = std::fopen(path.c_str(), mode);
+        return file != nullptr ? new StdioFile(file, true) : nullptr;
+    }
+    // Only a regular file is read, and the open never waits: a folder, a
+    // pipe or a device in a file's place is refused (errno ENOENT only when
+    // nothing is there).
+    FileReadResult why = FileReadResult::kRead;
+    uint64_t size = 0;
+    int fd = OpenRegularFile(path, why, size);
+    if (fd < 0)
+    {
+        errno = why == FileReadResult::kMissing ? ENOENT : EACCES;
+        return nullptr;
+    }
+    FILE* file = ::fdopen(fd, mode);
+    if (file == nullptr)
+    {
+        ::close(fd);
         return nullptr;
     }
     return new StdioFile(file, true);

@@ -20,7 +20,8 @@ public:
     StdioFile(const StdioFile&) = delete;
     StdioFile& operator=(const StdioFile&) = delete;
 
-    // fopen of the path as it is; a handle owning the FILE, or null.
+    // fopen of the path as it is, a handle owning the FILE, or null. A read
+    // mode opens only a regular file, without waiting (OpenRegularFile).
     static StdioFile* Open(const std::string& path, const char* mode);
 
     int Seek(long offset, int whence) override;

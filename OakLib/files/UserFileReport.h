@@ -16,6 +16,14 @@ constexpr bool IsNewerVersionStep(int32_t stored, int32_t ours)
     return stored > ours && int64_t(stored) - ours <= kNewerVersionSteps;
 }
 
+// The most bytes any of the player's own files (the settings, a player's
+// file, the lists of players, the score list) is read with. The largest
+// this program writes stay far below (tens of kilobytes for a player's file
+// with a long level list, kilobytes for the others), so a larger file is
+// damage, kept aside by a rename without being read.
+constexpr uint64_t kMaxPlayerFileBytes = uint64_t(16) << 20;
+constexpr const char* kTooLargePlayerFileWhy = "it is larger than any this program writes";
+
 // A problem with one of the player's own files (the settings, the player
 // profiles, their lists, the score lists), as the code that found it
 // reports it: what happened and to which file, so that the game can tell

@@ -211,16 +211,23 @@ void RegistryLoad(const std::string& filePath)
     state.mRoot = new FRegKey();
     state.mPath = filePath;
     state.mSaveRefused = false;
-    // Only a file that is not there starts afresh: a link that leads nowhere
-    // is left for its owner like a file that cannot be read.
-    if (GetPathKind(filePath) == PathKind::kMissing)
-        return;
     std::vector<uint8_t> bytes;
-    if (!ReadFileToBytes(filePath, bytes))
+    switch (ReadRegularFile(filePath, kMaxPlayerFileBytes, bytes))
     {
+    case FileReadResult::kRead:
+        break;
+    case FileReadResult::kMissing:
+        // Only a file that is not there starts afresh: a link that leads
+        // nowhere is left for its owner like a file that cannot be read.
+        return;
+    case FileReadResult::kNotAFile:
+    case FileReadResult::kFailed:
         state.mSaveRefused = true;
         Report(UserFileReport::kUnreadable, "",
                "Registry file " + filePath + " cannot be read; it is left as it is and settings will not be saved.");
+        return;
+    case FileReadResult::kTooLarge:
+        KeepDamagedFile(state, kTooLargePlayerFileWhy);
         return;
     }
     // This program never writes an empty file: like the other player

@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace Lark;
@@ -306,6 +308,8 @@ TEST_F(Registry, AFileThatCannotBeReadIsLeftAndNeverSavedOver)
         {"a link that leads nowhere",
          [](const std::string& path) { std::filesystem::create_symlink(path + ".elsewhere", path); }},
         {"a link to itself", [](const std::string& path) { std::filesystem::create_symlink(path, path); }},
+        // Opened as a file, it would hold the start until a writer came.
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
     };
     for (const Case& c : cases)
     {
@@ -322,6 +326,34 @@ TEST_F(Registry, AFileThatCannotBeReadIsLeftAndNeverSavedOver)
         EXPECT_TRUE(WriteNumber("A", "V", 7));
         EXPECT_FALSE(RegistrySave());
         EXPECT_EQ(std::filesystem::symlink_status(mPath).type(), kind);
+    }
+}
+
+// A file larger than any settings this program writes is damage: kept aside
+// by a rename, none of it read or copied, and the settings start empty.
+TEST_F(Registry, AFileLargerThanTheBoundIsMovedAsideUnread)
+{
+    for (uint64_t size : {kMaxPlayerFileBytes + 1, uint64_t(4) << 30})
+    {
+        SCOPED_TRACE(size);
+        RegistryRelease();
+        std::filesystem::remove(mPath + ".bad");
+        mReports.clear();
+        mProblems.clear();
+        WriteFile(mPath, kSmallRegistry);
+        ASSERT_EQ(::truncate(mPath.c_str(), off_t(size)), 0);
+        struct stat before;
+        ASSERT_EQ(::stat(mPath.c_str(), &before), 0);
+        RegistryLoad(mPath);
+        ASSERT_EQ(mProblems, std::vector<UserFileReport::Problem>{UserFileReport::kDamaged});
+        EXPECT_NE(mReports[0].find(kTooLargePlayerFileWhy), std::string::npos) << mReports[0];
+        EXPECT_EQ(ReadNumber("A", "V"), -1);
+        struct stat aside;
+        ASSERT_EQ(::stat((mPath + ".bad").c_str(), &aside), 0);
+        EXPECT_EQ(aside.st_ino, before.st_ino) << "moved, not copied";
+        EXPECT_EQ(uint64_t(aside.st_size), size);
+        EXPECT_TRUE(RegistrySave());
+        EXPECT_EQ(ReadFile(mPath), kEmptyRegistry);
     }
 }
 

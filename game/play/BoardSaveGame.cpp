@@ -155,7 +155,8 @@ int Board::LoadGame(const std::string& name)
         ShowLoadError(GetLocString(kTextDamaged));
         return kTextDamaged;
     }
-    bool read = mApp != nullptr ? mApp->ReadBufferFromFile(path, buffer, false) : ReadFileToBuffer(path, buffer);
+    bool read = mApp != nullptr ? mApp->ReadBufferFromFile(path, buffer, false, kMaxSaveFileBytes)
+                                : ReadFileToBuffer(path, buffer, kMaxSaveFileBytes);
     if (!read)
     {
         ShowLoadError(GetLocString(kTextCannotRead));

@@ -361,7 +361,8 @@ bool ReplayDetails::LoadHeader(const std::string& path)
     if (GetSaveFileSize(path) > kMaxSaveFileBytes)
         return false;
     Buffer buffer;
-    bool read = gLarkApp != nullptr ? gLarkApp->ReadBufferFromFile(path, buffer, true) : ReadFileToBuffer(path, buffer);
+    bool read = gLarkApp != nullptr ? gLarkApp->ReadBufferFromFile(path, buffer, true, kMaxSaveFileBytes)
+                                    : ReadFileToBuffer(path, buffer, kMaxSaveFileBytes);
     if (!read)
         return false;
     mFileTime = GetFileModTime(path);

@@ -26,6 +26,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -118,8 +119,9 @@ public:
 };
 
 // What can lie in a file's place and give no bytes, for root as for a user:
-// a folder, a link that leads nowhere, a link to itself; and, where this
-// process is not root, a file it may not read.
+// a folder, a link that leads nowhere, a link to itself, a named pipe (with
+// no writer: opened as a file it would hold the read for good), a link to a
+// device; and, where this process is not root, a file it may not read.
 struct Unreadable
 {
     const char* mName;
@@ -133,6 +135,9 @@ inline std::vector<Unreadable> UnreadableCases()
         {"a link that leads nowhere",
          [](const std::string& path) { std::filesystem::create_symlink(path + ".elsewhere", path); }},
         {"a link to itself", [](const std::string& path) { std::filesystem::create_symlink(path, path); }},
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to /dev/zero",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
     };
     if (::geteuid() != 0)
         cases.push_back({"a file without read permission", [](const std::string& path) {
@@ -150,6 +155,8 @@ inline std::string EntryAt(const std::string& path)
         return "link to " + std::filesystem::read_symlink(path).string();
     if (status.type() == std::filesystem::file_type::directory)
         return "folder";
+    if (status.type() == std::filesystem::file_type::fifo)
+        return "named pipe";
     if (status.type() == std::filesystem::file_type::regular)
         return "file " + std::to_string(std::filesystem::file_size(path));
     return "nothing";
