@@ -67,12 +67,40 @@ ModalFlags WidgetManager::InitModalFlags() const
     return flags;
 }
 
+namespace
+{
+bool IsWithin(Widget* widget, const Widget* ancestor)
+{
+    for (const WidgetContainer* w = widget; w != nullptr; w = w->mParent)
+        if (w == static_cast<const WidgetContainer*>(ancestor))
+            return true;
+    return false;
+}
+}
+
+bool WidgetManager::IsMouseBlocked(Widget* widget)
+{
+    return mModalWidget != nullptr && IsBelow(widget, mModalWidget) &&
+           (mMouseThroughWidget == nullptr || !IsWithin(widget, mMouseThroughWidget));
+}
+
 Widget* WidgetManager::GetWidgetAt(int32_t x, int32_t y, int32_t* localX, int32_t* localY)
 {
     bool found = false;
     int32_t lx = 0;
     int32_t ly = 0;
     Widget* widget = FindWidgetAt(x, y, GetWidgetFlags(), found, lx, ly);
+    if (widget == nullptr && mMouseThroughWidget != nullptr && mModalWidget != nullptr)
+    {
+        // Nothing at or above the modal widget is there: what lies there as
+        // if nothing were modal counts when the modal widget lets it through.
+        Widget* modal = mModalWidget;
+        mModalWidget = nullptr;
+        Widget* under = FindWidgetAt(x, y, GetWidgetFlags(), found, lx, ly);
+        mModalWidget = modal;
+        if (under != nullptr && IsWithin(under, mMouseThroughWidget))
+            widget = under;
+    }
     if (localX != nullptr)
         *localX = lx;
     if (localY != nullptr)
@@ -578,7 +606,14 @@ void WidgetManager::PushModalState(Widget* widget)
     state.mPreviousFocusWidget = mFocusWidget;
     state.mPreviousBelowModalFlagsAdd = mBelowModalFlagsAdd;
     state.mPreviousBelowModalFlagsRemove = mBelowModalFlagsRemove;
+    state.mPreviousMouseThroughWidget = mMouseThroughWidget;
     mSavedModalStates.push_back(state);
+}
+
+void WidgetManager::LetMouseThrough(Widget* widget)
+{
+    mMouseThroughWidget = mModalWidget != nullptr ? widget : nullptr;
+    RefreshMouseOver();
 }
 
 void WidgetManager::SetModalStateDefault(Widget* widget)
@@ -588,23 +623,26 @@ void WidgetManager::SetModalStateDefault(Widget* widget)
 
 // Drops what the new modifiers forbid below the modal widget: the hover, the
 // press and the touches without the mouse flag, the focus without the focus flag.
+// A new modal widget lets nothing through until it is told to
+// (LetMouseThrough).
 void WidgetManager::SetModalStateFlags(Widget* widget, int32_t add, int32_t remove)
 {
     mModalWidget = widget;
     mBelowModalFlagsAdd = add;
     mBelowModalFlagsRemove = remove;
+    mMouseThroughWidget = nullptr;
     if ((remove & FlagMouse) != 0)
     {
-        if (mOverWidget != nullptr && IsBelow(mOverWidget, widget))
+        if (mOverWidget != nullptr && IsMouseBlocked(mOverWidget))
         {
             Widget* old = mOverWidget;
             mOverWidget = nullptr;
             SendMouseLeave(old);
         }
-        if (mDownWidget != nullptr && IsBelow(mDownWidget, widget))
+        if (mDownWidget != nullptr && IsMouseBlocked(mDownWidget))
             ReleaseDownWidget();
         for (TouchInfo& touch : mTouches)
-            if (touch.mActive && touch.mTarget != nullptr && IsBelow(touch.mTarget, widget))
+            if (touch.mActive && touch.mTarget != nullptr && IsMouseBlocked(touch.mTarget))
                 touch.CancelFor(touch.mTarget);
     }
     if ((remove & FlagFocus) != 0 && mFocusWidget != nullptr && IsBelow(mFocusWidget, widget))
@@ -625,6 +663,7 @@ void WidgetManager::PopModalState(Widget* widget)
         mSavedModalStates.pop_back();
         SetModalStateFlags(state.mPreviousModalWidget, state.mPreviousBelowModalFlagsAdd,
                            state.mPreviousBelowModalFlagsRemove);
+        mMouseThroughWidget = mModalWidget != nullptr ? state.mPreviousMouseThroughWidget : nullptr;
         if (mFocusWidget == nullptr && state.mPreviousFocusWidget != nullptr)
         {
             mFocusWidget = state.mPreviousFocusWidget;
@@ -646,6 +685,8 @@ void WidgetManager::ForgetInSavedModalStates(Widget* widget)
             state.mPreviousModalWidget = nullptr;
         if (state.mPreviousFocusWidget == widget)
             state.mPreviousFocusWidget = nullptr;
+        if (state.mPreviousMouseThroughWidget == widget)
+            state.mPreviousMouseThroughWidget = nullptr;
     }
 }
 
@@ -684,6 +725,8 @@ void WidgetManager::DropWidgetReferences(Widget* widget)
     }
     if (widget == mModalWidget)
         mModalWidget = nullptr;
+    if (widget == mMouseThroughWidget)
+        mMouseThroughWidget = nullptr;
 }
 
 void WidgetManager::SetPopupWidget(Widget* widget, int32_t flags)

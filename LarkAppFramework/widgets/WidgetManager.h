@@ -58,6 +58,7 @@ public:
         Widget* mPreviousFocusWidget = nullptr;
         int32_t mPreviousBelowModalFlagsAdd = 0;
         int32_t mPreviousBelowModalFlagsRemove = 0;
+        Widget* mPreviousMouseThroughWidget = nullptr;
     };
 
     Graphics* mCurrentGraphics = nullptr; // the draw in progress; null outside drawing
@@ -72,6 +73,9 @@ public:
     Widget* mDownWidget = nullptr; // holds the mouse after a press
     Widget* mOverWidget = nullptr; // under the mouse
     Widget* mModalWidget = nullptr;
+    // A widget below the modal one that keeps the mouse (hover, presses,
+    // touches) with its children; null for none. See LetMouseThrough.
+    Widget* mMouseThroughWidget = nullptr;
     int32_t mLostFocusFlagsAdd = 0;
     int32_t mLostFocusFlagsRemove = 0;
     int32_t mBelowModalFlagsAdd = 0;
@@ -151,6 +155,13 @@ public:
     void SetModalStateDefault(Widget* widget);
     void SetModalStateFlags(Widget* widget, int32_t add, int32_t remove);
     void PopModalState(Widget* widget);
+    // For the modal state that stands: widget (and its children) below the
+    // modal widget keeps the mouse, where nothing above the modal widget
+    // covers it; the keyboard stays with the modal widget. A modal dialog
+    // that asks the player to use something beside it (a hint about a
+    // screen's buttons) lets that through. A new modal state lets nothing
+    // through; popping one restores what the earlier one let through.
+    void LetMouseThrough(Widget* widget);
     // Clears widget from the saved modal states (as earlier modal or focus widget).
     void ForgetInSavedModalStates(Widget* widget);
 
@@ -168,6 +179,8 @@ public:
     void MousePosition(int32_t x, int32_t y);
     Widget* GetWidgetAt(int32_t x, int32_t y, int32_t* localX, int32_t* localY);
     Widget* GetEnabledWidgetAt(int32_t x, int32_t y, int32_t* localX, int32_t* localY);
+    // Below the modal widget and not let through by it.
+    bool IsMouseBlocked(Widget* widget);
     bool IsLeftButtonDown() const { return (mButtonState & kLeftButton) != 0; }
     bool IsRightButtonDown() const { return (mButtonState & kRightButton) != 0; }
     bool IsMiddleButtonDown() const { return (mButtonState & kMiddleButton) != 0; }

@@ -104,9 +104,13 @@ void InstallPowerupWidgetHooks(MyApp* app)
     hooks.mNetConnected = [app] { return app->mNetMgr != nullptr && app->mNetMgr->IsConnected(); };
     hooks.mSendPowerupSelection = [app](PowerupBits mask) { app->mNetMgr->SendPowerupSelection(mask); };
     hooks.mSendNotReady = [app] { app->mNetMgr->SendPlayerStatus(false, 1, true); };
-    hooks.mShowHint = [](BulwarkProfile*, int flag, int textId, const Point* at) {
+    hooks.mShowHint = [](BulwarkProfile*, int flag, int textId, const Point* at, PowerupWidget* row)
+    {
         auto* dialog = new TutorialDialog(textId, 0, -1);
         dialog->mHintFlag = flag;
+        // It asks the player to use the row ("right-click a power-up"):
+        // the row keeps the mouse while it stands.
+        dialog->mMouseThrough = row;
         if (at != nullptr)
         {
             // Centred on the point at the size its layout gives it.

@@ -107,6 +107,11 @@ ButtonWidget* MapScreen::GetPlayButton() const
     return mPlayButton;
 }
 
+ButtonWidget* MapScreen::GetMenuButton() const
+{
+    return mMenuButton;
+}
+
 void MapScreen::CreateChildren()
 {
     for (int i = 0; i < kMapStageCount; ++i)
@@ -507,7 +512,11 @@ bool MapScreen::KeepHintOnPress(int x, int y)
                y < w->mY + w->mHeight;
     };
     auto enabled = [&inside](ButtonWidget* b) { return inside(b) && !b->mDisabled; };
-    switch (GetMapHintPress(inside(mPowerups), enabled(mPlayButton), enabled(mMenuButton), mHintText == 1056))
+    bool onCity = false;
+    for (StageMapButton* city : mCityButtons)
+        onCity = onCity || (city != nullptr && inside(city));
+    switch (GetMapHintPress(inside(mPowerups), enabled(mPlayButton), enabled(mMenuButton), mHintText == 1056,
+                            onCity && mHintText == 727))
     {
     case MapHintPress::kKeep: return true;
     case MapHintPress::kPassToPowerups: return false;
@@ -517,6 +526,7 @@ bool MapScreen::KeepHintOnPress(int x, int y)
         DialogButtonDepress(kHintDialogId, 1001);
         return false;
     case MapHintPress::kCloseForMenu:
+    case MapHintPress::kCloseForCity:
         DialogButtonDepress(kHintDialogId, 1001);
         return false;
     }
@@ -877,6 +887,7 @@ void MapScreen::ShowTutorialDialog(int textId)
 {
     TutorialDialog* dialog = new TutorialDialog(textId, 0, -1);
     dialog->mDialogListener = this;
+    LetHintAct(dialog);
     if (textId == 726 && mMission)
         dialog->SetMedalTargets(mMission.Get());
     else if (textId == 727 && mCityButtons[1] != nullptr)
@@ -899,6 +910,17 @@ void MapScreen::ShowTutorialDialog(int textId)
     mHintText = textId;
     dialog->Show();
     UpdateTutorialLocks();
+}
+
+// A hint on the map asks the player to use the map beside it (choose a
+// power-up, click a city, rest on a level): the map keeps the mouse, and
+// its locks and its answer to presses outside the hint say which parts act.
+// Escape closes a hint as its own button does, but a reminder does not
+// play on.
+void MapScreen::LetHintAct(Dialog* hint)
+{
+    hint->mMouseThrough = this;
+    hint->mEscapeButton = Dialog::kSecondButtonId;
 }
 
 bool MapScreen::HintOpen() const
@@ -956,6 +978,7 @@ bool MapScreen::AnnouncePowerup()
         mProfile->SetNoticeBits(static_cast<int>(bit));
         TutorialDialog* dialog = new TutorialDialog(mPowerups, bit);
         dialog->mDialogListener = this;
+        LetHintAct(dialog);
         mHintText = TutorialDialog::PowerupTextId(bit);
         dialog->Show();
         UpdateTutorialLocks();

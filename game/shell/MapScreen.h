@@ -19,6 +19,7 @@ namespace Lark
 class Board;
 class BulwarkProfile;
 class ButtonWidget;
+class Dialog;
 class DialogButton;
 class IconButton;
 class Listbox;
@@ -85,6 +86,7 @@ public:
     StageMapButton* GetCityButton(int city) const { return mCityButtons[city]; }
     WorldMapButton* GetStageButton(int stage) const { return mStageButtons[stage]; }
     ButtonWidget* GetPlayButton() const;
+    ButtonWidget* GetMenuButton() const;
     // A mission is selected and its game stands on the preview board.
     bool HasLivePreview() const;
     Listbox* GetLevelList() const { return mLevelList; }
@@ -132,6 +134,7 @@ private:
     void ReloadLevels();
     void PlayLevelUpForNextLevel();
     bool HintOpen() const;
+    void LetHintAct(Dialog* hint);
 
     // Drawing (MapScreenDraw.cpp).
     void DrawWorldLayer(Graphics* g);
