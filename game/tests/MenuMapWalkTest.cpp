@@ -837,7 +837,6 @@ private:
 
 MapFontsApp::Fonts* MapFontsApp::sFonts = nullptr;
 
-
 // A mission the player has won: its best result stands in the box below the
 // medals. The score line must stand on the panel's light ground, above its
 // dark rim: the rim's inner edge is read from the picture (from the panel's

@@ -384,7 +384,8 @@ void DrawPanel(Graphics& g, const Cell& cell)
     g.SetColor(Shade(fill, -70));
     g.FillRect(c.mX, c.mY, c.mW, c.mH);
     g.SetColor(fill);
-    g.FillRect(c.mX + border, c.mY + border, std::max(1, c.mW - 2 * border), std::max(1, c.mH - border - bottom));
+    g.FillRect(c.mX + border, c.mY + border, std::max(1, c.mW - 2 * border),
+               std::max(1, c.mH - border - bottom));
     g.SetColor(Shade(fill, 50));
     g.FillRect(c.mX + border, c.mY + border, std::max(1, c.mW - 2 * border), std::max(1, border));
 }
