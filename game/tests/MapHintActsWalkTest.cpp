@@ -7,9 +7,11 @@
 #include "MyApp.h"
 
 #include "dialogs/PowerupButton.h"
+#include "dialogs/PowerupDialog.h"
 #include "dialogs/PowerupWidget.h"
 #include "dialogs/StageMapButton.h"
 #include "levels/LevelParser.h"
+#include "levels/MissionInfo.h"
 #include "platform/PlatformSDL.h"
 #include "play/Board.h"
 #include "play/GameLogic.h"
@@ -67,13 +69,14 @@ struct HintAct
     int hint;  // its text
     int level; // the player's levels reached and current level
     // Brings up the hint on the map once it stands.
-    std::function<void(MapScreen*)> show;
+    std::function<void(HintActApp&)> show;
     std::vector<Act> acts;
     // True once the acts have had their effect; read each update after them.
     std::function<bool(HintActApp&, MapScreen*)> done;
     bool hintGoesWithFirstAct;           // the first act closes the hint
     const char* screenshot;              // of the first act's hover, before its press; or null
     const char* afterFirstAct = nullptr; // a screenshot once the first act has been seen
+    bool relaxChoice = false;            // over relax mode's power-up choice, not the map
 };
 
 void PrintTo(const HintAct& act, std::ostream* out)
@@ -141,6 +144,14 @@ public:
         return board != nullptr ? dynamic_cast<MissionLogic*>(board->GetLogic()) : nullptr;
     }
     bool HintStands() { return GetDialog(MapScreen::kHintDialogId) != nullptr; }
+    PowerupDialog* Choice() { return dynamic_cast<PowerupDialog*>(GetDialog(PowerupDialog::kDialogId)); }
+    // The power-up row in front of the player: the map's or the choice's.
+    PowerupWidget* Row()
+    {
+        if (Map() != nullptr)
+            return Map()->GetPowerupWidget();
+        return Choice() != nullptr ? Choice()->mRows[0] : nullptr;
+    }
 
     const HintAct& mAct;
     Step mStep = kStart;
@@ -149,6 +160,7 @@ public:
     bool mHovered = false;        // the first act's target under the pointer before the press
     bool mHintAtFirstAct = false; // the hint still stood when the first act came
     bool mHintAfterFirstAct = true;
+    bool mCovered = false; // the hint lay over the first act's target
     bool mEffect = false;
     PowerupBits mChosen = 0;  // the power-ups the presses chose
     bool mRealPointer = true; // the X server's pointer moved and pressed
@@ -166,16 +178,26 @@ private:
             return;
         // No power-up chosen yet: the reminder's condition.
         player->SetSelectedPowerups(0);
-        ShowMapScreen(true, true);
+        if (mAct.relaxChoice)
+            StartRelax(mLevelParser->GetMission(4)->GetLevel(1));
+        else
+            ShowMapScreen(true, true);
         mStep = kShow;
     }
 
     void Show(MapScreen* map)
     {
-        if (map == nullptr || map->GetSlideCounter() != 0 || map->GetStage() < 0 || map->GetCity() < 0 ||
-            HintStands())
+        if (HintStands())
             return;
-        mAct.show(map);
+        if (mAct.relaxChoice)
+        {
+            // The choice has slid in.
+            if (Choice() == nullptr || ++mChoiceUpdates < 60)
+                return;
+        }
+        else if (map == nullptr || map->GetSlideCounter() != 0 || map->GetStage() < 0 || map->GetCity() < 0)
+            return;
+        mAct.show(*this);
         if (auto* hint = dynamic_cast<TutorialDialog*>(GetDialog(MapScreen::kHintDialogId)))
             mHint = hint->mTextId;
         mAt = mUpdates;
@@ -226,6 +248,8 @@ private:
         {
             mHovered = mTarget != nullptr && mTarget->mHovered;
             mHintAtFirstAct = HintStands();
+            mCovered =
+                mTarget != nullptr && mHintAtFirstAct && Covers(GetDialog(MapScreen::kHintDialogId), mTarget);
             if (mAct.screenshot != nullptr)
                 Keep(mAct.screenshot);
         }
@@ -303,6 +327,14 @@ private:
         PushQuit();
     }
 
+    static bool Covers(Widget* hint, Widget* target)
+    {
+        const Point a = hint->GetAbsPos();
+        const Point b = target->GetAbsPos();
+        return a.mX < b.mX + target->mWidth && b.mX < a.mX + hint->mWidth && a.mY < b.mY + target->mHeight &&
+               b.mY < a.mY + hint->mHeight;
+    }
+
     void Keep(const char* name)
     {
         DrawFrame(true);
@@ -311,6 +343,7 @@ private:
     }
 
     int mMenuUpdates = 0;
+    int mChoiceUpdates = 0;
     int mAt = 0;
     size_t mActIndex = 0;
     int mX = 0; // window pixels
@@ -322,9 +355,9 @@ private:
 };
 
 // The first power-up button of the row that is not chosen yet.
-Widget* FreePowerup(HintActApp&, MapScreen* map)
+Widget* FreePowerup(HintActApp& app, MapScreen*)
 {
-    PowerupWidget* row = map->GetPowerupWidget();
+    PowerupWidget* row = app.Row();
     int index = -1;
     if (row == nullptr || !row->FindFreeButton(index) || index < 0)
         return nullptr;
@@ -341,15 +374,15 @@ Widget* MenuButton(HintActApp&, MapScreen* map)
     return map->GetMenuButton();
 }
 
-void ShowReminder(MapScreen* map)
+void ShowReminder(HintActApp& app)
 {
     // As a press on Play does while no power-up is chosen.
-    map->ButtonDepress(MapScreen::kPlayButtonId);
+    app.Map()->ButtonDepress(MapScreen::kPlayButtonId);
 }
 
-std::function<void(MapScreen*)> ShowHint(int text)
+std::function<void(HintActApp&)> ShowHint(int text)
 {
-    return [text](MapScreen* map) { map->ShowTutorialDialog(text); };
+    return [text](HintActApp& app) { app.Map()->ShowTutorialDialog(text); };
 }
 
 bool MissionStarted(HintActApp& app)
@@ -364,9 +397,9 @@ constexpr int kReminderLevel = 5;
 constexpr int kTwoChoiceLevel = 45;
 
 // The chosen power-up that goes first of the two.
-Widget* FirstOfTwo(HintActApp& app, MapScreen* map)
+Widget* FirstOfTwo(HintActApp& app, MapScreen*)
 {
-    PowerupWidget* row = map->GetPowerupWidget();
+    PowerupWidget* row = app.Row();
     const PowerupBits mask = row->GetSelectedMask();
     for (PowerupButton* button : row->mButtons)
         if (button->mSelected && app.GetCurrentProfile()->GetPowerupPrecedence(button->mBit, mask) == 1)
@@ -375,13 +408,22 @@ Widget* FirstOfTwo(HintActApp& app, MapScreen* map)
 }
 
 // Two of the power-ups that go in turn chosen, then the hint about their
-// order, as choosing them shows it.
-void ShowOrderHint(MapScreen* map)
+// order, as choosing them shows it (over the choice, in its middle).
+void ShowOrderHint(HintActApp& app)
 {
-    PowerupWidget* row = map->GetPowerupWidget();
+    PowerupWidget* row = app.Row();
     row->GetProfile()->SetSelectedPowerups(kPowerupLaserBall | kPowerupGrowPaddle);
     row->ApplySelection();
-    PowerupWidget::sHooks.mShowHint(row->GetProfile(), 25, 1048, nullptr, row);
+    Point centre;
+    const bool atChoice = app.Choice() != nullptr && PowerupWidget::sHooks.mSelectionDialogCentre(centre);
+    PowerupWidget::sHooks.mShowHint(row->GetProfile(), 25, 1048, atChoice ? &centre : nullptr, row);
+}
+
+bool TakenSecond(HintActApp& app, MapScreen*)
+{
+    PowerupWidget* row = app.Row();
+    return row != nullptr && app.mChosen != 0 &&
+           app.GetCurrentProfile()->GetPowerupPrecedence(app.mChosen, row->GetSelectedMask()) == 2;
 }
 
 const HintAct kActs[] = {
@@ -420,14 +462,20 @@ const HintAct kActs[] = {
      kTwoChoiceLevel,
      ShowOrderHint,
      {{FirstOfTwo, SDL_BUTTON_RIGHT, 0}},
-     [](HintActApp& app, MapScreen* map)
-     {
-         return map != nullptr && app.mChosen != 0 &&
-                app.GetCurrentProfile()->GetPowerupPrecedence(
-                    app.mChosen, map->GetPowerupWidget()->GetSelectedMask()) == 2;
-     },
+     TakenSecond,
      false,
      nullptr},
+    // The same over relax mode's power-up choice.
+    {"ChoiceOrderHintPowerupRightClicked",
+     1048,
+     kTwoChoiceLevel,
+     ShowOrderHint,
+     {{FirstOfTwo, SDL_BUTTON_RIGHT, 0}},
+     TakenSecond,
+     false,
+     "MapHint_choice_order_hint.png",
+     nullptr,
+     true},
     // Play while it stands plays without one.
     {"ReminderPlay",
      730,
@@ -509,6 +557,7 @@ TEST_P(MapHintActs, ThePointerMovedThenPressedDoesWhatTheHintAsks)
     EXPECT_TRUE(app.mHintAtFirstAct);
     if (act.acts[0].target)
     {
+        EXPECT_FALSE(app.mCovered) << "the hint leaves free what it asks the player to use";
         EXPECT_TRUE(app.mHovered) << "the hover shows under the pointer while the hint stands";
     }
     EXPECT_EQ(app.mHintAfterFirstAct, !act.hintGoesWithFirstAct);
