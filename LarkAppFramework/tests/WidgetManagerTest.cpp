@@ -411,7 +411,8 @@ TEST(WidgetManager, PressOutsideThePopupAsksTheApplication)
         bool popupKept;
         bool pressGoesOn;
     };
-    const Case cases[] = {{1, true, false}, {2, false, false}, {0, false, true}, {7, false, true}};
+    const Case cases[] = {
+        {1, true, false}, {2, false, false}, {0, false, true}, {7, false, true}, {3, true, true}};
     for (const Case& c : cases)
     {
         EventLog log;

@@ -738,8 +738,9 @@ void WidgetManager::SetPopupWidget(Widget* widget, int32_t flags)
 }
 
 // The application's answer (message 22): 1 keeps the pop-up and consumes the
-// press, 2 closes it and consumes the press, anything else closes it and
-// lets the press go on.
+// press, 2 closes it and consumes the press, 3 keeps it and lets the press go
+// on (a pop-up that lets the player use what lies beside it), anything else
+// closes it and lets the press go on.
 bool WidgetManager::ClickOutsidePopup(int32_t x, int32_t y)
 {
     if (mPopupWidget == nullptr)
@@ -751,10 +752,10 @@ bool WidgetManager::ClickOutsidePopup(int32_t x, int32_t y)
     message.result = 0;
     if (mApp != nullptr)
         mApp->HandleAppMessage(kMessagePressOutsidePopup, &message);
-    if (message.result == 1)
+    if (message.result == 1 || message.result == kPopupKeepAndPass)
     {
         mPopupWidget = popup;
-        return false;
+        return message.result == kPopupKeepAndPass;
     }
     if ((mPopupFlags & kPopupRemoveOutside) != 0)
     {

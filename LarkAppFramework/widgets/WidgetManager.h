@@ -49,6 +49,8 @@ public:
     static const int32_t kPopupDeleteOutside = 0x4;
     // The application message sent about a press outside the pop-up.
     static const int kMessagePressOutsidePopup = 22;
+    // An answer to it: keep the pop-up and let the press go on.
+    static const int32_t kPopupKeepAndPass = 3;
 
     // One open modal widget's saved state, to restore when it goes.
     struct SavedModalState

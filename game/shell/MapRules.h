@@ -55,9 +55,9 @@ float GetMapPanelScale(int counter, bool moveAfterLevelUp, int target);
 bool GetMapStamp(int counter, int target, float& scale, int& alpha);
 
 // What the map answers when the mouse is pressed outside the open hint:
-// keep it, or close it so the press reaches the power-up row, the play
-// button (which then plays on at once), the menu button or the city the
-// hint asks for.
+// keep it, let the press reach the power-up row with the hint kept, or
+// close it so the press reaches the play button (which then plays on at
+// once), the menu button or the city the hint asks for.
 enum class MapHintPress
 {
     kKeep,

@@ -494,7 +494,7 @@ void MapScreen::HandleMessage(int message, AppMessage* data)
     {
         Dialog* hint = mApp->GetDialog(kHintDialogId);
         if (data != nullptr && hint != nullptr && data->data == hint)
-            data->result = KeepHintOnPress(data->value1, data->value2) ? 1 : 0;
+            data->result = AnswerPressBesideHint(data->value1, data->value2);
         return;
     }
     if (message != kProgressChangedMessage)
@@ -505,7 +505,10 @@ void MapScreen::HandleMessage(int message, AppMessage* data)
     MarkDirty();
 }
 
-bool MapScreen::KeepHintOnPress(int x, int y)
+// The answer to the widget manager: 1 keeps the hint and consumes the
+// press; the power-up row's press goes on with the hint kept; 0 lets the
+// press go on once the hint is closed.
+int MapScreen::AnswerPressBesideHint(int x, int y)
 {
     auto inside = [x, y](Widget* w) {
         return w != nullptr && w->mVisible && x >= w->mX && y >= w->mY && x < w->mX + w->mWidth &&
@@ -518,19 +521,21 @@ bool MapScreen::KeepHintOnPress(int x, int y)
     switch (GetMapHintPress(inside(mPowerups), enabled(mPlayButton), enabled(mMenuButton), mHintText == 1056,
                             onCity && mHintText == 727))
     {
-    case MapHintPress::kKeep: return true;
-    case MapHintPress::kPassToPowerups: return false;
+    case MapHintPress::kKeep:
+        return 1;
+    case MapHintPress::kPassToPowerups:
+        return WidgetManager::kPopupKeepAndPass;
     case MapHintPress::kCloseForPlay:
         // The press goes on to the play button, which then plays at once.
         mPlayThrough = true;
         DialogButtonDepress(kHintDialogId, 1001);
-        return false;
+        return 0;
     case MapHintPress::kCloseForMenu:
     case MapHintPress::kCloseForCity:
         DialogButtonDepress(kHintDialogId, 1001);
-        return false;
+        return 0;
     }
-    return true;
+    return 1;
 }
 
 void MapScreen::SetChildrenTakeMouse(bool take)

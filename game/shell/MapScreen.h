@@ -126,8 +126,9 @@ private:
     bool AnnouncePowerup();
     void AdvanceCurrentLevel(int step);
     void FillLevelList();
-    // The answer to a press outside the open hint: true keeps the hint.
-    bool KeepHintOnPress(int x, int y);
+    // The answer to a press outside the open hint (the widget manager's
+    // pop-up answers).
+    int AnswerPressBesideHint(int x, int y);
     void ControlKey(int letter, bool shift);
     void RecordWin(int medal, bool skipAhead);
     void CountRecord(bool add);

@@ -456,6 +456,17 @@ const HintAct kActs[] = {
      },
      false,
      nullptr},
+    // One of the two chosen and Play: the reminder still stands after the
+    // first choice, and Play plays on with the one.
+    {"TwoChoiceReminderOneChosenThenPlay",
+     731,
+     kTwoChoiceLevel,
+     ShowReminder,
+     {{FreePowerup, SDL_BUTTON_LEFT, 0}, {PlayButton, SDL_BUTTON_LEFT, 0}},
+     [](HintActApp& app, MapScreen*)
+     { return MissionStarted(app) && app.mChosen != 0 && app.Mission()->GetActivePowerups() == app.mChosen; },
+     false,
+     nullptr},
     // "Right-click a power-up to let it go second."
     {"OrderHintPowerupRightClicked",
      1048,
