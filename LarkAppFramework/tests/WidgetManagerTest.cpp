@@ -182,7 +182,6 @@ TEST(WidgetManager, AModalWidgetLetsTheMouseThroughToTheWidgetItNames)
     EXPECT_EQ(m.mOverWidget, nullptr) << "a modal state over the hint lets nothing through";
     m.RemoveWidget(question);
     m.PopModalState(question);
-    m.MouseMove(221, 20);
     EXPECT_EQ(m.mOverWidget, inner) << "the hint's own lets the mouse through again";
 
     m.RemoveWidget(through);

@@ -78,12 +78,6 @@ bool IsWithin(Widget* widget, const Widget* ancestor)
 }
 }
 
-bool WidgetManager::IsMouseBlocked(Widget* widget)
-{
-    return mModalWidget != nullptr && IsBelow(widget, mModalWidget) &&
-           (mMouseThroughWidget == nullptr || !IsWithin(widget, mMouseThroughWidget));
-}
-
 Widget* WidgetManager::GetWidgetAt(int32_t x, int32_t y, int32_t* localX, int32_t* localY)
 {
     bool found = false;
@@ -622,8 +616,8 @@ void WidgetManager::SetModalStateDefault(Widget* widget)
 }
 
 // Drops what the new modifiers forbid below the modal widget: the hover, the
-// press and the touches without the mouse flag, the focus without the focus flag.
-// A new modal widget lets nothing through until it is told to
+// press and the touches without the mouse flag, the focus without the focus
+// flag. A new modal widget lets nothing through until it is told to
 // (LetMouseThrough).
 void WidgetManager::SetModalStateFlags(Widget* widget, int32_t add, int32_t remove)
 {
@@ -633,16 +627,16 @@ void WidgetManager::SetModalStateFlags(Widget* widget, int32_t add, int32_t remo
     mMouseThroughWidget = nullptr;
     if ((remove & FlagMouse) != 0)
     {
-        if (mOverWidget != nullptr && IsMouseBlocked(mOverWidget))
+        if (mOverWidget != nullptr && IsBelow(mOverWidget, widget))
         {
             Widget* old = mOverWidget;
             mOverWidget = nullptr;
             SendMouseLeave(old);
         }
-        if (mDownWidget != nullptr && IsMouseBlocked(mDownWidget))
+        if (mDownWidget != nullptr && IsBelow(mDownWidget, widget))
             ReleaseDownWidget();
         for (TouchInfo& touch : mTouches)
-            if (touch.mActive && touch.mTarget != nullptr && IsMouseBlocked(touch.mTarget))
+            if (touch.mActive && touch.mTarget != nullptr && IsBelow(touch.mTarget, widget))
                 touch.CancelFor(touch.mTarget);
     }
     if ((remove & FlagFocus) != 0 && mFocusWidget != nullptr && IsBelow(mFocusWidget, widget))
@@ -664,6 +658,8 @@ void WidgetManager::PopModalState(Widget* widget)
         SetModalStateFlags(state.mPreviousModalWidget, state.mPreviousBelowModalFlagsAdd,
                            state.mPreviousBelowModalFlagsRemove);
         mMouseThroughWidget = mModalWidget != nullptr ? state.mPreviousMouseThroughWidget : nullptr;
+        if (mMouseThroughWidget != nullptr)
+            RefreshMouseOver();
         if (mFocusWidget == nullptr && state.mPreviousFocusWidget != nullptr)
         {
             mFocusWidget = state.mPreviousFocusWidget;

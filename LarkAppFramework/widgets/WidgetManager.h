@@ -181,8 +181,6 @@ public:
     void MousePosition(int32_t x, int32_t y);
     Widget* GetWidgetAt(int32_t x, int32_t y, int32_t* localX, int32_t* localY);
     Widget* GetEnabledWidgetAt(int32_t x, int32_t y, int32_t* localX, int32_t* localY);
-    // Below the modal widget and not let through by it.
-    bool IsMouseBlocked(Widget* widget);
     bool IsLeftButtonDown() const { return (mButtonState & kLeftButton) != 0; }
     bool IsRightButtonDown() const { return (mButtonState & kRightButton) != 0; }
     bool IsMiddleButtonDown() const { return (mButtonState & kMiddleButton) != 0; }
