@@ -8,7 +8,7 @@ PACKAGES=(
   zlib1g-dev libdeflate-dev libpng-dev libjpeg62-turbo-dev libsdl2-dev
   libvorbis-dev libopus-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev libpixman-1-dev libexpat1-dev libturbojpeg0-dev libssl-dev
-  xvfb xauth x11-utils xclip imagemagick libgl-dev libgl1-mesa-dri
+  xvfb xauth x11-utils xclip imagemagick libgl-dev libgl1-mesa-dri libxtst6
   python3 python3-pil
   coturn
 )

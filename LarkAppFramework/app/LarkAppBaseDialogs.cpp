@@ -59,6 +59,8 @@ void LarkAppBase::AddDialog(int id, Dialog* dialog)
     if (modal)
     {
         mWidgetManager->SetModalStateDefault(dialog);
+        if (dialog->mMouseThrough != nullptr)
+            mWidgetManager->LetMouseThrough(dialog->mMouseThrough);
         ModalOpen();
     }
 }

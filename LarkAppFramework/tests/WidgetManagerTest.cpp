@@ -143,6 +143,53 @@ TEST(WidgetManager, ModalWidgetBlocksInputBelowAndFocusComesBack)
     tree.mManager.MouseUp(10, 10, 1);
 }
 
+// A hint over a screen that asks the player to use part of it: that part
+// keeps the hover and the presses, the rest below stays blocked, the keys
+// stay with the hint, and a modal state over it lets nothing through.
+TEST(WidgetManager, AModalWidgetLetsTheMouseThroughToTheWidgetItNames)
+{
+    WidgetTree tree;
+    LogWidget* other = tree.Add("other", Rect(0, 0, 100, 100));
+    LogWidget* through = tree.Add("through", Rect(200, 0, 100, 100));
+    LogWidget* inner = tree.Make("inner", Rect(10, 10, 50, 50));
+    through->AddWidget(inner);
+    LogWidget* hint = tree.Make("hint", Rect(400, 400, 100, 100));
+    WidgetManager& m = tree.mManager;
+    m.PushModalState(hint);
+    m.AddWidget(hint);
+    m.SetModalStateDefault(hint);
+    m.SetFocus(hint);
+    m.LetMouseThrough(through);
+    tree.mLog.clear();
+    m.MouseMove(220, 20);
+    m.MouseDown(220, 20, 1);
+    m.MouseUp(220, 20, 1);
+    EXPECT_EQ(tree.mLog,
+              (EventLog{"inner:Enter", "inner:Move(10,10)", "inner:Down(10,10,1)", "inner:Up(10,10,1)"}));
+    tree.mLog.clear();
+    m.MouseMove(10, 10);
+    m.MouseDown(10, 10, 1);
+    m.MouseUp(10, 10, 1);
+    m.KeyDown('A');
+    EXPECT_EQ(tree.mLog, (EventLog{"inner:Leave", "hint:KeyDown(65)"})) << "the rest below stays blocked";
+    (void)other;
+
+    LogWidget* question = tree.Make("question", Rect(400, 0, 100, 100));
+    m.PushModalState(question);
+    m.AddWidget(question);
+    m.SetModalStateDefault(question);
+    m.MouseMove(220, 20);
+    EXPECT_EQ(m.mOverWidget, nullptr) << "a modal state over the hint lets nothing through";
+    m.RemoveWidget(question);
+    m.PopModalState(question);
+    EXPECT_EQ(m.mOverWidget, inner) << "the hint's own lets the mouse through again";
+
+    m.RemoveWidget(through);
+    EXPECT_EQ(m.mMouseThroughWidget, nullptr);
+    m.RemoveWidget(hint);
+    m.PopModalState(hint);
+}
+
 TEST(WidgetManager, ModalStatesUnwindPastModalWidgetsThatWent)
 {
     WidgetTree tree;
@@ -363,7 +410,8 @@ TEST(WidgetManager, PressOutsideThePopupAsksTheApplication)
         bool popupKept;
         bool pressGoesOn;
     };
-    const Case cases[] = {{1, true, false}, {2, false, false}, {0, false, true}, {7, false, true}};
+    const Case cases[] = {
+        {1, true, false}, {2, false, false}, {0, false, true}, {7, false, true}, {3, true, true}};
     for (const Case& c : cases)
     {
         EventLog log;

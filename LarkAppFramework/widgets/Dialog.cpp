@@ -10,6 +10,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "platform/KeyCodes.h"
 
 #include <algorithm>
 
@@ -406,6 +407,11 @@ void Dialog::KeyChar(uint16_t character)
 
 void Dialog::KeyDown(int32_t key)
 {
+    if (key == kKeyEscape && mEscapeButton != 0)
+    {
+        ButtonDepress(mEscapeButton);
+        return;
+    }
     if (mKeyWidget != nullptr)
         mKeyWidget->KeyDown(key);
 }

@@ -111,6 +111,12 @@ public:
     bool mShowOnlyWhenTopmost = false;
     int32_t mDimAlpha = 0;            // above 0: the screen is darkened behind the dialog
     Widget* mDefaultFocusWidget = nullptr; // gets the focus when the dialog is shown; not owned
+    // A modal dialog lets this widget below it (with its children) keep the
+    // mouse: a hint that asks the player to use it. Not owned; set before
+    // the dialog is shown; null for none.
+    Widget* mMouseThrough = nullptr;
+    // Escape presses this button (1000 or 1001); 0 for none.
+    int32_t mEscapeButton = 0;
 
     // Both images may be null; neither is owned.
     Dialog(Image* componentImage, Image* buttonComponentImage, int32_t dialogId, bool isModal,

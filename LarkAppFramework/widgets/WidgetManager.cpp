@@ -67,12 +67,34 @@ ModalFlags WidgetManager::InitModalFlags() const
     return flags;
 }
 
+namespace
+{
+bool IsWithin(Widget* widget, const Widget* ancestor)
+{
+    for (const WidgetContainer* w = widget; w != nullptr; w = w->mParent)
+        if (w == static_cast<const WidgetContainer*>(ancestor))
+            return true;
+    return false;
+}
+}
+
 Widget* WidgetManager::GetWidgetAt(int32_t x, int32_t y, int32_t* localX, int32_t* localY)
 {
     bool found = false;
     int32_t lx = 0;
     int32_t ly = 0;
     Widget* widget = FindWidgetAt(x, y, GetWidgetFlags(), found, lx, ly);
+    if (widget == nullptr && mMouseThroughWidget != nullptr && mModalWidget != nullptr)
+    {
+        // Nothing at or above the modal widget is there: what lies there as
+        // if nothing were modal counts when the modal widget lets it through.
+        Widget* modal = mModalWidget;
+        mModalWidget = nullptr;
+        Widget* under = FindWidgetAt(x, y, GetWidgetFlags(), found, lx, ly);
+        mModalWidget = modal;
+        if (under != nullptr && IsWithin(under, mMouseThroughWidget))
+            widget = under;
+    }
     if (localX != nullptr)
         *localX = lx;
     if (localY != nullptr)
@@ -578,7 +600,14 @@ void WidgetManager::PushModalState(Widget* widget)
     state.mPreviousFocusWidget = mFocusWidget;
     state.mPreviousBelowModalFlagsAdd = mBelowModalFlagsAdd;
     state.mPreviousBelowModalFlagsRemove = mBelowModalFlagsRemove;
+    state.mPreviousMouseThroughWidget = mMouseThroughWidget;
     mSavedModalStates.push_back(state);
+}
+
+void WidgetManager::LetMouseThrough(Widget* widget)
+{
+    mMouseThroughWidget = mModalWidget != nullptr ? widget : nullptr;
+    RefreshMouseOver();
 }
 
 void WidgetManager::SetModalStateDefault(Widget* widget)
@@ -587,12 +616,15 @@ void WidgetManager::SetModalStateDefault(Widget* widget)
 }
 
 // Drops what the new modifiers forbid below the modal widget: the hover, the
-// press and the touches without the mouse flag, the focus without the focus flag.
+// press and the touches without the mouse flag, the focus without the focus
+// flag. A new modal widget lets nothing through until it is told to
+// (LetMouseThrough).
 void WidgetManager::SetModalStateFlags(Widget* widget, int32_t add, int32_t remove)
 {
     mModalWidget = widget;
     mBelowModalFlagsAdd = add;
     mBelowModalFlagsRemove = remove;
+    mMouseThroughWidget = nullptr;
     if ((remove & FlagMouse) != 0)
     {
         if (mOverWidget != nullptr && IsBelow(mOverWidget, widget))
@@ -625,6 +657,9 @@ void WidgetManager::PopModalState(Widget* widget)
         mSavedModalStates.pop_back();
         SetModalStateFlags(state.mPreviousModalWidget, state.mPreviousBelowModalFlagsAdd,
                            state.mPreviousBelowModalFlagsRemove);
+        mMouseThroughWidget = mModalWidget != nullptr ? state.mPreviousMouseThroughWidget : nullptr;
+        if (mMouseThroughWidget != nullptr)
+            RefreshMouseOver();
         if (mFocusWidget == nullptr && state.mPreviousFocusWidget != nullptr)
         {
             mFocusWidget = state.mPreviousFocusWidget;
@@ -646,6 +681,8 @@ void WidgetManager::ForgetInSavedModalStates(Widget* widget)
             state.mPreviousModalWidget = nullptr;
         if (state.mPreviousFocusWidget == widget)
             state.mPreviousFocusWidget = nullptr;
+        if (state.mPreviousMouseThroughWidget == widget)
+            state.mPreviousMouseThroughWidget = nullptr;
     }
 }
 
@@ -684,6 +721,8 @@ void WidgetManager::DropWidgetReferences(Widget* widget)
     }
     if (widget == mModalWidget)
         mModalWidget = nullptr;
+    if (widget == mMouseThroughWidget)
+        mMouseThroughWidget = nullptr;
 }
 
 void WidgetManager::SetPopupWidget(Widget* widget, int32_t flags)
@@ -695,8 +734,9 @@ void WidgetManager::SetPopupWidget(Widget* widget, int32_t flags)
 }
 
 // The application's answer (message 22): 1 keeps the pop-up and consumes the
-// press, 2 closes it and consumes the press, anything else closes it and
-// lets the press go on.
+// press, 2 closes it and consumes the press, 3 keeps it and lets the press go
+// on (a pop-up that lets the player use what lies beside it), anything else
+// closes it and lets the press go on.
 bool WidgetManager::ClickOutsidePopup(int32_t x, int32_t y)
 {
     if (mPopupWidget == nullptr)
@@ -708,10 +748,10 @@ bool WidgetManager::ClickOutsidePopup(int32_t x, int32_t y)
     message.result = 0;
     if (mApp != nullptr)
         mApp->HandleAppMessage(kMessagePressOutsidePopup, &message);
-    if (message.result == 1)
+    if (message.result == 1 || message.result == kPopupKeepAndPass)
     {
         mPopupWidget = popup;
-        return false;
+        return message.result == kPopupKeepAndPass;
     }
     if ((mPopupFlags & kPopupRemoveOutside) != 0)
     {

@@ -49,6 +49,8 @@ public:
     static const int32_t kPopupDeleteOutside = 0x4;
     // The application message sent about a press outside the pop-up.
     static const int kMessagePressOutsidePopup = 22;
+    // An answer to it: keep the pop-up and let the press go on.
+    static const int32_t kPopupKeepAndPass = 3;
 
     // One open modal widget's saved state, to restore when it goes.
     struct SavedModalState
@@ -58,6 +60,7 @@ public:
         Widget* mPreviousFocusWidget = nullptr;
         int32_t mPreviousBelowModalFlagsAdd = 0;
         int32_t mPreviousBelowModalFlagsRemove = 0;
+        Widget* mPreviousMouseThroughWidget = nullptr;
     };
 
     Graphics* mCurrentGraphics = nullptr; // the draw in progress; null outside drawing
@@ -72,6 +75,9 @@ public:
     Widget* mDownWidget = nullptr; // holds the mouse after a press
     Widget* mOverWidget = nullptr; // under the mouse
     Widget* mModalWidget = nullptr;
+    // A widget below the modal one that keeps the mouse (hover, presses,
+    // touches) with its children; null for none. See LetMouseThrough.
+    Widget* mMouseThroughWidget = nullptr;
     int32_t mLostFocusFlagsAdd = 0;
     int32_t mLostFocusFlagsRemove = 0;
     int32_t mBelowModalFlagsAdd = 0;
@@ -151,6 +157,13 @@ public:
     void SetModalStateDefault(Widget* widget);
     void SetModalStateFlags(Widget* widget, int32_t add, int32_t remove);
     void PopModalState(Widget* widget);
+    // For the modal state that stands: widget (and its children) below the
+    // modal widget keeps the mouse, where nothing above the modal widget
+    // covers it; the keyboard stays with the modal widget. A modal dialog
+    // that asks the player to use something beside it (a hint about a
+    // screen's buttons) lets that through. A new modal state lets nothing
+    // through; popping one restores what the earlier one let through.
+    void LetMouseThrough(Widget* widget);
     // Clears widget from the saved modal states (as earlier modal or focus widget).
     void ForgetInSavedModalStates(Widget* widget);
 

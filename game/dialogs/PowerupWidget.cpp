@@ -235,7 +235,7 @@ void PowerupWidget::ShowSelectionHint(int flag, int textId)
         return;
     Point centre;
     const bool atDialog = dialogMode >= 0 && sHooks.mSelectionDialogCentre && sHooks.mSelectionDialogCentre(centre);
-    sHooks.mShowHint(mProfile, flag, textId, atDialog ? &centre : nullptr);
+    sHooks.mShowHint(mProfile, flag, textId, atDialog ? &centre : nullptr, this);
 }
 
 void PowerupWidget::SelectPowerup(PowerupBits bit)

@@ -66,7 +66,10 @@ public:
         std::function<void()> mRefreshDialogNetState;
         // A hint of textId that sets the profile's flag when dismissed, at
         // the given point or placed by itself.
-        std::function<void(BulwarkProfile* profile, int flag, int textId, const Point* at)> mShowHint;
+        // A hint about the row (row: the one it is about), centred on at when given.
+        std::function<void(BulwarkProfile* profile, int flag, int textId, const Point* at,
+                           PowerupWidget* row)>
+            mShowHint;
         // The developer reload flag of this update.
         std::function<bool()> mDeveloperReload;
         std::function<void()> mResourceError;

@@ -30,6 +30,21 @@ PowerupDialog* OpenSelectionDialog(MyApp* app)
     return dynamic_cast<PowerupDialog*>(app->GetDialog(kSelectionDialogId));
 }
 
+// The top of a hint of a height that would stand at top: unchanged when it
+// leaves the row free, else just below the row, or just above it when the
+// screen (screenHeight high) has no room below.
+int PlaceClearOf(Widget* row, int top, int height, int screenHeight)
+{
+    const int kGap = 8;
+    const int rowTop = row->GetAbsPos().mY;
+    const int rowBottom = rowTop + row->mHeight;
+    if (top >= rowBottom || top + height <= rowTop)
+        return top;
+    if (rowBottom + kGap + height <= screenHeight)
+        return rowBottom + kGap;
+    return std::max(0, rowTop - kGap - height);
+}
+
 // The game modes' dialogs before a level and after a challenge run.
 void InstallGameDialogHooks(MyApp* app)
 {
@@ -104,15 +119,22 @@ void InstallPowerupWidgetHooks(MyApp* app)
     hooks.mNetConnected = [app] { return app->mNetMgr != nullptr && app->mNetMgr->IsConnected(); };
     hooks.mSendPowerupSelection = [app](PowerupBits mask) { app->mNetMgr->SendPowerupSelection(mask); };
     hooks.mSendNotReady = [app] { app->mNetMgr->SendPlayerStatus(false, 1, true); };
-    hooks.mShowHint = [](BulwarkProfile*, int flag, int textId, const Point* at) {
+    hooks.mShowHint = [app](BulwarkProfile*, int flag, int textId, const Point* at, PowerupWidget* row)
+    {
         auto* dialog = new TutorialDialog(textId, 0, -1);
         dialog->mHintFlag = flag;
+        // It asks the player to use the row ("right-click a power-up"):
+        // the row keeps the mouse while it stands.
+        dialog->mMouseThrough = row;
         if (at != nullptr)
         {
-            // Centred on the point at the size its layout gives it.
+            // Centred on the point at the size its layout gives it, but
+            // clear of the row it asks the player to use.
             dialog->Layout();
             dialog->mPosX = std::max(0, at->mX - dialog->mWidth / 2);
             dialog->mPosY = std::max(0, at->mY - dialog->mHeight / 2);
+            if (row != nullptr)
+                dialog->mPosY = PlaceClearOf(row, dialog->mPosY, dialog->mHeight, app->mHeight);
         }
         dialog->Show();
     };

@@ -120,7 +120,8 @@ bool GetMapStamp(int counter, int target, float& scale, int& alpha)
     return true;
 }
 
-MapHintPress GetMapHintPress(bool inPowerups, bool onEnabledPlay, bool onEnabledMenu, bool listHint)
+MapHintPress GetMapHintPress(bool inPowerups, bool onEnabledPlay, bool onEnabledMenu, bool listHint,
+                             bool cityAsked)
 {
     if (inPowerups)
         return listHint ? MapHintPress::kKeep : MapHintPress::kPassToPowerups;
@@ -128,6 +129,8 @@ MapHintPress GetMapHintPress(bool inPowerups, bool onEnabledPlay, bool onEnabled
         return MapHintPress::kCloseForPlay;
     if (onEnabledMenu)
         return MapHintPress::kCloseForMenu;
+    if (cityAsked)
+        return MapHintPress::kCloseForCity;
     return MapHintPress::kKeep;
 }
 

@@ -55,17 +55,21 @@ float GetMapPanelScale(int counter, bool moveAfterLevelUp, int target);
 bool GetMapStamp(int counter, int target, float& scale, int& alpha);
 
 // What the map answers when the mouse is pressed outside the open hint:
-// keep it, or close it so the press reaches the power-up row, the play
-// button (which then plays on at once) or the menu button.
+// keep it, let the press reach the power-up row with the hint kept, or
+// close it so the press reaches the play button (which then plays on at
+// once), the menu button or the city the hint asks for.
 enum class MapHintPress
 {
     kKeep,
     kPassToPowerups,
     kCloseForPlay,
-    kCloseForMenu
+    kCloseForMenu,
+    kCloseForCity
 };
-// listHint: the hint about the level previews (its step 38).
-MapHintPress GetMapHintPress(bool inPowerups, bool onEnabledPlay, bool onEnabledMenu, bool listHint);
+// listHint: the hint about the level previews (its step 38). cityAsked: the
+// press is on a shown city while the hint asks the player to click one.
+MapHintPress GetMapHintPress(bool inPowerups, bool onEnabledPlay, bool onEnabledMenu, bool listHint,
+                             bool cityAsked);
 
 // Which of the list and the power-up row take the mouse while a hint is
 // open: the list only for its own hint, the row only for the others.

@@ -107,6 +107,11 @@ ButtonWidget* MapScreen::GetPlayButton() const
     return mPlayButton;
 }
 
+ButtonWidget* MapScreen::GetMenuButton() const
+{
+    return mMenuButton;
+}
+
 void MapScreen::CreateChildren()
 {
     for (int i = 0; i < kMapStageCount; ++i)
@@ -489,7 +494,7 @@ void MapScreen::HandleMessage(int message, AppMessage* data)
     {
         Dialog* hint = mApp->GetDialog(kHintDialogId);
         if (data != nullptr && hint != nullptr && data->data == hint)
-            data->result = KeepHintOnPress(data->value1, data->value2) ? 1 : 0;
+            data->result = AnswerPressBesideHint(data->value1, data->value2);
         return;
     }
     if (message != kProgressChangedMessage)
@@ -500,27 +505,37 @@ void MapScreen::HandleMessage(int message, AppMessage* data)
     MarkDirty();
 }
 
-bool MapScreen::KeepHintOnPress(int x, int y)
+// The answer to the widget manager: 1 keeps the hint and consumes the
+// press; the power-up row's press goes on with the hint kept; 0 lets the
+// press go on once the hint is closed.
+int MapScreen::AnswerPressBesideHint(int x, int y)
 {
     auto inside = [x, y](Widget* w) {
         return w != nullptr && w->mVisible && x >= w->mX && y >= w->mY && x < w->mX + w->mWidth &&
                y < w->mY + w->mHeight;
     };
     auto enabled = [&inside](ButtonWidget* b) { return inside(b) && !b->mDisabled; };
-    switch (GetMapHintPress(inside(mPowerups), enabled(mPlayButton), enabled(mMenuButton), mHintText == 1056))
+    bool onCity = false;
+    for (StageMapButton* city : mCityButtons)
+        onCity = onCity || (city != nullptr && inside(city));
+    switch (GetMapHintPress(inside(mPowerups), enabled(mPlayButton), enabled(mMenuButton), mHintText == 1056,
+                            onCity && mHintText == 727))
     {
-    case MapHintPress::kKeep: return true;
-    case MapHintPress::kPassToPowerups: return false;
+    case MapHintPress::kKeep:
+        return 1;
+    case MapHintPress::kPassToPowerups:
+        return WidgetManager::kPopupKeepAndPass;
     case MapHintPress::kCloseForPlay:
         // The press goes on to the play button, which then plays at once.
         mPlayThrough = true;
         DialogButtonDepress(kHintDialogId, 1001);
-        return false;
+        return 0;
     case MapHintPress::kCloseForMenu:
+    case MapHintPress::kCloseForCity:
         DialogButtonDepress(kHintDialogId, 1001);
-        return false;
+        return 0;
     }
-    return true;
+    return 1;
 }
 
 void MapScreen::SetChildrenTakeMouse(bool take)
@@ -877,6 +892,7 @@ void MapScreen::ShowTutorialDialog(int textId)
 {
     TutorialDialog* dialog = new TutorialDialog(textId, 0, -1);
     dialog->mDialogListener = this;
+    LetHintAct(dialog);
     if (textId == 726 && mMission)
         dialog->SetMedalTargets(mMission.Get());
     else if (textId == 727 && mCityButtons[1] != nullptr)
@@ -899,6 +915,17 @@ void MapScreen::ShowTutorialDialog(int textId)
     mHintText = textId;
     dialog->Show();
     UpdateTutorialLocks();
+}
+
+// A hint on the map asks the player to use the map beside it (choose a
+// power-up, click a city, rest on a level): the map keeps the mouse, and
+// its locks and its answer to presses outside the hint say which parts act.
+// Escape closes a hint as its own button does, but a reminder does not
+// play on.
+void MapScreen::LetHintAct(Dialog* hint)
+{
+    hint->mMouseThrough = this;
+    hint->mEscapeButton = Dialog::kSecondButtonId;
 }
 
 bool MapScreen::HintOpen() const
@@ -956,6 +983,7 @@ bool MapScreen::AnnouncePowerup()
         mProfile->SetNoticeBits(static_cast<int>(bit));
         TutorialDialog* dialog = new TutorialDialog(mPowerups, bit);
         dialog->mDialogListener = this;
+        LetHintAct(dialog);
         mHintText = TutorialDialog::PowerupTextId(bit);
         dialog->Show();
         UpdateTutorialLocks();

@@ -19,6 +19,7 @@ namespace Lark
 class Board;
 class BulwarkProfile;
 class ButtonWidget;
+class Dialog;
 class DialogButton;
 class IconButton;
 class Listbox;
@@ -85,6 +86,7 @@ public:
     StageMapButton* GetCityButton(int city) const { return mCityButtons[city]; }
     WorldMapButton* GetStageButton(int stage) const { return mStageButtons[stage]; }
     ButtonWidget* GetPlayButton() const;
+    ButtonWidget* GetMenuButton() const;
     // A mission is selected and its game stands on the preview board.
     bool HasLivePreview() const;
     Listbox* GetLevelList() const { return mLevelList; }
@@ -124,14 +126,16 @@ private:
     bool AnnouncePowerup();
     void AdvanceCurrentLevel(int step);
     void FillLevelList();
-    // The answer to a press outside the open hint: true keeps the hint.
-    bool KeepHintOnPress(int x, int y);
+    // The answer to a press outside the open hint (the widget manager's
+    // pop-up answers).
+    int AnswerPressBesideHint(int x, int y);
     void ControlKey(int letter, bool shift);
     void RecordWin(int medal, bool skipAhead);
     void CountRecord(bool add);
     void ReloadLevels();
     void PlayLevelUpForNextLevel();
     bool HintOpen() const;
+    void LetHintAct(Dialog* hint);
 
     // Drawing (MapScreenDraw.cpp).
     void DrawWorldLayer(Graphics* g);

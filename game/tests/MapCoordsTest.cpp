@@ -147,8 +147,10 @@ TEST(MapCoords, EveryStagesPathRunsClearOfItsOtherCities)
                     << "stage " << stage << ": cities " << i << " and " << j;
             for (int k = 0; k + 1 < count; ++k)
                 if (i != k && i != k + 1)
+                {
                     EXPECT_GE(distanceToStretch(c[i], c[k], c[k + 1]), kBeside)
                         << "stage " << stage << ": city " << i << " beside the path from " << k << " to " << k + 1;
+                }
         }
         for (int k = 0; k + 1 < count; ++k)
             for (int l = k + 2; l + 1 < count; ++l)

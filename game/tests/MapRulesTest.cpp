@@ -190,20 +190,21 @@ TEST(MapRules, PressOutsideAHintAndTheMouseLocksWhileItIsOpen)
 {
     struct Case
     {
-        bool powerups, play, menu, listHint;
+        bool powerups, play, menu, listHint, city;
         MapHintPress answer;
     };
     const Case cases[] = {
-        {false, false, false, false, MapHintPress::kKeep},
-        {true, false, false, false, MapHintPress::kPassToPowerups},
-        {true, false, false, true, MapHintPress::kKeep},
-        {false, true, false, false, MapHintPress::kCloseForPlay},
-        {false, true, false, true, MapHintPress::kCloseForPlay},
-        {false, false, true, false, MapHintPress::kCloseForMenu},
+        {false, false, false, false, false, MapHintPress::kKeep},
+        {true, false, false, false, false, MapHintPress::kPassToPowerups},
+        {true, false, false, true, false, MapHintPress::kKeep},
+        {false, true, false, false, false, MapHintPress::kCloseForPlay},
+        {false, true, false, true, false, MapHintPress::kCloseForPlay},
+        {false, false, true, false, false, MapHintPress::kCloseForMenu},
+        {false, false, false, false, true, MapHintPress::kCloseForCity},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GetMapHintPress(c.powerups, c.play, c.menu, c.listHint), c.answer)
-            << c.powerups << c.play << c.menu << c.listHint;
+        EXPECT_EQ(GetMapHintPress(c.powerups, c.play, c.menu, c.listHint, c.city), c.answer)
+            << c.powerups << c.play << c.menu << c.listHint << c.city;
 
     bool list = false, row = false;
     GetMapHintMouseLocks(false, false, list, row);

@@ -837,6 +837,98 @@ private:
 
 MapFontsApp::Fonts* MapFontsApp::sFonts = nullptr;
 
+// A mission the player has won: its best result stands in the box below the
+// medals. The score line must stand on the panel's light ground, above its
+// dark rim: the rim's inner edge is read from the picture (from the panel's
+// bottom left corner up, the rows of the rim's colour).
+class BestResultApp : public MapStartApp
+{
+public:
+    void UpdateFrames() override
+    {
+        MyApp::UpdateFrames();
+        if (++mUpdates == kGiveUpUpdates)
+            PushQuit();
+        if (mTransition != nullptr || mDone)
+            return;
+        if (!mMapOpened)
+        {
+            BulwarkProfile* player = PlayerAtLevel("Best", 5);
+            if (player == nullptr)
+                return;
+            player->SetMissionRecord(mLevelParser->GetMission(3), mLevelParser->GetMission(3)->GetTarget(0),
+                                     123456);
+            player->SetCurrentLevel(3);
+            ShowMapScreen(true, true);
+            mMapOpened = true;
+            return;
+        }
+        MapScreen* map = static_cast<MapScreen*>(mMapScreen);
+        if (map == nullptr || map->GetStage() < 0 || map->GetCity() != 3 || map->GetSlideCounter() != 0 ||
+            ++mSettled < 10)
+            return;
+        mScore = GetLocStringFormatted(715, LarkString("123,456")).ToUTF8();
+        sScore = &mScore;
+        sBaseline = -1;
+        gTextDrawnObserver = Record;
+        DrawFrame(true);
+        gTextDrawnObserver = nullptr;
+        mBaseline = sBaseline;
+        mScoreX = sX;
+        WaitForXServer(Window());
+        mPixels = GrabShownWindow(Window(), 0, 0, 1024, 768);
+        KeepScreenshot(mPixels, 1024, 768, "Map_best_result.png");
+        if (FONT_ACME_NORMAL != nullptr)
+            mDescent = FONT_ACME_NORMAL->GetHeight() - FONT_ACME_NORMAL->GetAscent();
+        if (Image* panel = IMAGE_MAP_LEVELINFO_BACKGROUND)
+            mPanel = Rect(993 - panel->GetWidth(), 97, panel->GetWidth(), panel->GetHeight());
+        mDone = true;
+        PushQuit();
+    }
+
+    // The first row above the panel's bottom edge whose colour is not the
+    // rim's, an eighth of the way in from its left: inside the side rim and
+    // left of the centred score.
+    int RimTop() const
+    {
+        auto at = [this](int x, int y) { return mPixels[size_t(y) * 1024 + size_t(x)] & 0xFFFFFF; };
+        const int x = mPanel.mX + mPanel.mWidth / 8;
+        const int bottom = mPanel.mY + mPanel.mHeight - 2;
+        const uint32_t rim = at(x, bottom);
+        int y = bottom;
+        while (y > mPanel.mY && at(x, y) == rim)
+            --y;
+        return y + 1;
+    }
+
+    int mUpdates = 0;
+    int mSettled = 0;
+    bool mDone = false;
+    std::string mScore;
+    int mBaseline = -1;
+    int mScoreX = -1;
+    int mDescent = -1;
+    Rect mPanel;
+    std::vector<uint32_t> mPixels;
+
+private:
+    static std::string* sScore;
+    static int sBaseline;
+    static int sX;
+    static void Record(Graphics&, const LarkString& text, int x, int y)
+    {
+        if (sScore != nullptr && text.ToUTF8() == *sScore)
+        {
+            sBaseline = y;
+            sX = x;
+        }
+    }
+    SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
+};
+
+std::string* BestResultApp::sScore = nullptr;
+int BestResultApp::sBaseline = -1;
+int BestResultApp::sX = -1;
 
 // The real game in a window on the data set.
 class MenuMapWalk : public GameTest::GameWindowTest
@@ -1000,4 +1092,20 @@ TEST_F(MenuMapWalk, TheMapsTitlesAndProgressBoxStandAtTheirPointSizes)
         ASSERT_NE(found, c.drawn.end()) << "drawn on one line";
         EXPECT_NEAR(found->second, c.height, 1);
     }
+}
+
+TEST_F(MenuMapWalk, TheBestResultsScoreStandsOnThePanelsLightGround)
+{
+    BestResultApp app;
+    app.Init();
+    app.mSpeed = 4.0;
+    app.Start();
+    app.Shutdown();
+    EXPECT_EQ(app.GetExitStatus(), 0);
+    ASSERT_TRUE(app.mDone) << "the map with the mission's best result never stood";
+    ASSERT_GE(app.mBaseline, 0) << app.mScore << " drawn";
+    ASSERT_GT(app.mPanel.mHeight, 0);
+    const int rimTop = app.RimTop();
+    EXPECT_GT(rimTop, app.mPanel.mY + app.mPanel.mHeight / 2) << "the rim found along the panel's bottom";
+    EXPECT_LE(app.mBaseline + app.mDescent, rimTop) << "the score's lowest pixels above the dark rim";
 }

@@ -67,7 +67,8 @@ public:
         };
         hooks.mCurrentProfile = [this] { return &mProfile; };
         hooks.mSelectionDialogMode = [this] { return mDialogMode; };
-        hooks.mShowHint = [this](BulwarkProfile* profile, int flag, int textId, const Point*) {
+        hooks.mShowHint = [this](BulwarkProfile* profile, int flag, int textId, const Point*, PowerupWidget*)
+        {
             mHints.push_back(textId);
             profile->SetFlag(flag, true); // as dismissing it does
         };

@@ -377,10 +377,14 @@ void DrawPanel(Graphics& g, const Cell& cell)
     else
         fill = Shade(fill, c.mIndex == 1 ? 40 : c.mIndex == 2 ? -40 : 0);
     const int border = std::max(1, std::min(c.mW, c.mH) / 12);
+    // The map's mission panel writes the best result's score line low in
+    // its box: its bottom rim is thin, so the line stands on the light ground.
+    const int bottom = c.Has("map_levelinfo_background") ? std::max(1, border / 3) : border;
     g.SetColor(Shade(fill, -70));
     g.FillRect(c.mX, c.mY, c.mW, c.mH);
     g.SetColor(fill);
-    g.FillRect(c.mX + border, c.mY + border, std::max(1, c.mW - 2 * border), std::max(1, c.mH - 2 * border));
+    g.FillRect(c.mX + border, c.mY + border, std::max(1, c.mW - 2 * border),
+               std::max(1, c.mH - border - bottom));
     g.SetColor(Shade(fill, 50));
     g.FillRect(c.mX + border, c.mY + border, std::max(1, c.mW - 2 * border), std::max(1, border));
 }

@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <dlfcn.h>
+
 namespace Lark
 {
 
@@ -17,6 +19,30 @@ bool X11WindowOf(SDL_Window* window, SDL_SysWMinfo& info)
     return window != nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
 }
 
+// The two calls of the XTest extension the pointer needs; null when the
+// library is missing. The library stays loaded for the process.
+struct XTest
+{
+    int (*fakeMotion)(::Display*, int screen, int x, int y, unsigned long delay) = nullptr;
+    int (*fakeButton)(::Display*, unsigned int button, int press, unsigned long delay) = nullptr;
+};
+
+const XTest& LoadXTest()
+{
+    static const XTest calls = []
+    {
+        XTest loaded;
+        if (void* library = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL))
+        {
+            loaded.fakeMotion =
+                reinterpret_cast<decltype(loaded.fakeMotion)>(dlsym(library, "XTestFakeMotionEvent"));
+            loaded.fakeButton =
+                reinterpret_cast<decltype(loaded.fakeButton)>(dlsym(library, "XTestFakeButtonEvent"));
+        }
+        return loaded;
+    }();
+    return calls;
+}
 }
 
 std::vector<uint32_t> GrabXScreen(int x, int y, int width, int height)
@@ -68,4 +94,27 @@ std::vector<uint32_t> GrabShownWindow(SDL_Window* window, int x, int y, int widt
     return GrabXScreen(left + x, top + y, width, height);
 }
 
+bool MoveXPointer(SDL_Window* window, int x, int y)
+{
+    const XTest& xtest = LoadXTest();
+    SDL_SysWMinfo info;
+    int left = 0, top = 0;
+    if (xtest.fakeMotion == nullptr || !ShownWindowPlace(window, left, top) || !X11WindowOf(window, info))
+        return false;
+    ::Display* display = info.info.x11.display;
+    xtest.fakeMotion(display, DefaultScreen(display), left + x, top + y, 0);
+    XFlush(display);
+    return true;
+}
+
+bool PressXPointer(SDL_Window* window, int button, bool down)
+{
+    const XTest& xtest = LoadXTest();
+    SDL_SysWMinfo info;
+    if (xtest.fakeButton == nullptr || !X11WindowOf(window, info))
+        return false;
+    xtest.fakeButton(info.info.x11.display, unsigned(button), down ? 1 : 0, 0);
+    XFlush(info.info.x11.display);
+    return true;
+}
 }

@@ -29,4 +29,11 @@ bool ShownWindowPlace(SDL_Window* window, int& left, int& top);
 // SDL's record of it. Empty when the window is not an X11 window.
 std::vector<uint32_t> GrabShownWindow(SDL_Window* window, int x, int y, int width, int height);
 
+// The X server's own pointer, as a mouse drives it (the XTest extension,
+// loaded at run time from libXtst.so.6): it moves to (x, y) of an SDL
+// window's content, or presses or releases a button there (1 left, 2
+// middle, 3 right). The server then sends the window the motion, crossing
+// and button events a mouse would. False without an X11 window or XTest.
+bool MoveXPointer(SDL_Window* window, int x, int y);
+bool PressXPointer(SDL_Window* window, int button, bool down);
 }
