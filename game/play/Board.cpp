@@ -1,5 +1,4 @@
 #include "play/Board.h"
-#include "dialogs/ReplayDialog.h"
 #include "MyApp.h"
 #include "common/GameHelpers.h"
 #include "common/GameWidgets.h"
@@ -8,6 +7,7 @@
 #include "common/ResourceIds.h"
 #include "common/SoundMgr.h"
 #include "common/ToolTipHelper.h"
+#include "dialogs/ReplayDialog.h"
 #include "effects/ParticleMgr.h"
 #include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
@@ -17,8 +17,8 @@
 #include "play/GameLogic.h"
 #include "play/MissionLogic.h"
 #include "play/ReplayControl.h"
-#include "scenery/BackgroundMgr.h"
 #include "play/ReplayEvent.h"
+#include "scenery/BackgroundMgr.h"
 
 #include "debug/Trace.h"
 #include "files/SystemUtil.h"

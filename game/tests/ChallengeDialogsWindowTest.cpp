@@ -288,13 +288,13 @@ namespace
 // What the End Challenge walk saw.
 struct EndSeen
 {
-    std::string mQuestion;      // header, body and the two buttons' labels
+    std::string mQuestion;       // header, body and the two buttons' labels
     bool mCancelKeptRun = false; // same mode, same challenge, options still open
     bool mEndDialog = false;
     bool mOptionsClosed = false;
     bool mLevelStood = false; // the ended run's level stands still under the dialog
-    bool mRunListed = false; // the run's score and level, new, in the list
-    bool mNewRun = false;    // a new mode at challenge 1 with score 0
+    bool mRunListed = false;  // the run's score and level, new, in the list
+    bool mNewRun = false;     // a new mode at challenge 1 with score 0
     std::vector<uint32_t> mQuestionShot;
     std::vector<uint32_t> mEndShot;
 };
@@ -342,17 +342,22 @@ TEST_F(ChallengeDialogsWindow, EndChallengeFromTheOptionsShowsTheRunsResultThenA
     int frozenAt = -1;
     ChallengeApp app;
     auto board = [&app] { return static_cast<Board*>(app.mBoard); };
-    auto mission = [&] { return board() != nullptr ? dynamic_cast<MissionLogic*>(board()->GetLogic()) : nullptr; };
-    auto stop = [&] {
+    auto mission = [&]
+    { return board() != nullptr ? dynamic_cast<MissionLogic*>(board()->GetLogic()) : nullptr; };
+    auto stop = [&]
+    {
         step = kDone;
         PushQuit();
     };
-    auto openOptions = [&] {
+    auto openOptions = [&]
+    {
         PushKey(true, SDLK_ESCAPE, 0);
         PushKey(false, SDLK_ESCAPE, 0);
     };
-    auto click = [&](Widget* widget) { GameTest::ClickWidgetCentre(app.Window(), app.mWidgetManager, widget); };
-    app.mScript = [&](ChallengeApp& a, int update) {
+    auto click = [&](Widget* widget)
+    { GameTest::ClickWidgetCentre(app.Window(), app.mWidgetManager, widget); };
+    app.mScript = [&](ChallengeApp& a, int update)
+    {
         if (update > kGiveUpUpdates - 100 && step != kDone)
             stop();
         Dialog* question = a.GetDialog(Board::kChallengeRestartDialog);
@@ -427,7 +432,8 @@ TEST_F(ChallengeDialogsWindow, EndChallengeFromTheOptionsShowsTheRunsResultThenA
             if (step == kQuestion)
             {
                 seen.mQuestion = question->mHeader.ToUTF8() + " | " + question->mLines.ToUTF8() + " | " +
-                                 question->mYesButton->mLabel.ToUTF8() + " | " + question->mNoButton->mLabel.ToUTF8();
+                                 question->mYesButton->mLabel.ToUTF8() + " | " +
+                                 question->mNoButton->mLabel.ToUTF8();
                 seen.mQuestionShot = GrabShownWindow(a.Window(), 0, 0, 1024, 768);
                 click(question->mNoButton);
                 step = kCancelled;
@@ -442,7 +448,8 @@ TEST_F(ChallengeDialogsWindow, EndChallengeFromTheOptionsShowsTheRunsResultThenA
         case kCancelled:
             if (question != nullptr || ++wait < 10)
                 return;
-            seen.mCancelKeptRun = mission() == runMode && options != nullptr && a.mChallengeNumber == kRunChallenge &&
+            seen.mCancelKeptRun = mission() == runMode && options != nullptr &&
+                                  a.mChallengeNumber == kRunChallenge &&
                                   a.GetDialog(EndLevelDialog::kDialogId) == nullptr;
             step = kQuestionAgain;
             wait = 0;
@@ -479,7 +486,8 @@ TEST_F(ChallengeDialogsWindow, EndChallengeFromTheOptionsShowsTheRunsResultThenA
             return;
         }
         case kNewRun:
-            if (a.GetDialog(PowerupDialog::kDialogId) == nullptr || mission() == nullptr || mission() == runMode)
+            if (a.GetDialog(PowerupDialog::kDialogId) == nullptr || mission() == nullptr ||
+                mission() == runMode)
             {
                 if (++wait > 600)
                     stop();
@@ -499,8 +507,9 @@ TEST_F(ChallengeDialogsWindow, EndChallengeFromTheOptionsShowsTheRunsResultThenA
     GameTest::ClearResourceGlobals();
     EXPECT_EQ(app.GetExitStatus(), 0);
 
-    EXPECT_EQ(seen.mQuestion, "End Challenge? | The run ends here and its score so far goes into the challenge "
-                              "scores. | End Challenge | Keep Playing");
+    EXPECT_EQ(seen.mQuestion,
+              "End Challenge? | The run ends here and its score so far goes into the challenge "
+              "scores. | End Challenge | Keep Playing");
     EXPECT_TRUE(seen.mCancelKeptRun);
     EXPECT_TRUE(seen.mEndDialog) << "the ended run shows its end dialog";
     EXPECT_TRUE(seen.mOptionsClosed);

@@ -260,11 +260,14 @@ TEST(NetDuelRematchWalk, ADevelopersRestartKeyActsOnBothMachinesOnlyAtItsOwnTurn
     WalkBench bench;
     Walk walk(bench.mBench, bench.mLevel, false);
     ASSERT_TRUE(walk.IsReady());
-    auto press = [&](int machine, char key) {
-        walk.As(machine, [&] {
-            DeveloperKeyScope scope;
-            walk.Get(machine).mDuel->KeyChar(key);
-        });
+    auto press = [&](int machine, char key)
+    {
+        walk.As(machine,
+                [&]
+                {
+                    DeveloperKeyScope scope;
+                    walk.Get(machine).mDuel->KeyChar(key);
+                });
         walk.Post(machine);
     };
     for (char key : {'1', '2'})
