@@ -41,11 +41,12 @@ put(7, ":", "Main Menu",
     "Your graphics card may draw Glimmerfall slowly with 3D acceleration. Turn it on anyway?",
     "Balls left: %s1", "Bonus Ball!")
 put(16, ("Level Complete!", {"local": "1"}), ("Mission Complete!", {"local": "1"}),
-    # The bonus meter's label sits at the meter's x + 67: moved left so that
-    # the word ends inside the meter's 96-pixel back (the right edge of the
-    # screen, and in a duel before the row of balls at the meter's x + 104).
-    ("Bonus", {"local": "1", "xoff": "-12", "yoff": "0"}),
-    ("Free Ball!", {"local": "1", "xoff": "0", "yoff": "0"}),
+    # The bonus meter's label sits at the meter's x + 67, y 11: moved under
+    # the fill (x + 3 .. x + 65, y 7 .. 19), centred on it, so that no fill
+    # covers it and it stays inside the meter's 96 x 30 back. The full
+    # meter's text (at x + 11, y 4) takes the label's place there.
+    ("Bonus", {"local": "1", "xoff": "-52", "yoff": "12"}),
+    ("Free Ball!", {"local": "1", "xoff": "-7", "yoff": "19"}),
     ("Challenge", {"local": "1", "xoff": "0", "yoff": "0"}),
     ("Round", {"local": "1", "xoff": "0", "yoff": "0"}))
 put(22, "Last Ball!", "Extra Ball!", "Leave",

@@ -538,6 +538,7 @@ private:
         mShots.push_back(step.name);
         WriteTextList(mShotPrefix + step.name, texts);
         CheckTexts(step, texts, pixels);
+        CheckBonusLabel(step, texts);
         CheckDialogs(step);
         for (const std::string& f : GameTest::CheckButtons(mWidgetManager))
             Fail(step, f);
@@ -675,6 +676,42 @@ private:
         for (size_t k = 0; k < expect.texts.size(); ++k)
             if (!found[k])
                 Fail(step, "\"" + expect.texts[k] + "\" is not written on the screen");
+    }
+
+    // The bonus meter's label stands inside the meter's back and clear of
+    // the fill, whichever fill the meter shows (the full fill's picture is
+    // where the fill may reach): on every board, both duel meters too.
+    void CheckBonusLabel(const Step& step, const std::vector<DrawnText>& texts)
+    {
+        Board* board = GetBoard();
+        if (board == nullptr || board->GetLogic() == nullptr || IMAGE_INT_BONUSBAR == nullptr ||
+            IMAGE_INT_BONUSBAR_BACK == nullptr)
+            return;
+        // A picture drawn at a design point (its size in design pixels too),
+        // in window pixels.
+        auto placed = [this](int x, int y, Image* image)
+        {
+            int right = x + image->GetWidth(), bottom = y + image->GetHeight();
+            mWidgetManager->LogicalToMouse(x, y);
+            mWidgetManager->LogicalToMouse(right, bottom);
+            return Rect(x, y, right - x, bottom - y);
+        };
+        const std::string label = GetLocString(18).ToUTF8();
+        for (const DrawnText& t : texts)
+        {
+            if (t.text != label || !t.placed)
+                continue;
+            for (int meterX : {926, 300})
+            {
+                const Rect back = placed(meterX, 5, IMAGE_INT_BONUSBAR_BACK);
+                if (OverlapArea(t.box, back) == 0)
+                    continue;
+                if (!Inside(t.box, back, 0))
+                    Fail(step, "\"" + label + "\" sticks out of the bonus meter's back");
+                if (OverlapArea(t.box, placed(meterX + 3, 7, IMAGE_INT_BONUSBAR)) > 0)
+                    Fail(step, "the bonus meter's fill covers \"" + label + "\"");
+            }
+        }
     }
 
     // Beside each picture, when pictures are kept: the texts drawn, in
