@@ -10,6 +10,7 @@
 #include "dialogs/EndLevelDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PowerupDialog.h"
+#include "dialogs/ReplayDialog.h"
 #include "play/Board.h"
 #include "play/MissionLogic.h"
 #include "profiles/HighScoreList.h"
@@ -294,6 +295,8 @@ struct EndSeen
     bool mOptionsClosed = false;
     bool mLevelStood = false; // the ended run's level stands still under the dialog
     bool mRunListed = false;  // the run's score and level, new, in the list
+    bool mReplayPlayed = false;      // the dialog's replay ran
+    bool mResultAfterReplay = false; // and closing it brought the result back
     bool mNewRun = false;     // a new mode at challenge 1 with score 0
     std::vector<uint32_t> mQuestionShot;
     std::vector<uint32_t> mEndShot;
@@ -333,6 +336,7 @@ TEST_F(ChallengeDialogsWindow, EndChallengeFromTheOptionsShowsTheRunsResultThenA
         kCancelled,
         kQuestionAgain,
         kEnded,
+        kReplay,
         kNewRun,
         kDone
     };
@@ -340,6 +344,7 @@ TEST_F(ChallengeDialogsWindow, EndChallengeFromTheOptionsShowsTheRunsResultThenA
     int wait = 0;
     GameLogic* runMode = nullptr;
     int frozenAt = -1;
+    int replayFrom = -1;
     ChallengeApp app;
     auto board = [&app] { return static_cast<Board*>(app.mBoard); };
     auto mission = [&]
@@ -480,6 +485,41 @@ TEST_F(ChallengeDialogsWindow, EndChallengeFromTheOptionsShowsTheRunsResultThenA
                     seen.mRunListed = seen.mRunListed || (entry.mNew && entry.mScore == kRunScore &&
                                                           entry.mLevel == kRunChallenge);
             seen.mEndShot = GrabShownWindow(a.Window(), 0, 0, 1024, 768);
+            click(end->mReplayButton);
+            step = kReplay;
+            wait = 0;
+            return;
+        }
+        case kReplay:
+        {
+            // The run's replay plays (a first replay's help closed as a
+            // player closes it); its panel's close brings the result back
+            // over the level, which still stands where the run ended.
+            auto* end = dynamic_cast<EndLevelDialog*>(a.GetDialog(EndLevelDialog::kDialogId));
+            if (replayFrom < 0)
+            {
+                if (++wait > 600)
+                    return stop();
+                if (end == nullptr && mission()->IsReplayPlayback())
+                    replayFrom = mission()->GetLevel()->GetUpdateCount();
+                return;
+            }
+            if (!seen.mReplayPlayed)
+            {
+                for (Dialog* d : std::vector<Dialog*>(a.mDialogList.begin(), a.mDialogList.end()))
+                    if (d->mId != ReplayDialog::kDialogId)
+                        a.KillDialog(d->mId);
+                seen.mReplayPlayed = mission()->GetLevel()->GetUpdateCount() >= replayFrom + 30;
+                if (seen.mReplayPlayed)
+                    board()->CloseReplay();
+                else if (++wait > 1200)
+                    stop();
+                return;
+            }
+            if (end == nullptr || !Settled(end, wait))
+                return;
+            seen.mResultAfterReplay =
+                !mission()->IsReplayPlayback() && mission()->GetLevel()->GetUpdateCount() == frozenAt;
             click(end->mNewRunButton);
             step = kNewRun;
             wait = 0;
@@ -515,6 +555,8 @@ TEST_F(ChallengeDialogsWindow, EndChallengeFromTheOptionsShowsTheRunsResultThenA
     EXPECT_TRUE(seen.mOptionsClosed);
     EXPECT_TRUE(seen.mLevelStood) << "nothing of the ended run plays on under its result";
     EXPECT_TRUE(seen.mRunListed) << "the run's score and challenge stand new in the score list";
+    EXPECT_TRUE(seen.mReplayPlayed) << "the end dialog's replay of the ended run plays";
+    EXPECT_TRUE(seen.mResultAfterReplay);
     EXPECT_TRUE(seen.mNewRun) << "New Challenge starts the next run from the first challenge";
     KeepScreenshot(seen.mQuestionShot, 1024, 768, "ChallengeDialogs_end_question.png");
     KeepScreenshot(seen.mEndShot, 1024, 768, "ChallengeDialogs_ended.png");
