@@ -89,6 +89,13 @@ CELL_SIZE = {
     "paddle_outline": (200, 30, None, None),
     "arrow_outline": (None, 48, None, None),
     "relax_bg": (None, None, 341, 256),
+    # The level screen draws the shown page's tab 2 left of and above its
+    # page button, 60 wide and as high as the skin's button (40): the tab
+    # frames that button alone, not the next page's.
+    "ui_dialog_innerwindow_tab": (64, 44, 64, None),
+    # The bonus meter's fill starts 3 into its back and ends where the
+    # earned ball's picture stands (65 in): its label stands under it.
+    "int_bonusbar": (None, None, 62, None),
     "ui_scrollbar_thumb": (None, 35, None, None),
     "ui_scrollbar_thumb_down": (None, 35, None, None),
     "ui_scrollbar_thumb_over": (None, 35, None, None),

@@ -41,17 +41,18 @@ put(7, ":", "Main Menu",
     "Your graphics card may draw Glimmerfall slowly with 3D acceleration. Turn it on anyway?",
     "Balls left: %s1", "Bonus Ball!")
 put(16, ("Level Complete!", {"local": "1"}), ("Mission Complete!", {"local": "1"}),
-    # The bonus meter's label sits at the meter's x + 67: moved left so that
-    # the word ends inside the meter's 96-pixel back (the right edge of the
-    # screen, and in a duel before the row of balls at the meter's x + 104).
-    ("Bonus", {"local": "1", "xoff": "-12", "yoff": "0"}),
-    ("Free Ball!", {"local": "1", "xoff": "0", "yoff": "0"}),
+    # The bonus meter's label sits at the meter's x + 67, y 11: moved under
+    # the fill (x + 3 .. x + 65, y 7 .. 19), centred on it, so that no fill
+    # covers it and it stays inside the meter's 96 x 30 back. The full
+    # meter's text (at x + 11, y 4) takes the label's place there.
+    ("Bonus", {"local": "1", "xoff": "-52", "yoff": "12"}),
+    ("Free Ball!", {"local": "1", "xoff": "-7", "yoff": "19"}),
     ("Challenge", {"local": "1", "xoff": "0", "yoff": "0"}),
     ("Round", {"local": "1", "xoff": "0", "yoff": "0"}))
 put(22, "Last Ball!", "Extra Ball!", "Leave",
     "%s1 now? The game in progress will be lost.", "Keep Playing")
 put(27, "Leave this mission? Your progress in it will be lost.", "Quit Mission?",
-    "Start the challenge again from the first level?", "Challenge Over", "Shot %s1",
+    "The run ends here and its score so far goes into the challenge scores.", "End Challenge?", "Shot %s1",
     "Level %s1 of %s2", "Duel", "Who are you playing against?", "Same Computer", "Network",
     "Play Online", "Network duels send your moves straight to the other player. Make sure your firewall lets Glimmerfall through.",
     "Please choose a name your opponent will see.")

@@ -603,6 +603,11 @@ bool NetDuelLogic::LeaveForOwnNewDuel()
 
 void NetDuelLogic::Restart(bool full)
 {
+    RestartWithStarter(full, -1);
+}
+
+void NetDuelLogic::RestartWithStarter(bool full, int starter)
+{
     // A player's restart (the game pad's Back) asks the opponent, as the
     // options' Restart does and when it may: alone it would begin a new duel
     // the other player never agreed to. A developer's key restarts at once.
@@ -614,8 +619,13 @@ void NetDuelLogic::Restart(bool full)
             HandleMenuButton(kRestartButton);
         return;
     }
-    if (LeaveForOwnNewDuel())
-        DuelLogic::Restart(full);
+    // The starter changes with the new duel only: a restart refused at the
+    // other machine's turn leaves the next duel's starter as it was.
+    if (!LeaveForOwnNewDuel())
+        return;
+    if (starter == 0 || starter == 1)
+        SetSharedStartingPlayer(starter);
+    DuelLogic::Restart(full);
 }
 
 bool NetDuelLogic::LoadLevel(const std::string& path)
@@ -677,8 +687,7 @@ bool NetDuelLogic::KeyChar(int ch)
     // The board hands keys over only in its debug mode, a network duel too.
     if ((ch == '1' || ch == '2') && !IsReplayPlayback() && mNetMgr != nullptr)
     {
-        SetSharedStartingPlayer(ch == '1' ? mNetMgr->GetLocalIndex() : mNetMgr->GetRemoteIndex());
-        Restart(false);
+        RestartWithStarter(false, ch == '1' ? mNetMgr->GetLocalIndex() : mNetMgr->GetRemoteIndex());
         return true;
     }
     return DuelLogic::KeyChar(ch);

@@ -144,6 +144,8 @@ protected:
     // Before a new duel of this machine's own; false when it may not begin
     // one now.
     bool LeaveForOwnNewDuel();
+    // Restart, with the new duel's starter (0 or 1; -1 keeps the shared one).
+    void RestartWithStarter(bool full, int starter);
     // Begins a turn's counting (both machines).
     void StartTurn();
     void CloseTurn();

@@ -1,5 +1,4 @@
 #include "play/Board.h"
-#include "dialogs/ReplayDialog.h"
 #include "MyApp.h"
 #include "common/GameHelpers.h"
 #include "common/GameWidgets.h"
@@ -8,6 +7,7 @@
 #include "common/ResourceIds.h"
 #include "common/SoundMgr.h"
 #include "common/ToolTipHelper.h"
+#include "dialogs/ReplayDialog.h"
 #include "effects/ParticleMgr.h"
 #include "levels/LevelInfo.h"
 #include "levels/LevelInstance.h"
@@ -15,9 +15,10 @@
 #include "play/BoardHooks.h"
 #include "play/DevTools.h"
 #include "play/GameLogic.h"
+#include "play/MissionLogic.h"
 #include "play/ReplayControl.h"
-#include "scenery/BackgroundMgr.h"
 #include "play/ReplayEvent.h"
+#include "scenery/BackgroundMgr.h"
 
 #include "debug/Trace.h"
 #include "files/SystemUtil.h"
@@ -40,6 +41,10 @@ float gDrawInterpolationFraction = 0.0f;
 
 namespace
 {
+
+// The label of the challenge question's Cancel, as the options' questions
+// label theirs.
+constexpr int kKeepPlayingText = 26;
 
 // The interpolation switch raised for the duration of one drawing.
 class InterpolationScope
@@ -763,11 +768,7 @@ void Board::DialogButtonDepress(int dialogId, int buttonId)
         if (app != nullptr)
             app->KillDialog(dialogId);
         if (buttonId == Dialog::kFirstButtonId)
-        {
-            if (mLogic)
-                mLogic->OnQuitGame();
-            BoardStartAgain();
-        }
+            ShowChallengeRestartDialog(false);
         break;
     case kLoadErrorDialog:
         if (app != nullptr)
@@ -825,6 +826,14 @@ void Board::ShowChallengeRestartDialog(bool ask)
     LarkAppBase* app = GetAppBase();
     if (!ask)
     {
+        // The run's result comes first: its end dialog (the score list)
+        // offers the new run. Only a mode that has no run to end starts
+        // again at once.
+        if (app != nullptr)
+            app->KillDialog(kOptionsDialog);
+        auto* mission = dynamic_cast<MissionLogic*>(mLogic.Get());
+        if (mission != nullptr && mission->EndChallengeRun())
+            return;
         if (mLogic)
             mLogic->OnQuitGame();
         BoardStartAgain();
@@ -837,8 +846,11 @@ void Board::ShowChallengeRestartDialog(bool ask)
     if (dialog == nullptr)
         return;
     dialog->mDialogListener = this;
+    // Each button says what it does: end the run, or keep playing it.
     if (dialog->mYesButton != nullptr)
         dialog->mYesButton->mLabel = GetLocString(147);
+    if (dialog->mNoButton != nullptr)
+        dialog->mNoButton->mLabel = GetLocString(kKeepPlayingText);
 }
 
 void Board::RestartGame()

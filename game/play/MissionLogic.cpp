@@ -544,6 +544,18 @@ void MissionLogic::OnMissionFailed()
     ShowOutOfBallsNotice(even);
 }
 
+bool MissionLogic::EndChallengeRun()
+{
+    if (mMode != kModeChallenge || mRunEnded || mMissionOver || !sHooks.mShowChallengeEndDialog)
+        return false;
+    if (IsReplayPlayback())
+        StopReplayPlayback();
+    mRunEnded = true;
+    mLevelEnded = true;
+    sHooks.mShowChallengeEndDialog(this, false);
+    return true;
+}
+
 void MissionLogic::ShowOutOfBallsNotice(bool evenAttempts)
 {
     LarkAppBase* app = GetAppBase();
@@ -1027,8 +1039,13 @@ void MissionLogic::RefreshScore()
 
 void MissionLogic::Update()
 {
-    GameLogic::Update();
-    UpdateEndCountdown();
+    // A run the player ended stands still under its end dialog: nothing
+    // more scores or ends there. The replay that dialog offers still plays.
+    if (!mRunEnded || IsReplayPlayback())
+    {
+        GameLogic::Update();
+        UpdateEndCountdown();
+    }
     if (GetInterface() != nullptr)
         GetInterface()->Update();
 }

@@ -620,6 +620,7 @@ private:
         WriteTextList(mShotPrefix + step.name, texts);
         CheckTexts(step, texts, pixels);
         CheckTipGrounds(step, texts, pixels);
+        CheckBonusLabel(step, texts);
         CheckDialogs(step);
         for (const std::string& f :
              HintArrowsNotShown(mWidgetManager, OpenDialogs(), pixels, GetRealWidth(), GetRealHeight()))
@@ -847,6 +848,38 @@ private:
                 if (through > 2)
                     Fail(step, "the tip \"" + GameTest::TipText(tip) + "\" lets \"" + text->text +
                                    "\" show through its ground (" + std::to_string(through) + " pixels)");
+    // The bonus meter's label stands inside the meter's back and clear of
+    // the fill, whichever fill the meter shows (the full fill's picture is
+    // where the fill may reach): on every board, both duel meters too.
+    void CheckBonusLabel(const Step& step, const std::vector<DrawnText>& texts)
+    {
+        Board* board = GetBoard();
+        if (board == nullptr || board->GetLogic() == nullptr || IMAGE_INT_BONUSBAR == nullptr ||
+            IMAGE_INT_BONUSBAR_BACK == nullptr)
+            return;
+        // A picture drawn at a design point (its size in design pixels too),
+        // in window pixels.
+        auto placed = [this](int x, int y, Image* image)
+        {
+            int right = x + image->GetWidth(), bottom = y + image->GetHeight();
+            mWidgetManager->LogicalToMouse(x, y);
+            mWidgetManager->LogicalToMouse(right, bottom);
+            return Rect(x, y, right - x, bottom - y);
+        };
+        const std::string label = GetLocString(18).ToUTF8();
+        for (const DrawnText& t : texts)
+        {
+            if (t.text != label || !t.placed)
+                continue;
+            for (int meterX : {926, 300})
+            {
+                const Rect back = placed(meterX, 5, IMAGE_INT_BONUSBAR_BACK);
+                if (OverlapArea(t.box, back) == 0)
+                    continue;
+                if (!Inside(t.box, back, 0))
+                    Fail(step, "\"" + label + "\" sticks out of the bonus meter's back");
+                if (OverlapArea(t.box, placed(meterX + 3, 7, IMAGE_INT_BONUSBAR)) > 0)
+                    Fail(step, "the bonus meter's fill covers \"" + label + "\"");
             }
         }
     }

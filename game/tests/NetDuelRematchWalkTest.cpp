@@ -253,25 +253,33 @@ TEST(NetDuelRematchWalk, TheGamePadsRestartAsksTheOpponent)
 }
 
 // A developer's '2' at this machine's turn restarts the duel on both
-// machines with the opponent to start; at the other machine's turn it does
-// nothing.
+// machines with the opponent to start; at the other machine's turn it and
+// '1' do nothing, not even to the next duel's starter.
 TEST(NetDuelRematchWalk, ADevelopersRestartKeyActsOnBothMachinesOnlyAtItsOwnTurn)
 {
     WalkBench bench;
     Walk walk(bench.mBench, bench.mLevel, false);
     ASSERT_TRUE(walk.IsReady());
-    auto press = [&](int machine) {
-        walk.As(machine, [&] {
-            DeveloperKeyScope key;
-            walk.Get(machine).mDuel->KeyChar('2');
-        });
+    auto press = [&](int machine, char key)
+    {
+        walk.As(machine,
+                [&]
+                {
+                    DeveloperKeyScope scope;
+                    walk.Get(machine).mDuel->KeyChar(key);
+                });
         walk.Post(machine);
     };
-    press(1); // player 0 is to shoot
-    walk.Settle();
-    EXPECT_FALSE(walk.Restarted(0));
-    EXPECT_FALSE(walk.Restarted(1));
-    press(0);
+    for (char key : {'1', '2'})
+    {
+        SCOPED_TRACE(key);
+        press(1, key); // player 0 is to shoot
+        walk.Settle();
+        EXPECT_FALSE(walk.Restarted(0));
+        EXPECT_FALSE(walk.Restarted(1));
+        EXPECT_EQ(walk.Get(1).mNextDuelStarter, 0);
+    }
+    press(0, '2');
     walk.Settle();
     EXPECT_EQ(walk.Disagreement(), "");
     EXPECT_TRUE(walk.Restarted(0));

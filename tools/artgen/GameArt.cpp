@@ -389,6 +389,49 @@ void DrawPanel(Graphics& g, const Cell& cell)
     g.FillRect(c.mX + border, c.mY + border, std::max(1, c.mW - 2 * border), std::max(1, border));
 }
 
+// The bonus meter's back (96 x 30 at design size, its top-left corner 2
+// above and 3 left of the fill): a framed panel with a dark trough under
+// the fill's 62 x 12, a socket right of it where the earned ball turns
+// (its 18 x 18 picture at 65, 2 from the back's corner), and clear ground
+// under the trough for the meter's label, which no fill reaches.
+void DrawMeterBack(Graphics& g, const Cell& c)
+{
+    DrawPanel(g, c);
+    const double sx = c.mW / 96.0, sy = c.mH / 30.0;
+    auto box = [&](double x, double y, double w, double h)
+    {
+        const int left = c.mX + int(std::lround(x * sx)), top = c.mY + int(std::lround(y * sy));
+        g.FillRect(left, top, std::max(1, int(std::lround((x + w) * sx)) + c.mX - left),
+                   std::max(1, int(std::lround((y + h) * sy)) + c.mY - top));
+    };
+    g.SetColor(Color(16, 24, 52));
+    box(2, 1, 64, 14);
+    g.SetColor(Color(34, 48, 92));
+    box(3, 2, 62, 12);
+    const double cx = c.mX + 74 * sx, cy = c.mY + 11 * sy, r = 9 * std::min(sx, sy);
+    g.SetColor(Color(16, 24, 52));
+    FillCircle(g, cx, cy, r);
+    g.SetColor(Color(34, 48, 92));
+    FillCircle(g, cx, cy, std::max(0.5, r - std::max(1.0, sy)));
+}
+
+// The level screen's tab of the page shown: drawn 2 left of and 2 above
+// that page's button (60 x 40 at design size), it rings the button in gold
+// and runs down under it into the level window's top edge (the window
+// stands 57 below the tab's top), so that the page reads as the window's.
+void DrawPageTab(Graphics& g, const Cell& c)
+{
+    const double sx = c.mW / 64.0, sy = c.mH / 60.0;
+    const int ring = std::max(1, int(std::lround(2 * sx)));
+    const int buttonBottom = c.mY + int(std::lround(42 * sy));
+    g.SetColor(Color(30, 46, 90));
+    g.FillRect(c.mX + ring, buttonBottom, c.mW - 2 * ring, c.mY + c.mH - buttonBottom);
+    g.SetColor(Color(240, 200, 90));
+    g.FillRect(c.mX, c.mY, c.mW, ring);
+    g.FillRect(c.mX, c.mY, ring, c.mH);
+    g.FillRect(c.mX + c.mW - ring, c.mY, ring, c.mH);
+}
+
 // The game's big button: a raised key whose face stands on a darker base
 // along its bottom. The game writes a label (or stands a picture) on the
 // baseline 7 pixels above the button's middle, and the face's middle is
@@ -1009,6 +1052,10 @@ void DrawCell(Graphics& g, const std::string& style, const Cell& c)
         DrawPaddle(g, c);
     else if (style == "panel")
         DrawPanel(g, c);
+    else if (style == "meterback")
+        DrawMeterBack(g, c);
+    else if (style == "pagetab")
+        DrawPageTab(g, c);
     else if (style == "bar")
         DrawBar(g, c);
     else if (style == "arrow")
