@@ -848,6 +848,10 @@ private:
                 if (through > 2)
                     Fail(step, "the tip \"" + GameTest::TipText(tip) + "\" lets \"" + text->text +
                                    "\" show through its ground (" + std::to_string(through) + " pixels)");
+            }
+        }
+    }
+
     // The bonus meter's label stands inside the meter's back and clear of
     // the fill, whichever fill the meter shows (the full fill's picture is
     // where the fill may reach): on every board, both duel meters too.
