@@ -378,6 +378,37 @@ uint32_t BackgroundAround(const std::vector<uint32_t>& pixels, int width, int he
     return ring[ring.size() / 2].second;
 }
 
+// The largest share of a picture's inner pixels (their place in the
+// picture and colour) that the photograph shows where place puts them, the
+// whole picture shifted by up to slack pixels either way; a pixel counts as
+// shown when each channel lies within tolerance of the picture's.
+double ShareShown(const std::vector<uint32_t>& pixels, int width, int height,
+                  const std::vector<std::pair<Point, uint32_t>>& inner,
+                  const std::function<Point(const Point&)>& place, int slack, int tolerance)
+{
+    double best = 0.0;
+    for (int dy = -slack; dy <= slack; ++dy)
+        for (int dx = -slack; dx <= slack; ++dx)
+        {
+            int found = 0;
+            for (const auto& [p, colour] : inner)
+            {
+                const Point at = place(p);
+                const int x = at.mX + dx, y = at.mY + dy;
+                if (x < 0 || y < 0 || x >= width || y >= height)
+                    continue;
+                const uint32_t shown = pixels[size_t(y) * size_t(width) + size_t(x)];
+                bool near = true;
+                for (int shift : {0, 8, 16})
+                    near = near && std::abs(int((shown >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) <=
+                                       tolerance;
+                found += near;
+            }
+            best = std::max(best, double(found) / double(inner.size()));
+        }
+    return best;
+}
+
 // Where the arrows of the open hints show: each arrow's picture, drawn
 // alone, is searched a few pixels around the place the window shows it at
 // (window pixels, 0xAARRGGBB, row by row); an arrow of which most inner
@@ -425,26 +456,11 @@ std::vector<std::string> HintArrowsNotShown(WidgetManager* manager, const std::v
             manager->LogicalToMouse(left, top);
             manager->LogicalToMouse(right, bottom);
             const double sx = double(right - left) / w, sy = double(bottom - top) / h;
-            double best = 0.0;
-            for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx)
-                {
-                    int found = 0;
-                    for (const auto& [p, colour] : inner)
-                    {
-                        const int x = left + dx + int((p.mX + 0.5) * sx),
-                                  y = top + dy + int((p.mY + 0.5) * sy);
-                        if (x < 0 || y < 0 || x >= width || y >= height)
-                            continue;
-                        const uint32_t shown = pixels[size_t(y) * size_t(width) + size_t(x)];
-                        bool near = true;
-                        for (int shift : {0, 8, 16})
-                            near = near && std::abs(int((shown >> shift) & 0xFF) -
-                                                    int((colour >> shift) & 0xFF)) <= 48;
-                        found += near;
-                    }
-                    best = std::max(best, double(found) / double(inner.size()));
-                }
+            const double best = ShareShown(
+                pixels, width, height, inner,
+                [&](const Point& p)
+                { return Point(left + int((p.mX + 0.5) * sx), top + int((p.mY + 0.5) * sy)); },
+                2, 48);
             if (best < 0.6)
             {
                 std::ostringstream s;
@@ -1295,24 +1311,9 @@ void CheckMapMarkers(GalleryApp& app, const std::vector<uint32_t>& pixels, std::
                 }
             if (inner.empty())
                 continue;
-            for (int dy = -3; dy <= 3; ++dy)
-                for (int dx = -3; dx <= 3; ++dx)
-                {
-                    int found = 0;
-                    for (const auto& [offset, colour] : inner)
-                    {
-                        const int x = cx + dx + offset.mX, y = cy + dy + offset.mY;
-                        if (x < 0 || y < 0 || x >= width || y >= height)
-                            continue;
-                        const uint32_t shown = pixels[size_t(y) * size_t(width) + size_t(x)];
-                        bool near = true;
-                        for (int shift : {0, 8, 16})
-                            near = near && std::abs(int((shown >> shift) & 0xFF) -
-                                                    int((colour >> shift) & 0xFF)) <= 40;
-                        found += near;
-                    }
-                    best = std::max(best, double(found) / double(inner.size()));
-                }
+            best = std::max(best, ShareShown(
+                                      pixels, width, height, inner,
+                                      [&](const Point& o) { return Point(cx + o.mX, cy + o.mY); }, 3, 40));
         }
         // A missing marker leaves the land or a path there: next to none of
         // it is found. A marker shown is found whole in the large window; in
