@@ -24,6 +24,8 @@ constexpr uint64_t kBound = 1 << 20;
 struct Standing
 {
     const char* mWhat;
+    // Makes it and answers its path: a field of this table's rows, each
+    // row giving its own in Cases(); not a hook anything else fills.
     std::function<std::string(const FileTestFolder&)> mMake;
     FileReadResult mAnswer;
     std::string mBytes; // what a kRead gives

@@ -378,6 +378,15 @@ uint32_t BackgroundAround(const std::vector<uint32_t>& pixels, int width, int he
     return ring[ring.size() / 2].second;
 }
 
+// A picture of the size, every pixel clear, to draw something alone on.
+void MakeClear(MemoryImage& picture, int width, int height)
+{
+    picture.Create(width, height);
+    uint32_t* bits = picture.GetBits();
+    std::fill(bits, bits + size_t(width) * size_t(height), 0u);
+    picture.BitsChanged();
+}
+
 // The largest share of a picture's inner pixels (their place in the
 // picture and colour) that the photograph shows where place puts them, the
 // whole picture shifted by up to slack pixels either way; a pixel counts as
@@ -427,10 +436,7 @@ std::vector<std::string> HintArrowsNotShown(WidgetManager* manager, const std::v
         {
             const int w = arrow.mImage->GetWidth(), h = arrow.mImage->GetHeight();
             MemoryImage alone(nullptr);
-            alone.Create(w, h);
-            uint32_t* bits = alone.GetBits();
-            std::fill(bits, bits + size_t(w) * size_t(h), 0u);
-            alone.BitsChanged();
+            MakeClear(alone, w, h);
             {
                 Graphics g(&alone);
                 g.DrawImage(arrow.mImage, 0, 0);
@@ -1184,10 +1190,7 @@ Rect PaintedPart(Image* image)
     if (image == nullptr || image->GetWidth() <= 0 || image->GetHeight() <= 0)
         return Rect(0, 0, 0, 0);
     MemoryImage picture(nullptr);
-    picture.Create(image->GetWidth(), image->GetHeight());
-    uint32_t* bits = picture.GetBits();
-    std::fill(bits, bits + size_t(picture.mWidth) * size_t(picture.mHeight), 0u);
-    picture.BitsChanged();
+    MakeClear(picture, image->GetWidth(), image->GetHeight());
     Graphics g(&picture);
     g.DrawImage(image, 0, 0);
     return PaintedBox(picture);
@@ -1206,10 +1209,7 @@ Rect DrawnFrame(Dialog* d)
         height = std::max(height, child->mY + child->mHeight);
     }
     MemoryImage picture(nullptr);
-    picture.Create(std::max(1, width), std::max(1, height));
-    uint32_t* bits = picture.GetBits();
-    std::fill(bits, bits + size_t(picture.mWidth) * size_t(picture.mHeight), 0u);
-    picture.BitsChanged();
+    MakeClear(picture, std::max(1, width), std::max(1, height));
     Graphics g(&picture);
     d->Draw(&g);
     return PaintedBox(picture);
@@ -1287,10 +1287,7 @@ void CheckMapMarkers(GalleryApp& app, const std::vector<uint32_t>& pixels, std::
         for (int cell = 0; cell < std::min(2, icon->mCols * icon->mRows); ++cell)
         {
             MemoryImage alone(nullptr);
-            alone.Create(w, h);
-            uint32_t* bits = alone.GetBits();
-            std::fill(bits, bits + size_t(w) * size_t(h), 0u);
-            alone.BitsChanged();
+            MakeClear(alone, w, h);
             Graphics g(&alone);
             if (city->mStatus == StageMapButton::kStatusLocked && cell == 0)
             {
