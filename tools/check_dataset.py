@@ -192,6 +192,16 @@ MEDAL_NAMES = ["medal", "bigstar", "bigstar+", "eagle", "eaglew", "eagle+", "eag
                "medstar2", "medstar2+", "wheat", "eaglewheat", "tinystars1", "tinystars2", "tinystars3",
                "tinystars4"]
 
+# The tutorial's speech bubbles (its hints; its dialogs are the other
+# entries of 1057-1085), laid out by their entries' attributes: numbers the
+# game reads, places on the 1024 x 768 screen, anchors -1 to 1, icon kinds
+# 0 to 7 and the arrow directions.
+LESSON_BUBBLES = list(range(1058, 1071)) + [1072, 1073, 1077, 1078] + list(range(1081, 1085))
+BUBBLE_NUMBERS = ["x", "y", "width", "xanchor", "yanchor", "justify", "icon", "iconx", "icony", "arrow1", "arrow2"]
+BUBBLE_RANGES = {"x": (0, 1024), "y": (0, 768), "width": (0, 1024), "xanchor": (-1, 1), "yanchor": (-1, 1),
+                 "justify": (-1, 1), "icon": (0, 7)}
+ARROW_DIRECTIONS = ["", "up", "down", "left", "right"]
+
 STORY = "properties/story.xml"
 STORY_COUNT = 14
 STORY_MUSIC = ["menu", "game", "boss", "winning"]
@@ -701,6 +711,27 @@ class Checker:
         if credits_end is None and len(entries) > CREDITS_FIRST:
             self.fail(STRINGS, CREDITS_FIRST, "the credits from here have no empty entry ending them")
         self.check_trophies(entries)
+        self.check_lesson_bubbles(entries)
+
+    def check_lesson_bubbles(self, entries):
+        for number in LESSON_BUBBLES:
+            if number >= len(entries):
+                continue
+            el = entries[number]
+            if not (el.text or "").strip():
+                self.fail(STRINGS, number, "a lesson bubble without words")
+            for name in BUBBLE_NUMBERS:
+                value = el.get(name)
+                if value is None:
+                    continue
+                if not re.fullmatch(r"-?\d+", value):
+                    self.fail(STRINGS, number, "\"%s\" %r is not a number" % (name, value))
+                    continue
+                low, high = BUBBLE_RANGES.get(name, (None, None))
+                if low is not None and not low <= int(value) <= high:
+                    self.fail(STRINGS, number, "\"%s\" %s lies outside %d to %d" % (name, value, low, high))
+            if el.get("arrowdir", "") not in ARROW_DIRECTIONS:
+                self.fail(STRINGS, number, "\"arrowdir\" %r, expected up, down, left or right" % el.get("arrowdir"))
 
     def check_help_pages(self, entries):
         first, last = HELP_PAGES

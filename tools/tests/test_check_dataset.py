@@ -389,6 +389,16 @@ class CheckDatasetTest(unittest.TestCase):
             (strings, '<String id="DigitGroup">,</String>', '<String id="DigitGroup">.</String>', strings, "6", "','"),
             (strings, '<String id="16" local="1">', '<String id="16">', strings, "16", 'local="1"'),
             (strings, 'type="replay"', "", strings, "1091", 'type="replay"'),
+            # The tutorial's bubbles: a place that is not a number, a bubble
+            # off the screen, an unknown anchor and arrow.
+            (strings, 'x="512" xanchor="0" y="640" yanchor="0">Pop!', 'x="512" xanchor="0" y="64O" yanchor="0">Pop!',
+             strings, "1063", '"y" \'64O\' is not a number'),
+            (strings, 'x="512" xanchor="0" y="640" yanchor="0">Pop!', 'x="512" xanchor="0" y="840" yanchor="0">Pop!',
+             strings, "1063", "outside 0 to 768"),
+            (strings, 'x="300" xanchor="0" y="120" yanchor="0">Bounce',
+             'x="300" xanchor="2" y="120" yanchor="0">Bounce', strings, "1077", '"xanchor" 2'),
+            (strings, 'x="300" xanchor="0" y="120" yanchor="0">Bounce',
+             'arrowdir="north" x="300" xanchor="0" y="120" yanchor="0">Bounce', strings, "1077", "'north'"),
             (story, 'music="game"', 'music="disco"', story, "story 0 panel 3", "unknown music"),
             (story, "<Story>", "<Story><Chapter/>", story, "story 0 panel 0", "expected a Panel"),
             (params, '<Boolean id="Cheat">false</Boolean>', '<Boolean id="Cheat">true</Boolean>', params, "Cheat",
