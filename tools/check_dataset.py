@@ -262,6 +262,8 @@ class Checker:
         self.root = root
         self.manifest_rel = manifest_rel
         self.errors = []
+        self.strings = None  # the string table's entries, read once
+        self.strings_read = False
 
     def fail(self, where, entry, text):
         self.errors.append("%s: %s: %s" % (where, entry, text))
@@ -523,8 +525,7 @@ class Checker:
     def string_attribute(self, number, name, default):
         """An attribute of a string-table entry (the default when the entry
         or the attribute is missing)."""
-        elements = self.read_xml(STRINGS) or []
-        entries = [e for el in elements for e in el.iter("String")]
+        entries = self.string_entries() or []
         return entries[number].get(name, default) if number < len(entries) else default
 
     def check_label_grounds(self, entries):
@@ -674,13 +675,19 @@ class Checker:
             self.fail(rel, "-", "not well-formed (%s)" % e)
             return None
 
+    def string_entries(self):
+        """The string table's entries in file order (None when it cannot be
+        read, which is reported once)."""
+        if not self.strings_read:
+            self.strings_read = True
+            elements = self.read_xml(STRINGS)
+            self.strings = None if elements is None else [e for el in elements for e in el.iter("String")]
+        return self.strings
+
     def check_strings(self):
-        elements = self.read_xml(STRINGS)
-        if elements is None:
+        entries = self.string_entries()
+        if entries is None:
             return
-        entries = []
-        for el in elements:
-            entries.extend(el.iter("String"))
         if len(entries) != STRING_COUNT:
             missing = len(entries) if len(entries) < STRING_COUNT else STRING_COUNT
             self.fail(STRINGS, missing, "%d entries, the game reads %d (0-%d)" %
