@@ -558,12 +558,12 @@ void DrawHintArrow(Graphics& g, const Cell& c, int turns)
     for (int py = 0; py < c.mH; ++py)
         for (int px = 0; px < c.mW; ++px)
         {
-            // The upward picture's pixel that turns onto (px, py).
+            // The upward picture's pixel that turns onto (px, py); the
+            // pictures are square, so a turn keeps their size.
             int ux = px, uy = py;
             for (int t = 0; t < turns; ++t)
             {
-                const int side = t % 2 == 0 ? c.mH : c.mW; // the turned picture's height
-                const int nx = uy, ny = side - 1 - ux;
+                const int nx = uy, ny = c.mW - 1 - ux;
                 ux = nx;
                 uy = ny;
             }
