@@ -134,6 +134,26 @@ CORNER_CLEAR = {
 }
 CORNER_ALPHA_MOST = 32
 
+# The hint arrows: every direction is the upward picture turned, pixel for
+# pixel (the speech bubbles turn the upward picture for their side arrows,
+# the dialogs draw the other pictures): one art in one colour. The turn in
+# quarter turns clockwise and the word for its direction.
+HINT_ARROW = "arrow_up"
+HINT_ARROW_TURNS = [("arrow_right", 1, "right"), ("arrow_down", 2, "down"), ("arrow_left", 3, "left")]
+
+# Labels the game writes in a fixed colour straight onto a large picture:
+# the picture has a plain ground of its own under the label's place, light
+# or dark enough for the text (at least CONTRAST_LEAST at every pixel) and
+# even (no channel of a pixel more than LABEL_GROUND_SPREAD from the
+# ground's middle colour), so that no map detail runs through the text.
+# (picture, text id, centre x, top y, line height, text colour, what): the
+# label is word-wrapped into a box of its entry's "width" attribute
+# (default 100) centred on x, one line high (design pixels).
+LABEL_GROUND_SPREAD = 12
+LABEL_GROUNDS = [
+    ("map_world_background", 708, 157, 638, 23, 0x021A1A, "the world map's statistics label"),
+]
+
 # Families of pictures shown side by side or naming different things: no two
 # pictures of a family may be alike, or the buttons of a panel cannot be told
 # apart.
@@ -171,6 +191,16 @@ FLAIR_NAMES = ["bowl", "drum", "drumhandle1", "drumhandle2", "drumhandle3", "dru
 MEDAL_NAMES = ["medal", "bigstar", "bigstar+", "eagle", "eaglew", "eagle+", "eaglew+", "medstar1", "medstar1+",
                "medstar2", "medstar2+", "wheat", "eaglewheat", "tinystars1", "tinystars2", "tinystars3",
                "tinystars4"]
+
+# The tutorial's speech bubbles (its hints; its dialogs are the other
+# entries of 1057-1085), laid out by their entries' attributes: numbers the
+# game reads, places on the 1024 x 768 screen, anchors -1 to 1, icon kinds
+# 0 to 7 and the arrow directions.
+LESSON_BUBBLES = list(range(1058, 1071)) + [1072, 1073, 1077, 1078] + list(range(1081, 1085))
+BUBBLE_NUMBERS = ["x", "y", "width", "xanchor", "yanchor", "justify", "icon", "iconx", "icony", "arrow1", "arrow2"]
+BUBBLE_RANGES = {"x": (0, 1024), "y": (0, 768), "width": (0, 1024), "xanchor": (-1, 1), "yanchor": (-1, 1),
+                 "justify": (-1, 1), "icon": (0, 7)}
+ARROW_DIRECTIONS = ["", "up", "down", "left", "right"]
 
 STORY = "properties/story.xml"
 STORY_COUNT = 14
@@ -232,6 +262,8 @@ class Checker:
         self.root = root
         self.manifest_rel = manifest_rel
         self.errors = []
+        self.strings = None  # the string table's entries, read once
+        self.strings_read = False
 
     def fail(self, where, entry, text):
         self.errors.append("%s: %s: %s" % (where, entry, text))
@@ -456,6 +488,88 @@ class Checker:
                 self.fail(rel, "IMAGE_" + short.upper(), "the ornament covers the dialog's title or buttons "
                           "(alpha %d in the part that reaches over them)" % most)
 
+    def picture(self, rel):
+        """The picture as RGBA, or None."""
+        from PIL import Image  # Debian's python3-pil
+        try:
+            with Image.open(os.path.join(self.root, rel)) as im:
+                return im.convert("RGBA")
+        except OSError:
+            return None
+
+    def check_hint_arrows(self, entries):
+        from PIL import Image  # Debian's python3-pil
+        paths = self.image_paths(entries)
+        if HINT_ARROW not in paths:
+            return
+        turn_ops = {1: Image.Transpose.ROTATE_270, 2: Image.Transpose.ROTATE_180, 3: Image.Transpose.ROTATE_90}
+        for prefix in ("", LOW_RES):
+            up = self.picture("%simages/%s.png" % (prefix, paths[HINT_ARROW]))
+            if up is None:
+                continue  # named as missing by the picture check
+            up_colours = {c for c in up.getdata() if c[3]}
+            for short, turns, direction in HINT_ARROW_TURNS:
+                rel = "%simages/%s.png" % (prefix, paths.get(short, short))
+                arrow = self.picture(rel)
+                if arrow is None:
+                    continue
+                others = {c for c in arrow.getdata() if c[3]} - up_colours
+                if others:
+                    self.fail(rel, "IMAGE_" + short.upper(), "drawn in %d colour(s) that %s does not have (such as "
+                              "#%02X%02X%02X): every direction of the hint arrow is one art in one colour" %
+                              ((len(others), HINT_ARROW) + min(others)[:3]))
+                elif arrow.tobytes() != up.transpose(turn_ops[turns]).tobytes() or arrow.size != up.size:
+                    self.fail(rel, "IMAGE_" + short.upper(), "not %s turned to point %s: every direction of the "
+                              "hint arrow is one art" % (HINT_ARROW, direction))
+
+    def string_attribute(self, number, name, default):
+        """An attribute of a string-table entry (the default when the entry
+        or the attribute is missing)."""
+        entries = self.string_entries() or []
+        return entries[number].get(name, default) if number < len(entries) else default
+
+    def check_label_grounds(self, entries):
+        paths = self.image_paths(entries)
+        for short, text_id, centre, top, line, colour, what in LABEL_GROUNDS:
+            if short not in paths:
+                continue
+            width = self.string_attribute(text_id, "width", "100")
+            if not re.fullmatch(r"\d+", width):
+                self.fail(STRINGS, text_id, "\"width\" %r is not a number" % width)
+                continue
+            width = int(width)
+            text = ((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF)
+            for prefix in ("", LOW_RES):
+                rel = "%simages/%s.png" % (prefix, paths[short])
+                im = self.picture(rel)
+                if im is None:
+                    continue
+                k = im.size[0] / 1024.0
+                box = (round((centre - width // 2) * k), round(top * k), round((centre - width // 2 + width) * k),
+                       round((top + line) * k))
+                fault = self.label_ground_fault(im.crop(box), text)
+                if fault:
+                    self.fail(rel, "IMAGE_" + short.upper(), "%s (text %d, %d x %d at (%d, %d)) has no ground of its "
+                              "own: %s" % (what, text_id, width, line, centre - width // 2, top, fault))
+
+    @classmethod
+    def label_ground_fault(cls, ground, text):
+        """What keeps a cropped picture from being a plain ground for text
+        of the colour, or None."""
+        # A translucent pixel lets whatever lies beneath show: over black.
+        colours = [tuple(v * a / 255.0 for v in (r, g, b)) for r, g, b, a in ground.getdata()]
+        if not colours:
+            return None
+        middle = [sorted(c[i] for c in colours)[len(colours) // 2] for i in range(3)]
+        spread = max(max(abs(c[i] - middle[i]) for i in range(3)) for c in colours)
+        if spread > LABEL_GROUND_SPREAD:
+            return "the picture beneath changes by up to %d per channel under the text" % spread
+        worst = min(cls.contrast(text, c) for c in set(colours))
+        if worst < CONTRAST_LEAST:
+            return "the text (0x%02X%02X%02X) has a contrast of %.1f : 1 on it, at least %.0f : 1 needed" % (
+                text + (worst, CONTRAST_LEAST))
+        return None
+
     def check_distinct(self, entries):
         paths = self.image_paths(entries)
         for family in DISTINCT:
@@ -561,13 +675,19 @@ class Checker:
             self.fail(rel, "-", "not well-formed (%s)" % e)
             return None
 
+    def string_entries(self):
+        """The string table's entries in file order (None when it cannot be
+        read, which is reported once)."""
+        if not self.strings_read:
+            self.strings_read = True
+            elements = self.read_xml(STRINGS)
+            self.strings = None if elements is None else [e for el in elements for e in el.iter("String")]
+        return self.strings
+
     def check_strings(self):
-        elements = self.read_xml(STRINGS)
-        if elements is None:
+        entries = self.string_entries()
+        if entries is None:
             return
-        entries = []
-        for el in elements:
-            entries.extend(el.iter("String"))
         if len(entries) != STRING_COUNT:
             missing = len(entries) if len(entries) < STRING_COUNT else STRING_COUNT
             self.fail(STRINGS, missing, "%d entries, the game reads %d (0-%d)" %
@@ -598,6 +718,27 @@ class Checker:
         if credits_end is None and len(entries) > CREDITS_FIRST:
             self.fail(STRINGS, CREDITS_FIRST, "the credits from here have no empty entry ending them")
         self.check_trophies(entries)
+        self.check_lesson_bubbles(entries)
+
+    def check_lesson_bubbles(self, entries):
+        for number in LESSON_BUBBLES:
+            if number >= len(entries):
+                continue
+            el = entries[number]
+            if not (el.text or "").strip():
+                self.fail(STRINGS, number, "a lesson bubble without words")
+            for name in BUBBLE_NUMBERS:
+                value = el.get(name)
+                if value is None:
+                    continue
+                if not re.fullmatch(r"-?\d+", value):
+                    self.fail(STRINGS, number, "\"%s\" %r is not a number" % (name, value))
+                    continue
+                low, high = BUBBLE_RANGES.get(name, (None, None))
+                if low is not None and not low <= int(value) <= high:
+                    self.fail(STRINGS, number, "\"%s\" %s lies outside %d to %d" % (name, value, low, high))
+            if el.get("arrowdir", "") not in ARROW_DIRECTIONS:
+                self.fail(STRINGS, number, "\"arrowdir\" %r, expected up, down, left or right" % el.get("arrowdir"))
 
     def check_help_pages(self, entries):
         first, last = HELP_PAGES
@@ -742,6 +883,8 @@ class Checker:
             self.check_distinct(entries)
             self.check_contrast(entries)
             self.check_corners(entries)
+            self.check_hint_arrows(entries)
+            self.check_label_grounds(entries)
             self.check_thumbnails()
         self.check_strings()
         self.check_story(kinds)

@@ -307,11 +307,15 @@ HINTS = [
      {"width": "520"}),
     bubble("Move the mouse to turn the paddle. Turn it to the glowing marker.", icon=3, iconx=-70, icony=44),
     bubble("Well done! Now turn the paddle the other way, to the new marker.", icon=3, iconx=-70, icony=44),
-    bubble("A ball waits on the paddle. Turn to the marker to aim it at the orb.", icon=3, iconx=-70, icony=44),
+    # The ball falls as it flies: a shot aimed straight at an orb passes
+    # under it, so the lessons teach aiming above the orb, and no step tells
+    # the player to send the ball straight at one.
+    bubble("A ball waits on the paddle. The marker aims above the orb: the ball falls as it flies.", icon=3,
+           iconx=-70, icony=44),
     bubble("Now click to shoot the ball at the orb!", icon=1, iconx=-50, icony=10),
     bubble("So close! Click to shoot again.", icon=1, iconx=-50, icony=10),
-    bubble("Pop! Now turn the paddle so that the ball flies at the new orb, then click to shoot.", y=640, icon=1,
-           iconx=-50, icony=10),
+    bubble("Pop! Now aim on your own. The ball falls as it flies, so aim above the new orb, then click to shoot.",
+           y=640, icon=1, iconx=-50, icony=10),
     bubble("Two orbs this time. First turn the paddle to the marker.", y=640),
     bubble("Let's try that again: turn the paddle to the marker.", y=640),
     bubble("Let's make this easier: the paddle now snaps to the marker when you get close.", y=640),

@@ -264,12 +264,43 @@ void DrawMenuBackdrop(Graphics& g, int x, int y, int w, int h)
     DrawWord(g, name, x + w * 0.04, y + h * 0.10, unit);
 }
 
+// The world map's "Your Progress" label (dark text, one line of 23 design
+// pixels word-wrapped into a box 240 wide centred on x 157 from y 638)
+// stands on a plate of the statistics panes' pale glass in their dark teal
+// rim, with a shadow on the land below and right of it. (x, y) is a point
+// of the world picture in design pixels (1024 x 768, whatever the picture's
+// size); away from the plate and its shadow the map's colour stays.
+void PaintProgressPlate(double x, double y, Rgb& colour)
+{
+    const double left = 29, top = 628, right = 285, bottom = 670, radius = 8, rim = 3, shadow = 4;
+    // Distance outside a rounded box (negative inside).
+    auto outside = [&](double dx, double dy)
+    {
+        const double qx = std::max(std::max(left + radius - dx, dx - (right - radius)), 0.0);
+        const double qy = std::max(std::max(top + radius - dy, dy - (bottom - radius)), 0.0);
+        const double corner = std::hypot(qx, qy) - radius;
+        const double inner = std::max(std::max(left - dx, dx - right), std::max(top - dy, dy - bottom));
+        return qx > 0.0 && qy > 0.0 ? corner : std::max(inner, corner);
+    };
+    const double d = outside(x, y);
+    if (d <= 0.0)
+    {
+        const Rgb glass{190, 232, 236};
+        colour = d > -rim ? Rgb{14, 52, 62} : y < top + rim + 3 ? Rgb{240, 255, 255} : glass;
+    }
+    else if (outside(x - shadow, y - shadow) <= 0.0)
+    {
+        colour = Scale(colour, 0.6);
+    }
+}
+
 void DrawMapBackdrop(Graphics& g, int x, int y, int w, int h, bool world, unsigned stageSeed, bool blighted)
 {
     const uint32_t seed = (world ? 101u : 202u) + stageSeed * 7919u;
     const double zoom = world ? 3.2 : 4.2;
     const double aspect = double(w) / std::max(1, h);
-    PaintCell(g, x, y, w, h, [&](double u, double v) {
+    auto paintLand = [&](double u, double v)
+    {
         const double px = u * zoom * aspect, py = v * zoom;
         double land = Fractal(px, py, seed, 5);
         // The world is islands in the sea, a stage mostly land with lakes;
@@ -325,7 +356,15 @@ void DrawMapBackdrop(Graphics& g, int x, int y, int w, int h, bool world, unsign
         if (height > 0.1 && contour < 0.04)
             c = Scale(c, 0.85);
         return finish(c);
-    });
+    };
+    PaintCell(g, x, y, w, h,
+              [&](double u, double v)
+              {
+                  Rgb c = paintLand(u, v);
+                  if (world)
+                      PaintProgressPlate(u * 1024.0, v * 768.0, c);
+                  return c;
+              });
 }
 
 void DrawRelaxBackdrop(Graphics& g, int x, int y, int w, int h)

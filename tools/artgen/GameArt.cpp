@@ -505,10 +505,99 @@ void DrawBar(Graphics& g, const Cell& c)
     }
 }
 
+// The hint arrows (tutorial dialogs and speech bubbles) in their four
+// directions: quarter turns clockwise from the upward arrow, or -1 for
+// any other arrow picture.
+int HintArrowTurns(const std::string& name)
+{
+    static const char* const kNames[] = {"arrow_up", "arrow_right", "arrow_down", "arrow_left"};
+    for (int turns = 0; turns < 4; ++turns)
+        if (name == kNames[turns])
+            return turns;
+    return -1;
+}
+
+// Distance from (x, y) to the segment (ax, ay)-(bx, by).
+double SegmentDistance(double x, double y, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax, dy = by - ay;
+    const double len2 = dx * dx + dy * dy;
+    const double t = len2 > 0.0 ? std::max(0.0, std::min(1.0, ((x - ax) * dx + (y - ay) * dy) / len2)) : 0.0;
+    return std::hypot(x - ax - t * dx, y - ay - t * dy);
+}
+
+// How far (x, y) lies outside the upward hint arrow (0 inside), in the
+// 32 x 32 units of the design-size picture: a head from the tip at the top
+// down to a base 17 units down, and a shaft to 2 units above the bottom.
+double HintArrowOutside(double x, double y)
+{
+    static const double kShape[7][2] = {{16, 2}, {29, 17}, {21, 17}, {21, 30}, {11, 30}, {11, 17}, {3, 17}};
+    bool inside = false;
+    double nearest = 1e9;
+    for (int i = 0, j = 6; i < 7; j = i++)
+    {
+        const double ax = kShape[j][0], ay = kShape[j][1], bx = kShape[i][0], by = kShape[i][1];
+        if ((by > y) != (ay > y) && x < ax + (y - ay) * (bx - ax) / (by - ay))
+            inside = !inside;
+        nearest = std::min(nearest, SegmentDistance(x, y, ax, ay, bx, by));
+    }
+    return inside ? 0.0 : nearest;
+}
+
+// Every direction of the hint arrow is the one upward art turned by
+// quarter turns, pixel for pixel, in one colour: a gold body in a dark rim
+// that reads on the dialogs, the bubbles and every scenery. Each pixel of
+// a turned picture takes the upward picture's pixel it came from, so the
+// four pictures are exact turns of each other (the speech bubble turns the
+// upward picture itself for its side arrows).
+void DrawHintArrow(Graphics& g, const Cell& c, int turns)
+{
+    const Color body(255, 206, 60), rim(44, 30, 10);
+    const double rimWidth = 2.2;
+    const int n = 4; // samples per side of a pixel
+    for (int py = 0; py < c.mH; ++py)
+        for (int px = 0; px < c.mW; ++px)
+        {
+            // The upward picture's pixel that turns onto (px, py); the
+            // pictures are square, so a turn keeps their size.
+            int ux = px, uy = py;
+            for (int t = 0; t < turns; ++t)
+            {
+                const int nx = uy, ny = c.mW - 1 - ux;
+                ux = nx;
+                uy = ny;
+            }
+            int inBody = 0, inRim = 0;
+            for (int sy = 0; sy < n; ++sy)
+                for (int sx = 0; sx < n; ++sx)
+                {
+                    const double x = (ux + (sx + 0.5) / n) * 32.0 / c.mW;
+                    const double y = (uy + (sy + 0.5) / n) * 32.0 / c.mH;
+                    const double d = HintArrowOutside(x, y);
+                    inBody += d <= 0.0;
+                    inRim += d <= rimWidth;
+                }
+            if (inRim == 0)
+                continue;
+            const double k = double(inBody) / inRim;
+            g.SetColor(Color(int(std::lround(rim.mRed + (body.mRed - rim.mRed) * k)),
+                             int(std::lround(rim.mGreen + (body.mGreen - rim.mGreen) * k)),
+                             int(std::lround(rim.mBlue + (body.mBlue - rim.mBlue) * k)),
+                             255 * inRim / (n * n)));
+            g.FillRect(c.mX + px, c.mY + py, 1, 1);
+        }
+}
+
 // An arrow pointing the way its name says (right when it says nothing);
 // later cells of a strip are lighter.
 void DrawArrow(Graphics& g, const Cell& c)
 {
+    const int turns = HintArrowTurns(*c.mName);
+    if (turns >= 0)
+    {
+        DrawHintArrow(g, c, turns);
+        return;
+    }
     // The story's pointers continue the speech bubble in its colour; the
     // dialog skin's arrows (drop-down, scroll and page buttons) share the
     // skin's title blue, light on its dark grounds.

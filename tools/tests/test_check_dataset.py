@@ -77,6 +77,13 @@ class CheckDatasetTest(unittest.TestCase):
                 clear = (0, 0, 0, 0) if entry.name.startswith("ui_dialog_corner_") else None
                 write_picture(os.path.join(cls.shared, prefix + "images", entry.name + ".png"),
                               cw * entry.cols, ch * entry.rows, clear)
+        for prefix in ("", dataset_names.LOW_RES_PREFIX):
+            cls.write_hint_arrows(os.path.join(cls.shared, prefix + "images"), art["arrow_up"].width,
+                                  1.0 if not prefix else 800.0 / 1024.0)
+            # The world map: a pale ground where its label stands.
+            write_picture(os.path.join(cls.shared, prefix + "images", "map_world_background.png"),
+                          round(1024 * (1.0 if not prefix else 800.0 / 1024.0)),
+                          round(768 * (1.0 if not prefix else 800.0 / 1024.0)), (190, 232, 236, 255))
         for rid in dataset_names.load_ids():
             if rid.kind != "image":
                 cls.touch(os.path.join(cls.shared, rid.file))
@@ -90,6 +97,25 @@ class CheckDatasetTest(unittest.TestCase):
         for rel, width, height in THUMBNAILS:
             for prefix in ("", dataset_names.LOW_RES_PREFIX):
                 write_picture(os.path.join(cls.shared, prefix + "images", rel), width, height)
+
+    @staticmethod
+    def hint_arrow(size, colour=(255, 206, 60, 255)):
+        """An upward arrow in a dark rim, not symmetric under any turn."""
+        from PIL import ImageDraw
+        up = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+        draw = ImageDraw.Draw(up)
+        draw.polygon([(size // 2, 1), (size - 2, size // 2), (1, size // 2)], fill=colour, outline=(44, 30, 10, 255))
+        draw.rectangle([size // 3, size // 2, size // 2, size - 2], fill=colour)
+        return up
+
+    @classmethod
+    def write_hint_arrows(cls, folder, size, scale, up=None):
+        """The four hint arrows, turns of one upward picture."""
+        up = up or cls.hint_arrow(round(size * scale))
+        turns = {"arrow_up": None, "arrow_right": Image.Transpose.ROTATE_270,
+                 "arrow_down": Image.Transpose.ROTATE_180, "arrow_left": Image.Transpose.ROTATE_90}
+        for name, op in turns.items():
+            (up if op is None else up.transpose(op)).save(os.path.join(folder, name + ".png"))
 
     @classmethod
     def tearDownClass(cls):
@@ -251,6 +277,73 @@ class CheckDatasetTest(unittest.TestCase):
         self.assertFault(check_dataset.check(self.root, kinds=["image"]), "images/ui_dialog_corner_nw.png",
                          "IMAGE_UI_DIALOG_CORNER_NW", "covers the dialog's title")
 
+    def test_a_hint_arrow_not_drawn_from_the_upward_art_is_named(self):
+        # The down arrow in another colour (the lavender and green pair), the
+        # left arrow mirrored instead of turned, the right one of another
+        # shape in the same colours; in both art folders.
+        up = self.hint_arrow(32)
+        other_colour = self.hint_arrow(32, (190, 160, 230, 255)).transpose(Image.Transpose.ROTATE_180)
+        mirrored = up.transpose(Image.Transpose.ROTATE_90).transpose(Image.Transpose.FLIP_TOP_BOTTOM)
+        cases = [("arrow_down", other_colour, "one art in one colour"),
+                 ("arrow_left", mirrored, "not arrow_up turned to point left"),
+                 ("arrow_right", up.transpose(Image.Transpose.ROTATE_90), "not arrow_up turned to point right"),
+                 ("arrow_right", up.resize((24, 24)).transpose(Image.Transpose.ROTATE_270), "one art")]
+        for prefix in ("", dataset_names.LOW_RES_PREFIX):
+            for name, picture, words in cases:
+                with self.subTest(picture=prefix + name, words=words):
+                    rel = "%simages/%s.png" % (prefix, name)
+                    self.replace_picture(rel, 0, 0)
+                    picture.save(os.path.join(self.shared, rel))
+                    self.addCleanup(os.remove, os.path.join(self.shared, rel))
+                    errors = check_dataset.check(self.root, kinds=["image"])
+                    self.doCleanups()
+                    self.assertFault(errors, rel, "IMAGE_" + name.upper(), words)
+
+    def test_a_label_without_its_own_ground_is_named(self):
+        # The world map's label (text 708, 240 wide centred on x 157 from
+        # y 638, one line of 23): the map's detail running under it, a ground
+        # too dark for the dark text, a plate that ends short of the label's
+        # width; in both art folders.
+        def picture(size, plate=None, line=None):
+            im = Image.new("RGBA", size, (190, 232, 236, 255))
+            k = size[0] / 1024.0
+            if plate:
+                im.paste(plate[1], tuple(round(v * k) for v in plate[0]))
+            if line:
+                im.paste((70, 56, 36, 255), tuple(round(v * k) for v in line))
+            return im
+
+        cases = [
+            ({"line": (20, 650, 300, 652)}, "changes by up to"),
+            ({"plate": ((0, 600, 400, 700), (40, 84, 40, 255))}, "contrast of"),
+            ({"plate": ((0, 600, 260, 700), (190, 232, 236, 255)), "line": (260, 600, 400, 700)}, "changes by"),
+        ]
+        for prefix, size in (("", (1024, 768)), (dataset_names.LOW_RES_PREFIX, (800, 600))):
+            rel = prefix + "images/map_world_background.png"
+            for change, words in cases:
+                with self.subTest(picture=rel, words=words):
+                    self.replace_picture(rel, 0, 0)
+                    picture(size, **change).save(os.path.join(self.shared, rel))
+                    self.addCleanup(os.remove, os.path.join(self.shared, rel))
+                    errors = check_dataset.check(self.root, kinds=["image"])
+                    self.doCleanups()
+                    self.assertFault(errors, rel, "IMAGE_MAP_WORLD_BACKGROUND", "text 708")
+                    self.assertFault(errors, rel, "IMAGE_MAP_WORLD_BACKGROUND", words)
+
+    def test_a_label_ground_follows_the_label_width(self):
+        # A ground 240 wide holds the label; a label widened to 300 runs off it.
+        rel = "images/map_world_background.png"
+        self.replace_picture(rel, 0, 0)
+        im = Image.new("RGBA", (1024, 768), (40, 84, 40, 255))
+        im.paste((190, 232, 236, 255), (37, 638, 277, 661))
+        im.save(os.path.join(self.shared, rel))
+        self.addCleanup(os.remove, os.path.join(self.shared, rel))
+        self.assertEqual([e for e in check_dataset.check(self.root, kinds=["image"]) if e.startswith(rel)], [])
+        self.replace_in_file("properties/strings.xml", '<String id="708" width="240">',
+                             '<String id="708" width="300">')
+        self.assertFault(check_dataset.check(self.root, kinds=["image"]), rel, "IMAGE_MAP_WORLD_BACKGROUND",
+                         "300 x 23 at (7, 638)")
+
     def test_alike_pictures_of_one_panel_are_named(self):
         for name in ("replay_icon_play", "replay_icon_pause"):
             self.replace_picture("images/%s.png" % name, 32, 32, (200, 200, 200, 255))
@@ -296,6 +389,16 @@ class CheckDatasetTest(unittest.TestCase):
             (strings, '<String id="DigitGroup">,</String>', '<String id="DigitGroup">.</String>', strings, "6", "','"),
             (strings, '<String id="16" local="1">', '<String id="16">', strings, "16", 'local="1"'),
             (strings, 'type="replay"', "", strings, "1091", 'type="replay"'),
+            # The tutorial's bubbles: a place that is not a number, a bubble
+            # off the screen, an unknown anchor and arrow.
+            (strings, 'x="512" xanchor="0" y="640" yanchor="0">Pop!', 'x="512" xanchor="0" y="64O" yanchor="0">Pop!',
+             strings, "1063", '"y" \'64O\' is not a number'),
+            (strings, 'x="512" xanchor="0" y="640" yanchor="0">Pop!', 'x="512" xanchor="0" y="840" yanchor="0">Pop!',
+             strings, "1063", "outside 0 to 768"),
+            (strings, 'x="300" xanchor="0" y="120" yanchor="0">Bounce',
+             'x="300" xanchor="2" y="120" yanchor="0">Bounce', strings, "1077", '"xanchor" 2'),
+            (strings, 'x="300" xanchor="0" y="120" yanchor="0">Bounce',
+             'arrowdir="north" x="300" xanchor="0" y="120" yanchor="0">Bounce', strings, "1077", "'north'"),
             (story, 'music="game"', 'music="disco"', story, "story 0 panel 3", "unknown music"),
             (story, "<Story>", "<Story><Chapter/>", story, "story 0 panel 0", "expected a Panel"),
             (params, '<Boolean id="Cheat">false</Boolean>', '<Boolean id="Cheat">true</Boolean>', params, "Cheat",
