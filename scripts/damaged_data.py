@@ -693,6 +693,36 @@ CASES += [
 ]
 
 
+# ---- a saved game in the player's folder --------------------------------------
+# The developer's demo list names a saved game ("d" in the menu loads it);
+# a named pipe, a folder or a sparse file of 4 GB stands in its place. The
+# load is refused with the load error (the pipe never waited on, the large
+# file never read), and the game goes on.
+
+def saved_game_as(make):
+    def damage(data, home):
+        os.makedirs(user(home, "replays"))
+        make(user(home, "replays", "damaged.replay"))
+        with open(user(home, "replays", "DemoReplays.xml"), "w") as f:
+            f.write('<Replay path="damaged" time="0"/>\n')
+        developer_keys(data)
+    return damage
+
+
+# The board the "d" key opens writes Ann's file again with no power-up
+# chosen, as for the saved game of random bytes above.
+SAVED_GAME_CHANGES = {ANN_FILE: lambda before, after: only_choice_cleared(before, after)}
+
+CASES += [
+    Case("saved game as a named pipe", saved_game_as(new_pipe), "recovers", "Load error shown:", False, ["d"],
+         changes=SAVED_GAME_CHANGES),
+    Case("saved game as a folder", saved_game_as(new_folder), "recovers", "Load error shown:", False, ["d"],
+         changes=SAVED_GAME_CHANGES),
+    Case("saved game as a sparse file of 4 GB", saved_game_as(new_sparse(4 << 30)),
+         "recovers", "is larger than any saved game", False, ["d"], changes=SAVED_GAME_CHANGES),
+]
+
+
 # ---- a run ---------------------------------------------------------------
 
 def score_list(entries):
