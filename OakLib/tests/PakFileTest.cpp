@@ -445,6 +445,8 @@ TEST_F(PakFileTest, WhatStandsThereInsteadOfAPackIsDamaged)
         EXPECT_EQ(gLarkFileTable, nullptr);
         EXPECT_EQ(gPakInterface, nullptr);
     }
+    // A window of the pack opened after a pipe took its place: null at once.
+    EXPECT_EQ(OpenFilePiece(mFolder / "a named pipe.pak", 0, 4, "rb"), nullptr);
 }
 
 TEST_F(PakFileTest, EntryThatInflatesWrongOpensAsMissing)
