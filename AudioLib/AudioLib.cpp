@@ -2,11 +2,13 @@
 
 #include "AudioChannel.h"
 #include "AudioSystem.h"
+#include "DiskFileOpen.h"
 #include "SampleData.h"
 #include "SampleDecoder.h"
 
 #include <SDL.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -46,16 +48,18 @@ SDL_AudioDeviceID OpenOutput(uint32_t frequency, AudioSystem& system)
 
 bool ReadWholeFile(const char* path, uint64_t offset, uint32_t length, std::vector<uint8_t>& bytes)
 {
-    FILE* file = std::fopen(path, "rb");
+    uint64_t size = 0;
+    FILE* file = OpenDiskFileToRead(path, size);
     if (file == nullptr)
         return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file) : -1;
-    ok = size >= 0 && offset <= uint64_t(size);
-    uint64_t count = ok ? uint64_t(size) - offset : 0;
+    bool ok = offset <= size;
+    uint64_t count = ok ? size - offset : 0;
     if (length != 0 && length < count)
         count = length;
-    ok = ok && count <= kMaxPcmBytes * 4 && std::fseek(file, long(offset), SEEK_SET) == 0;
+    // The size is checked before a byte is allocated: a sparse file of
+    // gigabytes is refused, not read.
+    ok = ok && count <= kMaxPcmBytes * 4 && offset <= uint64_t(LONG_MAX) &&
+         std::fseek(file, long(offset), SEEK_SET) == 0;
     if (ok)
     {
         bytes.resize(size_t(count));

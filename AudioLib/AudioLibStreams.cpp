@@ -2,6 +2,7 @@
 
 #include "AudioChannel.h"
 #include "AudioSystem.h"
+#include "DiskFileOpen.h"
 #include "OggReader.h"
 #include "SampleData.h"
 #include "SampleDecoder.h"
@@ -110,18 +111,11 @@ Handle StreamCreateFile(bool memory, const char* path, uint64_t, uint64_t, uint3
         return FailHandle(kErrorIllegalParam);
     if (!IsStarted())
         return FailHandle(kErrorInit);
-    FILE* file = std::fopen(path, "rb");
+    uint64_t size = 0;
+    FILE* file = OpenDiskFileToRead(path, size);
     if (file == nullptr)
         return FailHandle(kErrorFileOpen);
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        size = std::ftell(file);
-    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0)
-    {
-        std::fclose(file);
-        return FailHandle(kErrorFileOpen);
-    }
-    return StreamCreateFileUser(0, 0, kDiskProcs, new DiskFile{file, uint64_t(size)});
+    return StreamCreateFileUser(0, 0, kDiskProcs, new DiskFile{file, size});
 }
 
 Handle StreamCreateFileUser(uint32_t, uint32_t, const FileProcs& procs, void* user)

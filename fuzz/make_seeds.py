@@ -104,9 +104,22 @@ def pak_seeds():
         header_size = 8 + len(body.out)
         return b"MVPK" + i32(header_size) + body.out + (data if has_data else b"")
 
+    good = table(True, [("data/a.xml", stored, 0), ("data/b.txt", packed, len(text))])
+    table_size = struct.unpack("<i", good[4:8])[0]
+
+    def with_word(data, at, value):
+        return data[:at] + i32(value) + data[at + 4:]
+
     return {
-        "two_entries.pak": table(True, [("data/a.xml", stored, 0), ("data/b.txt", packed, len(text))]),
+        "two_entries.pak": good,
         "index_only.pak": table(False, [("data/a.xml", stored, 0)]),
+        # Damaged tables: each must end with an error, never as no pack.
+        "cut_in_table.pak": good[:table_size - 5],
+        "cut_in_header.pak": good[:6],
+        "negative_count.pak": with_word(good, 13, -1),
+        "table_past_the_file.pak": with_word(good, 4, len(good) + 1),
+        "table_size_2gb.pak": with_word(good, 4, 0x7FFFFFF0),
+        "negative_table_size.pak": with_word(good, 4, -8),
     }
 
 

@@ -601,6 +601,128 @@ CASES += [
 ]
 
 
+# ---- the pack's own table ---------------------------------------------------
+# A pack cut inside its table, with a negative count, with a table size of
+# 2 GB inside a sparse pack of 3 GB, or a named pipe in its place: no pack
+# is taken as absent or empty, and none is read whole. Each start ends at
+# once with the message that names the pack, status 1.
+
+def pack_damaged(change):
+    def damage(data, home):
+        write_pack(data, ["properties/params.xml", "properties/strings.xml"])
+        change(os.path.join(data, PACK))
+    return damage
+
+
+def pack_word(at, value, size=None):
+    def change(path):
+        write(path, word(read_bytes(path), at, value))
+        if size is not None:
+            os.truncate(path, size)
+    return change
+
+
+PACK_STOPS = "Glimmerfall has to stop: Damaged data pack pak/Glimmerfall.pak: "
+
+CASES += [
+    Case("pack cut in its table", pack_damaged(lambda p: write(p, read_bytes(p)[:30])),
+         "fails", PACK_STOPS + "The table of", True, None),
+    Case("pack with a negative count", pack_damaged(pack_word(13, -1)),
+         "fails", PACK_STOPS + "Invalid entry count -1.", True, None),
+    Case("pack with a table size of 2 GB", pack_damaged(pack_word(4, 0x7FFFFF00, 3 << 30)),
+         "fails", PACK_STOPS + "Invalid table size", True, None),
+    Case("pack as a named pipe", pack_damaged(named_pipe),
+         "fails", PACK_STOPS + "Not a regular file", True, None),
+]
+
+
+# ---- the caches in the player's folder ----------------------------------------
+# The decoded sounds' cache ("cached/sounds/<name>.wav") and the fonts'
+# cache ("cached/.../<font>.bin") lie in the player's folder. Whatever
+# stands at every entry, stamped with its source's time so that it is
+# taken as current, the start reaches the menu: the entry is skipped with a
+# trace and decoded or made again, never waited on nor read whole. A named
+# pipe at the temporary name an entry was once written through holds
+# nothing either.
+
+SOUND_CACHE_SKIPPED = "Sound cache entry "
+
+
+def sound_cache_entries(data, home):
+    """Each Ogg sound of the data set: (its cache entry's path, the
+    source's time)."""
+    folder = os.path.join(data, "sounds")
+    return [(user(home, "cached", "sounds", os.path.splitext(n)[0] + ".wav"),
+             int(os.stat(os.path.join(folder, n)).st_mtime))
+            for n in sorted(os.listdir(folder)) if n.endswith(".ogg")]
+
+
+def at_every_sound_cache_entry(make, suffix=""):
+    def damage(data, home):
+        for path, source_time in sound_cache_entries(data, home):
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            make(path + suffix)
+            os.utime(path + suffix, (source_time, source_time), follow_symlinks=False)
+    return damage
+
+
+def new_folder(path):
+    os.makedirs(os.path.join(path, "inside"))
+
+
+def new_sparse(size):
+    def make(path):
+        with open(path, "wb") as f:
+            f.truncate(size)
+    return make
+
+
+def new_pipe(path):
+    os.mkfifo(path, 0o600)
+
+
+CASES += [
+    Case("sound cache entries as named pipes", at_every_sound_cache_entry(new_pipe),
+         "recovers", SOUND_CACHE_SKIPPED, False, None),
+    Case("sound cache entries as folders", at_every_sound_cache_entry(new_folder),
+         "recovers", SOUND_CACHE_SKIPPED, False, None),
+    Case("sound cache entries as sparse files of 4 GB", at_every_sound_cache_entry(new_sparse(4 << 30)),
+         "recovers", SOUND_CACHE_SKIPPED, False, None),
+    Case("named pipes at the sound cache's temporary names", at_every_sound_cache_entry(new_pipe, ".tmp"),
+         "recovers", "", False, None),
+]
+
+
+# ---- a saved game in the player's folder --------------------------------------
+# The developer's demo list names a saved game ("d" in the menu loads it);
+# a named pipe, a folder or a sparse file of 4 GB stands in its place. The
+# load is refused with the load error (the pipe never waited on, the large
+# file never read), and the game goes on.
+
+def saved_game_as(make):
+    def damage(data, home):
+        os.makedirs(user(home, "replays"))
+        make(user(home, "replays", "damaged.replay"))
+        with open(user(home, "replays", "DemoReplays.xml"), "w") as f:
+            f.write('<Replay path="damaged" time="0"/>\n')
+        developer_keys(data)
+    return damage
+
+
+# The board the "d" key opens writes Ann's file again with no power-up
+# chosen, as for the saved game of random bytes above.
+SAVED_GAME_CHANGES = {ANN_FILE: lambda before, after: only_choice_cleared(before, after)}
+
+CASES += [
+    Case("saved game as a named pipe", saved_game_as(new_pipe), "recovers", "Load error shown:", False, ["d"],
+         changes=SAVED_GAME_CHANGES),
+    Case("saved game as a folder", saved_game_as(new_folder), "recovers", "Load error shown:", False, ["d"],
+         changes=SAVED_GAME_CHANGES),
+    Case("saved game as a sparse file of 4 GB", saved_game_as(new_sparse(4 << 30)),
+         "recovers", "is larger than any saved game", False, ["d"], changes=SAVED_GAME_CHANGES),
+]
+
+
 # ---- a run ---------------------------------------------------------------
 
 def score_list(entries):

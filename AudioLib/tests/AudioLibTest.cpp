@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace AudioLib;
@@ -247,6 +249,27 @@ TEST_F(AudioLibNoOutput, WaveStreamAndDamagedStreamFiles)
     }
     EXPECT_EQ(StreamCreateFile(false, FixturePath("missing.ogg").c_str(), 0, 0, 0), 0u);
     EXPECT_EQ(ErrorGetCode(), kErrorFileOpen);
+}
+
+// A path names no file to read when something else stands there: the
+// load fails at once (a named pipe with no writer would hold a plain open
+// for good), for a sample as for a stream.
+TEST_F(AudioLibNoOutput, PathsThatHoldNoFileFailAtOnce)
+{
+    FileTestFolder folder;
+    const std::string pipe = folder / "pipe.wav";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string inside = folder.Write("folder.wav/inside", "");
+    const std::string loop = folder / "loop.wav";
+    ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+    for (const std::string& path : {pipe, folder / "folder.wav", loop, std::string("/dev/zero")})
+    {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(SampleLoad(false, path.c_str(), 0, 0, 1, 0), 0u);
+        EXPECT_EQ(ErrorGetCode(), kErrorFileOpen);
+        EXPECT_EQ(StreamCreateFile(false, path.c_str(), 0, 0, 0), 0u);
+        EXPECT_EQ(ErrorGetCode(), kErrorFileOpen);
+    }
 }
 
 TEST_F(AudioLibNoOutput, PushStreamPlaysWhatIsPut)

@@ -2,6 +2,7 @@
 
 #include "files/PFILE.h"
 #include "files/PakInterface.h"
+#include "files/RegularFile.h"
 
 #include <vector>
 
@@ -10,16 +11,13 @@ namespace Lark
 
 namespace
 {
-// The most bytes a sound file may have; larger files are refused before
-// anything is allocated.
-constexpr long kMaxSoundFileBytes = 64L * 1024 * 1024;
 // Channels one sample may play on at once.
 constexpr uint32_t kMaxChannelsPerSample = 1000;
 
 bool ReadPackFile(PFILE* file, std::vector<uint8_t>& bytes)
 {
     const long size = file->GetSize();
-    if (size < 0 || size > kMaxSoundFileBytes || file->Seek(0, 0) != 0)
+    if (size < 0 || uint64_t(size) > kMaxSoundFileBytes || file->Seek(0, 0) != 0)
         return false;
     bytes.resize(size_t(size));
     return size == 0 || file->Read(bytes.data(), 1, size) == size;
@@ -41,17 +39,21 @@ void Bass24SoundInfo::ReleaseData()
 bool Bass24SoundInfo::LoadFile(const std::string& path)
 {
     ReleaseData();
+    std::vector<uint8_t> bytes;
     PFILE* file = gPakInterface != nullptr ? gPakInterface->FOpen(path, "rb", true) : nullptr;
     if (file != nullptr)
     {
-        std::vector<uint8_t> bytes;
         const bool read = ReadPackFile(file, bytes);
         PakFClose(file);
-        if (read)
-            mSample = AudioLib::SampleLoad(true, bytes.data(), 0, uint32_t(bytes.size()), kMaxChannelsPerSample, 0);
-        return mSample != 0;
+        if (!read)
+            return false;
     }
-    mSample = AudioLib::SampleLoad(false, path.c_str(), 0, 0, kMaxChannelsPerSample, 0);
+    // A file on the disk (the data set's, or the cache's in the player's
+    // folder) only when it is a regular file within the bound: a pipe or a
+    // device there never holds the load.
+    else if (ReadRegularFile(path, kMaxSoundFileBytes, bytes) != FileReadResult::kRead)
+        return false;
+    mSample = AudioLib::SampleLoad(true, bytes.data(), 0, uint32_t(bytes.size()), kMaxChannelsPerSample, 0);
     return mSample != 0;
 }
 

@@ -3,6 +3,7 @@
 #include "files/FileUtil.h"
 #include "files/PathUtil.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace Lark
@@ -59,19 +60,20 @@ bool DefSoundInfo::WriteWaveFile(const std::string& path, int64_t fileTime)
     std::memcpy(header + 36, "data", 4);
     PutU32(header + 40, dataLength);
 
-    MakeDirectoryTree(GetPathDir(path));
-    const std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
+    // WriteData writes to a FILE: here one over memory, written out whole.
+    char* bytes = nullptr;
+    size_t length = 0;
+    FILE* memory = ::open_memstream(&bytes, &length);
+    if (memory == nullptr)
         return false;
-    bool written = std::fwrite(header, 1, sizeof(header), file) == sizeof(header) && WriteData(file, dataLength);
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written || !RenameFile(temporary, path))
-    {
-        RemoveFile(temporary);
+    bool written =
+        std::fwrite(header, 1, sizeof(header), memory) == sizeof(header) && WriteData(memory, dataLength);
+    written = std::fclose(memory) == 0 && written;
+    written = written && length == sizeof(header) + size_t(dataLength) &&
+              WriteBytesToFileMakeDirs(path, bytes, long(length));
+    std::free(bytes);
+    if (!written)
         return false;
-    }
     SetFileModTime(path, fileTime);
     return true;
 }

@@ -7,6 +7,10 @@
 namespace Lark
 {
 
+// The most bytes a sound file (data set or cache) is read with: far above
+// any sound of the game, far below what exhausts the memory.
+constexpr uint64_t kMaxSoundFileBytes = uint64_t(64) << 20;
+
 // One entry of a DefSoundManager's table of sounds. An id holds a sound
 // while mFileName is not empty; its data is in memory while mLoaded is set,
 // and otherwise is loaded again from mLoadedPath on first use. The back end
@@ -30,8 +34,10 @@ public:
     virtual bool WriteData(FILE* file, uint32_t dataLength);
 
     // Writes the data as a PCM WAVE file dated fileTime (seconds since
-    // 1970), through a temporary file renamed over the path, so that a
-    // failed write leaves no partial file. Only 16-bit and 8-bit integer PCM
+    // 1970), through a temporary file created afresh beside the path and
+    // renamed over it (WriteBytesToFileMakeDirs), so that a failed write
+    // leaves no partial file and whatever stood at a temporary name (a pipe,
+    // a link) is never opened. Only 16-bit and 8-bit integer PCM
     // is written; any other width fails.
     bool WriteWaveFile(const std::string& path, int64_t fileTime);
 

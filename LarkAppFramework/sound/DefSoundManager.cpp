@@ -2,9 +2,11 @@
 
 #include "app/LarkAppBase.h"
 #include "core/PurgeEntry.h"
+#include "debug/Trace.h"
 #include "files/FileUtil.h"
 #include "files/PakInterface.h"
 #include "files/PathUtil.h"
+#include "files/RegularFile.h"
 #include "resources/SoundCachePath.h"
 #include "sound/DefSoundInfo.h"
 #include "sound/DefSoundInstance.h"
@@ -379,6 +381,36 @@ bool DefSoundManager::LoadData(DefSoundInfo* entry, const std::string& path)
     return true;
 }
 
+bool DefSoundManager::LoadCachedSound(const std::string& cachePath, int64_t sourceTime, DefSoundInfo* entry,
+                                      bool defer)
+{
+    // The cache lies in the player's folder: whatever stands there is looked
+    // at without opening it, and only a regular file within the bound is
+    // read. Anything else is skipped (and decoded afresh) with a trace.
+    const char* why = nullptr;
+    switch (ProbeRegularFile(cachePath, kMaxSoundFileBytes))
+    {
+    case FileReadResult::kMissing:
+        return false;
+    case FileReadResult::kRead:
+        if (GetFileModTime(cachePath) != sourceTime)
+            return false;
+        if (LoadSoundFile(cachePath, entry, defer))
+            return true;
+        why = "is no sound that loads";
+        break;
+    case FileReadResult::kTooLarge:
+        why = "is larger than any sound";
+        break;
+    case FileReadResult::kNotAFile:
+    case FileReadResult::kFailed:
+        why = "is not a regular file that can be read";
+        break;
+    }
+    TracePrintf("Sound cache entry %s %s: the sound is decoded again\n", cachePath.c_str(), why);
+    return false;
+}
+
 bool DefSoundManager::LoadSoundFile(const std::string& fileName, DefSoundInfo* entry, bool defer)
 {
     defer = defer && mAllowDeferredLoad;
@@ -403,12 +435,15 @@ bool DefSoundManager::LoadSoundFile(const std::string& fileName, DefSoundInfo* e
         const int64_t sourceTime = SourceFileTime(path);
         if (sourceTime == 0)
             return false;
-        if (GetFileModTime(cachePath) == sourceTime && LoadSoundFile(cachePath, entry, defer))
+        if (LoadCachedSound(cachePath, sourceTime, entry, defer))
             return true;
         if (!LoadData(entry, path))
             return false;
         if (entry->WriteWaveFile(cachePath, sourceTime))
             entry->mLoadedPath = cachePath;
+        else
+            TracePrintf("Sound cache entry %s is not written: %s is decoded at each load\n",
+                        cachePath.c_str(), path.c_str());
         return true;
     }
     if (defer)

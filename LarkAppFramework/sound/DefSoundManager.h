@@ -90,6 +90,10 @@ private:
     void SweepReleasedInstances();
     bool FileExists(const std::string& path);
     int64_t SourceFileTime(const std::string& path);
+    // Loads the sound's cached WAVE file when it is a regular file of the
+    // source's time; false (with a trace for anything but a missing file)
+    // sends the caller to decode the source again.
+    bool LoadCachedSound(const std::string& cachePath, int64_t sourceTime, DefSoundInfo* entry, bool defer);
 };
 
 }

@@ -18,8 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Lark;
@@ -165,6 +169,85 @@ TEST_F(DefSoundManagerTest, CacheIsReadBackAndAStaleOneIsDecodedAgain)
     EXPECT_EQ(GetFileModTime(cache), 1400000100);
     ASSERT_TRUE(mManager->LoadSound(4, "music/theme.ogg"));
     EXPECT_EQ(Entry(4)->GetDataSize(), 4410 * 2);
+}
+
+// The cache lies in the player's folder: whatever stands at an entry, even
+// stamped with the source's time, the load never waits on it nor reads past
+// the bound. The sound is decoded from its source; the entry is written
+// again where a rename can replace what stands there, and a folder stays.
+TEST_F(DefSoundManagerTest, WhatStandsAtACacheEntryIsNeverWaitedForNorReadWhole)
+{
+    struct Case
+    {
+        const char* mWhat;
+        void (*mMake)(const std::string& path);
+        bool mRebuilt;
+    };
+    std::vector<Case> cases = {
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, true},
+        {"a folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }, false},
+        {"a sparse file of 4 GB",
+         [](const std::string& path)
+         {
+             FileTestFolder::WriteFile(path, "RIFF");
+             ASSERT_EQ(::truncate(path.c_str(), int64_t(4) << 30), 0);
+         },
+         true},
+        {"a file one byte over the bound",
+         [](const std::string& path)
+         {
+             FileTestFolder::WriteFile(path, SoundFixture("hum.wav"));
+             ASSERT_EQ(::truncate(path.c_str(), int64_t(kMaxSoundFileBytes) + 1), 0);
+         },
+         true},
+        {"a link that leads nowhere",
+         [](const std::string& path) { ASSERT_EQ(::symlink("nowhere", path.c_str()), 0); }, true},
+        {"a link to itself",
+         [](const std::string& path) { ASSERT_EQ(::symlink(path.c_str(), path.c_str()), 0); }, true},
+        {"a link to /dev/zero",
+         [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }, true},
+        {"a damaged file",
+         [](const std::string& path) { FileTestFolder::WriteFile(path, "RIFF and no more"); }, true},
+    };
+    if (::geteuid() != 0)
+        cases.push_back({"a file without read permission",
+                         [](const std::string& path)
+                         {
+                             FileTestFolder::WriteFile(path, SoundFixture("hum.wav"));
+                             ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+                         },
+                         true});
+    const std::string source = Write("sounds/chime.ogg", MakeOggFile(2205, 1, 22050));
+    ASSERT_TRUE(SetFileModTime(source, 1400000000));
+    const std::string cache = CachePathOf("sounds/chime.ogg");
+    int32_t id = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        std::filesystem::remove_all(cache);
+        std::filesystem::create_directories(GetPathDir(cache));
+        c.mMake(cache);
+        // Stamped with the source's time, so that the entry looks current
+        // (a link itself, never what it leads to).
+        const struct timespec times[2] = {{1400000000, 0}, {1400000000, 0}};
+        ::utimensat(AT_FDCWD, cache.c_str(), times, AT_SYMLINK_NOFOLLOW);
+        ASSERT_TRUE(mManager->LoadSound(++id, "sounds/chime.ogg"));
+        EXPECT_EQ(Entry(id)->GetDataSize(), 2205 * 2);
+        if (c.mRebuilt)
+        {
+            EXPECT_EQ(Entry(id)->mLoadedPath, cache);
+            EXPECT_EQ(GetPathKind(cache), PathKind::kFile);
+            EXPECT_EQ(GetFileModTime(cache), 1400000000);
+            // The next load reads the entry written again.
+            ASSERT_TRUE(mManager->LoadSound(++id, "sounds/chime.ogg"));
+            EXPECT_EQ(Entry(id)->GetDataSize(), 2205 * 2);
+        }
+        else
+        {
+            EXPECT_EQ(Entry(id)->mLoadedPath, "sounds/chime.ogg");
+            EXPECT_TRUE(std::filesystem::is_directory(cache));
+        }
+    }
 }
 
 TEST_F(DefSoundManagerTest, SoundsInThePackLoadThroughItAndTheCacheTakesTheEntryTime)

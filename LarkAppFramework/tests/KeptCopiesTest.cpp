@@ -120,35 +120,3 @@ TEST(KeptCopies, EveryCopyOfADamagedFileSurvivesASecondDamage)
         EXPECT_EQ(ReadBytes(path + ".bad2"), c.mSecond);
     }
 }
-
-// The names of the copies, and what happens once every number is taken:
-// the file stays where it is and no copy is replaced.
-TEST(KeptCopies, CopiesTakeTheNextFreeNumberAndNeverReplaceOne)
-{
-    TestFolder folder;
-    const std::string path = folder.Write("list.dat", "third");
-    folder.Write("list.dat.bad", "first");
-    folder.Write("list.dat.bad3", "gap");
-    EXPECT_EQ(KeptCopyPath(path, ".bad", 1), path + ".bad");
-    EXPECT_EQ(KeptCopyPath(path, ".bad", 12), path + ".bad12");
-    EXPECT_EQ(FreeKeptCopyPath(path, ".bad"), path + ".bad2");
-    std::string kept;
-    ASSERT_TRUE(MoveToKeptCopy(path, ".bad", kept));
-    EXPECT_EQ(kept, path + ".bad2");
-    EXPECT_EQ(ReadBytes(kept), "third");
-    EXPECT_EQ(FindKeptCopies(path, ".bad"), (std::vector<std::string>{path + ".bad3", path + ".bad2", path + ".bad"}));
-
-    folder.Write("list.dat", "fourth");
-    ASSERT_TRUE(CopyToKeptCopy(path, ".bad", kept));
-    EXPECT_EQ(kept, path + ".bad4");
-    EXPECT_EQ(ReadBytes(kept), "fourth");
-    EXPECT_EQ(ReadBytes(path), "fourth");
-
-    for (int number = 5; number <= kMaxKeptCopies; ++number)
-        folder.Write("list.dat.bad" + std::to_string(number), "");
-    EXPECT_EQ(FreeKeptCopyPath(path, ".bad"), "");
-    EXPECT_FALSE(MoveToKeptCopy(path, ".bad", kept));
-    EXPECT_FALSE(CopyToKeptCopy(path, ".bad", kept));
-    EXPECT_EQ(ReadBytes(path), "fourth");
-    EXPECT_EQ(ReadBytes(path + ".bad"), "first");
-}

@@ -295,17 +295,14 @@ bool WriteBufferToFile(const std::string& path, const Buffer& buffer)
     return WriteBytesToFileMakeDirs(path, buffer.GetDataPtr(), buffer.GetDataLen());
 }
 
-bool CopyFile(const std::string& source, const std::string& destination, bool overwrite)
+bool CopyFileToTempBeside(const std::string& source, const std::string& beside, std::string& tempPath)
 {
-    if (!overwrite && FileExists(destination))
-        return false;
     FileReadResult kind = FileReadResult::kRead;
     uint64_t size = 0;
     int in = OpenRegularFile(source, kind, size);
     if (in < 0)
         return false;
-    std::string tempPath;
-    int out = CreateTempBeside(destination, tempPath);
+    int out = CreateTempBeside(beside, tempPath);
     bool ok = out >= 0;
     uint8_t block[65536];
     while (ok)
@@ -323,13 +320,24 @@ bool CopyFile(const std::string& source, const std::string& destination, bool ov
     ::close(in);
     if (out < 0)
         return false;
+    ok = ok && ::fsync(out) == 0;
+    ok = ::close(out) == 0 && ok;
     if (!ok)
-    {
-        ::close(out);
         ::unlink(tempPath.c_str());
+    return ok;
+}
+
+bool CopyFile(const std::string& source, const std::string& destination, bool overwrite)
+{
+    if (!overwrite && FileExists(destination))
         return false;
-    }
-    return CommitTemp(out, tempPath, destination);
+    std::string tempPath;
+    if (!CopyFileToTempBeside(source, destination, tempPath))
+        return false;
+    if (::rename(tempPath.c_str(), destination.c_str()) == 0)
+        return true;
+    ::unlink(tempPath.c_str());
+    return false;
 }
 
 bool IsAtomicWriteTempName(const std::string& name, long& pid)

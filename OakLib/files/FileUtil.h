@@ -39,6 +39,10 @@ bool WriteBufferToFile(const std::string& path, const Buffer& buffer);
 // else is opened. Without overwrite an existing destination is left alone
 // and the result is false.
 bool CopyFile(const std::string& source, const std::string& destination, bool overwrite);
+// The first half of CopyFile: the copy of a regular file in a new temporary
+// file beside the path beside, flushed to the disk and closed; its name in
+// tempPath. False on any failure, and then nothing is left.
+bool CopyFileToTempBeside(const std::string& source, const std::string& beside, std::string& tempPath);
 
 // Whether a file name is the temporary file of the writers above:
 // "." + the file's name + ".tmp" + the writer's process id + "." + a count;

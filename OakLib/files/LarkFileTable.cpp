@@ -6,6 +6,7 @@
 #include "files/PakInterface.h"
 #include "files/StdioFile.h"
 
+#include <cerrno>
 #include <memory>
 
 namespace Lark
@@ -33,26 +34,33 @@ LarkFileTable::~LarkFileTable() = default;
 bool LarkFileTable::LoadFromFile(const std::string& path, int64_t baseOffset)
 {
     Clear();
-    // The pack itself always comes from the disk.
+    if (baseOffset < 0)
+        return false;
+    // The pack itself always comes from the disk. Only nothing at the path
+    // is no pack: whatever stands there and cannot be read as one is damage.
     std::unique_ptr<PFILE, ClosePFILE> file(StdioFile::Open(path, "rb"));
-    if (!file || baseOffset < 0)
-        return false;
-    int64_t fileSize = 0;
-    std::vector<uint8_t> bytes;
-    if (!ReadFileRange(file.get(), bytes, 8, baseOffset, fileSize))
-        return false;
+    if (!file)
+    {
+        if (errno == ENOENT)
+            return false;
+        ThrowOakException("Not a regular file that can be read.");
+    }
     try
     {
+        const int64_t fileSize = file->GetSize();
+        std::vector<uint8_t> bytes;
+        if (fileSize < 0 || baseOffset + 8 > fileSize)
+            ThrowOakException("The file ends inside its header.");
+        ReadTableBytes(file.get(), bytes, 8, baseOffset, fileSize);
         DataSync header;
         header.SetReaderBytes(bytes);
         SyncHeader(header);
-        if (mHeaderSize < kMinHeaderSize)
+        if (mHeaderSize < kMinHeaderSize || mHeaderSize > kMaxHeaderSize)
             ThrowOakException("Invalid table size %d.", mHeaderSize);
-        if (!ReadFileRange(file.get(), bytes, mHeaderSize, baseOffset, fileSize))
-        {
-            Clear();
-            return false;
-        }
+        if (baseOffset + mHeaderSize > fileSize)
+            ThrowOakException("The table of %d bytes runs past the end of the file (%lld bytes).",
+                              mHeaderSize, static_cast<long long>(fileSize - baseOffset));
+        ReadTableBytes(file.get(), bytes, mHeaderSize, baseOffset, fileSize);
         file.reset();
         DataSync table;
         table.SetReaderBytes(bytes);
@@ -65,6 +73,13 @@ bool LarkFileTable::LoadFromFile(const std::string& path, int64_t baseOffset)
         throw;
     }
     return true;
+}
+
+void LarkFileTable::ReadTableBytes(PFILE* file, std::vector<uint8_t>& bytes, int64_t length, int64_t offset,
+                                   int64_t fileSize)
+{
+    if (!ReadFileRange(file, bytes, length, offset, fileSize))
+        ThrowOakException("The table cannot be read.");
 }
 
 void LarkFileTable::CheckEntries(int64_t dataBytes) const
@@ -147,6 +162,8 @@ void LarkFileTable::SyncEntries(DataSync& sync)
 {
     int32_t count = static_cast<int32_t>(mEntries.size());
     sync.SyncLong(count);
+    if (count < 0)
+        ThrowOakException("Invalid entry count %d.", count);
     if (sync.IsWriting())
     {
         for (auto& entry : mEntries)

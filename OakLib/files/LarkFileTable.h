@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class PFILE;
+
 namespace Lark
 {
 
@@ -27,12 +29,14 @@ public:
     virtual ~LarkFileTable();
 
     // Reads the table of the pack at path (from the disk, at baseOffset).
-    // False when the file cannot be opened or is shorter than its header or
-    // table say. A damaged table throws OakException ("Missing MVPK Magic.",
-    // "Invalid FileTable version.", a read past the end, an entry whose data
-    // lies past the end of the file or whose unpacked size is absurd); the
-    // table is then left empty. The messages do not name the file: the
-    // caller does.
+    // False only when nothing lies at the path (or the offset is negative).
+    // Anything else that is not a whole table throws OakException and leaves
+    // the table empty: no regular file to read, a file that ends inside its
+    // header or its table, a table size below the header's or above
+    // kMaxHeaderSize, "Missing MVPK Magic.", "Invalid FileTable version.",
+    // a negative entry count, a read past the end, an entry whose data lies
+    // past the end of the file or whose unpacked size is absurd. The
+    // messages do not name the file: the caller does.
     bool LoadFromFile(const std::string& path, int64_t baseOffset);
 
     // The entry of a path, without regard to case; a path holding ".." is
@@ -77,9 +81,15 @@ public:
     static const uint32_t kMaxUnpackedSize = 512u * 1024u * 1024u;
     // deflate cannot shrink data by more than about 1032 to 1.
     static const uint32_t kMaxDeflateRatio = 1032;
+    // The most bytes of header and table read: the data set's table is a
+    // few hundred KB, and a table size read from a damaged pack is never
+    // taken in whole beyond this.
+    static const int32_t kMaxHeaderSize = 64 * 1024 * 1024;
 
 private:
     void CheckEntries(int64_t dataBytes) const;
+    static void ReadTableBytes(PFILE* file, std::vector<uint8_t>& bytes, int64_t length, int64_t offset,
+                               int64_t fileSize);
 
     EntryMap mEntries;
     uint8_t mHasData;

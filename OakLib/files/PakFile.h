@@ -17,10 +17,11 @@ extern LarkFileTable* gLarkFileTable;
 // Loads the pack's table and, when the pack holds data, installs a
 // LarkFileTablePak as gPakInterface (deleting the interface there before),
 // so that every file opened for reading is looked up in the pack first.
-// False when the pack is missing or short, when a pack is already loaded, or
+// False when nothing lies at the path, when a pack is already loaded, or
 // when the table is only an index of loose files (it then stays loaded and
-// nothing is installed). A damaged table throws OakException and leaves no
-// table behind.
+// nothing is installed). A damaged pack (cut short, a table size past the
+// file or above the bound, a negative count, no regular file) throws
+// OakException and leaves no table behind.
 bool OpenPakFile(const std::string& path, int64_t baseOffset);
 // Loads the table as gLarkFileTable; false at once when one is loaded.
 bool LoadPakTable(const std::string& path, int64_t baseOffset);

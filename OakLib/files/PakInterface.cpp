@@ -2,10 +2,12 @@
 
 #include "files/FileUtil.h"
 #include "files/MemFileAscii.h"
+#include "files/RegularFile.h"
 #include "files/StdioFilePieceAscii.h"
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 PakInterface* gPakInterface = nullptr;
 
@@ -71,9 +73,17 @@ PFILE* CreateFilePiece(FILE* file, long offset, long length, const char* mode)
 
 PFILE* OpenFilePiece(const std::string& path, long offset, long length, const char* mode)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    // Only a regular file, opened without waiting (OpenRegularFile).
+    Lark::FileReadResult why = Lark::FileReadResult::kRead;
+    uint64_t size = 0;
+    const int fd = Lark::OpenRegularFile(path, why, size);
+    FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
     if (file == nullptr)
+    {
+        if (fd >= 0)
+            ::close(fd);
         return nullptr;
+    }
     return CreateFilePiece(file, offset, length, mode);
 }
 

@@ -1,5 +1,7 @@
 #include "files/PakWindowFile.h"
 
+#include "files/RegularFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -10,9 +12,19 @@
 namespace Lark
 {
 
-PakDescriptor::PakDescriptor(const char* path) : mDescriptor(::open(path, O_RDONLY | O_CLOEXEC))
+namespace
 {
+// The pack's descriptor only when a regular file stands there: a pipe put in
+// its place never holds the open.
+int OpenPack(const char* path)
+{
+    FileReadResult result = FileReadResult::kRead;
+    uint64_t size = 0;
+    return OpenRegularFile(path, result, size);
 }
+}
+
+PakDescriptor::PakDescriptor(const char* path) : mDescriptor(OpenPack(path)) {}
 
 PakDescriptor::~PakDescriptor()
 {

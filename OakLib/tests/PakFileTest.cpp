@@ -12,12 +12,14 @@
 
 #include "FileTestFolder.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
-#include <atomic>
 #include <functional>
-#include <thread>
 #include <map>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <zlib.h>
 
 using namespace Lark;
@@ -244,27 +246,118 @@ TEST_F(PakFileTest, DamagedPacks)
         const char* message; // null: the load returns false without an error
     };
     const Case cases[] = {
-        {"bad magic", [] { GoldenFields f; f.magic = "MVPX"; return GoldenPack(f); }, "Missing MVPK Magic."},
-        {"version 3", [] { GoldenFields f; f.version = 3; return GoldenPack(f); }, "Invalid FileTable version."},
-        {"table cut mid-entry", [] { GoldenFields f; f.headerSize = 50; return GoldenPack(f); },
+        {"bad magic",
+         []
+         {
+             GoldenFields f;
+             f.magic = "MVPX";
+             return GoldenPack(f);
+         },
+         "Missing MVPK Magic."},
+        {"version 3",
+         []
+         {
+             GoldenFields f;
+             f.version = 3;
+             return GoldenPack(f);
+         },
+         "Invalid FileTable version."},
+        {"table cut mid-entry",
+         []
+         {
+             GoldenFields f;
+             f.headerSize = 50;
+             return GoldenPack(f);
+         },
          "DataReader: attempt to read past end."},
-        {"huge entry count", [] { GoldenFields f; f.count = 0x7FFFFFFF; return GoldenPack(f); },
+        {"huge entry count",
+         []
+         {
+             GoldenFields f;
+             f.count = 0x7FFFFFFF;
+             return GoldenPack(f);
+         },
          "DataReader: attempt to read past end."},
-        {"length past the end", [] { GoldenFields f; f.bLength = 17; return GoldenPack(f); },
+        {"length past the end",
+         []
+         {
+             GoldenFields f;
+             f.bLength = 17;
+             return GoldenPack(f);
+         },
          "Entry b.bin lies past the end of the file."},
         {"cut in the data", [] { return GoldenPack().substr(0, 75); },
          "Entry b.bin lies past the end of the file."},
-        {"absurd unpacked size", [] { GoldenFields f; f.bUnpacked = 0x7FFFFFFF; return GoldenPack(f); },
+        {"absurd unpacked size",
+         []
+         {
+             GoldenFields f;
+             f.bUnpacked = 0x7FFFFFFF;
+             return GoldenPack(f);
+         },
          "Entry b.bin has an impossible unpacked size of 2147483647 bytes."},
-        {"impossible ratio", [] { GoldenFields f; f.bUnpacked = 100000; return GoldenPack(f); },
+        {"impossible ratio",
+         []
+         {
+             GoldenFields f;
+             f.bUnpacked = 100000;
+             return GoldenPack(f);
+         },
          "Entry b.bin has an impossible unpacked size of 100000 bytes."},
-        {"table size too small", [] { GoldenFields f; f.headerSize = 8; return GoldenPack(f); },
+        {"table size too small",
+         []
+         {
+             GoldenFields f;
+             f.headerSize = 8;
+             return GoldenPack(f);
+         },
          "Invalid table size 8."},
-        // A pack too short for its own table is no pack: the files come from
-        // the disk.
-        {"table longer than the file", [] { GoldenFields f; f.headerSize = 500; return GoldenPack(f); }, nullptr},
-        {"cut in the table", [] { return GoldenPack().substr(0, 40); }, nullptr},
-        {"shorter than a header", [] { return std::string("MVPK\x3d"); }, nullptr},
+        // A pack too short for its own table is damaged, not absent.
+        {"table longer than the file",
+         []
+         {
+             GoldenFields f;
+             f.headerSize = 500;
+             return GoldenPack(f);
+         },
+         "The table of 500 bytes runs past the end of the file (83 bytes)."},
+        {"cut in the table", [] { return GoldenPack().substr(0, 40); },
+         "The table of 61 bytes runs past the end of the file (40 bytes)."},
+        {"shorter than a header", [] { return std::string("MVPK\x3d"); }, "The file ends inside its header."},
+        {"empty", [] { return std::string(); }, "The file ends inside its header."},
+        {"negative entry count",
+         []
+         {
+             GoldenFields f;
+             f.count = 0xFFFFFFFF;
+             return GoldenPack(f);
+         },
+         "Invalid entry count -1."},
+        {"negative table size",
+         []
+         {
+             GoldenFields f;
+             f.headerSize = 0x80000000u;
+             return GoldenPack(f);
+         },
+         "Invalid table size -2147483648."},
+        {"table size 2 GB",
+         []
+         {
+             GoldenFields f;
+             f.headerSize = 0x7FFFFFF0;
+             return GoldenPack(f);
+         },
+         "Invalid table size 2147483632."},
+        {"empty table",
+         []
+         {
+             GoldenFields f;
+             f.count = 0;
+             f.headerSize = 17;
+             return GoldenPack(f).substr(0, 17);
+         },
+         nullptr},
     };
     std::string good = WritePack("good.pak", GoldenPack());
     for (const Case& c : cases)
@@ -272,7 +365,10 @@ TEST_F(PakFileTest, DamagedPacks)
         SCOPED_TRACE(c.name);
         std::string path = WritePack("damaged.pak", c.bytes());
         if (c.message == nullptr)
-            EXPECT_FALSE(OpenPakFile(path, 0));
+        {
+            EXPECT_TRUE(OpenPakFile(path, 0));
+            ClosePakFile();
+        }
         else
         {
             try
@@ -293,6 +389,64 @@ TEST_F(PakFileTest, DamagedPacks)
         ClosePakFile();
     }
     EXPECT_FALSE(OpenPakFile(mFolder / "missing.pak", 0));
+}
+
+// Whatever stands at the pack's path but a file is damage, named as such;
+// a table size far beyond any pack's inside a sparse file of 3 GB is
+// refused before a byte of it is read.
+TEST_F(PakFileTest, WhatStandsThereInsteadOfAPackIsDamaged)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); },
+         "Not a regular file that can be read."},
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "Not a regular file that can be read."},
+        {"a dangling link", [](const std::string& path) { ASSERT_EQ(::symlink("nowhere", path.c_str()), 0); },
+         "Not a regular file that can be read."},
+        {"a sparse 3 GB file with a 2 GB table size",
+         [](const std::string& path)
+         {
+             GoldenFields f;
+             f.headerSize = 0x7FFFFF00;
+             FileTestFolder::WriteFile(path, GoldenPack(f));
+             ASSERT_EQ(::truncate(path.c_str(), int64_t(3) << 30), 0);
+         },
+         "Invalid table size 2147483392."},
+        {"a sparse file one table byte over the bound",
+         [](const std::string& path)
+         {
+             GoldenFields f;
+             f.headerSize = LarkFileTable::kMaxHeaderSize + 1;
+             FileTestFolder::WriteFile(path, GoldenPack(f));
+             ASSERT_EQ(::truncate(path.c_str(), int64_t(LarkFileTable::kMaxHeaderSize) + 100), 0);
+         },
+         "Invalid table size 67108865."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = mFolder / (std::string(c.name) + ".pak");
+        c.make(path);
+        try
+        {
+            OpenPakFile(path, 0);
+            ADD_FAILURE() << "no error";
+        }
+        catch (const OakException& e)
+        {
+            EXPECT_EQ(e.mMessage.ToStdString(), c.message);
+        }
+        EXPECT_EQ(gLarkFileTable, nullptr);
+        EXPECT_EQ(gPakInterface, nullptr);
+    }
+    // A window of the pack opened after a pipe took its place: null at once.
+    EXPECT_EQ(OpenFilePiece(mFolder / "a named pipe.pak", 0, 4, "rb"), nullptr);
 }
 
 TEST_F(PakFileTest, EntryThatInflatesWrongOpensAsMissing)
