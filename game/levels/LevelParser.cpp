@@ -1,13 +1,14 @@
 #include "levels/LevelParser.h"
+#include "app/LarkAppBase.h"
+#include "core/OakException.h"
+#include "files/FileUtil.h"
+#include "files/PathUtil.h"
 #include "levels/LevelInfo.h"
 #include "levels/MissionInfo.h"
-#include "app/LarkAppBase.h"
-#include "platform/Platform.h"
-#include "core/OakException.h"
-#include "files/PathUtil.h"
 #include "math/Interpolation.h"
 #include "math/MersenneTwister.h"
 #include "parse/StringScanner.h"
+#include "platform/Platform.h"
 #include "text/StringFormat.h"
 #include "text/StringUtil.h"
 
@@ -100,21 +101,10 @@ bool WriteDeveloperFile(const std::string& name, const std::string& text)
         return false;
     if (GetAppDataDir().empty())
         return false;
-    const std::string folder = GetAppDataDir() + "levels/";
-    MakeDirectoryTree(folder);
-    const std::string path = folder + name;
-    const std::string temp = path + ".tmp";
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0)
-    {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    // Through a fresh temporary file, so that whatever a player left at the
+    // name (a pipe, a link) is neither waited for nor written through.
+    const std::string path = GetAppDataDir() + "levels/" + name;
+    return WriteBytesToFileMakeDirs(path, text.data(), static_cast<long>(text.size()));
 }
 
 }

@@ -3,12 +3,17 @@
 #include "levels/MissionInfo.h"
 
 #include "core/OakException.h"
+#include "files/FileUtil.h"
 #include "files/PathUtil.h"
 #include "math/MersenneTwister.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/TraceApp.h"
 #include "tests/support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -376,4 +381,33 @@ TEST(LevelParser, DeveloperWritersNeedTheSwitch)
     ASSERT_EQ(ParseText(parser, folder, ParLines()), "");
     EXPECT_FALSE(parser.WriteParFile());
     EXPECT_FALSE(parser.WriteUnusedLevels());
+}
+
+// What a player left at the developer files' names (a pipe where the
+// temporary file goes, a link where the file goes) is neither waited for nor
+// written through: the file is written anew beside it.
+TEST(LevelParser, DeveloperWritersNeitherWaitOnNorWriteThroughWhatStandsThere)
+{
+    TestFolder folder;
+    LevelParser parser;
+    ASSERT_EQ(ParseText(parser, folder, ParLines()), "");
+    TraceApp app;
+    app.mDebugKeys = true;
+    const std::string oldData = GetAppDataDir();
+    SetBaseFolder(folder.Path("user"));
+    ASSERT_EQ(MakeDirectoryTree(folder.Path("user/levels/")), true);
+    ASSERT_EQ(mkfifo(folder.Path("user/levels/par.xml.tmp").c_str(), 0600), 0);
+    const std::string outside = folder.Write("outside.txt", "kept");
+    ASSERT_EQ(symlink(outside.c_str(), folder.Path("user/levels/_unused.txt").c_str()), 0);
+    EXPECT_TRUE(parser.WriteParFile());
+    EXPECT_TRUE(parser.WriteUnusedLevels());
+    SetBaseFolder(oldData);
+    std::vector<uint8_t> outsideBytes;
+    ASSERT_TRUE(ReadFileToBytes(outside, outsideBytes));
+    EXPECT_EQ(std::string(outsideBytes.begin(), outsideBytes.end()), "kept");
+    struct stat info = {};
+    ASSERT_EQ(lstat(folder.Path("user/levels/_unused.txt").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    ASSERT_EQ(lstat(folder.Path("user/levels/par.xml").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
 }
