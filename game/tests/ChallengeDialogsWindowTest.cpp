@@ -474,6 +474,7 @@ TEST_P(ChallengeRunEnds, OnlyALostRunIsRecorded)
     Step step = kStart;
     int wait = 0;
     GameLogic* runMode = nullptr;
+    int pressedAt = 0;
     ChallengeApp app;
     auto mission = [&app]
     {
@@ -637,10 +638,18 @@ TEST_P(ChallengeRunEnds, OnlyALostRunIsRecorded)
                 return;
             }
             step = row.end == RunEnd::kEndChallenge ? kNewRun : kMainMenu;
+            pressedAt = update;
             wait = 0;
             return;
         case kNewRun:
         {
+            // Whatever stands instead of the new run (a result dialog, the
+            // old run) is seen once it has had the time a new run takes.
+            if (a.GetDialog(EndLevelDialog::kDialogId) != nullptr || update - pressedAt > 1200)
+            {
+                noteEnded(a);
+                return stop();
+            }
             auto* dialog = dynamic_cast<PowerupDialog*>(a.GetDialog(PowerupDialog::kDialogId));
             if (mission() == nullptr || mission() == runMode || !Settled(dialog, wait))
                 return;
@@ -652,10 +661,10 @@ TEST_P(ChallengeRunEnds, OnlyALostRunIsRecorded)
             return stop();
         }
         case kMainMenu:
-            if (a.mMainMenu == nullptr || a.mBoard != nullptr || ++wait < 30)
+            if ((a.mMainMenu == nullptr || a.mBoard != nullptr || ++wait < 30) && update - pressedAt <= 1200)
                 return;
             noteEnded(a);
-            seen.mMainMenu = true;
+            seen.mMainMenu = a.mMainMenu != nullptr && a.mBoard == nullptr;
             return stop();
         case kLost:
         {
