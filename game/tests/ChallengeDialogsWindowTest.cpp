@@ -424,6 +424,7 @@ struct RunEndSeen
     bool mRunBegun = false;          // a ball of the run went
     bool mEnded = false;             // the ending was carried out
     std::string mQuestion;           // header | body | first button | second button
+    std::string mConfirm;            // the same of the main menu's confirmation
     bool mCancelKeptRun = false;     // the question's second button kept the run
     bool mNewRun = false;            // a fresh run at challenge 1 with no points, nothing over it
     bool mMainMenu = false;          // the main menu, no board
@@ -626,6 +627,9 @@ TEST_P(ChallengeRunEnds, OnlyALostRunIsRecorded)
             Dialog* confirm = a.GetDialog(OptionsDialog::kConfirmDialogId);
             if (!Settled(confirm, wait))
                 return;
+            seen.mConfirm = confirm->mHeader.ToUTF8() + " | " + confirm->mLines.ToUTF8() + " | " +
+                            confirm->mYesButton->mLabel.ToUTF8() + " | " + confirm->mNoButton->mLabel.ToUTF8();
+            seen.mQuestionShot = GrabShownWindow(a.Window(), 0, 0, 1024, 768);
             seen.mPress.Begin(a.Window(), a.mWidgetManager, confirm->mYesButton);
             step = kPress;
             return;
@@ -739,7 +743,9 @@ TEST_P(ChallengeRunEnds, OnlyALostRunIsRecorded)
         break;
     case RunEnd::kMainMenu:
         EXPECT_TRUE(seen.mPress.mReal) << "the X server's pointer (XTest)";
+        EXPECT_EQ(seen.mConfirm, "Leave the Challenge? | Leave this challenge run for the main menu? | Main Menu | Cancel");
         EXPECT_TRUE(seen.mMainMenu);
+        KeepScreenshot(seen.mQuestionShot, 1024, 768, "ChallengeDialogs_leave_question.png");
         break;
     case RunEnd::kQuitGame:
         break;
