@@ -51,8 +51,8 @@ put(16, ("Level Complete!", {"local": "1"}), ("Mission Complete!", {"local": "1"
     ("Round", {"local": "1", "xoff": "0", "yoff": "0"}))
 put(22, "Last Ball!", "Extra Ball!", "Leave",
     "%s1 now? The game in progress will be lost.", "Keep Playing")
-put(27, "Leave this mission? Your progress in it will be lost.", "Quit Mission?",
-    "The run ends here and its score so far goes into the challenge scores.", "End Challenge?", "Shot %s1",
+put(27, "Leave this challenge run for the main menu?", "Leave the Challenge?",
+    "Give up this run and start a new challenge from the first level?", "End Challenge?", "Shot %s1",
     "Level %s1 of %s2", "Duel", "Who are you playing against?", "Same Computer", "Network",
     "Play Online", "Network duels send your moves straight to the other player. Make sure your firewall lets Glimmerfall through.",
     "Please choose a name your opponent will see.")

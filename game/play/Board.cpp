@@ -15,7 +15,6 @@
 #include "play/BoardHooks.h"
 #include "play/DevTools.h"
 #include "play/GameLogic.h"
-#include "play/MissionLogic.h"
 #include "play/ReplayControl.h"
 #include "play/ReplayEvent.h"
 #include "scenery/BackgroundMgr.h"
@@ -41,10 +40,6 @@ float gDrawInterpolationFraction = 0.0f;
 
 namespace
 {
-
-// The label of the challenge question's Cancel, as the options' questions
-// label theirs.
-constexpr int kKeepPlayingText = 26;
 
 // The interpolation switch raised for the duration of one drawing.
 class InterpolationScope
@@ -826,14 +821,8 @@ void Board::ShowChallengeRestartDialog(bool ask)
     LarkAppBase* app = GetAppBase();
     if (!ask)
     {
-        // The run's result comes first: its end dialog (the score list)
-        // offers the new run. Only a mode that has no run to end starts
-        // again at once.
-        if (app != nullptr)
-            app->KillDialog(kOptionsDialog);
-        auto* mission = dynamic_cast<MissionLogic*>(mLogic.Get());
-        if (mission != nullptr && mission->EndChallengeRun())
-            return;
+        // The run is abandoned: nothing of it is recorded, and a new run
+        // starts from the first challenge.
         if (mLogic)
             mLogic->OnQuitGame();
         BoardStartAgain();
@@ -846,11 +835,8 @@ void Board::ShowChallengeRestartDialog(bool ask)
     if (dialog == nullptr)
         return;
     dialog->mDialogListener = this;
-    // Each button says what it does: end the run, or keep playing it.
     if (dialog->mYesButton != nullptr)
         dialog->mYesButton->mLabel = GetLocString(147);
-    if (dialog->mNoButton != nullptr)
-        dialog->mNoButton->mLabel = GetLocString(kKeepPlayingText);
 }
 
 void Board::RestartGame()

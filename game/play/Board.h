@@ -256,9 +256,9 @@ public:
     // The path a name saves to and loads from; false when the name is not
     // acceptable.
     static bool ReplayFilePath(const std::string& name, std::string& path);
-    // With ask: the question whether to end the challenge run. Without: the
-    // run ends, and its end dialog shows the result and leads on (a new run
-    // from the first level, or the menu).
+    // With ask: the question whether to abandon the challenge run. Without:
+    // the run is abandoned, nothing of it recorded, and a new run starts
+    // from the first challenge.
     void ShowChallengeRestartDialog(bool ask);
     // Told the level's active power-ups when they are applied and when a
     // replay starts or stops.

@@ -275,12 +275,15 @@ void InterfaceMgr::DrawChallengeScore(Graphics* g)
     const int right = 906;
     g->SetFont(FONT_SCORE);
     g->SetColor(Color::ColorFromIntAlpha(kWhite, 255));
+    // The challenge number ends 30 left of the score, clear of it.
+    int next = right - 30;
     if (mDisplayedScore > 0)
     {
         LarkString text = FormatGroupedInt(mDisplayedScore);
-        g->DrawString(text, right - FONT_SCORE->StringWidth(text), kScoreBaseline);
+        const int width = FONT_SCORE->StringWidth(text);
+        g->DrawString(text, right - width, kScoreBaseline);
+        next -= width;
     }
-    int next = right - 30;
     const int total = sHooks.mChallengeTotal ? sHooks.mChallengeTotal() : 0;
     if (mShowTotalScore && mDisplayedScore != mChallengeStartTotal && total >= mDisplayedScore)
         next = right - 30 - FONT_SCORE->StringWidth(FormatGroupedInt(static_cast<int64_t>(total) * 10));

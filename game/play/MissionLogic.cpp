@@ -544,18 +544,6 @@ void MissionLogic::OnMissionFailed()
     ShowOutOfBallsNotice(even);
 }
 
-bool MissionLogic::EndChallengeRun()
-{
-    if (mMode != kModeChallenge || mRunEnded || mMissionOver || !sHooks.mShowChallengeEndDialog)
-        return false;
-    if (IsReplayPlayback())
-        StopReplayPlayback();
-    mRunEnded = true;
-    mLevelEnded = true;
-    sHooks.mShowChallengeEndDialog(this, false);
-    return true;
-}
-
 void MissionLogic::ShowOutOfBallsNotice(bool evenAttempts)
 {
     LarkAppBase* app = GetAppBase();
@@ -1039,13 +1027,8 @@ void MissionLogic::RefreshScore()
 
 void MissionLogic::Update()
 {
-    // A run the player ended stands still under its end dialog: nothing
-    // more scores or ends there. The replay that dialog offers still plays.
-    if (!mRunEnded || IsReplayPlayback())
-    {
-        GameLogic::Update();
-        UpdateEndCountdown();
-    }
+    GameLogic::Update();
+    UpdateEndCountdown();
     if (GetInterface() != nullptr)
         GetInterface()->Update();
 }

@@ -103,10 +103,6 @@ public:
     void DropRoundBlockImages();
     void ReloadMission();
     void RestartMission();
-    // The player ends a challenge run before it is won or lost: the level
-    // stands still where it is and the run's end dialog shows its result.
-    // False outside a challenge, or when the run has ended already.
-    bool EndChallengeRun();
     // The ball allowance of the mission (0 without one).
     int GetBallAllowance() const;
     BulwarkProfile* GetBulwarkProfile() const;
@@ -139,7 +135,7 @@ public:
     void MouseDown(int button) override;
     void MouseDelta(int dx, int dy) override;
     bool IsInProgress() override;
-    bool AcceptsInput() override { return !mMissionOver && !mRunEnded && GameLogic::AcceptsInput(); }
+    bool AcceptsInput() override { return !mMissionOver && GameLogic::AcceptsInput(); }
     bool AllowsPowerupHint() const override;
     void OnBallRefunded() override;
     void OnLevelComplete() override;
@@ -261,8 +257,6 @@ private:
     int mEndCountdown = 0;
     bool mMissionOver = false;
     bool mEndDialogShown = false;
-    // The player ended the challenge run (EndChallengeRun).
-    bool mRunEnded = false;
     // The won mission's result is in the profile: a ball given back after
     // that (points still scored as the last balls fly) updates it.
     bool mMissionResultStored = false;

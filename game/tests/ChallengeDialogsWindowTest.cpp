@@ -3,8 +3,9 @@
 // challenge's levels as thumbnails, a real SDL hover over a view icon
 // fades it out and leaving brings it back, OK starts the level, and losing
 // the run brings the end dialog with the challenge score list (a
-// screenshot is kept when GLIMMER_SCREENSHOT_DIR is set). Ending a run from
-// the options shows its result the same way before the next run.
+// screenshot is kept when GLIMMER_SCREENSHOT_DIR is set). Every way of
+// ending a run: only a lost run enters the challenge scores; End Challenge
+// abandons the run and starts a new one.
 #include "MyApp.h"
 
 #include "dialogs/EndLevelDialog.h"
@@ -18,6 +19,8 @@
 #include "progress/MyProfileMgr.h"
 #include "scenery/BackgroundMgr.h"
 
+#include "files/PathUtil.h"
+#include "graphics/Point.h"
 #include "platform/PlatformSDL.h"
 #include "support/GameWindowTest.h"
 #include "support/MenuScriptApp.h"
@@ -29,7 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -286,21 +292,58 @@ TEST_F(ChallengeDialogsWindow, AChallengeShowsItsLevelsFadesOnHoverAndEndsWithTh
 namespace
 {
 
-// What the End Challenge walk saw.
-struct EndSeen
+// The ways a challenge run ends before it is won.
+enum class RunEnd
 {
-    std::string mQuestion;       // header, body and the two buttons' labels
-    bool mCancelKeptRun = false; // same mode, same challenge, options still open
-    bool mEndDialog = false;
-    bool mOptionsClosed = false;
-    bool mLevelStood = false; // the ended run's level stands still under the dialog
-    bool mRunListed = false;  // the run's score and level, new, in the list
-    bool mReplayPlayed = false;      // the dialog's replay ran
-    bool mResultAfterReplay = false; // and closing it brought the result back
-    bool mNewRun = false;     // a new mode at challenge 1 with score 0
-    std::vector<uint32_t> mQuestionShot;
-    std::vector<uint32_t> mEndShot;
+    kEndChallenge, // the options' End Challenge, then the question's first button
+    kMainMenu,     // the options' Main Menu, then the confirmation's first button
+    kQuitGame,     // the game is closed in the middle of the run
+    kOutOfBalls,   // the last ball is gone
 };
+
+struct RunEndCase
+{
+    const char* name;
+    RunEnd end;
+    bool recorded; // the run's total enters the challenge scores
+};
+
+// Only a run lost at the end of its balls records its total (with the end
+// dialog's score list); a run the player leaves records nothing.
+const RunEndCase kRunEnds[] = {
+    {"end_challenge", RunEnd::kEndChallenge, false},
+    {"main_menu", RunEnd::kMainMenu, false},
+    {"quit_game", RunEnd::kQuitGame, false},
+    {"out_of_balls", RunEnd::kOutOfBalls, true},
+};
+
+void PrintTo(const RunEndCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// The run's total and challenge: above every default entry, so a recorded
+// run places in the list.
+constexpr int kRunScore = 777000;
+constexpr int kRunChallenge = 4;
+constexpr const char* kNoFile = "(no file)";
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return kNoFile;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Lists(const HighScoreList* list, int score, int level)
+{
+    if (list == nullptr)
+        return false;
+    return std::any_of(list->mEntries.begin(), list->mEntries.end(),
+                       [&](const HighScoreList::Entry& entry)
+                       { return entry.mScore == score && entry.mLevel == level; });
+}
 
 bool Settled(Dialog* dialog, int& wait)
 {
@@ -313,54 +356,172 @@ bool Settled(Dialog* dialog, int& wait)
     return ++wait >= 30;
 }
 
+// A press of the left button with the X server's own pointer: moved onto
+// the widget's centre, the press once the game has seen the pointer there
+// and the widget under it, the release once the game has seen the press.
+class PointerPress
+{
+public:
+    void Begin(SDL_Window* window, WidgetManager* manager, Widget* widget)
+    {
+        const Point at = widget->GetAbsPos();
+        mLogicalX = at.mX + widget->mWidth / 2;
+        mLogicalY = at.mY + widget->mHeight / 2;
+        int x = mLogicalX, y = mLogicalY;
+        manager->LogicalToMouse(x, y);
+        mWidget = widget;
+        mStep = kMoved;
+        mUpdates = 0;
+        mReal = MoveXPointer(window, x, y) && mReal;
+    }
+
+    // True once the release has gone; call once per update.
+    bool Step(SDL_Window* window, WidgetManager* manager)
+    {
+        ++mUpdates;
+        switch (mStep)
+        {
+        case kMoved:
+            if (manager->mLastMouseX != mLogicalX || manager->mLastMouseY != mLogicalY ||
+                manager->mOverWidget != mWidget || mUpdates < 5)
+                return false;
+            mHovered = true;
+            mReal = PressXPointer(window, SDL_BUTTON_LEFT, true) && mReal;
+            mStep = kPressed;
+            mUpdates = 0;
+            return false;
+        case kPressed:
+            if (!manager->IsLeftButtonDown() || mUpdates < 3)
+                return false;
+            mReal = PressXPointer(window, SDL_BUTTON_LEFT, false) && mReal;
+            mStep = kReleased;
+            return true;
+        case kReleased:
+            return true;
+        }
+        return true;
+    }
+
+    bool mReal = true;     // the X server's pointer moved and pressed
+    bool mHovered = false; // the widget stood under the pointer at the press
+
+private:
+    enum Steps
+    {
+        kMoved,
+        kPressed,
+        kReleased
+    };
+    Steps mStep = kReleased;
+    Widget* mWidget = nullptr;
+    int mLogicalX = 0, mLogicalY = 0;
+    int mUpdates = 0;
+};
+
+// What a walk through one way of ending the run saw.
+struct RunEndSeen
+{
+    bool mRunBegun = false;          // a ball of the run went
+    bool mEnded = false;             // the ending was carried out
+    std::string mQuestion;           // header | body | first button | second button
+    std::string mConfirm;            // the same of the main menu's confirmation
+    bool mCancelKeptRun = false;     // the question's second button kept the run
+    bool mNewRun = false;            // a fresh run at challenge 1 with no points, nothing over it
+    bool mMainMenu = false;          // the main menu, no board
+    bool mEndDialog = false;         // the run's end dialog
+    bool mReplayPlayed = false;      // its replay ran
+    bool mDialogAfterReplay = false; // and closing the replay brought the dialog back
+    bool mListedAfterEnd = false;    // the run in the shared list after the ending
+    bool mOwnListedAfterEnd = false; // and in the player's own list
+    std::string mFileBefore, mFileAfterEnd;
+    std::string mFilePath;
+    PointerPress mPress;
+    std::vector<uint32_t> mQuestionShot;
+    std::vector<uint32_t> mAfterShot;
+};
+
+class ChallengeRunEnds : public ChallengeDialogsWindow, public testing::WithParamInterface<RunEndCase>
+{
+};
 }
 
-// A run at its fourth challenge ended from the options: the question says
-// what its buttons do, its Cancel keeps the run, and its End Challenge shows
-// the run's result in the challenge end dialog's score list, whose New
-// Challenge then starts the next run from the first challenge.
-TEST_F(ChallengeDialogsWindow, EndChallengeFromTheOptionsShowsTheRunsResultThenANewRun)
+// A run at its fourth challenge ended each way a player ends it: the
+// challenge scores and their file change only when the run is lost at the
+// end of its balls; End Challenge abandons the run and a new one starts.
+TEST_P(ChallengeRunEnds, OnlyALostRunIsRecorded)
 {
     if (IsSkipped())
         GTEST_SKIP() << "no display";
-    constexpr int kRunScore = 777000;
-    constexpr int kRunChallenge = 4;
-    EndSeen seen;
+    const RunEndCase& row = GetParam();
+    RunEndSeen seen;
     enum Step
     {
         kStart,
         kPowerups,
         kShoot,
+        kBegun,
         kOptions,
         kQuestion,
         kCancelled,
         kQuestionAgain,
-        kEnded,
-        kReplay,
+        kConfirm,
+        kPress,
         kNewRun,
+        kMainMenu,
+        kLost,
+        kReplay,
         kDone
     };
     Step step = kStart;
     int wait = 0;
     GameLogic* runMode = nullptr;
-    int frozenAt = -1;
-    int replayFrom = -1;
+    int pressedAt = 0;
     ChallengeApp app;
-    auto board = [&app] { return static_cast<Board*>(app.mBoard); };
-    auto mission = [&]
-    { return board() != nullptr ? dynamic_cast<MissionLogic*>(board()->GetLogic()) : nullptr; };
+    auto mission = [&app]
+    {
+        auto* board = static_cast<Board*>(app.mBoard);
+        return board != nullptr ? dynamic_cast<MissionLogic*>(board->GetLogic()) : nullptr;
+    };
     auto stop = [&]
     {
         step = kDone;
         PushQuit();
     };
-    auto openOptions = [&]
-    {
-        PushKey(true, SDLK_ESCAPE, 0);
-        PushKey(false, SDLK_ESCAPE, 0);
-    };
-    auto click = [&](Widget* widget)
+    auto click = [&app](Widget* widget)
     { GameTest::ClickWidgetCentre(app.Window(), app.mWidgetManager, widget); };
+    auto noteEnded = [&](ChallengeApp& a)
+    {
+        seen.mEnded = true;
+        seen.mListedAfterEnd = Lists(a.mChallengeScores.Get(), kRunScore, kRunChallenge);
+        seen.mOwnListedAfterEnd = Lists(a.GetCurrentProfile()->GetOwnScoreList(), kRunScore, kRunChallenge);
+        seen.mFileAfterEnd = FileBytes(seen.mFilePath);
+    };
+    // The ending by the row's way, from a run under way with its options shut.
+    auto end = [&](ChallengeApp& a)
+    {
+        seen.mFilePath = GetAppDataDir() + a.mChallengeScores->mFileName;
+        seen.mFileBefore = FileBytes(seen.mFilePath);
+        switch (row.end)
+        {
+        case RunEnd::kEndChallenge:
+        case RunEnd::kMainMenu:
+            PushKey(true, SDLK_ESCAPE, 0);
+            PushKey(false, SDLK_ESCAPE, 0);
+            step = kOptions;
+            return;
+        case RunEnd::kQuitGame:
+            seen.mEnded = true;
+            return stop();
+        case RunEnd::kOutOfBalls:
+        {
+            // The ball in flight is the last: the run is lost at its end.
+            MissionLogic* run = mission();
+            run->SetShots(run->GetBallAllowance(), run->GetBallAllowance());
+            step = kLost;
+            return;
+        }
+        }
+    };
     app.mScript = [&](ChallengeApp& a, int update)
     {
         if (update > kGiveUpUpdates - 100 && step != kDone)
@@ -386,6 +547,7 @@ TEST_F(ChallengeDialogsWindow, EndChallengeFromTheOptionsShowsTheRunsResultThenA
             a.mChallengeNumber = kRunChallenge;
             a.mChallengeScore = kRunScore;
             runMode = mission();
+            mission()->RefreshScore();
             click(dialog->mOkButton);
             step = kShoot;
             wait = 0;
@@ -394,12 +556,11 @@ TEST_F(ChallengeDialogsWindow, EndChallengeFromTheOptionsShowsTheRunsResultThenA
         case kShoot:
             if (a.GetDialog(PowerupDialog::kDialogId) != nullptr || ++wait < 30)
                 return;
-            // The options end a run only once it has begun: a ball goes.
             GameTest::ClickAt(a.Window(), 700, 250);
-            step = kOptions;
+            step = kBegun;
             wait = 0;
             return;
-        case kOptions:
+        case kBegun:
             if (mission() == nullptr || !mission()->HasStarted())
             {
                 // A click during the level's arrival goes unheard: again.
@@ -409,29 +570,30 @@ TEST_F(ChallengeDialogsWindow, EndChallengeFromTheOptionsShowsTheRunsResultThenA
                     stop();
                 return;
             }
-            if (wait >= 0)
-                wait = -10;
-            if (++wait < 0)
+            seen.mRunBegun = true;
+            end(a);
+            wait = 0;
+            return;
+        case kOptions:
+            if (!Settled(options, wait))
                 return;
-            openOptions();
-            step = kQuestion;
+            if (row.end == RunEnd::kEndChallenge)
+            {
+                Widget* endButton = options->GetControl(OptionsDialog::ID_END_CHALLENGE);
+                if (endButton == nullptr)
+                    return stop();
+                click(endButton);
+                step = kQuestion;
+            }
+            else
+            {
+                click(options->GetControl(OptionsDialog::ID_BACK));
+                step = kConfirm;
+            }
             wait = 0;
             return;
         case kQuestion:
         case kQuestionAgain:
-            if (question == nullptr)
-            {
-                if (!Settled(options, wait))
-                    return;
-                Widget* end = options->GetControl(OptionsDialog::ID_END_CHALLENGE);
-                if (end == nullptr)
-                    return stop();
-                click(end);
-                wait = -1000;
-                return;
-            }
-            if (wait < 0)
-                wait = 0;
             if (!Settled(question, wait))
                 return;
             if (step == kQuestion)
@@ -442,101 +604,108 @@ TEST_F(ChallengeDialogsWindow, EndChallengeFromTheOptionsShowsTheRunsResultThenA
                 seen.mQuestionShot = GrabShownWindow(a.Window(), 0, 0, 1024, 768);
                 click(question->mNoButton);
                 step = kCancelled;
+                wait = 0;
+                return;
             }
-            else
-            {
-                click(question->mYesButton);
-                step = kEnded;
-            }
-            wait = 0;
+            seen.mPress.Begin(a.Window(), a.mWidgetManager, question->mYesButton);
+            step = kPress;
             return;
         case kCancelled:
             if (question != nullptr || ++wait < 10)
                 return;
             seen.mCancelKeptRun = mission() == runMode && options != nullptr &&
-                                  a.mChallengeNumber == kRunChallenge &&
-                                  a.GetDialog(EndLevelDialog::kDialogId) == nullptr;
+                                  a.mChallengeNumber == kRunChallenge && a.mChallengeScore == kRunScore &&
+                                  FileBytes(seen.mFilePath) == seen.mFileBefore;
+            if (options == nullptr)
+                return stop();
+            click(options->GetControl(OptionsDialog::ID_END_CHALLENGE));
             step = kQuestionAgain;
             wait = 0;
             return;
-        case kEnded:
+        case kConfirm:
         {
-            auto* end = dynamic_cast<EndLevelDialog*>(a.GetDialog(EndLevelDialog::kDialogId));
-            if (end == nullptr)
+            Dialog* confirm = a.GetDialog(OptionsDialog::kConfirmDialogId);
+            if (!Settled(confirm, wait))
+                return;
+            seen.mConfirm = confirm->mHeader.ToUTF8() + " | " + confirm->mLines.ToUTF8() + " | " +
+                            confirm->mYesButton->mLabel.ToUTF8() + " | " + confirm->mNoButton->mLabel.ToUTF8();
+            seen.mQuestionShot = GrabShownWindow(a.Window(), 0, 0, 1024, 768);
+            seen.mPress.Begin(a.Window(), a.mWidgetManager, confirm->mYesButton);
+            step = kPress;
+            return;
+        }
+        case kPress:
+            if (!seen.mPress.Step(a.Window(), a.mWidgetManager))
             {
                 if (++wait > 600)
                     stop();
                 return;
             }
-            if (!Settled(end, wait))
-                return;
-            if (frozenAt < 0)
+            step = row.end == RunEnd::kEndChallenge ? kNewRun : kMainMenu;
+            pressedAt = update;
+            wait = 0;
+            return;
+        case kNewRun:
+        {
+            // Whatever stands instead of the new run (a result dialog, the
+            // old run) is seen once it has had the time a new run takes.
+            if (a.GetDialog(EndLevelDialog::kDialogId) != nullptr || update - pressedAt > 1200)
             {
-                // The ended run's level stands still under the dialog.
-                frozenAt = mission()->GetLevel()->GetUpdateCount();
-                wait = 0;
-                return;
+                noteEnded(a);
+                return stop();
             }
-            seen.mLevelStood = mission()->GetLevel()->GetUpdateCount() == frozenAt;
+            auto* dialog = dynamic_cast<PowerupDialog*>(a.GetDialog(PowerupDialog::kDialogId));
+            if (mission() == nullptr || mission() == runMode || !Settled(dialog, wait))
+                return;
+            noteEnded(a);
+            seen.mNewRun = mission()->GetMode() == GameLogic::kModeChallenge && a.mChallengeNumber == 1 &&
+                           a.mChallengeScore == 0 && a.GetDialog(EndLevelDialog::kDialogId) == nullptr &&
+                           options == nullptr && question == nullptr;
+            seen.mAfterShot = GrabShownWindow(a.Window(), 0, 0, 1024, 768);
+            return stop();
+        }
+        case kMainMenu:
+            if ((a.mMainMenu == nullptr || a.mBoard != nullptr || ++wait < 30) && update - pressedAt <= 1200)
+                return;
+            noteEnded(a);
+            seen.mMainMenu = a.mMainMenu != nullptr && a.mBoard == nullptr;
+            return stop();
+        case kLost:
+        {
+            auto* endDialog = dynamic_cast<EndLevelDialog*>(a.GetDialog(EndLevelDialog::kDialogId));
+            if (!Settled(endDialog, wait))
+                return;
+            noteEnded(a);
             seen.mEndDialog = true;
-            seen.mOptionsClosed = options == nullptr;
-            if (a.mChallengeScores)
-                for (const HighScoreList::Entry& entry : a.mChallengeScores->mEntries)
-                    seen.mRunListed = seen.mRunListed || (entry.mNew && entry.mScore == kRunScore &&
-                                                          entry.mLevel == kRunChallenge);
-            seen.mEndShot = GrabShownWindow(a.Window(), 0, 0, 1024, 768);
-            click(end->mReplayButton);
+            seen.mAfterShot = GrabShownWindow(a.Window(), 0, 0, 1024, 768);
+            click(endDialog->mReplayButton);
             step = kReplay;
             wait = 0;
             return;
         }
         case kReplay:
         {
-            // The run's replay plays (a first replay's help closed as a
-            // player closes it); its panel's close brings the result back
-            // over the level, which still stands where the run ended.
-            auto* end = dynamic_cast<EndLevelDialog*>(a.GetDialog(EndLevelDialog::kDialogId));
-            if (replayFrom < 0)
-            {
-                if (++wait > 600)
-                    return stop();
-                if (end == nullptr && mission()->IsReplayPlayback())
-                    replayFrom = mission()->GetLevel()->GetUpdateCount();
-                return;
-            }
+            // The lost run's replay plays (a first replay's help closed as
+            // a player closes it); closing it brings the end dialog back.
+            if (++wait > 1800)
+                return stop();
             if (!seen.mReplayPlayed)
             {
+                if (mission() == nullptr || !mission()->IsReplayPlayback())
+                    return;
                 for (Dialog* d : std::vector<Dialog*>(a.mDialogList.begin(), a.mDialogList.end()))
                     if (d->mId != ReplayDialog::kDialogId)
                         a.KillDialog(d->mId);
-                seen.mReplayPlayed = mission()->GetLevel()->GetUpdateCount() >= replayFrom + 30;
-                if (seen.mReplayPlayed)
-                    board()->CloseReplay();
-                else if (++wait > 1200)
-                    stop();
+                seen.mReplayPlayed = a.GetDialog(EndLevelDialog::kDialogId) == nullptr;
+                static_cast<Board*>(a.mBoard)->CloseReplay();
+                wait = 0;
                 return;
             }
-            if (end == nullptr || !Settled(end, wait))
+            if (a.GetDialog(EndLevelDialog::kDialogId) == nullptr || ++wait < 10)
                 return;
-            seen.mResultAfterReplay =
-                !mission()->IsReplayPlayback() && mission()->GetLevel()->GetUpdateCount() == frozenAt;
-            click(end->mNewRunButton);
-            step = kNewRun;
-            wait = 0;
-            return;
+            seen.mDialogAfterReplay = !mission()->IsReplayPlayback();
+            return stop();
         }
-        case kNewRun:
-            if (a.GetDialog(PowerupDialog::kDialogId) == nullptr || mission() == nullptr ||
-                mission() == runMode)
-            {
-                if (++wait > 600)
-                    stop();
-                return;
-            }
-            seen.mNewRun = a.mChallengeNumber == 1 && a.mChallengeScore == 0 &&
-                           a.GetDialog(EndLevelDialog::kDialogId) == nullptr;
-            stop();
-            return;
         case kDone:
             return;
         }
@@ -546,18 +715,49 @@ TEST_F(ChallengeDialogsWindow, EndChallengeFromTheOptionsShowsTheRunsResultThenA
     app.Shutdown();
     GameTest::ClearResourceGlobals();
     EXPECT_EQ(app.GetExitStatus(), 0);
-
-    EXPECT_EQ(seen.mQuestion,
-              "End Challenge? | The run ends here and its score so far goes into the challenge "
-              "scores. | End Challenge | Keep Playing");
-    EXPECT_TRUE(seen.mCancelKeptRun);
-    EXPECT_TRUE(seen.mEndDialog) << "the ended run shows its end dialog";
-    EXPECT_TRUE(seen.mOptionsClosed);
-    EXPECT_TRUE(seen.mLevelStood) << "nothing of the ended run plays on under its result";
-    EXPECT_TRUE(seen.mRunListed) << "the run's score and challenge stand new in the score list";
-    EXPECT_TRUE(seen.mReplayPlayed) << "the end dialog's replay of the ended run plays";
-    EXPECT_TRUE(seen.mResultAfterReplay);
-    EXPECT_TRUE(seen.mNewRun) << "New Challenge starts the next run from the first challenge";
-    KeepScreenshot(seen.mQuestionShot, 1024, 768, "ChallengeDialogs_end_question.png");
-    KeepScreenshot(seen.mEndShot, 1024, 768, "ChallengeDialogs_ended.png");
+    ASSERT_TRUE(seen.mRunBegun);
+    ASSERT_TRUE(seen.mEnded) << "stuck at step " << step;
+    // A game closed keeps nothing but its files.
+    if (row.end != RunEnd::kQuitGame)
+    {
+        EXPECT_EQ(seen.mListedAfterEnd, row.recorded) << "the run in the challenge scores";
+        EXPECT_EQ(seen.mOwnListedAfterEnd, row.recorded) << "the run in the player's own challenge scores";
+        EXPECT_EQ(seen.mFileAfterEnd == seen.mFileBefore, !row.recorded) << "the challenge scores' file";
+    }
+    EXPECT_EQ(FileBytes(seen.mFilePath) == seen.mFileBefore, !row.recorded)
+        << "the file after the game closed";
+    switch (row.end)
+    {
+    case RunEnd::kEndChallenge:
+        // The question says what its first button does and promises nothing
+        // else; its Cancel keeps the run.
+        EXPECT_EQ(seen.mQuestion,
+                  "End Challenge? | Give up this run and start a new challenge from the first level? | "
+                  "End Challenge | Cancel");
+        EXPECT_TRUE(seen.mCancelKeptRun);
+        EXPECT_TRUE(seen.mPress.mReal) << "the X server's pointer (XTest)";
+        EXPECT_TRUE(seen.mPress.mHovered);
+        EXPECT_TRUE(seen.mNewRun) << "a fresh run from the first challenge";
+        KeepScreenshot(seen.mQuestionShot, 1024, 768, "ChallengeDialogs_end_question.png");
+        KeepScreenshot(seen.mAfterShot, 1024, 768, "ChallengeDialogs_new_run.png");
+        break;
+    case RunEnd::kMainMenu:
+        EXPECT_TRUE(seen.mPress.mReal) << "the X server's pointer (XTest)";
+        EXPECT_EQ(seen.mConfirm, "Leave the Challenge? | Leave this challenge run for the main menu? | Main Menu | Cancel");
+        EXPECT_TRUE(seen.mMainMenu);
+        KeepScreenshot(seen.mQuestionShot, 1024, 768, "ChallengeDialogs_leave_question.png");
+        break;
+    case RunEnd::kQuitGame:
+        break;
+    case RunEnd::kOutOfBalls:
+        EXPECT_TRUE(seen.mEndDialog);
+        EXPECT_TRUE(seen.mReplayPlayed) << "the end dialog's replay of the lost run plays";
+        EXPECT_TRUE(seen.mDialogAfterReplay) << "closing the replay gives the end dialog back";
+        KeepScreenshot(seen.mAfterShot, 1024, 768, "ChallengeDialogs_lost.png");
+        break;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, ChallengeRunEnds, testing::ValuesIn(kRunEnds),
+                         [](const testing::TestParamInfo<RunEndCase>& info)
+                         { return std::string(info.param.name); });

@@ -2136,6 +2136,21 @@ void AddSteps(GalleryApp& app)
          [&app] { return TipSteps(app, "challenge_powerups", app.GetDialog(PowerupDialog::kDialogId)); }});
     s.push_back({"challenge_board", [] {},
                  [&app] { return app.GetBoard() != nullptr && app.GetDialogCount() == 0; }, none, nullptr});
+    // The options' End Challenge asks before the run is given up.
+    s.push_back({"challenge_question",
+                 [&app]
+                 {
+                     if (app.GetBoard() != nullptr)
+                         app.GetBoard()->ShowChallengeRestartDialog(true);
+                 },
+                 [&app] { return app.GetDialog(Board::kChallengeRestartDialog) != nullptr; },
+                 []
+                 {
+                     Expect e;
+                     e.texts = {Loc(30), Loc(147)};
+                     return e;
+                 },
+                 killDialogs});
     s.push_back({"challenge_end", loseRun,
                  [&app]
                  {

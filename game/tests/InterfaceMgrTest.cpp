@@ -665,9 +665,23 @@ TEST(InterfaceMgr, ScoreTextsByMode)
         ASSERT_EQ(fonts.mScore.mCalls.size(), 2u);
         EXPECT_EQ(fonts.mScore.mCalls[0].mX, 906 - fonts.mScore.StringWidth("120,000"))
             << "right-aligned at 906";
-        EXPECT_EQ(fonts.mScore.mCalls[1].mX, 876 - 10);
+        EXPECT_EQ(fonts.mScore.mCalls[1].mX, 906 - fonts.mScore.StringWidth("120,000") - 30 - 10)
+            << "the number ends 30 left of the score";
         EXPECT_EQ(fonts.mSmall.Texts(), "+14,000");
         EXPECT_EQ(fonts.mSmall.mCalls[0].mX, f.mDisplay->GetMeterEndX() + 20);
+        InterfaceMgr::sHooks = saved;
+    }
+    fonts.mScore.mCalls.clear();
+    {
+        // A run's first challenge has no points yet: no score, the number
+        // ends 30 left of the score's right edge.
+        const InterfaceMgr::Hooks saved = InterfaceMgr::sHooks;
+        InterfaceMgr::sHooks.mChallengeNumber = [] { return 1; };
+        InterfaceMgr::sHooks.mChallengeTotal = [] { return 0; };
+        DisplayFixture f(GameLogic::kModeChallenge);
+        DrawDisplay(*f.mDisplay);
+        ASSERT_EQ(fonts.mScore.Texts(), "1");
+        EXPECT_EQ(fonts.mScore.mCalls[0].mX, 876 - fonts.mScore.StringWidth("1"));
         InterfaceMgr::sHooks = saved;
     }
 }
