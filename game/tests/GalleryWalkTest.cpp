@@ -2763,6 +2763,44 @@ void AddHintArrowSteps(GalleryApp& app)
     mapSteps.push_back(bestResult("map_best_result_shots", false));
     mapSteps.push_back(reminder);
     mapSteps.push_back(announced);
+    // The second stage entered for the first time, as the game enters it:
+    // the stage's last mission just won, the map plays the level-up, moves
+    // on to the new stage and shows the hint about the story and world-map
+    // buttons. The player's state comes back after.
+    auto before = std::make_shared<Kept>();
+    GalleryApp::Step newStage{
+        "map_new_stage_hint",
+        [&app, before]
+        {
+            BulwarkProfile* p = app.GetCurrentProfile();
+            if (p == nullptr)
+                return;
+            *before = {p->GetLevelsReached(), p->GetCurrentLevel(), p->GetSelectedPowerups(), {p->TestFlag(8)}};
+            p->SetLevelsReached(11);
+            p->SetCurrentLevel(11);
+            p->ClearFlag(8);
+            p->mMapReturn = true;
+            app.ShowMapScreen(false, true);
+        },
+        [&app, hint, mapStands]
+        {
+            return mapStands() && app.Map()->GetStage() == 1 && app.Map()->GetLevelUpCounter() == 0 &&
+                   app.Map()->GetSwitchCounter() == 0 && hint() != nullptr && hint()->mTextId == 729;
+        },
+        panelShown,
+        [&app, before, closeMapHint]
+        {
+            closeMapHint();
+            BulwarkProfile* p = app.GetCurrentProfile();
+            if (p == nullptr || before->reached < 0)
+                return;
+            p->SetLevelsReached(before->reached);
+            p->SetCurrentLevel(before->current);
+            p->SetSelectedPowerups(before->selected);
+            if (before->flags[0])
+                p->SetFlag(8, true);
+        }};
+    mapSteps.push_back(newStage);
     InsertAfter(app, "trophies", mapSteps);
 
     GalleryApp::Step lastBall{"mission_last_ball",
