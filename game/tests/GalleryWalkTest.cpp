@@ -2775,7 +2775,8 @@ void AddHintArrowSteps(GalleryApp& app)
             BulwarkProfile* p = app.GetCurrentProfile();
             if (p == nullptr)
                 return;
-            *before = {p->GetLevelsReached(), p->GetCurrentLevel(), p->GetSelectedPowerups(), {p->TestFlag(8)}};
+            *before = {
+                p->GetLevelsReached(), p->GetCurrentLevel(), p->GetSelectedPowerups(), {p->TestFlag(8)}};
             p->SetLevelsReached(11);
             p->SetCurrentLevel(11);
             p->ClearFlag(8);
