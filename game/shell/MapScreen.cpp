@@ -526,8 +526,10 @@ int MapScreen::AnswerPressBesideHint(int x, int y)
     case MapHintPress::kPassToPowerups:
         return WidgetManager::kPopupKeepAndPass;
     case MapHintPress::kCloseForPlay:
-        // The press goes on to the play button, which then plays at once.
+        // The press goes on to the play button: its click, and only its
+        // click, then plays at once.
         mPlayThrough = true;
+        mPlayThroughPress = true;
         DialogButtonDepress(kHintDialogId, 1001);
         return 0;
     case MapHintPress::kCloseForMenu:
@@ -884,6 +886,13 @@ void MapScreen::ButtonDepress(int id)
 
 void MapScreen::ButtonPress(int id)
 {
+    if (id == kPlayButtonId)
+    {
+        // A press of Play that did not close the reminder plays through
+        // nothing: a play-through left by a press dragged off is dropped.
+        mPlayThrough = mPlayThroughPress;
+        mPlayThroughPress = false;
+    }
     if (id >= StageMapButton::kIdBase && id < StageMapButton::kIdBase + 11)
         SelectCity(id - StageMapButton::kIdBase);
 }

@@ -22,6 +22,7 @@ class ButtonWidget;
 class Dialog;
 class DialogButton;
 class IconButton;
+class Image;
 class Listbox;
 class MemoryImage;
 class MissionInfo;
@@ -98,6 +99,15 @@ public:
     // pixels: the four panes it draws (left and right glass, top glass,
     // the labels' box; an empty rectangle for a picture that is missing).
     std::vector<Rect> GetStatisticsPanes() const;
+    // The information panel's ground and its thumbnail frame at full size,
+    // in design pixels (empty rectangles for a picture that is missing).
+    Rect GetPanelRect() const;
+    Rect GetPanelFrameRect() const;
+    // The best-result box's medal at full size, in design pixels; empty
+    // when the selected mission has no result to show.
+    Rect GetBestResultMedalRect() const;
+    // The small medal of the record's best shots (null without a result).
+    Image* GetBestResultMedal() const;
 
 private:
     friend class MapScreenDrawing;
@@ -145,7 +155,9 @@ private:
     void DrawStageTitle(Graphics* g, int alpha);
     void DrawStageName(Graphics* g);
     void DrawInfoPanel(Graphics* g, int alpha);
-    void DrawBestResult(Graphics* g, int x, int y, int width);
+    void DrawBestResult(Graphics* g);
+    // The best-result box under the target medals (the panel's x and size).
+    Rect GetBestResultBox() const;
     void DrawBossNotice(Graphics* g);
     void DrawLevelPreview(Graphics* g);
     void DrawLevelList(Graphics* g, int frameX, int frameY, int frameWidth);
@@ -197,7 +209,12 @@ private:
     int mListIdleCounter = 0;
     bool mListPlaced = false;
 
+    // A press on Play closed the reminder: that press's click plays on at
+    // once. The press carries it to the play button (mPlayThroughPress), and
+    // any later press of Play without it drops it, so a press dragged off
+    // Play leaves nothing behind for the next click.
     bool mPlayThrough = false;
+    bool mPlayThroughPress = false;
     int mHintText = 0; // text of the open hint, 0 none
     std::vector<PowerupBits> mPowerupQueue;
     bool mPowerupHidden = false; // a boss mission: no power-up choice

@@ -26,14 +26,13 @@
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
 #include "math/Interpolation.h"
-#include "text/StringFormat.h"
 #include "math/LazyTransform.h"
+#include "text/StringFormat.h"
 #include "widgets/DialogButton.h"
 #include "widgets/ListWidget.h"
 #include "widgets/Listbox.h"
 #include "widgets/ModalFlags.h"
 #include "widgets/ScrollbarWidget.h"
-#include "widgets/SimpleDialog.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -53,6 +52,8 @@ constexpr int kWorldTitleSize = 32;
 constexpr int kStageTitleSize = 36;
 constexpr int kBossNoticeSize = 32;
 constexpr int kPictureHeight = 102;
+// The best result's shots line: its baseline this far below the caption's.
+constexpr int kBestShotsDrop = 33;
 
 int Lerp(int a, int b, float t)
 {
@@ -397,24 +398,38 @@ float MapScreen::GetPanelScale() const
     return GetMapPanelScale(mLevelUpCounter, mMoveAfterLevelUp, mLevelUpTarget);
 }
 
+Rect MapScreen::GetPanelRect() const
+{
+    Image* panel = IMAGE_MAP_LEVELINFO_BACKGROUND;
+    if (panel == nullptr)
+        return Rect(0, 0, 0, 0);
+    return Rect(993 - panel->GetWidth(), 97, panel->GetWidth(), panel->GetHeight());
+}
+
+Rect MapScreen::GetPanelFrameRect() const
+{
+    Image* frame = IMAGE_MAP_LEVELINFO_THUMBNAIL_BORDER;
+    if (frame == nullptr)
+        return Rect(0, 0, 0, 0);
+    const Rect panel = GetPanelRect();
+    return Rect(panel.mX + (panel.mWidth - frame->GetWidth()) / 2, 165, frame->GetWidth(),
+                frame->GetHeight());
+}
+
+// The panel is drawn whole under every hint, the one about the story and
+// world-map buttons too: faded there, its ground and frame let the stage
+// picture through while its medals, figures and level strip stayed solid,
+// floating on the map.
 void MapScreen::DrawInfoPanel(Graphics* g, int alpha)
 {
     Image* panel = IMAGE_MAP_LEVELINFO_BACKGROUND;
     Image* frame = IMAGE_MAP_LEVELINFO_THUMBNAIL_BORDER;
     if (panel == nullptr || frame == nullptr || FONT_ACME_NORMAL == nullptr)
         return;
-    // The hint about the story and world-map buttons dims the panel.
-    if (mHintText == 729 && HintOpen())
-    {
-        alpha = 50;
-        if (auto* hint = dynamic_cast<SimpleDialog*>(mApp->GetDialog(kHintDialogId)))
-            if (hint->mZoomMode == 1)
-                alpha = InterpolateInt(hint->mZoomFrame, 255, 50, hint->mZoomFrameCount);
-    }
     const float scale = GetPanelScale();
     if (alpha <= 0 || scale <= 0.0f)
         return;
-    const int px = 993 - panel->GetWidth();
+    const int px = GetPanelRect().mX;
     const int pw = panel->GetWidth();
     const Point& city = gMapCityPos[mStage * 11 + std::max(mCity, 0)];
     const bool scaled = scale < 1.0f;
@@ -431,7 +446,7 @@ void MapScreen::DrawInfoPanel(Graphics* g, int alpha)
     g->SetColor(Color(255, 255, 255, alpha));
     g->SetColorizeImages(alpha < 255);
     g->DrawImage(panel, px, 97);
-    const int fx = px + (pw - frame->GetWidth()) / 2;
+    const int fx = GetPanelFrameRect().mX;
     g->DrawImage(frame, fx, 165);
     g->SetColorizeImages(false);
     popScale();
@@ -474,7 +489,7 @@ void MapScreen::DrawInfoPanel(Graphics* g, int alpha)
                              frame->GetHeight() + 170 + medals[i]->GetHeight() / 2 + FONT_ACME_MEDIUM_OUTLINE->GetAscent() / 2);
         }
         if (mRecord && mRecord->HasResult())
-            DrawBestResult(g, px, frame->GetHeight() + medals[0]->GetHeight() + 185, pw);
+            DrawBestResult(g);
     }
     DrawLevelList(g, fx, 165, frame->GetWidth());
     DrawStamp(g, fx, 165, frame->GetHeight());
@@ -590,12 +605,52 @@ void MapScreen::DrawStamp(Graphics* g, int frameX, int frameY, int frameHeight)
     g->PopState();
 }
 
-void MapScreen::DrawBestResult(Graphics* g, int x, int y, int width)
+Rect MapScreen::GetBestResultBox() const
+{
+    Image* frame = IMAGE_MAP_LEVELINFO_THUMBNAIL_BORDER;
+    Image* gold = IMAGE_MEDAL_GOLD;
+    const Rect panel = GetPanelRect();
+    if (frame == nullptr || gold == nullptr || panel.mWidth == 0)
+        return Rect(0, 0, 0, 0);
+    return Rect(panel.mX, frame->GetHeight() + gold->GetHeight() + 185, panel.mWidth, panel.mHeight);
+}
+
+Image* MapScreen::GetBestResultMedal() const
+{
+    if (!mMission || !mRecord || !mRecord->HasResult())
+        return nullptr;
+    const int medal = mMission->GetMedalForShots(mRecord->mBestShots);
+    return medal == 0 ? IMAGE_MEDAL_GOLD_SMALL
+                      : (medal == 1 ? IMAGE_MEDAL_SILVER_SMALL : IMAGE_MEDAL_BRONZE_SMALL);
+}
+
+// The medal stands under the caption, its top 5 pixels below the caption's
+// baseline, centred on the box; the shots line below it ("Perfect" is wider
+// than the medal) would cover its lower part, so the medal keeps to the
+// room above that line's tallest letters: as large as its picture where it
+// fits, else scaled down to the room, whole either way.
+Rect MapScreen::GetBestResultMedalRect() const
+{
+    Image* small = GetBestResultMedal();
+    const Rect box = GetBestResultBox();
+    if (small == nullptr || box.mWidth == 0 || FONT_ACME_NORMAL == nullptr || small->GetHeight() <= 0)
+        return Rect(0, 0, 0, 0);
+    const int top = box.mY + FONT_ACME_NORMAL->GetAscent() + 2 + 5;
+    const int shotsTop = box.mY + FONT_ACME_NORMAL->GetAscent() + 2 + kBestShotsDrop -
+                         (FONT_ACME_NORMAL_OUTLINE != nullptr ? FONT_ACME_NORMAL_OUTLINE->GetAscent() : 0);
+    const int height = std::max(1, std::min(small->GetHeight(), shotsTop - 1 - top));
+    const int width = std::max(1, small->GetWidth() * height / small->GetHeight());
+    return Rect(box.mX + box.mWidth / 2 - width / 2, top, width, height);
+}
+
+void MapScreen::DrawBestResult(Graphics* g)
 {
     const int b = mLevelUpCounter > 0 ? mLevelUpCounter : 1 << 30;
     const int parts = GetMapBestResultParts(b);
-    if (parts == 0 || FONT_ACME_NORMAL == nullptr)
+    const Rect box = GetBestResultBox();
+    if (parts == 0 || FONT_ACME_NORMAL == nullptr || box.mWidth == 0)
         return;
+    const int x = box.mX, y = box.mY, width = box.mWidth;
     const int cx = x + width / 2;
     const int y0 = y + FONT_ACME_NORMAL->GetAscent() + 2;
     const int medal = mMission->GetMedalForShots(mRecord->mBestShots);
@@ -607,31 +662,30 @@ void MapScreen::DrawBestResult(Graphics* g, int x, int y, int width)
         g->SetColor(Color(255, 255, 255));
         DrawTextCentered(g, GetLocString(712), cx, y0);
     }
-    if ((parts & kBestMedal) != 0)
+    Image* small = GetBestResultMedal();
+    const Rect whole = GetBestResultMedalRect();
+    if ((parts & kBestMedal) != 0 && small != nullptr && whole.mWidth > 0)
     {
-        Image* small = medal == 0 ? IMAGE_MEDAL_GOLD_SMALL : (medal == 1 ? IMAGE_MEDAL_SILVER_SMALL : IMAGE_MEDAL_BRONZE_SMALL);
-        if (small != nullptr)
-        {
-            const float s = InterpolateFloat(b - 90, 0.0f, 1.0f, 10);
-            const int w = static_cast<int>(small->GetWidth() * s);
-            const int h = static_cast<int>(small->GetHeight() * s);
-            if (w > 0 && h > 0)
-                g->DrawImageStretchWhole(small, cx - w / 2, y0 + 5 + small->GetHeight() / 2 - h / 2, w, h);
-        }
+        // It grows to its whole size about its centre.
+        const float s = InterpolateFloat(b - 90, 0.0f, 1.0f, 10);
+        const int w = static_cast<int>(whole.mWidth * s);
+        const int h = static_cast<int>(whole.mHeight * s);
+        if (w > 0 && h > 0)
+            g->DrawImageStretchWhole(small, cx - w / 2, whole.mY + whole.mHeight / 2 - h / 2, w, h);
     }
     if ((parts & kBestShots) != 0 && FONT_ACME_NORMAL_OUTLINE != nullptr)
     {
         g->SetFont(FONT_ACME_NORMAL_OUTLINE);
         SetOutlineTextColors(g, medal, 0, 255);
         const LarkString shots = mRecord->mPerfectCount >= 1 ? GetLocString(716) : LarkString(std::to_string(mRecord->mBestShots));
-        DrawTextCentered(g, shots, cx, y0 + 33);
+        DrawTextCentered(g, shots, cx, y0 + kBestShotsDrop);
     }
     if ((parts & kBestScore) != 0)
     {
         g->SetFont(FONT_ACME_NORMAL);
         g->SetColor(Color(255, 255, 255));
         DrawTextCentered(g, GetLocStringFormatted(715, FormatGroupedInt(mRecord->mBestScore)), cx,
-                         y0 + 33 + 2 * FONT_ACME_NORMAL->GetHeight() + 10);
+                         y0 + kBestShotsDrop + 2 * FONT_ACME_NORMAL->GetHeight() + 10);
     }
 }
 

@@ -63,6 +63,7 @@
 #include "play/TutorialLogic.h"
 #include "progress/BulwarkProfile.h"
 #include "progress/MyProfileMgr.h"
+#include "progress/ProfileRecord.h"
 #include "progress/TrophyInfo.h"
 #include "progress/TrophyMgr.h"
 #include "registry/Registry.h"
@@ -79,6 +80,7 @@
 #include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
 #include "widgets/EditWidget.h"
+#include "widgets/Listbox.h"
 #include "widgets/SimpleCheckbox.h"
 #include "widgets/SimpleLabelButton.h"
 #include "widgets/SimpleOptionsDialog.h"
@@ -1329,6 +1331,157 @@ void CheckMapMarkers(GalleryApp& app, const std::vector<uint32_t>& pixels, std::
         findings.push_back("the stage map shows no open city");
 }
 
+// A design rectangle in the window's pixels.
+Rect WindowRect(GalleryApp& app, const Rect& r)
+{
+    int left = r.mX, top = r.mY, right = r.mX + r.mWidth, bottom = r.mY + r.mHeight;
+    app.mWidgetManager->LogicalToMouse(left, top);
+    app.mWidgetManager->LogicalToMouse(right, bottom);
+    return Rect(left, top, right - left, bottom - top);
+}
+
+// The map's information panel stands whole wherever a mission is chosen,
+// whatever hint stands over the map: its ground and its thumbnail frame,
+// each drawn alone, are found in the photograph where the panel lies (their
+// inner pixels, a sample of them, clear of the open dialogs that may lie
+// over them). What the panel writes and shows on them (titles, medals,
+// figures, the level strip) covers a part; a ground left out or faded to
+// let the map through leaves next to none of it.
+void CheckMapPanel(GalleryApp& app, const std::vector<uint32_t>& pixels, std::vector<std::string>& findings)
+{
+    MapScreen* map = app.Map();
+    if (map == nullptr || map->GetStage() < 0 || map->GetMission() == nullptr ||
+        map->GetSlideCounter() != 0 || map->GetSwitchCounter() != 0 || map->GetLevelUpCounter() != 0)
+        return;
+    const int width = app.GetRealWidth(), height = app.GetRealHeight();
+    // What lies over the panel on purpose: the open dialogs, and the level
+    // strip inside the frame.
+    std::vector<Rect> over;
+    for (Dialog* d : app.mDialogList)
+    {
+        const Point at = d->GetAbsPos();
+        over.push_back(WindowRect(app, Rect(at.mX, at.mY, d->mWidth, d->mHeight)));
+    }
+    if (Listbox* list = map->GetLevelList(); list != nullptr && list->mVisible)
+    {
+        const Point at = list->GetAbsPos();
+        over.push_back(WindowRect(app, Rect(at.mX, at.mY, list->mWidth, list->mHeight)));
+    }
+    const struct
+    {
+        Image* image;
+        Rect place;
+        const char* name;
+    } parts[] = {{IMAGE_MAP_LEVELINFO_BACKGROUND, map->GetPanelRect(), "ground"},
+                 {IMAGE_MAP_LEVELINFO_THUMBNAIL_BORDER, map->GetPanelFrameRect(), "thumbnail frame"}};
+    for (const auto& part : parts)
+    {
+        if (part.image == nullptr)
+        {
+            findings.push_back(std::string("the map's panel has no ") + part.name);
+            continue;
+        }
+        const int w = part.image->GetWidth(), h = part.image->GetHeight();
+        MemoryImage alone(nullptr);
+        MakeClear(alone, w, h);
+        {
+            Graphics g(&alone);
+            g.DrawImage(part.image, 0, 0);
+        }
+        const uint32_t* look = alone.GetBits();
+        auto opaque = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < w && y < h &&
+                   (look[size_t(y) * size_t(w) + size_t(x)] >> 24) == 0xFF;
+        };
+        int left = part.place.mX, top = part.place.mY;
+        int right = left + part.place.mWidth, bottom = top + part.place.mHeight;
+        app.mWidgetManager->LogicalToMouse(left, top);
+        app.mWidgetManager->LogicalToMouse(right, bottom);
+        const double sx = double(right - left) / w, sy = double(bottom - top) / h;
+        auto place = [&](const Point& p)
+        { return Point(left + int((p.mX + 0.5) * sx), top + int((p.mY + 0.5) * sy)); };
+        std::vector<std::pair<Point, uint32_t>> inner;
+        for (int y = 0; y < h; y += 2)
+            for (int x = 0; x < w; x += 2)
+            {
+                if (!opaque(x, y) || !opaque(x - 1, y) || !opaque(x + 1, y) || !opaque(x, y - 1) ||
+                    !opaque(x, y + 1))
+                    continue;
+                const Point at = place(Point(x, y));
+                if (std::any_of(over.begin(), over.end(),
+                                [&at](const Rect& r)
+                                { return OverlapArea(Rect(at.mX - 3, at.mY - 3, 7, 7), r) > 0; }))
+                    continue;
+                inner.emplace_back(Point(x, y), look[size_t(y) * size_t(w) + size_t(x)]);
+            }
+        if (inner.size() < 20)
+            continue;
+        const double best = ShareShown(pixels, width, height, inner, place, 2, 40);
+        if (best < 0.5)
+        {
+            std::ostringstream s;
+            s << "the map's panel " << part.name << " does not show at (" << left << ", " << top
+              << "): " << int(best * 100) << "% of it found";
+            findings.push_back(s.str());
+        }
+    }
+}
+
+// The best result's medal on the map's panel shows whole: drawn alone at
+// its size, nearly all its inner pixels are found where it stands.
+void CheckBestResultMedal(GalleryApp& app, const std::vector<uint32_t>& pixels,
+                          std::vector<std::string>& findings)
+{
+    MapScreen* map = app.Map();
+    const Rect place = map != nullptr ? map->GetBestResultMedalRect() : Rect(0, 0, 0, 0);
+    Image* medal = map != nullptr ? map->GetBestResultMedal() : nullptr;
+    if (medal == nullptr || place.mWidth <= 0)
+    {
+        findings.push_back("the map's panel shows no best result");
+        return;
+    }
+    const Rect shown = WindowRect(app, place);
+    const int w = std::max(1, shown.mWidth), h = std::max(1, shown.mHeight);
+    MemoryImage alone(nullptr);
+    MakeClear(alone, w, h);
+    {
+        Graphics g(&alone);
+        g.DrawImageStretchWhole(medal, 0, 0, w, h);
+    }
+    const uint32_t* look = alone.GetBits();
+    auto opaque = [&](int x, int y)
+    { return x >= 0 && y >= 0 && x < w && y < h && (look[size_t(y) * size_t(w) + size_t(x)] >> 24) == 0xFF; };
+    std::vector<std::pair<Point, uint32_t>> inner;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (opaque(x, y) && opaque(x - 1, y) && opaque(x + 1, y) && opaque(x, y - 1) && opaque(x, y + 1))
+                inner.emplace_back(Point(x, y), look[size_t(y) * size_t(w) + size_t(x)]);
+    const double best = ShareShown(
+        pixels, app.GetRealWidth(), app.GetRealHeight(), inner,
+        [&shown](const Point& p) { return Point(shown.mX + p.mX, shown.mY + p.mY); }, 1, 40);
+    if (inner.empty() || best < 0.85)
+    {
+        std::ostringstream s;
+        s << "the best result's medal does not show whole at (" << shown.mX << ", " << shown.mY
+          << "): " << int(best * 100) << "% of it found";
+        findings.push_back(s.str());
+    }
+}
+
+// No text the screen writes lies over the best result's medal.
+void CheckBestResultClear(GalleryApp& app, const std::vector<DrawnText>& texts,
+                          std::vector<std::string>& findings)
+{
+    MapScreen* map = app.Map();
+    if (map == nullptr || map->GetBestResultMedalRect().mWidth <= 0)
+        return;
+    const Rect medal = WindowRect(app, map->GetBestResultMedalRect());
+    const Rect inside(medal.mX + 1, medal.mY + 1, medal.mWidth - 2, medal.mHeight - 2);
+    for (const DrawnText& t : texts)
+        if (t.placed && OverlapArea(t.box, inside) > 0)
+            findings.push_back("\"" + t.text + "\" is written over the best result's medal");
+}
+
 // The pictures a help page draws, as its drawing copies them: the picture,
 // the part copied and where it lands.
 struct PlacedPicture
@@ -1494,7 +1647,10 @@ void AddFinishedStageSteps(GalleryApp& app)
                  Expect e;
                  e.texts = {Loc(739 + stage)};
                  e.pictured = [&app](const std::vector<uint32_t>& pixels, std::vector<std::string>& findings)
-                 { CheckMapMarkers(app, pixels, findings); };
+                 {
+                     CheckMapMarkers(app, pixels, findings);
+                     CheckMapPanel(app, pixels, findings);
+                 };
                  return e;
              },
              [&app, level]
@@ -1897,7 +2053,10 @@ void AddSteps(GalleryApp& app)
                      e.texts = {Loc(739 + 2), GetLocStringFormatted(738, LarkString("3")).ToUTF8()};
                      e.pictured =
                          [&app](const std::vector<uint32_t>& pixels, std::vector<std::string>& findings)
-                     { CheckMapMarkers(app, pixels, findings); };
+                     {
+                         CheckMapMarkers(app, pixels, findings);
+                         CheckMapPanel(app, pixels, findings);
+                     };
                      return e;
                  },
                  nullptr, kSettle, [&app] { return TipSteps(app, "map_stage", app.Map()); }});
@@ -2467,7 +2626,15 @@ void AddHintArrowSteps(GalleryApp& app)
         if (app.Map() != nullptr)
             app.Map()->UpdateTutorialLocks();
     };
-    auto mapHint = [&app, hint, mapStands, closeMapHint](const std::string& name, int textId)
+    // Whatever hint stands, the map's panel stands whole beneath it.
+    auto panelShown = [&app]
+    {
+        Expect e;
+        e.pictured = [&app](const std::vector<uint32_t>& pixels, std::vector<std::string>& findings)
+        { CheckMapPanel(app, pixels, findings); };
+        return e;
+    };
+    auto mapHint = [&app, hint, mapStands, closeMapHint, panelShown](const std::string& name, int textId)
     {
         return GalleryApp::Step{name, [] {},
                                 [&app, hint, mapStands, textId]
@@ -2476,7 +2643,20 @@ void AddHintArrowSteps(GalleryApp& app)
                                         app.Map()->ShowTutorialDialog(textId);
                                     return hint() != nullptr && hint()->mTextId == textId;
                                 },
-                                nullptr, closeMapHint};
+                                panelShown, closeMapHint};
+    };
+    // A power-up's announcement, as the map makes it: anchored at the row.
+    auto announcement = [&app, hint, mapStands, closeMapHint, panelShown](PowerupBits bit)
+    {
+        const int textId = TutorialDialog::PowerupTextId(bit);
+        return GalleryApp::Step{"map_announcement_" + std::to_string(textId), [] {},
+                                [&app, hint, mapStands, bit, textId]
+                                {
+                                    if (hint() == nullptr && mapStands())
+                                        (new TutorialDialog(app.Map()->GetPowerupWidget(), bit))->Show();
+                                    return hint() != nullptr && hint()->mTextId == textId;
+                                },
+                                panelShown, closeMapHint};
     };
     GalleryApp::Step reminder{
         "map_hint_reminder",
@@ -2485,8 +2665,8 @@ void AddHintArrowSteps(GalleryApp& app)
             if (app.Map() != nullptr)
                 app.Map()->ButtonDepress(MapScreen::kPlayButtonId);
         },
-        [hint] { return hint() != nullptr && (hint()->mTextId == 730 || hint()->mTextId == 731); }, nullptr,
-        closeMapHint};
+        [hint] { return hint() != nullptr && (hint()->mTextId == 730 || hint()->mTextId == 731); },
+        panelShown, closeMapHint};
     // A mission that unlocks a power-up, reached and current, for a player
     // told of no power-up yet (the hint flags kept as they are): the map
     // announces it as it stands. The player's state comes back after.
@@ -2525,7 +2705,7 @@ void AddHintArrowSteps(GalleryApp& app)
             app.ShowMapScreen(true, true);
         },
         [hint, mapStands] { return mapStands() && hint() != nullptr && hint()->mAnchorWidget != nullptr; },
-        nullptr,
+        panelShown,
         [&app, kept, closeMapHint]
         {
             closeMapHint();
@@ -2541,9 +2721,103 @@ void AddHintArrowSteps(GalleryApp& app)
         }};
     GalleryApp::Step first = mapHint("map_hint_city", 727);
     first.open = [&app] { app.ShowMapScreen(true, true); };
-    InsertAfter(app, "trophies",
-                {first, mapHint("map_hint_stage_buttons", 729), mapHint("map_hint_powerups", 1051), reminder,
-                 announced});
+    std::vector<GalleryApp::Step> mapSteps = {first, mapHint("map_hint_stage_buttons", 729),
+                                              mapHint("map_hint_powerups", 1051)};
+    // The other hints that may stand over the map.
+    for (int textId : {725, 726, 728, 730, 731, 1048, 1049, 1050, 1052, 1053, 1054, 1055, 1056})
+        mapSteps.push_back(mapHint("map_hint_" + std::to_string(textId), textId));
+    for (PowerupBits bit :
+         {kPowerupBorder, kPowerupGuide, kPowerupStickyPaddle, kPowerupKatamariBall, kPowerupMultiBall,
+          kPowerupLaserBall, kPowerupBulletTime, kPowerupGrowPaddle, kPowerupTractorBeam,
+          kPowerupExplosiveBall, kPowerupBoost, kPowerupChooseTwo, kPowerupShuffle})
+        mapSteps.push_back(announcement(bit));
+    // The player's best result of the chosen mission, a perfect one and one
+    // counted in shots: the medal and the lines around it all read.
+    auto bestResult = [&app, mapStands](const std::string& name, bool perfect)
+    {
+        auto kept = std::make_shared<ProfileRecord>();
+        auto id = std::make_shared<std::string>();
+        return GalleryApp::Step{
+            name,
+            [&app, perfect, kept, id]
+            {
+                BulwarkProfile* p = app.GetCurrentProfile();
+                MissionInfo* mission = app.Map() != nullptr ? app.Map()->GetMission() : nullptr;
+                if (p == nullptr || mission == nullptr)
+                    return;
+                *id = mission->GetId();
+                ProfileRecord* record = p->FindMissionRecord(*id, true);
+                kept->CopyFrom(*record);
+                record->mBestShots = mission->GetTarget(0);
+                record->mBestScore = 98765;
+                record->mPerfectCount = perfect ? 1 : 0;
+                app.ShowMapScreen(true, true);
+            },
+            [&app, mapStands] { return mapStands() && app.Map()->GetBestResultMedalRect().mWidth > 0; },
+            [&app, perfect]
+            {
+                Expect e;
+                if (perfect)
+                    e.texts = {Loc(716)};
+                e.pictured = [&app](const std::vector<uint32_t>& pixels, std::vector<std::string>& findings)
+                {
+                    CheckBestResultMedal(app, pixels, findings);
+                    CheckMapPanel(app, pixels, findings);
+                };
+                e.drawn = [&app](const std::vector<DrawnText>& texts, std::vector<std::string>& findings)
+                { CheckBestResultClear(app, texts, findings); };
+                return e;
+            },
+            [&app, kept, id]
+            {
+                if (BulwarkProfile* p = app.GetCurrentProfile(); p != nullptr && !id->empty())
+                    p->FindMissionRecord(*id, true)->CopyFrom(*kept);
+            }};
+    };
+    mapSteps.push_back(bestResult("map_best_result_perfect", true));
+    mapSteps.push_back(bestResult("map_best_result_shots", false));
+    mapSteps.push_back(reminder);
+    mapSteps.push_back(announced);
+    // The second stage entered for the first time, as the game enters it:
+    // the stage's last mission just won, the map plays the level-up, moves
+    // on to the new stage and shows the hint about the story and world-map
+    // buttons. The player's state comes back after.
+    auto before = std::make_shared<Kept>();
+    GalleryApp::Step newStage{
+        "map_new_stage_hint",
+        [&app, before]
+        {
+            BulwarkProfile* p = app.GetCurrentProfile();
+            if (p == nullptr)
+                return;
+            *before = {
+                p->GetLevelsReached(), p->GetCurrentLevel(), p->GetSelectedPowerups(), {p->TestFlag(8)}};
+            p->SetLevelsReached(11);
+            p->SetCurrentLevel(11);
+            p->ClearFlag(8);
+            p->mMapReturn = true;
+            app.ShowMapScreen(false, true);
+        },
+        [&app, hint, mapStands]
+        {
+            return mapStands() && app.Map()->GetStage() == 1 && app.Map()->GetLevelUpCounter() == 0 &&
+                   app.Map()->GetSwitchCounter() == 0 && hint() != nullptr && hint()->mTextId == 729;
+        },
+        panelShown,
+        [&app, before, closeMapHint]
+        {
+            closeMapHint();
+            BulwarkProfile* p = app.GetCurrentProfile();
+            if (p == nullptr || before->reached < 0)
+                return;
+            p->SetLevelsReached(before->reached);
+            p->SetCurrentLevel(before->current);
+            p->SetSelectedPowerups(before->selected);
+            if (before->flags[0])
+                p->SetFlag(8, true);
+        }};
+    mapSteps.push_back(newStage);
+    InsertAfter(app, "trophies", mapSteps);
 
     GalleryApp::Step lastBall{"mission_last_ball",
                               [&app]

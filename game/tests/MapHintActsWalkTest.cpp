@@ -3,7 +3,11 @@
 // window on the build's data set: the hint stands, the pointer moves to
 // what it names as a mouse moves (the motion first, through the X server),
 // the hover shows, and a press a few updates later does what the hint
-// says, while the hint still stands.
+// says, while the hint still stands. And a press on anything a hint lets
+// the pointer reach (Play, the main menu button, a city, a power-up, the
+// hint's own button) that is dragged off before its release: the next
+// click there does what a click does on what the screen then shows, with
+// nothing left behind by the press that came to nothing.
 #include "MyApp.h"
 
 #include "dialogs/PowerupButton.h"
@@ -24,6 +28,7 @@
 #include "tests/support/WindowTestScene.h"
 #include "tests/support/XScreenGrab.h"
 #include "widgets/Dialog.h"
+#include "widgets/DialogButton.h"
 #include "widgets/ListWidget.h"
 #include "widgets/Listbox.h"
 #include "widgets/WidgetManager.h"
@@ -52,13 +57,20 @@ class HintActApp;
 
 // One press (or key) of a player: the widget aimed at, the button pressed
 // there (0: the pointer only rests on it), or the key typed when there is
-// no widget.
+// no widget; dragOff: the pointer leaves the widget with the button held
+// and is released away from it.
 struct Act
 {
     std::function<Widget*(HintActApp&, MapScreen*)> target;
     int button;
     SDL_Keycode key;
+    bool dragOff = false;
 };
+
+// Where a press dragged off is released: the left border of the map, clear
+// of every control (design pixels).
+constexpr int kOffX = 12;
+constexpr int kOffY = 400;
 
 // A hint and what a player does while it stands: the first act comes while
 // the hint stands, each next one once the one before has been seen; then
@@ -165,6 +177,8 @@ public:
     PowerupBits mChosen = 0;  // the power-ups the presses chose
     bool mRealPointer = true; // the X server's pointer moved and pressed
     bool mMenuShown = false;
+    // After the first act: the map still stood, no mission on the board.
+    bool mMapAfterFirstAct = false;
 
 private:
     SDL_Window* Window() { return static_cast<PlatformSDL*>(mPlatform)->GetWindow(); }
@@ -248,8 +262,10 @@ private:
         {
             mHovered = mTarget != nullptr && mTarget->mHovered;
             mHintAtFirstAct = HintStands();
+            Dialog* hint = GetDialog(MapScreen::kHintDialogId);
+            // The hint's own buttons stand on it, where they belong.
             mCovered =
-                mTarget != nullptr && mHintAtFirstAct && Covers(GetDialog(MapScreen::kHintDialogId), mTarget);
+                mTarget != nullptr && mHintAtFirstAct && !OwnButton(hint, mTarget) && Covers(hint, mTarget);
             if (mAct.screenshot != nullptr)
                 Keep(mAct.screenshot);
         }
@@ -283,10 +299,35 @@ private:
         }
         if (mUpdates - mAt < 3)
             return;
+        if (mAct.acts[mActIndex].dragOff && !DraggedOff())
+            return;
         mRealPointer = PressXPointer(Window(), mAct.acts[mActIndex].button, false) && mRealPointer;
         mTarget = nullptr;
+        mDragging = false;
         mAt = mUpdates;
         mStep = kPress;
+    }
+
+    // The pointer moves off with the button held, as a mouse drags it away;
+    // true once the motion has come through and a few updates after it.
+    bool DraggedOff()
+    {
+        if (!mDragging)
+        {
+            mDragging = true;
+            mX = kOffX;
+            mY = kOffY;
+            mWidgetManager->LogicalToMouse(mX, mY);
+            mRealPointer = MoveXPointer(Window(), mX, mY) && mRealPointer;
+            mMotionSeen = false;
+        }
+        if (!mMotionSeen)
+        {
+            mMotionSeen = mWidgetManager->mLastMouseX == kOffX && mWidgetManager->mLastMouseY == kOffY;
+            mAt = mUpdates;
+            return false;
+        }
+        return mUpdates - mAt >= 3;
     }
 
     bool ButtonHeld() const
@@ -305,6 +346,7 @@ private:
         if (mActIndex == 0)
         {
             mHintAfterFirstAct = HintStands();
+            mMapAfterFirstAct = Map() != nullptr && mBoard == nullptr;
             if (mAct.afterFirstAct != nullptr)
                 Keep(mAct.afterFirstAct);
         }
@@ -325,6 +367,12 @@ private:
             return;
         mStep = kDone;
         PushQuit();
+    }
+
+    // A dialog's own buttons stand over it (beside it in the widget tree).
+    static bool OwnButton(Dialog* dialog, Widget* widget)
+    {
+        return dialog != nullptr && (widget == dialog->mYesButton || widget == dialog->mNoButton);
     }
 
     static bool Covers(Widget* hint, Widget* target)
@@ -351,6 +399,7 @@ private:
     int mLogicalX = 0;
     int mLogicalY = 0;
     bool mMotionSeen = false;
+    bool mDragging = false;
     Widget* mTarget = nullptr; // read before its press only
 };
 
@@ -417,6 +466,27 @@ void ShowOrderHint(HintActApp& app)
     Point centre;
     const bool atChoice = app.Choice() != nullptr && PowerupWidget::sHooks.mSelectionDialogCentre(centre);
     PowerupWidget::sHooks.mShowHint(row->GetProfile(), 25, 1048, atChoice ? &centre : nullptr, row);
+}
+
+// The open hint's own first button (OK; the reminder's plays on).
+Widget* HintOk(HintActApp& app, MapScreen*)
+{
+    Dialog* hint = app.GetDialog(MapScreen::kHintDialogId);
+    return hint != nullptr ? hint->mYesButton : nullptr;
+}
+
+// A press there dragged off, then a click there.
+std::vector<Act> DraggedOffThenClicked(std::function<Widget*(HintActApp&, MapScreen*)> target)
+{
+    return {{target, SDL_BUTTON_LEFT, 0, true}, {target, SDL_BUTTON_LEFT, 0}};
+}
+
+// After a press on Play dragged off: the reminder closed and nothing
+// played; the next click on Play, with no power-up chosen, reminds again.
+bool RemindsAgain(HintActApp& app, MapScreen* map)
+{
+    return app.mMapAfterFirstAct && map != nullptr && app.mBoard == nullptr && app.HintStands() &&
+           map->GetHintText() == app.mAct.hint;
 }
 
 bool TakenSecond(HintActApp& app, MapScreen*)
@@ -532,6 +602,62 @@ const HintAct kActs[] = {
      {{FreePowerup, SDL_BUTTON_LEFT, 0}},
      [](HintActApp& app, MapScreen* map)
      { return map != nullptr && (map->GetPowerupWidget()->GetSelectedMask() & app.mChosen) != 0; },
+     false,
+     nullptr},
+    // Presses dragged off before their release, on everything a hint lets
+    // the pointer reach: the next click acts on what the screen shows.
+    {"ReminderPlayDraggedOffThenPlay", 730, kReminderLevel, ShowReminder, DraggedOffThenClicked(PlayButton),
+     RemindsAgain, true, nullptr, "MapHint_reminder_play_dragged_off.png"},
+    {"TwoChoiceReminderPlayDraggedOffThenPlay", 731, kTwoChoiceLevel, ShowReminder,
+     DraggedOffThenClicked(PlayButton), RemindsAgain, true, nullptr},
+    {"ReminderMenuDraggedOffThenMenu", 730, kReminderLevel, ShowReminder, DraggedOffThenClicked(MenuButton),
+     [](HintActApp& app, MapScreen*) { return app.mMapAfterFirstAct && app.mMenuShown; }, true, nullptr},
+    // The reminder's OK dragged off keeps it; OK clicked plays without one.
+    {"ReminderOkDraggedOffThenOk", 730, kReminderLevel, ShowReminder, DraggedOffThenClicked(HintOk),
+     [](HintActApp& app, MapScreen*)
+     { return app.mMapAfterFirstAct && MissionStarted(app) && app.Mission()->GetActivePowerups() == 0; },
+     false, nullptr},
+    {"StageButtonsHintOkDraggedOffThenOk", 729, 11,
+     [](HintActApp& app)
+     {
+         // Not seen yet: its closing marks it seen.
+         app.GetCurrentProfile()->ClearFlag(8);
+         app.Map()->ShowTutorialDialog(729);
+     },
+     DraggedOffThenClicked(HintOk),
+     [](HintActApp& app, MapScreen* map)
+     {
+         return app.mMapAfterFirstAct && map != nullptr && !app.HintStands() &&
+                app.GetCurrentProfile()->TestFlag(8);
+     },
+     false, nullptr},
+    // A city acts at its press: chosen at once, the hint gone; the next
+    // click there keeps it.
+    {"CityHintCityDraggedOffThenClicked", 727, 2, ShowHint(727),
+     DraggedOffThenClicked([](HintActApp&, MapScreen* map) -> Widget* { return map->GetCityButton(1); }),
+     [](HintActApp& app, MapScreen* map)
+     { return app.mMapAfterFirstAct && map != nullptr && map->GetCity() == 1 && !app.HintStands(); },
+     true, nullptr},
+    // A power-up acts at its press too: taken at the first, let go at the
+    // next click; the hint stands throughout.
+    {"PowerupsHintPowerupDraggedOffThenClicked",
+     1051,
+     kReminderLevel,
+     ShowHint(1051),
+     {{FreePowerup, SDL_BUTTON_LEFT, 0, true},
+      {[](HintActApp& app, MapScreen* map) -> Widget*
+       {
+           for (PowerupButton* button : map->GetPowerupWidget()->mButtons)
+               if ((button->mBit & app.mChosen) != 0)
+                   return button;
+           return nullptr;
+       },
+       SDL_BUTTON_LEFT, 0}},
+     [](HintActApp& app, MapScreen* map)
+     {
+         return app.mMapAfterFirstAct && map != nullptr && app.mChosen != 0 && app.HintStands() &&
+                (map->GetPowerupWidget()->GetSelectedMask() & app.mChosen) == 0;
+     },
      false,
      nullptr},
     // "Rest the mouse on a level in the list to see it larger."
