@@ -456,10 +456,9 @@ bool ProfileMgr::ReadListFile()
                         ? ListIdentity(bytes.GetDataPtr(), size_t(bytes.GetDataLen()))
                     : read == PlayerFileRead::kMissing ? kNoListFile
                                                        : kListFileNotRead;
-    bool forThisList = false;
-    std::map<int32_t, LarkString> kept = ReadNamesKeptInSettings(forThisList);
-    mKeptNames = forThisList ? kept : std::map<int32_t, LarkString>();
-    mStaleKeptNames = forThisList ? std::map<int32_t, LarkString>() : kept;
+    std::map<int32_t, LarkString> kept = ReadNamesKeptInSettings(mKeptNamesForThisList);
+    mKeptNames = mKeptNamesForThisList ? kept : std::map<int32_t, LarkString>();
+    mStaleKeptNames = mKeptNamesForThisList ? std::map<int32_t, LarkString>() : kept;
     switch (read)
     {
     case PlayerFileRead::kMissing:
@@ -766,8 +765,9 @@ void ProfileMgr::AmendListedNames()
     // Renames made while this very list could not be written. A name that
     // another player of the list would still have is not taken (two
     // players of one name would make the list damaged): that player keeps
-    // the list's name.
-    if (mKeptNames.empty())
+    // the list's name. Kept for this list, the key goes once it is written,
+    // also where it holds no name to take.
+    if (!mKeptNamesForThisList)
         return;
     std::map<int32_t, LarkString> names;
     for (const RefPtr<Profile>& profile : mProfiles)
@@ -998,6 +998,7 @@ bool ProfileMgr::SaveProfiles()
             mNamesKeptInSettings = false;
             mKeptNames.clear();
             mStaleKeptNames.clear();
+            mKeptNamesForThisList = false;
         }
         return saved;
     }

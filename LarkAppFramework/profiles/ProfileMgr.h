@@ -297,6 +297,7 @@ private:
     // read, and for another.
     std::map<int32_t, LarkString> mKeptNames;
     std::map<int32_t, LarkString> mStaleKeptNames;
+    bool mKeptNamesForThisList = false;
     // The widget that had the keyboard when the first dialog opened; only
     // compared, never used, until it is found again in the widget tree.
     Widget* mSavedFocus = nullptr;
