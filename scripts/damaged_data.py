@@ -44,7 +44,8 @@ progress, and a file left as it is without a second start; the rows named
 after --ci are files: "player list"); with --sizes it runs instead the
 rows of a file far too large or a named pipe in a player file's place.
 ./test.sh
-runs both. Naming rows runs just those. Run it with neither on a release
+runs both. Naming rows runs just those; --names-and-disk names the rows of
+a full disk, many kept copies and the names the settings keep. Run it with neither on a release
 build for the whole table.
 """
 import ctypes
@@ -425,14 +426,14 @@ class NewPlayerCase(PlayerCase):
         self.menu_only = True
 
 
-def make_player(name):
+def make_player(name, mark=LIST_NOT_WRITTEN):
     """The action that makes a player of that name through the dialogs: the
     menu's link is clicked until the game takes it (the first pointer event
     after a notice closes may come before the menu takes the pointer again),
     and the player list pointed at once it has slid into place."""
     def act(keyboard, start, env):
         window = keyboard.point_at_window(env)
-        made = len(lines(start.said(), LIST_NOT_WRITTEN))
+        made = len(lines(start.said(), mark))
         shown = len(lines(start.said(), LIST_SHOWN))
         placed = len(lines(start.said(), LIST_IN_PLACE))
         while start.running() and len(lines(start.said(), LIST_SHOWN)) == shown:
@@ -446,7 +447,7 @@ def make_player(name):
         for letter in name[1:]:
             keyboard.type([letter])
         keyboard.type(["Return"])
-        start.wait_for(lambda text: len(lines(text, LIST_NOT_WRITTEN)) > made)
+        start.wait_for(lambda text: len(lines(text, mark)) > made)
     return act
 
 
@@ -563,6 +564,195 @@ def size_and_kind_cases():
 
 
 PLAYER_CASES = player_cases() + size_and_kind_cases()
+
+
+# ---- a full disk, many kept copies, the names the settings keep -------------
+# Rows of their own (ctest DamagedPlayerFiles.disk_and_kept_names; they need
+# the menu or their own checks: not --ci rows).
+#
+# A player made while the profile folder takes no new file, as on a full
+# disk (the folder made read-only: run as an unprivileged user where this
+# script is root): the player is told that neither the new player's file
+# nor the list was saved, the quit tells nothing twice, and a start with
+# room again offers the players that were kept, with every file as it was.
+#
+# A list missing beside 999 kept copies of damaged lists, each of 16 MiB
+# (sparse): the players are read within LIMIT_S, the list made again, and
+# every copy stays.
+#
+# The names the settings keep for a list that could not be written
+# ("UserProfileNames": the list's MD5 as "List", a name per player id), as
+# the game writes them and damaged in each way, and the list they were kept
+# for lost since: a start offers Bob and Ann under their own names unless the
+# key renames Bob for this very list, and once the list is written the key
+# is gone.
+
+import hashlib  # noqa: E402
+
+NAMES_KEY = "UserProfileNames"
+QUIT_NOTICE = "Player file notice at quit:"
+PLAYERS_LINE = "Players of users/users.dat:"
+LIST_WRITE_FAILED = "Player list users/users.dat could not be written"
+NOT_WRITTEN_NO_COPY = 1296
+KEPT_COPIES = 999
+
+
+class DiskAndNamesCase(PlayerCase):
+    """A row that runs its own starts: run(case, program, data, home, root,
+    env, account) answers the failures."""
+
+    def __init__(self, how, run, unprivileged=False, names=None, named=None, list_lost=False):
+        PlayerCase.__init__(self, LIST, how, None, "left", None, unprivileged)
+        self.menu_only = True
+        self.run, self.names, self.named, self.list_lost = run, names, named, list_lost
+
+
+def as_command(program, home, root, env, account):
+    return [program] if account is None else hand_over(root, home, env, account) + [program]
+
+
+def users_entries(home):
+    return {name: entry for name, entry in player_files(home).items() if name.startswith("users" + os.sep)}
+
+
+def names_key(home):
+    """The values of the names key in the settings file; None without it."""
+    tree = players.read_registry(read_bytes(user(home, "registry.bin")))
+    for part in ("SOFTWARE", "Morvi", "Glimmerfall"):
+        tree = tree[0][part.lower()]
+    key = tree[0].get(NAMES_KEY.lower())
+    return None if key is None or not key[1] else key[1]
+
+
+def players_line(name):
+    return "%s %d %s; %d Ann; current: %d" % (PLAYERS_LINE, players.BOB, name, players.ANN, players.ANN)
+
+
+def run_full_disk(case, program, data, home, root, env, account):
+    strings = string_table(data)
+    write_user_folder(home)
+    command = as_command(program, home, root, env, account)
+    before = users_entries(home)
+    folder = user(home, "users")
+    failures = []
+    os.chmod(folder, 0o555)
+    try:
+        status, printed, seen = play(command, data, home, env, 0,
+                                     [(make_player(NEW_NAMES[0], LIST_WRITE_FAILED), None)], 2)
+    finally:
+        os.chmod(folder, 0o755)
+    made = user(home, "users", "user%d.dat" % (players.ANN + 1))
+    told = [NOTICE_MARK + " " + strings[NOT_WRITTEN_NO_COPY].replace("%s1", made),
+            NOTICE_MARK + " " + strings[PROBLEM_TEXTS[NOT_WRITTEN]].replace("%s1", user(home, LIST.name))]
+    if status != 0 or not seen:
+        failures.append("full disk: status %r, menu %s" % (status, "seen" if seen else "not seen"))
+    if lines(printed, NOTICE_MARK) != told:
+        failures.append("full disk: told %r, not %r" % (lines(printed, NOTICE_MARK), told))
+    if lines(printed, QUIT_NOTICE):
+        failures.append("full disk: the quit told again %r" % lines(printed, QUIT_NOTICE))
+    status, printed, seen = play(command, data, home, env, 0, None)
+    if status != 0 or lines(printed, PLAYERS_LINE) != [PLAYERS_MARK]:
+        failures.append("room again: status %r, offers %r" % (status, lines(printed, PLAYERS_LINE)))
+    if users_entries(home) != before:
+        failures.append("room again: the player files changed")
+    if names_key(home) is not None:
+        failures.append("room again: the names key stays: %r" % names_key(home))
+    return failures
+
+
+def run_many_copies(case, program, data, home, root, env, account):
+    write_user_folder(home)
+    os.remove(user(home, LIST.name))
+    for number in range(1, KEPT_COPIES + 1):
+        with open(user(home, LIST.name + ".bad" + ("" if number == 1 else str(number))), "wb") as f:
+            f.truncate(PLAYER_FILE_BOUND)
+    copies_before = {n: e for n, e in player_files(home).items() if ".bad" in n}
+    start = Start(as_command(program, home, root, env, account), data, home, env, LIMIT_S)
+    read = start.wait_for(lambda text: lines(text, PLAYERS_LINE))
+    status = start.quit()
+    failures = []
+    said = lines(start.said(), PLAYERS_LINE)
+    if not read or status != 0 or said != [PLAYERS_MARK]:
+        failures.append("players %s within %d s (status %r): %r" % ("read" if read else "not read", LIMIT_S,
+                                                                    status, said))
+    after = player_files(home)
+    if [entry for _, entry in sorted(list_entries_of(after).items())] != [(players.BOB, "Bob"), (players.ANN, "Ann")]:
+        failures.append("the list was not made again: %r" % after.get(LIST.name))
+    if {n: e for n, e in after.items() if ".bad" in n} != copies_before:
+        failures.append("the kept copies changed")
+    return failures
+
+
+def list_entries_of(files):
+    entry = files.get(LIST.name)
+    if entry is None or entry[0] != "file":
+        return {}
+    return dict(enumerate(list_entries(entry[1])))
+
+
+def run_names_key(case, program, data, home, root, env, account):
+    write_user_folder(home)
+    app = {"UserProfile": (players.STRING, b"Ann"), "UserProfileInt": (players.NUMBER, players.ANN)}
+    tree = ({"SOFTWARE": ({"Morvi": ({"Glimmerfall": ({NAMES_KEY: ({}, case.names)}, app)}, {})}, {})}, {})
+    write(user(home, "registry.bin"), struct.pack("<i", 2) + b"MVRF" + players.key_record(*tree))
+    if case.list_lost:
+        os.remove(user(home, LIST.name))
+    status, printed, seen = play(as_command(program, home, root, env, account), data, home, env, 0, None)
+    failures = []
+    if status != 0 or lines(printed, PLAYERS_LINE) != [players_line(case.named)]:
+        failures.append("status %r, offers %r, not %r" % (status, lines(printed, PLAYERS_LINE),
+                                                          players_line(case.named)))
+    kept = case.names.get("List") == (players.STRING, LIST_MD5.encode())
+    if kept:
+        # For this list: amended, written with it, and the key gone.
+        written = [e for _, e in sorted(list_entries_of(player_files(home)).items())]
+        if written != [(players.BOB, case.named), (players.ANN, "Ann")]:
+            failures.append("the list holds %r" % written)
+        if names_key(home) is not None:
+            failures.append("the names key stays: %r" % names_key(home))
+    return failures
+
+
+LIST_MD5 = hashlib.md5(players.player_list()).hexdigest()
+
+
+def kept_names(names):
+    """The key's values: the list's MD5 and the names by value name (a
+    value given as a tuple is stored as it stands)."""
+    values = {"List": (players.STRING, LIST_MD5.encode())}
+    for pid, name in names.items():
+        values[pid] = name if isinstance(name, tuple) else (players.STRING, name.encode("latin-1"))
+    return values
+
+
+def disk_and_names_cases():
+    bob = str(players.BOB)
+    rows = [
+        ("a rename kept for this list", kept_names({bob: "Rob"}), "Rob"),
+        ("a number for a name", kept_names({bob: (players.NUMBER, 7)}), "Bob"),
+        ("bytes of an odd length for a name", kept_names({bob: (players.BINARY, b"R\0o")}), "Bob"),
+        ("an empty name", kept_names({bob: ""}), "Bob"),
+        ("a control character in a name", kept_names({bob: "R\x01ob"}), "Bob"),
+        ("another player's name", kept_names({bob: "ann"}), "Bob"),
+        ("one name under two ids", kept_names({bob: "Eve", "9": "Eve"}), "Bob"),
+        ("a made-up name", kept_names({bob: "user009"}), "Bob"),
+        ("an id of no player", kept_names({"9": "Eve"}), "Bob"),
+        ("ids not in decimal", kept_names({"0" + bob: "Eve", "user00" + bob: "Eve", "+" + bob: "Eve"}), "Bob"),
+        ("a list written since", dict(kept_names({bob: "Eve"}), List=(players.STRING, b"0" * 32)), "Bob"),
+        ("no list named", {bob: (players.STRING, b"Eve")}, "Bob"),
+    ]
+    cases = [DiskAndNamesCase("on a full disk, a player made", run_full_disk, unprivileged=True),
+             DiskAndNamesCase("missing beside %d kept copies of 16 MiB" % KEPT_COPIES, run_many_copies)]
+    for how, names, named in rows:
+        cases.append(DiskAndNamesCase("with the names key: " + how, run_names_key, names=names, named=named))
+    # The list it was kept for lost since: the score list names Bob, and the
+    # key only a player nothing else names.
+    cases.append(DiskAndNamesCase("lost, the names key naming Bob Eve", run_names_key,
+                                  names=kept_names({bob: "Eve"}), named="Bob", list_lost=True))
+    return cases
+
+
+PLAYER_CASES += disk_and_names_cases()
 
 
 # ---- the data pack ---------------------------------------------------------
@@ -1127,6 +1317,9 @@ def run_player_case(case, program, data, home, root, env, account, quick):
     """Both starts of a row (as the account when given); the failures."""
     if isinstance(case, NewPlayerCase):
         return run_new_player_case(case, program, data, home, env)
+    if isinstance(case, DiskAndNamesCase):
+        failures = case.run(case, program, data, home, root, env, account)
+        return ["%s: %s" % (case.name, "; ".join(failures))] if failures else []
     strings = string_table(data)
     write_user_folder(home)
     case.damage(user(home, case.file.name))
@@ -1255,6 +1448,8 @@ def main():
         sys.exit(__doc__)
     program, data_set = os.path.abspath(args[0]), os.path.abspath(args[1])
     wanted = args[2:]
+    if "--names-and-disk" in sys.argv:
+        wanted = [c.name for c in PLAYER_CASES if isinstance(c, DiskAndNamesCase)]
     if not os.environ.get("DISPLAY"):
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 +extension GLX",
                                sys.executable, os.path.abspath(__file__)] + sys.argv[1:])

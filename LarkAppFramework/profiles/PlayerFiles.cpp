@@ -184,11 +184,16 @@ bool KeepDamagedPlayerFile(const std::string& name, const std::string& what, con
                                 aside);
         return true;
     }
-    ReportPlayerFileProblem(UserFileReport::kDamagedLeft, name,
-                            what + " " + name + " is damaged (" + why +
-                                ") and could not be set aside; it is left as it is and not written.",
-                            std::string(), then);
+    ReportPlayerFileLeft(name, what, "is damaged (" + why + ") and could not be set aside", then);
     return false;
+}
+
+void ReportPlayerFileLeft(const std::string& name, const std::string& what, const std::string& how,
+                          UserFileReport::Then then)
+{
+    ReportPlayerFileProblem(UserFileReport::kDamagedLeft, name,
+                            what + " " + name + " " + how + "; it is left as it is and not written.",
+                            std::string(), then);
 }
 
 void ReportPlayerFileNotWritten(const std::string& name, const std::string& what, UserFileReport::Then then)

@@ -80,6 +80,12 @@ void ReportUnreadablePlayerFile(const std::string& name, const std::string& what
 bool KeepDamagedPlayerFile(const std::string& name, const std::string& what, const std::string& why,
                            const std::string& afresh, UserFileReport::Problem kept = UserFileReport::kDamaged,
                            UserFileReport::Then then = UserFileReport::kNothingMore);
+// Reports a damaged player file that is left where it is, never written
+// over (kDamagedLeft): what names its kind ("Profile"), how names what
+// happened ("is damaged (...) and could not be set aside"), then what
+// follows for play.
+void ReportPlayerFileLeft(const std::string& name, const std::string& what, const std::string& how,
+                          UserFileReport::Then then);
 // Reports a failed write of a player file (what names its kind), saying
 // whether the file saved before is kept or there was none.
 void ReportPlayerFileNotWritten(const std::string& name, const std::string& what,

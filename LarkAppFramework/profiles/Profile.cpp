@@ -159,20 +159,27 @@ void Profile::KeepRepairedFile()
     // The next save writes the values put right: the file as it was stays
     // beside it.
     const std::string path = GetFilePath();
-    std::string copy;
-    if (BackUpUserFile(path, ".bad", &copy))
-    {
-        // Written as put right at the next save, the file is not put right
-        // (nor copied again) at the next start.
-        mDirty = true;
-        ReportPlayerFileProblem(UserFileReport::kRepaired, path,
-                                "Profile " + path + " held " + mRepairs + "; a copy is kept as " + copy + ".", copy);
-    }
-    else
-    {
-        TracePlayerFileProblem("Profile " + path + " held " + mRepairs + "; no copy of it could be kept.");
-    }
+    const std::string repairs = mRepairs;
     mRepairs.clear();
+    std::string copy;
+    if (!BackUpUserFile(path, ".bad", &copy))
+    {
+        // Saved over without a copy, the file as it was would be gone: it is
+        // left as it is, as a damaged file that cannot be set aside is, and
+        // this player starts afresh for now.
+        mFileWasDamaged = true;
+        mFileKept = true;
+        ReportPlayerFileLeft(path, "Profile", "held " + repairs + " and no copy of it could be kept",
+                             UserFileReport::kPlayerNotKept);
+        Reset();
+        return;
+    }
+    // Written as put right at the next save, the file is not put right
+    // (nor copied again) at the next start.
+    mDirty = true;
+    ReportPlayerFileProblem(UserFileReport::kRepaired, path,
+                            "Profile " + path + " held " + repairs + "; a copy is kept as " + copy + ".",
+                            copy);
 }
 
 void Profile::LoadFailed(const std::string& why)

@@ -11,15 +11,18 @@
 #include "debug/Trace.h"
 #include "files/FileUtil.h"
 #include "files/KeptCopies.h"
+#include "files/RegularFile.h"
 #include "parse/Localizer.h"
 #include "streams/Buffer.h"
 #include "streams/DataSync.h"
+#include "streams/MD5.h"
 #include "text/StringFormat.h"
 #include "text/StringUtil.h"
 
 #include <algorithm>
 #include <cassert>
 #include <climits>
+#include <cstring>
 
 namespace Lark
 {
@@ -83,6 +86,61 @@ bool IsProfileId(int32_t id)
 // The settings key under which the names of players wait while the list
 // cannot be written: a value per player, named by its id in decimal.
 const char* const kKeptNamesKey = "UserProfileNames";
+// The value of that key that names the list file the names amend: its
+// ListIdentity when they were written.
+const char* const kKeptNamesListValue = "List";
+// ListIdentity of a list file that is not there, and of one that is there
+// but whose bytes were not read.
+const char* const kNoListFile = "none";
+const char* const kListFileNotRead = "not read";
+
+// Kept copies of damaged lists are read for the names they still hold: the
+// newest few, and only those of a size a list of players has (a list of
+// ten thousand players with long names stays below it).
+constexpr size_t kKeptListCopiesRead = 8;
+constexpr uint64_t kMaxListCopyBytes = uint64_t(1) << 20;
+
+// Registry value types as the settings store them.
+constexpr uint32_t kSettingString = 1;
+constexpr uint32_t kSettingBinary = 3;
+
+// What tells one list file's bytes from another's.
+std::string ListIdentity(const void* data, size_t length)
+{
+    uint8_t digest[kMd5DigestSize];
+    Md5Buffer(data, length, digest);
+    std::string hex;
+    for (uint8_t b : digest)
+        hex += FormatString("%02x", unsigned(b));
+    return hex;
+}
+
+// A name of the form this program makes up for a player found from its
+// file ("user005", "user005-2"), ignoring case: in the settings it names
+// no player, whichever id it stands under.
+bool LooksMadeUp(const LarkString& name)
+{
+    if (name.IsWide())
+        return false;
+    const std::string text = name.ToStdString();
+    if (!StartsWithNoCase(text, "user"))
+        return false;
+    size_t i = 4;
+    size_t digits = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        ++digits;
+    if (digits < 3)
+        return false;
+    if (i < text.size() && text[i] == '-')
+    {
+        size_t more = 0;
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            ++more;
+        if (more == 0)
+            return false;
+    }
+    return i == text.size();
+}
 
 // An id in decimal as this program writes it (no sign, no leading zero,
 // within the ids a file name holds).
@@ -237,11 +295,11 @@ Profile* ProfileMgr::AddProfile(const LarkString& name, bool failIfExists)
     mLastId = profile->mId;
     mProfiles.push_back(profile);
     mListDirty = true;
+    // While the list cannot be written, the players are found from their
+    // own files: a save of the list that is not written makes this one's.
     if (mSaveOnAdd)
         SaveProfiles();
-    // While the list cannot be written, the players are found from their
-    // own files: this one's is made at once.
-    if (mListReadOnly)
+    else if (mListReadOnly)
         profile->Save();
     return profile.Get();
 }
@@ -394,6 +452,13 @@ bool ProfileMgr::ReadListFile()
     bool fromFirstFolder = false;
     const PlayerFileRead read = ReadPlayerFile(path, bytes, &fromFirstFolder);
     Clear();
+    mListIdentity = read == PlayerFileRead::kRead || read == PlayerFileRead::kEmpty
+                        ? ListIdentity(bytes.GetDataPtr(), size_t(bytes.GetDataLen()))
+                    : read == PlayerFileRead::kMissing ? kNoListFile
+                                                       : kListFileNotRead;
+    std::map<int32_t, LarkString> kept = ReadNamesKeptInSettings(mKeptNamesForThisList);
+    mKeptNames = mKeptNamesForThisList ? kept : std::map<int32_t, LarkString>();
+    mStaleKeptNames = mKeptNamesForThisList ? std::map<int32_t, LarkString>() : kept;
     switch (read)
     {
     case PlayerFileRead::kMissing:
@@ -436,6 +501,7 @@ bool ProfileMgr::ReadListFile()
     mListDirty = false;
     if (!IsProfileId(mLastId))
         RepairLastId();
+    AmendListedNames();
     if (mRebuildDamagedList && !mApp->mPlayback)
         AddUnlistedPlayers();
     if (fromFirstFolder)
@@ -469,7 +535,12 @@ void ProfileMgr::RepairLastId()
     std::string copy;
     if (!BackUpUserFile(path, ".bad", &copy))
     {
-        TracePlayerFileProblem("Player list " + path + " held " + repair + "; no copy of it could be kept.");
+        // Written as put right, the list as it was would be gone: it is left
+        // as it is, as a damaged list that cannot be set aside is.
+        mListReadOnly = true;
+        ReportPlayerFileLeft(path, "Player list", "held " + repair + " and no copy of it could be kept",
+                             mRebuildDamagedList ? UserFileReport::kPlayersFromFiles
+                                                 : UserFileReport::kNothingMore);
         return;
     }
     // Written as put right at the next save.
@@ -533,6 +604,7 @@ bool ProfileMgr::ListDamaged(const Buffer& bytes, const std::string& why)
         mListReadOnly = true;
         return rebuilt;
     }
+    mListIdentity = kNoListFile;
     if (!rebuilt)
         return false;
     // Written at once: a list missing at the next start would not be made
@@ -592,10 +664,13 @@ ProfileMgr::ListEntries ProfileMgr::ReadKeptListCopies()
     ListEntries entries;
     if (full.empty())
         return entries;
-    for (const std::string& kept : FindKeptCopies(full, ".bad"))
+    std::vector<std::string> kept = FindKeptCopies(full, ".bad");
+    kept.resize(std::min(kept.size(), kKeptListCopiesRead));
+    for (const std::string& copyPath : kept)
     {
         Buffer aside;
-        if (!PeekPlayerFile(path + kept.substr(full.size()), aside))
+        if (ProbeRegularFile(copyPath, kMaxListCopyBytes) != FileReadResult::kRead ||
+            !PeekPlayerFile(path + copyPath.substr(full.size()), aside))
             continue;
         ListEntries copy = ReadDamagedListEntries(aside);
         AddNamesOnce(entries.mNames, copy.mNames);
@@ -617,41 +692,121 @@ void ProfileMgr::AddKnownNames(std::map<int32_t, LarkString>&) {}
 
 std::map<int32_t, LarkString> ProfileMgr::FindPlayerNames(const ListEntries& list)
 {
-    // The settings name the current player by both, as the player last
-    // saw it; a list that read whole gives the rest; a damaged list's
-    // entries, which may be damaged too, come last.
+    // The names the settings keep amend the very list there (never
+    // another); the settings name the current player by both, as the
+    // player last saw it; a list that read whole gives the rest; a damaged
+    // list's entries, which may be damaged too, come last.
     std::map<int32_t, LarkString> names;
+    AddNamesOnce(names, mKeptNames);
     LarkString name;
     int id = 0;
     if (mApp->RegistryReadInteger(GetKeyName("UserProfileInt"), id) &&
-        mApp->RegistryReadLarkString(GetKeyName("UserProfile"), name))
+        ReadNameSetting(GetKeyName("UserProfile"), name))
         AddNamesOnce(names, {{int32_t(id), name}});
     if (list.mWhole)
         AddNamesOnce(names, list.mNames);
-    AddNamesOnce(names, ReadNamesKeptInSettings());
     std::map<int32_t, LarkString> known;
     AddKnownNames(known);
     AddNamesOnce(names, known);
+    // Kept for another list (one written since, or none that reads): they
+    // name only players that nothing above names.
+    AddNamesOnce(names, mStaleKeptNames);
     AddNamesOnce(names, list.mNames);
     return names;
 }
 
-std::map<int32_t, LarkString> ProfileMgr::ReadNamesKeptInSettings()
+std::map<int32_t, LarkString> ProfileMgr::ReadNamesKeptInSettings(bool& forThisList)
 {
     std::map<int32_t, LarkString> names;
-    std::vector<std::string> ids;
+    std::vector<std::string> values;
     const std::string key = GetKeyName(kKeptNamesKey);
-    if (!mApp->RegistryGetValueNames(key, ids))
-        return names;
-    for (const std::string& value : ids)
+    // Whatever it holds, it goes once a list is written.
+    mNamesKeptInSettings = mApp->RegistryGetValueNames(key, values) && !values.empty();
+    std::string identity;
+    forThisList = mNamesKeptInSettings &&
+                  mApp->RegistryReadString(key + "\\" + kKeptNamesListValue, identity) &&
+                  identity == mListIdentity;
+    for (const std::string& value : values)
     {
         int32_t id = 0;
         LarkString name;
-        if (ParseDecimalId(value, id) && mApp->RegistryReadLarkString(key + "\\" + value, name))
+        if (ParseDecimalId(value, id) && ReadNameSetting(key + "\\" + value, name))
             names.emplace(id, name);
     }
-    mNamesKeptInSettings = !names.empty();
-    return names;
+    // A name under two ids names neither.
+    std::map<int32_t, LarkString> once;
+    for (const auto& entry : names)
+        if (!HasNameOfAnother(names, entry.first, entry.second))
+            once.insert(entry);
+    return once;
+}
+
+bool ProfileMgr::ReadNameSetting(const std::string& name, LarkString& value)
+{
+    // Only what RegistryWriteLarkString writes for a name (a string, or a
+    // wide one's UTF-16 units), and only a name a player could have typed.
+    uint8_t buffer[512];
+    uint32_t length = sizeof(buffer);
+    uint32_t type = 0;
+    if (!mApp->RegistryRead(name, &type, buffer, &length))
+        return false;
+    const char* bytes = reinterpret_cast<const char*>(buffer);
+    if (type == kSettingString && length > 0 && strnlen(bytes, length) + 1 == length)
+        value = LarkString(std::string(bytes, length - 1));
+    else if (type == kSettingBinary && length % 2 == 0)
+        value = LarkString(bytes, int(length), true);
+    else
+        return false;
+    return IsNameText(value) && !LooksMadeUp(value);
+}
+
+void ProfileMgr::AmendListedNames()
+{
+    // Renames made while this very list could not be written. A name that
+    // another player of the list would still have is not taken (two
+    // players of one name would make the list damaged): that player keeps
+    // the list's name. Kept for this list, the key goes once it is written,
+    // also where it holds no name to take.
+    if (!mKeptNamesForThisList)
+        return;
+    std::map<int32_t, LarkString> names;
+    for (const RefPtr<Profile>& profile : mProfiles)
+        names[profile->mId] = profile->mName;
+    std::map<int32_t, LarkString> renamed;
+    for (const auto& kept : mKeptNames)
+        if (names.count(kept.first) != 0)
+            renamed.insert(kept);
+    for (const auto& kept : renamed)
+        names[kept.first] = kept.second;
+    // A name given back may be one another rename took: until none is left.
+    for (bool given = true; given;)
+    {
+        given = false;
+        for (auto it = renamed.begin(); it != renamed.end();)
+        {
+            if (!HasNameOfAnother(names, it->first, it->second))
+            {
+                ++it;
+                continue;
+            }
+            names[it->first] = FindProfileById(it->first, false)->mName;
+            it = renamed.erase(it);
+            given = true;
+        }
+    }
+    for (const RefPtr<Profile>& profile : mProfiles)
+        profile->mName = names[profile->mId];
+    // Written with them, the list holds the names, and the settings need
+    // not any more.
+    mListDirty = true;
+}
+
+bool ProfileMgr::HasNameOfAnother(const std::map<int32_t, LarkString>& names, int32_t id,
+                                  const LarkString& name)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [&](const auto& other)
+                       { return other.first != id && other.second.CompareNoCase(name) == 0; });
 }
 
 void ProfileMgr::KeepNamesInSettings()
@@ -659,8 +814,9 @@ void ProfileMgr::KeepNamesInSettings()
     // Rewritten whole: a player deleted meanwhile leaves no name behind.
     const std::string key = GetKeyName(kKeptNamesKey);
     mApp->RegistryEraseKey(LarkString(key));
+    mApp->RegistryWriteString(key + "\\" + kKeptNamesListValue, mListIdentity);
     for (const RefPtr<Profile>& profile : mProfiles)
-        if (!IsMadeUpName(profile->mId, profile->mName))
+        if (!LooksMadeUp(profile->mName))
             mApp->RegistryWriteLarkString(key + "\\" + FormatString("%d", int(profile->mId)), profile->mName);
     mNamesKeptInSettings = true;
 }
@@ -782,7 +938,26 @@ bool ProfileMgr::WriteListFile()
         return false;
     }
     const DataWriter* writer = sync.GetWriter();
-    return mApp->WriteUserFile(GetListFilePath(), writer->GetData(), uint32_t(writer->GetLength()), false);
+    if (!mApp->WriteUserFile(GetListFilePath(), writer->GetData(), uint32_t(writer->GetLength()), false))
+        return false;
+    mListIdentity = ListIdentity(writer->GetData(), size_t(writer->GetLength()));
+    return true;
+}
+
+bool ProfileMgr::SaveFilelessPlayers()
+{
+    // Found from their files at the next start, the players must have
+    // them: a new player's is made here, or its failure told.
+    bool all = true;
+    for (const RefPtr<Profile>& profile : mProfiles)
+    {
+        const std::string full = GetUserFileFullPath(profile->GetFilePath());
+        if (profile->mFileKept || (!full.empty() && mApp->FileExists(full, true)))
+            continue;
+        if (!profile->Save())
+            all = false;
+    }
+    return all;
 }
 
 bool ProfileMgr::SaveProfiles()
@@ -804,26 +979,39 @@ bool ProfileMgr::SaveProfiles()
     {
         // The player was told when the list was read. The players play on
         // from their own files, and their names wait in the settings.
-        TracePlayerFileProblem("Player list " + GetListFilePath() + " is not written: the file there is kept.");
         if (mRebuildDamagedList)
+        {
+            SaveFilelessPlayers();
             KeepNamesInSettings();
+        }
+        TracePlayerFileProblem("Player list " + GetListFilePath() +
+                               " is not written: the file there is kept.");
         return false;
     }
     mListDirty = false;
     if (WriteListFile())
     {
+        // The list holds every name now, also those kept for another list.
         if (mNamesKeptInSettings)
         {
             mApp->RegistryEraseKey(LarkString(GetKeyName(kKeptNamesKey)));
             mNamesKeptInSettings = false;
+            mKeptNames.clear();
+            mStaleKeptNames.clear();
+            mKeptNamesForThisList = false;
         }
         return saved;
     }
     mListDirty = true;
+    // What they play is kept in their files only where each has one.
+    bool fromFiles = false;
     if (mRebuildDamagedList)
+    {
+        fromFiles = SaveFilelessPlayers();
         KeepNamesInSettings();
+    }
     ReportPlayerFileNotWritten(GetListFilePath(), "Player list",
-                               mRebuildDamagedList ? UserFileReport::kPlayersFromFiles : UserFileReport::kNothingMore);
+                               fromFiles ? UserFileReport::kPlayersFromFiles : UserFileReport::kNothingMore);
     return false;
 }
 

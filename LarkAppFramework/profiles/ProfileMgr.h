@@ -50,15 +50,19 @@ class Widget;
 // any other format word is damage), or one that is there but cannot be
 // read, is reported and never written over, its players found from their
 // own files meanwhile (a new player's file is written at once, so that it
-// is found again, and the players' names wait in the settings). Players
+// is found again, and the players' names wait in the settings, for that
+// very list file: they rename its players, never another list's). Players
 // found from their files are named from what still holds their names (the
-// settings' current player, a kept list, the names the settings keep, a
-// subclass's own sources such as the game's score list, what a damaged list
-// still gives), else after their number ("user005"). Ids lie within 0 and
+// names the settings keep for the list there, the settings' current player,
+// a list that reads, a subclass's own sources such as the game's score
+// list, names the settings keep for another list, what a damaged list still
+// gives), else after their number ("user005"); never one name for two
+// players. Ids lie within 0 and
 // kMaxProfileId: a list id beyond is damage, a last id beyond is put right
-// (a copy kept and reported), and a new player never takes the id of a file
-// that already lies in the folder. A failed list write keeps the list dirty
-// and is reported.
+// (a copy kept and reported; when no copy can be kept the list is left as
+// it is), and a new player never takes the id of a file that already lies
+// in the folder. A failed list write keeps the list dirty, writes the file
+// of every player that has none, and is reported.
 //
 // Main thread only.
 class ProfileMgr : public RefCount, public DialogListener
@@ -106,6 +110,10 @@ public:
     // files), or damaged (kept aside). Set by the list read.
     bool mListReadOnly = false;
     bool mListWasDamaged = false;
+    // Which list file lies there as this manager last read or wrote it: the
+    // digest of its bytes, or a word for none and for one not read. The
+    // names kept in the settings amend only the list of their identity.
+    std::string mListIdentity;
 
     // factory null: plain Profiles. app may be null only where no file,
     // setting or dialog is touched (reading a list from memory).
@@ -208,23 +216,42 @@ protected:
     // The same of a list that did not read (or was kept aside so): never
     // whole, so that its names come last.
     ListEntries ReadDamagedListEntries(const Buffer& bytes);
-    // What the copies of damaged lists kept aside give, the newest first.
+    // What the copies of damaged lists kept aside give, the newest first:
+    // only the newest few, and only copies of a size a list has.
     ListEntries ReadKeptListCopies();
     // Names of players by id from a subclass's own sources (none here), for
     // players found from their files; names already there stay.
     virtual void AddKnownNames(std::map<int32_t, LarkString>& names);
-    // The names of players found from their files, by id: the settings'
-    // current player, a list that read whole, the names the settings keep
-    // for a list that was not written, AddKnownNames, then what a damaged
-    // list still gives.
+    // The names of players found from their files, by id: the names the
+    // settings keep for this list, the settings' current player, a list
+    // that read whole, AddKnownNames, names the settings keep for another
+    // list, then what a damaged list still gives.
     std::map<int32_t, LarkString> FindPlayerNames(const ListEntries& list);
     // While the list cannot be written (kept as it is, or its write failed)
     // the names of all players wait in the settings (key prefix +
     // "UserProfileNames", a string value per player named by its id in
     // decimal), where the next start finds them for the players it finds
     // from their files; they go once a list is written again.
-    std::map<int32_t, LarkString> ReadNamesKeptInSettings();
+    // The key's value "List" holds the mListIdentity of the list file they
+    // amend (forThisList: the one read now); names kept for another list
+    // (or none) are stale: they never rename a listed player and name a
+    // player found from its file only where nothing else does. Read as none:
+    // a value that is no name a player types (not a string, empty, a
+    // made-up "user009"), an id not in decimal, a name under two ids.
+    std::map<int32_t, LarkString> ReadNamesKeptInSettings(bool& forThisList);
     void KeepNamesInSettings();
+    // A name setting as RegistryWriteLarkString writes it, of a name a
+    // player could have typed; false for anything else.
+    bool ReadNameSetting(const std::string& name, LarkString& value);
+    // The names kept for this list rename its players (one name, one
+    // player); the list is then written with them.
+    void AmendListedNames();
+    static bool HasNameOfAnother(const std::map<int32_t, LarkString>& names, int32_t id,
+                                 const LarkString& name);
+    // Writes the file of every player that has none (the list is not
+    // written, and the players are found from their files); false when one
+    // could not be written (that failure is reported).
+    bool SaveFilelessPlayers();
     static void AddNamesOnce(std::map<int32_t, LarkString>& names, const std::map<int32_t, LarkString>& more);
     // The profile files a list that read does not name are added to it
     // (and the player told).
@@ -266,6 +293,11 @@ protected:
     int32_t NextFreeId();
 
 private:
+    // The names the settings keep (ReadNamesKeptInSettings) for the list
+    // read, and for another.
+    std::map<int32_t, LarkString> mKeptNames;
+    std::map<int32_t, LarkString> mStaleKeptNames;
+    bool mKeptNamesForThisList = false;
     // The widget that had the keyboard when the first dialog opened; only
     // compared, never used, until it is found again in the widget tree.
     Widget* mSavedFocus = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -491,7 +492,9 @@ TEST(ProfileMgr, AFailedListWriteStaysDirtyAndIsReported)
 TEST(ProfileMgr, AFailedFirstListWriteSaysNoCopyWasSavedBefore)
 {
     Files files;
-    // A file where the profile folder should be: nothing can be written in it.
+    // A file where the profile folder should be: nothing can be written in
+    // it, neither the list nor a player's own file, so nothing is promised
+    // of those.
     std::filesystem::remove_all(files.User(""));
     files.mRoot.Write("data/users", "not a folder");
     TestProfileMgr manager(&files.mApp);
@@ -499,13 +502,236 @@ TEST(ProfileMgr, AFailedFirstListWriteSaysNoCopyWasSavedBefore)
     manager.mSaveOnAdd = false;
     manager.AddProfile("Ann", true);
     EXPECT_FALSE(manager.SaveProfiles());
-    ASSERT_EQ(files.Problems(), std::vector<UserFileReport::Problem>{UserFileReport::kNotWrittenNoCopy});
-    EXPECT_EQ(files.mReports[0].mThen, UserFileReport::kPlayersFromFiles);
-    EXPECT_NE(files.mReports[0].mText.find("no copy"), std::string::npos) << files.mReports[0].mText;
-    EXPECT_EQ(files.mReports[0].mText.find("kept"), std::string::npos) << files.mReports[0].mText;
+    ASSERT_EQ(files.Problems(), (std::vector<UserFileReport::Problem>{UserFileReport::kNotWrittenNoCopy,
+                                                                      UserFileReport::kNotWrittenNoCopy}));
+    EXPECT_EQ(files.mReports[0].mPath, files.User("user1.dat"));
+    const UserFileReport& list = files.mReports[1];
+    EXPECT_EQ(list.mPath, files.User("users.dat"));
+    EXPECT_EQ(list.mThen, UserFileReport::kNothingMore);
+    EXPECT_NE(list.mText.find("no copy"), std::string::npos) << list.mText;
+    EXPECT_EQ(list.mText.find("kept"), std::string::npos) << list.mText;
     LarkString kept;
     EXPECT_TRUE(files.mApp.RegistryReadLarkString("UserProfileNames\\1", kept));
     EXPECT_EQ(kept.ToStdString(), "Ann");
+}
+
+namespace
+{
+// The settings key of the names kept while the list is not written.
+const char* const kKeptNamesKey = "UserProfileNames";
+
+std::vector<std::string> KeptNameValues(Files& files)
+{
+    std::vector<std::string> values;
+    files.mApp.RegistryGetValueNames(kKeptNamesKey, values);
+    return values;
+}
+}
+
+// A player made while the list cannot be written is found from its own
+// file at the next start: the file is written then, and where it cannot be
+// either (a full disk), that is told, and no file is promised.
+TEST(ProfileMgr, APlayerMadeWhileTheListCannotBeWrittenHasItsOwnFileOrIsToldLost)
+{
+    using P = UserFileReport;
+    struct Case
+    {
+        const char* mName;
+        bool mFullDisk; // else a folder in the list's place takes no list
+        std::vector<P::Problem> mProblems;
+        P::Then mThen;
+        std::vector<std::string> mNext; // the players of a start with room
+    };
+    const Case cases[] = {
+        {"the list alone", false, {P::kNotWrittenNoCopy}, P::kPlayersFromFiles, {"Bob", "Cy", "Dee"}},
+        {"a full disk", true, {P::kNotWrittenNoCopy, P::kNotWritten}, P::kNothingMore, {"Bob", "Cy"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        Files files;
+        const std::string list = Fixture("users_f1.dat");
+        files.Put("users.dat", list);
+        files.Put("user1.dat", Fixture("p13_signed.dat"));
+        files.Put("user2.dat", Fixture("p12_signed.dat"));
+        {
+            TestProfileMgr manager(&files.mApp);
+            ASSERT_TRUE(manager.LoadProfiles(LarkString()));
+            if (!c.mFullDisk)
+            {
+                std::filesystem::remove(files.User("users.dat"));
+                std::filesystem::create_directories(files.User("users.dat/inside"));
+            }
+            FullDisk full(c.mFullDisk ? 0 : RLIM_INFINITY);
+            Profile* dee = manager.AddProfile("Dee", true);
+            ASSERT_NE(dee, nullptr);
+            EXPECT_EQ(dee->mId, 3);
+            EXPECT_EQ(files.Problems(), c.mProblems);
+            ASSERT_FALSE(files.mReports.empty());
+            EXPECT_EQ(files.mReports.back().mPath, files.User("users.dat"));
+            EXPECT_EQ(files.mReports.back().mThen, c.mThen);
+            EXPECT_EQ(files.Exists("user3.dat"), !c.mFullDisk);
+            if (c.mFullDisk)
+            {
+                EXPECT_EQ(files.mReports[0].mPath, files.User("user3.dat"));
+            }
+        }
+        // Room again: the list as the failed writes left it.
+        std::filesystem::remove_all(files.User("users.dat"));
+        files.Put("users.dat", list);
+        files.mReports.clear();
+        TestProfileMgr again(&files.mApp);
+        ASSERT_TRUE(again.LoadProfiles(LarkString()));
+        EXPECT_EQ(NamesOf(again), c.mNext);
+        EXPECT_TRUE(again.SaveProfiles());
+        EXPECT_TRUE(KeptNameValues(files).empty());
+    }
+}
+
+// The names the settings keep amend only the list they were written beside,
+// and only with names a player could have typed, one name to one player:
+// Bob renamed Rob and Dee made while the list could not be written, then
+// the key damaged before a start where the list can be written. Whatever
+// the damage, no player takes another's name, and once the list is written
+// the key is gone and the list holds the names.
+TEST(ProfileMgr, NamesKeptInTheSettingsAmendOnlyTheirOwnListOneNameOnePlayer)
+{
+    struct Case
+    {
+        const char* mName;
+        std::function<void(LarkAppBase& app)> mDamage;
+        std::vector<std::string> mNames;
+    };
+    const std::string key = std::string(kKeptNamesKey) + "\\";
+    auto put = [key](const std::string& value, const std::string& text)
+    { return [key, value, text](LarkAppBase& app) { app.RegistryWriteString(key + value, text); }; };
+    const std::vector<std::string> kept = {"Rob", "Cy", "Dee"};
+    const std::vector<std::string> bobKept = {"Bob", "Cy", "Dee"};
+    // Kept for another list: no listed player renamed, the player found
+    // from its file named as nothing else names it.
+    const std::vector<std::string> stale = {"Bob", "Cy", "Dee"};
+    const Case cases[] = {
+        {"as written", [](LarkAppBase&) {}, kept},
+        {"a number for a name", [key](LarkAppBase& app) { app.RegistryWriteInteger(key + "1", 5); }, bobKept},
+        {"bytes of an odd length",
+         [key](LarkAppBase& app)
+         {
+             const uint8_t odd[] = {'R', 0, 'o'};
+             app.RegistryWriteData(key + "1", odd, 3);
+         },
+         bobKept},
+        {"an empty name", put("1", ""), bobKept},
+        {"a control character", put("1", "R\x01ob"), bobKept},
+        {"another player's name", put("1", "cy"), bobKept},
+        {"one name under two ids", put("1", "Dee"), {"Bob", "Cy", "user003"}},
+        {"a made-up name", put("1", "user009"), bobKept},
+        {"a made-up name of its own", put("3", "User003-2"), {"Rob", "Cy", "user003"}},
+        {"an id of no player", put("9", "Eve"), kept},
+        {"ids not in decimal",
+         [put](LarkAppBase& app)
+         {
+             put("03", "Zed")(app);
+             put("user3", "Zed")(app);
+             put("+1", "Zed")(app);
+         },
+         kept},
+        {"the list written since", put("List", "0123456789abcdef0123456789abcdef"), stale},
+        {"no list named", [key](LarkAppBase& app) { app.RegistryEraseValue(LarkString(key + "List")); },
+         stale},
+        {"a list named by a number", [key](LarkAppBase& app) { app.RegistryWriteInteger(key + "List", 0); },
+         stale},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        Files files;
+        const std::string list = Fixture("users_f1.dat");
+        files.Put("users.dat", list);
+        files.Put("user1.dat", Fixture("p13_signed.dat"));
+        files.Put("user2.dat", Fixture("p12_signed.dat"));
+        {
+            TestProfileMgr manager(&files.mApp);
+            ASSERT_TRUE(manager.LoadProfiles(LarkString()));
+            FullDisk full;
+            ASSERT_NE(manager.AddProfile("Dee", true), nullptr);
+            manager.FindProfile("Bob", false)->mName = "Rob";
+            manager.mListDirty = true;
+            EXPECT_FALSE(manager.SaveProfiles());
+        }
+        // The player's file, as a disk with room takes it.
+        files.Put("user3.dat", Fixture("p13_signed.dat"));
+        c.mDamage(files.mApp);
+        TestProfileMgr again(&files.mApp);
+        ASSERT_TRUE(again.LoadProfiles(LarkString()));
+        EXPECT_EQ(NamesOf(again), c.mNames);
+        EXPECT_EQ(IdsOf(again), (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_TRUE(again.SaveProfiles());
+        EXPECT_TRUE(KeptNameValues(files).empty());
+        TestProfileMgr third(&files.mApp);
+        ASSERT_TRUE(third.LoadProfiles(LarkString()));
+        EXPECT_EQ(NamesOf(third), c.mNames);
+    }
+}
+
+// A last id put right whose copy cannot be kept (a full disk): the list is
+// left as it is and told so, its players play on from their files.
+TEST(ProfileMgr, ALastIdPutRightWhoseCopyCannotBeKeptLeavesTheListAsItIs)
+{
+    Files files;
+    const std::string top = Fixture("users_last_id_top.dat");
+    files.Put("users.dat", top);
+    files.Put("user3.dat", Fixture("p13_signed.dat"));
+    TestProfileMgr manager(&files.mApp);
+    {
+        FullDisk full;
+        ASSERT_TRUE(manager.LoadProfiles(LarkString()));
+    }
+    ASSERT_EQ(files.Problems(), std::vector<UserFileReport::Problem>{UserFileReport::kDamagedLeft});
+    EXPECT_EQ(files.mReports[0].mThen, UserFileReport::kPlayersFromFiles);
+    EXPECT_TRUE(manager.mListReadOnly);
+    EXPECT_EQ(NamesOf(manager), (std::vector<std::string>{"Ann", "Bo"}));
+    Profile* cy = manager.AddProfile("Cy", true);
+    ASSERT_NE(cy, nullptr);
+    EXPECT_EQ(cy->mId, 8);
+    EXPECT_TRUE(files.Exists("user8.dat"));
+    EXPECT_EQ(files.Read("users.dat"), top);
+    EXPECT_FALSE(files.Exists("users.dat.bad"));
+}
+
+// With the list missing, the copies of damaged lists kept beside it give
+// their names, but only the newest few and only copies of a size a list
+// has: hundreds of large copies must not hold the start.
+TEST(ProfileMgr, AMissingListReadsOnlyTheNewestKeptCopiesOfAListsSize)
+{
+    struct Case
+    {
+        const char* mName;
+        int mCopies;     // users.dat.bad up to .bad<mCopies>
+        int mNamed;      // the copy that names the player (the others empty)
+        size_t mPadding; // bytes after that copy's list
+        const char* mNamedAs;
+    };
+    const Case cases[] = {
+        {"the newest", 12, 12, 0, "Ann"},
+        {"among the newest", 12, 6, 0, "Ann"},
+        {"older than the newest eight", 12, 4, 0, "user003"},
+        {"larger than any list", 3, 3, size_t(1) << 20, "user003"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        Files files;
+        files.Put("user3.dat", Fixture("p13_signed.dat"));
+        for (int n = 1; n <= c.mCopies; ++n)
+        {
+            const std::string name = n == 1 ? "users.dat.bad" : "users.dat.bad" + std::to_string(n);
+            files.Put(name, n == c.mNamed ? Fixture("users_cut_in_second.dat") + std::string(c.mPadding, '\0')
+                                          : std::string());
+        }
+        TestProfileMgr manager(&files.mApp);
+        ASSERT_TRUE(manager.LoadProfiles(LarkString()));
+        EXPECT_EQ(NamesOf(manager), std::vector<std::string>{c.mNamedAs});
+    }
 }
 
 TEST(ProfileMgr, RecoveryRebuildsTheListFromTheProfileFiles)

@@ -252,6 +252,37 @@ TEST(Profile, AValuePutRightKeepsACopyOfTheFileAsItWas)
     EXPECT_EQ(files.mReports.size(), 1u);
 }
 
+// On a full disk the copy cannot be made: the file is left as it is, as a
+// damaged file that cannot be set aside is, and this player starts afresh
+// for now, told so; with room again the next load puts it right.
+TEST(Profile, AValuePutRightWhoseCopyCannotBeKeptLeavesTheFileAsItIs)
+{
+    Files files;
+    const std::string original = Fixture("p13_score_minus40.dat");
+    files.Put("user3.dat", original);
+    RefPtr<TestProfile> profile = new TestProfile();
+    profile->mId = 3;
+    {
+        FullDisk full;
+        profile->Load();
+    }
+    ASSERT_EQ(files.Problems(), std::vector<UserFileReport::Problem>{UserFileReport::kDamagedLeft});
+    EXPECT_EQ(files.mReports[0].mThen, UserFileReport::kPlayerNotKept);
+    EXPECT_NE(files.mReports[0].mText.find("score -40"), std::string::npos) << files.mReports[0].mText;
+    EXPECT_TRUE(profile->mFileKept);
+    EXPECT_EQ(profile->mGems, -1) << "starts afresh";
+    profile->mScore = 99;
+    profile->mDirty = true;
+    EXPECT_FALSE(profile->SaveIfDirty());
+    EXPECT_EQ(files.Read("user3.dat"), original);
+    EXPECT_EQ(files.Names(), std::vector<std::string>{"user3.dat"});
+
+    RefPtr<TestProfile> again = LoadFrom(files, 3, original);
+    EXPECT_EQ(again->mGems, 56);
+    EXPECT_EQ(files.mReports.back().mProblem, UserFileReport::kRepaired);
+    EXPECT_EQ(files.Read("user3.dat.bad"), original);
+}
+
 TEST(Profile, ADamagedFileIsKeptAsideBeforeTheNextSave)
 {
     Files files;

@@ -46,9 +46,9 @@ PlayerFileNotices::~PlayerFileNotices()
 
 void PlayerFileNotices::Add(const UserFileReport& report)
 {
-    // A save at quit that fails loses what the player did since the last
-    // one: told even where an earlier save failed alike.
-    if (mSeen.insert({int(report.mProblem), report.mPath}).second || mApp->mShuttingDown.load())
+    // Also at quit: a save that fails there as one failed before is what
+    // the player was told already, word for word.
+    if (mSeen.insert({int(report.mProblem), report.mPath}).second)
         mWaiting.push_back(report);
 }
 

@@ -22,9 +22,9 @@ class LarkAppBase;
 // read before the game can show a dialog: their reports wait until the main
 // menu is up (SetReady). The application's update shows them one at a time,
 // each problem with a file once a run; its button, Return or Escape answers
-// one. Once the application shuts down, what its last saves report (every
-// one, also of a problem told before) and what still waits is told at once
-// by TellAtShutdown. Main thread only.
+// one. Once the application shuts down, what its last saves report and what
+// still waits is told at once by TellAtShutdown: only what was not told in
+// the run. Main thread only.
 class PlayerFileNotices : public DialogListener
 {
 public:

@@ -164,16 +164,20 @@ TEST(PlayerFileNotices, MessagesWaitForTheMenuThenComeOneAtATimeEachOnce)
 }
 
 // Once the game shuts down no dialog comes: what its last saves could not
-// keep is told at once in a message box (which a headless run answers by
-// itself) and printed, also where a save failed alike before.
-TEST(PlayerFileNotices, WhatTheSavesAtQuitCouldNotKeepIsToldInAMessageBox)
+// keep, and what still waits, is told at once in a message box (which a
+// headless run answers by itself) and printed; a save that fails there as
+// one did before in the run is not told again.
+TEST(PlayerFileNotices, WhatTheSavesAtQuitCouldNotKeepIsToldInAMessageBoxOnce)
 {
     GameStrings strings;
     SkinTestApp app;
     PlayerFileNotices notices(&app);
     const UserFileReport profile = Report(UserFileReport::kNotWritten, "/u/users/user2.dat");
+    const UserFileReport scores =
+        Report(UserFileReport::kDamaged, "/u/users/ChallengeScores.dat", "/u/x.bad");
     const UserFileReport list = Report(UserFileReport::kNotWrittenNoCopy, "/u/users/users.dat");
     notices.Add(profile);
+    notices.Add(scores);
     notices.SetReady();
     notices.Update();
     ASSERT_TRUE(notices.IsShowing());
@@ -191,12 +195,15 @@ TEST(PlayerFileNotices, WhatTheSavesAtQuitCouldNotKeepIsToldInAMessageBox)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].mTitle.Equals(GetLocString(PlayerFileNotices::kTitleText)));
     const std::string text = boxes[0].mText.ToUTF8();
-    for (const UserFileReport& report : {profile, list})
+    for (const UserFileReport& report : {scores, list})
     {
         const std::string message = PlayerFileNotices::GetMessage(report).ToUTF8();
         EXPECT_NE(text.find(message), std::string::npos) << text;
         EXPECT_NE(printed.find(message), std::string::npos) << printed;
     }
+    const std::string told = PlayerFileNotices::GetMessage(profile).ToUTF8();
+    EXPECT_EQ(text.find(told), std::string::npos) << "told again: " << text;
+    EXPECT_EQ(printed.find(told), std::string::npos) << printed;
     EXPECT_EQ(notices.GetWaitingCount(), 0u);
     notices.TellAtShutdown();
     EXPECT_EQ(boxes.size(), 1u) << "nothing more to tell";
