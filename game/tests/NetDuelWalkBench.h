@@ -14,7 +14,10 @@
 // shot ends a turn, the second ends the duel (a draw).
 #include "NetDuelBench.h"
 
+#include "common/ResourceIds.h"
 #include "debug/Trace.h"
+#include "graphics/MemoryImage.h"
+#include "net/NextShotDialog.h"
 #include "net/VoiceCapture.h"
 #include "play/DevTools.h"
 
@@ -214,6 +217,11 @@ public:
 
     ~Walk()
     {
+        if (mKeyBoard)
+        {
+            mKeyBoard.reset();
+            IMAGE_UI_DIALOG_BUTTON_BIG = mOldButtonPicture;
+        }
         for (int m = 0; m < 2; ++m)
             As(m, [&] {
                 mBench.mApp.KillAllDialogs();
@@ -333,6 +341,14 @@ public:
                 return Describe(m) + ": still drops the other machine's old duel";
             if (net.HasHeldMsg() || !x.mDuel)
                 return Describe(m) + ": holds a level no duel took";
+            // A next-shot dialog offers the shot on the shooter's machine
+            // only: one that offers it elsewhere, or not there, is left from
+            // an earlier turn or duel.
+            auto next = x.mDialogs.find(DuelLogic::kNextShotDialog);
+            if (next != x.mDialogs.end())
+                if (auto* dialog = dynamic_cast<NextShotDialog*>(next->second);
+                    dialog != nullptr && dialog->IsButtonShown() != x.mDuel->IsLocalTurn())
+                    return Describe(m) + ": holds a next-shot dialog of another turn";
             const NetMgr::RematchState other = Get(1 - m).mNet.GetRematchState();
             if ((net.GetRematchState() == NetMgr::kRematchAsking && other != NetMgr::kRematchAsked) ||
                 (net.GetRematchState() == NetMgr::kRematchAsked && other != NetMgr::kRematchAsking))
@@ -447,6 +463,32 @@ public:
         body();
         mCurrent = -1;
         Swap(machine);
+    }
+
+    // A developer's key on the machine, taken as the board takes it in its
+    // debug mode (Board::HandleDebugKeyChar): the top dialog is set aside
+    // while the key acts and comes back unless what the key did discards
+    // it. What the machine sent goes on its way.
+    void PressDeveloperKey(int m, uint16_t key)
+    {
+        if (!mKeyBoard)
+        {
+            // The board makes its buttons at once from the big button
+            // picture, which the walk's empty data set lacks: a plain one,
+            // while the board lives.
+            mButtonPicture.Create(120, 90);
+            mOldButtonPicture = IMAGE_UI_DIALOG_BUTTON_BIG;
+            IMAGE_UI_DIALOG_BUTTON_BIG = &mButtonPicture;
+            mKeyBoard = std::make_unique<Board>(&mBench.mApp);
+        }
+        As(m,
+           [&]
+           {
+               mKeyBoard->SetLogic(Get(m).mDuel.Get());
+               mKeyBoard->HandleDebugKeyChar(key);
+               mKeyBoard->SetLogic(nullptr);
+           });
+        Post(m);
     }
 
     // What the machine has sent since its last step goes on its way.
@@ -717,6 +759,11 @@ private:
     bool mReady = false;
     GameLogic::AppHooks mOldGameHooks = GameLogic::sHooks;
     PhysObjFactoryFn mOldFactory = gPhysObjFactory;
+    // Takes the developer's keys (made at the first); no machine's duel is
+    // its mode between two keys.
+    MemoryImage mButtonPicture;
+    Image* mOldButtonPicture = nullptr;
+    std::unique_ptr<Board> mKeyBoard;
 };
 
 }
