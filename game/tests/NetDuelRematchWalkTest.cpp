@@ -1,16 +1,16 @@
 // The rematch of a network duel in every order of its steps, on two
 // machines in one process (NetDuelWalkBench.h): each player makes up to two
 // moves (ask, cancel, ask again, yes, no, the game closing the dialogs, a
-// ball launched, a shot to its end, the level screen, a developer's level
-// loaded into the duel, a yes that waits as long as it may), and between
-// any two of them any parcel of messages may arrive and a watcher may play
-// on what it heard. Every run must end with both machines in the same duel:
-// the same level, turn, scores and recorded results, the same number of
-// restarts, neither waiting, neither showing a next-shot dialog of another
-// turn, and a question open on one only while the other asks it. Every way
-// a duel restarts is also made at every moment of a turn, the developer's
-// keys through a real board as the game takes them, and the next two shots
-// must then be played alike on both.
+// ball launched, a shot to its end, the level screen, the developer's
+// restart key '2' pressed through a real board, a yes that waits as long as
+// it may), and between any two of them any parcel of messages may arrive
+// and a watcher may play on what it heard. Every run must end with both
+// machines in the same duel: the same level, turn, scores and recorded
+// results, the same number of restarts, neither waiting, neither showing a
+// next-shot dialog of another turn, and a question open on one only while
+// the other asks it. Every way a duel restarts is also made at every moment
+// of a turn, the developer's keys through a real board as the game takes
+// them, and the next two shots must then be played alike on both.
 #include "NetDuelWalkBench.h"
 
 #include <gtest/gtest.h>

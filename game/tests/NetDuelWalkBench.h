@@ -97,19 +97,20 @@ enum class Step
     kShot,        // the shooter's shot runs to its end (launched first if need be)
     kLevelScreen, // to the level screen ("Choose Level"), at the duel's start
     kDevLevel,    // a developer's key loads a level into the duel (the level editor's, say)
+    kDevKey,      // the developer's key '2' restarts the duel, the opponent to start
     kTimeout,     // a yes waits as long as it may
-    // The machine's time, free.
-    kDeliver,     // the next parcel from the other machine arrives
-    kFollow,      // the watcher plays the turn as far as it heard of it
-    kBack,        // back from the level screen with a level
+              // The machine's time, free.
+    kDeliver, // the next parcel from the other machine arrives
+    kFollow,  // the watcher plays the turn as far as it heard of it
+    kBack,    // back from the level screen with a level
 };
 constexpr int kActionCount = int(Step::kTimeout) + 1;
 
 inline const char* StepName(Step step)
 {
-    static const char* const kNames[] = {"ask",     "cancel", "yes",    "no",        "not-now",
-                                         "fire",    "shot",   "levels", "dev-level", "timeout",
-                                         "deliver", "follow", "back"};
+    static const char* const kNames[] = {"ask",     "cancel",  "yes",    "no",        "not-now",
+                                         "fire",    "shot",    "levels", "dev-level", "dev-key",
+                                         "timeout", "deliver", "follow", "back"};
     return kNames[int(step)];
 }
 
@@ -281,6 +282,10 @@ public:
         for (int m = 0; m < 2; ++m)
             for (int s = 0; s <= int(Step::kBack); ++s)
             {
+                // A developer's level begins a new duel by the very step the
+                // restart key takes: the walk plays the key.
+                if (Step(s) == Step::kDevLevel)
+                    continue;
                 const Move move{m, Step(s)};
                 if ((s >= kActionCount || Get(m).mActions < perSide) && CanMake(move))
                     moves.push_back(move);
@@ -471,23 +476,7 @@ public:
     // it. What the machine sent goes on its way.
     void PressDeveloperKey(int m, uint16_t key)
     {
-        if (!mKeyBoard)
-        {
-            // The board makes its buttons at once from the big button
-            // picture, which the walk's empty data set lacks: a plain one,
-            // while the board lives.
-            mButtonPicture.Create(120, 90);
-            mOldButtonPicture = IMAGE_UI_DIALOG_BUTTON_BIG;
-            IMAGE_UI_DIALOG_BUTTON_BIG = &mButtonPicture;
-            mKeyBoard = std::make_unique<Board>(&mBench.mApp);
-        }
-        As(m,
-           [&]
-           {
-               mKeyBoard->SetLogic(Get(m).mDuel.Get());
-               mKeyBoard->HandleDebugKeyChar(key);
-               mKeyBoard->SetLogic(nullptr);
-           });
+        As(m, [&] { PressDeveloperKeyHere(key); });
         Post(m);
     }
 
@@ -520,6 +509,23 @@ private:
 
 
     Machine& Here() { return Get(mCurrent); }
+
+    void PressDeveloperKeyHere(uint16_t key)
+    {
+        if (!mKeyBoard)
+        {
+            // The board makes its buttons at once from the big button
+            // picture, which the walk's empty data set lacks: a plain one,
+            // while the board lives.
+            mButtonPicture.Create(120, 90);
+            mOldButtonPicture = IMAGE_UI_DIALOG_BUTTON_BIG;
+            IMAGE_UI_DIALOG_BUTTON_BIG = &mButtonPicture;
+            mKeyBoard = std::make_unique<Board>(&mBench.mApp);
+        }
+        mKeyBoard->SetLogic(Here().mDuel.Get());
+        mKeyBoard->HandleDebugKeyChar(key);
+        mKeyBoard->SetLogic(nullptr);
+    }
     Dialog* DialogHere(int id) { return mBench.mApp.GetDialog(id); }
 
     bool HasRematchDialog()
@@ -592,7 +598,9 @@ private:
         // after it).
         case Step::kLevelScreen: return AtDuelStart() && x.mInbound.empty();
         // Offered whenever a duel stands: the game refuses it when it may not.
-        case Step::kDevLevel: return x.mDuel && x.mDuel->GetLevel() != nullptr;
+        case Step::kDevLevel:
+        case Step::kDevKey:
+            return x.mDuel && x.mDuel->GetLevel() != nullptr;
         case Step::kTimeout: return state == NetMgr::kRematchAgreed;
         case Step::kDeliver: return !x.mInbound.empty();
         case Step::kFollow: return IsBehind();
@@ -629,6 +637,9 @@ private:
             x.mDuel->LoadLevel(mLevel);
             break;
         }
+        case Step::kDevKey:
+            PressDeveloperKeyHere('2');
+            break;
         case Step::kTimeout:
             for (int i = 0; i <= NetMgr::kRematchWaitUpdates; ++i)
                 x.mNet.Update();
