@@ -585,20 +585,27 @@ bool NetDuelLogic::MayBeginOwnNewDuel() const
     return !SharesDuel() || (!mNetMgr->IsWaitingForRematch() && (IsLocalTurn() || IsDuelOver()));
 }
 
-// The other machine follows a new duel this one begins by leaving its old
-// duel where this one left it (NetMgr::FollowNewDuel): this machine leaves it
-// the same way first.
-bool NetDuelLogic::LeaveForOwnNewDuel()
+bool NetDuelLogic::BeginOwnNewDuel(int starter, const std::function<void()>& setUp)
 {
     if (!SharesDuel())
+    {
+        // No other machine plays this duel: it begins anew here alone, and
+        // a dialog the board set aside for a developer's key is the old
+        // duel's.
+        if (starter == 0 || starter == 1)
+            SetSharedStartingPlayer(starter);
+        gDiscardKeptDialog = true;
+        setUp();
         return true;
+    }
+    // The starter changes with the new duel only: one refused at the other
+    // machine's turn leaves the next duel's starter as it was.
     if (!MayBeginOwnNewDuel())
     {
         LogPrintf("NetDuelLogic: no new level now: the other machine may still be playing the duel");
         return false;
     }
-    mNetMgr->PrepareRematch();
-    return true;
+    return mNetMgr->BeginOwnNewDuel(starter, 0, setUp);
 }
 
 void NetDuelLogic::Restart(bool full)
@@ -619,24 +626,21 @@ void NetDuelLogic::RestartWithStarter(bool full, int starter)
             HandleMenuButton(kRestartButton);
         return;
     }
-    // The starter changes with the new duel only: a restart refused at the
-    // other machine's turn leaves the next duel's starter as it was.
-    if (!LeaveForOwnNewDuel())
-        return;
-    if (starter == 0 || starter == 1)
-        SetSharedStartingPlayer(starter);
-    DuelLogic::Restart(full);
+    BeginOwnNewDuel(starter, [this, full] { DuelLogic::Restart(full); });
 }
 
 bool NetDuelLogic::LoadLevel(const std::string& path)
 {
-    if (!LeaveForOwnNewDuel())
-        return false;
-    NewDuelScope scope(mNetMgr);
-    mLevel = nullptr;
-    const bool loaded = RelaxLogic::SwitchToLevel(path);
-    if (mNetMgr != nullptr && mLevel)
-        mNetMgr->SendNewLevel(mLevel.Get(), false);
+    bool loaded = false;
+    BeginOwnNewDuel(-1,
+                    [this, &path, &loaded]
+                    {
+                        NewDuelScope scope(mNetMgr);
+                        mLevel = nullptr;
+                        loaded = RelaxLogic::SwitchToLevel(path);
+                        if (mNetMgr != nullptr && mLevel)
+                            mNetMgr->SendNewLevel(mLevel.Get(), false);
+                    });
     return loaded;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 namespace Lark
@@ -141,9 +142,12 @@ protected:
     // one, at this machine's turn or once the duel is over, and not while a
     // yes waits for its restart.
     bool MayBeginOwnNewDuel() const;
-    // Before a new duel of this machine's own; false when it may not begin
-    // one now.
-    bool LeaveForOwnNewDuel();
+    // A new duel of this machine's own (a developer's restart or level):
+    // with the other machine through the session's one step for it
+    // (NetMgr::BeginOwnNewDuel), here alone when no duel is shared; setUp
+    // sets it up, starter (0 or 1; -1 keeps the shared one) begins it.
+    // False when it may not begin one now.
+    bool BeginOwnNewDuel(int starter, const std::function<void()>& setUp);
     // Restart, with the new duel's starter (0 or 1; -1 keeps the shared one).
     void RestartWithStarter(bool full, int starter);
     // Begins a turn's counting (both machines).

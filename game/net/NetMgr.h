@@ -8,6 +8,7 @@
 #include "widgets/DialogListener.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -246,6 +247,14 @@ public:
     // whether a level went.
     void BeginNewDuel();
     bool EndNewDuel();
+    // The one step by which this machine begins a new duel of its own (the
+    // rematch it decides, a developer's restart or level): it leaves the old
+    // duel (LeaveOldDuel), then setUp sets the new duel up (starter as
+    // PrepareRematch takes it), whose level goes to the other machine with
+    // the new duel's mark naming question (0: a number of its own). False
+    // when no level went: the other machine would stay in the old duel, so
+    // the session ends.
+    bool BeginOwnNewDuel(int starter, uint8_t question, const std::function<void()>& setUp);
 
     void DialogButtonDepress(int dialogId, int buttonId) override;
 
@@ -307,6 +316,11 @@ private:
     // The deciding machine's restart, and the other's on the marked level.
     void RestartForRematch();
     void FollowNewDuel(uint8_t question, int starter);
+    // Both machines leave the old duel for a new one by this step, whoever
+    // began it: the turn heard of is followed to its end and the turn in
+    // progress ends (PrepareRematch), and every dialog of the old duel
+    // closes.
+    void LeaveOldDuel(int starter);
     // Once per update: a notice closed without an answer (a shot's end, a
     // new level, any closing of every dialog) withdraws or refuses its
     // question; a yes's notice comes back; a yes's wait runs out.

@@ -261,20 +261,44 @@ void NetMgr::PrepareRematch(int starter)
 void NetMgr::RestartForRematch()
 {
     mRematch = kRematchNone;
-    PrepareRematch();
-    mApp->KillAllDialogs();
     LogPrintf("NetMgr: the rematch with %s starts", GetPeerText().c_str());
-    mRestartQuestion = mQuestion;
+    BeginOwnNewDuel(-1, mQuestion,
+                    [this]
+                    {
+                        if (auto* board = static_cast<Board*>(mApp->mBoard);
+                            board != nullptr && board->GetLogic() != nullptr)
+                            board->RestartGame();
+                        else if (NetDuelLink* duel = GetNetDuelLogic();
+                                 duel != nullptr && duel->GetNetLogic() != nullptr)
+                            duel->GetNetLogic()->RestartGame();
+                    });
+}
+
+void NetMgr::LeaveOldDuel(int starter)
+{
+    PrepareRematch(starter);
+    // No dialog of the old duel stays: its next-shot dialog would stand
+    // over the new duel's first turn, which then never begins (the board
+    // holds its game under it) or begins as the old duel's turn. That
+    // includes one the board has set aside while a developer's key acts.
+    mApp->KillAllDialogs();
+    gDiscardKeptDialog = true;
+}
+
+bool NetMgr::BeginOwnNewDuel(int starter, uint8_t question, const std::function<void()>& setUp)
+{
+    LeaveOldDuel(starter);
+    mRestartQuestion = question;
     BeginNewDuel();
-    if (auto* board = static_cast<Board*>(mApp->mBoard); board != nullptr && board->GetLogic() != nullptr)
-        board->RestartGame();
-    else if (NetDuelLink* duel = GetNetDuelLogic(); duel != nullptr && duel->GetNetLogic() != nullptr)
-        duel->GetNetLogic()->RestartGame();
+    setUp();
     mRestartQuestion = 0;
-    // The other machine stands still until the level comes: without one
-    // the two duels cannot meet again.
-    if (!EndNewDuel())
-        DropSession("the rematch's level could not be loaded");
+    // The other machine stays in the old duel, or stands still after its
+    // yes, until the level comes: without one the two duels cannot meet
+    // again.
+    if (EndNewDuel())
+        return true;
+    DropSession("the new duel's level could not be loaded");
+    return false;
 }
 
 void NetMgr::BeginNewDuel()
@@ -299,7 +323,7 @@ void NetMgr::FollowNewDuel(uint8_t question, int starter)
     mHeldQuestion = 0;
     LogPrintf("NetMgr: %s began a new duel; this machine follows", GetPeerText().c_str());
     ClosePostGameDialogs();
-    PrepareRematch(starter);
+    LeaveOldDuel(starter);
     // What this machine sends from here on belongs to the new duel (its
     // first turn begins as soon as the level is set).
     DuelRematch restarted;

@@ -8,7 +8,9 @@
 // whose first shot then leaves both levels alike. Leaving asks first in
 // the duel's own words (dialog 5): Cancel keeps the duel, Main Menu ends
 // it, and the opponent is shown the lost connection (dialog 21).
+#include "NetConnectionRUDP.h"
 #include "dialogs/OptionsDialog.h"
+#include "files/SystemUtil.h"
 #include "levels/LevelInstance.h"
 #include "support/DuelPeers.h"
 #include "widgets/Dialog.h"
@@ -19,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace Lark;
 using namespace DuelPeers;
@@ -29,6 +33,34 @@ namespace
 {
 
 constexpr const char* kPeerTest = "NetDuelRematchPeer.DISABLED_Play";
+
+// The session manager of a peer whose connection's clock the test can
+// stop: a closing connection then neither gives up on the other machine's
+// answer nor closes without it, as when a loaded machine runs the game's
+// updates long before the connection's closing time has passed.
+class ClockedNetMgr : public NetMgr
+{
+public:
+    using NetMgr::NetMgr;
+    void StopClock()
+    {
+        mStoppedAt = GetTicksMs();
+        mStopped = true;
+    }
+    void RunClock() { mStopped = false; }
+
+protected:
+    NetConnection* CreateConnection() override
+    {
+        auto* connection = new NetConnectionRUDP();
+        connection->SetClock([this] { return mStopped ? mStoppedAt : GetTicksMs(); });
+        return connection;
+    }
+
+private:
+    bool mStopped = false;
+    uint32_t mStoppedAt = 0;
+};
 
 class RematchPeer : public PeerApp
 {
@@ -46,7 +78,16 @@ public:
         kEnd
     };
 
-    explicit RematchPeer(std::string name) : PeerApp(std::move(name)) { mPatient = true; }
+    // A connection closes within a second and a half (its closing time and
+    // a round trip); a leaver still connected after this never closed it.
+    static constexpr std::chrono::seconds kCloseBound{30};
+
+    explicit RematchPeer(std::string name) : PeerApp(std::move(name))
+    {
+        delete mNetMgr;
+        mNetMgr = mClocked = new ClockedNetMgr(this);
+        mPatient = true;
+    }
 
     Phase mPhase = kFirstTurn;
 
@@ -193,18 +234,33 @@ private:
         }
     }
 
-    // Main Menu in the options asks first; Cancel the first time, then
-    // the question's Main Menu.
+    // Main Menu in the options asks first; Cancel the first time, then,
+    // once the test says so, the question's Main Menu.
     void Leave(bool confirm)
     {
         if (Dialog* question = Settled(RelaxLogic::kQuitConfirmDialog))
         {
-            Report(std::string(confirm ? "leave again " : "leave ") + Texts(question, true));
             if (!confirm)
+            {
+                Report("leave " + Texts(question, true));
                 Photograph("net_leave_duel.png");
-            ClickButton(confirm ? question->mYesButton : question->mNoButton);
-            mPhase = confirm ? kStayOrLost : kLeaveAgain;
-            mLeft = confirm;
+                ClickButton(question->mNoButton);
+                mPhase = kLeaveAgain;
+                return;
+            }
+            if (!mAskedToConfirm)
+            {
+                Report("leave again " + Texts(question, true));
+                mAskedToConfirm = true;
+            }
+            std::string line;
+            if (!mCommands.Next(line) || line != "confirm")
+                return;
+            mClocked->StopClock();
+            ClickButton(question->mYesButton);
+            mPhase = kStayOrLost;
+            mLeft = true;
+            mLeftAt = std::chrono::steady_clock::now();
             return;
         }
         auto* options = dynamic_cast<OptionsDialog*>(Settled(OptionsDialog::kDialogId));
@@ -218,14 +274,31 @@ private:
         ClickButton(options->GetControl(OptionsDialog::ID_BACK));
     }
 
-    // The one who left reports the main menu; the other the lost
-    // connection; both then wait to be told to quit.
+    // The one who left reports the main menu, and once its connection has
+    // closed, the end; the other the lost connection; both then wait to be
+    // told to quit. Closing takes the other machine's answer, or the
+    // connection's closing time when none comes: wall-clock time, which the
+    // game's updates do not measure (a loaded machine runs many of them
+    // meanwhile), so the leaver waits for the close itself, within a
+    // generous bound. The test runs the leaver's clock again once the main
+    // menu stands.
     void StayOrLost()
     {
         if (mLeft && mMainMenu != nullptr && GetDialogCount() == 0)
         {
-            Report("end main menu connected " + std::to_string(mNetMgr->IsConnected()));
-            mPhase = kEnd;
+            if (!mReportedMainMenu)
+            {
+                Report("main menu");
+                mReportedMainMenu = true;
+            }
+            std::string line;
+            if (mCommands.Next(line) && line == "run clock")
+                mClocked->RunClock();
+            if (!mNetMgr->IsConnected() || std::chrono::steady_clock::now() - mLeftAt > kCloseBound)
+            {
+                Report("end main menu connected " + std::to_string(mNetMgr->IsConnected()));
+                mPhase = kEnd;
+            }
         }
         if (!mLeft && Settled(NetMgr::kDialogLost) != nullptr)
         {
@@ -260,13 +333,36 @@ private:
     int mTurnPlayer = 0;
     bool mShotDone = false;
     bool mReportedStay = false;
+    bool mAskedToConfirm = false;
     bool mLeft = false;
+    bool mReportedMainMenu = false;
+    std::chrono::steady_clock::time_point mLeftAt;
+    ClockedNetMgr* mClocked; // the application's manager
 };
 
 class NetDuelRematchPeer : public GameTest::GameWindowTest
 {
 };
 
+// The first report starting with prefix that any of the peers makes, and
+// which peer made it; empty when they stop talking first.
+std::string WaitForReportOfAny(const std::vector<PeerProcess*>& peers, const std::string& prefix,
+                               PeerProcess** from)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    while (std::chrono::steady_clock::now() < giveUp)
+    {
+        for (PeerProcess* p : peers)
+            if (HasReport(*p, prefix))
+            {
+                *from = p;
+                return FindReport(*p, prefix);
+            }
+        if (!ReadReports(peers))
+            break;
+    }
+    return "";
+}
 }
 
 // One peer; run only by NetDuelRematch below.
@@ -277,15 +373,21 @@ TEST_F(NetDuelRematchPeer, DISABLED_Play)
 }
 
 // Two game processes (about a minute under the sanitizers): they connect,
-// ask and accept a rematch, play a shot of the new duel and one leaves.
+// ask and accept a rematch, play a shot of the new duel and one leaves. The
+// datagrams go through a relay of the test, which holds what the staying
+// machine sends from the leaver's Main Menu on, and the leaver's connection
+// clock stands still meanwhile: its main menu stands before its connection
+// has closed, as on a slow line or a loaded machine, and it must report the
+// closed connection all the same once the close goes on.
 TEST(NetDuelRematch, RestartAsksTheOpponentAndLeavingIsConfirmedAndSeenByTheOpponent)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     LoadStringTable(std::string(GLIMMER_DATA_SET_DIR) + "/properties/strings.xml");
+    PeerRelay relay;
     PeerProcess ann("Ann", kPeerTest);
     PeerProcess bob("Bob", kPeerTest);
-    ConnectPeers(ann, bob);
+    ConnectPeers(ann, bob, &relay);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     // The first shooter is asked whether to play another duel; the other
@@ -314,9 +416,18 @@ TEST(NetDuelRematch, RestartAsksTheOpponentAndLeavingIsConfirmedAndSeenByTheOppo
     // The next shooter leaves: asked in the duel's words, Cancel stays in
     // the duel, Main Menu leaves it and the opponent sees the lost
     // connection.
-    ASSERT_TRUE(WaitForReports({&ann, &bob}, "end ")) << ann.mTranscript << bob.mTranscript;
-    PeerProcess* leaver = FindReport(ann, "leave ").empty() ? &bob : &ann;
+    PeerProcess* leaver = nullptr;
+    ASSERT_NE(WaitForReportOfAny({&ann, &bob}, "leave again ", &leaver), "")
+        << ann.mTranscript << bob.mTranscript;
     PeerProcess* stayer = leaver == &ann ? &bob : &ann;
+    // The main menu stands while the leaver's connection still closes: the
+    // other machine's answer is held, the leaver's clock stands still.
+    relay.Hold(stayer == &ann ? 0 : 1, true);
+    leaver->Send("confirm");
+    ASSERT_TRUE(WaitForReports({leaver}, "main menu", {&ann, &bob})) << ann.mTranscript << bob.mTranscript;
+    relay.Hold(stayer == &ann ? 0 : 1, false);
+    leaver->Send("run clock");
+    ASSERT_TRUE(WaitForReports({&ann, &bob}, "end ")) << ann.mTranscript << bob.mTranscript;
     const std::string leaverName = leaver == &ann ? "Ann" : "Bob";
     const std::string leaveTexts =
         GetLocString(1272).ToUTF8() + "|" + GetLocString(1273).ToUTF8() + "|" + GetLocString(93).ToUTF8();

@@ -1,13 +1,16 @@
 // The rematch of a network duel in every order of its steps, on two
 // machines in one process (NetDuelWalkBench.h): each player makes up to two
 // moves (ask, cancel, ask again, yes, no, the game closing the dialogs, a
-// ball launched, a shot to its end, the level screen, a developer's level
-// loaded into the duel, a yes that waits as long as it may), and between
-// any two of them any parcel of messages may arrive and a watcher may play
-// on what it heard. Every run must end with both machines in the same duel:
-// the same level, turn, scores and recorded results, the same number of
-// restarts, neither waiting, and a question open on one only while the
-// other asks it.
+// ball launched, a shot to its end, the level screen, the developer's
+// restart key '2' pressed through a real board, a yes that waits as long as
+// it may), and between any two of them any parcel of messages may arrive
+// and a watcher may play on what it heard. Every run must end with both
+// machines in the same duel: the same level, turn, scores and recorded
+// results, the same number of restarts, neither waiting, neither showing a
+// next-shot dialog of another turn, and a question open on one only while
+// the other asks it. Every way a duel restarts is also made at every moment
+// of a turn, the developer's keys through a real board as the game takes
+// them, and the next two shots must then be played alike on both.
 #include "NetDuelWalkBench.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +28,10 @@ using namespace NetDuelWalk;
 
 namespace
 {
+
+// Marks the dialogs that stand before a restart (as their age in updates,
+// which no dialog of the walk reaches).
+constexpr int kOldDialogMark = 1 << 30;
 
 // What the walk found.
 struct WalkTally
@@ -314,4 +321,145 @@ TEST(NetDuelRematchWalk, AWatcherWatchingAReplayWhenTheRematchStartsStillRecords
     EXPECT_EQ(walk.Disagreement(), "");
     EXPECT_TRUE(walk.Restarted(0));
     EXPECT_TRUE(walk.Restarted(1));
+}
+
+// Every way a duel restarts (the developer's keys '1', '2', 'r' and Ctrl+R,
+// a developer's level, a rematch asked by either machine), made by either
+// machine at every moment of a turn (the next-shot dialog standing, the
+// shot confirmed, the ball in flight, the chat open, the duel over): both
+// machines end in one duel, neither holding a dialog of the old one, and
+// the next two shots are played on one machine and followed on the other,
+// the two agreeing after each.
+TEST(NetDuelRematchWalk, EveryRestartAtEveryMomentOfATurnLeavesOneDuelThatPlaysOn)
+{
+    enum class Restart
+    {
+        kKeyOne,
+        kKeyTwo,
+        kKeyR,
+        kCtrlR,
+        kDevLevel,
+        kRematch
+    };
+    enum class Moment
+    {
+        kNextShot,
+        kConfirmed,
+        kInFlight,
+        kChatOpen,
+        kDuelOver
+    };
+    const std::pair<Restart, const char*> restarts[] = {
+        {Restart::kKeyOne, "key 1"}, {Restart::kKeyTwo, "key 2"},   {Restart::kKeyR, "key r"},
+        {Restart::kCtrlR, "Ctrl+R"}, {Restart::kDevLevel, "level"}, {Restart::kRematch, "rematch"}};
+    const std::pair<Moment, const char*> moments[] = {{Moment::kNextShot, "next-shot dialog standing"},
+                                                      {Moment::kConfirmed, "shot confirmed"},
+                                                      {Moment::kInFlight, "ball in flight"},
+                                                      {Moment::kChatOpen, "chat open"},
+                                                      {Moment::kDuelOver, "duel over"}};
+    WalkBench bench;
+    for (const auto& [restart, restartName] : restarts)
+        for (const auto& [moment, momentName] : moments)
+            for (int presser : {0, 1})
+            {
+                SCOPED_TRACE(std::string(restartName) + " on machine " + std::to_string(presser) + ", " +
+                             momentName);
+                Walk walk(bench.mBench, bench.mLevel, moment == Moment::kDuelOver);
+                ASSERT_TRUE(walk.IsReady());
+                // Ctrl+R begins the duel on the level list's next level.
+                RelaxLogic::sHooks.mNextLevel = [&](int, const std::string&) { return bench.mLevel; };
+                // Player 0 (machine 0) shoots first; at the duel's last turn
+                // player 1 does, and its shot ends the duel.
+                const int shooter = moment == Moment::kDuelOver ? 1 : 0;
+                switch (moment)
+                {
+                case Moment::kNextShot:
+                    break;
+                case Moment::kConfirmed:
+                    walk.As(
+                        shooter, [&]
+                        { walk.Get(shooter).mDuel->DialogButtonDepress(DuelLogic::kNextShotDialog, 1000); });
+                    walk.Post(shooter);
+                    walk.Make({1 - shooter, Step::kDeliver});
+                    break;
+                case Moment::kInFlight:
+                    walk.Make({shooter, Step::kFire});
+                    walk.Make({1 - shooter, Step::kDeliver});
+                    walk.Make({1 - shooter, Step::kFollow});
+                    break;
+                case Moment::kChatOpen:
+                    walk.As(presser,
+                            [&]
+                            {
+                                walk.Get(presser).mNet.OpenChat();
+                                walk.Get(presser).mDuel->PauseAfterChat();
+                            });
+                    break;
+                case Moment::kDuelOver:
+                    walk.Make({shooter, Step::kShot});
+                    walk.Settle();
+                    break;
+                }
+                // What the old duel showed is marked: a dialog still so marked
+                // after the restart is one of the old duel.
+                for (int m : {0, 1})
+                    for (auto& [id, dialog] : walk.Get(m).mDialogs)
+                        dialog->mUpdateCount = kOldDialogMark;
+                bool over = false;
+                walk.As(presser, [&] { over = walk.Get(presser).mDuel->IsDuelOver(); });
+                const bool mayBegin = restart == Restart::kRematch || presser == shooter || over;
+                if (restart == Restart::kRematch)
+                {
+                    for (const Move& move :
+                         std::vector<Move>{{presser, Step::kAsk}, {1 - presser, Step::kDeliver}})
+                        walk.Make(move);
+                    ASSERT_TRUE(walk.CanMake({1 - presser, Step::kYes}));
+                    walk.Make({1 - presser, Step::kYes});
+                }
+                else if (restart == Restart::kDevLevel)
+                {
+                    walk.As(presser,
+                            [&]
+                            {
+                                DeveloperKeyScope key;
+                                walk.Get(presser).mDuel->LoadLevel(bench.mLevel);
+                            });
+                    walk.Post(presser);
+                }
+                else
+                {
+                    const uint16_t keys[] = {'1', '2', 'r', 18 /* Ctrl+R */};
+                    walk.PressDeveloperKey(presser, keys[int(restart)]);
+                }
+                walk.Settle();
+                EXPECT_EQ(walk.Disagreement(), "");
+                EXPECT_EQ(walk.Restarted(0), mayBegin);
+                EXPECT_EQ(walk.Restarted(1), mayBegin);
+                for (int m : {0, 1})
+                    for (auto& [id, dialog] : walk.Get(m).mDialogs)
+                        EXPECT_FALSE(mayBegin && dialog->mUpdateCount == kOldDialogMark)
+                            << "machine " << m << " still shows dialog " << id << " of the old duel";
+                if (mayBegin && (restart == Restart::kKeyOne || restart == Restart::kKeyTwo))
+                {
+                    const int starter = restart == Restart::kKeyOne ? presser : 1 - presser;
+                    EXPECT_EQ(walk.Get(0).mDuel->GetStartingPlayer(), starter);
+                    EXPECT_EQ(walk.Get(1).mDuel->GetStartingPlayer(), starter);
+                }
+                for (int shot = 0; shot < 2 && !walk.Get(0).mDuel->IsDuelOver(); ++shot)
+                {
+                    SCOPED_TRACE("shot " + std::to_string(shot + 1));
+                    int turn = -1;
+                    for (int m : {0, 1})
+                        if (walk.Get(m).mDuel->IsLocalTurn())
+                        {
+                            EXPECT_EQ(turn, -1) << "both machines take the turn";
+                            turn = m;
+                        }
+                    ASSERT_NE(turn, -1) << "neither machine takes the turn";
+                    ASSERT_TRUE(walk.CanMake({turn, Step::kShot})) << walk.Describe(turn) << " cannot shoot";
+                    walk.Make({turn, Step::kShot});
+                    walk.Settle();
+                    ASSERT_EQ(walk.Disagreement(), "");
+                }
+            }
 }

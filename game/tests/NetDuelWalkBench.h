@@ -14,7 +14,10 @@
 // shot ends a turn, the second ends the duel (a draw).
 #include "NetDuelBench.h"
 
+#include "common/ResourceIds.h"
 #include "debug/Trace.h"
+#include "graphics/MemoryImage.h"
+#include "net/NextShotDialog.h"
 #include "net/VoiceCapture.h"
 #include "play/DevTools.h"
 
@@ -94,19 +97,20 @@ enum class Step
     kShot,        // the shooter's shot runs to its end (launched first if need be)
     kLevelScreen, // to the level screen ("Choose Level"), at the duel's start
     kDevLevel,    // a developer's key loads a level into the duel (the level editor's, say)
+    kDevKey,      // the developer's key '2' restarts the duel, the opponent to start
     kTimeout,     // a yes waits as long as it may
-    // The machine's time, free.
-    kDeliver,     // the next parcel from the other machine arrives
-    kFollow,      // the watcher plays the turn as far as it heard of it
-    kBack,        // back from the level screen with a level
+              // The machine's time, free.
+    kDeliver, // the next parcel from the other machine arrives
+    kFollow,  // the watcher plays the turn as far as it heard of it
+    kBack,    // back from the level screen with a level
 };
 constexpr int kActionCount = int(Step::kTimeout) + 1;
 
 inline const char* StepName(Step step)
 {
-    static const char* const kNames[] = {"ask",     "cancel", "yes",    "no",        "not-now",
-                                         "fire",    "shot",   "levels", "dev-level", "timeout",
-                                         "deliver", "follow", "back"};
+    static const char* const kNames[] = {"ask",     "cancel",  "yes",    "no",        "not-now",
+                                         "fire",    "shot",    "levels", "dev-level", "dev-key",
+                                         "timeout", "deliver", "follow", "back"};
     return kNames[int(step)];
 }
 
@@ -214,6 +218,11 @@ public:
 
     ~Walk()
     {
+        if (mKeyBoard)
+        {
+            mKeyBoard.reset();
+            IMAGE_UI_DIALOG_BUTTON_BIG = mOldButtonPicture;
+        }
         for (int m = 0; m < 2; ++m)
             As(m, [&] {
                 mBench.mApp.KillAllDialogs();
@@ -273,6 +282,10 @@ public:
         for (int m = 0; m < 2; ++m)
             for (int s = 0; s <= int(Step::kBack); ++s)
             {
+                // A developer's level begins a new duel by the very step the
+                // restart key takes: the walk plays the key.
+                if (Step(s) == Step::kDevLevel)
+                    continue;
                 const Move move{m, Step(s)};
                 if ((s >= kActionCount || Get(m).mActions < perSide) && CanMake(move))
                     moves.push_back(move);
@@ -333,6 +346,14 @@ public:
                 return Describe(m) + ": still drops the other machine's old duel";
             if (net.HasHeldMsg() || !x.mDuel)
                 return Describe(m) + ": holds a level no duel took";
+            // A next-shot dialog offers the shot on the shooter's machine
+            // only: one that offers it elsewhere, or not there, is left from
+            // an earlier turn or duel.
+            auto next = x.mDialogs.find(DuelLogic::kNextShotDialog);
+            if (next != x.mDialogs.end())
+                if (auto* dialog = dynamic_cast<NextShotDialog*>(next->second);
+                    dialog != nullptr && dialog->IsButtonShown() != x.mDuel->IsLocalTurn())
+                    return Describe(m) + ": holds a next-shot dialog of another turn";
             const NetMgr::RematchState other = Get(1 - m).mNet.GetRematchState();
             if ((net.GetRematchState() == NetMgr::kRematchAsking && other != NetMgr::kRematchAsked) ||
                 (net.GetRematchState() == NetMgr::kRematchAsked && other != NetMgr::kRematchAsking))
@@ -449,6 +470,16 @@ public:
         Swap(machine);
     }
 
+    // A developer's key on the machine, taken as the board takes it in its
+    // debug mode (Board::HandleDebugKeyChar): the top dialog is set aside
+    // while the key acts and comes back unless what the key did discards
+    // it. What the machine sent goes on its way.
+    void PressDeveloperKey(int m, uint16_t key)
+    {
+        As(m, [&] { PressDeveloperKeyHere(key); });
+        Post(m);
+    }
+
     // What the machine has sent since its last step goes on its way.
     void Post(int m)
     {
@@ -478,6 +509,23 @@ private:
 
 
     Machine& Here() { return Get(mCurrent); }
+
+    void PressDeveloperKeyHere(uint16_t key)
+    {
+        if (!mKeyBoard)
+        {
+            // The board makes its buttons at once from the big button
+            // picture, which the walk's empty data set lacks: a plain one,
+            // while the board lives.
+            mButtonPicture.Create(120, 90);
+            mOldButtonPicture = IMAGE_UI_DIALOG_BUTTON_BIG;
+            IMAGE_UI_DIALOG_BUTTON_BIG = &mButtonPicture;
+            mKeyBoard = std::make_unique<Board>(&mBench.mApp);
+        }
+        mKeyBoard->SetLogic(Here().mDuel.Get());
+        mKeyBoard->HandleDebugKeyChar(key);
+        mKeyBoard->SetLogic(nullptr);
+    }
     Dialog* DialogHere(int id) { return mBench.mApp.GetDialog(id); }
 
     bool HasRematchDialog()
@@ -550,7 +598,9 @@ private:
         // after it).
         case Step::kLevelScreen: return AtDuelStart() && x.mInbound.empty();
         // Offered whenever a duel stands: the game refuses it when it may not.
-        case Step::kDevLevel: return x.mDuel && x.mDuel->GetLevel() != nullptr;
+        case Step::kDevLevel:
+        case Step::kDevKey:
+            return x.mDuel && x.mDuel->GetLevel() != nullptr;
         case Step::kTimeout: return state == NetMgr::kRematchAgreed;
         case Step::kDeliver: return !x.mInbound.empty();
         case Step::kFollow: return IsBehind();
@@ -587,6 +637,9 @@ private:
             x.mDuel->LoadLevel(mLevel);
             break;
         }
+        case Step::kDevKey:
+            PressDeveloperKeyHere('2');
+            break;
         case Step::kTimeout:
             for (int i = 0; i <= NetMgr::kRematchWaitUpdates; ++i)
                 x.mNet.Update();
@@ -717,6 +770,11 @@ private:
     bool mReady = false;
     GameLogic::AppHooks mOldGameHooks = GameLogic::sHooks;
     PhysObjFactoryFn mOldFactory = gPhysObjFactory;
+    // Takes the developer's keys (made at the first); no machine's duel is
+    // its mode between two keys.
+    MemoryImage mButtonPicture;
+    Image* mOldButtonPicture = nullptr;
+    std::unique_ptr<Board> mKeyBoard;
 };
 
 }
