@@ -102,6 +102,9 @@ public:
     // The information panel's ground and its thumbnail frame at full size,
     // in design pixels (empty rectangles for a picture that is missing).
     Rect GetPanelRect() const;
+    // The alpha of the panel's pointer and title lines for the panel's own
+    // alpha: lower while the hint about the story and world-map buttons stands.
+    int GetPanelTextAlpha(int alpha) const;
     Rect GetPanelFrameRect() const;
     // The best-result box's medal at full size, in design pixels; empty
     // when the selected mission has no result to show.

@@ -33,6 +33,7 @@
 #include "widgets/Listbox.h"
 #include "widgets/ModalFlags.h"
 #include "widgets/ScrollbarWidget.h"
+#include "widgets/SimpleDialog.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -416,9 +417,22 @@ Rect MapScreen::GetPanelFrameRect() const
                 frame->GetHeight());
 }
 
-// The panel is drawn whole under every hint, the one about the story and
-// world-map buttons too: faded there, its ground and frame let the stage
-// picture through while its medals, figures and level strip stayed solid,
+// The hint about the story and world-map buttons dims the panel's pointer
+// and title lines to 50 (from 255 while the hint grows into view), so that
+// the eye goes to the buttons it points at.
+int MapScreen::GetPanelTextAlpha(int alpha) const
+{
+    if (mHintText != 729 || !HintOpen())
+        return alpha;
+    if (auto* hint = dynamic_cast<SimpleDialog*>(mApp->GetDialog(kHintDialogId)))
+        if (hint->mZoomMode == 1)
+            return std::min(alpha, InterpolateInt(hint->mZoomFrame, 255, 50, hint->mZoomFrameCount));
+    return std::min(alpha, 50);
+}
+
+// The panel's ground, frame, medals and level strip stand whole under every
+// hint, that one too: faded there, the ground and frame let the stage
+// picture through while the medals, figures and level strip stayed solid,
 // floating on the map.
 void MapScreen::DrawInfoPanel(Graphics* g, int alpha)
 {
@@ -431,6 +445,7 @@ void MapScreen::DrawInfoPanel(Graphics* g, int alpha)
         return;
     const int px = GetPanelRect().mX;
     const int pw = panel->GetWidth();
+    const int textAlpha = GetPanelTextAlpha(alpha);
     const Point& city = gMapCityPos[mStage * 11 + std::max(mCity, 0)];
     const bool scaled = scale < 1.0f;
     auto pushScale = [&]() {
@@ -458,7 +473,7 @@ void MapScreen::DrawInfoPanel(Graphics* g, int alpha)
             return Point(city.mX + static_cast<int>(std::lround((x - city.mX) * scale)),
                          city.mY + static_cast<int>(std::lround((y - city.mY) * scale)));
         };
-        g->SetColor(Color(0x07, 0x24, 0x24, alpha * 40 / 255));
+        g->SetColor(Color(0x07, 0x24, 0x24, textAlpha * 40 / 255));
         const Point quad[4] = {towards(px + 5, 97), towards(px + 5, 97 + panel->GetHeight()),
                                Point(city.mX, city.mY + 20), Point(city.mX, city.mY - 20)};
         if (mSlideCounter > 0 || mSwitchCounter > 0)
@@ -469,7 +484,7 @@ void MapScreen::DrawInfoPanel(Graphics* g, int alpha)
     pushScale();
     const int n = mStage * 11 + mCity;
     g->SetFont(FONT_ACME_NORMAL);
-    g->SetColor(Color(255, 255, 255, alpha));
+    g->SetColor(Color(255, 255, 255, textAlpha));
     DrawTextCentered(g, GetRankTitleFirst(n), px + pw / 2, 127);
     DrawTextCentered(g, GetRankTitleSecond(n), px + pw / 2, 152);
     // Targets on the three medals.

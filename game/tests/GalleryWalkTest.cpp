@@ -2803,7 +2803,15 @@ void AddHintArrowSteps(GalleryApp& app)
             return mapStands() && app.Map()->GetStage() == 1 && app.Map()->GetLevelUpCounter() == 0 &&
                    app.Map()->GetSwitchCounter() == 0 && hint() != nullptr && hint()->mTextId == 729;
         },
-        panelShown,
+        [&app, panelShown]
+        {
+            // The panel stands whole; only its pointer and title lines dim
+            // under this hint, which points away from them.
+            Expect e = panelShown();
+            if (app.Map()->GetPanelTextAlpha(255) == 255)
+                e.findings.push_back("the panel's title lines are not dimmed under the story hint");
+            return e;
+        },
         [&app, before, closeMapHint]
         {
             closeMapHint();
