@@ -96,6 +96,23 @@ std::string ReadAll(PFILE* file)
     return out;
 }
 
+// Opening the pack at path throws the message, and leaves nothing half
+// loaded behind.
+void ExpectPackRefused(const std::string& path, const std::string& message)
+{
+    try
+    {
+        OpenPakFile(path, 0);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const OakException& e)
+    {
+        EXPECT_EQ(e.mMessage.ToStdString(), message);
+    }
+    EXPECT_EQ(gLarkFileTable, nullptr);
+    EXPECT_EQ(gPakInterface, nullptr);
+}
+
 std::string ReadThroughLayer(const std::string& path, const char* mode = "rb")
 {
     PFILE* file = PakFOpen(path, mode);
@@ -370,17 +387,7 @@ TEST_F(PakFileTest, DamagedPacks)
             ClosePakFile();
         }
         else
-        {
-            try
-            {
-                OpenPakFile(path, 0);
-                ADD_FAILURE() << "no error";
-            }
-            catch (const OakException& e)
-            {
-                EXPECT_EQ(e.mMessage.ToStdString(), c.message);
-            }
-        }
+            ExpectPackRefused(path, c.message);
         // Nothing half-loaded stays, and a sound pack still opens afterwards.
         EXPECT_EQ(gLarkFileTable, nullptr);
         EXPECT_EQ(gPakInterface, nullptr);
@@ -433,17 +440,7 @@ TEST_F(PakFileTest, WhatStandsThereInsteadOfAPackIsDamaged)
         SCOPED_TRACE(c.name);
         const std::string path = mFolder / (std::string(c.name) + ".pak");
         c.make(path);
-        try
-        {
-            OpenPakFile(path, 0);
-            ADD_FAILURE() << "no error";
-        }
-        catch (const OakException& e)
-        {
-            EXPECT_EQ(e.mMessage.ToStdString(), c.message);
-        }
-        EXPECT_EQ(gLarkFileTable, nullptr);
-        EXPECT_EQ(gPakInterface, nullptr);
+        ExpectPackRefused(path, c.message);
     }
     // A window of the pack opened after a pipe took its place: null at once.
     EXPECT_EQ(OpenFilePiece(mFolder / "a named pipe.pak", 0, 4, "rb"), nullptr);
