@@ -526,6 +526,17 @@ std::vector<std::string> KeptNameValues(Files& files)
     files.mApp.RegistryGetValueNames(kKeptNamesKey, values);
     return values;
 }
+
+// The list of two players (users_f1) and both their files; the list's
+// bytes, to put back.
+std::string PutListOfTwo(Files& files)
+{
+    const std::string list = Fixture("users_f1.dat");
+    files.Put("users.dat", list);
+    files.Put("user1.dat", Fixture("p13_signed.dat"));
+    files.Put("user2.dat", Fixture("p12_signed.dat"));
+    return list;
+}
 }
 
 // A player made while the list cannot be written is found from its own
@@ -550,10 +561,7 @@ TEST(ProfileMgr, APlayerMadeWhileTheListCannotBeWrittenHasItsOwnFileOrIsToldLost
     {
         SCOPED_TRACE(c.mName);
         Files files;
-        const std::string list = Fixture("users_f1.dat");
-        files.Put("users.dat", list);
-        files.Put("user1.dat", Fixture("p13_signed.dat"));
-        files.Put("user2.dat", Fixture("p12_signed.dat"));
+        const std::string list = PutListOfTwo(files);
         {
             TestProfileMgr manager(&files.mApp);
             ASSERT_TRUE(manager.LoadProfiles(LarkString()));
@@ -599,6 +607,8 @@ TEST(ProfileMgr, NamesKeptInTheSettingsAmendOnlyTheirOwnListOneNameOnePlayer)
     struct Case
     {
         const char* mName;
+        // The row's damage to the settings before the second start (a
+        // test table's own action, filled by each row below).
         std::function<void(LarkAppBase& app)> mDamage;
         std::vector<std::string> mNames;
     };
@@ -645,10 +655,7 @@ TEST(ProfileMgr, NamesKeptInTheSettingsAmendOnlyTheirOwnListOneNameOnePlayer)
     {
         SCOPED_TRACE(c.mName);
         Files files;
-        const std::string list = Fixture("users_f1.dat");
-        files.Put("users.dat", list);
-        files.Put("user1.dat", Fixture("p13_signed.dat"));
-        files.Put("user2.dat", Fixture("p12_signed.dat"));
+        PutListOfTwo(files);
         {
             TestProfileMgr manager(&files.mApp);
             ASSERT_TRUE(manager.LoadProfiles(LarkString()));
