@@ -90,17 +90,19 @@ def pak_seeds():
     text = b"zipped text " * 20
     packed = zlib.compress(text)
 
-    def table(has_data, entries):
+    def table(has_data, entries, tail=b"", last_offset=None):
         body = Bits().raw(i32(2)).bool(has_data).align().raw(i32(len(entries)))
         data = b""
-        for name, payload, unpacked in entries:
+        for i, (name, payload, unpacked) in enumerate(entries):
             body.raw(string(name))
             body.bool(False).bool(False).bool(unpacked > 0).bool(True).align()
             if unpacked > 0:
                 body.raw(i32(unpacked))
+            offset = last_offset if last_offset is not None and i == len(entries) - 1 else len(data)
             if has_data:
-                body.raw(i32(1000) + i32(len(data)) + i32(len(payload)))
+                body.raw(i32(1000) + i32(offset) + i32(len(payload)))
             data += payload
+        body.raw(tail)
         header_size = 8 + len(body.out)
         return b"MVPK" + i32(header_size) + body.out + (data if has_data else b"")
 
@@ -120,6 +122,15 @@ def pak_seeds():
         "table_past_the_file.pak": with_word(good, 4, len(good) + 1),
         "table_size_2gb.pak": with_word(good, 4, 0x7FFFFFF0),
         "negative_table_size.pak": with_word(good, 4, -8),
+        # A table that disagrees with its size or count: bytes after the
+        # last entry, a count below the entries, an entry's data past the
+        # file.
+        "bytes_after_the_table.pak": table(True, [("data/a.xml", stored, 0), ("data/b.txt", packed, len(text))],
+                                           tail=b"\0\0\0\0"),
+        "index_with_bytes_after_the_table.pak": table(False, [("data/a.xml", stored, 0)], tail=b"x"),
+        "count_below_the_entries.pak": with_word(good, 13, 1),
+        "offset_past_the_file.pak": table(True, [("data/a.xml", stored, 0), ("data/b.txt", packed, len(text))],
+                                          last_offset=0x7FFFFFF0),
     }
 
 

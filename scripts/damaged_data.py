@@ -826,6 +826,38 @@ CASES += [
 ]
 
 
+# ---- a pack's table that disagrees with its size or count --------------------
+# The data region starts at the table's size: a size past the table's last
+# entry (the data then read that many bytes off), bytes between the last
+# entry and the data, or a count below the entries leaves the table ending
+# before its size. Each start ends at once with the message that names the
+# pack, status 1 (not a data file of the pack taken for damaged, nor an
+# entry left out and read from the disk).
+
+def pack_table_tail(tail, between=True):
+    """The table's size grown by the tail's length, the tail put between the
+    last entry and the data, or else at the pack's end (every entry's data
+    then still inside the file, read that many bytes off)."""
+    def change(path):
+        data = read_bytes(path)
+        size = struct.unpack_from("<i", data, 4)[0]
+        data = data[:size] + tail + data[size:] if between else data + tail
+        write(path, word(data, 4, size + len(tail)))
+    return change
+
+
+PACK_TABLE_ENDS_EARLY = PACK_STOPS + "The table's entries end after"
+
+CASES += [
+    Case("pack with a table size past its last entry", pack_damaged(pack_table_tail(b"\0" * 16, between=False)),
+         "fails", PACK_TABLE_ENDS_EARLY, True, None),
+    Case("pack with bytes between its table and its data", pack_damaged(pack_table_tail(b"\0" * 4)),
+         "fails", PACK_TABLE_ENDS_EARLY, True, None),
+    Case("pack with a count below its entries", pack_damaged(pack_word(13, 1)),
+         "fails", PACK_TABLE_ENDS_EARLY, True, None),
+]
+
+
 # ---- the caches in the player's folder ----------------------------------------
 # The decoded sounds' cache ("cached/sounds/<name>.wav") and the fonts'
 # cache ("cached/.../<font>.bin") lie in the player's folder. Whatever
