@@ -466,36 +466,67 @@ def playerfiles_seeds():
     }
 
 
+def pcm_wave(channels, width, rate, frames):
+    """A PCM WAVE file of a sine, written by Python's wave module (a header
+    of 44 bytes, as the game's sound cache writes it)."""
+    import math
+    import wave
+
+    out = io.BytesIO()
+    with wave.open(out, "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(width)
+        w.setframerate(rate)
+        peak = (1 << (8 * width - 1)) - 1
+        data = b""
+        for i in range(frames):
+            v = int(peak * 0.5 * math.sin(i * 0.3))
+            sample = (v + 128).to_bytes(1, "little") if width == 1 else v.to_bytes(width, "little", signed=True)
+            data += sample * channels
+        w.writeframes(data)
+    return out.getvalue()
+
+
 def sound_seeds():
     """WAVE files written with Python's wave module; the Ogg Vorbis seed is
     the data set's chime as tools/soundgen makes it, when a build has made
     it (Python has no Vorbis encoder)."""
     import glob
-    import math
-    import wave
 
-    def wav(channels, width, rate, frames):
-        out = io.BytesIO()
-        with wave.open(out, "wb") as w:
-            w.setnchannels(channels)
-            w.setsampwidth(width)
-            w.setframerate(rate)
-            peak = (1 << (8 * width - 1)) - 1
-            data = b""
-            for i in range(frames):
-                v = int(peak * 0.5 * math.sin(i * 0.3))
-                sample = (v + 128).to_bytes(1, "little") if width == 1 else v.to_bytes(width, "little", signed=True)
-                data += sample * channels
-            w.writeframes(data)
-        return out.getvalue()
     seeds = {
-        "mono16.wav": wav(1, 2, 22050, 64),
-        "stereo8.wav": wav(2, 1, 11025, 48),
+        "mono16.wav": pcm_wave(1, 2, 22050, 64),
+        "stereo8.wav": pcm_wave(2, 1, 11025, 48),
     }
     for path in sorted(glob.glob(os.path.join(HERE, "..", "build*", "data", "sounds", "chime.ogg")))[:1]:
         with open(path, "rb") as f:
             seeds["chime.ogg"] = f.read()
     return seeds
+
+
+def soundcache_seeds():
+    """Decoded sounds' cache entries: whole ones, and one of each kind of
+    damage that the sound manager decodes again for."""
+    mono = pcm_wave(1, 2, 22050, 64)
+    stereo = pcm_wave(2, 1, 11025, 48)
+
+    def field(data, at, value, width=4):
+        return data[:at] + value.to_bytes(width, "little") + data[at + width:]
+
+    return {
+        "mono16.wav": mono,
+        "stereo8.wav": stereo,
+        "data_cut_short.wav": mono[:44 + 50],
+        "cut_in_header.wav": mono[:30],
+        "header_only.wav": mono[:44],
+        "data_size_past_the_end.wav": field(mono, 40, 4096),
+        "data_size_overflowing.wav": field(mono, 40, 0xFFFFFFFF),
+        "no_data.wav": field(mono[:44], 40, 0),
+        "bytes_after_the_data.wav": mono + b"\x7f" * 10,
+        "riff_size_past_the_end.wav": field(mono, 4, 4096),
+        "float_format_tag.wav": field(mono, 20, 3, 2),
+        "eight_bits_in_a_16_bit_entry.wav": field(mono, 34, 8, 2),
+        "byte_rate_disagrees.wav": field(stereo, 28, 11025),
+    }
 
 
 def physobj_seeds():
@@ -973,6 +1004,7 @@ TARGETS = {
     "userdatamgr": userdatamgr_seeds,
     "playerfiles": playerfiles_seeds,
     "sound": sound_seeds,
+    "soundcache": soundcache_seeds,
     "stun": stun_seeds,
     "rudp": rudp_seeds,
     "http": http_seeds,
