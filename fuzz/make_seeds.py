@@ -90,17 +90,19 @@ def pak_seeds():
     text = b"zipped text " * 20
     packed = zlib.compress(text)
 
-    def table(has_data, entries):
+    def table(has_data, entries, tail=b"", last_offset=None):
         body = Bits().raw(i32(2)).bool(has_data).align().raw(i32(len(entries)))
         data = b""
-        for name, payload, unpacked in entries:
+        for i, (name, payload, unpacked) in enumerate(entries):
             body.raw(string(name))
             body.bool(False).bool(False).bool(unpacked > 0).bool(True).align()
             if unpacked > 0:
                 body.raw(i32(unpacked))
+            offset = last_offset if last_offset is not None and i == len(entries) - 1 else len(data)
             if has_data:
-                body.raw(i32(1000) + i32(len(data)) + i32(len(payload)))
+                body.raw(i32(1000) + i32(offset) + i32(len(payload)))
             data += payload
+        body.raw(tail)
         header_size = 8 + len(body.out)
         return b"MVPK" + i32(header_size) + body.out + (data if has_data else b"")
 
@@ -120,6 +122,15 @@ def pak_seeds():
         "table_past_the_file.pak": with_word(good, 4, len(good) + 1),
         "table_size_2gb.pak": with_word(good, 4, 0x7FFFFFF0),
         "negative_table_size.pak": with_word(good, 4, -8),
+        # A table that disagrees with its size or count: bytes after the
+        # last entry, a count below the entries, an entry's data past the
+        # file.
+        "bytes_after_the_table.pak": table(True, [("data/a.xml", stored, 0), ("data/b.txt", packed, len(text))],
+                                           tail=b"\0\0\0\0"),
+        "index_with_bytes_after_the_table.pak": table(False, [("data/a.xml", stored, 0)], tail=b"x"),
+        "count_below_the_entries.pak": with_word(good, 13, 1),
+        "offset_past_the_file.pak": table(True, [("data/a.xml", stored, 0), ("data/b.txt", packed, len(text))],
+                                          last_offset=0x7FFFFFF0),
     }
 
 
@@ -455,36 +466,67 @@ def playerfiles_seeds():
     }
 
 
+def pcm_wave(channels, width, rate, frames):
+    """A PCM WAVE file of a sine, written by Python's wave module (a header
+    of 44 bytes, as the game's sound cache writes it)."""
+    import math
+    import wave
+
+    out = io.BytesIO()
+    with wave.open(out, "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(width)
+        w.setframerate(rate)
+        peak = (1 << (8 * width - 1)) - 1
+        data = b""
+        for i in range(frames):
+            v = int(peak * 0.5 * math.sin(i * 0.3))
+            sample = (v + 128).to_bytes(1, "little") if width == 1 else v.to_bytes(width, "little", signed=True)
+            data += sample * channels
+        w.writeframes(data)
+    return out.getvalue()
+
+
 def sound_seeds():
     """WAVE files written with Python's wave module; the Ogg Vorbis seed is
     the data set's chime as tools/soundgen makes it, when a build has made
     it (Python has no Vorbis encoder)."""
     import glob
-    import math
-    import wave
 
-    def wav(channels, width, rate, frames):
-        out = io.BytesIO()
-        with wave.open(out, "wb") as w:
-            w.setnchannels(channels)
-            w.setsampwidth(width)
-            w.setframerate(rate)
-            peak = (1 << (8 * width - 1)) - 1
-            data = b""
-            for i in range(frames):
-                v = int(peak * 0.5 * math.sin(i * 0.3))
-                sample = (v + 128).to_bytes(1, "little") if width == 1 else v.to_bytes(width, "little", signed=True)
-                data += sample * channels
-            w.writeframes(data)
-        return out.getvalue()
     seeds = {
-        "mono16.wav": wav(1, 2, 22050, 64),
-        "stereo8.wav": wav(2, 1, 11025, 48),
+        "mono16.wav": pcm_wave(1, 2, 22050, 64),
+        "stereo8.wav": pcm_wave(2, 1, 11025, 48),
     }
     for path in sorted(glob.glob(os.path.join(HERE, "..", "build*", "data", "sounds", "chime.ogg")))[:1]:
         with open(path, "rb") as f:
             seeds["chime.ogg"] = f.read()
     return seeds
+
+
+def soundcache_seeds():
+    """Decoded sounds' cache entries: whole ones, and one of each kind of
+    damage that the sound manager decodes again for."""
+    mono = pcm_wave(1, 2, 22050, 64)
+    stereo = pcm_wave(2, 1, 11025, 48)
+
+    def field(data, at, value, width=4):
+        return data[:at] + value.to_bytes(width, "little") + data[at + width:]
+
+    return {
+        "mono16.wav": mono,
+        "stereo8.wav": stereo,
+        "data_cut_short.wav": mono[:44 + 50],
+        "cut_in_header.wav": mono[:30],
+        "header_only.wav": mono[:44],
+        "data_size_past_the_end.wav": field(mono, 40, 4096),
+        "data_size_overflowing.wav": field(mono, 40, 0xFFFFFFFF),
+        "no_data.wav": field(mono[:44], 40, 0),
+        "bytes_after_the_data.wav": mono + b"\x7f" * 10,
+        "riff_size_past_the_end.wav": field(mono, 4, 4096),
+        "float_format_tag.wav": field(mono, 20, 3, 2),
+        "eight_bits_in_a_16_bit_entry.wav": field(mono, 34, 8, 2),
+        "byte_rate_disagrees.wav": field(stereo, 28, 11025),
+    }
 
 
 def physobj_seeds():
@@ -962,6 +1004,7 @@ TARGETS = {
     "userdatamgr": userdatamgr_seeds,
     "playerfiles": playerfiles_seeds,
     "sound": sound_seeds,
+    "soundcache": soundcache_seeds,
     "stun": stun_seeds,
     "rudp": rudp_seeds,
     "http": http_seeds,

@@ -826,6 +826,38 @@ CASES += [
 ]
 
 
+# ---- a pack's table that disagrees with its size or count --------------------
+# The data region starts at the table's size: a size past the table's last
+# entry (the data then read that many bytes off), bytes between the last
+# entry and the data, or a count below the entries leaves the table ending
+# before its size. Each start ends at once with the message that names the
+# pack, status 1 (not a data file of the pack taken for damaged, nor an
+# entry left out and read from the disk).
+
+def pack_table_tail(tail, between=True):
+    """The table's size grown by the tail's length, the tail put between the
+    last entry and the data, or else at the pack's end (every entry's data
+    then still inside the file, read that many bytes off)."""
+    def change(path):
+        data = read_bytes(path)
+        size = struct.unpack_from("<i", data, 4)[0]
+        data = data[:size] + tail + data[size:] if between else data + tail
+        write(path, word(data, 4, size + len(tail)))
+    return change
+
+
+PACK_TABLE_ENDS_EARLY = PACK_STOPS + "The table's entries end after"
+
+CASES += [
+    Case("pack with a table size past its last entry", pack_damaged(pack_table_tail(b"\0" * 16, between=False)),
+         "fails", PACK_TABLE_ENDS_EARLY, True, None),
+    Case("pack with bytes between its table and its data", pack_damaged(pack_table_tail(b"\0" * 4)),
+         "fails", PACK_TABLE_ENDS_EARLY, True, None),
+    Case("pack with a count below its entries", pack_damaged(pack_word(13, 1)),
+         "fails", PACK_TABLE_ENDS_EARLY, True, None),
+]
+
+
 # ---- the caches in the player's folder ----------------------------------------
 # The decoded sounds' cache ("cached/sounds/<name>.wav") and the fonts'
 # cache ("cached/.../<font>.bin") lie in the player's folder. Whatever
@@ -880,6 +912,90 @@ CASES += [
          "recovers", SOUND_CACHE_SKIPPED, False, None),
     Case("named pipes at the sound cache's temporary names", at_every_sound_cache_entry(new_pipe, ".tmp"),
          "recovers", "", False, None),
+]
+
+
+# ---- a cut sound-cache entry ------------------------------------------------
+# Every decoded sound's cache entry as the game writes it, but cut in its
+# data (the header still saying the whole length), stamped with its
+# source's time: the start decodes each sound again, with a trace, and
+# writes its entry whole again (checked against the length the Ogg file's
+# own pages give). A cut entry is never played as far as it goes.
+
+class CheckedCase(Case):
+    """A row of the data set that also checks the folders after its start:
+    after_start(data, home) answers the problems."""
+
+    def __init__(self, name, damage, expect, message, after_start):
+        Case.__init__(self, name, damage, expect, message, False, None)
+        self.after_start = after_start
+
+
+def after_start_failures(case, data, home):
+    problems = case.after_start(data, home) if isinstance(case, CheckedCase) else []
+    return ["%s: %s" % (case.name, "; ".join(problems))] if problems else []
+
+
+def ogg_pcm_format(path):
+    """(channels, rate, bytes of 16-bit PCM) an Ogg Vorbis file decodes to:
+    the identification header's channels and rate, and the last page's
+    granule position as the frames."""
+    data = read_bytes(path)
+    at, granule, first = 0, 0, None
+    while at + 27 <= len(data) and data[at:at + 4] == b"OggS":
+        segments = data[at + 26]
+        body = at + 27 + segments
+        if first is None:
+            first = body
+        granule = struct.unpack_from("<q", data, at + 6)[0]
+        at = body + sum(data[at + 27:body])
+    if first is None or data[first + 1:first + 7] != b"vorbis":
+        raise AssertionError("%s is no Ogg Vorbis file" % path)
+    channels = data[first + 11]
+    rate = struct.unpack_from("<I", data, first + 12)[0]
+    return channels, rate, granule * channels * 2
+
+
+def wave_header(channels, rate, length):
+    """The 44-byte PCM header of 16-bit data of that length."""
+    return (b"RIFF" + struct.pack("<I", length + 36) + b"WAVEfmt " +
+            struct.pack("<IHHIIHH", 16, 1, channels, rate, rate * channels * 2, channels * 2, 16) +
+            b"data" + struct.pack("<I", length))
+
+
+def loaded_sound_cache_entries(data, home):
+    """The entries of the Ogg sounds the manifest names (the game loads
+    each before its menu; the data set holds others it never loads)."""
+    with open(os.path.join(data, "properties", "resources.xml"), encoding="utf-8") as f:
+        named = set(re.findall(r'<Sound\b[^>]*\bpath="([^"]+)"', f.read()))
+    return [(path, source_time) for path, source_time in sound_cache_entries(data, home)
+            if os.path.basename(path)[:-4] in named]
+
+
+def cut_sound_cache_entries(data, home):
+    for path, source_time in loaded_sound_cache_entries(data, home):
+        channels, rate, length = ogg_pcm_format(os.path.join(data, "sounds", os.path.basename(path)[:-4] + ".ogg"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        write(path, wave_header(channels, rate, length) + bytes(length // 2))
+        os.utime(path, (source_time, source_time))
+
+
+def sound_cache_entries_whole(data, home):
+    problems = []
+    for path, source_time in loaded_sound_cache_entries(data, home):
+        channels, rate, length = ogg_pcm_format(os.path.join(data, "sounds", os.path.basename(path)[:-4] + ".ogg"))
+        entry = read_bytes(path)
+        if len(entry) != 44 + length or entry[:44] != wave_header(channels, rate, length):
+            problems.append("%s holds %d bytes, not the %d of the whole sound" %
+                            (os.path.basename(path), len(entry), 44 + length))
+        elif int(os.stat(path).st_mtime) != source_time:
+            problems.append("%s is not stamped with its source's time" % os.path.basename(path))
+    return problems
+
+
+CASES += [
+    CheckedCase("sound cache entries cut in their data", cut_sound_cache_entries,
+                "recovers", "bytes of sound where its header says", sound_cache_entries_whole),
 ]
 
 
@@ -1529,6 +1645,8 @@ def run_cases(cases, player_cases, program, data_set, account, account_program, 
             status, printed, seen = run(command, data, home, env, case.keys, case.message)
             failed = check(case.name, case.expect, case.message, status, printed, seen, before,
                            player_files(home), case.changes)
+            failed += after_start_failures(case, data, home)
+            failed = ["\n".join(failed)] if failed else []
             said = [line for line in printed.splitlines()
                     if line.startswith("Glimmerfall message") or (case.message and case.message in line)]
             print("%-40s %s in %.1f s%s" % (case.name, "FAILED" if failed else

@@ -37,8 +37,9 @@ public:
     // 1970), through a temporary file created afresh beside the path and
     // renamed over it (WriteBytesToFileMakeDirs), so that a failed write
     // leaves no partial file and whatever stood at a temporary name (a pipe,
-    // a link) is never opened. Only 16-bit and 8-bit integer PCM
-    // is written; any other width fails.
+    // a link) is never opened. Only a format the cache's header describes
+    // exactly is written (IsCacheableWaveFormat: 16-bit and 8-bit integer
+    // PCM of whole frames); any other, and no data at all, fails.
     bool WriteWaveFile(const std::string& path, int64_t fileTime);
 
     int32_t mBasePan = 0;        // -10000 .. 10000

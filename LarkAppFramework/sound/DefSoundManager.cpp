@@ -10,9 +10,13 @@
 #include "resources/SoundCachePath.h"
 #include "sound/DefSoundInfo.h"
 #include "sound/DefSoundInstance.h"
+#include "sound/WaveCacheHeader.h"
 #include "threads/MutexLock.h"
 
 #include <SDL_timer.h>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace Lark
 {
@@ -226,7 +230,10 @@ SoundInstance* DefSoundManager::GetSoundInstance(int32_t id)
     {
         if (entry->mLoadedPath.empty())
             return nullptr;
-        const std::string path = entry->mLoadedPath;
+        // A sound whose data came from its cache entry is loaded again by
+        // its own name, so that the entry is checked as at the first load
+        // and decoded again from the source when it is no longer whole.
+        const std::string path = IsCacheEntry(entry->mLoadedPath) ? entry->mFileName : entry->mLoadedPath;
         LoadSoundFile(path, entry, false);
         if (!entry->mLoaded)
             return nullptr;
@@ -387,7 +394,7 @@ bool DefSoundManager::LoadCachedSound(const std::string& cachePath, int64_t sour
     // The cache lies in the player's folder: whatever stands there is looked
     // at without opening it, and only a regular file within the bound is
     // read. Anything else is skipped (and decoded afresh) with a trace.
-    const char* why = nullptr;
+    std::string why;
     switch (ProbeRegularFile(cachePath, kMaxSoundFileBytes))
     {
     case FileReadResult::kMissing:
@@ -395,9 +402,14 @@ bool DefSoundManager::LoadCachedSound(const std::string& cachePath, int64_t sour
     case FileReadResult::kRead:
         if (GetFileModTime(cachePath) != sourceTime)
             return false;
-        if (LoadSoundFile(cachePath, entry, defer))
+        // The game wrote the entry whole: one that is cut or whose header
+        // disagrees with it is damage, never a sound to play as far as it
+        // goes (the audio layer would take a cut data chunk as it is).
+        why = FindCacheEntryDamage(cachePath);
+        if (why.empty() && LoadSoundFile(cachePath, entry, defer))
             return true;
-        why = "is no sound that loads";
+        if (why.empty())
+            why = "is no sound that loads";
         break;
     case FileReadResult::kTooLarge:
         why = "is larger than any sound";
@@ -407,8 +419,36 @@ bool DefSoundManager::LoadCachedSound(const std::string& cachePath, int64_t sour
         why = "is not a regular file that can be read";
         break;
     }
-    TracePrintf("Sound cache entry %s %s: the sound is decoded again\n", cachePath.c_str(), why);
+    TracePrintf("Sound cache entry %s %s: the sound is decoded again\n", cachePath.c_str(), why.c_str());
     return false;
+}
+
+std::string DefSoundManager::FindCacheEntryDamage(const std::string& cachePath)
+{
+    FileReadResult result = FileReadResult::kFailed;
+    uint64_t size = 0;
+    const int file = OpenRegularFile(cachePath, result, size);
+    if (file < 0)
+        return "is not a regular file that can be read";
+    uint8_t header[kWaveCacheHeaderBytes];
+    size_t got = 0;
+    while (got < sizeof(header))
+    {
+        const ssize_t read = ::pread(file, header + got, sizeof(header) - got, off_t(got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            break;
+        got += size_t(read);
+    }
+    ::close(file);
+    return FindWaveCacheDamage(header, got, size);
+}
+
+bool DefSoundManager::IsCacheEntry(const std::string& path)
+{
+    const std::string cacheDir = AppendPathSeparator(GetCacheDir());
+    return cacheDir.size() > 1 && path.compare(0, cacheDir.size(), cacheDir) == 0;
 }
 
 bool DefSoundManager::LoadSoundFile(const std::string& fileName, DefSoundInfo* entry, bool defer)

@@ -91,9 +91,15 @@ private:
     bool FileExists(const std::string& path);
     int64_t SourceFileTime(const std::string& path);
     // Loads the sound's cached WAVE file when it is a regular file of the
-    // source's time; false (with a trace for anything but a missing file)
-    // sends the caller to decode the source again.
+    // source's time and whole, as the cache writes it; false (with a trace
+    // for anything but a missing or stale entry) sends the caller to decode
+    // the source again, which writes the entry anew.
     bool LoadCachedSound(const std::string& cachePath, int64_t sourceTime, DefSoundInfo* entry, bool defer);
+    // What is wrong with the cache entry at the path (its header read, its
+    // size taken from the open file); empty when it is whole.
+    static std::string FindCacheEntryDamage(const std::string& cachePath);
+    // Whether a path lies in the cache folder.
+    static bool IsCacheEntry(const std::string& path);
 };
 
 }

@@ -1,6 +1,7 @@
 #include "sound/DefSoundManager.h"
 
 #include "core/PurgeEntry.h"
+#include "debug/Trace.h"
 #include "files/FileUtil.h"
 #include "files/PakBuilder.h"
 #include "files/PakFile.h"
@@ -11,6 +12,7 @@
 #include "sound/DefSoundInfo.h"
 #include "sound/DefSoundInstance.h"
 #include "sound/SoundInstance.h"
+#include "tests/support/DataFolderScope.h"
 #include "tests/support/SoundTestFiles.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/WorkingFolder.h"
@@ -250,6 +252,138 @@ TEST_F(DefSoundManagerTest, WhatStandsAtACacheEntryIsNeverWaitedForNorReadWhole)
     }
 }
 
+namespace
+{
+// A change of a whole cache entry's bytes, and the reason the trace gives.
+struct EntryDamage
+{
+    const char* mWhat;
+    std::string (*mChange)(std::string entry);
+    const char* mWhy;
+};
+
+std::string PutLE(std::string bytes, size_t at, uint32_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        bytes[at + size_t(i)] = char(value >> (8 * i));
+    return bytes;
+}
+
+// The chime: 2205 frames of 16-bit mono, 4410 bytes after the 44 of the
+// header. Every kind of damage of an entry the game wrote whole.
+const EntryDamage kEntryDamages[] = {
+    {"the data cut short", [](std::string e) { return e.substr(0, 44 + 2000); },
+     "holds 2000 bytes of sound where its header says 4410"},
+    {"one byte of the data cut", [](std::string e) { return e.substr(0, e.size() - 1); },
+     "holds 4409 bytes of sound where its header says 4410"},
+    {"cut inside its header", [](std::string e) { return e.substr(0, 30); },
+     "ends inside its header (30 of 44 bytes)"},
+    {"nothing but its header", [](std::string e) { return e.substr(0, 44); },
+     "holds 0 bytes of sound where its header says 4410"},
+    {"a data size past the end", [](std::string e) { return PutLE(e, 40, 4410 + 1000, 4); },
+     "holds 4410 bytes of sound where its header says 5410"},
+    {"a data size that overflows the RIFF size", [](std::string e) { return PutLE(e, 40, 0xFFFFFFFFu, 4); },
+     "holds 4410 bytes of sound where its header says 4294967295"},
+    {"no data", [](std::string e) { return PutLE(e.substr(0, 44), 40, 0, 4); }, "holds no sound"},
+    {"bytes after the data", [](std::string e) { return e + std::string(100, '\x7f'); },
+     "holds 4510 bytes of sound where its header says 4410"},
+    {"a RIFF size past the end", [](std::string e) { return PutLE(e, 4, 4410 + 36 + 1000, 4); },
+     "has a RIFF size of 5446 for 4410 bytes of sound"},
+    {"a RIFF size that overflowed", [](std::string e) { return PutLE(e, 4, 35, 4); },
+     "has a RIFF size of 35 for 4410 bytes of sound"},
+    {"a float format tag", [](std::string e) { return PutLE(e, 20, 3, 2); },
+     "is no PCM WAVE file of the cache's form"},
+    {"a damaged data tag", [](std::string e) { return PutLE(e, 36, 0x00746164, 4); },
+     "is no PCM WAVE file of the cache's form"},
+    {"a longer fmt chunk", [](std::string e) { return PutLE(e, 16, 18, 4); },
+     "is no PCM WAVE file of the cache's form"},
+    {"no channels", [](std::string e) { return PutLE(e, 22, 0, 2); }, "has format fields that disagree"},
+    {"two channels in a mono entry", [](std::string e) { return PutLE(e, 22, 2, 2); },
+     "has format fields that disagree"},
+    {"8 bits where 16 were written", [](std::string e) { return PutLE(e, 34, 8, 2); },
+     "has format fields that disagree"},
+    {"a rate of 0", [](std::string e) { return PutLE(e, 24, 0, 4); }, "has format fields that disagree"},
+    {"another rate", [](std::string e) { return PutLE(e, 24, 44100, 4); }, "has format fields that disagree"},
+    {"a byte rate that disagrees", [](std::string e) { return PutLE(e, 28, 22050, 4); },
+     "has format fields that disagree"},
+    {"a block size that disagrees", [](std::string e) { return PutLE(e, 32, 4, 2); },
+     "has format fields that disagree"},
+};
+}
+
+// The game writes a cache entry whole, so an entry that is not exactly what
+// it wrote (cut, sizes past the end or overflowing, bytes after the data,
+// format fields that disagree, no data) is damage: the sound is decoded
+// again and played whole, the entry written whole again, with a trace.
+// Also when the data is loaded again after a purge.
+TEST_F(DefSoundManagerTest, ACacheEntryThatIsNotWholeIsDecodedAgainAndWrittenWhole)
+{
+    const std::string traces = mFolder.Path("traces");
+    std::filesystem::create_directories(traces);
+    DataFolderScope traceFolder(traces);
+    CloseTraceFile();
+    const std::string source = Write("sounds/chime.ogg", MakeOggFile(2205, 1, 22050));
+    ASSERT_TRUE(SetFileModTime(source, 1400000000));
+    ASSERT_TRUE(mManager->LoadSound(0, "sounds/chime.ogg"));
+    const std::string cache = CachePathOf("sounds/chime.ogg");
+    const std::string whole = FileTestFolder::ReadFile(cache);
+    ASSERT_EQ(whole.size(), 44u + 4410u);
+
+    auto damage = [&](const EntryDamage& d)
+    {
+        FileTestFolder::WriteFile(cache, d.mChange(whole));
+        ASSERT_TRUE(SetFileModTime(cache, 1400000000));
+    };
+    auto expectWhole = [&](int32_t id)
+    {
+        EXPECT_TRUE(Entry(id)->mLoaded);
+        EXPECT_EQ(Entry(id)->GetDataSize(), 4410);
+        EXPECT_EQ(Entry(id)->mLoadedPath, cache);
+        const std::string written = FileTestFolder::ReadFile(cache);
+        EXPECT_TRUE(written == whole) << written.size() << " bytes written again";
+        EXPECT_EQ(GetFileModTime(cache), 1400000000);
+    };
+    int32_t id = 0;
+    for (const EntryDamage& d : kEntryDamages)
+    {
+        SCOPED_TRACE(d.mWhat);
+        damage(d);
+        ASSERT_TRUE(mManager->LoadSound(++id, "sounds/chime.ogg"));
+        expectWhole(id);
+        // Loaded again after a purge, from an entry damaged since.
+        std::vector<PurgeEntry> purge;
+        mManager->CollectPurgeableSounds(purge);
+        for (PurgeEntry& p : purge)
+            if (p.mObject == Entry(id))
+                p.mFunction(p.mObject);
+        if (Entry(id)->mLoaded)
+        {
+            ADD_FAILURE() << "not purged";
+            continue;
+        }
+        damage(d);
+        SoundInstance* instance = mManager->GetSoundInstance(id);
+        EXPECT_NE(instance, nullptr);
+        if (instance != nullptr)
+            instance->Release();
+        expectWhole(id);
+    }
+    CloseTraceFile();
+    const std::string trace =
+        FileTestFolder::ReadFile(traces + "/trace1.txt") + FileTestFolder::ReadFile(traces + "/trace2.txt");
+    for (const EntryDamage& d : kEntryDamages)
+    {
+        const std::string line =
+            "Sound cache entry " + cache + " " + d.mWhy + ": the sound is decoded again\n";
+        size_t count = 0;
+        for (size_t at = trace.find(line); at != std::string::npos; at = trace.find(line, at + 1))
+            ++count;
+        // Once at the load, once at the load after the purge (the rows that
+        // give the same reason add theirs).
+        EXPECT_GE(count, 2u) << d.mWhat << "\n" << trace;
+    }
+}
+
 TEST_F(DefSoundManagerTest, SoundsInThePackLoadThroughItAndTheCacheTakesTheEntryTime)
 {
     std::string error;
@@ -453,16 +587,18 @@ public:
     bool IsForSound(DefSoundInfo*) override { return false; }
 };
 
-// Tells a 32-bit float format.
-class FloatSoundInfo : public DefSoundInfo
+// Tells the format it is given (by default 32-bit float).
+class FixedFormatSoundInfo : public DefSoundInfo
 {
 public:
+    uint32_t mLength = 16;
+    uint16_t mBits = 32;
     bool GetFormat(uint32_t& length, uint16_t& channels, uint32_t& rate, uint16_t& bits) override
     {
-        length = 16;
+        length = mLength;
         channels = 1;
         rate = 8000;
-        bits = 32;
+        bits = mBits;
         return true;
     }
     bool WriteData(FILE* file, uint32_t length) override
@@ -505,9 +641,20 @@ TEST(DefSoundInstance, PlayPauseAndResume)
 TEST(DefSoundInfo, WaveCacheRefusesAFormatItCannotTagAsPcm)
 {
     TestFolder folder;
-    FloatSoundInfo info;
+    FixedFormatSoundInfo info;
     EXPECT_FALSE(info.WriteWaveFile(folder.Path("float.wav"), 1000));
     EXPECT_FALSE(FileExists(folder.Path("float.wav")));
+    // No data, or a part of a frame: an entry its reader would take for
+    // damage at every start is not written.
+    info.mBits = 16;
+    info.mLength = 0;
+    EXPECT_FALSE(info.WriteWaveFile(folder.Path("empty.wav"), 1000));
+    info.mLength = 15;
+    EXPECT_FALSE(info.WriteWaveFile(folder.Path("odd.wav"), 1000));
+    info.mLength = 16;
+    EXPECT_TRUE(info.WriteWaveFile(folder.Path("whole.wav"), 1000));
+    EXPECT_FALSE(FileExists(folder.Path("empty.wav")));
+    EXPECT_FALSE(FileExists(folder.Path("odd.wav")));
 }
 
 TEST(SoundManager, NullManagerSucceedsSilently)

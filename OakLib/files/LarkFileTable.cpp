@@ -65,6 +65,7 @@ bool LarkFileTable::LoadFromFile(const std::string& path, int64_t baseOffset)
         DataSync table;
         table.SetReaderBytes(bytes);
         Sync(table);
+        CheckTableEnd(table.GetReader()->GetPos());
         CheckEntries(fileSize - baseOffset - mHeaderSize);
     }
     catch (...)
@@ -80,6 +81,16 @@ void LarkFileTable::ReadTableBytes(PFILE* file, std::vector<uint8_t>& bytes, int
 {
     if (!ReadFileRange(file, bytes, length, offset, fileSize))
         ThrowOakException("The table cannot be read.");
+}
+
+void LarkFileTable::CheckTableEnd(int32_t entriesEnd) const
+{
+    // The data region starts at the table's size: bytes left after the last
+    // entry would put every entry's data that far off (a count that lost
+    // entries, or a size that grew), so the table is whole only when its
+    // entries end exactly there.
+    if (entriesEnd != mHeaderSize)
+        ThrowOakException("The table's entries end after %d of its %d bytes.", entriesEnd, mHeaderSize);
 }
 
 void LarkFileTable::CheckEntries(int64_t dataBytes) const

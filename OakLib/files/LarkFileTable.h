@@ -34,9 +34,10 @@ public:
     // the table empty: no regular file to read, a file that ends inside its
     // header or its table, a table size below the header's or above
     // kMaxHeaderSize, "Missing MVPK Magic.", "Invalid FileTable version.",
-    // a negative entry count, a read past the end, an entry whose data lies
-    // past the end of the file or whose unpacked size is absurd. The
-    // messages do not name the file: the caller does.
+    // a negative entry count, a read past the end, entries that end before
+    // the table's size, an entry whose data lies past the end of the file
+    // or whose unpacked size is absurd. The messages do not name the file:
+    // the caller does.
     bool LoadFromFile(const std::string& path, int64_t baseOffset);
 
     // The entry of a path, without regard to case; a path holding ".." is
@@ -87,6 +88,7 @@ public:
     static const int32_t kMaxHeaderSize = 64 * 1024 * 1024;
 
 private:
+    void CheckTableEnd(int32_t entriesEnd) const;
     void CheckEntries(int64_t dataBytes) const;
     static void ReadTableBytes(PFILE* file, std::vector<uint8_t>& bytes, int64_t length, int64_t offset,
                                int64_t fileSize);

@@ -20,7 +20,8 @@ extern LarkFileTable* gLarkFileTable;
 // False when nothing lies at the path, when a pack is already loaded, or
 // when the table is only an index of loose files (it then stays loaded and
 // nothing is installed). A damaged pack (cut short, a table size past the
-// file or above the bound, a negative count, no regular file) throws
+// file or above the bound, a negative count, entries that end before the
+// table's size or whose data lies past the file, no regular file) throws
 // OakException and leaves no table behind.
 bool OpenPakFile(const std::string& path, int64_t baseOffset);
 // Loads the table as gLarkFileTable; false at once when one is loaded.

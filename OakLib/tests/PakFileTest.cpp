@@ -61,7 +61,9 @@ struct GoldenFields
     uint32_t version = 2;
     uint32_t count = 2;
     uint32_t bLength = 16;
+    uint32_t bOffset = 6;
     uint32_t bUnpacked = 23;
+    std::string tableTail; // bytes between the last entry and the data
 };
 
 // The 83-byte pack written field by field with zlib, independently of the
@@ -83,9 +85,9 @@ std::string GoldenPack(const GoldenFields& f = GoldenFields())
     out += '\x0C'; // unpacked size, in pack
     PutLong(out, f.bUnpacked);
     PutLong(out, kGoldenTime);
-    PutLong(out, 6);
+    PutLong(out, f.bOffset);
     PutLong(out, f.bLength);
-    return out + "hello\n" + packed;
+    return out + f.tableTail + "hello\n" + packed;
 }
 
 std::string ReadAll(PFILE* file)
@@ -321,6 +323,67 @@ TEST_F(PakFileTest, DamagedPacks)
              return GoldenPack(f);
          },
          "Entry b.bin has an impossible unpacked size of 100000 bytes."},
+        // The table's size and count must agree with its entries: bytes
+        // after the last entry (the data then where the size says) or a
+        // count below the entries leave the table ending early.
+        {"bytes after the last entry",
+         []
+         {
+             GoldenFields f;
+             f.tableTail = std::string("\0\0\0\0", 4);
+             f.headerSize = 65;
+             return GoldenPack(f);
+         },
+         "The table's entries end after 61 of its 65 bytes."},
+        {"one byte after the last entry",
+         []
+         {
+             GoldenFields f;
+             f.tableTail = "x";
+             f.headerSize = 62;
+             return GoldenPack(f);
+         },
+         "The table's entries end after 61 of its 62 bytes."},
+        {"a count one below the entries",
+         []
+         {
+             GoldenFields f;
+             f.count = 1;
+             return GoldenPack(f);
+         },
+         "The table's entries end after 37 of its 61 bytes."},
+        {"no entries counted",
+         []
+         {
+             GoldenFields f;
+             f.count = 0;
+             return GoldenPack(f);
+         },
+         "The table's entries end after 17 of its 61 bytes."},
+        {"a count one above the entries",
+         []
+         {
+             GoldenFields f;
+             f.count = 3;
+             return GoldenPack(f);
+         },
+         "DataReader: attempt to read past end."},
+        {"a table size one byte short",
+         []
+         {
+             GoldenFields f;
+             f.headerSize = 60;
+             return GoldenPack(f);
+         },
+         "DataReader: attempt to read past end."},
+        {"offset past the end",
+         []
+         {
+             GoldenFields f;
+             f.bOffset = 0x7FFFFFF0;
+             return GoldenPack(f);
+         },
+         "Entry b.bin lies past the end of the file."},
         {"table size too small",
          []
          {
@@ -391,6 +454,7 @@ TEST_F(PakFileTest, DamagedPacks)
         // Nothing half-loaded stays, and a sound pack still opens afterwards.
         EXPECT_EQ(gLarkFileTable, nullptr);
         EXPECT_EQ(gPakInterface, nullptr);
+        ClosePakFile(); // a pack taken wrongly goes, so that the next rows run
         ASSERT_TRUE(OpenPakFile(good, 0));
         EXPECT_EQ(ReadThroughLayer("b.bin"), kHello);
         ClosePakFile();
