@@ -103,8 +103,12 @@ put(152, "Controls", "Steering", "Mouse speed", "Keep the pointer near the centr
     "Move the mouse up or left to turn one way, down or right to turn the other.",
     "The front of the paddle turns to face the mouse pointer.",
     "One end of the paddle turns to point at the mouse pointer.",
-    "Ticked: the paddle follows how far the mouse moves, and the pointer stays near the centre of the "
-    "screen instead of roaming.")
+    # The option keeps the pointer near the centre for every choice, but
+    # only the three mouse choices then turn by the mouse's movement: the
+    # two paddle choices aim at the pointer as seen from the centre.
+    "Ticked: the pointer stays near the centre of the screen instead of roaming. With a Mouse choice the "
+    "paddle then turns by how far the mouse moves; with a Paddle choice it turns towards the pointer as seen "
+    "from the centre of the screen.")
 # 174-186 are the profile dialogs' texts, in the order the profile manager
 # takes them: delete title, its text, Delete, Rename, missing-name title and
 # text, name-conflict title and text, the name dialog's line, its rename and
@@ -128,10 +132,11 @@ put(212, ("Adventure", {"id": "Adventure"}), ("Relax", {"id": "Relax"}), ("Chall
     ("Leave Glimmerfall? Your progress is saved.", {"id": "QuitConfirm"}), ("Quit", {"id": "QuitYes"}),
     ("Challenge Unlocked!", {"id": "ChallengeOpen"}), ("Relax and Duel Unlocked!", {"id": "RelaxOpen"}),
     ("Great!", {"id": "OpenOk"}), ("Locked", {"id": "LockedTitle"}),
-    ("Reach level 2 of the adventure to play this mode.", {"id": "LockedRelax"}),
-    ("Reach every level of the adventure to take the challenge.", {"id": "LockedChallenge"}),
+    ("Finish two missions of the adventure to play this mode.", {"id": "LockedRelax"}),
+    ("Finish every mission of the adventure to take the challenge.", {"id": "LockedChallenge"}),
     ("You can now play any level you have reached in Relax mode, or against a friend in a Duel.", {"id": "RelaxOpenText"}),
-    ("The Challenge is open: how far can you go on one set of balls?", {"id": "ChallengeOpenText"}))
+    ("The Challenge is open: up to twenty challenges in a row, each with its own balls. How far can you go?",
+     {"id": "ChallengeOpenText"}))
 # Tutorial and power-up texts.
 # Hint icons: 1 the mouse, 2 the space bar, 3 the paddle swing. The touch
 # icons (4 to 7) belong to touch screens and are never asked for here.
@@ -271,11 +276,16 @@ put(1026, "More...",
      "\n\n\nThe ball meter at the top shows your balls: the gold and silver bands mark the medals."
      "\n\n\nA great shot can earn a bonus ball: fill the meter at the top right by popping orbs.",
      {"TellMeMore": "2", "width": "560"}),
-    "The pace bar under the balls shows whether your shots so far are on the way to a medal.",
+    # The display's pace marks: small upright marks between the balls of
+    # the ball row (where the gold and the silver pace fall on one place,
+    # one mark stands over the other).
+    "The small upright marks among your balls show your pace for gold and silver: clear this level before your "
+    "used balls pass a mark, and its medal is still within reach.",
     "Shells protect some orbs: the first hit breaks the shell, the next pops the orb.",
     "A ball that comes back to your paddle can be sent out again: keep it in play for more pops.",
     "Blocks break too. Knock them away to open a path to the orbs behind them.",
-    "You turn the paddle by moving the mouse up and down. Other ways to steer are in the options.",
+    "You turn the paddle by moving the mouse up and down. Other ways to steer are under Steering in Options > "
+    "Controls.",
     "Take the ball gently: a paddle swung hard into the ball sends it off fast and wild.",
     "The Guide line shows where the ball will go. Turn the paddle slowly and watch the line before you shoot.",
     "You carry the Laser Ball: press the power-up key while the ball flies and it fires a ring of laser shots.",
@@ -305,7 +315,8 @@ HINTS = [
     ("Welcome to Glimmerfall!\n\nThe glimmer orbs have gone dark. Your paddle and a ball are all it takes "
      "to pop them and bring the light back. This short lesson shows you how to aim and shoot.",
      {"width": "520"}),
-    bubble("Move the mouse to turn the paddle. Turn it to the glowing marker.", icon=3, iconx=-70, icony=44),
+    bubble("Move the mouse up and down to turn the paddle (or the way you chose in Options > Controls). Turn it "
+           "to the glowing marker.", icon=3, iconx=-70, icony=44),
     bubble("Well done! Now turn the paddle the other way, to the new marker.", icon=3, iconx=-70, icony=44),
     # The ball falls as it flies: a shot aimed straight at an orb passes
     # under it, so the lessons teach aiming above the orb, and no step tells
@@ -363,16 +374,20 @@ HELP = [
                             "out; the ball falls back, bouncing off blocks, orbs and your paddle.", {"y": "+b12"}),
             # The mouse beside the paddle rises 50 above its place as the
             # paddle turns: the line stands low enough to keep it off the text.
-            ("Aim", {}, "Turn the paddle with the mouse and click to shoot.", {"y": "+b44", "x": "150", "image": "paddlemove", "imgx": "10", "imgy": "+0"}),
+            ("Aim", {}, "Move the mouse up and down to turn the paddle, and click to shoot.", {"y": "+b44", "x": "150", "image": "paddlemove", "imgx": "10", "imgy": "+0"}),
             ("Balls", {}, "Every shot takes one ball. The levels of a mission share its balls; a relax level has balls of its own. "
                           "A shot ends once nothing is left in play.", {"y": "+b50"}),
             ("Medals", {}, "Clear a mission or a level in few shots for a gold or silver medal.", {"y": "+b12"})]),
     (1096, [("PageMouse", {}, "Using the Mouse", {"font": "2", "color": "1", "justify": "0"}),
-            ("Move", {}, "Move the mouse to turn the paddle.", {"y": "+b12", "x": "120", "image": "mouse1", "imgx": "20", "imgy": "+0"}),
-            ("Click", {}, "Click the left button to shoot the ball, and again to use your power-up.", {"y": "+b30", "x": "120"}),
+            ("Move", {}, "Move the mouse up and down to turn the paddle (Steering: Mouse up and down, in Options > Controls).", {"y": "+b12", "x": "120", "image": "mouse1", "imgx": "20", "imgy": "+0"}),
+            # The mouse pictures stand left of the lines at x 120, so this
+            # line needs no room below the first picture: the page's lines
+            # all fit in its area with the two-line text above.
+            ("Click", {}, "Click the left button to shoot the ball, and again to use your power-up.", {"y": "+b12", "x": "120"}),
             ("Right", {}, "Click the right button to use your second power-up. Hold the middle button to fast-forward.", {"y": "+b12", "x": "120", "image": "mouse2", "imgx": "20", "imgy": "+0"}),
             ("Fine", {}, "Turn the mouse wheel to move the paddle a little for careful shots.", {"y": "+b30", "x": "10"}),
-            ("Schemes", {}, "The control options offer other ways to steer: left and right, in any direction, or with the paddle turned to face the pointer or to point at it.", {"y": "+b12"}),
+            ("Schemes", {}, "Other Steering choices in Options > Controls: Mouse left and right, Mouse in any direction, "
+                             "Paddle faces the pointer, Paddle end points at the pointer.", {"y": "+b12"}),
             ("Pause", {}, "Press Escape, Space or P to pause and open the options.", {"y": "+b12"}),
             ("Menu", {}, "Main Menu in the options leaves the level.", {"y": "+b12"}),
             ("Tip", {}, "Watch the ball's path: it is the same every time you take the same shot.", {"y": "+b12", "color": "1"})]),
@@ -404,7 +419,7 @@ HELP = [
             ("F", {}, "F or Tab, held: fast-forward the ball; so does the middle mouse button.", {"y": "+b8"}),
             ("Chat", {}, "In a network duel, C opens the chat and Enter starts a message.", {"y": "+b8"}),
             ("Replay", {}, "In a replay, the replay panel's buttons pause, step and rewind the shots.", {"y": "+b8"}),
-            ("Keys", {}, "The arrow keys turn the paddle whichever way of steering the control options set.", {"y": "+b12", "color": "1"})]),
+            ("Keys", {}, "The arrow keys turn the paddle whichever Steering is chosen in Options > Controls.", {"y": "+b12", "color": "1"})]),
     (1132, [("PageReplay", {"type": "replay"}, "Replays", {"font": "2", "color": "1", "justify": "0"}),
             ("Intro", {}, "Every shot you take is recorded. Watch it again with these buttons:", {"y": "+b12"}),
             ("Play", {}, "Play or pause the replay.", {"y": "+b12", "x": "60", "image": "replay_play", "imgx": "10", "imgy": "+0"}),
@@ -436,7 +451,7 @@ for first, entries in HELP:
         attrs["id"] = name
         T[first + i] = (text, attrs)
 assert all(i in T for i in range(1091, 1155)), [i for i in range(1091, 1155) if i not in T]
-T[1155] = ("Turn the pages with the arrows below.", {"id": "HelpEnd"})
+T[1155] = ("Turn the pages with Previous and Next below.", {"id": "HelpEnd"})
 
 # --- credits ----------------------------------------------------------------
 put(1156, ("Back", {"id": "Back"}), ("Glimmerfall", {"id": "Title"}),

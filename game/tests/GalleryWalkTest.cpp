@@ -13,8 +13,9 @@
 // tool-tip, every tool-tip wide enough for its words, the texts that stand
 // for a known string where that string belongs, names and labels that stand
 // out from their background, on a stage map the marker of every open
-// city, every arrow of an open hint where it points, and a lesson bubble's
-// icon inside its bubble.
+// city, every arrow of an open hint where it points, a lesson bubble's
+// icon inside its bubble, and the pace marks on the ball row while the hint
+// that tells of them is open.
 #include "MyApp.h"
 
 #include "ParticleSystem.h"
@@ -1715,6 +1716,9 @@ void AddMissionHintSteps(GalleryApp& app)
     constexpr int kTargetsFlag = 14;
     constexpr int kTargetsText = 1036;
     constexpr int kAwardHintText = 1029;
+    constexpr int kPaceMission = 2;
+    constexpr int kPaceFlag = 36;
+    constexpr int kPaceText = 1037;
     auto& s = app.mSteps;
     auto hint = [&app] { return dynamic_cast<TutorialDialog*>(app.GetDialog(TutorialDialog::kDialogId)); };
     auto mission = [&app]() -> MissionLogic*
@@ -1816,6 +1820,48 @@ void AddMissionHintSteps(GalleryApp& app)
                  [&app]
                  {
                      // Back where the rest of the walk expects the player.
+                     if (BulwarkProfile* p = app.GetCurrentProfile())
+                     {
+                         p->SetAllHintFlags();
+                         p->SetCurrentLevel(25);
+                     }
+                 }});
+    // The third mission's first shot: the hint about the pace marks opens
+    // while the display shows them on the ball row.
+    s.push_back({"mission_hint_pace",
+                 [&app]
+                 {
+                     BulwarkProfile* p = app.GetCurrentProfile();
+                     p->ClearFlag(kPaceFlag);
+                     p->SetCurrentLevel(kPaceMission);
+                     app.StartMission(kPaceMission);
+                 },
+                 [&app, hint, mission]
+                 {
+                     if (Dialog* choice = app.GetDialog(PowerupDialog::kDialogId))
+                     {
+                         choice->ButtonDepress(1000);
+                         return false;
+                     }
+                     return mission() != nullptr && hint() != nullptr && hint()->mTextId == kPaceText;
+                 },
+                 [mission]
+                 {
+                     Expect e;
+                     MissionLogic* game = mission();
+                     auto* display =
+                         game != nullptr ? dynamic_cast<InterfaceMgr*>(game->GetDisplay()) : nullptr;
+                     int gold = -1;
+                     int silver = -1;
+                     if (display != nullptr)
+                         display->GetPaceMarks(gold, silver);
+                     if (gold < 0)
+                         e.findings.push_back("the pace hint is open while no pace mark shows");
+                     return e;
+                 },
+                 [&app]
+                 {
+                     app.KillAllDialogs();
                      if (BulwarkProfile* p = app.GetCurrentProfile())
                      {
                          p->SetAllHintFlags();
@@ -1930,6 +1976,29 @@ void AddSteps(GalleryApp& app)
                      return e;
                  },
                  killDialogs});
+    // The longest hint of the dialog, the option's, under the pointer: its
+    // lines stand between the option and the dialog's buttons.
+    auto controls = [&app] { return dynamic_cast<ControlDialog*>(app.GetDialog(ControlDialog::kDialogId)); };
+    s.push_back({"controls_option_hint",
+                 [&app]
+                 {
+                     auto* dialog = new ControlDialog(app.GetCurrentProfile());
+                     dialog->Move((1024 - dialog->mWidth) / 2, 40);
+                     app.AddDialogObject(dialog);
+                     Widget* option = dialog->GetOptionBox();
+                     const Point at = option->GetAbsPos();
+                     int x = at.mX + option->mWidth / 2;
+                     int y = at.mY + option->mHeight / 2;
+                     app.mWidgetManager->LogicalToMouse(x, y);
+                     GameTest::MovePointerTo(app.Window(), x, y);
+                 },
+                 [controls] { return controls() != nullptr && controls()->GetHintId() == 172; },
+                 [] { return Expect(); },
+                 [&app, killDialogs]
+                 {
+                     GameTest::MovePointerTo(app.Window(), 2, app.GetRealHeight() / 2);
+                     killDialogs();
+                 }});
     for (int page = 0; page < HelpDialog::kFixedPageCount; ++page)
     {
         s.push_back({"help_page" + std::to_string(page + 1),
