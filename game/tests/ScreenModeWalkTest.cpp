@@ -250,6 +250,7 @@ private:
     void StartChange()
     {
         mChangeStart = mUpdates;
+        mReachedAt = -1;
         mOptionsStage = 0;
         mStep = kAct;
     }
@@ -281,7 +282,7 @@ private:
             mBoxWasChecked =
                 change.mAct == Act::kFullScreenBox ? options->IsFullScreenChecked() : options->Is3DChecked();
             PointAt(change.mAct == Act::kFullScreenBox ? static_cast<Widget*>(options->mFullScreenBox)
-                                                    : static_cast<Widget*>(options->m3DBox));
+                                                       : static_cast<Widget*>(options->m3DBox));
             return;
         }
         const bool checked =
@@ -502,32 +503,37 @@ private:
     int mAimDone = 0;
 };
 
-class ScreenModeWalk : public GameTest::GameWindowTest, public testing::WithParamInterface<bool>
+class ScreenModeWalk : public GameTest::GameWindowTest
 {
+protected:
+    void Walk(bool startIn3D)
+    {
+        GameTest::WriteIs3DSetting(mHome->Path(), startIn3D);
+        ScreenModeApp app(startIn3D);
+        app.Init();
+        app.Start();
+        app.Shutdown();
+        EXPECT_EQ(app.GetExitStatus(), 0);
+        ASSERT_TRUE(app.mRealPointer) << "the X server's pointer (XTest)";
+        std::string findings;
+        for (const std::string& finding : app.mFindings)
+            findings += finding + "\n";
+        EXPECT_TRUE(app.mFindings.empty()) << findings;
+        EXPECT_EQ(app.mChecked, kChangeCount) << "changes whose screen was read back";
+        EXPECT_EQ(app.mStep, ScreenModeApp::kDone);
+    }
 };
 
 }
 
-// Half a minute or so each under the sanitizers: the game loads its data
-// set, and each change re-makes the display.
-TEST_P(ScreenModeWalk, EveryChangeShowsTheWholePictureAndLeavingPutsTheWindowBack)
+// A few minutes each under the sanitizers: the game loads its data set,
+// and each change re-makes the display.
+TEST_F(ScreenModeWalk, EveryChangeStartingIn3DShowsTheWholePictureAndPutsTheWindowBack)
 {
-    const bool startIn3D = GetParam();
-    GameTest::WriteIs3DSetting(mHome->Path(), startIn3D);
-    ScreenModeApp app(startIn3D);
-    app.Init();
-    app.Start();
-    app.Shutdown();
-    EXPECT_EQ(app.GetExitStatus(), 0);
-    ASSERT_TRUE(app.mRealPointer) << "the X server's pointer (XTest)";
-    std::string findings;
-    for (const std::string& finding : app.mFindings)
-        findings += finding + "\n";
-    EXPECT_TRUE(app.mFindings.empty()) << findings;
-    EXPECT_EQ(app.mChecked, kChangeCount) << "changes whose screen was read back";
-    EXPECT_EQ(app.mStep, ScreenModeApp::kDone);
+    Walk(true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, ScreenModeWalk, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info)
-                         { return std::string(info.param ? "StartingIn3D" : "StartingInSoftware"); });
+TEST_F(ScreenModeWalk, EveryChangeStartingInSoftwareShowsTheWholePictureAndPutsTheWindowBack)
+{
+    Walk(false);
+}
