@@ -7,6 +7,7 @@
 #include "graphics/NativeDisplay.h"
 #include "platform/SDLDisplay.h"
 #include "platform/SDLImage.h"
+#include "platform/SDLWindowPlacement.h"
 #include "widgets/WidgetManager.h"
 
 #include "text/LarkString.h"
@@ -28,6 +29,9 @@ int PlatformSDL::MakeDisplay(bool)
     mApp->mFullRedraw = false;
     mApp->mWindowedAtCreation = mApp->mWindowed;
     const bool firstDisplay = !mDisplayMadeOnce;
+    // Either way of drawing may make its window anew; the place of the one
+    // standing now is kept for the return from full screen.
+    SDLWindowPlacement::KeepWindowedPlace(mWindow, *mApp);
     MakeDisplayObject();
 
     mApp->BeforeDisplayInit();
@@ -41,7 +45,9 @@ int PlatformSDL::MakeDisplay(bool)
     else
     {
         UseDisplayWindowPlain();
-        int result = mWindow == nullptr ? CreateWindow() : ApplyScreenMode();
+        int result = mWindow == nullptr ? CreateWindow() : RESULT_OK;
+        if (result == RESULT_OK)
+            result = ApplyScreenMode();
         mDisplay->mInitialized = result == RESULT_OK;
         mDisplay->mErrorText = result == RESULT_OK ? std::string() : std::string(SDL_GetError());
         if (result != RESULT_OK)
@@ -175,11 +181,10 @@ int PlatformSDL::CreateWindow()
         x = mApp->mPreferredX;
         y = mApp->mPreferredY;
     }
+    // Made as a window; ApplyScreenMode then places it for full screen.
     uint32_t flags = SDL_WINDOW_SHOWN;
     if (mApp->mResizable)
         flags |= SDL_WINDOW_RESIZABLE;
-    if (!mApp->mWindowed)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
     mWindow = SDL_CreateWindow(ToStorableUTF8(mApp->mTitle).c_str(), x, y, width, height, flags);
     if (mWindow == nullptr)
@@ -194,33 +199,24 @@ int PlatformSDL::ApplyScreenMode()
 {
     if (!mApp->mWindowed)
     {
-        if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        if (SDLWindowPlacement::EnterDesktopFullScreen(mWindow) != 0)
         {
             std::fprintf(stderr, "Glimmerfall: full screen failed: %s\n", SDL_GetError());
             return RESULT_EXCLUSIVE_FAIL;
         }
         return RESULT_OK;
     }
-    if (SDL_SetWindowFullscreen(mWindow, 0) != 0)
-    {
-        std::fprintf(stderr, "Glimmerfall: leaving full screen failed: %s\n", SDL_GetError());
-        return RESULT_DISPCHANGE_FAIL;
-    }
-    SDL_SetWindowResizable(mWindow, mApp->mResizable ? SDL_TRUE : SDL_FALSE);
     int width = 0;
     int height = 0;
     GetWindowedSize(width, height);
     if (width <= 0 || height <= 0)
         return RESULT_DD_CREATE_FAIL;
-    int currentWidth = 0;
-    int currentHeight = 0;
-    SDL_GetWindowSize(mWindow, &currentWidth, &currentHeight);
-    // The smallest size allowed follows the mode first: SDL would keep the
-    // window from shrinking below the last mode's.
-    ApplyDesktopWindowSettings();
-    if (currentWidth != width || currentHeight != height)
-        SDL_SetWindowSize(mWindow, width, height);
-
+    if (SDLWindowPlacement::LeaveFullScreen(mWindow, *mApp, width, height) != 0)
+    {
+        std::fprintf(stderr, "Glimmerfall: leaving full screen failed: %s\n", SDL_GetError());
+        return RESULT_DISPCHANGE_FAIL;
+    }
+    SDL_SetWindowResizable(mWindow, mApp->mResizable ? SDL_TRUE : SDL_FALSE);
     return RESULT_OK;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/PlatformSDL.h"
 #include "platform/SDL3DInterface.h"
 #include "platform/SDLImage.h"
+#include "platform/SDLWindowPlacement.h"
 
 #include "threads/MutexLock.h"
 #include "text/UTF8.h"
@@ -344,35 +345,18 @@ void SDLDisplay::ApplyWindowMode(bool oldFullScreen, int32_t oldWidth, int32_t o
 {
     if (mDesktopFullScreen)
     {
-        // Covers the desktop also where nothing honours the full-screen
-        // request (an X server without a window manager): the window is
-        // placed over the whole screen first, out of full screen.
-        SDL_SetWindowFullscreen(mWindow, 0);
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(mWindow), &bounds) == 0)
-        {
-            SDL_SetWindowPosition(mWindow, bounds.x, bounds.y);
-            SDL_SetWindowSize(mWindow, mDisplayWidth, mDisplayHeight);
-        }
-        SDL_SetWindowFullscreen(mWindow, fullScreenMode);
+        SDLWindowPlacement::EnterDesktopFullScreen(mWindow);
         return;
     }
     if (mFullScreen)
     {
-        if (oldFullScreen && !mDesktopFullScreen && (oldWidth != mWindowWidth || oldHeight != mWindowHeight))
+        if (oldFullScreen && (oldWidth != mWindowWidth || oldHeight != mWindowHeight))
             SDL_SetWindowFullscreen(mWindow, 0);
-        if (!mDesktopFullScreen)
-            SDL_SetWindowSize(mWindow, mWindowWidth, mWindowHeight);
+        SDL_SetWindowSize(mWindow, mWindowWidth, mWindowHeight);
         SDL_SetWindowFullscreen(mWindow, fullScreenMode);
         return;
     }
-    SDL_SetWindowFullscreen(mWindow, 0);
-    // The last mode's smallest size would keep the window from shrinking;
-    // the platform sets the new mode's once the display is made.
-    SDL_SetWindowMinimumSize(mWindow, 1, 1);
-    SDL_SetWindowSize(mWindow, mWindowWidth, mWindowHeight);
-    if (PlatformSDL::IsPreferredPositionOnScreen(*mApp))
-        SDL_SetWindowPosition(mWindow, mApp->mPreferredX, mApp->mPreferredY);
+    SDLWindowPlacement::LeaveFullScreen(mWindow, *mApp, mWindowWidth, mWindowHeight);
 }
 
 int32_t SDLDisplay::InitDevice()

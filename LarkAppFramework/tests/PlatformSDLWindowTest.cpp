@@ -3,8 +3,10 @@
 
 #include "app/LarkAppBase.h"
 #include "graphics/NativeDisplay.h"
+#include "graphics/Rect.h"
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/SDLWindowTest.h"
+#include "tests/support/XScreenGrab.h"
 
 #include "registry/Registry.h"
 
@@ -138,6 +140,79 @@ TEST_F(PlatformSDLWindow, AltReturnTogglesDesktopFullScreen)
     EXPECT_TRUE(app.mShuttingDown);
     EXPECT_FALSE(IsFullScreen(window));
     EXPECT_FALSE(app.mWindowed);
+}
+
+std::string Text(const Rect& rect)
+{
+    return "(" + std::to_string(rect.mX) + ", " + std::to_string(rect.mY) + ", " +
+           std::to_string(rect.mWidth) + " x " + std::to_string(rect.mHeight) + ")";
+}
+
+// Where the X server has the window's content: its place and size.
+std::string ShownWindowRect(SDL_Window* window)
+{
+    Rect shown;
+    EXPECT_TRUE(ShownWindowPlace(window, shown.mX, shown.mY) &&
+                ShownWindowSize(window, shown.mWidth, shown.mHeight));
+    return Text(shown);
+}
+
+// On an X server without a window manager, which honours no full-screen
+// request: full screen covers the screen with the window itself, in either
+// renderer, and leaving puts the window back where it stood, also after
+// the other renderer made its own window meanwhile; a window made in full
+// screen leaves it centred on the screen.
+TEST_F(PlatformSDLWindow, FullScreenCoversTheScreenAndLeavingPutsTheWindowBackInEitherRenderer)
+{
+    SDL_Rect screen;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+    const std::string whole = Text(Rect(screen.x, screen.y, screen.w, screen.h));
+    for (bool is3D : {false, true})
+    {
+        SCOPED_TRACE(is3D ? "3D" : "software");
+        WindowTestApp app;
+        app.mDefault3D = is3D;
+        app.Init();
+        ASSERT_EQ(app.Is3DAccelerated(), is3D);
+        const std::string stood = ShownWindowRect(app.Platform().GetWindow());
+
+        PushAltReturn();
+        app.Platform().PumpEvents();
+        app.ProcessEventQueue(false);
+        ASSERT_FALSE(app.mWindowed);
+        EXPECT_EQ(ShownWindowRect(app.Platform().GetWindow()), whole);
+
+        // The other renderer, in full screen.
+        app.Set3DAcceleration(!is3D, true);
+        ASSERT_EQ(app.Is3DAccelerated(), !is3D);
+        EXPECT_EQ(ShownWindowRect(app.Platform().GetWindow()), whole);
+
+        PushAltReturn();
+        app.Platform().PumpEvents();
+        app.ProcessEventQueue(false);
+        ASSERT_TRUE(app.mWindowed);
+        EXPECT_EQ(ShownWindowRect(app.Platform().GetWindow()), stood);
+
+        // Back to the first renderer in a window: it stays where it stood.
+        app.Set3DAcceleration(is3D, true);
+        EXPECT_EQ(ShownWindowRect(app.Platform().GetWindow()), stood);
+    }
+    for (bool is3D : {false, true})
+    {
+        SCOPED_TRACE(is3D ? "made in full screen, 3D" : "made in full screen, software");
+        WindowTestApp app;
+        app.mDefault3D = is3D;
+        app.mWindowed = false;
+        app.Init();
+        ASSERT_FALSE(app.mWindowed);
+        EXPECT_EQ(ShownWindowRect(app.Platform().GetWindow()), whole);
+        PushAltReturn();
+        app.Platform().PumpEvents();
+        app.ProcessEventQueue(false);
+        ASSERT_TRUE(app.mWindowed);
+        EXPECT_EQ(ShownWindowRect(app.Platform().GetWindow()),
+                  Text(Rect(screen.x + (screen.w - 1024) / 2, screen.y + (screen.h - 768) / 2, 1024, 768)));
+    }
 }
 
 TEST_F(PlatformSDLWindow, ResizingAnAcceleratedWindowSetsTheViewportAndKeepsTheDisplaysPresentRect)

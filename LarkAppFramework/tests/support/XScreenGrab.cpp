@@ -86,6 +86,18 @@ bool ShownWindowPlace(SDL_Window* window, int& left, int& top)
                                  DefaultRootWindow(info.info.x11.display), 0, 0, &left, &top, &child);
 }
 
+bool ShownWindowSize(SDL_Window* window, int& width, int& height)
+{
+    SDL_SysWMinfo info;
+    XWindowAttributes attributes;
+    if (!WaitForXServer(window) || !X11WindowOf(window, info) ||
+        !XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
+        return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
 std::vector<uint32_t> GrabShownWindow(SDL_Window* window, int x, int y, int width, int height)
 {
     int left = 0, top = 0;

@@ -24,6 +24,11 @@ bool WaitForXServer(SDL_Window* window);
 // of it. False when the window is not an X11 window.
 bool ShownWindowPlace(SDL_Window* window, int& left, int& top);
 
+// The size the server has an SDL window's content at, after WaitForXServer:
+// the server's size, not SDL's record of it. False when the window is not
+// an X11 window.
+bool ShownWindowSize(SDL_Window* window, int& width, int& height);
+
 // The area (x, y, width x height) of an SDL window's content as the server
 // shows it, after WaitForXServer; the window's place is the server's, not
 // SDL's record of it. Empty when the window is not an X11 window.
