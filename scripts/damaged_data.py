@@ -687,7 +687,7 @@ def list_entries_of(files):
     entry = files.get(LIST.name)
     if entry is None or entry[0] != "file":
         return {}
-    return dict(enumerate(list_entries(entry[1])))
+    return dict(enumerate(list_entries(entry[1]) or []))
 
 
 def run_names_key(case, program, data, home, root, env, account):
@@ -1328,15 +1328,24 @@ def profile_summary(data):
 
 
 def list_entries(data):
-    """The players a list names: [(id, name)]."""
+    """The players a list names: [(id, name)]; None for bytes that are no
+    list (a damaged one left where it was)."""
     r = players.Reader(data)
-    r.i32()
-    r.i32()
-    return [(r.i32(), r.string()) for _ in range(r.i32())]
+    try:
+        r.i32()
+        r.i32()
+        return [(r.i32(), r.string()) for _ in range(r.i32())]
+    except ValueError:
+        return None
 
 
 def current_player(data):
-    tree = players.read_registry(data)
+    """The player the settings name (name, id); None for bytes that are no
+    settings file (a damaged one left where it was)."""
+    try:
+        tree = players.read_registry(data)
+    except ValueError:
+        return None
     path = ("SOFTWARE", "Morvi", "Glimmerfall")
     return players.setting(tree, path, "UserProfile"), players.setting(tree, path, "UserProfileInt")
 
