@@ -134,6 +134,9 @@ void InstallPlayerFileHooks(MyApp* app)
         TraceLine(report.mText.c_str());
         app->mPlayerFileNotices->Add(report);
     });
+    // A file saved well since a problem was told: the problem is news again.
+    SetPlayerFileSavedHook([app](const std::string& path) { app->mPlayerFileNotices->Saved(path); });
+    SetRegistrySavedHook([app](const std::string& path) { app->mPlayerFileNotices->Saved(path); });
 }
 
 }
@@ -166,6 +169,8 @@ void MyApp::RemoveSubsystemHooks()
     BackgroundMgr::sHooks.mIsFastForwarding = nullptr;
     SetPlayerFileReportHook(nullptr);
     SetRegistryReportHook(nullptr);
+    SetPlayerFileSavedHook(nullptr);
+    SetRegistrySavedHook(nullptr);
 }
 
 }

@@ -687,7 +687,7 @@ def list_entries_of(files):
     entry = files.get(LIST.name)
     if entry is None or entry[0] != "file":
         return {}
-    return dict(enumerate(list_entries(entry[1])))
+    return dict(enumerate(list_entries(entry[1]) or []))
 
 
 def run_names_key(case, program, data, home, root, env, account):
@@ -735,7 +735,8 @@ def disk_and_names_cases():
         ("a control character in a name", kept_names({bob: "R\x01ob"}), "Bob"),
         ("another player's name", kept_names({bob: "ann"}), "Bob"),
         ("one name under two ids", kept_names({bob: "Eve", "9": "Eve"}), "Bob"),
-        ("a made-up name", kept_names({bob: "user009"}), "Bob"),
+        ("its own made-up name", kept_names({bob: "user%03d" % players.BOB}), "Bob"),
+        ("a name typed in the form of another's made-up name", kept_names({bob: "User042"}), "User042"),
         ("an id of no player", kept_names({"9": "Eve"}), "Bob"),
         ("ids not in decimal", kept_names({"0" + bob: "Eve", "user00" + bob: "Eve", "+" + bob: "Eve"}), "Bob"),
         ("a list written since", dict(kept_names({bob: "Eve"}), List=(players.STRING, b"0" * 32)), "Bob"),
@@ -753,6 +754,110 @@ def disk_and_names_cases():
 
 
 PLAYER_CASES += disk_and_names_cases()
+
+
+# ---- a stray kept copy, names keys beside no list, oversized copies ---------
+# A copy numbered 999 put beside a player file by hand, the file then
+# damaged (a row of each file's own group, ctest DamagedPlayerFiles.<file>):
+# the damage is still kept aside, as "<name>.bad" below the stray copy,
+# which stays, and the player plays on; no start leaves the file where it is.
+#
+# Rows of ctest DamagedPlayerFiles.disk_and_kept_names:
+# - The list missing beside kept copies, with no score list to name Bob:
+#   the newest copy of a list's size names him, whether beside a stray copy
+#   at 999 that is older, or older than eight copies each larger than any
+#   list (as the game keeps an oversized list aside).
+# - A names key written beside no list ("none") or a list not read ("not
+#   read"), Bob renamed Eve in it: a start with the list back offers Bob and
+#   drops the key; a start with the list gone again (missing, or a folder in
+#   its place) still offers Bob.
+
+STRAY_COPY = KEPT_COPIES
+
+
+def kept_copy(home, number):
+    return user(home, LIST.name + ".bad" + ("" if number == 1 else str(number)))
+
+
+def beside_a_stray_copy(path):
+    write(path + ".bad%d" % STRAY_COPY, b"a copy put here by hand")
+    cut(path)
+
+
+def dated(path, seconds_ago):
+    when = time.time() - seconds_ago
+    os.utime(path, (when, when))
+
+
+def run_kept_copies_read(case, program, data, home, root, env, account):
+    write_user_folder(home)
+    os.remove(user(home, LIST.name))
+    os.remove(user(home, SCORES.name))
+    for number, holds, ago in case.copies:
+        with open(kept_copy(home, number), "wb") as f:
+            if isinstance(holds, int):
+                f.truncate(holds)
+            else:
+                f.write(holds)
+        dated(kept_copy(home, number), ago)
+    copies_before = {n: e for n, e in player_files(home).items() if ".bad" in n}
+    status, printed, seen = play(as_command(program, home, root, env, account), data, home, env, 0, None)
+    failures = []
+    if status != 0 or not seen or lines(printed, PLAYERS_LINE) != [PLAYERS_MARK]:
+        failures.append("status %r, offers %r" % (status, lines(printed, PLAYERS_LINE)))
+    after = player_files(home)
+    written = [entry for _, entry in sorted(list_entries_of(after).items())]
+    if written != [(players.BOB, "Bob"), (players.ANN, "Ann")]:
+        failures.append("the list made again holds %r" % written)
+    if {n: e for n, e in after.items() if ".bad" in n} != copies_before:
+        failures.append("the kept copies changed")
+    return failures
+
+
+def run_key_beside_no_list(case, program, data, home, root, env, account):
+    write_user_folder(home)
+    app = {"UserProfile": (players.STRING, b"Ann"), "UserProfileInt": (players.NUMBER, players.ANN)}
+    names = {"List": (players.STRING, case.kept_for), str(players.BOB): (players.STRING, b"Eve")}
+    tree = ({"SOFTWARE": ({"Morvi": ({"Glimmerfall": ({NAMES_KEY: ({}, names)}, app)}, {})}, {})}, {})
+    write(user(home, "registry.bin"), struct.pack("<i", 2) + b"MVRF" + players.key_record(*tree))
+    command = as_command(program, home, root, env, account)
+    failures = []
+    status, printed, _ = play(command, data, home, env, 0, None)
+    if status != 0 or lines(printed, PLAYERS_LINE) != [PLAYERS_MARK]:
+        failures.append("the list back: status %r, offers %r" % (status, lines(printed, PLAYERS_LINE)))
+    if names_key(home) is not None:
+        failures.append("the list back: the names key stays: %r" % names_key(home))
+    case.take_away(user(home, LIST.name))
+    status, printed, _ = play(command, data, home, env, 0, None)
+    if status != 0 or lines(printed, PLAYERS_LINE) != [PLAYERS_MARK]:
+        failures.append("the list gone again: status %r, offers %r, not %r" %
+                        (status, lines(printed, PLAYERS_LINE), PLAYERS_MARK))
+    return failures
+
+
+def stray_copy_and_old_key_cases():
+    cases = [PlayerCase(f, "damaged beside a stray copy numbered %d" % STRAY_COPY, beside_a_stray_copy, "aside")
+             for f in (LIST, PROFILE, SCORES, SETTINGS)]
+    renamed = list_of([(players.BOB, "Rob"), (players.ANN, "Ann")])
+    reads = [
+        ("missing beside a stray copy numbered %d, older" % STRAY_COPY,
+         [(1, players.player_list(), 10), (STRAY_COPY, renamed, 1000)]),
+        ("missing beside 8 newer kept copies larger than any list",
+         [(1, players.player_list(), 1000)] + [(n, PLAYER_FILE_BOUND + 1, 1000 - n) for n in range(2, 10)]),
+    ]
+    for how, copies in reads:
+        case = DiskAndNamesCase(how, run_kept_copies_read)
+        case.copies = copies
+        cases.append(case)
+    for kept_for, gone, take_away in ((b"none", "missing", os.remove), (b"not read", "a folder", folder)):
+        case = DiskAndNamesCase("with a names key kept beside %s, then back, then %s" % (kept_for.decode(), gone),
+                                run_key_beside_no_list)
+        case.kept_for, case.take_away = kept_for, take_away
+        cases.append(case)
+    return cases
+
+
+PLAYER_CASES += stray_copy_and_old_key_cases()
 
 
 # ---- the data pack ---------------------------------------------------------
@@ -1086,7 +1191,7 @@ def player_files(home):
     beside it, kept aside), by name below the user folder: a folder, or a
     file's bytes."""
     names = [os.path.join("users", n) for n in sorted(os.listdir(user(home, "users")))]
-    names += ["registry.bin", "registry.bin.bad", "registry.bin.bad2"]
+    names += ["registry.bin", "registry.bin.bad", "registry.bin.bad2", "registry.bin.bad%d" % KEPT_COPIES]
     out = {}
     for name in names:
         path = user(home, name)
@@ -1340,15 +1445,24 @@ def profile_summary(data):
 
 
 def list_entries(data):
-    """The players a list names: [(id, name)]."""
+    """The players a list names: [(id, name)]; None for bytes that are no
+    list (a damaged one left where it was)."""
     r = players.Reader(data)
-    r.i32()
-    r.i32()
-    return [(r.i32(), r.string()) for _ in range(r.i32())]
+    try:
+        r.i32()
+        r.i32()
+        return [(r.i32(), r.string()) for _ in range(r.i32())]
+    except ValueError:
+        return None
 
 
 def current_player(data):
-    tree = players.read_registry(data)
+    """The player the settings name (name, id); None for bytes that are no
+    settings file (a damaged one left where it was)."""
+    try:
+        tree = players.read_registry(data)
+    except ValueError:
+        return None
     path = ("SOFTWARE", "Morvi", "Glimmerfall")
     return players.setting(tree, path, "UserProfile"), players.setting(tree, path, "UserProfileInt")
 

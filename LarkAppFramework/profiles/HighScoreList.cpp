@@ -224,7 +224,10 @@ bool HighScoreList::Save()
     }
     const DataWriter* writer = sync.GetWriter();
     if (gLarkApp->WriteUserFile(mFileName, writer->GetData(), uint32_t(writer->GetLength()), false))
+    {
+        ReportPlayerFileSaved(mFileName);
         return true;
+    }
     mDirty = true;
     ReportPlayerFileNotWritten(mFileName, "Score list");
     return false;

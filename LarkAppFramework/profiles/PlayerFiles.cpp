@@ -21,6 +21,7 @@ namespace
 std::string gProfileFolder;
 std::string gLastReport;
 PlayerFileReportHook gReportHook;
+PlayerFileSavedHook gSavedHook;
 
 bool PlayingBack()
 {
@@ -119,6 +120,19 @@ void SetPlayerFileReportHook(PlayerFileReportHook hook)
 bool HasPlayerFileReportHook()
 {
     return static_cast<bool>(gReportHook);
+}
+
+void ReportPlayerFileSaved(const std::string& name)
+{
+    if (!gSavedHook)
+        return;
+    const std::string full = GetUserFileFullPath(name);
+    gSavedHook(full.empty() ? name : full);
+}
+
+void SetPlayerFileSavedHook(PlayerFileSavedHook hook)
+{
+    gSavedHook = std::move(hook);
 }
 
 PlayerFileRead ReadPlayerFile(const std::string& name, Buffer& out, bool* fromFirstFolder)

@@ -45,6 +45,13 @@ void ClearLastPlayerFileReport();
 using PlayerFileReportHook = std::function<void(const UserFileReport& report)>;
 void SetPlayerFileReportHook(PlayerFileReportHook hook);
 bool HasPlayerFileReportHook();
+// Tells that a player file (name relative to the user data folder) was just
+// written whole: the hook, when one is installed, gets its full path as the
+// reports name it (the game tells a problem with the file again should it
+// come back after that).
+void ReportPlayerFileSaved(const std::string& name);
+using PlayerFileSavedHook = std::function<void(const std::string& path)>;
+void SetPlayerFileSavedHook(PlayerFileSavedHook hook);
 
 // How a read of a player file went. Only a file that is not there is
 // missing: one that is there but gives no bytes (no permission, a folder, a

@@ -232,7 +232,10 @@ bool Profile::Save()
     }
     const DataWriter* writer = sync.GetWriter();
     if (gLarkApp->WriteUserFile(GetFilePath(), writer->GetData(), uint32_t(writer->GetLength()), false))
+    {
+        ReportPlayerFileSaved(GetFilePath());
         return true;
+    }
     mDirty = true;
     ReportPlayerFileNotWritten(GetFilePath(), "Profile");
     return false;

@@ -115,33 +115,6 @@ std::string ListIdentity(const void* data, size_t length)
     return hex;
 }
 
-// A name of the form this program makes up for a player found from its
-// file ("user005", "user005-2"), ignoring case: in the settings it names
-// no player, whichever id it stands under.
-bool LooksMadeUp(const LarkString& name)
-{
-    if (name.IsWide())
-        return false;
-    const std::string text = name.ToStdString();
-    if (!StartsWithNoCase(text, "user"))
-        return false;
-    size_t i = 4;
-    size_t digits = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        ++digits;
-    if (digits < 3)
-        return false;
-    if (i < text.size() && text[i] == '-')
-    {
-        size_t more = 0;
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-            ++more;
-        if (more == 0)
-            return false;
-    }
-    return i == text.size();
-}
-
 // An id in decimal as this program writes it (no sign, no leading zero,
 // within the ids a file name holds).
 bool ParseDecimalId(const std::string& digits, int32_t& n)
@@ -483,6 +456,7 @@ bool ProfileMgr::ReadListFile()
         ListEntries entries = ReadListEntries(bytes);
         if (!entries.mWhole)
             return ListDamaged(bytes, FormatString("format %d, but not a list of players", int(format)));
+        DropNamesKeptForNoList();
         return ListKept(UserFileReport::kNewer, entries,
                         FormatString("Player list %s is of format %d, newer than this program's %d; "
                                      "it is left as it is and not written.",
@@ -499,6 +473,7 @@ bool ProfileMgr::ReadListFile()
         return ListDamaged(bytes, e.what());
     }
     mListDirty = false;
+    DropNamesKeptForNoList();
     if (!IsProfileId(mLastId))
         RepairLastId();
     AmendListedNames();
@@ -664,8 +639,13 @@ ProfileMgr::ListEntries ProfileMgr::ReadKeptListCopies()
     ListEntries entries;
     if (full.empty())
         return entries;
-    std::vector<std::string> kept = FindKeptCopies(full, ".bad");
-    kept.resize(std::min(kept.size(), kKeptListCopiesRead));
+    // Sizes first: copies larger than a list (the game keeps an oversized
+    // list aside at its size) must not stand for the newest, hiding older
+    // ones that hold names.
+    std::vector<std::string> kept;
+    for (const KeptCopy& copy : ListKeptCopies(full, ".bad"))
+        if (copy.mRegular && copy.mBytes <= kMaxListCopyBytes && kept.size() < kKeptListCopiesRead)
+            kept.push_back(copy.mPath);
     for (const std::string& copyPath : kept)
     {
         Buffer aside;
@@ -701,7 +681,7 @@ std::map<int32_t, LarkString> ProfileMgr::FindPlayerNames(const ListEntries& lis
     LarkString name;
     int id = 0;
     if (mApp->RegistryReadInteger(GetKeyName("UserProfileInt"), id) &&
-        ReadNameSetting(GetKeyName("UserProfile"), name))
+        ReadNameSetting(GetKeyName("UserProfile"), int32_t(id), name))
         AddNamesOnce(names, {{int32_t(id), name}});
     if (list.mWhole)
         AddNamesOnce(names, list.mNames);
@@ -722,15 +702,15 @@ std::map<int32_t, LarkString> ProfileMgr::ReadNamesKeptInSettings(bool& forThisL
     const std::string key = GetKeyName(kKeptNamesKey);
     // Whatever it holds, it goes once a list is written.
     mNamesKeptInSettings = mApp->RegistryGetValueNames(key, values) && !values.empty();
-    std::string identity;
-    forThisList = mNamesKeptInSettings &&
-                  mApp->RegistryReadString(key + "\\" + kKeptNamesListValue, identity) &&
-                  identity == mListIdentity;
+    mKeptNamesFor.clear();
+    if (mNamesKeptInSettings && !mApp->RegistryReadString(key + "\\" + kKeptNamesListValue, mKeptNamesFor))
+        mKeptNamesFor.clear();
+    forThisList = mNamesKeptInSettings && !mKeptNamesFor.empty() && mKeptNamesFor == mListIdentity;
     for (const std::string& value : values)
     {
         int32_t id = 0;
         LarkString name;
-        if (ParseDecimalId(value, id) && ReadNameSetting(key + "\\" + value, name))
+        if (ParseDecimalId(value, id) && ReadNameSetting(key + "\\" + value, id, name))
             names.emplace(id, name);
     }
     // A name under two ids names neither.
@@ -741,10 +721,22 @@ std::map<int32_t, LarkString> ProfileMgr::ReadNamesKeptInSettings(bool& forThisL
     return once;
 }
 
-bool ProfileMgr::ReadNameSetting(const std::string& name, LarkString& value)
+void ProfileMgr::DropNamesKeptForNoList()
+{
+    if (!mNamesKeptInSettings || mApp->mPlayback ||
+        (mKeptNamesFor != kNoListFile && mKeptNamesFor != kListFileNotRead))
+        return;
+    mApp->RegistryEraseKey(LarkString(GetKeyName(kKeptNamesKey)));
+    mNamesKeptInSettings = false;
+    mKeptNamesFor.clear();
+}
+
+bool ProfileMgr::ReadNameSetting(const std::string& name, int32_t id, LarkString& value)
 {
     // Only what RegistryWriteLarkString writes for a name (a string, or a
-    // wide one's UTF-16 units), and only a name a player could have typed.
+    // wide one's UTF-16 units), and only a name a player could have typed:
+    // not the name made up for this very player (any other player may have
+    // typed one of that form, "User042").
     uint8_t buffer[512];
     uint32_t length = sizeof(buffer);
     uint32_t type = 0;
@@ -757,7 +749,7 @@ bool ProfileMgr::ReadNameSetting(const std::string& name, LarkString& value)
         value = LarkString(bytes, int(length), true);
     else
         return false;
-    return IsNameText(value) && !LooksMadeUp(value);
+    return IsNameText(value) && !IsMadeUpName(id, value);
 }
 
 void ProfileMgr::AmendListedNames()
@@ -816,9 +808,10 @@ void ProfileMgr::KeepNamesInSettings()
     mApp->RegistryEraseKey(LarkString(key));
     mApp->RegistryWriteString(key + "\\" + kKeptNamesListValue, mListIdentity);
     for (const RefPtr<Profile>& profile : mProfiles)
-        if (!LooksMadeUp(profile->mName))
+        if (!IsMadeUpName(profile->mId, profile->mName))
             mApp->RegistryWriteLarkString(key + "\\" + FormatString("%d", int(profile->mId)), profile->mName);
     mNamesKeptInSettings = true;
+    mKeptNamesFor = mListIdentity;
 }
 
 void ProfileMgr::AddNamesOnce(std::map<int32_t, LarkString>& names, const std::map<int32_t, LarkString>& more)
@@ -845,7 +838,18 @@ LarkString ProfileMgr::MadeUpName(int32_t id)
 
 bool ProfileMgr::IsMadeUpName(int32_t id, const LarkString& name)
 {
-    return name.Equals(MadeUpName(id));
+    // MadeUpName, or one FreeMadeUpName gives past it ("user005-2"), as
+    // written: the same letters in other case are a name a player typed.
+    if (name.IsWide())
+        return false;
+    const std::string text = name.ToStdString();
+    const std::string made = MadeUpName(id).ToStdString();
+    if (text.compare(0, made.size(), made) != 0)
+        return false;
+    if (text.size() == made.size())
+        return true;
+    int32_t other = 0;
+    return text[made.size()] == '-' && ParseDecimalId(text.substr(made.size() + 1), other) && other >= 2;
 }
 
 LarkString ProfileMgr::FreeMadeUpName(int32_t id)
@@ -940,6 +944,7 @@ bool ProfileMgr::WriteListFile()
     const DataWriter* writer = sync.GetWriter();
     if (!mApp->WriteUserFile(GetListFilePath(), writer->GetData(), uint32_t(writer->GetLength()), false))
         return false;
+    ReportPlayerFileSaved(GetListFilePath());
     mListIdentity = ListIdentity(writer->GetData(), size_t(writer->GetLength()));
     return true;
 }
@@ -999,6 +1004,7 @@ bool ProfileMgr::SaveProfiles()
             mKeptNames.clear();
             mStaleKeptNames.clear();
             mKeptNamesForThisList = false;
+            mKeptNamesFor.clear();
         }
         return saved;
     }

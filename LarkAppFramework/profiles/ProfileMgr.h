@@ -151,6 +151,8 @@ public:
     // The name of a player found from its file whose name nothing held:
     // "user005" for id 5.
     static LarkString MadeUpName(int32_t id);
+    // The name made up for that id, or one FreeMadeUpName gives past it
+    // ("user005-2"), in those very letters.
     static bool IsMadeUpName(int32_t id, const LarkString& name);
     // MadeUpName, or "user005-2" and on when a player of the list has it.
     LarkString FreeMadeUpName(int32_t id);
@@ -236,13 +238,19 @@ protected:
     // amend (forThisList: the one read now); names kept for another list
     // (or none) are stale: they never rename a listed player and name a
     // player found from its file only where nothing else does. Read as none:
-    // a value that is no name a player types (not a string, empty, a
-    // made-up "user009"), an id not in decimal, a name under two ids.
+    // a value that is no name a player types (not a string, empty, the name
+    // made up for that very id), an id not in decimal, a name under two ids.
     std::map<int32_t, LarkString> ReadNamesKeptInSettings(bool& forThisList);
     void KeepNamesInSettings();
-    // A name setting as RegistryWriteLarkString writes it, of a name a
-    // player could have typed; false for anything else.
-    bool ReadNameSetting(const std::string& name, LarkString& value);
+    // A names key kept beside no list, or a list not read, goes once a list
+    // reads whole: it told the names the player saw while there was none,
+    // and would rename that list's players whenever it is missing or
+    // unreadable again. Its names still name this read's players found from
+    // their files, below every other source.
+    void DropNamesKeptForNoList();
+    // A name setting as RegistryWriteLarkString writes it, of a name the
+    // player of that id could have typed; false for anything else.
+    bool ReadNameSetting(const std::string& name, int32_t id, LarkString& value);
     // The names kept for this list rename its players (one name, one
     // player); the list is then written with them.
     void AmendListedNames();
@@ -298,6 +306,8 @@ private:
     std::map<int32_t, LarkString> mKeptNames;
     std::map<int32_t, LarkString> mStaleKeptNames;
     bool mKeptNamesForThisList = false;
+    // The list identity the names key names ("" for none).
+    std::string mKeptNamesFor;
     // The widget that had the keyboard when the first dialog opened; only
     // compared, never used, until it is found again in the widget tree.
     Widget* mSavedFocus = nullptr;

@@ -1,7 +1,8 @@
 // Copies of damaged player files: every file that keeps its damaged bytes
 // aside (the settings, the user file list, the players list, a profile, a
 // score list), and the copies kept before a value is put right, keep the
-// copy of an earlier damage when the file is damaged again.
+// copy of an earlier damage when the file is damaged again, and a copy is
+// kept while any number is free.
 #include "files/KeptCopies.h"
 
 #include "app/UserDataMgr.h"
@@ -118,5 +119,13 @@ TEST(KeptCopies, EveryCopyOfADamagedFileSurvivesASecondDamage)
         EXPECT_EQ(c.mRead(files), path + ".bad2");
         EXPECT_EQ(ReadBytes(path + ".bad"), c.mFirst);
         EXPECT_EQ(ReadBytes(path + ".bad2"), c.mSecond);
+        // A stray copy at the highest number (put there by hand): the next
+        // damage is still kept, below it, and the stray copy stays.
+        const std::string stray = KeptCopyPath(path, ".bad", kMaxKeptCopies);
+        files.mRoot.Write(c.mFile + ".bad" + std::to_string(kMaxKeptCopies), "stray");
+        files.mRoot.Write(c.mFile, c.mFirst);
+        EXPECT_EQ(c.mRead(files), path + ".bad3");
+        EXPECT_EQ(ReadBytes(path + ".bad3"), c.mFirst);
+        EXPECT_EQ(ReadBytes(stray), "stray");
     }
 }

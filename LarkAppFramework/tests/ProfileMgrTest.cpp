@@ -1,11 +1,15 @@
 #include "profiles/ProfileMgr.h"
 
+#include "files/KeptCopies.h"
 #include "tests/support/ProfileTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <climits>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -634,8 +638,12 @@ TEST(ProfileMgr, NamesKeptInTheSettingsAmendOnlyTheirOwnListOneNameOnePlayer)
         {"a control character", put("1", "R\x01ob"), bobKept},
         {"another player's name", put("1", "cy"), bobKept},
         {"one name under two ids", put("1", "Dee"), {"Bob", "Cy", "user003"}},
-        {"a made-up name", put("1", "user009"), bobKept},
-        {"a made-up name of its own", put("3", "User003-2"), {"Rob", "Cy", "user003"}},
+        {"its own made-up name", put("1", "user001"), bobKept},
+        {"a made-up name of its own", put("3", "user003-2"), {"Rob", "Cy", "user003"}},
+        // A name a player typed in the form of another's made-up name, or
+        // of its own in other letters.
+        {"another player's made-up name", put("1", "User009"), {"User009", "Cy", "Dee"}},
+        {"its own made-up name in other letters", put("3", "User003"), {"Rob", "Cy", "User003"}},
         {"an id of no player", put("9", "Eve"), kept},
         {"ids not in decimal",
          [put](LarkAppBase& app)
@@ -680,6 +688,95 @@ TEST(ProfileMgr, NamesKeptInTheSettingsAmendOnlyTheirOwnListOneNameOnePlayer)
     }
 }
 
+// A name of the form of a made-up one that a player typed ("user009" for
+// player 1) is kept in the settings and read back; only the name made up for
+// that very player is not.
+TEST(ProfileMgr, ANameOfTheMadeUpFormIsKeptUnlessItIsThePlayersOwn)
+{
+    Files files;
+    PutListOfTwo(files);
+    {
+        TestProfileMgr manager(&files.mApp);
+        ASSERT_TRUE(manager.LoadProfiles(LarkString()));
+        FullDisk full;
+        manager.FindProfileById(1, false)->mName = "user009";
+        manager.FindProfileById(2, false)->mName = "user002";
+        manager.mListDirty = true;
+        EXPECT_FALSE(manager.SaveProfiles());
+    }
+    std::vector<std::string> values = KeptNameValues(files);
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, (std::vector<std::string>{"1", "List"}));
+    TestProfileMgr again(&files.mApp);
+    ASSERT_TRUE(again.LoadProfiles(LarkString()));
+    EXPECT_EQ(NamesOf(again), (std::vector<std::string>{"user009", "Cy"}));
+}
+
+// Names kept while the list was missing (and could not be written) or could
+// not be read rename its players only while that lasts: once a list reads
+// whole, which the player then sees, the key goes, so that a rename of then
+// does not come back when the list is missing or unreadable again.
+TEST(ProfileMgr, NamesKeptBesideNoListGoOnceAListReadsWhole)
+{
+    struct Case
+    {
+        const char* mName;
+        void (*mTakeAway)(Files& files);
+        bool mFullDisk; // the list made again must not be written
+    };
+    const Case cases[] = {
+        {"missing", [](Files& files) { std::filesystem::remove(files.User("users.dat")); }, true},
+        {"unreadable",
+         [](Files& files)
+         {
+             std::filesystem::remove(files.User("users.dat"));
+             std::filesystem::create_directory(files.User("users.dat"));
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        Files files;
+        const std::string list = PutListOfTwo(files);
+        // A start: the names it offers, then the act and the save.
+        auto start = [&files](bool fullDisk, void (*act)(TestProfileMgr & manager))
+        {
+            TestProfileMgr manager(&files.mApp);
+            std::unique_ptr<FullDisk> full(fullDisk ? new FullDisk() : nullptr);
+            EXPECT_TRUE(manager.LoadProfiles(LarkString()));
+            const std::vector<std::string> offered = NamesOf(manager);
+            act(manager);
+            manager.SaveProfiles();
+            return offered;
+        };
+        // Bob current, as the settings then say.
+        start(false,
+              [](TestProfileMgr& manager) { manager.SetCurrentProfile(manager.FindProfileById(1, true)); });
+        c.mTakeAway(files);
+        // Session A: Bob renamed Rob while the list is gone; the next start
+        // with it still gone keeps the rename.
+        EXPECT_EQ(start(c.mFullDisk,
+                        [](TestProfileMgr& manager)
+                        {
+                            manager.FindProfileById(1, false)->mName = "Rob";
+                            manager.mListDirty = true;
+                        }),
+                  (std::vector<std::string>{"Bob", "user002"}));
+        ASSERT_FALSE(KeptNameValues(files).empty());
+        EXPECT_EQ(start(c.mFullDisk, [](TestProfileMgr&) {}), (std::vector<std::string>{"Rob", "user002"}));
+        // The list back, read whole: its names, and the key gone.
+        std::filesystem::remove_all(files.User("users.dat"));
+        files.Put("users.dat", list);
+        EXPECT_EQ(start(false, [](TestProfileMgr&) {}), (std::vector<std::string>{"Bob", "Cy"}));
+        EXPECT_TRUE(KeptNameValues(files).empty());
+        EXPECT_EQ(files.Read("users.dat"), list);
+        // Gone again: no rename comes back.
+        c.mTakeAway(files);
+        EXPECT_EQ(start(false, [](TestProfileMgr&) {}), (std::vector<std::string>{"Bob", "user002"}));
+    }
+}
+
 // A last id put right whose copy cannot be kept (a full disk): the list is
 // left as it is and told so, its players play on from their files.
 TEST(ProfileMgr, ALastIdPutRightWhoseCopyCannotBeKeptLeavesTheListAsItIs)
@@ -707,33 +804,66 @@ TEST(ProfileMgr, ALastIdPutRightWhoseCopyCannotBeKeptLeavesTheListAsItIs)
 
 // With the list missing, the copies of damaged lists kept beside it give
 // their names, but only the newest few and only copies of a size a list
-// has: hundreds of large copies must not hold the start.
+// has: hundreds of large copies must not hold the start, nor hide older
+// copies of a list's size. The newest is the last changed, whatever its
+// number (a stray copy at the highest number).
 TEST(ProfileMgr, AMissingListReadsOnlyTheNewestKeptCopiesOfAListsSize)
 {
+    constexpr size_t kListSize = size_t(1) << 20;
+    struct Copy
+    {
+        int mNumber;
+        const char* mHolds; // "Ann": the list naming player 3 Ann, "Old": Old; "" empty
+        size_t mPadding;    // bytes after it
+        int mAgo;           // seconds since its last change
+    };
     struct Case
     {
         const char* mName;
-        int mCopies;     // users.dat.bad up to .bad<mCopies>
-        int mNamed;      // the copy that names the player (the others empty)
-        size_t mPadding; // bytes after that copy's list
+        std::vector<Copy> mCopies;
         const char* mNamedAs;
     };
-    const Case cases[] = {
-        {"the newest", 12, 12, 0, "Ann"},
-        {"among the newest", 12, 6, 0, "Ann"},
-        {"older than the newest eight", 12, 4, 0, "user003"},
-        {"larger than any list", 3, 3, size_t(1) << 20, "user003"},
+    // Copies 1 to count, each a second newer than the one before; named
+    // holds Ann.
+    auto numbered = [](int count, int named, size_t padding, int oversizedAbove = INT32_MAX)
+    {
+        std::vector<Copy> copies;
+        for (int n = 1; n <= count; ++n)
+            copies.push_back(
+                {n, n == named ? "Ann" : "", n > oversizedAbove ? kListSize + 1 : padding, 1000 - n});
+        return copies;
     };
+    const Case cases[] = {
+        {"the newest", numbered(12, 12, 0), "Ann"},
+        {"among the newest", numbered(12, 6, 0), "Ann"},
+        {"older than the newest eight", numbered(12, 4, 0), "user003"},
+        {"larger than any list", {{3, "Ann", kListSize, 10}}, "user003"},
+        {"older than eight newer copies larger than any list", numbered(10, 2, 0, 2), "Ann"},
+        {"newer than a stray copy at the highest number",
+         {{1, "Ann", 0, 10}, {kMaxKeptCopies, "Old", 0, 1000}},
+         "Ann"},
+        {"a stray copy at the highest number newer",
+         {{1, "Ann", 0, 1000}, {kMaxKeptCopies, "Old", 0, 10}},
+         "Old"},
+    };
+    const std::string named = Fixture("users_cut_in_second.dat");
+    std::string old = named;
+    old.replace(old.find("Ann"), 3, "Old");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mName);
         Files files;
         files.Put("user3.dat", Fixture("p13_signed.dat"));
-        for (int n = 1; n <= c.mCopies; ++n)
+        for (const Copy& copy : c.mCopies)
         {
-            const std::string name = n == 1 ? "users.dat.bad" : "users.dat.bad" + std::to_string(n);
-            files.Put(name, n == c.mNamed ? Fixture("users_cut_in_second.dat") + std::string(c.mPadding, '\0')
-                                          : std::string());
+            const std::string name = KeptCopyPath("users.dat", ".bad", copy.mNumber);
+            const std::string holds = copy.mHolds == std::string("Ann")   ? named
+                                      : copy.mHolds == std::string("Old") ? old
+                                                                          : std::string();
+            files.Put(name, holds);
+            std::filesystem::resize_file(files.User(name), holds.size() + copy.mPadding);
+            std::filesystem::last_write_time(files.User(name), std::filesystem::file_time_type::clock::now() -
+                                                                   std::chrono::seconds(copy.mAgo));
         }
         TestProfileMgr manager(&files.mApp);
         ASSERT_TRUE(manager.LoadProfiles(LarkString()));

@@ -2,10 +2,12 @@
 
 #include "files/FileUtil.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Lark
@@ -29,14 +31,28 @@ int HighestKeptCopy(const std::string& path, const std::string& suffix)
     return 0;
 }
 
-// Moves from to the copy numbered after the highest; a number taken between
-// the look and the move is passed over for the next one.
+// The numbers a new copy may take, in the order it tries them: those after
+// the highest that lies there, then (once the highest is taken) the lowest
+// from 1. A number is taken only where nothing lies.
+std::vector<int> NumbersToTry(const std::string& path, const std::string& suffix)
+{
+    const int highest = HighestKeptCopy(path, suffix);
+    std::vector<int> numbers;
+    for (int step = 0; step < kMaxKeptCopies; ++step)
+        numbers.push_back((highest + step) % kMaxKeptCopies + 1);
+    return numbers;
+}
+
+// Moves from to the next copy's name; a number taken between the look and
+// the move is passed over for the next one.
 bool PlaceAsKeptCopy(const std::string& from, const std::string& path, const std::string& suffix,
                      std::string& kept)
 {
-    for (int number = HighestKeptCopy(path, suffix) + 1; number <= kMaxKeptCopies; ++number)
+    for (int number : NumbersToTry(path, suffix))
     {
         const std::string candidate = KeptCopyPath(path, suffix, number);
+        if (!IsFree(candidate))
+            continue;
         if (RenameNoReplace(from, candidate))
         {
             kept = candidate;
@@ -46,6 +62,26 @@ bool PlaceAsKeptCopy(const std::string& from, const std::string& path, const std
             return false;
     }
     return false;
+}
+
+// What lies at a copy's name, without opening it; false when nothing does.
+bool LookAtKeptCopy(const std::string& candidate, int number, KeptCopy& copy)
+{
+    struct stat info;
+    copy = KeptCopy();
+    copy.mPath = candidate;
+    copy.mNumber = number;
+    if (::stat(candidate.c_str(), &info) == 0)
+    {
+        copy.mRegular = S_ISREG(info.st_mode);
+        if (copy.mRegular)
+        {
+            copy.mBytes = uint64_t(info.st_size);
+            copy.mModifiedNs = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        }
+        return true;
+    }
+    return !IsFree(candidate);
 }
 }
 
@@ -84,8 +120,13 @@ std::string KeptCopyPath(const std::string& path, const std::string& suffix, int
 
 std::string FreeKeptCopyPath(const std::string& path, const std::string& suffix)
 {
-    const int highest = HighestKeptCopy(path, suffix);
-    return highest >= kMaxKeptCopies ? std::string() : KeptCopyPath(path, suffix, highest + 1);
+    for (int number : NumbersToTry(path, suffix))
+    {
+        std::string candidate = KeptCopyPath(path, suffix, number);
+        if (IsFree(candidate))
+            return candidate;
+    }
+    return std::string();
 }
 
 bool MoveToKeptCopy(const std::string& path, const std::string& suffix, std::string& kept)
@@ -104,16 +145,28 @@ bool CopyToKeptCopy(const std::string& path, const std::string& suffix, std::str
     return false;
 }
 
-std::vector<std::string> FindKeptCopies(const std::string& path, const std::string& suffix)
+std::vector<KeptCopy> ListKeptCopies(const std::string& path, const std::string& suffix)
 {
-    std::vector<std::string> found;
-    for (int number = kMaxKeptCopies; number >= 1; --number)
+    std::vector<KeptCopy> found;
+    for (int number = 1; number <= kMaxKeptCopies; ++number)
     {
-        std::string candidate = KeptCopyPath(path, suffix, number);
-        if (!IsFree(candidate))
-            found.push_back(candidate);
+        KeptCopy copy;
+        if (LookAtKeptCopy(KeptCopyPath(path, suffix, number), number, copy))
+            found.push_back(copy);
     }
+    std::sort(found.begin(), found.end(),
+              [](const KeptCopy& a, const KeptCopy& b) {
+                  return a.mModifiedNs != b.mModifiedNs ? a.mModifiedNs > b.mModifiedNs
+                                                        : a.mNumber > b.mNumber;
+              });
     return found;
 }
 
+std::vector<std::string> FindKeptCopies(const std::string& path, const std::string& suffix)
+{
+    std::vector<std::string> found;
+    for (const KeptCopy& copy : ListKeptCopies(path, suffix))
+        found.push_back(copy.mPath);
+    return found;
+}
 }

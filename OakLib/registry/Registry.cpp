@@ -34,6 +34,7 @@ struct RegistryState
     std::string mPath;          // the file of the load, used by the save
     bool mSaveRefused = false;  // the file on disk must be left untouched
     RegistryReportHook mReport;
+    RegistrySavedHook mSaved;
 };
 
 RegistryState& State()
@@ -276,7 +277,11 @@ bool RegistrySave()
     }
     const DataWriter* writer = sync.GetWriter();
     if (WriteBytesToFileMakeDirs(state.mPath, writer->GetData(), writer->GetLength()))
+    {
+        if (state.mSaved)
+            state.mSaved(state.mPath);
         return true;
+    }
     // A first save has no old file to keep.
     if (GetPathKind(state.mPath) != PathKind::kFile)
     {
@@ -303,6 +308,13 @@ void SetRegistryReportHook(RegistryReportHook hook)
     RegistryState& state = State();
     MutexLock lock(state.mMutex);
     state.mReport = std::move(hook);
+}
+
+void SetRegistrySavedHook(RegistrySavedHook hook)
+{
+    RegistryState& state = State();
+    MutexLock lock(state.mMutex);
+    state.mSaved = std::move(hook);
 }
 
 bool HasRegistryReportHook()

@@ -68,5 +68,9 @@ void RegistryRelease();
 using RegistryReportHook = std::function<void(const UserFileReport& report)>;
 void SetRegistryReportHook(RegistryReportHook hook);
 bool HasRegistryReportHook();
-
+// Called with the file's path after each save that wrote it whole (the game
+// tells a problem with the file again should it come back). Runs under the
+// registry's lock as the report hook does.
+using RegistrySavedHook = std::function<void(const std::string& path)>;
+void SetRegistrySavedHook(RegistrySavedHook hook);
 }

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -36,10 +38,20 @@ std::string Read(const std::string& path)
 {
     return FileTestFolder::ReadFile(path);
 }
+
+// Dates the file's last change the given seconds before now.
+void MadeAgo(const std::string& path, int seconds)
+{
+    struct timespec times[2];
+    ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &times[0]), 0);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
 }
 
 // A player removed ".bad" by hand: the next copy still takes the number
-// after the highest, so the reader's newest (the highest) is the newest.
+// after the highest, so that numbers grow with the copies' age.
 TEST(KeptCopies, NumbersOnlyGrowPastAGapAPlayerLeft)
 {
     WithAndWithoutSystemRename(
@@ -47,8 +59,8 @@ TEST(KeptCopies, NumbersOnlyGrowPastAGapAPlayerLeft)
         {
             FileTestFolder folder;
             const std::string path = folder.Write("list.dat", "third");
-            folder.Write("list.dat.bad3", "second");
-            folder.Write("list.dat.bad2", "first");
+            MadeAgo(folder.Write("list.dat.bad3", "second"), 100);
+            MadeAgo(folder.Write("list.dat.bad2", "first"), 200);
             EXPECT_EQ(FreeKeptCopyPath(path, ".bad"), path + ".bad4");
             std::string kept;
             ASSERT_TRUE(MoveToKeptCopy(path, ".bad", kept));
@@ -94,24 +106,67 @@ TEST(KeptCopies, TheFirstCopyIsBadAndTheSecondBad2)
         });
 }
 
-// Once the highest number is taken the file stays where it is, even where
-// lower numbers are free, and nothing is replaced.
-TEST(KeptCopies, TheHighestNumberTakenKeepsTheFileWhereItIs)
+// A stray copy at the highest number (put there by hand) leaves the numbers
+// below it: a copy is kept while any number is free, never over another, and
+// the newest is still found first, by its time; copies of one time by their
+// numbers; what is no file comes last.
+TEST(KeptCopies, ACopyIsKeptWhileAnyNumberIsFreeAndTheNewestFoundFirst)
 {
     WithAndWithoutSystemRename(
         []
         {
             FileTestFolder folder;
-            const std::string path = folder.Write("list.dat", "now");
-            folder.Write("list.dat.bad" + std::to_string(kMaxKeptCopies), "last");
+            const std::string path = folder.Write("list.dat", "one");
+            const std::string stray = path + ".bad" + std::to_string(kMaxKeptCopies);
+            folder.Write("list.dat.bad" + std::to_string(kMaxKeptCopies), "stray");
+            ASSERT_EQ(::mkdir((path + ".bad3").c_str(), 0700), 0);
+            EXPECT_EQ(FreeKeptCopyPath(path, ".bad"), path + ".bad");
+            std::string kept;
+            ASSERT_TRUE(MoveToKeptCopy(path, ".bad", kept));
+            EXPECT_EQ(kept, path + ".bad");
+            folder.Write("list.dat", "two");
+            ASSERT_TRUE(CopyToKeptCopy(path, ".bad", kept));
+            EXPECT_EQ(kept, path + ".bad2");
+            ASSERT_TRUE(CopyToKeptCopy(path, ".bad", kept));
+            EXPECT_EQ(kept, path + ".bad4");
+            EXPECT_EQ(Read(path + ".bad"), "one");
+            EXPECT_EQ(Read(path + ".bad4"), "two");
+            EXPECT_EQ(Read(stray), "stray");
+            // Two of one time, one older (the stray copy), one newer.
+            const struct timespec same[2] = {{1500000000, 0}, {1500000000, 0}};
+            const struct timespec older[2] = {{1400000000, 0}, {1400000000, 0}};
+            for (const char* name : {".bad", ".bad4"})
+                ASSERT_EQ(::utimensat(AT_FDCWD, (path + name).c_str(), same, 0), 0);
+            ASSERT_EQ(::utimensat(AT_FDCWD, stray.c_str(), older, 0), 0);
+            MadeAgo(path + ".bad2", 10);
+            EXPECT_EQ(FindKeptCopies(path, ".bad"),
+                      (std::vector<std::string>{path + ".bad2", path + ".bad4", path + ".bad", stray,
+                                                path + ".bad3"}));
+        });
+}
+
+// Once every number is taken the file stays where it is, and nothing is
+// replaced.
+TEST(KeptCopies, EveryNumberTakenKeepsTheFileWhereItIs)
+{
+    FileTestFolder folder;
+    const std::string path = folder.Write("list.dat", "now");
+    for (int number = 1; number <= kMaxKeptCopies; ++number)
+        FileTestFolder::WriteFile(KeptCopyPath(path, ".bad", number), "old");
+    WithAndWithoutSystemRename(
+        [&]
+        {
             std::string kept;
             EXPECT_EQ(FreeKeptCopyPath(path, ".bad"), "");
             EXPECT_FALSE(MoveToKeptCopy(path, ".bad", kept));
             EXPECT_FALSE(CopyToKeptCopy(path, ".bad", kept));
             EXPECT_EQ(Read(path), "now");
-            EXPECT_EQ(Read(path + ".bad" + std::to_string(kMaxKeptCopies)), "last");
-            EXPECT_EQ(Read(path + ".bad"), "<missing>");
+            EXPECT_EQ(Read(path + ".bad"), "old");
+            EXPECT_EQ(Read(path + ".bad" + std::to_string(kMaxKeptCopies)), "old");
         });
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                            std::filesystem::directory_iterator()),
+              kMaxKeptCopies + 1);
 }
 
 // Whatever lies at the name (a file, a folder, a link that leads nowhere)

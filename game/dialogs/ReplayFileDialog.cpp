@@ -59,7 +59,6 @@ constexpr int kDeleteHeaderText = 317;
 constexpr int kDeleteBodyText = 318;
 constexpr int kNameTakenHeaderText = 319;
 constexpr int kNameTakenBodyText = 320;
-constexpr int kNoDetailsText = 323;
 constexpr int kFailedHeaderText = 201;
 constexpr int kFailedBodyText = 202;
 constexpr int kOkText = 0;
@@ -378,8 +377,17 @@ void ReplayFileDialog::UpdateDetails()
     mShownName = name;
     mDetails = nullptr;
     std::string path;
-    if (name.back() != '/' && mFolder.PathFor(name, path))
-        mDetails = LoadReplayDetails(path);
+    // A file that cannot be read says so, unlike one whose header does not
+    // read (damaged, or of another version). A folder's line keeps the
+    // panel's old word.
+    SaveFileRead read = SaveFileRead::kDamaged;
+    if (name.back() != '/')
+    {
+        read = SaveFileRead::kCannotRead;
+        if (mFolder.PathFor(name, path))
+            mDetails = LoadReplayDetails(path, &read);
+    }
+    mNoDetailsText = read == SaveFileRead::kCannotRead ? kSaveFileCannotReadText : kSaveFileDamagedText;
     if (mDetails)
         mDetails->BuildThumbnails();
     MeasureDetails();
@@ -423,7 +431,7 @@ int ReplayFileDialog::DrawDetails(Graphics* g, int top, bool draw)
     if (!mDetails)
     {
         const int y = font->GetAscent() + 4;
-        const LarkString text = GetLocString(selected ? kNoDetailsText : kNoGamesText);
+        const LarkString text = GetLocString(selected ? mNoDetailsText : kNoGamesText);
         const int height = Graphics::GetWordWrappedHeight(g, box.mWidth, text);
         if (draw)
             g->WriteWordWrapped(Rect(box.mX, top + y - font->GetAscent(), box.mWidth, height), text);

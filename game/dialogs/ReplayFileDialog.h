@@ -1,6 +1,7 @@
 #pragma once
 #include "core/RefPtr.h"
 #include "dialogs/ReplayFolder.h"
+#include "play/SaveGameFiles.h"
 #include "text/LarkString.h"
 #include "widgets/DialogListener.h"
 #include "widgets/EditListener.h"
@@ -146,6 +147,8 @@ private:
     bool mTextChanged = false;
     LarkString mLastText;
     RefPtr<ReplayDetails> mDetails;
+    // The text the details panel shows while the selected file gives none.
+    int mNoDetailsText = kSaveFileDamagedText;
     std::string mShownName;
     ReplayFolder mFolder;
     EditWidget* mNameField = nullptr;

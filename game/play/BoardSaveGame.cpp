@@ -28,8 +28,8 @@ ReplayMgr* ReplaysOf(GameLogic* mode)
     return mode != nullptr ? dynamic_cast<ReplayMgr*>(mode->GetReplayMgr()) : nullptr;
 }
 
-constexpr int kTextCannotRead = 322;
-constexpr int kTextDamaged = 323;
+constexpr int kTextCannotRead = kSaveFileCannotReadText;
+constexpr int kTextDamaged = kSaveFileDamagedText;
 constexpr int kLoadErrorDialogId = 15;
 
 // Raised for the life of the scope (the body of a saved game).
@@ -149,15 +149,9 @@ int Board::LoadGame(const std::string& name)
     }
     mFromFile = true;
     Buffer buffer;
-    if (GetSaveFileSize(path) > kMaxSaveFileBytes)
-    {
-        TracePrintf("Saved game %s is larger than any saved game\n", path.c_str());
-        ShowLoadError(GetLocString(kTextDamaged));
-        return kTextDamaged;
-    }
-    bool read = mApp != nullptr ? mApp->ReadBufferFromFile(path, buffer, false, kMaxSaveFileBytes)
-                                : ReadFileToBuffer(path, buffer, kMaxSaveFileBytes);
-    if (!read)
+    // Too large, or no file that reads: a file that cannot be read, not a
+    // game of another version.
+    if (!ReadSaveFile(mApp, path, buffer, false))
     {
         ShowLoadError(GetLocString(kTextCannotRead));
         return kTextCannotRead;

@@ -357,14 +357,15 @@ void ReplayDetails::SyncWithBoard(Board* board, DataSync& sync, bool currentOnly
 
 bool ReplayDetails::LoadHeader(const std::string& path)
 {
+    return ReadHeader(path) == SaveFileRead::kRead;
+}
+
+SaveFileRead ReplayDetails::ReadHeader(const std::string& path)
+{
     Reset();
-    if (GetSaveFileSize(path) > kMaxSaveFileBytes)
-        return false;
     Buffer buffer;
-    bool read = gLarkApp != nullptr ? gLarkApp->ReadBufferFromFile(path, buffer, true, kMaxSaveFileBytes)
-                                    : ReadFileToBuffer(path, buffer, kMaxSaveFileBytes);
-    if (!read)
-        return false;
+    if (!ReadSaveFile(gLarkApp, path, buffer, true))
+        return SaveFileRead::kCannotRead;
     mFileTime = GetFileModTime(path);
     try
     {
@@ -375,10 +376,10 @@ bool ReplayDetails::LoadHeader(const std::string& path)
     catch (const OakException&)
     {
         Reset();
-        return false;
+        return SaveFileRead::kDamaged;
     }
     mDisplayName = MakeDisplayName();
-    return true;
+    return SaveFileRead::kRead;
 }
 
 LarkString ReplayDetails::MakeDisplayName() const
@@ -470,10 +471,13 @@ void ReplayDetails::BuildThumbnails()
     }
 }
 
-RefPtr<ReplayDetails> LoadReplayDetails(const std::string& path)
+RefPtr<ReplayDetails> LoadReplayDetails(const std::string& path, SaveFileRead* result)
 {
     RefPtr<ReplayDetails> details(new ReplayDetails());
-    if (!details->LoadHeader(path))
+    const SaveFileRead read = details->ReadHeader(path);
+    if (result != nullptr)
+        *result = read;
+    if (read != SaveFileRead::kRead)
         return nullptr;
     return details;
 }

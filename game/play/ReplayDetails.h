@@ -3,6 +3,7 @@
 #include "core/RefCount.h"
 #include "core/RefPtr.h"
 #include "graphics/Rect.h"
+#include "play/SaveGameFiles.h"
 #include "text/LarkString.h"
 
 #include <cstdint>
@@ -96,6 +97,8 @@ public:
     // Reads only the header of a file; false (and a reset header) when the
     // file cannot be read or its header is damaged.
     bool LoadHeader(const std::string& path);
+    // The same, telling the two apart.
+    SaveFileRead ReadHeader(const std::string& path);
     // The name a file browser shows: a rank title for relax and duel games
     // whose first level is in the level list, else empty.
     LarkString MakeDisplayName() const;
@@ -137,8 +140,8 @@ private:
 // sets it once it has read "levels.xml" (null: no display names).
 extern LevelParser* gReplayLevelList;
 
-// A header read from a file, or null.
-RefPtr<ReplayDetails> LoadReplayDetails(const std::string& path);
+// A header read from a file, or null; result (when given) says why not.
+RefPtr<ReplayDetails> LoadReplayDetails(const std::string& path, SaveFileRead* result = nullptr);
 // The level name of a replay's level path: its file part without the
 // extension.
 std::string ReplayLevelName(const std::string& levelPath);

@@ -1,4 +1,5 @@
 #include "play/SaveGameFiles.h"
+#include "app/LarkAppBase.h"
 #include "debug/Trace.h"
 #include "files/FileUtil.h"
 #include "files/PathUtil.h"
@@ -44,6 +45,17 @@ uint64_t GetSaveFileSize(const std::string& path)
     std::error_code error;
     uintmax_t size = std::filesystem::file_size(path, error);
     return error ? 0 : static_cast<uint64_t>(size);
+}
+
+bool ReadSaveFile(LarkAppBase* app, const std::string& path, Buffer& buffer, bool skipDemo)
+{
+    if (GetSaveFileSize(path) > kMaxSaveFileBytes)
+    {
+        TracePrintf("Saved game %s is larger than any saved game\n", path.c_str());
+        return false;
+    }
+    return app != nullptr ? app->ReadBufferFromFile(path, buffer, skipDemo, kMaxSaveFileBytes)
+                          : ReadFileToBuffer(path, buffer, kMaxSaveFileBytes);
 }
 
 std::string NextAutosaveName()

@@ -11,7 +11,9 @@
 #include "widgets/SimpleDialog.h"
 #include "widgets/WidgetManager.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace Lark
 {
@@ -47,9 +49,24 @@ PlayerFileNotices::~PlayerFileNotices()
 void PlayerFileNotices::Add(const UserFileReport& report)
 {
     // Also at quit: a save that fails there as one failed before is what
-    // the player was told already, word for word.
+    // the player was told already, word for word, unless the file was saved
+    // well in between.
     if (mSeen.insert({int(report.mProblem), report.mPath}).second)
         mWaiting.push_back(report);
+}
+
+void PlayerFileNotices::Saved(const std::string& path)
+{
+    // What still waits stays marked: it is told once, as it is.
+    for (auto it = mSeen.begin(); it != mSeen.end();)
+    {
+        const auto& seen = *it;
+        const bool waiting =
+            std::any_of(mWaiting.begin(), mWaiting.end(),
+                        [&seen](const UserFileReport& report)
+                        { return int(report.mProblem) == seen.first && report.mPath == seen.second; });
+        it = seen.second == path && !waiting ? mSeen.erase(it) : std::next(it);
+    }
 }
 
 bool PlayerFileNotices::IsShowing() const

@@ -21,10 +21,11 @@ class LarkAppBase;
 // kTitleText and on), naming the file. The settings and the players are
 // read before the game can show a dialog: their reports wait until the main
 // menu is up (SetReady). The application's update shows them one at a time,
-// each problem with a file once a run; its button, Return or Escape answers
-// one. Once the application shuts down, what its last saves report and what
-// still waits is told at once by TellAtShutdown: only what was not told in
-// the run. Main thread only.
+// each problem with a file once, until the file is saved well again (a
+// problem that comes back after that is news); its button, Return or Escape
+// answers one. Once the application shuts down, what its last saves report
+// and what still waits is told at once by TellAtShutdown: only what was not
+// told since the file's last good save. Main thread only.
 class PlayerFileNotices : public DialogListener
 {
 public:
@@ -49,6 +50,9 @@ public:
     PlayerFileNotices& operator=(const PlayerFileNotices&) = delete;
 
     void Add(const UserFileReport& report);
+    // The file at path (as reports name it) was written whole: what was
+    // told of it is told again should it happen again.
+    void Saved(const std::string& path);
     // Dialogs can be shown from now on.
     void SetReady() { mReady = true; }
     // Shows the next waiting message when none is shown.
@@ -72,7 +76,7 @@ private:
     LarkAppBase* mApp;
     std::unique_ptr<Keys> mKeys; // the shown message's key widget
     std::deque<UserFileReport> mWaiting;
-    std::set<std::pair<int, std::string>> mSeen; // problem and file
+    std::set<std::pair<int, std::string>> mSeen; // problem and file, told or waiting
     bool mReady = false;
 };
 

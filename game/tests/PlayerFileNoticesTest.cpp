@@ -6,6 +6,7 @@
 #include "common/LocStrings.h"
 #include "parse/Localizer.h"
 #include "platform/KeyCodes.h"
+#include "profiles/HighScoreList.h"
 #include "profiles/PlayerFiles.h"
 #include "profiles/Profile.h"
 #include "progress/MyProfileMgr.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,123 @@ TEST(PlayerFileNotices, WhatTheSavesAtQuitCouldNotKeepIsToldInAMessageBoxOnce)
     notices.TellAtShutdown();
     EXPECT_EQ(boxes.size(), 1u) << "nothing more to tell";
     app.mShuttingDown = false;
+}
+
+// A problem told once is news again once its file has been saved well
+// since (a save that fails, succeeds, then fails at quit): every kind of
+// problem. A save of another file changes nothing, and what still waits is
+// told once.
+TEST(PlayerFileNotices, AProblemBackAfterAGoodSaveOfItsFileIsToldAgain)
+{
+    GameStrings strings;
+    SkinTestApp app;
+    PlayerFileNotices notices(&app);
+    notices.SetReady();
+    const std::string path = "/u/users/user2.dat";
+    for (int problem = UserFileReport::kUnreadable; problem <= UserFileReport::kNotWrittenNoCopy; ++problem)
+    {
+        SCOPED_TRACE(problem);
+        const UserFileReport report = Report(UserFileReport::Problem(problem), path, path + ".bad");
+        auto tell = [&]
+        {
+            notices.Update();
+            ASSERT_TRUE(notices.IsShowing());
+            notices.DialogButtonDepress(PlayerFileNotices::kDialogId, Dialog::kFirstButtonId);
+            EXPECT_EQ(notices.GetWaitingCount(), 0u);
+        };
+        notices.Add(report);
+        tell();
+        notices.Add(report);
+        notices.Saved("/u/users/user3.dat");
+        notices.Add(report);
+        EXPECT_EQ(notices.GetWaitingCount(), 0u) << "told already";
+        notices.Saved(path);
+        notices.Add(report);
+        notices.Saved(path);
+        notices.Add(report);
+        EXPECT_EQ(notices.GetWaitingCount(), 1u) << "news again, once";
+        tell();
+        // Also at quit.
+        notices.Saved(path);
+        app.mShuttingDown = true;
+        notices.Add(report);
+        notices.TellAtShutdown();
+        app.mShuttingDown = false;
+        ASSERT_FALSE(app.Platform().mBoxes.empty());
+        EXPECT_TRUE(app.Platform().mBoxes.back().mText.Equals(PlayerFileNotices::GetMessage(report)));
+        notices.Saved(path);
+    }
+}
+
+// Through the game's hooks, for every file the game saves: its save fails
+// and is told, then a save succeeds, then it fails again at quit and is told
+// again.
+TEST(PlayerFileNotices, EveryFileSavedWellSinceItsProblemIsToldAgainAtQuit)
+{
+    GameStrings strings;
+    TestFolder root;
+    DataFolderScope scope(root.Path("data"));
+    RegistryRelease();
+    RegistryLoad(root.Path("registry.bin"));
+    {
+        MyApp app([](LarkAppBase* base) { return new TestPlatform(base); });
+        SetProfileFolder("users/");
+        app.mProfileMgr->mSaveOnAdd = false;
+        Profile* ann = app.mProfileMgr->AddProfile(LarkString("Ann"), false);
+        ASSERT_NE(ann, nullptr);
+        app.mProfileMgr->SetCurrentProfile(ann);
+        RefPtr<HighScoreList> scores = new HighScoreList();
+        scores->mFileName = "users/ChallengeScores.dat";
+        struct Case
+        {
+            const char* mWhat;
+            std::string mPath;
+            std::function<bool()> mSave;
+        };
+        const Case cases[] = {
+            {"player profile", root.Path("data/users/user1.dat"),
+             [ann]
+             {
+                 ann->mDirty = true;
+                 return ann->Save();
+             }},
+            {"players list", root.Path("data/users/users.dat"),
+             [&app]
+             {
+                 app.mProfileMgr->mListDirty = true;
+                 return app.mProfileMgr->SaveProfiles();
+             }},
+            {"score list", root.Path("data/users/ChallengeScores.dat"), [scores] { return scores->Save(); }},
+            {"settings", root.Path("registry.bin"), [] { return RegistrySave(); }},
+        };
+        const auto& boxes = static_cast<TestPlatform*>(app.mPlatform)->mBoxes;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.mWhat);
+            // A folder in the file's place stops root too.
+            auto failedSaveTold = [&]
+            {
+                std::filesystem::remove_all(c.mPath);
+                std::filesystem::create_directories(c.mPath + "/inside");
+                const size_t before = boxes.size();
+                app.mShuttingDown = true;
+                EXPECT_FALSE(c.mSave());
+                testing::internal::CaptureStderr();
+                app.mPlayerFileNotices->TellAtShutdown();
+                testing::internal::GetCapturedStderr();
+                app.mShuttingDown = false;
+                std::filesystem::remove_all(c.mPath);
+                return boxes.size() == before + 1 &&
+                       boxes.back().mText.ToUTF8().find(c.mPath) != std::string::npos;
+            };
+            EXPECT_TRUE(failedSaveTold());
+            EXPECT_TRUE(c.mSave());
+            EXPECT_TRUE(failedSaveTold()) << "not told again after a good save";
+            EXPECT_TRUE(c.mSave());
+        }
+    }
+    SetProfileFolder("");
+    RegistryRelease();
 }
 
 // The game's own saves at quit: a player whose file cannot be written (a

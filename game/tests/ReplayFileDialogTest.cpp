@@ -13,6 +13,7 @@
 #include "graphics/MemoryImage.h"
 #include "parse/Localizer.h"
 #include "play/ReplayDetails.h"
+#include "play/SaveGameFiles.h"
 #include "streams/DataSync.h"
 #include "streams/DataWriter.h"
 #include "tests/support/SkinTestApp.h"
@@ -292,6 +293,46 @@ TEST(ReplayFileDialog, AFolderWithoutGamesSaysThereAreNoneYet)
             EXPECT_NE(drawn.find(GetLocString(ReplayFileDialog::kNoGamesText).ToStdString()), std::string::npos) << drawn;
         else
             EXPECT_EQ(drawn, "");
+    }
+    FONT_SMALL = oldFont;
+}
+
+// A picked file that gives no header says why: one that cannot be read (an
+// empty file, a named pipe in its place, one far too large) says so, one whose bytes are no saved game of
+// this version says that.
+TEST(ReplayFileDialog, APickedFileWithoutAHeaderSaysWhy)
+{
+    FixedFont font;
+    Font* const oldFont = FONT_SMALL;
+    FONT_SMALL = &font;
+    BrowserBench bench;
+    bench.mDir.Write("replays/empty.replay", "");
+    ASSERT_EQ(::mkfifo((bench.mBase + "pipe.replay").c_str(), 0600), 0);
+    bench.mDir.Write("replays/huge.replay", "x");
+    fs::resize_file(bench.mBase + "huge.replay", kMaxSaveFileBytes + 1);
+    ReplayFileDialog& dialog = bench.Open();
+    struct Case
+    {
+        const char* mName;
+        int mText;
+    };
+    for (const Case& c : {Case{"empty", kSaveFileCannotReadText}, Case{"pipe", kSaveFileCannotReadText},
+                          Case{"huge", kSaveFileCannotReadText}, Case{"b", kSaveFileDamagedText}})
+    {
+        SCOPED_TRACE(c.mName);
+        bench.Type(c.mName);
+        ASSERT_EQ(dialog.GetSelectedName(), c.mName);
+        EXPECT_EQ(dialog.GetDetails(), nullptr);
+        font.mCalls.clear();
+        MemoryImage picture;
+        picture.Create(400, 400);
+        Graphics g(&picture);
+        dialog.ListDrawItem(&g, ReplayFileDialog::kDetailsList, 0, 0, LarkString(), 0, 0);
+        std::string drawn;
+        for (const FixedFont::Call& call : font.mCalls)
+            drawn += (drawn.empty() ? "" : " ") + call.mText;
+        const std::string words = GetLocString(c.mText).ToStdString();
+        EXPECT_NE(drawn.find(words.substr(0, words.find(' ', 10))), std::string::npos) << drawn;
     }
     FONT_SMALL = oldFont;
 }

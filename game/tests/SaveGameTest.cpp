@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -389,19 +390,44 @@ TEST(SaveGame, BallLargerThanTheFieldEndsInLoadError323)
         RegisterGameLogicType(mode, nullptr);
 }
 
-TEST(SaveGame, MissingAndOversizedFiles)
+// Every file a saved game cannot read is one that cannot be read (text 322),
+// never a game of another version (323, for bytes that read but hold no
+// game), for the load and for the browser's header alike.
+TEST(SaveGame, FilesThatCannotBeReadAreToldSo)
 {
     SaveFixture fixture;
     ReplayBench bench;
-    EXPECT_EQ(bench.mBoard.LoadGame("missing"), 322);
-    EXPECT_EQ(bench.mBoard.LoadGame("../../etc/passwd"), 322);
     EXPECT_EQ(bench.mBoard.LoadGame(""), -1);
-    EXPECT_EQ(bench.mBoard.GetLogic()->GetMode(), GameLogic::kModeBare);
+    EXPECT_EQ(bench.mBoard.LoadGame("../../etc/passwd"), 322);
     // A (sparse) file beyond the cap is refused before it is read.
     fixture.WriteReplay("huge", Bytes{17, 0, 0, 0});
     std::filesystem::resize_file(fixture.ReplayPath("huge"), kMaxSaveFileBytes + 1);
-    EXPECT_EQ(bench.mBoard.LoadGame("huge"), 323);
-    EXPECT_FALSE(LoadReplayDetails(fixture.ReplayPath("huge")));
+    fixture.WriteReplay("empty", Bytes{});
+    std::filesystem::create_directories(fixture.ReplayPath("folder"));
+    ASSERT_EQ(::mkfifo(fixture.ReplayPath("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("nowhere", fixture.ReplayPath("dangling").c_str()), 0);
+    fixture.WriteReplay("damaged", Bytes{17, 0, 0, 0, 1, 2, 3});
+    struct Case
+    {
+        const char* mName;
+        int mText;
+        SaveFileRead mRead;
+    };
+    const Case cases[] = {
+        {"missing", 322, SaveFileRead::kCannotRead}, {"huge", 322, SaveFileRead::kCannotRead},
+        {"empty", 322, SaveFileRead::kCannotRead},   {"folder", 322, SaveFileRead::kCannotRead},
+        {"pipe", 322, SaveFileRead::kCannotRead},    {"dangling", 322, SaveFileRead::kCannotRead},
+        {"damaged", 323, SaveFileRead::kDamaged},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        EXPECT_EQ(bench.mBoard.LoadGame(c.mName), c.mText);
+        EXPECT_EQ(bench.mBoard.GetLogic()->GetMode(), GameLogic::kModeBare);
+        SaveFileRead read = SaveFileRead::kRead;
+        EXPECT_FALSE(LoadReplayDetails(fixture.ReplayPath(c.mName), &read));
+        EXPECT_EQ(read, c.mRead);
+    }
 }
 
 namespace
