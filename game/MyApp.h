@@ -185,6 +185,13 @@ public:
     void ResumeScheduledMusic(bool restart);
 
     void KillAllDialogs();
+    // Closes every dialog of the game and of its duel session, and leaves
+    // the notices about the player's own files standing: they tell of
+    // something outside the game, which closing one would lose unread.
+    void KillGameDialogs();
+    // Whether the dialog of that id is one of the game's (KillGameDialogs
+    // closes it), not a notice of the player's files.
+    static bool IsGameDialog(int id);
     void SetDialogsVisible(bool show);
     void RestoreFocus();
     void CloseDialogById(int id);

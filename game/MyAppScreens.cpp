@@ -23,6 +23,7 @@
 #include "progress/BulwarkProfile.h"
 #include "progress/ChallengeScores.h"
 #include "progress/MyProfileMgr.h"
+#include "progress/PlayerFileNotices.h"
 #include "progress/ProgressServices.h"
 #include "progress/TrophyMgr.h"
 #include "effects/TransitionScreen_Orb.h"
@@ -725,6 +726,24 @@ void MyApp::KillAllDialogs()
 {
     while (!mDialogList.empty())
         KillDialogObject(mDialogList.back());
+}
+
+bool MyApp::IsGameDialog(int id)
+{
+    return id != PlayerFileNotices::kDialogId;
+}
+
+void MyApp::KillGameDialogs()
+{
+    // Newest first, as KillAllDialogs: each modal state is given back in
+    // the order it was taken.
+    for (;;)
+    {
+        auto game = std::find_if(mDialogList.rbegin(), mDialogList.rend(),
+                                 [](const Dialog* dialog) { return IsGameDialog(dialog->mId); });
+        if (game == mDialogList.rend() || !KillDialogObject(*game))
+            return;
+    }
 }
 
 void MyApp::SetDialogsVisible(bool show)

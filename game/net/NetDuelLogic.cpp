@@ -315,13 +315,15 @@ void NetDuelLogic::SetRemoteLevel(LevelInstance* level, bool withTransition)
         SetBoardPaused(false);
     }
     LoadLevelFile(path);
+    // The old duel's dialogs go; a notice of the player's files stays.
     if (app != nullptr)
-        app->KillAllDialogs();
+        app->KillGameDialogs();
     if (mLevel && withTransition)
     {
         RefPtr<LevelTransition> transition(new LevelTransition(this, level));
         transition->SetHorizontal(-1.0f);
         transition->SetDelay(0);
+        transition->HoldOldLevel();
         SetTransition(transition.Get());
     }
     else
@@ -648,9 +650,15 @@ bool NetDuelLogic::SwitchToLevel(const std::string& path)
 {
     NewDuelScope scope(mNetMgr);
     const bool switched = RelaxLogic::SwitchToLevel(path);
+    auto* transition = dynamic_cast<LevelTransition*>(mTransition.Get());
+    // Every level after the first begins a new duel: the old level's shot
+    // in play must not end into it while the level slides out (its end
+    // would close a turn of the new duel on this machine alone). The other
+    // machine holds its old level as well.
+    if (switched && transition != nullptr)
+        transition->HoldOldLevel();
     if (mNetMgr == nullptr || !switched)
         return switched;
-    auto* transition = dynamic_cast<LevelTransition*>(mTransition.Get());
     if (transition != nullptr && transition->GetNewLevel() != nullptr)
         mNetMgr->SendNewLevel(transition->GetNewLevel(), true);
     else if (mLevel)
@@ -689,12 +697,77 @@ bool NetDuelLogic::CanShowReplay()
 bool NetDuelLogic::KeyChar(int ch)
 {
     // The board hands keys over only in its debug mode, a network duel too.
-    if ((ch == '1' || ch == '2') && !IsReplayPlayback() && mNetMgr != nullptr)
+    // Here both machines play one duel: a developer's key may change its
+    // level or turn only by the step both machines take into a new duel;
+    // any other such key is refused here. A refused key is taken, so that
+    // neither the level's keys nor the board's act on it, and it changes
+    // nothing: the dialog the board set aside for it comes back.
+    switch (ch)
     {
-        RestartWithStarter(false, ch == '1' ? mNetMgr->GetLocalIndex() : mNetMgr->GetRemoteIndex());
+    case '1':
+    case '2':
+    case 'r':
+    case 'R':
+    case kCtrlR:
+        BeginNewDuelByKey(ch);
         return true;
+    case kCtrlL:
+        // The file dialog is asked only when a level it gives may begin a
+        // new duel (through LoadLevel); the board asks it.
+        if (IsReplayPlayback() || !MayBeginOwnNewDuel())
+        {
+            RefuseKey(ch, "this machine may not begin another duel now");
+            return true;
+        }
+        return false;
+    case kCtrlZ:
+        RefuseKey(ch, "the last shot's start would come back on this machine alone");
+        return true;
+    case 'p':
+    case 'P':
+    case kCtrlP:
+        RefuseKey(ch, "the power-ups are chosen before the duel, on both machines");
+        return true;
+    case kCtrlE:
+        RefuseKey(ch, "the level editor changes the level on this machine alone");
+        return true;
+    case kCtrlA:
+        RefuseKey(ch, "the material set changes how the level plays on this machine alone");
+        return true;
+    default:
+        return DuelLogic::KeyChar(ch);
     }
-    return DuelLogic::KeyChar(ch);
+}
+
+void NetDuelLogic::BeginNewDuelByKey(int ch)
+{
+    if (IsReplayPlayback() || mNetMgr == nullptr)
+    {
+        RefuseKey(ch, "a replay plays back");
+        return;
+    }
+    // '1' makes the local player, '2' the opponent, the new duel's starter;
+    // 'r' restarts the level, Ctrl+R the duel on the next level.
+    int starter = -1;
+    if (ch == '1')
+        starter = mNetMgr->GetLocalIndex();
+    else if (ch == '2')
+        starter = mNetMgr->GetRemoteIndex();
+    const bool full = ch == kCtrlR;
+    bool begun = false;
+    BeginOwnNewDuel(starter,
+                    [this, full, &begun]
+                    {
+                        DuelLogic::Restart(full);
+                        begun = true;
+                    });
+    if (begun && ch != '1' && ch != '2')
+        PlayMusic();
+}
+
+void NetDuelLogic::RefuseKey(int ch, const char* why)
+{
+    LogPrintf("NetDuelLogic: developer key %d refused in a network duel: %s", ch, why);
 }
 
 void NetDuelLogic::DialogButtonDepress(int dialogId, int buttonId)

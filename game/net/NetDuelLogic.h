@@ -43,6 +43,13 @@ public:
     // restarts the duel (a shot far longer than any shot).
     static constexpr int kMaxFollowSteps = 200000;
     static constexpr int kDuelOverDialog = 25;
+    // The developer's keys as the board hands them over (Ctrl+letter).
+    static constexpr int kCtrlA = 1;
+    static constexpr int kCtrlE = 5;
+    static constexpr int kCtrlL = 12;
+    static constexpr int kCtrlP = 16;
+    static constexpr int kCtrlR = 18;
+    static constexpr int kCtrlZ = 26;
 
     // netMgr may be null (the application's manager is taken then).
     NetDuelLogic(Board* board, NetMgr* netMgr);
@@ -150,6 +157,10 @@ protected:
     bool BeginOwnNewDuel(int starter, const std::function<void()>& setUp);
     // Restart, with the new duel's starter (0 or 1; -1 keeps the shared one).
     void RestartWithStarter(bool full, int starter);
+    // A developer's restart key ('1', '2', 'r', Ctrl+R): a new duel of this
+    // machine's own when it may begin one, else refused.
+    void BeginNewDuelByKey(int ch);
+    void RefuseKey(int ch, const char* why);
     // Begins a turn's counting (both machines).
     void StartTurn();
     void CloseTurn();

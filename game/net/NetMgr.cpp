@@ -372,7 +372,8 @@ void NetMgr::OnConnectionLost()
         LogPrintf("NetMgr: lost the connection to %s", GetPeerText().c_str());
         PlayAlert(-1, 100);
         mSessionState = 0;
-        mApp->KillAllDialogs();
+        // The duel's dialogs go; a notice of the player's files stays.
+        mApp->KillGameDialogs();
         ShowLostNotice();
     }
     Disconnect(state != 2);
@@ -392,7 +393,7 @@ void NetMgr::DropSession(const char* why)
     if (mSessionState == 2)
     {
         PlayAlert(-1, 100);
-        mApp->KillAllDialogs();
+        mApp->KillGameDialogs();
         ShowLostNotice();
     }
     Disconnect(true);
@@ -659,7 +660,7 @@ void NetMgr::DialogButtonDepress(int dialogId, int buttonId)
         StartNetDuel();
         break;
     case kDialogLost:
-        mApp->KillAllDialogs();
+        mApp->KillGameDialogs();
         if (mApp->mMainMenu == nullptr)
             mApp->QuitToMainMenu();
         break;

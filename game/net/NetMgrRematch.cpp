@@ -281,7 +281,9 @@ void NetMgr::LeaveOldDuel(int starter)
     // over the new duel's first turn, which then never begins (the board
     // holds its game under it) or begins as the old duel's turn. That
     // includes one the board has set aside while a developer's key acts.
-    mApp->KillAllDialogs();
+    // A notice of the player's files is no part of the duel and stays
+    // (the board puts it back when it had set it aside).
+    mApp->KillGameDialogs();
     gDiscardKeptDialog = true;
 }
 

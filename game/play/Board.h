@@ -162,7 +162,8 @@ public:
     // ---- Developer tools (BoardDevTools.cpp), debug mode only.
     // A debug key: the demo keys of a game from a file first, then the
     // mode's keys, then the board's; the dialog open when the key came is
-    // put aside and back (deleted when the key changed the game).
+    // put aside and back (deleted when the key changed the game and the
+    // dialog is the game's: a notice of the player's files comes back).
     void HandleDebugKeyChar(uint16_t character);
     void HandleDebugKey(uint16_t character);
     bool HandleDemoKey(uint16_t character);
@@ -171,8 +172,10 @@ public:
     void OpenLevelEditor(bool useWorkingFile);
     void CloseLevelEditor();
     Widget* GetLevelEditor() const { return mEditor; }
-    // Empty name: the file dialog (which chooses no file here).
-    void LoadLevel(const std::string& name, bool start);
+    // Empty name: the file dialog (which chooses no file here); false when
+    // no file was chosen. A network duel starts no shot: its new duel waits
+    // for the next-shot dialog on both machines.
+    bool LoadLevel(const std::string& name, bool start);
     void LoadAdjacentLevel(bool previous, bool start);
     void NewEditorLevel();
     void CycleMaterialSet(bool forward);

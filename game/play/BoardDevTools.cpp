@@ -120,9 +120,14 @@ void Board::HandleDebugKeyChar(uint16_t character)
     tools.mDebugKeyActive = true;
     if (!mLogic || !mLogic->KeyChar(character))
         HandleDebugKey(character);
-    if (gDiscardKeptDialog)
+    // What the key changed is the game's: a notice of the player's files
+    // set aside comes back whatever the key did.
+    Widget* kept = mKeptDialogs[0];
+    auto* keptDialog = dynamic_cast<Dialog*>(kept);
+    if (gDiscardKeptDialog && kept != nullptr &&
+        (keptDialog == nullptr || MyApp::IsGameDialog(keptDialog->mId)))
     {
-        delete mKeptDialogs[0];
+        delete kept;
         mKeptDialogs[0] = nullptr;
     }
     else
@@ -161,8 +166,11 @@ void Board::HandleDebugKey(uint16_t character)
     }
     else if (character == uint16_t(Control('l')))
     {
-        LoadLevel(std::string(), true);
-        gDiscardKeptDialog = true;
+        // No file chosen: nothing changed. A network duel takes a level only
+        // by its step into a new duel, which drops the dialog itself when
+        // it takes the level and keeps it when it refuses.
+        if (LoadLevel(std::string(), true) && !(mLogic && mLogic->IsNetworkDuel()))
+            gDiscardKeptDialog = true;
     }
     else if (character == uint16_t(Control('r')) || c == 'r')
     {
@@ -319,26 +327,30 @@ void Board::CloseLevelEditor()
         mManager->SetFocus(this);
 }
 
-void Board::LoadLevel(const std::string& name, bool start)
+bool Board::LoadLevel(const std::string& name, bool start)
 {
     if (name.empty())
     {
         // The file dialog of this platform chooses no file.
         mMouseSettle = 5;
-        return;
+        return false;
     }
     RefPtr<RelaxLogic> relax(dynamic_cast<RelaxLogic*>(mLogic.Get()));
     if (!relax)
         relax = new RelaxLogic(this);
     if (!relax->LoadLevel(name))
-        return;
+        return true;
     if (relax.Get() != mLogic.Get())
         SetLogic(relax.Get());
     // A fly-in of the level before must not carry over.
     if (relax->GetLevel() != nullptr && relax->GetLevel()->GetPaddle() != nullptr)
         relax->GetLevel()->GetPaddle()->ClearFlyIn();
-    if (start && relax->GetLevel() != nullptr)
+    // A network duel has begun its new duel on both machines, whose first
+    // shot waits for the next-shot dialog there: a shot started here alone
+    // would hand this machine the next turn.
+    if (start && relax->GetLevel() != nullptr && !relax->IsNetworkDuel())
         relax->GetLevel()->StartShot();
+    return true;
 }
 
 bool FindAdjacentLevel(const LevelParser& levels, const std::string& path, bool previous, int& mission,

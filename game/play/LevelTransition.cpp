@@ -106,7 +106,7 @@ void LevelTransition::StepLevels()
 {
     if (mOldLevel)
     {
-        if (mScrollStep < mScrollSteps)
+        if (mScrollStep < mScrollSteps && !mOldLevelHeld)
             mOldLevel->Update();
         else if (Paddle* paddle = mOldLevel->GetPaddle(); paddle != nullptr && IsResizing(paddle))
             paddle->Update();

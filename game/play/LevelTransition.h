@@ -38,6 +38,11 @@ public:
     void SetHorizontal(float distance);
     // Updates to wait before anything moves (the mission: 30).
     void SetDelay(int updates) { mStartDelay = updates; }
+    // The old level stands still while it slides out (only its paddle's
+    // flight goes on): it belongs to a game that has ended, which a shot
+    // still in play there must not reach (a network duel's new duel).
+    void HoldOldLevel() { mOldLevelHeld = true; }
+    bool IsOldLevelHeld() const { return mOldLevelHeld; }
 
     // One update; true while the transition runs.
     virtual bool Step();
@@ -70,6 +75,7 @@ protected:
     RefPtr<LevelInstance> mNewLevel;
     RefPtr<ParticleSystem> mKeptParticles; // the board's old particles, once taken over
     bool mDrawFlyingPaddle = true;
+    bool mOldLevelHeld = false;
     int mPaddleStep = 0;
     int mPaddleSteps = kPaddleSteps;
     float mDistance = 1.0f;

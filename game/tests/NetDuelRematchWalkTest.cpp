@@ -326,10 +326,11 @@ TEST(NetDuelRematchWalk, AWatcherWatchingAReplayWhenTheRematchStartsStillRecords
 // Every way a duel restarts (the developer's keys '1', '2', 'r' and Ctrl+R,
 // a developer's level, a rematch asked by either machine), made by either
 // machine at every moment of a turn (the next-shot dialog standing, the
-// shot confirmed, the ball in flight, the chat open, the duel over): both
-// machines end in one duel, neither holding a dialog of the old one, and
-// the next two shots are played on one machine and followed on the other,
-// the two agreeing after each.
+// shot confirmed, the ball in flight, the chat open, the duel over), both
+// games running on afterwards: both machines end in one duel, neither
+// holding a dialog of the old one, and the next two shots are played on one
+// machine and followed on the other, the two agreeing after each. Every
+// other developer key is pressed so in NetDuelDevKeysWalkTest.cpp.
 TEST(NetDuelRematchWalk, EveryRestartAtEveryMomentOfATurnLeavesOneDuelThatPlaysOn)
 {
     enum class Restart
@@ -358,6 +359,11 @@ TEST(NetDuelRematchWalk, EveryRestartAtEveryMomentOfATurnLeavesOneDuelThatPlaysO
                                                       {Moment::kChatOpen, "chat open"},
                                                       {Moment::kDuelOver, "duel over"}};
     WalkBench bench;
+    const std::string nextLevel = NetDuelTest::WriteDuelLevel(bench.mBench.mRoot, "walk_next.bin", 0, 1);
+    // Updates both games run after the restart (far more than a level's
+    // slide) and after a shot.
+    constexpr int kRunAfterRestart = 250;
+    constexpr int kRunAfterShot = 60;
     for (const auto& [restart, restartName] : restarts)
         for (const auto& [moment, momentName] : moments)
             for (int presser : {0, 1})
@@ -366,8 +372,9 @@ TEST(NetDuelRematchWalk, EveryRestartAtEveryMomentOfATurnLeavesOneDuelThatPlaysO
                              momentName);
                 Walk walk(bench.mBench, bench.mLevel, moment == Moment::kDuelOver);
                 ASSERT_TRUE(walk.IsReady());
-                // Ctrl+R begins the duel on the level list's next level.
-                RelaxLogic::sHooks.mNextLevel = [&](int, const std::string&) { return bench.mLevel; };
+                // Ctrl+R begins the duel on the level list's next level,
+                // another file: the old level slides out.
+                RelaxLogic::sHooks.mNextLevel = [&](int, const std::string&) { return nextLevel; };
                 // Player 0 (machine 0) shoots first; at the duel's last turn
                 // player 1 does, and its shot ends the duel.
                 const int shooter = moment == Moment::kDuelOver ? 1 : 0;
@@ -431,6 +438,8 @@ TEST(NetDuelRematchWalk, EveryRestartAtEveryMomentOfATurnLeavesOneDuelThatPlaysO
                     const uint16_t keys[] = {'1', '2', 'r', 18 /* Ctrl+R */};
                     walk.PressDeveloperKey(presser, keys[int(restart)]);
                 }
+                // Both games run on as two real games do (a level slides in).
+                walk.Run(kRunAfterRestart);
                 walk.Settle();
                 EXPECT_EQ(walk.Disagreement(), "");
                 EXPECT_EQ(walk.Restarted(0), mayBegin);
@@ -460,6 +469,7 @@ TEST(NetDuelRematchWalk, EveryRestartAtEveryMomentOfATurnLeavesOneDuelThatPlaysO
                     walk.Make({turn, Step::kShot});
                     walk.Settle();
                     ASSERT_EQ(walk.Disagreement(), "");
+                    walk.Run(kRunAfterShot);
                 }
             }
 }

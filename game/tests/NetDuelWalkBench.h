@@ -160,6 +160,7 @@ struct Machine
     Widget* mModalWidget = nullptr;
     std::list<WidgetManager::SavedModalState> mModalStates;
     RefPtr<BulwarkProfile> mDuelProfiles[2];
+    Widget* mFocusWidget = nullptr;
     int mNextDuelStarter = 0;
     std::string mLastRelaxLevel;
     // The duel's players as this machine records them.
@@ -199,6 +200,10 @@ public:
             if (mCurrent >= 0)
                 Get(mCurrent).mLog.push_back(line);
         });
+        // Each machine's game is the active application on its machine:
+        // its board runs (Run).
+        mOldActive = mBench.mApp.mActive;
+        mBench.mApp.mActive = true;
         mMachines[0] = std::make_unique<Machine>(mBench.mApp, 900);
         mMachines[1] = std::make_unique<Machine>(mBench.mApp, 100);
         mReady = Connect();
@@ -238,6 +243,7 @@ public:
         gPhysObjFactory = mOldFactory;
         gNextDuelStarter = 0;
         gLastRelaxLevel.clear();
+        mBench.mApp.mActive = mOldActive;
     }
     Walk(const Walk&) = delete;
     Walk& operator=(const Walk&) = delete;
@@ -480,6 +486,51 @@ public:
         Post(m);
     }
 
+    // Both games run for a number of updates, as two real games do: in each
+    // update each machine takes what has arrived from the other, its
+    // session manager updates and its board updates its game (a ball flies,
+    // a level slides in, a watcher follows what it heard; a dialog that
+    // pauses the board, the next-shot dialog say, holds the level still).
+    void Run(int updates)
+    {
+        for (int u = 0; u < updates; ++u)
+            for (int m = 0; m < 2; ++m)
+            {
+                As(m,
+                   [&]
+                   {
+                       Machine& x = Here();
+                       while (!x.mInbound.empty())
+                       {
+                           for (const ByteList& message : x.mInbound.front().mMessages)
+                               x.mNet.mPipe->Receive(message);
+                           x.mInbound.pop_front();
+                       }
+                       x.mNet.Update();
+                       if (x.mDuel)
+                           UseBoardHere([](Board& board) { board.Update(); });
+                   });
+                Post(m);
+            }
+    }
+
+    // The ids of the dialogs the machine shows, in the order they opened.
+    std::vector<int> DialogIds(int m)
+    {
+        std::vector<int> ids;
+        for (const Dialog* dialog : Get(m).mDialogList)
+            ids.push_back(dialog->mId);
+        return ids;
+    }
+
+    // The board that takes the developer's keys, with the machine's duel
+    // as its mode while body runs; what the machine sent goes on its way.
+    template <class Body> void UseBoard(int m, Body body)
+    {
+        As(m, [&] { UseBoardHere(body); });
+        Post(m);
+    }
+
     // What the machine has sent since its last step goes on its way.
     void Post(int m)
     {
@@ -499,6 +550,9 @@ private:
         std::swap(app.mDialogList, x.mDialogList);
         std::swap(app.mWidgetManager->mModalWidget, x.mModalWidget);
         std::swap(app.mWidgetManager->mSavedModalStates, x.mModalStates);
+        // Each machine's focus is its own: a modal state saved on one
+        // machine names only that machine's widgets.
+        std::swap(app.mWidgetManager->mFocusWidget, x.mFocusWidget);
         for (int i = 0; i < 2; ++i)
             std::swap(app.mDuelProfiles[i], x.mDuelProfiles[i]);
         std::swap(gNextDuelStarter, x.mNextDuelStarter);
@@ -512,6 +566,11 @@ private:
 
     void PressDeveloperKeyHere(uint16_t key)
     {
+        UseBoardHere([&](Board& board) { board.HandleDebugKeyChar(key); });
+    }
+
+    template <class Body> void UseBoardHere(Body body)
+    {
         if (!mKeyBoard)
         {
             // The board makes its buttons at once from the big button
@@ -523,7 +582,7 @@ private:
             mKeyBoard = std::make_unique<Board>(&mBench.mApp);
         }
         mKeyBoard->SetLogic(Here().mDuel.Get());
-        mKeyBoard->HandleDebugKeyChar(key);
+        body(*mKeyBoard);
         mKeyBoard->SetLogic(nullptr);
     }
     Dialog* DialogHere(int id) { return mBench.mApp.GetDialog(id); }
@@ -770,6 +829,7 @@ private:
     bool mReady = false;
     GameLogic::AppHooks mOldGameHooks = GameLogic::sHooks;
     PhysObjFactoryFn mOldFactory = gPhysObjFactory;
+    bool mOldActive = false;
     // Takes the developer's keys (made at the first); no machine's duel is
     // its mode between two keys.
     MemoryImage mButtonPicture;
