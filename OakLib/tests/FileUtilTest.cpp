@@ -145,6 +145,13 @@ TEST(FileUtil, FileTimesAndSizes)
     ASSERT_TRUE(SetFileModTime(path, 0));
     EXPECT_EQ(GetFileModTime(path), 1); // an existing file never reports 0
     EXPECT_FALSE(SetFileModTime(folder / "missing", 5));
+
+    // A link at the name is not followed: the file it leads to (a file of
+    // the player's elsewhere) keeps its time.
+    ASSERT_TRUE(SetFileModTime(path, 1000000000));
+    ASSERT_EQ(::symlink(path.c_str(), (folder / "link").c_str()), 0);
+    SetFileModTime(folder / "link", 1200000000);
+    EXPECT_EQ(GetFileModTime(path), 1000000000);
 }
 
 TEST(FileUtil, RenameRemoveExists)
