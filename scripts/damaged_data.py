@@ -913,6 +913,128 @@ CASES += [
 ]
 
 
+# ---- links at the files the game writes ----------------------------------------
+# A link at the name of a file the game writes in the player's folder, to a
+# file of the player's outside it: the trace files, the settings file, Ann's
+# file (the developer's Ctrl+U makes her progress at every start) and every
+# entry of the decoded sounds' cache. Before each of two starts the row makes
+# its links again, each to a file holding what the name held (a text of the
+# player's where it held nothing), dated 2001 so that no cache entry is taken
+# as current. Each start must write every such file as its own, a regular
+# file that replaces the link, and leave the file the link led to exactly as
+# it was, bytes and time. trace2.txt is written once the first trace file is
+# past its limit of 100000 bytes: that row's player list names so many players
+# that its one trace line is.
+
+LINK_TIME = 1000000000
+# Players named in one trace line past the trace file's limit: 3200 of 30
+# characters.
+MANY_PLAYERS = 3200
+
+
+class LinkedFilesCase(PlayerCase):
+    """A row: the names below the user folder that get links (names(data,
+    home)), and how many players the list names besides Bob and Ann."""
+
+    def __init__(self, how, names, more_players=0):
+        PlayerCase.__init__(self, LIST, how, None, "left")
+        self.name = "a link at " + how
+        self.menu_only = True
+        self.names, self.more_players = names, more_players
+
+
+# The resource groups a start loads, before and by the loading thread.
+START_GROUPS = ("LoadingScreen", "Init", "LoadingThread")
+
+
+def sound_cache_names(data, home):
+    """The sound cache's entries a start writes: those of the Ogg sounds the
+    start's resource groups name."""
+    with open(os.path.join(data, "properties", "resources.xml"), encoding="utf-8") as f:
+        text = f.read()
+    loaded = set()
+    for group in START_GROUPS:
+        for block in re.findall(r'<Resources id="%s">(.*?)</Resources>' % group, text, re.S):
+            loaded.update(re.findall(r'<Sound\b[^>]*\bpath="([^"]+)"', block))
+    return [os.path.relpath(path, user(home)) for path, _ in sound_cache_entries(data, home)
+            if os.path.splitext(os.path.basename(path))[0] in loaded]
+
+
+def linked_files_cases():
+    return [
+        LinkedFilesCase("trace1.txt, the settings, Ann's file and every sound cache entry",
+                        lambda d, h: ["trace1.txt", "registry.bin", ANN_FILE] + sound_cache_names(d, h)),
+        LinkedFilesCase("trace2.txt", lambda d, h: ["trace2.txt"], MANY_PLAYERS),
+    ]
+
+
+PLAYER_CASES += linked_files_cases()
+
+
+def link_outside(home, names, outside, pristine):
+    """A link at each name to a file of its own in outside, holding what
+    pristine holds for the name (else a text of the player's), dated
+    LINK_TIME; the files the links lead to, by name."""
+    targets = {}
+    for number, name in enumerate(names):
+        target = os.path.join(outside, "%d-%s" % (number, os.path.basename(name)))
+        write(target, pristine.get(name, ("the player's own %s\n" % name).encode()))
+        os.utime(target, (LINK_TIME, LINK_TIME))
+        path = user(home, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if os.path.lexists(path):
+            os.remove(path)
+        os.symlink(target, path)
+        targets[name] = target
+    return targets
+
+
+def start_beside_links(command, data, home, env):
+    """A Start that leaves the trace files' names as the row made them: Start
+    removes the trace of a start before it in the folder it is given, here a
+    folder of its own beside the user folder, and reads the trace of the
+    user folder."""
+    aside = os.path.join(os.path.dirname(home), "start")
+    os.makedirs(aside, exist_ok=True)
+    start = Start(command, data, aside, env, 2 * LIMIT_S)
+    start.home = home
+    return start
+
+
+def run_linked_files(case, program, data, home, root, env, account):
+    write_user_folder(home)
+    if case.more_players:
+        write(user(home, LIST.name), list_of([(players.BOB, "Bob"), (players.ANN, "Ann")] +
+                                             [(100 + i, "Player %04d of a long list ..." % i)
+                                              for i in range(case.more_players)]))
+    names = case.names(data, home)
+    pristine = {n: read_bytes(user(home, n)) for n in names if os.path.isfile(user(home, n))}
+    outside = os.path.join(root, "outside")
+    os.makedirs(outside)
+    failures = []
+    for which in ("first", "second"):
+        targets = link_outside(home, names, outside, pristine)
+        start = start_beside_links(as_command(program, home, root, env, account), data, home, env)
+        unlocked = False
+        if start.wait_for(lambda text: MENU_MARK.decode() in text):
+            keyboard = Keyboard()
+            keyboard.point_at_window(env)
+            keyboard.type(["Control_L", "u"])
+            unlocked = start.wait_for(lambda text: UNLOCKED_MARK in text)
+            keyboard.close()
+        status = start.quit()
+        if status != 0 or not unlocked:
+            failures.append("%s start: status %r, Ann's progress %s" % (which, status,
+                                                                      "made" if unlocked else "not made"))
+        for name, target in targets.items():
+            was = pristine.get(name, ("the player's own %s\n" % name).encode())
+            if read_bytes(target) != was or os.stat(target).st_mtime != LINK_TIME:
+                failures.append("%s start: the file a link at %s led to changed" % (which, name))
+            if not stat.S_ISREG(os.lstat(user(home, name)).st_mode):
+                failures.append("%s start: %s not written as a file of its own" % (which, name))
+    return failures
+
+
 # ---- a run ---------------------------------------------------------------
 
 def score_list(entries):
@@ -1317,6 +1439,9 @@ def run_player_case(case, program, data, home, root, env, account, quick):
     """Both starts of a row (as the account when given); the failures."""
     if isinstance(case, NewPlayerCase):
         return run_new_player_case(case, program, data, home, env)
+    if isinstance(case, LinkedFilesCase):
+        failures = run_linked_files(case, program, data, home, root, env, account)
+        return ["%s: %s" % (case.name, "; ".join(failures))] if failures else []
     if isinstance(case, DiskAndNamesCase):
         failures = case.run(case, program, data, home, root, env, account)
         return ["%s: %s" % (case.name, "; ".join(failures))] if failures else []
