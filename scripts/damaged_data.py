@@ -1082,15 +1082,16 @@ def run_linked_files(case, program, data, home, root, env, account):
         write(user(home, LIST.name), list_of([(players.BOB, "Bob"), (players.ANN, "Ann")] +
                                              [(100 + i, "Player %04d of a long list ..." % i)
                                               for i in range(case.more_players)]))
-    pristine = {}
+    # What the row's files held before the first start: each start finds
+    # them so again (a file a start made, such as the trace, is never taken
+    # into the next).
+    pristine = {n: read_bytes(user(home, n)) for n in case.names(data, home) if os.path.isfile(user(home, n))}
     outside = os.path.join(root, "outside")
     os.makedirs(outside)
     failures = []
     for which in ("first", "second"):
         # Asked again: the second start links what the first start made.
         names = case.names(data, home)
-        pristine.update({n: read_bytes(user(home, n)) for n in names
-                         if n not in pristine and os.path.isfile(user(home, n))})
         targets = link_outside(home, names, outside, pristine)
         start = start_beside_links(as_command(program, home, root, env, account), data, home, env)
         acted = False
