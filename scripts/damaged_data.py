@@ -1134,6 +1134,205 @@ CASES += [
 ]
 
 
+# ---- links at the files the game writes ----------------------------------------
+# A link at the name of a file the game writes in the player's folder, to a
+# file of the player's outside it: the trace files, the settings file, Ann's
+# file (the developer's Ctrl+U makes her progress at every start) and every
+# entry of the decoded sounds' cache. Before each of two starts the row makes
+# its links again, each to a file holding what the name held (a text of the
+# player's where it held nothing), dated 2001 so that no cache entry is taken
+# as current. Each start must write every such file as its own, a regular
+# file that replaces the link, and leave the file the link led to exactly as
+# it was, bytes and time. trace2.txt is written once the first trace file is
+# past its limit of 100000 bytes: that row's player list names so many players
+# that its one trace line is. The developer's exports (on the trophy screen
+# Ctrl+T the pictures into "_trophies/", Ctrl+W the texts; Ctrl+Shift+F11 the
+# image memory report "_pal.txt") are a row of their own: the first start
+# links the texts and learns the pictures' names, the second links them all.
+
+LINK_TIME = 1000000000
+# Players named in one trace line past the trace file's limit: 3200 of 30
+# characters.
+MANY_PLAYERS = 3200
+
+
+class LinkedFilesCase(PlayerCase):
+    """A row: the names below the user folder that get links (names(data,
+    home)), and how many players the list names besides Bob and Ann."""
+
+    def __init__(self, how, names, more_players=0):
+        PlayerCase.__init__(self, LIST, how, None, "left")
+        self.name = "a link at " + how
+        self.menu_only = True
+        self.names, self.more_players = names, more_players
+        # What the start does at the menu (keyboard, start, the window's
+        # place and size, the linked names): by default Ann's progress.
+        self.act = make_progress
+
+
+# The resource groups a start loads, before and by the loading thread.
+START_GROUPS = ("LoadingScreen", "Init", "LoadingThread")
+
+
+def sound_cache_names(data, home):
+    """The sound cache's entries a start writes: those of the Ogg sounds the
+    start's resource groups name."""
+    with open(os.path.join(data, "properties", "resources.xml"), encoding="utf-8") as f:
+        text = f.read()
+    loaded = set()
+    for group in START_GROUPS:
+        for block in re.findall(r'<Resources id="%s">(.*?)</Resources>' % group, text, re.S):
+            loaded.update(re.findall(r'<Sound\b[^>]*\bpath="([^"]+)"', block))
+    return [os.path.relpath(path, user(home)) for path, _ in sound_cache_entries(data, home)
+            if os.path.splitext(os.path.basename(path))[0] in loaded]
+
+
+def linked_files_cases():
+    exports = LinkedFilesCase("the developer's exports", lambda d, h: EXPORT_TEXTS + trophy_pictures(h))
+    exports.act = export_all
+    return [
+        LinkedFilesCase("trace1.txt, the settings, Ann's file and every sound cache entry",
+                        lambda d, h: ["trace1.txt", "registry.bin", ANN_FILE] + sound_cache_names(d, h)),
+        LinkedFilesCase("trace2.txt", lambda d, h: ["trace2.txt"], MANY_PLAYERS),
+        exports,
+    ]
+
+
+EXPORT_TEXTS = ["_pal.txt", "trophies.txt", "trophies_names.txt"]
+
+
+def trophy_pictures(home):
+    """The pictures an earlier export wrote, by name below the user folder."""
+    folder = user(home, "_trophies")
+    if not os.path.isdir(folder):
+        return []
+    return [os.path.join("_trophies", n) for n in sorted(os.listdir(folder)) if n.endswith(".png")]
+
+
+# The menu's "Trophies" button, third of the bottom row (MainMenuRules.h),
+# in the 1024 x 768 window; the trace lines of the trophy screen and of the
+# exports.
+TROPHIES_AT = (637, 705)
+TROPHY_SCREEN_SHOWN = "Trophy screen shown"
+PICTURES_EXPORTED = re.compile(r"Trophy export: ([1-9]\d*) pictures written to ")
+TEXTS_EXPORTED = "Trophy export: texts written to "
+MEMORY_REPORT_WRITTEN = "Image memory report written to "
+
+
+def until_taken(start, act, done):
+    """act() until done(start.said()) (a screen sliding in may not take it
+    yet), again after a second each time, while the start runs; whether it
+    was done."""
+    while start.running():
+        act()
+        taken = time.monotonic() + 1.0
+        while time.monotonic() < taken:
+            if done(start.said()):
+                return True
+            time.sleep(0.05)
+    return False
+
+
+def export_all(keyboard, start, window, names):
+    """The image memory report (Ctrl+Shift+F11), then the trophy screen (its
+    button clicked until it shows; a click there where the button was hits
+    nothing), its pictures (Ctrl+T) and its texts (Ctrl+W) exported; whether
+    all were. The screen has the keys from its first update on: each key is
+    pressed once, since an export of some 240 pictures takes seconds under
+    the sanitizers and every press exports them all again."""
+    if not until_taken(start, lambda: keyboard.type(["Control_L", "Shift_L", "F11"]),
+                       lambda text: MEMORY_REPORT_WRITTEN in text) or \
+            not until_taken(start, lambda: keyboard.click(window[0] + TROPHIES_AT[0], window[1] + TROPHIES_AT[1]),
+                            lambda text: TROPHY_SCREEN_SHOWN in text):
+        return False
+    keyboard.type(["Control_L", "t"])
+    if not start.wait_for(lambda text: PICTURES_EXPORTED.search(text) is not None):
+        return False
+    keyboard.type(["Control_L", "w"])
+    return start.wait_for(lambda text: TEXTS_EXPORTED in text)
+
+
+def make_progress(keyboard, start, window, names):
+    """Ann's progress (the developer's Ctrl+U); whether it was made."""
+    keyboard.type(["Control_L", "u"])
+    return start.wait_for(lambda text: UNLOCKED_MARK in text)
+
+
+PLAYER_CASES += linked_files_cases()
+
+
+def link_outside(home, names, outside, pristine):
+    """A link at each name to a file of its own in outside, holding what
+    pristine holds for the name (else a text of the player's), dated
+    LINK_TIME; the files the links lead to, by name."""
+    targets = {}
+    for number, name in enumerate(names):
+        target = os.path.join(outside, "%d-%s" % (number, os.path.basename(name)))
+        write(target, pristine.get(name, ("the player's own %s\n" % name).encode()))
+        os.utime(target, (LINK_TIME, LINK_TIME))
+        path = user(home, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if os.path.lexists(path):
+            os.remove(path)
+        os.symlink(target, path)
+        targets[name] = target
+    return targets
+
+
+def start_beside_links(command, data, home, env):
+    """A Start that leaves the links the row made at the trace files' names:
+    Start removes the trace of a start before it in the folder it is given,
+    here a folder of its own beside the user folder, and reads the trace of
+    the user folder. A trace file there that is no link is an earlier start's
+    and goes first."""
+    for name in ("trace1.txt", "trace2.txt"):
+        if os.path.lexists(user(home, name)) and not os.path.islink(user(home, name)):
+            os.remove(user(home, name))
+    aside = os.path.join(os.path.dirname(home), "start")
+    os.makedirs(aside, exist_ok=True)
+    # The limit of a start that goes to the menu, twice over: the exports
+    # write some 240 pictures after it.
+    start = Start(command, data, aside, env, 4 * LIMIT_S)
+    start.home = home
+    return start
+
+
+def run_linked_files(case, program, data, home, root, env, account):
+    write_user_folder(home)
+    if case.more_players:
+        write(user(home, LIST.name), list_of([(players.BOB, "Bob"), (players.ANN, "Ann")] +
+                                             [(100 + i, "Player %04d of a long list ..." % i)
+                                              for i in range(case.more_players)]))
+    # What the row's files held before the first start: each start finds
+    # them so again (a file a start made, such as the trace, is never taken
+    # into the next).
+    pristine = {n: read_bytes(user(home, n)) for n in case.names(data, home) if os.path.isfile(user(home, n))}
+    outside = os.path.join(root, "outside")
+    os.makedirs(outside)
+    failures = []
+    for which in ("first", "second"):
+        # Asked again: the second start links what the first start made.
+        names = case.names(data, home)
+        targets = link_outside(home, names, outside, pristine)
+        start = start_beside_links(as_command(program, home, root, env, account), data, home, env)
+        acted = False
+        if start.wait_for(lambda text: MENU_MARK.decode() in text):
+            keyboard = Keyboard()
+            acted = case.act(keyboard, start, keyboard.point_at_window(env), names)
+            keyboard.close()
+        status = start.quit()
+        if status != 0 or not acted:
+            failures.append("%s start: status %r, the keys' files %s" % (which, status,
+                                                                       "written" if acted else "not written"))
+        for name, target in targets.items():
+            was = pristine.get(name, ("the player's own %s\n" % name).encode())
+            if read_bytes(target) != was or os.stat(target).st_mtime != LINK_TIME:
+                failures.append("%s start: the file a link at %s led to changed" % (which, name))
+            if not stat.S_ISREG(os.lstat(user(home, name)).st_mode):
+                failures.append("%s start: %s not written as a file of its own" % (which, name))
+    return failures
+
+
 # ---- a run ---------------------------------------------------------------
 
 def score_list(entries):
@@ -1547,6 +1746,9 @@ def run_player_case(case, program, data, home, root, env, account, quick):
     """Both starts of a row (as the account when given); the failures."""
     if isinstance(case, NewPlayerCase):
         return run_new_player_case(case, program, data, home, env)
+    if isinstance(case, LinkedFilesCase):
+        failures = run_linked_files(case, program, data, home, root, env, account)
+        return ["%s: %s" % (case.name, "; ".join(failures))] if failures else []
     if isinstance(case, DiskAndNamesCase):
         failures = case.run(case, program, data, home, root, env, account)
         return ["%s: %s" % (case.name, "; ".join(failures))] if failures else []

@@ -385,6 +385,8 @@ void LarkAppBase::WriteImageMemoryReport()
     const std::string path = AppendPathSeparator(folder) + "_pal.txt";
     if (!WriteBytesToFileMakeDirs(path, text.data(), long(text.size())))
         TracePrintf("Cannot write the image memory report %s\n", path.c_str());
+    else
+        TracePrintf("Image memory report written to %s\n", path.c_str());
 }
 
 }

@@ -1,6 +1,6 @@
 #include "imagecodecs/JPEGCodec.h"
 
-#include "files/RegularFile.h"
+#include "files/ReplacingFile.h"
 #include "imagecodecs/CodecFile.h"
 #include "imagecodecs/ImageLibImage.h"
 #include "imagecodecs/ImageLoadParams.h"
@@ -417,19 +417,18 @@ bool WriteJPEGImage(const std::string& path, Image* image)
     job.mBits = image->mBits;
     job.mWidth = image->mWidth;
     job.mHeight = image->mHeight;
-    job.mFile = Lark::OpenRegularFileToWrite(path, "wb");
-    if (job.mFile == nullptr)
+    // Through a fresh file that replaces the name only when it is whole
+    // (see WritePNGImage).
+    Lark::ReplacingFile out;
+    if (!out.Open(path, "wb"))
         return false;
+    job.mFile = out.Get();
     job.mInfo.err = jpeg_std_error(&job.mError.mPub);
     job.mError.mPub.error_exit = ErrorExit;
     bool ok = RunJpegWrite(&job);
     if (job.mCreated)
         jpeg_destroy_compress(&job.mInfo);
-    if (std::fclose(job.mFile) != 0)
-        ok = false;
-    if (!ok)
-        std::remove(path.c_str());
-    return ok;
+    return ok && out.Commit();
 }
 
 }

@@ -26,7 +26,8 @@ class Image;
 // like any libjpeg error, gives null.
 Image* ReadJPEGImage(const std::string& path, const Lark::ImageLoadParams& params);
 // Writes 32-bit pixels (a palettized image is expanded) as a baseline RGB
-// JPEG of quality 80 to a plain file; false on failure.
+// JPEG of quality 80 to a plain file, written as WritePNGImage writes;
+// false on failure.
 bool WriteJPEGImage(const std::string& path, Image* image);
 // Makes libjpeg read the open file through the file layer, 4096 bytes at a
 // time. A file that ends early gets an end-of-image marker (with libjpeg's

@@ -1,6 +1,6 @@
 #include "imagecodecs/PNGCodec.h"
 
-#include "files/RegularFile.h"
+#include "files/ReplacingFile.h"
 #include "imagecodecs/CodecFile.h"
 #include "imagecodecs/ImageLibImage.h"
 #include "imagecodecs/ImageLoadParams.h"
@@ -331,20 +331,20 @@ bool WritePNGImage(const std::string& path, Image* image)
         job.mColorType = PNG_COLOR_TYPE_PALETTE;
         PreparePaletteWrite(job);
     }
-    job.mFile = Lark::OpenRegularFileToWrite(path, "wb");
-    if (job.mFile == nullptr)
+    // Through a fresh file that replaces the name only when it is whole:
+    // nothing is written through what stood there, and a failed write
+    // leaves the older picture.
+    Lark::ReplacingFile out;
+    if (!out.Open(path, "wb"))
         return false;
+    job.mFile = out.Get();
     job.mPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (job.mPng != nullptr)
         job.mInfo = png_create_info_struct(job.mPng);
     bool ok = job.mInfo != nullptr && RunPngWrite(&job);
     if (job.mPng != nullptr)
         png_destroy_write_struct(&job.mPng, job.mInfo != nullptr ? &job.mInfo : nullptr);
-    if (std::fclose(job.mFile) != 0)
-        ok = false;
-    if (!ok)
-        std::remove(path.c_str());
-    return ok;
+    return ok && out.Commit();
 }
 
 }

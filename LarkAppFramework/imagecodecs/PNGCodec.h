@@ -26,8 +26,11 @@ Image* ReadPNGFile(const std::string& path, const Lark::ImageLoadParams& params)
 
 // Writes the image as an 8-bit PNG: 32-bit pixels as RGBA, a palettized
 // image as a palette PNG (with a tRNS when an entry is not opaque), or, with
-// kFlagGrey, its indices as grey levels. False when the file cannot be
-// created or libpng fails; a half-written file is removed.
+// kFlagGrey, its indices as grey levels. The file is written through a
+// fresh file that replaces the name once whole (ReplacingFile): nothing is
+// written through a link at the name, and a folder or a pipe there is left
+// as it is. False when the file cannot be created or libpng fails; whatever
+// stood at the name then stays.
 bool WritePNGImage(const std::string& path, Image* image);
 
 }

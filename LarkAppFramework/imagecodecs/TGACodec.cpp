@@ -1,6 +1,6 @@
 #include "imagecodecs/TGACodec.h"
 
-#include "files/RegularFile.h"
+#include "files/ReplacingFile.h"
 #include "imagecodecs/CodecFile.h"
 #include "imagecodecs/ImageLibImage.h"
 
@@ -60,18 +60,16 @@ bool WriteTGAImage(const std::string& path, Image* image)
     header[17] = kTgaDescriptor;
     if (image->mWidth > 0xFFFF || image->mHeight > 0xFFFF)
         return false;
-    FILE* out = Lark::OpenRegularFileToWrite(path, "wb");
-    if (out == nullptr)
+    // Through a fresh file that replaces the name only when it is whole
+    // (see WritePNGImage).
+    Lark::ReplacingFile out;
+    if (!out.Open(path, "wb"))
         return false;
     const size_t count = size_t(image->GetPixelCount());
-    bool ok = std::fwrite(header, 1, sizeof header, out) == sizeof header;
+    bool ok = std::fwrite(header, 1, sizeof header, out.Get()) == sizeof header;
     // The words 0xAARRGGBB are stored little-endian: blue, green, red, alpha.
-    ok = ok && std::fwrite(bits, 4, count, out) == count;
-    if (std::fclose(out) != 0)
-        ok = false;
-    if (!ok)
-        std::remove(path.c_str());
-    return ok;
+    ok = ok && std::fwrite(bits, 4, count, out.Get()) == count;
+    return ok && out.Commit();
 }
 
 }

@@ -17,8 +17,8 @@ class Image;
 // depth or descriptor, a size out of range or a short file gives null. The
 // request is not used.
 Image* ReadTGAImage(const std::string& path, const Lark::ImageLoadParams& params);
-// Writes that layout (expanding a palettized image first) to a plain file;
-// false when the file cannot be written.
+// Writes that layout (expanding a palettized image first) to a plain file,
+// as WritePNGImage writes; false when the file cannot be written.
 bool WriteTGAImage(const std::string& path, Image* image);
 
 }

@@ -1,7 +1,7 @@
 #include "debug/Trace.h"
 
 #include "files/PathUtil.h"
-#include "files/RegularFile.h"
+#include "files/ReplacingFile.h"
 #include "text/StringFormat.h"
 
 #include <cstdarg>
@@ -40,9 +40,11 @@ bool OpenTraceFile(TraceState& state)
     int index = (state.mIndex + 1) % 2;
     char name[32];
     std::snprintf(name, sizeof(name), "trace%d.txt", index + 1);
-    // Only over a regular file: whatever else stands at its name is left
-    // alone, and nothing is traced to a file.
-    state.mFile = OpenRegularFileToWrite(GetAppDataDir() + name, "w");
+    // A fresh file takes the name, so that nothing is written through what
+    // stood there (a player's link to a file of theirs is replaced, the
+    // file left as it was); a folder or a pipe there is left alone, and
+    // nothing is traced to a file.
+    state.mFile = ReplacingFile::OpenInPlace(GetAppDataDir() + name, "w");
     if (state.mFile == nullptr)
         return false;
     state.mIndex = index;

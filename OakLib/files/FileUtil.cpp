@@ -21,7 +21,6 @@
 #include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utime.h>
 
 namespace Lark
 {
@@ -63,25 +62,6 @@ bool IsLiveProcess(long pid)
     if (pid <= 0)
         return false;
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
-}
-
-// A temporary file beside path, created exclusively (so two writers never
-// share one) with the usual permissions less the umask.
-int CreateTempBeside(const std::string& path, std::string& tempPath)
-{
-    static std::atomic<unsigned> sCounter{0};
-    std::string folder = GetPathDir(path, true);
-    std::string name = GetPathFileName(path);
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        char suffix[64];
-        std::snprintf(suffix, sizeof(suffix), "%s%ld.%u", kTempMark, static_cast<long>(::getpid()), sCounter++);
-        tempPath = folder + "." + name + suffix;
-        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
 }
 
 // Flushes the finished temporary file to the disk, closes it and renames it
@@ -270,6 +250,23 @@ bool ReadFileToBytes(const std::string& path, std::vector<uint8_t>& bytes, uint6
     return ok;
 }
 
+int CreateTempFileBeside(const std::string& path, std::string& tempPath)
+{
+    static std::atomic<unsigned> sCounter{0};
+    std::string folder = GetPathDir(path, true);
+    std::string name = GetPathFileName(path);
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        char suffix[64];
+        std::snprintf(suffix, sizeof(suffix), "%s%ld.%u", kTempMark, static_cast<long>(::getpid()), sCounter++);
+        tempPath = folder + "." + name + suffix;
+        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 bool WriteBytesToFileMakeDirs(const std::string& path, const void* data, long length)
 {
     if (path.empty() || length < 0 || (length > 0 && data == nullptr))
@@ -278,7 +275,7 @@ bool WriteBytesToFileMakeDirs(const std::string& path, const void* data, long le
     if (!folder.empty())
         MakeDirectoryTree(folder);
     std::string tempPath;
-    int fd = CreateTempBeside(path, tempPath);
+    int fd = CreateTempFileBeside(path, tempPath);
     if (fd < 0)
         return false;
     if (!WriteAll(fd, static_cast<const uint8_t*>(data), static_cast<size_t>(length)))
@@ -302,7 +299,7 @@ bool CopyFileToTempBeside(const std::string& source, const std::string& beside, 
     int in = OpenRegularFile(source, kind, size);
     if (in < 0)
         return false;
-    int out = CreateTempBeside(beside, tempPath);
+    int out = CreateTempFileBeside(beside, tempPath);
     bool ok = out >= 0;
     uint8_t block[65536];
     while (ok)
@@ -507,10 +504,13 @@ int64_t GetDataFileModTime(const std::string& path)
 
 bool SetFileModTime(const std::string& path, int64_t time)
 {
-    struct utimbuf times;
-    times.actime = static_cast<time_t>(time);
-    times.modtime = static_cast<time_t>(time);
-    return ::utime(path.c_str(), &times) == 0;
+    // A link at the name is not followed: the time is stamped on files this
+    // program has just written, and the file a link leads to is not its own.
+    struct timespec times[2];
+    times[0].tv_sec = static_cast<time_t>(time);
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 std::string ResolveRelativePath(const std::string& path, const std::string& base)

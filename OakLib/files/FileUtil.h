@@ -44,6 +44,13 @@ bool CopyFile(const std::string& source, const std::string& destination, bool ov
 // tempPath. False on any failure, and then nothing is left.
 bool CopyFileToTempBeside(const std::string& source, const std::string& beside, std::string& tempPath);
 
+// A new temporary file beside path for the writers here and ReplacingFile,
+// named as IsAtomicWriteTempName tells and created exclusively (so two
+// writers never share one, and nothing that stood at its name is opened)
+// with mode 0666 less the umask: its descriptor (close-on-exec, write only)
+// and its name in tempPath; -1 when it cannot be made.
+int CreateTempFileBeside(const std::string& path, std::string& tempPath);
+
 // Whether a file name is the temporary file of the writers above:
 // "." + the file's name + ".tmp" + the writer's process id + "." + a count;
 // pid is then the writer's process id.
@@ -92,7 +99,8 @@ uint32_t GetFileSize(const std::string& path);
 int64_t GetFileModTime(const std::string& path);
 // The same, under the name callers of data files use.
 int64_t GetDataFileModTime(const std::string& path);
-// Sets the access and modification times; true on success.
+// Sets the access and modification times; true on success. A link at the
+// path gets them itself: the file it leads to is left as it was.
 bool SetFileModTime(const std::string& path, int64_t time);
 
 // The path resolved against a base folder: with no ".." the base (with a

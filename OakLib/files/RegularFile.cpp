@@ -111,26 +111,6 @@ FileReadResult ReadRegularFile(const std::string& path, uint64_t maxBytes, std::
     return result;
 }
 
-FILE* OpenRegularFileToWrite(const std::string& path, const char* mode)
-{
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return nullptr;
-    // Emptied only once it is known to be a file.
-    struct stat info;
-    int flags = -1;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::ftruncate(fd, 0) != 0 ||
-        (flags = ::fcntl(fd, F_GETFL)) < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-    {
-        ::close(fd);
-        return nullptr;
-    }
-    FILE* file = ::fdopen(fd, mode);
-    if (file == nullptr)
-        ::close(fd);
-    return file;
-}
-
 FileReadResult ProbeRegularFile(const std::string& path, uint64_t maxBytes, uint64_t* size)
 {
     FileReadResult result = FileReadResult::kRead;

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -48,13 +47,6 @@ int OpenRegularFile(const std::string& path, FileReadResult& result, uint64_t& s
 // are replaced only on kRead. A file that grows while it is read is read
 // only up to the bound: beyond it, it is kTooLarge.
 FileReadResult ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& bytes);
-
-// Opens the path for writing from its start, made when missing (mode 0666
-// less the umask), when what stands there is a regular file: a FILE in the
-// given write mode ("w", "wb"), or null. The open never waits (a named pipe
-// without a reader would hold a plain open for writing for good); a pipe, a
-// device or a folder there is left as it is.
-FILE* OpenRegularFileToWrite(const std::string& path, const char* mode);
 
 // What ReadRegularFile would find at the path, without reading it: kRead for
 // a regular file of at most maxBytes (its size in size when given).

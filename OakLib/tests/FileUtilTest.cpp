@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -145,6 +147,13 @@ TEST(FileUtil, FileTimesAndSizes)
     ASSERT_TRUE(SetFileModTime(path, 0));
     EXPECT_EQ(GetFileModTime(path), 1); // an existing file never reports 0
     EXPECT_FALSE(SetFileModTime(folder / "missing", 5));
+
+    // A link at the name is not followed: the file it leads to (a file of
+    // the player's elsewhere) keeps its time.
+    ASSERT_TRUE(SetFileModTime(path, 1000000000));
+    ASSERT_EQ(::symlink(path.c_str(), (folder / "link").c_str()), 0);
+    SetFileModTime(folder / "link", 1200000000);
+    EXPECT_EQ(GetFileModTime(path), 1000000000);
 }
 
 TEST(FileUtil, RenameRemoveExists)
@@ -186,6 +195,40 @@ TEST(FileUtil, WriteBytesMakesFoldersAndReplacesWhole)
     std::vector<std::string> names;
     ListDirectory(folder / "new/deeper", names, true);
     EXPECT_EQ(names, std::vector<std::string>{"save.dat"});
+}
+
+// The player files, the settings, caches and copies are written through a
+// fresh file renamed over the name: a link there is replaced, and the file
+// it leads to (one of the player's elsewhere) stays as it was.
+TEST(FileUtil, WholeFileWritesReplaceALinkAtTheName)
+{
+    FileTestFolder folder;
+    const std::string mine = folder.Write("elsewhere/mine.dat", "the player's own");
+    const std::string source = folder.Write("source.dat", "copied");
+    struct Case
+    {
+        const char* mWhat;
+        std::function<bool(const std::string& path)> mWrite;
+        const char* mBytes;
+    };
+    const Case cases[] = {
+        {"WriteBytesToFileMakeDirs",
+         [](const std::string& path) { return WriteBytesToFileMakeDirs(path, "new", 3); }, "new"},
+        {"CopyFile", [&](const std::string& path) { return CopyFile(source, path, true); }, "copied"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        const std::string path = folder / "save.dat";
+        ::unlink(path.c_str());
+        ASSERT_EQ(::symlink(mine.c_str(), path.c_str()), 0);
+        EXPECT_TRUE(c.mWrite(path));
+        EXPECT_EQ(FileTestFolder::ReadFile(mine), "the player's own");
+        EXPECT_EQ(FileTestFolder::ReadFile(path), c.mBytes);
+        struct stat info;
+        ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+    }
 }
 
 TEST(FileUtil, FailedWriteKeepsTheOldFile)

@@ -2,15 +2,16 @@
 
 #include "files/FileUtil.h"
 #include "files/PakInterface.h"
+#include "files/ReplacingFile.h"
 
 #include "FileTestFolder.h"
+#include "Promptly.h"
 
-#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
-#include <future>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace Lark;
@@ -88,26 +89,6 @@ const std::vector<Standing>& Cases()
     return cases;
 }
 
-// Runs an open or a read on a thread of its own, so that one waiting for
-// the other end of a pipe fails the test instead of holding it; both ends
-// opened and closed again then let it go.
-template <class Result> bool Promptly(const std::string& path, std::function<Result()> read, Result& result)
-{
-    auto task = std::make_shared<std::packaged_task<Result()>>(read);
-    std::future<Result> answer = task->get_future();
-    std::thread([task]() { (*task)(); }).detach();
-    if (answer.wait_for(std::chrono::seconds(20)) == std::future_status::ready)
-    {
-        result = answer.get();
-        return true;
-    }
-    int other = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
-    if (other >= 0)
-        ::close(other);
-    answer.wait();
-    return false;
-}
-
 }
 
 TEST(RegularFile, WhateverStandsAtThePathIsAnsweredWithoutWaitingAndWithinTheBound)
@@ -143,35 +124,155 @@ TEST(RegularFile, WhateverStandsAtThePathIsAnsweredWithoutWaitingAndWithinTheBou
     }
 }
 
-TEST(RegularFile, AWriteOpensOnlyARegularFileAndNeverWaits)
+namespace
+{
+
+// What stands at a name a file is written to, and what the write leaves.
+struct AtTheName
+{
+    const char* mWhat;
+    // Makes it in the player's folder (the test's folder) and answers the
+    // name; a link leads to a file of the player's elsewhere.
+    std::function<std::string(const FileTestFolder&, const std::string& elsewhere)> mMake;
+    bool mWritten; // else refused, and left as it is
+};
+
+const std::vector<AtTheName>& NameCases()
+{
+    static const std::vector<AtTheName> cases = {
+        {"a file",
+         [](const FileTestFolder& f, const std::string&) { return f.Write("a.txt", "older and longer"); },
+         true},
+        {"nothing", [](const FileTestFolder& f, const std::string&) { return f / "new.txt"; }, true},
+        {"a link to a file elsewhere",
+         [](const FileTestFolder& f, const std::string& e) { return Link(f, e); }, true},
+        {"a link that leads nowhere",
+         [](const FileTestFolder& f, const std::string& e) { return Link(f, e + ".none"); }, true},
+        {"a named pipe", [](const FileTestFolder& f, const std::string&) { return Pipe(f); }, false},
+        {"a link to a named pipe elsewhere",
+         [](const FileTestFolder& f, const std::string& e)
+         {
+             EXPECT_EQ(::mkfifo((e + ".pipe").c_str(), 0600), 0);
+             return Link(f, e + ".pipe");
+         },
+         true},
+        {"/dev/null", [](const FileTestFolder&, const std::string&) { return std::string("/dev/null"); },
+         false},
+        {"a folder",
+         [](const FileTestFolder& f, const std::string&)
+         { return f.Write("inside/a.txt", ""), f / "inside"; },
+         false},
+    };
+    return cases;
+}
+
+mode_t KindAt(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+}
+
+// Writes "new" at the path through a ReplacingFile, as whole files are
+// written (inPlace false) or as the trace files are (true); true when it
+// was written.
+bool WriteNew(const std::string& path, bool inPlace)
+{
+    if (inPlace)
+    {
+        FILE* file = ReplacingFile::OpenInPlace(path, "w");
+        return file != nullptr && std::fputs("new", file) >= 0 && std::fclose(file) == 0;
+    }
+    ReplacingFile file;
+    return file.Open(path, "w") && std::fputs("new", file.Get()) >= 0 && file.Commit();
+}
+
+}
+
+// Nothing is written through what stands at a name: a link there is replaced
+// by the written file (the file it leads to stays as it was; one that leads
+// nowhere is not made), a pipe, a device or a folder is left as it is and
+// the write refused at once. No temporary file stays behind.
+TEST(ReplacingFile, WhateverStandsAtTheNameIsReplacedOrLeftWithoutWaiting)
+{
+    for (bool inPlace : {false, true})
+    {
+        for (const AtTheName& c : NameCases())
+        {
+            SCOPED_TRACE(std::string(c.mWhat) + (inPlace ? ", opened in place" : ", committed"));
+            FileTestFolder folder;
+            const std::string elsewhere = folder.Write("elsewhere/mine.txt", "the player's own");
+            const std::string path = c.mMake(folder, elsewhere);
+            const mode_t kind = KindAt(path);
+
+            bool written = false;
+            ASSERT_TRUE(Promptly<bool>(
+                path, [&]() { return WriteNew(path, inPlace); }, written))
+                << "the write waits";
+            EXPECT_EQ(written, c.mWritten);
+            EXPECT_EQ(FileTestFolder::ReadFile(elsewhere), "the player's own") << "written through the link";
+            EXPECT_EQ(FileTestFolder::ReadFile(elsewhere + ".none"), "<missing>")
+                << "made where the link led";
+            if (c.mWritten)
+            {
+                EXPECT_EQ(KindAt(path), mode_t(S_IFREG)) << "the name holds the new file itself";
+                EXPECT_EQ(FileTestFolder::ReadFile(path), "new");
+            }
+            else
+            {
+                EXPECT_EQ(KindAt(path), kind) << "left as it is";
+            }
+            std::vector<std::string> names;
+            ListDirectory(folder.Path(), names, false);
+            for (const std::string& name : names)
+            {
+                long pid = 0;
+                EXPECT_FALSE(IsAtomicWriteTempName(name, pid)) << name << " is left";
+            }
+        }
+    }
+}
+
+// A write that fails (the file system refuses it halfway: a file size limit
+// below its length, SIGXFSZ ignored so that the write reports EFBIG), or one
+// abandoned, leaves the older file as it was and no temporary file.
+TEST(ReplacingFile, AFailedOrAbandonedWriteLeavesTheOlderFile)
 {
     FileTestFolder folder;
-    struct Case
+    const std::string path = folder.Write("a.txt", "older");
     {
-        const char* mWhat;
-        std::string mPath;
-        bool mOpens;
-    };
-    const std::vector<Case> cases = {
-        {"a file", folder.Write("a.txt", "older and longer"), true},
-        {"nothing", folder / "new.txt", true},
-        {"a named pipe", Pipe(folder), false},
-        {"/dev/null", "/dev/null", false},
-        {"a folder", folder.Write("inside/a.txt", ""), false},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.mWhat);
-        const std::string path = c.mWhat == std::string("a folder") ? folder / "inside" : c.mPath;
-        FILE* file = nullptr;
-        ASSERT_TRUE(Promptly<FILE*>(
-            path, [&]() { return OpenRegularFileToWrite(path, "w"); }, file))
-            << "the open waits";
-        EXPECT_EQ(file != nullptr, c.mOpens);
-        if (file == nullptr)
-            continue;
-        std::fputs("new", file);
-        std::fclose(file);
-        EXPECT_EQ(FileTestFolder::ReadFile(path), "new");
+        ReplacingFile file;
+        ASSERT_TRUE(file.Open(path, "w"));
+        std::fputs("new", file.Get());
+        file.Abandon();
+        EXPECT_FALSE(file.Commit());
     }
+    {
+        ReplacingFile file;
+        ASSERT_TRUE(file.Open(path, "w"));
+        std::fputs("new", file.Get());
+    }
+    {
+        ReplacingFile file;
+        ASSERT_TRUE(file.Open(path, "w"));
+        const std::string big(4096, 'x');
+        rlimit old;
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 1000;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        std::fwrite(big.data(), 1, big.size(), file.Get());
+        const bool committed = file.Commit();
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(committed);
+    }
+    EXPECT_EQ(FileTestFolder::ReadFile(path), "older");
+    std::vector<std::string> names;
+    ListDirectory(folder.Path(), names, false);
+    EXPECT_EQ(names, std::vector<std::string>{"a.txt"});
+    // A name in a folder that is not there is no file to make.
+    ReplacingFile file;
+    EXPECT_FALSE(file.Open(folder / "missing/a.txt", "w"));
+    EXPECT_EQ(ReplacingFile::OpenInPlace(folder / "missing/a.txt", "w"), nullptr);
 }

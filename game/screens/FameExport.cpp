@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 
 namespace Lark
 {
@@ -70,7 +71,10 @@ std::string TrophyFileKey(const LarkString& name)
 
 int ExportTrophyPictures(TrophyMgr& manager, const std::string& folder)
 {
-    if (!MakeDirectoryTree(folder))
+    // Made when missing; one an earlier export made is written into again.
+    MakeDirectoryTree(folder);
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
     {
         TracePrintf("Trophy export: cannot create %s\n", folder.c_str());
         return 0;

@@ -7,6 +7,7 @@
 #include "common/ResourceIds.h"
 #include "common/SoundMgr.h"
 #include "common/ToolTipHelper.h"
+#include "debug/Trace.h"
 #include "files/PathUtil.h"
 #include "math/MersenneTwister.h"
 #include "progress/BulwarkProfile.h"
@@ -245,7 +246,8 @@ void FameScreen::ButtonMouseLeave(int id)
 void FameScreen::Update()
 {
     Widget::Update();
-    ++mUpdateCount;
+    if (++mUpdateCount == 1)
+        TraceLine("Trophy screen shown");
     if (gPropertiesReloaded && mManager != nullptr)
     {
         mManager->ReleaseImages();
@@ -313,14 +315,17 @@ void FameScreen::KeyChar(uint16_t character)
 
 void FameScreen::ExportPictures()
 {
-    if (mManager != nullptr)
-        ExportTrophyPictures(*mManager, GetAppDataDir() + "_trophies/");
+    if (mManager == nullptr)
+        return;
+    const std::string folder = GetAppDataDir() + "_trophies/";
+    const int written = ExportTrophyPictures(*mManager, folder);
+    TracePrintf("Trophy export: %d pictures written to %s\n", written, folder.c_str());
 }
 
 void FameScreen::ExportTexts()
 {
-    if (mManager != nullptr)
-        ExportTrophyTexts(*mManager, GetAppDataDir());
+    if (mManager != nullptr && ExportTrophyTexts(*mManager, GetAppDataDir()))
+        TracePrintf("Trophy export: texts written to %s\n", GetAppDataDir().c_str());
 }
 
 }

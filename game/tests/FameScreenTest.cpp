@@ -245,4 +245,32 @@ TEST_F(FameScreenFixture, ExportsStayInTheirFolderAndReportFailures)
     EXPECT_FALSE(ExportTrophyTexts(mManager, dir / "blocked/"));
 }
 
+// The developer's exports go to the player's folder, again at every export:
+// a link a player left at a picture's or a text's name is replaced by the
+// export, and the file it led to (the player's own, elsewhere) stays as it
+// was.
+TEST_F(FameScreenFixture, ExportsAgainReplaceALinkAndLeaveTheFileItLedTo)
+{
+    FileTestFolder dir;
+    mManager.GetTrophy(0)->mName = "First";
+    const std::string folder = dir / "_trophies/";
+    const std::string mine = dir.Write("elsewhere/mine", "the player's own");
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round == 0 ? "the first export" : "an export into the folder made before");
+        for (const std::string& name : {folder + "trophy000_First.png", dir / "trophies.txt"})
+        {
+            std::filesystem::create_directories(std::filesystem::path(name).parent_path());
+            std::filesystem::remove(name);
+            std::filesystem::create_symlink(mine, name);
+        }
+        EXPECT_EQ(ExportTrophyPictures(mManager, folder), 2 * 121);
+        EXPECT_TRUE(ExportTrophyTexts(mManager, dir.Path() + "/"));
+        EXPECT_EQ(FileTestFolder::ReadFile(mine), "the player's own");
+        EXPECT_TRUE(std::filesystem::is_regular_file(
+            std::filesystem::symlink_status(folder + "trophy000_First.png")));
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir / "trophies.txt")));
+    }
+}
+
 }
