@@ -1,7 +1,8 @@
 // Compiled into the library only in sanitizer builds. Every program that
 // links the library takes these definitions (the library asks the linker
-// for the first), unless the program defines its own, and with them the
-// pinning of the OpenGL driver below.
+// for the first, which brings the whole file; the sanitizer's own library
+// would answer for the second), unless the program defines its own, and
+// with them the pinning of the OpenGL driver below.
 #include "graphics/x3d/X3DSettings.h"
 
 #include <sanitizer/lsan_interface.h>
