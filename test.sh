@@ -30,11 +30,10 @@ cmake --build "$BUILD" --target dataset -j "$JOBS"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_AUDIODRIVER=dummy
-# Mesa's softpipe rather than llvmpipe: llvmpipe brings in LLVM, whose
-# thread-local block glibc allocates through the sanitizer's malloc; when that
-# block lands 16 bytes into a page, LeakSanitizer takes it for glibc's own
-# allocation header, scans a bogus range at exit and dies ("Tracer caught
-# signal 11"), failing a run that had passed. Softpipe never touches LLVM.
+# Mesa's softpipe, the drawing the display tests are checked with. (The
+# leak check's crash at exit that llvmpipe's LLVM once brought, "Tracer
+# caught signal 11", is mended in the programs themselves: see
+# LarkAppFramework/app/SanitizerDefaults.cpp.)
 export GALLIUM_DRIVER=softpipe
 
 status=0

@@ -9,9 +9,9 @@ network player list and the challenge score list) and damages one file.
 A data-set row starts the program once under X (xvfb-run when there is no
 display). The start must either end with a clear message (a headless
 message box, printed) and status 1, or recover: the loading finishes and the
-menu comes up, and a quit then ends it with status 0. Either way within
-30 s, never by a signal, and with every player file as it was but for what
-the row's keys change.
+menu comes up, and a quit then ends it with status 0. Either way without
+hanging (see LIMIT_S), never by a signal, and with every player file as it
+was but for what the row's keys change.
 
 A row of the player's own files (the players list, Ann's file, the network
 player list, the challenge scores, the settings) damages that file in each
@@ -70,7 +70,17 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import player_files_e2e as players  # noqa: E402
 import make_netprofile_fixtures as netfx  # noqa: E402
 
-LIMIT_S = 30
+# A start is stopped only when it hangs. Its steps wait for the program's
+# events (a line it traces, its window, its exit), never for time, and each
+# wait may take as long as the machine needs: a wait ends as a hang only
+# when the program has spent HANG_CPU_S of processor time since it began
+# without the event (it spins), or when LIMIT_S have passed (it stands
+# still, say on a pipe). Both lie far above what any step needs: the
+# longest, the start to the menu, takes about 15 s of processor time under
+# the sanitizers, which a machine loaded far past its cores stretches to a
+# few minutes of the clock while the program waits for its turn.
+LIMIT_S = 1200
+HANG_CPU_S = 150
 COMPANY, PRODUCT = players.COMPANY, players.PRODUCT
 # Written to the trace file when the loading is done and the menu is shown.
 MENU_MARK = b"Loading done: main menu shown"
@@ -577,7 +587,7 @@ PLAYER_CASES = player_cases() + size_and_kind_cases()
 # room again offers the players that were kept, with every file as it was.
 #
 # A list missing beside 999 kept copies of damaged lists, each of 16 MiB
-# (sparse): the players are read within LIMIT_S, the list made again, and
+# (sparse): the players are read without a hang, the list made again, and
 # every copy stays.
 #
 # The names the settings keep for a list that could not be written
@@ -667,14 +677,13 @@ def run_many_copies(case, program, data, home, root, env, account):
         with open(user(home, LIST.name + ".bad" + ("" if number == 1 else str(number))), "wb") as f:
             f.truncate(PLAYER_FILE_BOUND)
     copies_before = {n: e for n, e in player_files(home).items() if ".bad" in n}
-    start = Start(as_command(program, home, root, env, account), data, home, env, LIMIT_S)
+    start = Start(as_command(program, home, root, env, account), data, home, env)
     read = start.wait_for(lambda text: lines(text, PLAYERS_LINE))
     status = start.quit()
     failures = []
     said = lines(start.said(), PLAYERS_LINE)
     if not read or status != 0 or said != [PLAYERS_MARK]:
-        failures.append("players %s within %d s (status %r): %r" % ("read" if read else "not read", LIMIT_S,
-                                                                    status, said))
+        failures.append("players %s (status %r): %r" % ("read" if read else "not read", status, said))
     after = player_files(home)
     if [entry for _, entry in sorted(list_entries_of(after).items())] != [(players.BOB, "Bob"), (players.ANN, "Ann")]:
         failures.append("the list was not made again: %r" % after.get(LIST.name))
@@ -1290,9 +1299,7 @@ def start_beside_links(command, data, home, env):
             os.remove(user(home, name))
     aside = os.path.join(os.path.dirname(home), "start")
     os.makedirs(aside, exist_ok=True)
-    # The limit of a start that goes to the menu, twice over: the exports
-    # write some 240 pictures after it.
-    start = Start(command, data, aside, env, 4 * LIMIT_S)
+    start = Start(command, data, aside, env)
     start.home = home
     return start
 
@@ -1434,69 +1441,103 @@ def menu_shown(home):
     return MENU_MARK in trace(home)
 
 
+def processor_time(pid):
+    """The processor time in seconds a process has spent, all its threads
+    and the children it has waited for; None once it is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return None
+    # utime, stime, cutime, cstime: the 14th to the 17th fields.
+    return sum(int(v) for v in fields[11:15]) / os.sysconf("SC_CLK_TCK")
+
+
 class Start:
     """A start of the program, with what it printed and traced so far. The
-    trace of a start before it is removed first."""
+    trace of a start before it is removed first. Each wait (wait_for, the
+    quit, a row's own loop on running()) lasts until its event or a hang
+    (LIMIT_S, HANG_CPU_S; a limit above LIMIT_S lengthens it for this
+    start, one below counts as LIMIT_S). A start found hung is killed at its
+    quit, and what it said then names the hang."""
 
-    def __init__(self, command, data, home, env, limit):
+    def __init__(self, command, data, home, env, limit=LIMIT_S):
         self.home = home
         self.log = os.path.join(home, "stderr.txt")
         for name in ("trace1.txt", "trace2.txt"):
             if os.path.exists(user(home, name)):
                 os.remove(user(home, name))
-        # The events are the steps' to wait for; the limit only stops a run
-        # that hangs.
-        self.deadline = time.monotonic() + limit
+        self.limit = max(limit, LIMIT_S)
+        self.hang = None
         with open(self.log, "wb") as err:
             self.game = subprocess.Popen(command + ["-changedir=" + data], cwd=home, env=env,
                                          stdout=subprocess.DEVNULL, stderr=err)
+        self.begin()
+
+    def begin(self):
+        """A new wait: the allowance against a hang starts again."""
+        self.began = time.monotonic()
+        self.began_spent = processor_time(self.game.pid) or 0.0
+
+    def hung(self):
+        """Whether the wait under way has lasted past any need (the reason
+        is kept for what the start said)."""
+        if self.hang is None:
+            spent = processor_time(self.game.pid)
+            if spent is not None and spent - self.began_spent > HANG_CPU_S:
+                self.hang = "spent %.0f s of processor time in one wait" % (spent - self.began_spent)
+            elif time.monotonic() - self.began > self.limit:
+                self.hang = "waited %d s for one event" % self.limit
+        return self.hang is not None
 
     def said(self):
         with open(self.log, "rb") as f:
-            return (f.read() + trace(self.home)).decode("utf-8", "replace")
+            text = (f.read() + trace(self.home)).decode("utf-8", "replace")
+        if self.hang is not None:
+            text += "\n[damaged_data.py: the start was stopped as hung: it %s]\n" % self.hang
+        return text
 
     def running(self):
-        return time.monotonic() < self.deadline and self.game.poll() is None
+        return self.game.poll() is None and not self.hung()
 
     def wait_for(self, ready):
+        """Waits until ready(what the start said) holds; whether it did (also
+        when it holds once the program has ended)."""
+        self.begin()
         while self.running():
             if ready(self.said()):
                 return True
             time.sleep(0.05)
-        return False
+        return ready(self.said())
 
     def quit(self):
         """The program's status (None when it had to be killed)."""
-        if self.game.poll() is None:
+        if self.game.poll() is None and self.hang is None:
             # SDL turns the signal into its quit event: the program quits as
-            # the player would.
+            # the player would (and its leak check runs at the exit).
             self.game.send_signal(signal.SIGTERM)
-        try:
-            return self.game.wait(timeout=max(1.0, self.deadline - time.monotonic()))
-        except subprocess.TimeoutExpired:
+            self.begin()
+            while self.running():
+                time.sleep(0.05)
+        if self.game.poll() is None:
             self.game.kill()
             self.game.wait()
             return None
+        return self.game.returncode
 
 
 def run(command, data, home, env, keys, message):
     """Starts the program; answers (status or None, what it printed and
     traced, menu seen). With keys, they are pressed once the menu is up; the
     quit waits for the message then."""
-    start = Start(command, data, home, env, LIMIT_S)
-    seen = pressed = False
-    while start.running():
-        if not seen:
-            seen = menu_shown(home)
-        if seen and keys and not pressed:
-            keyboard = Keyboard()
-            keyboard.point_at_window(env)
-            keyboard.type(keys)
-            keyboard.close()
-            pressed = True
-        if seen and (pressed or not keys) and (not keys or message in start.said()):
-            break
-        time.sleep(0.05)
+    start = Start(command, data, home, env)
+    seen = start.wait_for(lambda text: MENU_MARK.decode() in text)
+    if seen and keys and start.running():
+        keyboard = Keyboard()
+        keyboard.point_at_window(env)
+        keyboard.type(keys)
+        keyboard.close()
+        start.wait_for(lambda text: message in text)
     status = start.quit()
     return status, start.said(), seen
 
@@ -1511,7 +1552,7 @@ def only_choice_cleared(before, after):
 def check(name, expect, message, status, printed, seen, before, after, changes):
     failures = []
     if status is None:
-        failures.append("did not end within %d s" % LIMIT_S)
+        failures.append("hung: stopped by a kill")
     elif status < 0:
         failures.append("ended by signal %d" % -status)
     elif expect == "fails" or (expect == "either" and not seen):
@@ -1583,8 +1624,9 @@ def play(command, data, home, env, told, keys, told_after=0):
     once shown), then each (keys, the trace line they bring), the notices
     those bring, and the quit. Answers (status or None, what it printed and
     traced, menu seen). keys None: the start ends once the players are read,
-    before the menu (seen then tells that they were read in time)."""
-    start = Start(command, data, home, env, 2 * LIMIT_S)
+    before the menu (seen then tells that they were read before the program
+    ended or hung)."""
+    start = Start(command, data, home, env)
     seen = False
     if keys is None:
         # A start that waits for good (on a pipe) reads the players only
@@ -1727,8 +1769,8 @@ def check_start(case, which, status, printed, seen, quick, strings, home):
     if status != 0:
         problems.append("%s start: status %r" % (which, status))
     if not seen:
-        problems.append("%s start: %s within %d s" % (which, "the players were not read" if quick else
-                                                      "the menu did not come up", 2 * LIMIT_S))
+        problems.append("%s start: %s" % (which, "the players were not read" if quick else
+                                          "the menu did not come up"))
     players_lines = lines(printed, "Players of users/users.dat:")
     if players_lines != [PLAYERS_MARK]:
         problems.append("%s start offers %r, not %r" % (which, players_lines, PLAYERS_MARK))

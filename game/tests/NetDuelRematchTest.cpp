@@ -345,11 +345,11 @@ class NetDuelRematchPeer : public GameTest::GameWindowTest
 };
 
 // The first report starting with prefix that any of the peers makes, and
-// which peer made it; empty when they stop talking first.
+// which peer made it; empty when a peer ends or freezes first.
 std::string WaitForReportOfAny(const std::vector<PeerProcess*>& peers, const std::string& prefix,
                                PeerProcess** from)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    const auto giveUp = std::chrono::steady_clock::now() + kFrozenPeer;
     while (std::chrono::steady_clock::now() < giveUp)
     {
         for (PeerProcess* p : peers)

@@ -237,6 +237,11 @@ def check_ann(data):
     expect("controls", p["controls"], fx.CONTROLS)
 
 
+# A wait for the program (its window, its exit) that lasts this long is a
+# hang: far above what a start takes on a machine loaded past its cores.
+HANG_S = 600
+
+
 def window_shown(env):
     listing = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True, text=True)
     return "Glimmer Fall" in listing.stdout
@@ -267,17 +272,22 @@ def main():
         env = dict(os.environ, XDG_DATA_HOME=home, HOME=home, GLIMMER_FILE_KEY=KEY.hex(),
                    SDL_AUDIODRIVER="dummy", GLIMMER_HEADLESS="1", LIBGL_ALWAYS_SOFTWARE="1")
         game = subprocess.Popen([program], cwd=home, env=env)
-        # The window's appearance is the event to wait for; a program that
-        # never shows one fails the run within a minute.
-        for _ in range(600):
-            if game.poll() is not None or window_shown(env):
-                break
+        # The window's appearance is the event to wait for, however long a
+        # loaded machine takes to show it; only a program that hangs
+        # (HANG_S) fails the run without one.
+        hang = time.monotonic() + HANG_S
+        while time.monotonic() < hang and game.poll() is None and not window_shown(env):
             time.sleep(0.1)
         expect("program still running with its window", game.poll() is None and window_shown(env), True)
         # SDL turns the signal into its quit event: the program quits as
         # the player would, saving on the way.
         game.send_signal(signal.SIGTERM)
-        expect("exit status", game.wait(timeout=120), 0)
+        try:
+            status = game.wait(timeout=HANG_S)
+        except subprocess.TimeoutExpired:
+            game.kill()
+            status = "hung at its quit"
+        expect("exit status", status, 0)
 
         with open(os.path.join(folder, "registry.bin"), "rb") as f:
             tree = read_registry(f.read())

@@ -500,17 +500,23 @@ inline bool HasReport(const PeerProcess& p, const std::string& prefix)
     return false;
 }
 
+// How long a wait for the peers' reports may last: it ends when a peer
+// ends (one that crashed, or lost its way and gave up after
+// kGiveUpUpdates), so this only stops a peer frozen for good. A step takes
+// two starts of the game at most, a minute or two of the clock under the
+// sanitizers on a machine loaded far past its cores.
+constexpr auto kFrozenPeer = std::chrono::minutes(20);
+
 // Waits until every peer in want has a report starting with prefix, taking
 // in what the others in read print meanwhile (a peer whose output is not
-// read stops once the pipe is full), or until the peers stop talking for a
-// long time (a stuck or crashed peer).
+// read stops once the pipe is full), or until a peer ends or freezes.
 inline bool WaitForReports(std::vector<PeerProcess*> want, const std::string& prefix,
                            std::vector<PeerProcess*> read = {})
 {
     for (PeerProcess* p : want)
         if (std::find(read.begin(), read.end(), p) == read.end())
             read.push_back(p);
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    const auto give_up = std::chrono::steady_clock::now() + kFrozenPeer;
     while (std::chrono::steady_clock::now() < give_up)
     {
         bool all = true;
