@@ -146,16 +146,10 @@ TEST(ImageWriters, AFailedWriteKeepsTheOlderPicture)
         SCOPED_TRACE(writer.mName);
         TestFolder folder;
         const std::string path = folder.Write("picture", "older");
-        rlimit old;
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old;
-        small.rlim_cur = 1000;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool written = writer.mWrite(path, &image);
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-        EXPECT_FALSE(written);
+        {
+            FullDisk full(1000);
+            EXPECT_FALSE(writer.mWrite(path, &image));
+        }
         EXPECT_EQ(FileTestFolder::ReadFile(path), "older");
         EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"picture"});
     }

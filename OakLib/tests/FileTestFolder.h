@@ -1,9 +1,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -84,4 +86,32 @@ private:
     }
 
     std::string mPath;
+};
+
+// A disk that takes no more bytes, while it lives: this process may write
+// no file past maxBytes (a write beyond fails as on a full disk; the signal
+// that would end the process is ignored meanwhile). Reads, renames and
+// removals go on.
+class FullDisk
+{
+public:
+    explicit FullDisk(rlim_t maxBytes = 0)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &mOld);
+        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = mOld;
+        small.rlim_cur = maxBytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &mOld);
+        std::signal(SIGXFSZ, mOldHandler);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit mOld{};
+    void (*mOldHandler)(int) = nullptr;
 };

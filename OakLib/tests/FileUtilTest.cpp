@@ -240,15 +240,11 @@ TEST(FileUtil, FailedWriteKeepsTheOldFile)
     // A write the file system refuses halfway: a file size limit below the
     // data's length (SIGXFSZ ignored, so write reports EFBIG).
     std::string big(4096, 'x');
-    rlimit old;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool written = WriteBytesToFileMakeDirs(path, big.data(), static_cast<long>(big.size()));
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written;
+    {
+        FullDisk full(1000);
+        written = WriteBytesToFileMakeDirs(path, big.data(), static_cast<long>(big.size()));
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(FileTestFolder::ReadFile(path), "precious");

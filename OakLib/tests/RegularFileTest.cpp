@@ -255,17 +255,9 @@ TEST(ReplacingFile, AFailedOrAbandonedWriteLeavesTheOlderFile)
         ReplacingFile file;
         ASSERT_TRUE(file.Open(path, "w"));
         const std::string big(4096, 'x');
-        rlimit old;
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old;
-        small.rlim_cur = 1000;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        FullDisk full(1000);
         std::fwrite(big.data(), 1, big.size(), file.Get());
-        const bool committed = file.Commit();
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-        EXPECT_FALSE(committed);
+        EXPECT_FALSE(file.Commit());
     }
     EXPECT_EQ(FileTestFolder::ReadFile(path), "older");
     std::vector<std::string> names;

@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,42 @@ UserFileReport Report(UserFileReport::Problem problem, const std::string& path, 
     report.mText = "trace line";
     return report;
 }
+
+// The game with its settings and player folder in a fresh folder, and Ann,
+// not yet saved, as the current player.
+class PlayerFileNoticesGame : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegistryRelease();
+        RegistryLoad(root.Path("registry.bin"));
+        app = std::make_unique<MyApp>([](LarkAppBase* base) { return new TestPlatform(base); });
+        SetProfileFolder("users/");
+        app->mProfileMgr->mSaveOnAdd = false;
+        ann = app->mProfileMgr->AddProfile(LarkString("Ann"), false);
+        ASSERT_NE(ann, nullptr);
+        app->mProfileMgr->SetCurrentProfile(ann);
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        SetProfileFolder("");
+        RegistryRelease();
+    }
+
+    const std::vector<TestPlatform::ShownBox>& Boxes() const
+    {
+        return static_cast<TestPlatform*>(app->mPlatform)->mBoxes;
+    }
+
+    GameStrings strings;
+    TestFolder root;
+    DataFolderScope scope{root.Path("data")};
+    std::unique_ptr<MyApp> app;
+    Profile* ann = nullptr;
+};
 
 }
 
@@ -261,104 +298,73 @@ TEST(PlayerFileNotices, AProblemBackAfterAGoodSaveOfItsFileIsToldAgain)
 // Through the game's hooks, for every file the game saves: its save fails
 // and is told, then a save succeeds, then it fails again at quit and is told
 // again.
-TEST(PlayerFileNotices, EveryFileSavedWellSinceItsProblemIsToldAgainAtQuit)
+TEST_F(PlayerFileNoticesGame, EveryFileSavedWellSinceItsProblemIsToldAgainAtQuit)
 {
-    GameStrings strings;
-    TestFolder root;
-    DataFolderScope scope(root.Path("data"));
-    RegistryRelease();
-    RegistryLoad(root.Path("registry.bin"));
+    RefPtr<HighScoreList> scores = new HighScoreList();
+    scores->mFileName = "users/ChallengeScores.dat";
+    struct Case
     {
-        MyApp app([](LarkAppBase* base) { return new TestPlatform(base); });
-        SetProfileFolder("users/");
-        app.mProfileMgr->mSaveOnAdd = false;
-        Profile* ann = app.mProfileMgr->AddProfile(LarkString("Ann"), false);
-        ASSERT_NE(ann, nullptr);
-        app.mProfileMgr->SetCurrentProfile(ann);
-        RefPtr<HighScoreList> scores = new HighScoreList();
-        scores->mFileName = "users/ChallengeScores.dat";
-        struct Case
+        const char* mWhat;
+        std::string mPath;
+        std::function<bool()> mSave;
+    };
+    Profile* player = ann;
+    MyApp* game = app.get();
+    const Case cases[] = {
+        {"player profile", root.Path("data/users/user1.dat"),
+         [player]
+         {
+             player->mDirty = true;
+             return player->Save();
+         }},
+        {"players list", root.Path("data/users/users.dat"),
+         [game]
+         {
+             game->mProfileMgr->mListDirty = true;
+             return game->mProfileMgr->SaveProfiles();
+         }},
+        {"score list", root.Path("data/users/ChallengeScores.dat"), [scores] { return scores->Save(); }},
+        {"settings", root.Path("registry.bin"), [] { return RegistrySave(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        // A folder in the file's place stops root too.
+        auto failedSaveTold = [&]
         {
-            const char* mWhat;
-            std::string mPath;
-            std::function<bool()> mSave;
+            std::filesystem::remove_all(c.mPath);
+            std::filesystem::create_directories(c.mPath + "/inside");
+            const size_t before = Boxes().size();
+            app->mShuttingDown = true;
+            EXPECT_FALSE(c.mSave());
+            testing::internal::CaptureStderr();
+            app->mPlayerFileNotices->TellAtShutdown();
+            testing::internal::GetCapturedStderr();
+            app->mShuttingDown = false;
+            std::filesystem::remove_all(c.mPath);
+            return Boxes().size() == before + 1 && Boxes().back().mText.ToUTF8().find(c.mPath) != std::string::npos;
         };
-        const Case cases[] = {
-            {"player profile", root.Path("data/users/user1.dat"),
-             [ann]
-             {
-                 ann->mDirty = true;
-                 return ann->Save();
-             }},
-            {"players list", root.Path("data/users/users.dat"),
-             [&app]
-             {
-                 app.mProfileMgr->mListDirty = true;
-                 return app.mProfileMgr->SaveProfiles();
-             }},
-            {"score list", root.Path("data/users/ChallengeScores.dat"), [scores] { return scores->Save(); }},
-            {"settings", root.Path("registry.bin"), [] { return RegistrySave(); }},
-        };
-        const auto& boxes = static_cast<TestPlatform*>(app.mPlatform)->mBoxes;
-        for (const Case& c : cases)
-        {
-            SCOPED_TRACE(c.mWhat);
-            // A folder in the file's place stops root too.
-            auto failedSaveTold = [&]
-            {
-                std::filesystem::remove_all(c.mPath);
-                std::filesystem::create_directories(c.mPath + "/inside");
-                const size_t before = boxes.size();
-                app.mShuttingDown = true;
-                EXPECT_FALSE(c.mSave());
-                testing::internal::CaptureStderr();
-                app.mPlayerFileNotices->TellAtShutdown();
-                testing::internal::GetCapturedStderr();
-                app.mShuttingDown = false;
-                std::filesystem::remove_all(c.mPath);
-                return boxes.size() == before + 1 &&
-                       boxes.back().mText.ToUTF8().find(c.mPath) != std::string::npos;
-            };
-            EXPECT_TRUE(failedSaveTold());
-            EXPECT_TRUE(c.mSave());
-            EXPECT_TRUE(failedSaveTold()) << "not told again after a good save";
-            EXPECT_TRUE(c.mSave());
-        }
+        EXPECT_TRUE(failedSaveTold());
+        EXPECT_TRUE(c.mSave());
+        EXPECT_TRUE(failedSaveTold()) << "not told again after a good save";
+        EXPECT_TRUE(c.mSave());
     }
-    SetProfileFolder("");
-    RegistryRelease();
 }
 
 // The game's own saves at quit: a player whose file cannot be written (a
 // folder in its place, which stops root too) is told before the game ends.
-TEST(PlayerFileNotices, TheGameTellsAPlayerWhoseSaveFailsAtQuit)
+TEST_F(PlayerFileNoticesGame, TheGameTellsAPlayerWhoseSaveFailsAtQuit)
 {
-    GameStrings strings;
-    TestFolder root;
-    DataFolderScope scope(root.Path("data"));
-    RegistryRelease();
-    RegistryLoad(root.Path("registry.bin"));
-    {
-        MyApp app([](LarkAppBase* base) { return new TestPlatform(base); });
-        SetProfileFolder("users/");
-        app.mProfileMgr->mSaveOnAdd = false;
-        Profile* ann = app.mProfileMgr->AddProfile(LarkString("Ann"), false);
-        ASSERT_NE(ann, nullptr);
-        app.mProfileMgr->SetCurrentProfile(ann);
-        ann->mDirty = true;
-        std::filesystem::create_directories(root.Path("data/users/user1.dat/inside"));
-        app.mShuttingDown = true;
-        testing::internal::CaptureStderr();
-        app.PreShutdownSave();
-        const std::string printed = testing::internal::GetCapturedStderr();
-        const auto& boxes = static_cast<TestPlatform*>(app.mPlatform)->mBoxes;
-        ASSERT_EQ(boxes.size(), 1u);
-        const std::string text = boxes[0].mText.ToUTF8();
-        EXPECT_NE(text.find("users/user1.dat could not be saved"), std::string::npos) << text;
-        EXPECT_NE(printed.find("users/user1.dat could not be saved"), std::string::npos) << printed;
-        std::filesystem::remove_all(root.Path("data/users/user1.dat"));
-        app.mShuttingDown = false;
-    }
-    SetProfileFolder("");
-    RegistryRelease();
+    ann->mDirty = true;
+    std::filesystem::create_directories(root.Path("data/users/user1.dat/inside"));
+    app->mShuttingDown = true;
+    testing::internal::CaptureStderr();
+    app->PreShutdownSave();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Boxes().size(), 1u);
+    const std::string text = Boxes()[0].mText.ToUTF8();
+    EXPECT_NE(text.find("users/user1.dat could not be saved"), std::string::npos) << text;
+    EXPECT_NE(printed.find("users/user1.dat could not be saved"), std::string::npos) << printed;
+    std::filesystem::remove_all(root.Path("data/users/user1.dat"));
+    app->mShuttingDown = false;
 }

@@ -253,6 +253,21 @@ TEST(ReplayFileDialog, SaveModeHidesLoadAndTheDetails)
     EXPECT_NE(bench.mApp.GetDialog(ReplayFileDialog::kDialogId), nullptr);
 }
 
+// The details panel's lines as drawn, one after another (measuring the
+// wrapped height draws them too).
+std::string DrawnDetails(ReplayFileDialog& dialog, FixedFont& font)
+{
+    font.mCalls.clear();
+    MemoryImage picture;
+    picture.Create(400, 400);
+    Graphics g(&picture);
+    dialog.ListDrawItem(&g, ReplayFileDialog::kDetailsList, 0, 0, LarkString(), 0, 0);
+    std::string drawn;
+    for (const FixedFont::Call& call : font.mCalls)
+        drawn += (drawn.empty() ? "" : " ") + call.mText;
+    return drawn;
+}
+
 // Browsing a folder without any saved game, the details panel says there
 // is none yet instead of staying blank; with games in the folder and none
 // picked it stays blank.
@@ -280,15 +295,7 @@ TEST(ReplayFileDialog, AFolderWithoutGamesSaysThereAreNoneYet)
         ReplayFileDialog& dialog = bench.Open();
         if (c.enter != nullptr)
             dialog.EnterFolder(c.enter);
-        font.mCalls.clear();
-        MemoryImage picture;
-        picture.Create(400, 400);
-        Graphics g(&picture);
-        dialog.ListDrawItem(&g, ReplayFileDialog::kDetailsList, 0, 0, LarkString(), 0, 0);
-        // The lines as drawn (measuring the wrapped height draws them too).
-        std::string drawn;
-        for (const FixedFont::Call& call : font.mCalls)
-            drawn += (drawn.empty() ? "" : " ") + call.mText;
+        const std::string drawn = DrawnDetails(dialog, font);
         if (c.notice)
             EXPECT_NE(drawn.find(GetLocString(ReplayFileDialog::kNoGamesText).ToStdString()), std::string::npos) << drawn;
         else
@@ -323,14 +330,7 @@ TEST(ReplayFileDialog, APickedFileWithoutAHeaderSaysWhy)
         bench.Type(c.mName);
         ASSERT_EQ(dialog.GetSelectedName(), c.mName);
         EXPECT_EQ(dialog.GetDetails(), nullptr);
-        font.mCalls.clear();
-        MemoryImage picture;
-        picture.Create(400, 400);
-        Graphics g(&picture);
-        dialog.ListDrawItem(&g, ReplayFileDialog::kDetailsList, 0, 0, LarkString(), 0, 0);
-        std::string drawn;
-        for (const FixedFont::Call& call : font.mCalls)
-            drawn += (drawn.empty() ? "" : " ") + call.mText;
+        const std::string drawn = DrawnDetails(dialog, font);
         const std::string words = GetLocString(c.mText).ToStdString();
         EXPECT_NE(drawn.find(words.substr(0, words.find(' ', 10))), std::string::npos) << drawn;
     }

@@ -120,34 +120,6 @@ public:
     std::vector<Lark::UserFileReport> mReports;
 };
 
-// A disk that takes no more bytes, while it lives: this process may write
-// no file past maxBytes (a write beyond fails as on a full disk; the signal
-// that would end the process is ignored meanwhile). Reads, renames and
-// removals go on.
-class FullDisk
-{
-public:
-    explicit FullDisk(rlim_t maxBytes = 0)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &mOld);
-        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = mOld;
-        small.rlim_cur = maxBytes;
-        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    }
-    ~FullDisk()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &mOld);
-        std::signal(SIGXFSZ, mOldHandler);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit mOld{};
-    void (*mOldHandler)(int) = nullptr;
-};
-
 // What can lie in a file's place and give no bytes, for root as for a user:
 // a folder, a link that leads nowhere, a link to itself, a named pipe (with
 // no writer: opened as a file it would hold the read for good), a link to a
