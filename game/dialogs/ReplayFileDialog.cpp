@@ -378,15 +378,11 @@ void ReplayFileDialog::UpdateDetails()
     mDetails = nullptr;
     std::string path;
     // A file that cannot be read says so, unlike one whose header does not
-    // read (damaged, or of another version). A folder's line keeps the
-    // panel's old word.
-    SaveFileRead read = SaveFileRead::kDamaged;
-    if (name.back() != '/')
-    {
-        read = SaveFileRead::kCannotRead;
-        if (mFolder.PathFor(name, path))
-            mDetails = LoadReplayDetails(path, &read);
-    }
+    // read (damaged, or of another version). A folder's line is no game:
+    // the panel shows none (DrawDetails).
+    SaveFileRead read = SaveFileRead::kCannotRead;
+    if (!SelectedIsFolder() && mFolder.PathFor(name, path))
+        mDetails = LoadReplayDetails(path, &read);
     mNoDetailsText = read == SaveFileRead::kCannotRead ? kSaveFileCannotReadText : kSaveFileDamagedText;
     if (mDetails)
         mDetails->BuildThumbnails();
@@ -416,7 +412,8 @@ bool ReplayFileDialog::HoldsNoGames() const
 
 int ReplayFileDialog::DrawDetails(Graphics* g, int top, bool draw)
 {
-    const bool selected = !GetSelectedName().empty();
+    // A folder's line picked is no game picked.
+    const bool selected = !GetSelectedName().empty() && !SelectedIsFolder();
     // With nothing to pick, the panel says so rather than stay blank.
     if (!selected && !HoldsNoGames())
         return 0;

@@ -270,7 +270,7 @@ std::string DrawnDetails(ReplayFileDialog& dialog, FixedFont& font)
 
 // Browsing a folder without any saved game, the details panel says there
 // is none yet instead of staying blank; with games in the folder and none
-// picked it stays blank.
+// picked (a folder's line is none) it stays blank.
 TEST(ReplayFileDialog, AFolderWithoutGamesSaysThereAreNoneYet)
 {
     FixedFont font;
@@ -281,11 +281,14 @@ TEST(ReplayFileDialog, AFolderWithoutGamesSaysThereAreNoneYet)
         const char* name;
         bool files;
         const char* enter; // a folder line entered first
+        const char* pick;  // a line picked then
         bool notice;
     };
-    const Case cases[] = {{"a new player without a replays folder", false, nullptr, true},
-                          {"games in the folder, none picked", true, nullptr, false},
-                          {"a sub-folder holding no replay", true, "empty/", true}};
+    const Case cases[] = {{"a new player without a replays folder", false, nullptr, nullptr, true},
+                          {"games in the folder, none picked", true, nullptr, nullptr, false},
+                          {"games in the folder, a folder's line picked", true, nullptr, "sub/", false},
+                          {"a sub-folder holding no replay", true, "empty/", nullptr, true},
+                          {"a sub-folder holding no replay, the line up picked", true, "empty/", "../", true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -295,6 +298,11 @@ TEST(ReplayFileDialog, AFolderWithoutGamesSaysThereAreNoneYet)
         ReplayFileDialog& dialog = bench.Open();
         if (c.enter != nullptr)
             dialog.EnterFolder(c.enter);
+        if (c.pick != nullptr)
+        {
+            bench.Type(c.pick);
+            ASSERT_EQ(dialog.GetSelectedName(), c.pick);
+        }
         const std::string drawn = DrawnDetails(dialog, font);
         if (c.notice)
             EXPECT_NE(drawn.find(GetLocString(ReplayFileDialog::kNoGamesText).ToStdString()), std::string::npos) << drawn;
