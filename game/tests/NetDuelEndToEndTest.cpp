@@ -11,8 +11,9 @@
 // both peers report the digest of the level after every shot, which must
 // agree; Ann opens the chat with Return, types a line and sends it, and
 // Bob must show it; then one peer is killed and the other must show the
-// notice (at once when loopback reports the
-// peer's port closed, else after the connection's 10 s of silence).
+// notice (at once, as loopback reports the killed peer's port closed; the
+// peers wait the long silence time-out, so that one standing still for
+// seconds on a loaded machine is not taken for lost).
 #include "dialogs/PowerupDialog.h"
 #include "levels/LevelInstance.h"
 #include "net/NetDuelLogic.h"

@@ -77,7 +77,6 @@ public:
     {
         delete mNetMgr;
         mNetMgr = mHolding = new HoldingNetMgr(this);
-        mPatient = true;
         // The session's log lines go with the peer's transcript, which a
         // failure shows.
         SetSystemLogHook([](const std::string& line) {

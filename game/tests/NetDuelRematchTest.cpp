@@ -86,7 +86,6 @@ public:
     {
         delete mNetMgr;
         mNetMgr = mClocked = new ClockedNetMgr(this);
-        mPatient = true;
     }
 
     Phase mPhase = kFirstTurn;

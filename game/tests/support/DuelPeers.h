@@ -118,10 +118,16 @@ public:
     void UpdateFrames() override
     {
         MyApp::UpdateFrames();
-        if (mPatient)
-            if (Lark::NetConnectionRUDP* rudp = mNetMgr->GetRUDPConnection();
-                rudp != nullptr && rudp->GetSilenceTimeout() != Lark::NetMgr::kLongSilenceTimeoutMs)
-                rudp->SetSilenceTimeout(Lark::NetMgr::kLongSilenceTimeoutMs);
+        // Under the sanitizers on a loaded machine a peer may stand still for
+        // more than the connection's 10 s of silence (loading its board,
+        // drawing), and a test's held datagrams are a long silence: every peer
+        // waits the long silence time-out for the other from the connection's
+        // start. A peer that quits says so (its connection's close), and a
+        // killed one's closed port is reported by loopback at once, so only a
+        // frozen one goes unnoticed that long.
+        if (Lark::NetConnectionRUDP* rudp = mNetMgr->GetRUDPConnection();
+            rudp != nullptr && rudp->GetSilenceTimeout() != Lark::NetMgr::kLongSilenceTimeoutMs)
+            rudp->SetSilenceTimeout(Lark::NetMgr::kLongSilenceTimeoutMs);
         EveryUpdate();
         if (++mUpdates == kGiveUpUpdates)
         {
@@ -151,13 +157,6 @@ protected:
         kConnecting,
         kPlay
     };
-
-    // Under the sanitizers on a loaded machine a peer may stand still for
-    // seconds (loading, drawing), and a test's held datagrams are a long
-    // silence: a patient peer waits the long silence time-out for the other
-    // from the connection's start. A peer that quits says so (its
-    // connection's close), so only a killed one goes unnoticed that long.
-    bool mPatient = false;
 
     // The test's part, once the duel board stands.
     virtual void Play() = 0;
